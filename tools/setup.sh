@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Thumpkin and builds it.
+# Installs the Debian packages the build needs (as root, or through sudo),
+# configures with CMake + Ninja and builds everything into build/.
+# Idempotent: packages already present are not fetched again.
+# With --deps-only it only installs the packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev libexpat1-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev
+  libfftw3-dev librubberband-dev
+  fonts-roboto-unhinted fonts-comfortaa
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+fi
+
+[ "${1:-}" = "--deps-only" ] && exit 0
+
+BUILD_DIR="${BUILD_DIR:-build}"
+LAUNCHER=()
+command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}" "$@"
+cmake --build "$BUILD_DIR"

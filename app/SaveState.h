@@ -1,0 +1,57 @@
+// The host state holder: the current host state text, the queue of texts the
+// host handed over that wait for the idle step, and the owner's callbacks.
+// Threads: Unserialize may run on any host thread (project loading); the idle
+// step takes texts on the ui thread. Only LoadQueue is shared; it is guarded by
+// a lock held just while one text goes in or comes out. Owns its texts.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace VELMOR {
+
+class Hub;
+
+class SaveState {
+ public:
+  SaveState();
+  ~SaveState();
+  SaveState(const SaveState&) = delete;
+  SaveState& operator=(const SaveState&) = delete;
+
+  void SetOwner(Hub* hub) { OwnerHub = hub; }
+
+  // Reads one state record (signed 32-bit little-endian length, then that many
+  // bytes of text) from the chunk at `position`. Positions are computed in 64
+  // bits. A negative position, fewer than 4 bytes left, a negative length or a
+  // record running past the end of the chunk is malformed: `position` becomes
+  // -1 and nothing is queued. A length of 0 gives an empty text and the
+  // position behind the length field. A NUL byte inside the text ends it early.
+  // A non-empty text becomes `Text` and is appended to LoadQueue.
+  // Returns the new position (also written back).
+  int Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position);
+
+  // Appends a text to LoadQueue (any thread).
+  void QueueText(const std::string& text);
+  // Moves the oldest queued text into `Text`; false when the queue is empty
+  // (ui thread, once per idle tick).
+  bool TakeQueued();
+  size_t QueuedCount() const;
+  // A copy of the queued texts, oldest first (tests and diagnostics).
+  std::deque<std::string> QueuedTexts() const;
+
+  std::string Text;
+  Hub* OwnerHub = nullptr;
+  std::function<void()> SaveFunc;
+  std::function<void()> LoadFunc;
+  std::function<bool()> TryLoadFunc;
+
+ private:
+  mutable std::mutex mQueueLock;
+  std::deque<std::string> LoadQueue;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,26 @@
+// VELMOR::Tuning: the reference pitch (A4) and the deferred tasks run by the idle step.
+// Thread: ui (written by the options panel and the state loader, read by pitch users).
+// Owns nothing: the task pointers belong to whoever added them; the Hub owns the tuning.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace VELMOR {
+
+class Hub;
+
+class Tuning
+{
+public:
+  explicit Tuning(Hub* hub = nullptr) : mHub(hub) {}
+
+  Hub* mHub = nullptr;
+  // Reference frequency of A4 in Hz; MIDI note n sounds at (A4 / 32) * 2^((n - 9) / 12).
+  double A4 = 440.0;
+  // Non-owning; each entry must outlive its presence here. An entry returning true is done
+  // and is removed by the idle step, keeping the order of the others.
+  std::vector<std::function<bool()>*> Tasks;
+};
+
+} // namespace VELMOR

@@ -4,3 +4,7 @@
 #pragma once
 
 #include "platform/win/WinTypes.h"
+#include "platform/win/WinStrings.h"
+#include "platform/win/WinResources.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinFonts.h"

@@ -1,0 +1,104 @@
+// The class factory: class records, instance creation, host context.
+// Thread: host main thread.
+#include "platform/vst3/PluginFactory.h"
+
+#include "platform/vst3/VstText.h"
+
+namespace Steinberg {
+
+namespace {
+// An 8-bit field read as text: up to its width, stopping at a NUL.
+std::string_view FieldText(const char* field, size_t width) {
+  size_t n = 0;
+  while (n < width && field[n] != 0) ++n;
+  return {field, n};
+}
+}  // namespace
+
+CPluginFactory::CPluginFactory(const PFactoryInfo& info) : mInfo(info) {}
+
+CPluginFactory::~CPluginFactory() = default;
+
+tresult CPluginFactory::queryInterface(const TUID iid, void** obj) {
+  if (obj == nullptr) return kInvalidArgument;
+  if (IidEqual(iid, IPluginFactory::iid.data) || IidEqual(iid, IPluginFactory2::iid.data) ||
+      IidEqual(iid, IPluginFactory3::iid.data) || IidEqual(iid, FUnknown::iid.data)) {
+    addRef();
+    *obj = static_cast<IPluginFactory3*>(this);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+bool CPluginFactory::registerClass(const PClassInfo2& info, CreateFunction create, void* context) {
+  if (create == nullptr) return false;
+  mClasses.push_back({info, create, context});
+  return true;
+}
+
+tresult CPluginFactory::getFactoryInfo(PFactoryInfo* info) {
+  if (info == nullptr) return kInvalidArgument;
+  *info = mInfo;
+  return kResultOk;
+}
+
+tresult CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
+  if (info == nullptr) return kInvalidArgument;
+  if (index < 0 || index >= countClasses()) return kInvalidArgument;
+  const PClassInfo2& c = mClasses[static_cast<size_t>(index)].info;
+  std::memcpy(info->cid, c.cid, 16);
+  info->cardinality = c.cardinality;
+  std::memcpy(info->category, c.category, sizeof info->category);
+  std::memcpy(info->name, c.name, sizeof info->name);
+  return kResultOk;
+}
+
+tresult CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
+  if (info == nullptr) return kInvalidArgument;
+  if (index < 0 || index >= countClasses()) return kInvalidArgument;
+  *info = mClasses[static_cast<size_t>(index)].info;
+  return kResultOk;
+}
+
+tresult CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
+  if (info == nullptr) return kInvalidArgument;
+  if (index < 0 || index >= countClasses()) return kInvalidArgument;
+  const PClassInfo2& c = mClasses[static_cast<size_t>(index)].info;
+  std::memcpy(info->cid, c.cid, 16);
+  info->cardinality = c.cardinality;
+  std::memcpy(info->category, c.category, sizeof info->category);
+  CopyUtf8ToUtf16(info->name, 64, FieldText(c.name, sizeof c.name));
+  info->classFlags = c.classFlags;
+  std::memcpy(info->subCategories, c.subCategories, sizeof info->subCategories);
+  CopyUtf8ToUtf16(info->vendor, 64, FieldText(c.vendor, sizeof c.vendor));
+  CopyUtf8ToUtf16(info->version, 64, FieldText(c.version, sizeof c.version));
+  CopyUtf8ToUtf16(info->sdkVersion, 64, FieldText(c.sdkVersion, sizeof c.sdkVersion));
+  return kResultOk;
+}
+
+tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj) {
+  if (obj == nullptr) return kInvalidArgument;
+  *obj = nullptr;
+  if (cid == nullptr || iid == nullptr) return kInvalidArgument;
+  for (const ClassEntry& entry : mClasses) {
+    if (!IidEqual(entry.info.cid, cid)) continue;
+    FUnknown* instance = entry.create(entry.context);
+    if (instance == nullptr) return kOutOfMemory;
+    const tresult result = instance->queryInterface(iid, obj);
+    instance->release();  // the creation reference; the caller keeps the queried one
+    if (result != kResultOk) {
+      *obj = nullptr;
+      return kNoInterface;
+    }
+    return kResultOk;
+  }
+  return kNoInterface;
+}
+
+tresult CPluginFactory::setHostContext(FUnknown* context) {
+  mHostContext.reset(context);
+  return kResultOk;
+}
+
+}  // namespace Steinberg

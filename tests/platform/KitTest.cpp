@@ -1,0 +1,310 @@
+// Tests of the 2D kit: paths, blend modes, strokes, gradients, filters,
+// images and codecs, checked on sampled pixels; each scene is kept as a PNG.
+// Thread: test main thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <jpeglib.h>
+
+#include "platform/kit/Kit.h"
+
+namespace {
+
+using namespace kit;
+
+std::string OutPath(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(THUMPKIN_TEST_OUTPUT_DIR) / "kit";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+void Keep(Surface& s, const std::string& name) {
+  ImagePtr img = s.MakeImageSnapshot();
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(img->EncodePNG(OutPath(name)));
+}
+
+uint32_t Px(Surface& s, int x, int y) {
+  uint32_t v = 0;
+  EXPECT_TRUE(s.ReadPixels(&v, 4, x, y, 1, 1));
+  return v;
+}
+
+int Chan(uint32_t v, int shift) { return int((v >> shift) & 255); }
+
+TEST(KitPath, ArcToUsesThreeOClockZeroAndClockwiseSweeps) {
+  struct Case { float start, sweep; float ex, ey; } cases[] = {
+      {0, 90, 0, 10},      // 3 o'clock to 6 o'clock
+      {-90, 90, 10, 0},    // 12 o'clock to 3 o'clock
+      {180, -90, 0, 10},   // 9 o'clock back to 6 o'clock
+      {90, 270, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << "+" << c.sweep);
+    Path p;
+    p.ArcTo(Rect::MakeLTRB(-10, -10, 10, 10), c.start, c.sweep, true);
+    Point last;
+    ASSERT_TRUE(p.GetLastPoint(&last));
+    EXPECT_NEAR(last.x, c.ex, 1e-3);
+    EXPECT_NEAR(last.y, c.ey, 1e-3);
+  }
+}
+
+TEST(KitPath, ExtendModeJoinsAnOpenContourAndAppendStartsANewOne) {
+  Path arc;
+  arc.ArcTo(Rect::MakeLTRB(0, 0, 20, 20), 0, 90, true);
+  for (AddPathMode mode : {AddPathMode::Extend, AddPathMode::Append}) {
+    Path p;
+    p.MoveTo(0, 0).LineTo(5, 5);
+    p.AddPath(arc, Matrix::Translate(1, 2), mode);
+    EXPECT_EQ(p.CountContours(), mode == AddPathMode::Extend ? 1 : 2);
+    EXPECT_EQ(p.Verbs()[2], mode == AddPathMode::Extend ? PathVerb::Line : PathVerb::Move);
+    EXPECT_FLOAT_EQ(p.Points()[2].x, 21.f);
+    EXPECT_FLOAT_EQ(p.Points()[2].y, 12.f);
+  }
+}
+
+TEST(KitPath, CircleIsOneClosedContour) {
+  Path p;
+  p.AddCircle(5, 5, 4);
+  EXPECT_EQ(p.CountContours(), 1);
+  EXPECT_EQ(p.Verbs().back(), PathVerb::Close);
+  EXPECT_NEAR(p.Bounds().left, 1.f, 1e-4);
+}
+
+TEST(KitCanvas, ReadsPixelsAsPremultipliedBGRA) {
+  auto s = Surface::MakeRaster(4, 4);
+  s->GetCanvas()->Clear(ColorARGB(128, 255, 0, 0));
+  uint8_t b[4];
+  ASSERT_TRUE(s->ReadPixels(b, 4, 1, 1, 1, 1));
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(b[1], 0);
+  EXPECT_NEAR(b[2], 128, 1);
+  EXPECT_EQ(b[3], 128);
+  EXPECT_FALSE(s->ReadPixels(b, 4, 4, 0, 1, 1));
+}
+
+TEST(KitCanvas, BlendModesActOnlyWhereTheShapeCovers) {
+  struct Case { BlendMode mode; uint32_t inside; } cases[] = {
+      {BlendMode::SrcOver, 0xFF0000FFu}, {BlendMode::Clear, 0x00000000u}, {BlendMode::Plus, 0xFFFF00FFu},
+      {BlendMode::Xor, 0x00000000u},     {BlendMode::SrcIn, 0xFF0000FFu}, {BlendMode::DstOut, 0x00000000u},
+      {BlendMode::DstOver, 0xFFFF0000u}, {BlendMode::SrcOut, 0x00000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    auto s = Surface::MakeRaster(20, 20);
+    s->GetCanvas()->Clear(0xFFFF0000u);
+    Paint p;
+    p.color = 0xFF0000FFu;
+    p.blend = c.mode;
+    s->GetCanvas()->DrawRect(Rect::MakeLTRB(5, 5, 15, 15), p);
+    EXPECT_EQ(Px(*s, 10, 10), c.inside);
+    EXPECT_EQ(Px(*s, 1, 1), 0xFFFF0000u);
+  }
+}
+
+TEST(KitCanvas, ClipAndMatrixAreRestored) {
+  auto s = Surface::MakeRaster(20, 20);
+  Canvas* c = s->GetCanvas();
+  EXPECT_EQ(c->Save(), 1);
+  c->ClipRect(Rect::MakeLTRB(0, 0, 10, 10));
+  c->Translate(5, 0);
+  EXPECT_EQ(c->GetSaveCount(), 2);
+  c->Clear(kWhite);
+  c->Restore();
+  EXPECT_TRUE(c->GetMatrix().IsIdentity());
+  EXPECT_EQ(Px(*s, 5, 5), kWhite);
+  EXPECT_EQ(Px(*s, 15, 15), 0u);
+  Paint p;
+  c->DrawRect(Rect::MakeLTRB(10, 10, 20, 20), p);
+  EXPECT_EQ(Px(*s, 15, 15), kBlack);
+}
+
+TEST(KitCanvas, StrokeDashLeavesGaps) {
+  auto s = Surface::MakeRaster(40, 10);
+  Paint p;
+  p.style = PaintStyle::Stroke;
+  p.strokeWidth = 4;
+  p.antiAlias = false;
+  p.SetDash({10, 5}, 0);
+  Path line;
+  line.MoveTo(0, 5).LineTo(40, 5);
+  s->GetCanvas()->DrawPath(line, p);
+  Keep(*s, "dash.png");
+  EXPECT_EQ(Px(*s, 5, 5), kBlack);
+  EXPECT_EQ(Px(*s, 12, 5), 0u);
+  EXPECT_EQ(Px(*s, 17, 5), kBlack);
+}
+
+TEST(KitShader, LinearGradientTileModes) {
+  struct Case { TileMode mode; int redAt35; } cases[] = {
+      {TileMode::Clamp, 0}, {TileMode::Repeat, 127}, {TileMode::Mirror, 127}, {TileMode::Decal, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    auto s = Surface::MakeRaster(40, 4);
+    Paint p;
+    // Red to blue over x 0..20; x = 35 lies at t = 1.75.
+    p.shader = Shader::MakeLinear({0, 0}, {20, 0}, {0xFFFF0000u, 0xFF0000FFu}, {}, c.mode);
+    s->GetCanvas()->DrawPaint(p);
+    const uint32_t v = Px(*s, 35, 2);
+    if (c.redAt35 < 0) {
+      EXPECT_EQ(v >> 24, 0u);
+    } else {
+      EXPECT_EQ(v >> 24, 255u);
+      EXPECT_NEAR(Chan(v, 16), c.redAt35 == 0 ? 0 : (c.mode == TileMode::Repeat ? 64 : 191), 12);
+    }
+    EXPECT_NEAR(Chan(Px(*s, 0, 2), 16), 249, 8);
+  }
+}
+
+TEST(KitShader, PositionsPlaceTheStops) {
+  auto s = Surface::MakeRaster(100, 4);
+  Paint p;
+  p.shader = Shader::MakeLinear({0, 0}, {100, 0}, {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu}, {0.f, 0.2f, 1.f},
+                                TileMode::Clamp);
+  s->GetCanvas()->DrawPaint(p);
+  Keep(*s, "positions.png");
+  EXPECT_NEAR(Chan(Px(*s, 10, 2), 0), 130, 12);
+  EXPECT_EQ(Chan(Px(*s, 50, 2), 0), 255);
+}
+
+TEST(KitShader, SweepGradientTurnsClockwiseFromThreeOClock) {
+  auto s = Surface::MakeRaster(41, 41);
+  Paint p;
+  p.shader = Shader::MakeSweep({20.5f, 20.5f}, {0xFF000000u, 0xFFFFFFFFu}, {}, TileMode::Decal, 0, 360);
+  s->GetCanvas()->DrawPaint(p);
+  Keep(*s, "sweep.png");
+  EXPECT_NEAR(Chan(Px(*s, 20, 39), 0), 64, 10);   // 6 o'clock: a quarter turn
+  EXPECT_NEAR(Chan(Px(*s, 1, 20), 0), 128, 10);   // 9 o'clock: half
+  EXPECT_NEAR(Chan(Px(*s, 20, 1), 0), 191, 10);   // 12 o'clock: three quarters
+}
+
+TEST(KitShader, SweepDecalLeavesTheRestTransparent) {
+  auto s = Surface::MakeRaster(41, 41);
+  Paint p;
+  p.shader = Shader::MakeSweep({20.5f, 20.5f}, {0xFFFF0000u, 0xFFFF0000u}, {}, TileMode::Decal, 0, 90);
+  s->GetCanvas()->DrawPaint(p);
+  EXPECT_EQ(Px(*s, 35, 35) >> 24, 255u);
+  EXPECT_EQ(Px(*s, 5, 5) >> 24, 0u);
+}
+
+TEST(KitFilters, BlurMaskSoftensEdges) {
+  auto s = Surface::MakeRaster(60, 60);
+  Paint p;
+  p.SetBlurMask(4);
+  s->GetCanvas()->DrawRect(Rect::MakeLTRB(20, 20, 40, 40), p);
+  Keep(*s, "blur.png");
+  EXPECT_GT(Px(*s, 30, 30) >> 24, 240u);
+  const uint32_t edge = Px(*s, 20, 30) >> 24;
+  EXPECT_GT(edge, 100u);
+  EXPECT_LT(edge, 160u);
+  EXPECT_GT(Px(*s, 16, 30) >> 24, 0u);
+}
+
+TEST(KitFilters, DropShadowDrawsOffsetShadowUnderTheImage) {
+  auto src = Surface::MakeRaster(20, 20);
+  Paint white;
+  white.color = kWhite;
+  src->GetCanvas()->DrawRect(Rect::MakeLTRB(0, 0, 20, 20), white);
+  ImagePtr img = src->MakeImageSnapshot();
+  for (bool shadowOnly : {false, true}) {
+    auto s = Surface::MakeRaster(60, 60);
+    Paint p;
+    p.SetDropShadow({10, 10, 1, 1, 0xFF000000u, shadowOnly});
+    s->GetCanvas()->DrawImage(*img, 10, 10, {}, &p);
+    Keep(*s, shadowOnly ? "shadow-only.png" : "shadow.png");
+    EXPECT_EQ(Px(*s, 35, 35), 0xFF000000u);
+    EXPECT_EQ(Px(*s, 15, 15), shadowOnly ? 0u : kWhite);
+  }
+}
+
+TEST(KitImage, PngRoundTripKeepsPremultipliedPixels) {
+  auto s = Surface::MakeRaster(8, 8);
+  s->GetCanvas()->Clear(ColorARGB(255, 10, 200, 30));
+  Paint p;
+  p.color = ColorARGB(128, 255, 255, 255);
+  s->GetCanvas()->DrawRect(Rect::MakeLTRB(0, 0, 4, 8), p);
+  std::vector<uint8_t> png = s->MakeImageSnapshot()->EncodePNG();
+  ASSERT_GT(png.size(), 8u);
+  ImagePtr back = Image::Decode(png.data(), png.size());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Width(), 8);
+  EXPECT_EQ(back->PixelAt(6, 6), Px(*s, 6, 6));
+  EXPECT_EQ(back->PixelAt(1, 1), Px(*s, 1, 1));
+}
+
+TEST(KitImage, DecodesJpeg) {
+  // A small JPEG made here with libjpeg: 16 x 8, left half red, right half blue.
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &mem, &size);
+  info.image_width = 16;
+  info.image_height = 8;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  unsigned char row[16 * 3];
+  for (int x = 0; x < 16; ++x) {
+    row[x * 3] = x < 8 ? 255 : 0;
+    row[x * 3 + 1] = 0;
+    row[x * 3 + 2] = x < 8 ? 0 : 255;
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW r = row;
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  ImagePtr img = Image::Decode(mem, size);
+  free(mem);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->Width(), 16);
+  EXPECT_EQ(img->Height(), 8);
+  const uint32_t left = img->PixelAt(2, 4), right = img->PixelAt(13, 4);
+  EXPECT_EQ(left >> 24, 255u);
+  EXPECT_GT(Chan(left, 16), 230);
+  EXPECT_GT(Chan(right, 0), 230);
+}
+
+TEST(KitImage, GarbageDecodesToNothing) {
+  const uint8_t junk[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1, 2, 3};
+  EXPECT_FALSE(Image::Decode(junk, sizeof junk));
+  const uint8_t jpg[] = {0xFF, 0xD8, 0xFF, 0x00, 0x00};
+  EXPECT_FALSE(Image::Decode(jpg, sizeof jpg));
+  EXPECT_FALSE(Image::Decode(nullptr, 0));
+  EXPECT_FALSE(Image::DecodeFile("/nonexistent/file.png"));
+}
+
+TEST(KitImage, DrawImageScalesWithTheMatrix) {
+  auto src = Surface::MakeRaster(2, 2);
+  src->GetCanvas()->Clear(0xFF00FF00u);
+  ImagePtr img = src->MakeImageSnapshot();
+  auto s = Surface::MakeRaster(10, 10);
+  s->GetCanvas()->Scale(2, 2);
+  s->GetCanvas()->DrawImage(*img, 1, 1, {false, false});
+  EXPECT_EQ(Px(*s, 2, 2), 0xFF00FF00u);
+  EXPECT_EQ(Px(*s, 5, 5), 0xFF00FF00u);
+  EXPECT_EQ(Px(*s, 6, 6), 0u);
+  EXPECT_EQ(Px(*s, 1, 1), 0u);
+}
+
+TEST(KitSurface, WrapsCallerPixels) {
+  std::vector<uint32_t> px(16 * 4, 0);
+  auto s = Surface::WrapPixels(16, 4, px.data(), 64);
+  ASSERT_TRUE(s);
+  s->GetCanvas()->Clear(0xFF123456u);
+  s->GetCanvas()->ReadPixels(px.data(), 64, 0, 0, 1, 1);  // flushes
+  EXPECT_EQ(px[17], 0xFF123456u);
+  EXPECT_FALSE(Surface::WrapPixels(16, 4, px.data(), 10));
+  EXPECT_FALSE(Surface::MakeRaster(0, 4));
+}
+
+}  // namespace

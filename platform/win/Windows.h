@@ -8,3 +8,8 @@
 #include "platform/win/WinResources.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinFonts.h"
+#include "platform/win/WinKernel.h"
+#include "platform/win/WinSync.h"
+#include "platform/win/WinMessages.h"
+#include "platform/win/WinTimers.h"
+#include "platform/win/WinMessageThread.h"

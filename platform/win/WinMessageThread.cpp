@@ -1,0 +1,149 @@
+// The user-interface lock, the layer's message thread and the test pump.
+// Thread: any. Owns the message thread (started with the first user, joined
+// when the last user leaves).
+#include "platform/win/WinMessageThread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+#include "platform/common/StandIn.h"
+#include "platform/win/WinKernel.h"
+#include "platform/win/WinMessages.h"
+#include "platform/win/WinTimers.h"
+#include "platform/win/WinWindowRecord.h"
+
+namespace standin::win {
+namespace {
+
+thread_local int tUiLockDepth = 0;
+
+struct MessageThreadState {
+  std::mutex lock;  // guards the fields below (never held while dispatching)
+  bool enabled = false;
+  int users = 0;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  std::atomic<DWORD> threadId{0};
+};
+MessageThreadState& M() {
+  static MessageThreadState* state = new MessageThreadState();
+  return *state;
+}
+
+void MessageLoop() {
+  auto& m = M();
+  auto queue = LayerQueue();
+  AdoptQueue(queue);
+  m.threadId.store(GetCurrentThreadId());
+  while (!m.stop.load()) {
+    MSG msg;
+    bool any = false;
+    while (!m.stop.load() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      if (msg.message == WM_QUIT) continue;  // the layer's thread ends only with its last user
+      DispatchMessageW(&msg);
+    }
+    if (any || m.stop.load()) continue;
+    int64_t waitMs = MsUntilNextTimer(*queue);
+    if (waitMs < 0 || waitMs > 20) waitMs = 20;
+    std::unique_lock<std::mutex> guard(queue->lock);
+    if (queue->posted.empty() && !m.stop.load()) queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));
+  }
+  m.threadId.store(0);
+}
+
+void StopThreadLocked(MessageThreadState& m, std::unique_lock<std::mutex>& guard) {
+  if (!m.thread.joinable()) return;
+  m.stop.store(true);
+  LayerQueue()->wake.notify_all();
+  std::thread t = std::move(m.thread);
+  guard.unlock();
+  if (t.get_id() == std::this_thread::get_id())
+    t.detach();  // the last user went away inside a dispatched message
+  else
+    t.join();
+  guard.lock();
+}
+
+}  // namespace
+
+std::recursive_mutex& UserInterfaceLock() {
+  static std::recursive_mutex* lock = new std::recursive_mutex();
+  return *lock;
+}
+
+bool HoldsUserInterfaceLock() { return tUiLockDepth > 0; }
+
+UserInterfaceLockGuard::UserInterfaceLockGuard() {
+  UserInterfaceLock().lock();
+  ++tUiLockDepth;
+}
+
+UserInterfaceLockGuard::~UserInterfaceLockGuard() {
+  --tUiLockDepth;
+  UserInterfaceLock().unlock();
+}
+
+void EnableMessageThread(bool enabled) {
+  auto& m = M();
+  std::unique_lock<std::mutex> guard(m.lock);
+  m.enabled = enabled;
+  if (!enabled) {
+    StopThreadLocked(m, guard);
+  } else if (m.users > 0 && !m.thread.joinable()) {
+    m.stop.store(false);
+    m.thread = std::thread(MessageLoop);
+  }
+}
+
+bool MessageThreadEnabled() {
+  std::lock_guard<std::mutex> guard(M().lock);
+  return M().enabled;
+}
+
+void AddMessageThreadUser() {
+  auto& m = M();
+  std::lock_guard<std::mutex> guard(m.lock);
+  ++m.users;
+  if (m.enabled && !m.thread.joinable()) {
+    standin::CallLog::Record("win", "message thread start");
+    m.stop.store(false);
+    m.thread = std::thread(MessageLoop);
+  }
+}
+
+void RemoveMessageThreadUser() {
+  auto& m = M();
+  std::unique_lock<std::mutex> guard(m.lock);
+  if (m.users > 0) --m.users;
+  if (m.users == 0 && m.thread.joinable()) {
+    standin::CallLog::Record("win", "message thread stop");
+    StopThreadLocked(m, guard);
+  }
+}
+
+bool MessageThreadRunning() {
+  auto& m = M();
+  std::lock_guard<std::mutex> guard(m.lock);
+  return m.thread.joinable();
+}
+
+DWORD MessageThreadId() { return M().threadId.load(); }
+
+int PumpMessages(int maxMessages) {
+  RunDueTimerQueueTimers();
+  int dispatched = 0;
+  MSG msg;
+  while (dispatched < maxMessages && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the caller's own loop
+      break;
+    }
+    DispatchMessageW(&msg);
+    ++dispatched;
+  }
+  return dispatched;
+}
+
+}  // namespace standin::win

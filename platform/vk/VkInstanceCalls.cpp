@@ -155,7 +155,8 @@ VkResult vkGetPhysicalDeviceSurfaceSupportKHR(VkPhysicalDevice device, uint32_t 
   Guard guard(State().lock);
   VK_SCRIPTED("vkGetPhysicalDeviceSurfaceSupportKHR");
   if (!device || !HasLive(surface) || !supported) return VK_ERROR_SURFACE_LOST_KHR;
-  *supported = family < device->sim.families.size() && device->sim.families[family].presentSupport;
+  *supported = State().surface.presentSupported && family < device->sim.families.size() &&
+               device->sim.families[family].presentSupport;
   return VK_SUCCESS;
 }
 

@@ -41,6 +41,9 @@ struct SimSurfaceConfig {
                                           {VK_FORMAT_B8G8R8A8_SRGB, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR}};
   std::vector<VkPresentModeKHR> presentModes{VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR,
                                              VK_PRESENT_MODE_IMMEDIATE_KHR};
+  // false: no queue family can present to any surface (for example a window
+  // on a display the device does not drive).
+  bool presentSupported = true;
 };
 
 // The devices enumerated by every new instance, in order. Default: one

@@ -13,3 +13,6 @@
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinTimers.h"
 #include "platform/win/WinMessageThread.h"
+#include "platform/win/WinRegions.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/WinPaint.h"

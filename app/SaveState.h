@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "graphics/HeapBuffer.h"
+
 namespace VELMOR {
 
 class Hub;
@@ -33,6 +35,9 @@ class SaveState {
   // A non-empty text becomes `Text` and is appended to LoadQueue.
   // Returns the new position (also written back).
   int Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position);
+  int Unserialize(const HeapBuffer& chunk, int& position) {
+    return Unserialize(chunk.Bytes(), chunk.Size(), position);
+  }
 
   // Appends a text to LoadQueue (any thread).
   void QueueText(const std::string& text);

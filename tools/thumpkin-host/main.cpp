@@ -1,0 +1,305 @@
+// thumpkin-host: a small command-line VST 3 host for trying the plug-in
+// without a DAW. `info` prints what a bundle publishes; `render` plays one note
+// and writes a 32-bit float stereo WAV; `--save-state` writes the state chunk.
+// Thread: main thread only. Owns the loaded module and the instance.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/vst3/VstText.h"
+#include "tests/vst3/host/PluginModule.h"
+#include "tools/thumpkin-host/Wav.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "thumpkin-host: %s\n", message.c_str());
+  return 1;
+}
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage:\n"
+               "  thumpkin-host info BUNDLE\n"
+               "  thumpkin-host render BUNDLE --out FILE.wav [--state FILE] [--save-state FILE]\n"
+               "                [--note N] [--velocity V] [--seconds S] [--rate R] [--wait S]\n"
+               "BUNDLE is a .vst3 folder or the .so inside it.\n");
+}
+
+std::string Text8(const char* field, size_t width) {
+  size_t n = 0;
+  while (n < width && field[n] != 0) ++n;
+  return std::string(field, n);
+}
+
+std::string Text16(const char16* text, size_t width) {
+  return Utf16ToUtf8(std::u16string_view(text, Utf16Length(text, width)));
+}
+
+std::string CidText(const char* cid) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    const auto b = static_cast<uint8_t>(cid[i]);
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+  }
+  return out;
+}
+
+// The first "Audio Module Class" of the factory; false when there is none.
+bool FindAudioClass(IPluginFactory* factory, PClassInfo& out) {
+  for (int32 i = 0; i < factory->countClasses(); ++i) {
+    PClassInfo info{};
+    if (factory->getClassInfo(i, &info) == kResultOk && Text8(info.category, sizeof info.category) == kVstAudioEffectClass) {
+      out = info;
+      return true;
+    }
+  }
+  return false;
+}
+
+int RunInfo(const std::string& bundle) {
+  vst3host::PluginModule module;
+  if (!module.Load(bundle)) return Fail(module.error());
+  IPluginFactory* factory = module.factory();
+  PFactoryInfo finfo{};
+  if (factory->getFactoryInfo(&finfo) != kResultOk) return Fail("getFactoryInfo failed");
+  std::printf("library: %s\n", module.libraryPath().c_str());
+  std::printf("factory: vendor \"%s\", url \"%s\", email \"%s\", flags %d\n", Text8(finfo.vendor, 64).c_str(),
+              Text8(finfo.url, 256).c_str(), Text8(finfo.email, 128).c_str(), finfo.flags);
+  void* obj = nullptr;
+  IPluginFactory2* factory2 = nullptr;
+  if (factory->queryInterface(IPluginFactory2::iid.data, &obj) == kResultOk) factory2 = static_cast<IPluginFactory2*>(obj);
+  const int32 count = factory->countClasses();
+  std::printf("classes: %d\n", count);
+  for (int32 i = 0; i < count; ++i) {
+    PClassInfo2 c{};
+    if (factory2 && factory2->getClassInfo2(i, &c) == kResultOk) {
+      std::printf("  [%d] cid %s, \"%s\", category \"%s\", sub-categories \"%s\", flags %u, version \"%s\", sdk \"%s\", "
+                  "cardinality 0x%X\n",
+                  i, CidText(c.cid).c_str(), Text8(c.name, 64).c_str(), Text8(c.category, 32).c_str(),
+                  Text8(c.subCategories, 128).c_str(), c.classFlags, Text8(c.version, 64).c_str(),
+                  Text8(c.sdkVersion, 64).c_str(), static_cast<unsigned>(c.cardinality));
+    }
+  }
+  if (factory2) factory2->release();
+
+  PClassInfo audio{};
+  if (!FindAudioClass(factory, audio)) return Fail("the factory publishes no \"Audio Module Class\"");
+  vst3host::PluginInstance plugin;
+  std::string error;
+  if (!plugin.Create(factory, audio.cid, &error)) return Fail(error);
+  if (plugin.Initialize() != kResultOk) return Fail("initialize failed");
+
+  const char* kDir[] = {"input", "output"};
+  const char* kMedia[] = {"audio", "event"};
+  std::printf("buses:\n");
+  for (int media = 0; media < 2; ++media) {
+    for (int dir = 0; dir < 2; ++dir) {
+      for (int32 b = 0; b < plugin.component->getBusCount(media, dir); ++b) {
+        BusInfo bus{};
+        if (plugin.component->getBusInfo(media, dir, b, bus) != kResultOk) continue;
+        std::printf("  %s %s %d: \"%s\", %d channels, %s, flags %u\n", kMedia[media], kDir[dir], b,
+                    Text16(bus.name, 128).c_str(), bus.channelCount, bus.busType == kMain ? "main" : "aux", bus.flags);
+      }
+    }
+  }
+  obj = nullptr;
+  if (plugin.component->queryInterface(IUnitInfo::iid.data, &obj) == kResultOk) {
+    auto* units = static_cast<IUnitInfo*>(obj);
+    std::printf("units: %d\n", units->getUnitCount());
+    for (int32 i = 0; i < units->getUnitCount(); ++i) {
+      UnitInfo u{};
+      if (units->getUnitInfo(i, u) == kResultOk)
+        std::printf("  id %d, parent %d, \"%s\"\n", u.id, u.parentUnitId, Text16(u.name, 128).c_str());
+    }
+    units->release();
+  }
+  const int32 params = plugin.controller->getParameterCount();
+  std::printf("parameters: %d\n", params);
+  for (int32 i = 0; i < params; ++i) {
+    ParameterInfo p{};
+    if (plugin.controller->getParameterInfo(i, p) != kResultOk) continue;
+    String128 value{};
+    plugin.controller->getParamStringByValue(p.id, p.defaultNormalizedValue, value);
+    std::printf("  %u \"%s\" [%s] default %.4f (%s) steps %d unit %d flags %d\n", p.id, Text16(p.title, 128).c_str(),
+                Text16(p.units, 128).c_str(), p.defaultNormalizedValue, Text16(value, 128).c_str(), p.stepCount,
+                p.unitId, p.flags);
+  }
+  return 0;
+}
+
+struct RenderOptions {
+  std::string bundle, out, state, saveState;
+  int note = 36;
+  double velocity = 1.0;
+  double seconds = 2.0;
+  int rate = 48000;
+  double waitSeconds = 1.0;
+};
+
+bool ReadFile(const std::string& path, std::vector<uint8>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int RunRender(const RenderOptions& o) {
+  if (o.out.empty() && o.saveState.empty()) return Fail("render needs --out FILE.wav (or --save-state FILE)");
+  if (o.note < 0 || o.note > 127) return Fail("--note must be 0..127");
+  if (!(o.velocity >= 0.0 && o.velocity <= 1.0)) return Fail("--velocity must be 0..1");
+  if (!(o.seconds > 0.0 && o.seconds <= 600.0)) return Fail("--seconds must be above 0 and at most 600");
+  if (o.rate < 8000 || o.rate > 384000) return Fail("--rate must be 8000..384000");
+  if (!(o.waitSeconds >= 0.0 && o.waitSeconds <= 60.0)) return Fail("--wait must be 0..60");
+
+  vst3host::PluginModule module;
+  if (!module.Load(o.bundle)) return Fail(module.error());
+  PClassInfo audio{};
+  if (!FindAudioClass(module.factory(), audio)) return Fail("the factory publishes no \"Audio Module Class\"");
+  vst3host::PluginInstance plugin;
+  std::string error;
+  if (!plugin.Create(module.factory(), audio.cid, &error)) return Fail(error);
+  if (plugin.Initialize() != kResultOk) return Fail("initialize failed");
+  if (!o.state.empty()) {
+    std::vector<uint8> bytes;
+    if (!ReadFile(o.state, bytes)) return Fail("cannot read state file " + o.state);
+    if (plugin.SetState(bytes) != kResultOk) return Fail("the plug-in refused the state in " + o.state);
+  }
+  constexpr int32 kBlock = 512;
+  if (plugin.Prepare(o.rate, kBlock, kSample32) != kResultOk) return Fail("setupProcessing or setActive failed");
+
+  // Let the plug-in's idle loop (its own message thread) load the state and
+  // render its sound; keep audio flowing meanwhile, as a host would.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.waitSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    vst3host::PluginInstance::Block idle;
+    idle.numSamples = kBlock;
+    plugin.Process(idle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  const auto total = static_cast<int64_t>(o.seconds * o.rate);
+  std::vector<std::vector<float>> channels(2);
+  for (auto& c : channels) c.reserve(static_cast<size_t>(total));
+  vst3host::EventList events;
+  vst3host::EventList outEvents;
+  for (int64_t done = 0; done < total;) {
+    const auto n = static_cast<int32>(std::min<int64_t>(kBlock, total - done));
+    events.events.clear();
+    if (done == 0)
+      events.events.push_back(vst3host::EventList::NoteOn(0, 0, static_cast<int16>(o.note), static_cast<float>(o.velocity)));
+    const int64_t offAt = total / 2;
+    if (offAt >= done && offAt < done + n)
+      events.events.push_back(vst3host::EventList::NoteOff(static_cast<int32>(offAt - done), 0, static_cast<int16>(o.note), 0.f));
+    outEvents.events.clear();
+    vst3host::PluginInstance::Block b;
+    b.numSamples = n;
+    b.inputEvents = &events;
+    b.outputEvents = &outEvents;
+    if (plugin.Process(b) != kResultOk) return Fail("process failed");
+    for (size_t c = 0; c < 2; ++c) channels[c].insert(channels[c].end(), plugin.out32[c].begin(), plugin.out32[c].end());
+    done += n;
+  }
+  plugin.Unprepare();
+
+  if (!o.saveState.empty()) {
+    tresult r = kResultFalse;
+    const auto bytes = plugin.GetState(&r);
+    if (r != kResultOk) return Fail("getState failed");
+    if (!WriteFile(o.saveState, bytes)) return Fail("cannot write state file " + o.saveState);
+    std::printf("state: %zu bytes -> %s\n", bytes.size(), o.saveState.c_str());
+  }
+  if (!o.out.empty()) {
+    if (!thumpkinhost::WriteFloatWav(o.out, channels, o.rate, &error)) return Fail(error);
+    float peak = 0.f;
+    for (const auto& c : channels)
+      for (float s : c) peak = std::max(peak, std::abs(s));
+    std::printf("rendered note %d velocity %.2f, %.2f s at %d Hz, peak %.4f -> %s\n", o.note, o.velocity, o.seconds,
+                o.rate, peak, o.out.c_str());
+  }
+  return 0;
+}
+
+bool ParseNumber(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage(stderr);
+    return 2;
+  }
+  const std::string command = argv[1];
+  if (command == "-h" || command == "--help" || command == "help") {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc < 3) {
+    Usage(stderr);
+    return 2;
+  }
+  if (command == "info") {
+    if (argc != 3) return Fail("info takes only the bundle");
+    return RunInfo(argv[2]);
+  }
+  if (command == "render") {
+    RenderOptions o;
+    o.bundle = argv[2];
+    for (int i = 3; i < argc; ++i) {
+      const std::string opt = argv[i];
+      if (i + 1 >= argc) return Fail("missing value after " + opt);
+      const char* value = argv[++i];
+      double number = 0;
+      if (opt == "--out") {
+        o.out = value;
+      } else if (opt == "--state") {
+        o.state = value;
+      } else if (opt == "--save-state") {
+        o.saveState = value;
+      } else if (opt == "--note" || opt == "--velocity" || opt == "--seconds" || opt == "--rate" || opt == "--wait") {
+        if (!ParseNumber(value, number)) return Fail("not a number after " + opt + ": " + value);
+        if (opt == "--note") {
+          if (number != static_cast<int>(number)) return Fail("--note must be a whole number");
+          o.note = static_cast<int>(number);
+        } else if (opt == "--velocity") {
+          o.velocity = number;
+        } else if (opt == "--seconds") {
+          o.seconds = number;
+        } else if (opt == "--rate") {
+          if (number != static_cast<int>(number)) return Fail("--rate must be a whole number");
+          o.rate = static_cast<int>(number);
+        } else {
+          o.waitSeconds = number;
+        }
+      } else {
+        return Fail("unknown option " + opt);
+      }
+    }
+    return RunRender(o);
+  }
+  Usage(stderr);
+  return 2;
+}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinPaint.h"
 #include "platform/vk/VkCalls.h"
 #include "platform/vk/VkDriverState.h"
 
@@ -155,10 +156,22 @@ VkResult vkQueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
   VkSwapchainKHR swapchain = info->pSwapchains[0];
   if (index >= swapchain->images.size()) return VK_ERROR_OUT_OF_DATE_KHR;
   ++State().presents;
+  VkImage_T* image = swapchain->images[index].get();
+  standin::vk::ImageMemory m{image->pixels.data(), image->width, image->height, image->width * 4, image->format};
+  HWND window = swapchain->surface ? swapchain->surface->hwnd : nullptr;
   if (State().hook) {
-    VkImage_T* image = swapchain->images[index].get();
-    standin::vk::ImageMemory m{image->pixels.data(), image->width, image->height, image->width * 4, image->format};
-    State().hook(swapchain->surface ? swapchain->surface->hwnd : nullptr, m);
+    State().hook(window, m);
+  } else if (window) {
+    // The window layer shows 0xAARRGGBB words: B8G8R8A8 bytes as they are,
+    // R8G8B8A8 images swapped into that order first.
+    std::vector<uint32_t> words(size_t(m.width) * m.height);
+    bool rgba = m.format == VK_FORMAT_R8G8B8A8_UNORM || m.format == VK_FORMAT_R8G8B8A8_SRGB;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const uint8_t* p = m.data + i * 4;
+      uint32_t b = rgba ? p[2] : p[0], r = rgba ? p[0] : p[2];
+      words[i] = (uint32_t(p[3]) << 24) | (r << 16) | (uint32_t(p[1]) << 8) | b;
+    }
+    standin::win::PresentWindowPixels(window, int(m.width), int(m.height), words.data(), size_t(m.width) * 4);
   }
   return VK_SUCCESS;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win/WinKernel.h"
+
 namespace {
 
 constexpr DWORD kSuccess = 0;
@@ -14,6 +16,7 @@ thread_local DWORD tLastError = kSuccess;
 
 int Fail(DWORD error) {
   tLastError = error;
+  SetLastError(error);
   return 0;
 }
 

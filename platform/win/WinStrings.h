@@ -29,5 +29,5 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         int byteCapacity, LPCSTR defaultChar, BOOL* usedDefaultChar);
 
 // The error of the calling thread's last failed conversion (0 after a
-// successful one).
+// successful one); failures also set GetLastError().
 DWORD WinStringsLastError();

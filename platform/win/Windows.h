@@ -16,5 +16,8 @@
 #include "platform/win/WinRegions.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinPaint.h"
+#include "platform/win/WinMemory.h"
+#include "platform/win/WinClipboard.h"
+#include "platform/win/WinShell.h"
 #include "platform/win/WinModules.h"
 #include "platform/win/WinVBlank.h"

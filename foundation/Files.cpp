@@ -1,0 +1,433 @@
+// Files, folders and clipboard files on the window layer and std::filesystem.
+// Thread: see Files.h.
+#include "foundation/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "platform/common/StandIn.h"
+#include "platform/win/Windows.h"
+#include "platform/win/WinClipboard.h"
+#include "platform/win/WinMemory.h"
+#include "platform/win/WinShell.h"
+
+namespace fs = std::filesystem;
+
+namespace VELMOR {
+namespace {
+
+constexpr uint64_t kClipboardRefreshNs = 500ull * 1000000ull;
+constexpr int kMaxNameTries = 4096;
+
+// "\" read as "/": Windows-style texts reach the file system here.
+Path Native(const Path& path) {
+  std::string text = path.string();
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return Path(text);
+}
+
+[[noreturn]] void Raise(const char* operation, const Path& path, std::error_code ec) {
+  throw fs::filesystem_error(operation, path, ec);
+}
+
+bool IsMissing(const std::error_code& ec) {
+  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// The temporary-name number: the steady clock of the platform layer in
+// microseconds.
+uint64_t SteadyMicroseconds() { return standin::Clock::NowNs() / 1000ull; }
+
+std::string Hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+Path TempDirectory() {
+  char16_t buffer[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH) Raise("temp_directory_path", {}, std::make_error_code(std::errc::no_such_file_or_directory));
+  return Native(Path(std::u16string(buffer, n)));
+}
+
+// Text written with every line feed stored as CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2 + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  out.append("\r\n");
+  return out;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+struct ClipboardCache {
+  std::mutex lock;
+  Path file;
+  uint64_t refreshedNs = 0;
+  bool everRefreshed = false;  // the first query always reads the clipboard
+};
+ClipboardCache& Cache() {
+  static ClipboardCache cache;
+  return cache;
+}
+
+// Reads the first file of the clipboard's dropped-file list; empty if none.
+Path ReadClipboardFile() {
+  Path result;
+  if (!OpenClipboard(nullptr)) return result;
+  HANDLE drop = GetClipboardData(CF_HDROP);
+  if (drop != nullptr) {
+    // The whole name is read (not cut at MAX_PATH - 1 characters, which
+    // would name a different file).
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    if (length > 0) {
+      std::u16string name(length + 1, u'\0');
+      const UINT copied = DragQueryFileW(drop, 0, name.data(), length + 1);
+      name.resize(copied);
+      if (!name.empty()) result = Native(Path(name));
+    }
+  }
+  CloseClipboard();
+  return result;
+}
+
+bool ShellDelete(const Path& path, FILEOP_FLAGS flags) {
+  try {
+    std::error_code ec;
+    const Path native = Native(path);
+    if (native.empty() || !fs::exists(fs::symlink_status(native, ec))) return false;
+    std::u16string from = native.u16string();
+    from.push_back(u'\0');  // the list ends with a second NUL
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = flags;
+    return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Elements of an absolute, lexically normal path without a trailing empty one.
+std::vector<Path> Elements(const Path& path) {
+  std::error_code ec;
+  Path p = fs::absolute(path, ec).lexically_normal();
+  std::vector<Path> out;
+  for (const auto& e : p)
+    if (!e.empty()) out.push_back(e);
+  return out;
+}
+
+bool IsRootOnly(const Path& p) { return !p.empty() && p == p.root_path(); }
+
+}  // namespace
+
+Path Utf8ToPath(std::string_view text) { return Native(Path(std::string(text))); }
+
+std::string WideToUtf8Text(const std::u16string& wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string WideToUtf8Text(const Path& path) { return path.string(); }
+
+std::u16string Utf8ToWideText(std::string_view text) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string out(static_cast<size_t>(std::max(n, 0)), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+Path DocumentsFolder() {
+  char16_t buffer[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
+  return Native(Path(std::u16string(buffer)));
+}
+
+Path AppendVelmorFolder(const Path& path) { return path / "Velmor"; }
+
+bool CreateFolders(const Path& path) {
+  std::error_code ec;
+  const bool created = fs::create_directories(Native(path), ec);
+  if (ec) Raise("create_directories", path, ec);
+  return created;
+}
+
+Path MakeTempFolder() {
+  const Path temp = TempDirectory();
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    const Path candidate = temp / Hex(number);
+    std::error_code ec;
+    fs::create_directories(temp, ec);
+    if (fs::create_directory(candidate, ec)) return candidate;  // false: the name is taken
+    if (ec) Raise("create_directories", candidate, ec);
+  }
+  Raise("create_directories", temp, std::make_error_code(std::errc::file_exists));
+}
+
+void AppendLineToFile(const Path& path, std::string_view text) {
+  const Path native = Native(path);
+  std::error_code ec;
+  if (native.has_parent_path()) fs::create_directories(native.parent_path(), ec);
+  std::ofstream out(native, std::ios::out | std::ios::app | std::ios::binary);
+  if (!out) return;
+  out << WithCrLf(text);
+  out.flush();
+}
+
+Path WriteTempFile(std::string_view text, std::string_view extension) {
+  Path temp;
+  try {
+    temp = TempDirectory();
+  } catch (const fs::filesystem_error&) {
+    return {};
+  }
+  std::error_code ec;
+  fs::create_directories(temp, ec);
+  const std::string bytes = WithCrLf(text);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    const Path candidate = temp / (Hex(number) + std::string(extension));
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // never append to a file that exists
+      return {};
+    }
+    const bool written = WriteAll(fd, bytes);
+    ::close(fd);
+    if (!written) {
+      fs::remove(candidate, ec);
+      return {};
+    }
+    return candidate;
+  }
+  return {};
+}
+
+Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension) {
+  const Path file = WriteTempFile(text, extension);
+  if (!file.empty()) SetClipboardFile(file);
+  return file;
+}
+
+void SetClipboardFile(const Path& path) {
+  const std::u16string wide = Native(path).u16string();
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  const size_t size = DropFilesBlockSize(wide.size());
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* bytes = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
+  if (bytes == nullptr) {
+    if (block) GlobalFree(block);
+    CloseClipboard();
+    return;
+  }
+  DROPFILES head{};
+  head.pFiles = sizeof(DROPFILES);
+  head.pt = {0, 0};
+  head.fNC = TRUE;
+  head.fWide = TRUE;
+  std::memcpy(bytes, &head, sizeof head);
+  std::memcpy(bytes + sizeof head, wide.data(), wide.size() * sizeof(char16_t));
+  // The zeroed block already holds the two NULs ending the name and the list.
+  GlobalUnlock(block);
+  if (SetClipboardData(CF_HDROP, block) == nullptr) GlobalFree(block);
+  CloseClipboard();
+  ClipboardFile(Native(path));
+}
+
+Path ClipboardFile(std::optional<Path> path) {
+  ClipboardCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  const uint64_t now = standin::Clock::NowNs();
+  if (path) {
+    cache.file = *path;
+    cache.refreshedNs = now;
+    cache.everRefreshed = true;
+    return cache.file;
+  }
+  if (!cache.everRefreshed || now - cache.refreshedNs >= kClipboardRefreshNs) {
+    cache.refreshedNs = now;
+    cache.everRefreshed = true;
+    cache.file.clear();
+    cache.file = ReadClipboardFile();
+  }
+  return cache.file;
+}
+
+bool ClipboardHasAudioFile() {
+  std::string ext = ClipboardFile().extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".wav" || ext == ".aiff";
+}
+
+bool DeletePath(const Path& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI); }
+
+bool RecyclePath(const Path& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO); }
+
+std::vector<Path> ExtractExistingPaths(std::string_view text) {
+  std::vector<Path> found;
+  auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto isSlash = [](char c) { return c == '\\' || c == '/'; };
+  auto ends = [](char c) {
+    return c == '<' || c == '>' || c == '|' || c == '"' || c == '*' || c == '?' || c == '\0' || c == '\t' ||
+           c == '\n' || c == '\r';
+  };
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const bool drive = text.size() - pos >= 3 && isLetter(text[pos]) && text[pos + 1] == ':' && isSlash(text[pos + 2]);
+    const bool rooted = text[pos] == '/';
+    if (!drive && !rooted) {
+      ++pos;
+      continue;
+    }
+    size_t end = pos;
+    while (end < text.size() && !ends(text[end])) ++end;
+    size_t last = end;
+    while (last > pos && text[last - 1] == ' ') --last;
+    const Path candidate = Utf8ToPath(text.substr(pos, last - pos));
+    std::error_code ec;
+    const bool exists = fs::exists(candidate, ec);
+    if (ec && !IsMissing(ec)) Raise("exists", candidate, ec);
+    if (exists) found.push_back(candidate);
+    pos = end;
+  }
+  return found;
+}
+
+std::string PathText(const Path& path) {
+  const Path native = Native(path);
+  if (IsRootOnly(native)) return native.root_path().string();
+  std::string text = native.string();
+  std::error_code ec;
+  if (!text.empty() && text.back() != '/' && fs::is_directory(native, ec)) text.push_back('/');
+  return text;
+}
+
+std::string FolderText(const Path& path) {
+  const Path native = Native(path);
+  const std::string whole = native.string();
+  if (IsRootOnly(native)) return native.root_path().string();
+  std::error_code ec;
+  std::string label;
+  if (fs::is_directory(native, ec)) {
+    Path trimmed = native;
+    if (!trimmed.has_filename()) trimmed = trimmed.parent_path();
+    label = trimmed.filename().string();
+  } else {
+    label = whole;
+  }
+  return label.empty() ? whole : label;
+}
+
+bool IsFileOrFolder(const Path& path) {
+  const Path native = Native(path);
+  if (native.empty()) return false;
+  std::error_code ec;
+  const fs::file_status status = fs::status(native, ec);
+  return fs::is_directory(status) || fs::is_regular_file(status);
+}
+
+bool HasExtension(const Path& path, std::string_view extension) {
+  const std::string ext = Native(path).extension().string();
+  if (ext.size() != extension.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(ext[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+      return false;
+  return true;
+}
+
+bool IsInFolder(const Path& path, const Path& folder, bool anyDepth) {
+  const Path nativeFolder = Native(folder);
+  std::error_code ec;
+  if (nativeFolder.empty() || !fs::is_directory(nativeFolder, ec)) return false;
+  const std::vector<Path> p = Elements(Native(path));
+  const std::vector<Path> f = Elements(nativeFolder);
+  if (anyDepth) return f.size() <= p.size() && std::equal(f.begin(), f.end(), p.begin());
+  return p.size() == f.size() + 1 && std::equal(f.begin(), f.end(), p.begin());
+}
+
+bool IsSamePath(const Path& first, const Path& second) {
+  const Path a = Native(first), b = Native(second);
+  auto status = [](const Path& p) {
+    std::error_code ec;
+    const fs::file_status s = fs::status(p, ec);
+    if (ec && !IsMissing(ec)) Raise("status", p, ec);
+    return s;
+  };
+  const fs::file_status sa = status(a), sb = status(b);
+  if (!fs::is_directory(sa) && !fs::is_directory(sb)) return a == b;
+  if (!fs::exists(sa) || !fs::exists(sb)) return false;
+  std::error_code ec;
+  const Path ca = fs::canonical(a, ec);
+  if (ec) Raise("canonical", a, ec);
+  const Path cb = fs::canonical(b, ec);
+  if (ec) Raise("canonical", b, ec);
+  return ca == cb;
+}
+
+std::string ReadFileUntil(const Path& path, std::string_view marker, bool keepMarker) {
+  std::ifstream in(Native(path), std::ios::in | std::ios::binary);
+  if (!in) return {};
+  constexpr size_t kBlock = 65536;
+  std::string result;
+  std::string block(kBlock, '\0');
+  if (marker.empty()) {
+    while (in) {
+      in.read(block.data(), kBlock);
+      result.append(block.data(), static_cast<size_t>(in.gcount()));
+    }
+    return result;
+  }
+  const size_t m = marker.size();
+  std::string joined;
+  std::string tail;  // at most m - 1 bytes not yet emitted
+  while (in) {
+    in.read(block.data(), kBlock);
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got == 0) break;
+    joined.assign(tail);
+    joined.append(block.data(), got);
+    const size_t c = joined.find(marker);
+    if (c != std::string::npos) {
+      result.append(joined, 0, keepMarker ? c + m : c);
+      return result;
+    }
+    const size_t keep = std::min(m - 1, joined.size());
+    result.append(joined, 0, joined.size() - keep);
+    tail.assign(joined, joined.size() - keep, keep);
+  }
+  result.append(tail);
+  return result;
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,97 @@
+// Files, folders and clipboard files: the Documents and temporary folders,
+// exclusive temporary exchange files, appending lines, deleting or recycling,
+// path tests and texts, reading a file up to a marker, paths in dropped text,
+// and one file passed through the clipboard as a dropped-file list.
+// Thread: ui (the clipboard-file cache is process-wide); the pure path and
+// file functions may be called from any thread. Owns the clipboard-file cache.
+//
+// Paths are std::filesystem::path (UTF-8 inside; a std::u16string converts to
+// one implicitly). Windows-style separators are converted here, at the
+// file-system boundary: every function reads "\" as "/". Texts are UTF-8.
+// File-system failures that are raised are std::filesystem::filesystem_error
+// naming the operation ("create_directories", "temp_directory_path",
+// "exists", "status", "canonical").
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VELMOR {
+
+using Path = std::filesystem::path;
+
+// Conversions at the file-system boundary.
+Path Utf8ToPath(std::string_view text);
+std::string WideToUtf8Text(const std::u16string& wide);
+std::string WideToUtf8Text(const Path& path);
+std::u16string Utf8ToWideText(std::string_view text);
+
+// The user's Documents folder as the system reports it; empty when it can't.
+Path DocumentsFolder();
+// The path with the maker's folder "Velmor" appended.
+Path AppendVelmorFolder(const Path& path);
+// Creates the folder and every missing parent; true when something was
+// created. Throws "create_directories" on failure.
+bool CreateFolders(const Path& path);
+
+// A new folder in the system temporary folder, named by the steady clock in
+// microseconds (lower-case hex); created exclusively, the next number is tried
+// when the name is taken. Throws "temp_directory_path" when there is no
+// temporary folder.
+Path MakeTempFolder();
+// Creates the file's folders, appends the text and a line end and flushes.
+// Every line feed written is stored as CR LF. A file that cannot be opened
+// is silently not written.
+void AppendLineToFile(const Path& path, std::string_view text);
+// A new file in the temporary folder named by the steady clock in hex plus
+// the extension (given with its dot), created exclusively (never appended
+// to: a taken name moves on to the next number), holding the text and a line
+// end. Empty path when no file could be made.
+Path WriteTempFile(std::string_view text, std::string_view extension);
+// WriteTempFile, then SetClipboardFile with it; returns its path.
+Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension);
+
+// Puts one file on the clipboard as a dropped-file list (CF_HDROP) and
+// primes the clipboard-file cache with it. Never throws.
+void SetClipboardFile(const Path& path);
+// With a path: the cache becomes it. Without: the first file of the
+// clipboard's dropped-file list, re-read at most every 500 ms.
+Path ClipboardFile(std::optional<Path> path = std::nullopt);
+// The clipboard file's extension, lower-cased, is ".wav" or ".aiff".
+bool ClipboardHasAudioFile();
+// The size of the dropped-file block for a path of `units` UTF-16 units.
+constexpr size_t DropFilesBlockSize(size_t units) { return 24 + 2 * units; }
+
+// Delete for good / move to the recycle bin through the shell; false when
+// nothing exists at the path or the shell reports a failure.
+bool DeletePath(const Path& path);
+bool RecyclePath(const Path& path);
+
+// Existing absolute paths written in a text (dropped text): a candidate
+// starts at a drive letter, ":" and a slash, or at "/", runs to the first
+// < > | " * ? NUL tab or line break, loses trailing blanks, and is kept when
+// it exists.
+std::vector<Path> ExtractExistingPaths(std::string_view text);
+
+// The path's UTF-8 text, with a trailing separator when it is an existing
+// folder; a root alone gives the root.
+std::string PathText(const Path& path);
+// The short label: an existing folder's own name, a root as it is, anything
+// else the whole text.
+std::string FolderText(const Path& path);
+
+bool IsFileOrFolder(const Path& path);
+// The extension (with its dot) equals the text, ignoring ASCII case.
+bool HasExtension(const Path& path, std::string_view extension);
+bool IsInFolder(const Path& path, const Path& folder, bool anyDepth);
+bool IsSamePath(const Path& first, const Path& second);
+
+// The file's bytes up to the first occurrence of the marker (with the marker
+// when keepMarker is set), read in 64 KiB blocks; the whole file when the
+// marker is empty or missing; empty when the file cannot be opened.
+std::string ReadFileUntil(const Path& path, std::string_view marker = {}, bool keepMarker = false);
+
+}  // namespace VELMOR

@@ -1,0 +1,101 @@
+// The log file writer. Thread: any; see Logger.h.
+#include "foundation/Logger.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <system_error>
+
+#include "foundation/Base64.h"
+#include "foundation/Files.h"
+
+namespace {
+
+std::string Scrambled(std::string_view message, std::string_view key) {
+  std::string out(message);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ key[i % key.size()]);
+  return out;
+}
+
+void Report(std::ostream& errors, const char* text) {
+  errors << text << '\n';
+  errors.flush();
+}
+
+// Built while the library is loaded, before other code can log.
+[[maybe_unused]] const bool gBuiltAtLoad = (Logger::Instance(), true);
+
+}  // namespace
+
+Logger& Logger::Instance() {
+  static Logger logger(DefaultLogFile(), KeyFromSetting(), std::cerr);
+  return logger;
+}
+
+std::string Logger::KeyFromSetting() {
+  const char* value = std::getenv(KeyVariable);
+  if (value == nullptr) return DefaultKey;
+  const std::string key(value);
+  if (key.size() != KeyLength) return DefaultKey;
+  for (char c : key)
+    if (c < 0x20 || c > 0x7E) return DefaultKey;
+  return key;
+}
+
+std::filesystem::path Logger::DefaultLogFile() {
+  const std::filesystem::path documents = VELMOR::DocumentsFolder();
+  if (documents.empty()) return {};
+  return VELMOR::AppendVelmorFolder(documents) / "Velmor.log";
+}
+
+Logger::Logger(const std::filesystem::path& logFile, std::string key, std::ostream& errors)
+    : mPath(logFile), mKey(std::move(key)) {
+  if (mKey.size() != KeyLength) mKey = DefaultKey;
+  mEnabled = true;
+  if (mPath.empty()) {
+    mEnabled = false;
+    Report(errors, "Unable to retrieve Documents folder path");
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(mPath, ec)) {
+    mEnabled = false;
+    Report(errors, "Log file does not exist. Logging is disabled.");
+    return;
+  }
+  {
+    // Empties the log once per load.
+    std::ofstream truncate(mPath, std::ios::out | std::ios::trunc);
+    if (!truncate) {
+      mEnabled = false;
+      Report(errors, "Unable to open log file. Logging is disabled.");
+      return;
+    }
+  }
+  mStream.open(mPath, std::ios::out | std::ios::app);
+  if (!mStream) {
+    mEnabled = false;
+    Report(errors, "Unable to open log file in append mode. Logging is disabled.");
+  }
+}
+
+void Logger::Write(std::string_view message) {
+  if (!mEnabled) return;
+  const std::string line = EncodeLine(message, mKey);  // built before the lock
+  std::lock_guard<std::mutex> guard(mLock);
+  std::error_code ec;
+  if (!std::filesystem::exists(mPath, ec)) return;  // deleted while running: dropped
+  // The file's lines end with CR LF.
+  mStream << line << "\r\n";
+  mStream.flush();
+}
+
+std::string Logger::EncodeLine(std::string_view message, std::string_view key) {
+  if (key.empty()) key = DefaultKey;
+  return VELMOR::EncodeBase64(Scrambled(message, key));
+}
+
+std::string Logger::DecodeLine(std::string_view line, std::string_view key) {
+  if (key.empty()) key = DefaultKey;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return Scrambled(VELMOR::DecodeBase64(line), key);
+}

@@ -18,6 +18,10 @@
 #include "platform/win/WinWindowRecord.h"
 
 namespace standin::win {
+// Registers the system window classes ("EDIT"); defined by the text-entry area
+// of the layer. Weak so that this core links without it.
+__attribute__((weak)) void EnsureSystemClasses();
+
 namespace {
 
 struct Tables {
@@ -354,6 +358,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (EnsureSystemClasses != nullptr) EnsureSystemClasses();
   auto& t = T();
   auto w = std::make_shared<WindowRecord>();
   {

@@ -21,3 +21,4 @@
 #include "platform/win/WinShell.h"
 #include "platform/win/WinModules.h"
 #include "platform/win/WinVBlank.h"
+#include "platform/win/WinFileMapping.h"

@@ -220,6 +220,25 @@ BOOL ShowWindow(HWND window, int command) {
   return was ? TRUE : FALSE;
 }
 
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+  std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+  auto record = standin::win::FindWindowRecord(window);
+  if (!record) return FALSE;
+  record->title = text ? text : u"";
+  return TRUE;
+}
+
+int GetWindowTextW(HWND window, LPWSTR text, int capacity) {
+  if (!text || capacity <= 0) return 0;
+  std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+  auto record = standin::win::FindWindowRecord(window);
+  const std::u16string title = record ? record->title : u"";
+  const int n = static_cast<int>(std::min<size_t>(title.size(), static_cast<size_t>(capacity - 1)));
+  std::memcpy(text, title.data(), sizeof(char16_t) * n);
+  text[n] = 0;
+  return n;
+}
+
 BOOL IsWindowVisible(HWND window) {
   std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
   auto record = standin::win::FindWindowRecord(window);

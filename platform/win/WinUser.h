@@ -125,6 +125,8 @@ BOOL ClientToScreen(HWND window, POINT* point);
 // client coordinates. A size change invalidates the whole window.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ShowWindow(HWND window, int command);
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+int GetWindowTextW(HWND window, LPWSTR text, int capacity);
 BOOL IsWindowVisible(HWND window);
 
 // Mouse capture: a change sends WM_CAPTURECHANGED (lParam = the new owner)

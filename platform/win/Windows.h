@@ -22,3 +22,8 @@
 #include "platform/win/WinModules.h"
 #include "platform/win/WinVBlank.h"
 #include "platform/win/WinFileMapping.h"
+#include "platform/win/WinMenus.h"
+#include "platform/win/WinOle.h"
+#include "platform/win/WinDialogs.h"
+#include "platform/win/WinEdit.h"
+#include "platform/win/WinTooltips.h"

@@ -232,18 +232,21 @@ VkResult vkAcquireNextImageKHR(VkDevice device, VkSwapchainKHR swapchain, uint64
   Guard guard(State().lock);
   Log("vkAcquireNextImageKHR");
   // A scripted suboptimal result still acquires an image, as the platform does.
-  auto scripted = standin::Faults::Take("vkAcquireNextImageKHR");
-  if (scripted && *scripted != VK_SUBOPTIMAL_KHR) {
-    Log("vkAcquireNextImageKHR scripted=" + std::to_string(*scripted));
-    return static_cast<VkResult>(*scripted);
+  int64_t scripted = standin::Faults::Take("vkAcquireNextImageKHR").value_or(standin::vk::kPassThrough);
+  if (scripted != standin::vk::kPassThrough && scripted != VK_SUBOPTIMAL_KHR) {
+    Log("vkAcquireNextImageKHR scripted=" + std::to_string(scripted));
+    return static_cast<VkResult>(scripted);
   }
   if (!HasLive(device) || !HasLive(swapchain) || !index) return VK_ERROR_OUT_OF_DATE_KHR;
   *index = swapchain->next;
   swapchain->next = (swapchain->next + 1) % static_cast<uint32_t>(swapchain->images.size());
   if (HasLive(semaphore)) semaphore->signalled = true;
   if (HasLive(fence)) fence->signalled = true;
-  if (scripted) Log("vkAcquireNextImageKHR scripted=" + std::to_string(*scripted));
-  return scripted ? VK_SUBOPTIMAL_KHR : VK_SUCCESS;
+  if (scripted == VK_SUBOPTIMAL_KHR) {
+    Log("vkAcquireNextImageKHR scripted=" + std::to_string(scripted));
+    return VK_SUBOPTIMAL_KHR;
+  }
+  return VK_SUCCESS;
 }
 
 VkResult vkCreateImageView(VkDevice device, const VkImageViewCreateInfo* info, const VkAllocationCallbacks*,

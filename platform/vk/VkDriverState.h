@@ -80,7 +80,7 @@ std::string Hex(const void* p);
 // Answers a result scripted with standin::Faults for the call name, logging
 // it; otherwise the call goes on. Used inside the entry points only.
 #define VK_SCRIPTED(call)                                                      \
-  if (auto scripted = standin::Faults::Take(call)) {                          \
+  if (auto scripted = standin::Faults::Take(call); scripted && *scripted != standin::vk::kPassThrough) { \
     standin::vk::detail::Log(std::string(call) + " scripted=" + std::to_string(*scripted)); \
     return static_cast<VkResult>(*scripted);                                   \
   }

@@ -8,6 +8,7 @@
 #include "platform/common/StandIn.h"
 #include "platform/vk/VkCalls.h"
 #include "platform/vk/VkDriverState.h"
+#include "platform/win/WinUser.h"
 
 using standin::vk::detail::Hex;
 using standin::vk::detail::Log;
@@ -166,6 +167,10 @@ VkResult vkGetPhysicalDeviceSurfaceCapabilitiesKHR(VkPhysicalDevice device, VkSu
   VK_SCRIPTED("vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
   if (!device || !HasLive(surface) || !out) return VK_ERROR_SURFACE_LOST_KHR;
   *out = State().surface.capabilities;
+  RECT client{};
+  if (State().surface.extentFollowsWindow && surface->hwnd && GetClientRect(surface->hwnd, &client) &&
+      client.right > client.left && client.bottom > client.top)
+    out->currentExtent = {uint32_t(client.right - client.left), uint32_t(client.bottom - client.top)};
   return VK_SUCCESS;
 }
 

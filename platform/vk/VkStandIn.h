@@ -13,6 +13,11 @@
 
 namespace standin::vk {
 
+// Scripting this value for a call lets that call run normally, so a test can
+// make, say, the second vkCreateSemaphore fail: Script(call, kPassThrough)
+// then Script(call, failure).
+constexpr int64_t kPassThrough = INT64_MIN;
+
 struct SimQueueFamily {
   VkQueueFlags flags = VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT | VK_QUEUE_TRANSFER_BIT;
   uint32_t count = 1;
@@ -29,11 +34,13 @@ struct SimPhysicalDevice {
   bool textureCompressionBC = true;
 };
 
-// What every new surface reports (a test may change it before or after the
-// surface is made; the change applies to all surfaces).
+// What every surface reports (a test may change it before or after the
+// surface is made; the change applies to all surfaces). As on Windows, the
+// current extent is the window's client size when the window exists
+// (extentFollowsWindow) and the configured one otherwise.
 struct SimSurfaceConfig {
   VkSurfaceCapabilitiesKHR capabilities{
-      2, 8, {0xFFFFFFFFu, 0xFFFFFFFFu}, {1, 1}, {16384, 16384}, 1,
+      2, 8, {1200, 500}, {1, 1}, {8192, 8192}, 1,
       VK_SURFACE_TRANSFORM_IDENTITY_BIT_KHR, VK_SURFACE_TRANSFORM_IDENTITY_BIT_KHR,
       VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR,
       VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT};
@@ -44,6 +51,7 @@ struct SimSurfaceConfig {
   // false: no queue family can present to any surface (for example a window
   // on a display the device does not drive).
   bool presentSupported = true;
+  bool extentFollowsWindow = true;
 };
 
 // The devices enumerated by every new instance, in order. Default: one

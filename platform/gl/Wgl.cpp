@@ -154,6 +154,12 @@ int GetPixelFormat(HDC dc) {
 }
 
 HGLRC wglCreateContext(HDC dc) {
+  // "opengl32.dll" publishes its lookup once the first context is asked for.
+  static std::once_flag published;
+  std::call_once(published, [] {
+    standin::win::RegisterModuleExport("opengl32.dll", "wglGetProcAddress",
+                                       reinterpret_cast<void*>(&wglGetProcAddress));
+  });
   if (standin::Faults::Take("wglCreateContext")) {
     Log("wglCreateContext failed");
     return nullptr;

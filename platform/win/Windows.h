@@ -27,3 +27,4 @@
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinTooltips.h"
+#include "platform/win/WinDisplay.h"

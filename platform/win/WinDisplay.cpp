@@ -1,0 +1,146 @@
+// Foreign parent windows and the C table of the headless display.
+// Thread: any; the foreign-window table has its own lock.
+#include "platform/win/WinDisplay.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/win/WinMessageThread.h"
+#include "platform/win/WinPaint.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/WinWindowRecord.h"
+
+namespace {
+
+constexpr const WCHAR* kForeignClass = u"ThumpkinForeignWindow";
+
+struct ForeignTable {
+  std::mutex lock;
+  std::unordered_map<uint64_t, HWND> byId;
+  std::unordered_map<HWND, uint64_t> byWindow;
+};
+ForeignTable& Table() {
+  static ForeignTable table;
+  return table;
+}
+
+LRESULT ForeignProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void EnsureClassAndObserver() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    standin::win::AddDestroyObserver([](standin::win::WindowRecord& record) {
+      std::lock_guard<std::mutex> guard(Table().lock);
+      auto it = Table().byWindow.find(record.handle);
+      if (it == Table().byWindow.end()) return;
+      Table().byId.erase(it->second);
+      Table().byWindow.erase(it);
+    });
+  });
+  WNDCLASSW info{};
+  if (!GetClassInfoW(nullptr, kForeignClass, &info)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &ForeignProc;
+    wc.lpszClassName = kForeignClass;
+    RegisterClassW(&wc);
+  }
+}
+
+void* FindEmbeddedWindow(uint64_t foreignParent) {
+  HWND host;
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    auto it = Table().byId.find(foreignParent);
+    if (it == Table().byId.end()) return nullptr;
+    host = it->second;
+  }
+  std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+  auto record = standin::win::FindWindowRecord(host);
+  if (!record) return nullptr;
+  for (HWND child : record->children)
+    if (IsWindow(child)) return child;
+  return nullptr;
+}
+
+intptr_t SendInput(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  standin::win::UserInterfaceLockGuard lock;
+  return SendMessageW(static_cast<HWND>(window), message, wParam, lParam);
+}
+
+void Pump(uint32_t milliseconds) {
+  if (standin::win::MessageThreadRunning()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  do {
+    {
+      standin::win::UserInterfaceLockGuard lock;
+      standin::win::PumpMessages();
+      while (HWND dirty = standin::win::NextWindowToPaint()) {
+        UpdateWindow(dirty);
+        if (standin::win::NeedsPaint(dirty)) break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+size_t ReadPixels(void* window, int32_t* width, int32_t* height, uint32_t* pixels, size_t capacity) {
+  const standin::win::WindowPixels shown = standin::win::ReadWindowPixels(static_cast<HWND>(window));
+  if (width) *width = shown.width;
+  if (height) *height = shown.height;
+  const size_t count = shown.pixels.size();
+  if (count && pixels && capacity >= count) std::memcpy(pixels, shown.pixels.data(), count * sizeof(uint32_t));
+  return count;
+}
+
+int32_t WindowRect(void* window, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  RECT r{};
+  if (!GetWindowRect(static_cast<HWND>(window), &r)) return 0;
+  if (left) *left = r.left;
+  if (top) *top = r.top;
+  if (right) *right = r.right;
+  if (bottom) *bottom = r.bottom;
+  return 1;
+}
+
+const ThumpkinStandInDisplay kDisplay{1, &FindEmbeddedWindow, &SendInput, &Pump, &ReadPixels, &WindowRect};
+
+}  // namespace
+
+extern "C" const ThumpkinStandInDisplay* ThumpkinGetStandInDisplay() { return &kDisplay; }
+
+namespace standin::win {
+
+HWND AdoptForeignWindow(void* parent) {
+  HWND window = static_cast<HWND>(parent);
+  if (!window || IsWindow(window)) return window;
+  const uint64_t id = reinterpret_cast<uintptr_t>(parent);
+  EnsureClassAndObserver();
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    auto it = Table().byId.find(id);
+    if (it != Table().byId.end() && IsWindow(it->second)) return it->second;
+  }
+  HWND adopted = CreateWindowExW(0, kForeignClass, u"host", WS_VISIBLE, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                 nullptr);
+  if (!adopted) return nullptr;
+  std::lock_guard<std::mutex> guard(Table().lock);
+  Table().byId[id] = adopted;
+  Table().byWindow[adopted] = id;
+  return adopted;
+}
+
+uint64_t ForeignIdOf(HWND window) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  auto it = Table().byWindow.find(window);
+  return it == Table().byWindow.end() ? 0 : it->second;
+}
+
+}  // namespace standin::win

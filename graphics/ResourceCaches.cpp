@@ -1,0 +1,31 @@
+// The process-wide bitmap and SVG caches.
+// Thread: see the header.
+#include "graphics/ResourceCaches.h"
+
+namespace ikit::igfx {
+
+BitmapCacheType& BitmapCache() {
+  static BitmapCacheType cache;
+  return cache;
+}
+
+SvgCacheType& SvgCache() {
+  static SvgCacheType cache;
+  return cache;
+}
+
+void RetainBitmapAndSvgCaches() {
+  auto bitmapLock = BitmapCache().Lock();
+  auto svgLock = SvgCache().Lock();
+  BitmapCache().Retain();
+  SvgCache().Retain();
+}
+
+void ReleaseBitmapAndSvgCaches() {
+  auto bitmapLock = BitmapCache().Lock();
+  auto svgLock = SvgCache().Lock();
+  BitmapCache().Release();
+  SvgCache().Release();
+}
+
+}  // namespace ikit::igfx

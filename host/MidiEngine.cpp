@@ -102,7 +102,7 @@ void MidiEngine::HandleMidiMsg(const ikit::IMidiMsg& m) noexcept {
   if (m.IsNoteOn()) {
     if (held) return;
     ikit::IMidiMsg on = m;
-    const int scaled = static_cast<int>(127.0f - (127.0f - static_cast<float>(m.Velocity())) * VelocityScale);
+    const int scaled = static_cast<int>(127.0f - (127.0f - static_cast<float>(m.Velocity())) * VelocityScale.load());
     on.mData2 = static_cast<uint8_t>(std::clamp(scaled, 0, 127));
     on.mStatus = static_cast<uint8_t>(0x90 | m.Channel());
     NoteEvent event;

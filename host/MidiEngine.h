@@ -7,6 +7,7 @@
 // while the queues stay within their capacities). Owns its queues.
 #pragma once
 
+#include <atomic>
 #include <climits>
 
 #include "host/IMidiMsg.h"
@@ -72,7 +73,7 @@ class MidiEngine {
   int ActiveCount() const noexcept { return mActive.size(); }
 
   // Settings (written by the main object).
-  float VelocityScale = 1.0f;
+  std::atomic<float> VelocityScale{1.0f};  // written by the main object from any thread
   bool QuantizeOff = false;
   bool Monophonic = true;
   int32_t EndMode = 0;

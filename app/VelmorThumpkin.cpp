@@ -1,0 +1,103 @@
+// The least main object: hub, parameters, idle step and a silent sample function.
+// Thread: see VelmorThumpkin.h.
+#include "app/VelmorThumpkin.h"
+
+#include <cstring>
+
+#include "foundation/Logger.h"
+#include "graphics/IGfxEditorDelegate.h"
+#include "host/IKitAPIBase.h"
+#include "host/IKitProcessor.h"
+#include "host/MidiEngine.h"
+#include "host/SyncEngine.h"
+
+namespace VELMOR {
+
+VelmorThumpkin::VelmorThumpkin()
+    : mRenderSample([this](int j, double** in, double** out, int n) { RenderSample(j, in, out, n); }) {
+  mAttachTimeout.Stop();
+}
+
+VelmorThumpkin::~VelmorThumpkin() {
+  if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
+}
+
+void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
+                               ikit::igfx::IGfxEditorDelegate* delegate, bool) {
+  mHub.Plugin = plugin;
+  mHub.API = api;
+  mHub.Processor = processor;
+  mHub.Delegate = delegate;
+  mHub.Images = new ImageManager();
+  mHub.SyncHandle = std::make_shared<SyncEngine>(&mHub);
+  mHub.Sync = mHub.SyncHandle.get();
+  mHub.MidiHandle = std::make_shared<MidiEngine>(&mHub);
+  mHub.Midi = mHub.MidiHandle.get();
+  mHub.ShareManagers();
+
+  if (api != nullptr && api->NParams() >= kNumParams) {
+    api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
+    api->ParamAt(kVelocitySensitivity)->InitAsPercent();
+    const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
+    for (int i = 0; i < 4; ++i)
+      api->ParamAt(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
+    mApiName = api->GetApiName();
+  }
+  if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
+
+  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
+  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
+  mHub.Midi->QuantizeOff = true;
+
+  STATE.SetOwner(&mHub);
+  STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
+  mConstructed.store(true);
+}
+
+void VelmorThumpkin::OnIdle() {
+  if (!mConstructed.load()) return;
+  for (auto& callback : mHub.IdleCallbacks)
+    if (callback) callback();
+  if (STATE.TakeQueued()) {
+    Logger::Log("[STATE] loaded");
+    if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
+  }
+  // Tuning tasks wait until the audio side has seen the host's time information.
+  if (mHub.Sync != nullptr && mHub.Sync->GetTimeInfo() != nullptr) {
+    auto& tasks = mHub.Tune->Tasks;
+    for (size_t i = 0; i < tasks.size();) {
+      if (tasks[i] != nullptr && (*tasks[i])())
+        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+    }
+  }
+}
+
+void VelmorThumpkin::OnHostParamChange(int paramIdx) {
+  if (!mConstructed.load() || paramIdx < 0 || paramIdx >= kNumParams || mHub.API == nullptr) return;
+  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
+  if (param == nullptr) return;
+  const double value = param->Value();
+  switch (paramIdx) {
+    case kGain:
+      mGainDb.store(value);
+      mGainChanged.store(true);
+      break;
+    case kVelocitySensitivity:
+      mHub.Midi->VelocityScale = static_cast<float>(value / 100.0);
+      break;
+    default:
+      mEnvelope[paramIdx - kAttack].store(value);
+      break;
+  }
+}
+
+void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
+  if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);
+  if (outputs == nullptr) return;
+  for (int c = 0; c < nOutputs; ++c)
+    if (outputs[c] != nullptr) outputs[c][sampleIndex] = 0.0;
+}
+
+}  // namespace VELMOR

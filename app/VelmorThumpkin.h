@@ -1,0 +1,74 @@
+// VELMOR::VelmorThumpkin: the main object that the plug-in class holds by
+// value. This is its least form: it builds the hub with the sync and MIDI
+// engines, defines the six host parameters, reacts to their changes, runs the
+// idle step (idle callbacks, one queued state text per tick, tuning tasks)
+// and renders silence sample by sample.
+// Thread: Construct and the destructor on setup; OnIdle and the state on ui;
+// OnHostParamChange on any thread (source "Host" is the audio thread);
+// RenderSample on audio. Owns the hub, the engines and the state holder.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "app/SaveState.h"
+#include "planes/Hub.h"
+#include "planes/Timeout.h"
+
+namespace ikit {
+class IKitVST3;
+class IKitAPIBase;
+class IKitProcessor;
+namespace igfx {
+class IGfxEditorDelegate;
+}
+}  // namespace ikit
+
+namespace VELMOR {
+
+class VelmorThumpkin {
+ public:
+  enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
+
+  // (sample index, input channels, output channels, connected output channels)
+  using SampleFunction = std::function<void(int, double**, double**, int)>;
+
+  VelmorThumpkin();
+  ~VelmorThumpkin();
+  VelmorThumpkin(const VelmorThumpkin&) = delete;
+  VelmorThumpkin& operator=(const VelmorThumpkin&) = delete;
+
+  // The plug-in passes itself as plug-in, API base and editor delegate, and
+  // its processor base.
+  void Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
+                 ikit::igfx::IGfxEditorDelegate* delegate, bool isReload);
+  void OnIdle();
+  void OnHostParamChange(int paramIdx);
+  // Audio thread, once per sample after the sync engine's update.
+  void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
+
+  bool IsConstructed() const { return mConstructed.load(); }
+  double GetGainDb() const { return mGainDb.load(); }
+  double GetEnvelopeStage(int stage) const { return mEnvelope[stage].load(); }
+  int TransportStops() const { return mTransportStops.load(); }
+
+  std::atomic<bool> mConstructed{false};
+  bool mAttached = false;
+  float mWindowWidth = 1200.f;
+  float mWindowHeight = 500.f;
+  Timeout mAttachTimeout;
+  SampleFunction mRenderSample;  // never empty
+  Hub mHub;
+  SaveState STATE;
+
+ private:
+  std::atomic<double> mGainDb{0.0};
+  std::atomic<bool> mGainChanged{false};
+  std::atomic<double> mEnvelope[4] = {10.0, 10.0, 75.0, 10.0};  // attack, decay, sustain, release (%)
+  std::function<void()> mOnTransportStop;
+  std::atomic<int> mTransportStops{0};
+  const char* mApiName = "";
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,152 @@
+// The least main object: construction, parameters, host parameter changes,
+// the idle step and the silent per-sample function.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/VelmorThumpkin.h"
+#include "host/IKitAPIBase.h"
+#include "host/IKitProcessor.h"
+#include "host/MidiEngine.h"
+#include "host/SyncEngine.h"
+
+namespace {
+
+ikit::PluginConfig Config() {
+  ikit::PluginConfig c;
+  c.paramCount = 6;
+  c.presetCount = 1;
+  c.channelIoSpec = "1-1 2-2";
+  c.showsEditor = true;
+  return c;
+}
+
+class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
+ public:
+  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) {
+    main.Construct(nullptr, this, this, this, false);
+  }
+  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
+  void InformHostOfParamChange(int idx, double) override { informed.push_back(idx); }
+  std::vector<int> informed;
+  VELMOR::VelmorThumpkin main;
+};
+
+TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
+  Plugin p;
+  EXPECT_TRUE(p.main.IsConstructed());
+  const char* names[] = {"Gain", "Velocity Sensitivity", "Attack", "Decay", "Sustain", "Release"};
+  const double defaults[] = {0, 0, 10, 10, 75, 10};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_STREQ(p.ParamAt(i)->GetName(), names[i]);
+    EXPECT_EQ(p.ParamAt(i)->Value(), defaults[i]);
+  }
+  EXPECT_EQ(p.ParamAt(0)->GetDisplayPrecision(), 2);
+  EXPECT_EQ(p.ParamAt(2)->GetDisplayPrecision(), 3);
+  EXPECT_EQ(p.ParamAt(1)->Type(), ikit::IParam::kTypeInt);
+  int w = 100, h = 9000;
+  EXPECT_FALSE(p.ConstrainEditorResize(w, h));
+  EXPECT_EQ(w, 340);
+  EXPECT_EQ(h, 8092);
+  EXPECT_TRUE(p.main.mHub.Midi->QuantizeOff);
+  EXPECT_EQ(p.main.mHub.Processor, static_cast<ikit::IKitProcessor*>(&p));
+}
+
+TEST(VelmorThumpkinTest, HostParameterChangesReachTheMainObject) {
+  Plugin p;
+  struct Case {
+    int idx;
+    double value;
+  } cases[] = {{0, -6.5}, {1, 50}, {2, 33}, {5, 80}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.idx);
+    p.ParamAt(c.idx)->SetValue(c.value);
+    p.main.OnHostParamChange(c.idx);
+  }
+  EXPECT_EQ(p.main.GetGainDb(), -6.5);
+  EXPECT_FLOAT_EQ(p.main.mHub.Midi->VelocityScale.load(), 0.5f);
+  EXPECT_EQ(p.main.GetEnvelopeStage(0), 33.0);
+  EXPECT_EQ(p.main.GetEnvelopeStage(3), 80.0);
+  p.main.OnHostParamChange(6);   // above 5: nothing
+  p.main.OnHostParamChange(-1);  // negative: nothing
+}
+
+TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
+  VELMOR::VelmorThumpkin main;
+  EXPECT_FALSE(main.IsConstructed());
+  main.OnHostParamChange(0);
+  main.OnIdle();
+  EXPECT_TRUE(main.mAttachTimeout.IsStopped());
+  EXPECT_EQ(main.mWindowWidth, 1200.f);
+  double out[1] = {5.0};
+  double* outs[1] = {out};
+  main.mRenderSample(0, nullptr, outs, 1);
+  EXPECT_EQ(out[0], 0.0);
+}
+
+TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTick) {
+  Plugin p;
+  p.main.STATE.QueueText("first");
+  p.main.STATE.QueueText("second");
+  p.main.OnIdle();
+  EXPECT_EQ(p.main.STATE.Text, "first");
+  EXPECT_EQ(p.informed.size(), 6u);
+  p.main.OnIdle();
+  EXPECT_EQ(p.main.STATE.Text, "second");
+  p.main.OnIdle();
+  EXPECT_EQ(p.informed.size(), 12u);
+}
+
+TEST(VelmorThumpkinTest, TuningTasksRunOnceTheAudioSideHasTimeInformation) {
+  Plugin p;
+  int runs = 0;
+  std::function<bool()> task = [&] { return ++runs >= 2; };
+  p.main.mHub.Tune->Tasks.push_back(&task);
+  p.main.OnIdle();
+  EXPECT_EQ(runs, 0);
+  p.main.mHub.Sync->Update(p.GetTimeInfo(), 0);
+  p.main.OnIdle();
+  p.main.OnIdle();
+  p.main.OnIdle();
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(p.main.mHub.Tune->Tasks.empty());
+}
+
+TEST(VelmorThumpkinTest, RenderSampleWritesSilenceAndStepsTheMidiEngine) {
+  Plugin p;
+  p.main.mHub.Midi->QueueMidiMsg(ikit::IMidiMsg(1, 0x90, 36, 100));
+  double left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
+  double* outs[2] = {left, right};
+  int startedAt = -1;
+  for (int j = 0; j < 4; ++j) {
+    p.main.mHub.Sync->Update(p.GetTimeInfo(), j);
+    p.main.mRenderSample(j, nullptr, outs, 2);
+    if (!p.main.mHub.Midi->Started().empty()) startedAt = j;
+  }
+  EXPECT_EQ(startedAt, 1);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(left[j], 0.0);
+    EXPECT_EQ(right[j], 0.0);
+  }
+}
+
+TEST(VelmorThumpkinTest, TheTransportStopCallbackIsRegistered) {
+  Plugin p;
+  ikit::ITimeInfo& info = p.GetTimeInfo();
+  info.mTransportIsRunning = true;
+  p.main.mHub.Sync->Update(info, 0);
+  info.mTransportIsRunning = false;
+  p.main.mHub.Sync->Update(info, 0);
+  EXPECT_EQ(p.main.TransportStops(), 1);
+}
+
+TEST(VelmorThumpkinTest, SaveFunctionFillsTheStateText) {
+  Plugin p;
+  p.main.STATE.Text.clear();
+  p.main.STATE.SaveFunc();
+  EXPECT_FALSE(p.main.STATE.Text.empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using ikit::igfx::IRECT;
@@ -120,6 +121,18 @@ TEST(IRECTList, ConsolidateKeepsCoverageOnGeneratedLists)
     EXPECT_EQ(CoveredCells(Contents(list), overlapAfter), before);
     EXPECT_FALSE(overlapAfter);
   }
+}
+
+TEST(IRECTList, ConsolidateEndsOnOddRectangles)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  IRECTList list = Make({IRECT(nan, 0, 10, 10), IRECT(0, 0, 10, 10), IRECT(20, 0, 10, 10), IRECT(5, 5, 5, 5),
+                         IRECT(0, 0, 10, 10)});
+  list.Consolidate(); // must return; duplicates collapse
+  EXPECT_LE(list.Size(), 4);
+  bool hasUnit = false;
+  for (const IRECT& r : Contents(list)) hasUnit |= r == IRECT(0, 0, 10, 10);
+  EXPECT_TRUE(hasUnit);
 }
 
 TEST(IBitmap, CopyCopiesHandleAndName)

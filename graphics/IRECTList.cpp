@@ -33,8 +33,8 @@ void IRECTList::Remove(int index) noexcept
 
 // x lies inside the rectangle and spans its full width or height: exactly one edge moves.
 // Moving one edge is only right when x also reaches the opposite edge; otherwise (x across
-// the middle, as where a horizontal and a vertical bar cross) it would drop the part beyond
-// x from the dirty area, so that part is cut out exactly instead.
+// the middle, as where a horizontal and a vertical bar cross) it would drop the area beyond
+// x from the dirty area, so that area is cut out exactly instead.
 void IRECTList::Shrink(int index, const IRECT& x) noexcept
 {
   IRECT a = Get(index);
@@ -56,7 +56,7 @@ void IRECTList::Shrink(int index, const IRECT& x) noexcept
   else Subtract(index, x);
 }
 
-// Replaces the rectangle by one part outside x and appends a second part. The two parts
+// Replaces the rectangle by one piece outside x and appends a second piece. The two pieces
 // of the table cover the rest exactly only for some positions of x (x at a corner that
 // lets them); for the others the rest is cut out exactly instead, so no area is lost.
 void IRECTList::Split(int index, const IRECT& x) noexcept
@@ -85,7 +85,7 @@ void IRECTList::Split(int index, const IRECT& x) noexcept
     Subtract(index, x);
     return;
   }
-  Add(appended); // when the buffer cannot grow, the appended part is lost (as documented)
+  Add(appended); // when the buffer cannot grow, the appended piece is lost
   Set(index, replaced);
 }
 
@@ -94,20 +94,20 @@ void IRECTList::Split(int index, const IRECT& x) noexcept
 void IRECTList::Subtract(int index, const IRECT& x) noexcept
 {
   const IRECT a = Get(index);
-  const IRECT parts[4] = {
+  const IRECT pieces[4] = {
     IRECT(a.L, a.T, a.R, x.T),
     IRECT(a.L, x.B, a.R, a.B),
     IRECT(a.L, x.T, x.L, x.B),
     IRECT(x.R, x.T, a.R, x.B),
   };
   bool replaced = false;
-  for (const IRECT& part : parts) {
-    if (!(part.W() > 0.f && part.H() > 0.f)) continue;
+  for (const IRECT& piece : pieces) {
+    if (!(piece.W() > 0.f && piece.H() > 0.f)) continue;
     if (!replaced) {
-      Set(index, part);
+      Set(index, piece);
       replaced = true;
     } else {
-      Add(part);
+      Add(piece);
     }
   }
 }

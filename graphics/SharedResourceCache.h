@@ -34,6 +34,10 @@ class SharedResourceCache {
 
   // Holds the lock for a whole operation; nested locking by the same thread is fine.
   std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(mLock); }
+  // The lock when it is free (or held by this thread); check owns_lock().
+  std::unique_lock<std::recursive_mutex> TryLock() {
+    return std::unique_lock<std::recursive_mutex>(mLock, std::try_to_lock);
+  }
 
   // The first entry with the same key hash, exactly the same scale and a name
   // equal byte for byte; null when there is none.

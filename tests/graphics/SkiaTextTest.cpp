@@ -236,6 +236,23 @@ TEST_F(SkiaTextTest, MultiLineTextWrapsAtTheBoundsWidthByFamily) {
   }
 }
 
+// Pixels of a multi-line text drawn with the style's font name.
+std::vector<uint32_t> MultiLinePixels(IGfxSkia& g, const char* font) {
+  g.FillRect(IColor(255, 255, 255, 255), IRECT(0, 0, 400, 300));
+  g.DrawMultiLineText(IText(18.f, IColor(255, 0, 0, 0), font, kAlignNear, kVAlignTop), "Kick drum", IRECT(0, 0, 200, 100));
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) pixels.push_back(gfxtest::Pixel(g, x, y));
+  return pixels;
+}
+
+TEST_F(SkiaTextTest, MultiLineFamilyIsTheFontNameUpToItsDash) {
+  const auto byId = MultiLinePixels(*gfx, "Roboto-Regular");
+  EXPECT_EQ(byId, MultiLinePixels(*gfx, "Roboto"));
+  EXPECT_EQ(byId, MultiLinePixels(*gfx, "Roboto-Anything"));
+  EXPECT_NE(byId, MultiLinePixels(*gfx, "Comfortaa"));
+}
+
 TEST_F(SkiaTextTest, RenderedSampleForAPersonToLookAt) {
   TestDelegate sampleDelegate;
   TestGfx g(sampleDelegate, 600, 420);

@@ -15,6 +15,10 @@
 #include "host/MidiEngine.h"
 #include "host/SyncEngine.h"
 
+// The replacements below pair malloc with free on purpose; GCC cannot see
+// that they replace the global operators and warns at every inlined delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 thread_local bool tCounting = false;
 thread_local int tAllocations = 0;

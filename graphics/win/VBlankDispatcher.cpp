@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "graphics/Telemetry.h"
 #include "graphics/win/VBlankPacing.h"
@@ -225,6 +226,17 @@ int32_t VBlankDispatcher::Subscribers() {
 uint32_t VBlankDispatcher::HighWater() {
   std::lock_guard<std::mutex> lock(mLock);
   return mHighWater;
+}
+
+std::deque<VBlankEvent> VBlankDispatcher::QueueSnapshot() {
+  std::lock_guard<std::mutex> lock(mLock);
+  return mQueue;
+}
+
+void VBlankDispatcher::ResetStatistics() {
+  std::lock_guard<std::mutex> lock(mLock);
+  mHighWater = 0;
+  mLastWarnedDepth = 0;
 }
 
 bool VBlankDispatcher::WorkerRunning() {

@@ -54,10 +54,14 @@ class VBlankDispatcher {
   // False when the subscription is inactive or the dispatcher is stopping.
   bool Enqueue(const VBlankSubscriptionPtr& subscription, uint32_t count);
 
-  // For tests: subscribers, deepest queue seen, whether the worker runs.
+  // Inspection for tests: subscribers, deepest queue seen, whether the worker
+  // runs, a copy of the queue; ResetStatistics forgets high water and the
+  // last warned depth (which otherwise only grow for the process's life).
   int32_t Subscribers();
   uint32_t HighWater();
   bool WorkerRunning();
+  std::deque<VBlankEvent> QueueSnapshot();
+  void ResetStatistics();
 
  private:
   VBlankDispatcher();

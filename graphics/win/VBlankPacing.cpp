@@ -60,7 +60,12 @@ void VBlankPacing::StopFallbackTimer() {
 }
 
 void VBlankPacing::StartVBlankThread(HWND window) {
-  if (mThread.joinable()) StopVBlankThread();
+  BeginPacing(window);
+  mThread = std::thread([this] { VBlankThreadLoop(); });
+}
+
+void VBlankPacing::BeginPacing(HWND window) {
+  StopVBlankThread();
   mVBlankWindow = window;
   stop = false;
   vblankCount = 0;
@@ -88,11 +93,10 @@ void VBlankPacing::StartVBlankThread(HWND window) {
     mSubscription = std::move(fresh);
   }
   if (old) VBlankDispatcher::Instance().Unsubscribe(std::move(old));
-  mThread = std::thread([this] { VBlankThreadLoop(); });
 }
 
 void VBlankPacing::StopVBlankThread() {
-  if (!mThread.joinable()) return;
+  if (!mThread.joinable() && !mVBlankWindow.load()) return;
   mScheduler.DrainPendingPaint();
   stop = true;
   VBlankSubscriptionPtr subscription;
@@ -110,7 +114,7 @@ void VBlankPacing::StopVBlankThread() {
   softResetDone = false;
   // The thread tests `stop` after every vertical blank or 16 ms sleep, so the
   // join ends promptly; the window object is never left to a running thread.
-  mThread.join();
+  if (mThread.joinable()) mThread.join();
   mVBlankWindow = nullptr;
 }
 

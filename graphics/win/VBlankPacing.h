@@ -40,10 +40,15 @@ class VBlankPacing {
   void SetEnabled(bool enabled) { mEnabled = enabled; }
   bool Enabled() const { return mEnabled; }
 
+  // BeginPacing (below), then the vertical-blank thread.
   void StartVBlankThread(HWND window);
   // Drains a pending paint, unsubscribes (waiting until the dispatcher no
   // longer works for this window), stops timer 3 and joins the thread.
+  // Nothing happens when pacing was not begun.
   void StopVBlankThread();
+  // The state reset and the dispatcher subscription of a start, without the
+  // thread: tests drive OnVBlank themselves after it.
+  void BeginPacing(HWND window);
   bool ThreadRunning() const { return mThread.joinable(); }
 
   void OnVBlank();

@@ -83,7 +83,7 @@ TEST_F(PaintSchedulerTest, EscalationAndBurstAreReported) {
   PaintScheduler scheduler(host);
   std::vector<IRECT> five{{0, 0, 100, 100}, {200, 0, 300, 100}, {400, 0, 500, 100}, {600, 0, 700, 100},
                           {800, 300, 900, 400}};
-  painttest::Records().clear();
+  painttest::ClearRecords();
   host.dirty = five;
   scheduler.OnDisplayTick(0, false);
   // The report of a collapsed burst is "debug" unless a drain is needed:
@@ -100,7 +100,7 @@ TEST_F(PaintSchedulerTest, EscalationAndBurstAreReported) {
   EXPECT_EQ(painttest::Invalidations().size(), 1u);
   // A third within the period, with that paint outstanding: deferred as BurstCooling.
   standin::CallLog::Clear();
-  painttest::Records().clear();
+  painttest::ClearRecords();
   host.dirty = five;
   scheduler.OnDisplayTick(0, false);
   EXPECT_TRUE(painttest::Invalidations().empty());
@@ -112,7 +112,7 @@ TEST_F(PaintSchedulerTest, DeferWhileDrainNeededThenFlushAfterPaint) {
   Tick({{0, 0, 600, 350}});  // escalation: needsDrain set, paint outstanding
   ASSERT_TRUE(mScheduler.Budget().needsDrain.load());
   standin::CallLog::Clear();
-  painttest::Records().clear();
+  painttest::ClearRecords();
   Tick({{10, 10, 20, 20}});
   EXPECT_TRUE(painttest::Invalidations().empty());
   EXPECT_EQ(painttest::CountRecords("\"stage\":\"invalidate.defer\",\"severity\":\"info\",\"reason\":\"NeedsDrain\""), 1u);
@@ -145,7 +145,7 @@ TEST_F(PaintSchedulerTest, StaleDrainAfterMoreThan24ms) {
     scheduler.OnDisplayTick(0, false);  // paint outstanding again
     standin::Clock::AdvanceMs(c.sinceDrainMs);
     standin::CallLog::Clear();
-    painttest::Records().clear();
+    painttest::ClearRecords();
     host.dirty = {{20, 20, 30, 30}};
     scheduler.OnDisplayTick(0, false);
     EXPECT_EQ(painttest::Invalidations().empty(), c.deferred);
@@ -217,7 +217,7 @@ TEST_F(PaintSchedulerTest, ReportSeverityFollowsStreak) {
     scheduler.Budget().queuedInvalidates = c.queued;
     scheduler.Budget().needsDrain = c.needsDrain;
     for (size_t i = 0; i < c.severities.size(); ++i) {
-      painttest::Records().clear();
+      painttest::ClearRecords();
       scheduler.ReportPaintBudget("s", "r", 0, 0);
       if (!c.severities[i]) {
         EXPECT_TRUE(painttest::Records().empty());

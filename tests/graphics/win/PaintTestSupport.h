@@ -3,7 +3,10 @@
 // returns the rectangles a test sets, and capture of scheduler records.
 #pragma once
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/Telemetry.h"
@@ -15,15 +18,40 @@
 
 namespace painttest {
 
-inline std::vector<std::string>& Records() {
+// Records arrive from the worker and vertical-blank threads too: guarded.
+inline std::mutex& RecordLock() {
+  static std::mutex lock;
+  return lock;
+}
+inline std::vector<std::string>& RecordStore() {
   static std::vector<std::string> records;
   return records;
 }
-inline void Capture(const char* record) { Records().emplace_back(record); }
+inline void Capture(const char* record) {
+  std::lock_guard<std::mutex> guard(RecordLock());
+  RecordStore().emplace_back(record);
+}
+inline std::vector<std::string> Records() {
+  std::lock_guard<std::mutex> guard(RecordLock());
+  return RecordStore();
+}
+inline void ClearRecords() {
+  std::lock_guard<std::mutex> guard(RecordLock());
+  RecordStore().clear();
+}
 inline size_t CountRecords(const std::string& fragment) {
   size_t n = 0;
   for (const auto& r : Records()) n += r.find(fragment) != std::string::npos;
   return n;
+}
+// Polls (real time, at most two seconds) until the condition holds.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 2000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return condition();
 }
 
 inline LRESULT TestWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
@@ -85,7 +113,7 @@ struct SchedulerCapture {
   SchedulerCapture() {
     standin::ResetAll();
     standin::Clock::UseManual(true, 100000ull * 1000000ull);
-    Records().clear();
+    ClearRecords();
     saved = ikit::igfx::SchedulerTelemetrySink;
     ikit::igfx::SchedulerTelemetrySink = &Capture;
   }

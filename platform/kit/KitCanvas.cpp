@@ -91,7 +91,7 @@ void SetStroke(cairo_t* cr, const Paint& paint) {
 
 // Fills or strokes the current Cairo path (fill rule and stroke set here).
 void Cover(cairo_t* cr, const Path& path, const Paint& paint) {
-  cairo_set_antialias(cr, paint.antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(cr, paint.antiAlias ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_NONE);
   EmitPath(cr, path);
   if (paint.style == PaintStyle::Stroke) {
     SetStroke(cr, paint);
@@ -123,6 +123,8 @@ cairo_extend_t ToCairo(TileMode m) {
 
 Canvas::Canvas(cairo_surface_t* target) : mTarget(target) {
   mCr = cairo_create(target);
+  // Curves are flattened to a quarter of a device pixel.
+  cairo_set_tolerance(mCr, 0.25);
   mWidth = cairo_image_surface_get_width(target);
   mHeight = cairo_image_surface_get_height(target);
 }

@@ -2,6 +2,7 @@
 // Thread: see VelmorThumpkin.h.
 #include "app/VelmorThumpkin.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/Logger.h"
@@ -58,6 +59,10 @@ void VelmorThumpkin::OnIdle() {
   if (!mConstructed.load()) return;
   for (auto& callback : mHub.IdleCallbacks)
     if (callback) callback();
+  if (mAttachTimeout.IsExpired()) {
+    mAttachTimeout.Stop();
+    mAttached = true;
+  }
   if (STATE.TakeQueued()) {
     Logger::Log("[STATE] loaded");
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
@@ -91,6 +96,20 @@ void VelmorThumpkin::OnHostParamChange(int paramIdx) {
       mEnvelope[paramIdx - kAttack].store(value);
       break;
   }
+}
+
+bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
+  int w = std::max(width, 600);
+  int h = std::min(std::max(height, 250), w);
+  const bool fits = w == width && h == height;
+  width = w;
+  height = h;
+  return fits;
+}
+
+void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
+  if (!mConstructed.load()) return;
+  mAttachTimeout.Restart(100);
 }
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {

@@ -21,6 +21,7 @@ class IKitVST3;
 class IKitAPIBase;
 class IKitProcessor;
 namespace igfx {
+class IGfx;
 class IGfxEditorDelegate;
 }
 }  // namespace ikit
@@ -45,6 +46,12 @@ class VelmorThumpkin {
                  ikit::igfx::IGfxEditorDelegate* delegate, bool isReload);
   void OnIdle();
   void OnHostParamChange(int paramIdx);
+  // Width at least 600; height at least 250 and at most the width. True when
+  // the request already fits; otherwise the corrected size is written back.
+  bool ConstrainEditorResize(int& width, int& height) const;
+  // The layout step for a new editor: restarts the 100 ms attach timeout; the
+  // idle step attaches once it expires.
+  void AttachBackground(ikit::igfx::IGfx* graphics);
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
 

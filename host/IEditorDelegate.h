@@ -110,6 +110,9 @@ class IEditorDelegate {
   // The host binding's objects for the editor's host context menu (null here).
   virtual Steinberg::FUnknown* GetComponentHandler() { return nullptr; }
   virtual Steinberg::IPlugView* GetEditorView() { return nullptr; }
+  // One idle tick, also run by the editor window after every paint (the API
+  // base implements it; nothing here).
+  virtual void OnTimer() {}
 
   // The parameter, or null outside 0 .. NParams() − 1.
   IParam* ParamAt(int paramIdx) const { return mParams.Get(paramIdx); }

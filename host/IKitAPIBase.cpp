@@ -118,7 +118,9 @@ bool IKitAPIBase::EditorResizeFromUI(int viewWidth, int viewHeight, bool needsPl
   return needsPlatformResize ? EditorResize(viewWidth, viewHeight) : true;
 }
 
-void IKitAPIBase::OnTimer(Timer&) {
+void IKitAPIBase::OnTimer(Timer&) { OnTimer(); }
+
+void IKitAPIBase::OnTimer() {
   uint8_t expected = 0;
   if (!mTimerBusy.compare_exchange_strong(expected, 1)) return;  // ticks never nest
   BusyGuard busy(mTimerBusy);

@@ -84,8 +84,13 @@ class IKitAPIBase : public IKitPluginBase {
 
  protected:
   // One idle tick: never nests; delivers queued audio-side messages to the
-  // editor, then OnIdle.
+  // editor, then OnIdle. The timer and the editor window's paint both run it.
   void OnTimer(Timer& timer) override;
+
+ public:
+  void OnTimer() override;
+
+ protected:
 
   std::unique_ptr<Timer> mTimer;
   std::atomic<uint8_t> mTimerBusy{0};

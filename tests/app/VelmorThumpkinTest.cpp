@@ -150,3 +150,35 @@ TEST(VelmorThumpkinTest, SaveFunctionFillsTheStateText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelmorThumpkinTest, ConstrainEditorResizeTable) {
+  Plugin p;
+  struct Case {
+    int w, h, outW, outH;
+    bool fits;
+  } cases[] = {{1200, 500, 1200, 500, true}, {500, 300, 600, 300, false}, {800, 100, 800, 250, false},
+               {700, 900, 700, 700, false},  {600, 600, 600, 600, true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.w * 10000 + c.h);
+    int w = c.w, h = c.h;
+    EXPECT_EQ(p.main.ConstrainEditorResize(w, h), c.fits);
+    EXPECT_EQ(w, c.outW);
+    EXPECT_EQ(h, c.outH);
+  }
+}
+
+TEST(VelmorThumpkinTest, AttachHappensOnceTheTimeoutExpires) {
+  Plugin p;
+  p.main.AttachBackground(nullptr);
+  EXPECT_FALSE(p.main.mAttachTimeout.IsStopped());
+  p.main.OnIdle();
+  EXPECT_FALSE(p.main.mAttached);  // 100 ms have not passed
+  p.main.mAttachTimeout.Restart(0);
+  p.main.OnIdle();
+  EXPECT_TRUE(p.main.mAttached);
+  EXPECT_TRUE(p.main.mAttachTimeout.IsStopped());
+}
+
+}  // namespace

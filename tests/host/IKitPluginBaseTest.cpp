@@ -263,3 +263,14 @@ TEST_F(IKitPluginBaseTest, TheIdleTimerTicksOnThePumpedQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IKitPluginBaseTest, TheEditorsTickRunsTheSameIdleStep) {
+  Plugin p;
+  ikit::IEditorDelegate& delegate = p;
+  delegate.OnTimer();
+  EXPECT_EQ(p.idles, 1);
+}
+
+}  // namespace

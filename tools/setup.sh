@@ -35,3 +35,7 @@ LAUNCHER=()
 command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}" "$@"
 cmake --build "$BUILD_DIR"
+
+# First sound: render the default kick with the command-line host (silence
+# until the kick's devices exist).
+"$BUILD_DIR/tools/thumpkin-host" render "$BUILD_DIR/Thumpkin.vst3" --out "$BUILD_DIR/default-kick.wav"

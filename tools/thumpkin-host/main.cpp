@@ -15,6 +15,7 @@
 
 #include "platform/vst3/VstText.h"
 #include "tests/vst3/host/PluginModule.h"
+#include "tools/thumpkin-host/Snapshot.h"
 #include "tools/thumpkin-host/Wav.h"
 
 using namespace Steinberg;
@@ -33,6 +34,7 @@ void Usage(FILE* to) {
                "  thumpkin-host info BUNDLE\n"
                "  thumpkin-host render BUNDLE --out FILE.wav [--state FILE] [--save-state FILE]\n"
                "                [--note N] [--velocity V] [--seconds S] [--rate R] [--wait S]\n"
+               "  thumpkin-host snapshot BUNDLE --out FILE.png [--scale S] [--state FILE] [--wait S]\n"
                "BUNDLE is a .vst3 folder or the .so inside it.\n");
 }
 
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
     Usage(stderr);
     return 2;
   }
+  if (command == "snapshot") return RunSnapshot(argc, argv);
   if (command == "info") {
     if (argc != 3) return Fail("info takes only the bundle");
     return RunInfo(argv[2]);

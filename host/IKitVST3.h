@@ -1,0 +1,138 @@
+// ikit::IKitVST3: the framework plug-in bound to VST 3 as a single component
+// (audio processor and edit controller in one object): identity answers,
+// initialisation with host identification, buses, units and parameters,
+// parameter exchange both ways, MIDI controller mapping, channel context,
+// the host state chunk and view creation.
+// Threads: edit-controller calls, state and view on the host's ui thread
+// (they take the window layer's user-interface lock); process on the audio
+// thread (never locks). Owns the VST 3 parameter objects (through the
+// component's container), the channel texts and a pointer to its last view.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/IKitAPIBase.h"
+#include "host/IKitVST3Parameter.h"
+#include "host/IKitVST3ProcessorBase.h"
+#include "platform/vst3/SingleComponentEffect.h"
+
+namespace ikit {
+
+class IKitVST3View;
+
+// The controller half's own data: channel context and the bypass parameter.
+class IKitVST3ControllerBase {
+ public:
+  static constexpr int kMaxChannelTextChars = 1024;
+
+  explicit IKitVST3ControllerBase(Steinberg::Vst::ParameterContainer& parameters) : mParameters(parameters) {}
+
+  // Finds the parameter object by tag; false when there is none.
+  bool SetVST3ParamNormalized(Steinberg::Vst::ParamID tag, double value);
+  // Reads the channel context keys that are present (lengths checked).
+  void ReadChannelContext(Steinberg::Vst::IAttributeList* list);
+
+ protected:
+  Steinberg::Vst::ParameterContainer& mParameters;
+  IKitVST3BypassParameter* mBypassParameter = nullptr;
+  HeapString mChannelName;
+  HeapString mChannelNamespace;
+  HeapString mChannelUID;
+  int32_t mChannelNamespaceIndex = 0;
+  int32_t mChannelIndex = 0;
+  uint32_t mChannelColor = 0;
+};
+
+class IKitVST3 : public IKitAPIBase,
+                 public IKitVST3ProcessorBase,
+                 public IKitVST3ControllerBase,
+                 public Steinberg::Vst::SingleComponentEffect,
+                 public Steinberg::Vst::IMidiMapping,
+                 public Steinberg::Vst::ChannelContext::IInfoListener {
+ public:
+  explicit IKitVST3(const PluginConfig& config);
+  ~IKitVST3() override;
+
+  const char* isA() const override { return "IKitVST3"; }
+  bool isTypeOf(const char* name, bool askBaseClass = true) const override {
+    return NameIs(name, "IKitVST3") || (askBaseClass && SingleComponentEffect::isTypeOf(name, true));
+  }
+
+  // FUnknown
+  Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override;
+  Steinberg::uint32 addRef() override { return FObject::addRef(); }
+  Steinberg::uint32 release() override { return FObject::release(); }
+
+  // IPluginBase
+  Steinberg::tresult initialize(Steinberg::FUnknown* context) override;
+  Steinberg::tresult terminate() override;
+
+  // IComponent
+  Steinberg::tresult setActive(Steinberg::TBool state) override;
+  Steinberg::tresult setComponentChunk(Steinberg::IBStream* state) override;
+  Steinberg::tresult getComponentChunk(Steinberg::IBStream* state) override;
+
+  // IAudioProcessor
+  Steinberg::tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                        Steinberg::Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override;
+  Steinberg::tresult canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
+  Steinberg::uint32 getLatencySamples() override { return static_cast<Steinberg::uint32>(GetLatency()); }
+  Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+  Steinberg::tresult setProcessing(Steinberg::TBool state) override { return SetProcessing(state); }
+  Steinberg::tresult process(Steinberg::Vst::ProcessData& data) override;
+  Steinberg::uint32 getTailSamples() override;
+
+  // IEditController
+  Steinberg::tresult setComponentState(Steinberg::IBStream*) override { return Steinberg::kResultOk; }
+  Steinberg::tresult setControllerChunk(Steinberg::IBStream*) override { return Steinberg::kResultOk; }
+  Steinberg::tresult getControllerChunk(Steinberg::IBStream*) override { return Steinberg::kResultOk; }
+  Steinberg::Vst::ParamValue getParamNormalized(Steinberg::Vst::ParamID tag) override;
+  Steinberg::tresult setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) override;
+  Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
+
+  // IEditController2
+  Steinberg::tresult setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
+
+  // IUnitInfo
+  Steinberg::tresult getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                                    Steinberg::Vst::String128 name) override;
+
+  // IMidiMapping
+  Steinberg::tresult getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                 Steinberg::Vst::CtrlNumber controller,
+                                                 Steinberg::Vst::ParamID& id) override;
+
+  // IInfoListener
+  Steinberg::tresult setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
+
+  // Framework operations answered for the host.
+  void InformHostOfAllParams() override;
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  void NotifyHostParamTitles() override;
+  bool GetChannelColour(int& red, int& green, int& blue) const override;
+  void GetChannelName(HeapString& name) const override;
+  int GetChannelIndex() const override { return mChannelIndex; }
+  void GetChannelNamespace(HeapString& name) const override;
+  int GetChannelNamespaceIndex() const override { return mChannelNamespaceIndex; }
+  bool EditorResize(int viewWidth, int viewHeight) override;
+  void BeginInformHostOfParamChange(int paramIdx) override;
+  void EndInformHostOfParamChange(int paramIdx) override;
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  void SetLatency(int samples) override;
+  Steinberg::FUnknown* GetComponentHandler() override;
+  Steinberg::IPlugView* GetEditorView() override;
+
+  // The view made by the last createView (cleared by that view's destructor).
+  IKitVST3View* mEditorView = nullptr;
+
+ private:
+  void PublishUnitsAndParameters();
+  void IdentifyHost(Steinberg::FUnknown* context);
+  Steinberg::tresult ReadStateChunk(Steinberg::IBStream* state);
+  Steinberg::tresult WriteStateChunk(Steinberg::IBStream* state);
+
+  std::vector<std::string> mParamGroups;
+};
+
+}  // namespace ikit

@@ -1,0 +1,81 @@
+// The host state chunk of the VST 3 component: getState writes the plug-in
+// state and the bypass flag; setState reads the stream into a chunk, hands it
+// to UnserializeState and reads the bypass flag behind it.
+// Thread: ui (takes the user-interface lock). Owns only its temporary chunk.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "host/IKitVST3.h"
+#include "platform/win/WinMessageThread.h"
+
+namespace ikit {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+constexpr int kHostWavelab = 31;
+constexpr int32 kReadPiece = 128;
+
+bool WriteAll(IBStream* stream, const void* data, int32 size) {
+  if (size == 0) return true;
+  int32 written = 0;
+  const tresult r = stream->write(const_cast<void*>(data), size, &written);
+  return r == kResultOk && written == size;
+}
+}  // namespace
+
+tresult IKitVST3::getComponentChunk(IBStream* state) {
+  if (state == nullptr) return kInvalidArgument;
+  standin::win::UserInterfaceLockGuard lock;
+  HeapBuffer chunk(HeapBuffer::PageGranularity);
+  if (!SerializeState(chunk)) return kResultFalse;
+  const int32_t bypass = GetBypassed() ? 1 : 0;
+  uint8_t bypassBytes[4];
+  for (int i = 0; i < 4; ++i) bypassBytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(bypass) >> (8 * i));
+  // A stream that takes fewer bytes than given is a failure, not a success.
+  if (!WriteAll(state, chunk.Bytes(), chunk.Size())) return kResultFalse;
+  if (!WriteAll(state, bypassBytes, 4)) return kResultFalse;
+  return kResultOk;
+}
+
+tresult IKitVST3::setComponentChunk(IBStream* state) {
+  if (state == nullptr) return kInvalidArgument;
+  standin::win::UserInterfaceLockGuard lock;
+  HeapBuffer chunk(HeapBuffer::PageGranularity);
+  const bool wavelab = GetHost() == kHostWavelab;
+  uint8_t piece[kReadPiece];
+  for (;;) {
+    int32 got = 0;
+    const tresult r = state->read(piece, kReadPiece, &got);
+    got = std::clamp<int32>(got, 0, kReadPiece);
+    if (r != kResultOk && !(wavelab && got > 0)) break;  // an error ends reading; its bytes are not used
+    if (got == 0) break;
+    const int64_t newSize = static_cast<int64_t>(chunk.Size()) + got;
+    if (newSize > std::numeric_limits<int32_t>::max() - 8) break;
+    const int oldSize = chunk.Size();
+    chunk.Resize(static_cast<int>(newSize));
+    if (chunk.Size() != newSize) return kResultFalse;  // out of memory: nothing applied
+    std::memcpy(chunk.Bytes() + oldSize, piece, static_cast<size_t>(got));
+  }
+
+  const int pos = UnserializeState(chunk, 0);
+  // A malformed or short chunk leaves no place for the bypass value.
+  if (pos < 0) return kResultFalse;
+  if (state->seek(pos, IBStream::kIBSeekSet, nullptr) != kResultOk) return kResultFalse;
+  uint8_t bypassBytes[4] = {};
+  int32 got = 0;
+  if (state->read(bypassBytes, 4, &got) != kResultOk || got != 4) return kResultFalse;
+  uint32_t raw = 0;
+  for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(bypassBytes[i]) << (8 * i);
+  const int32_t bypass = static_cast<int32_t>(raw);
+
+  for (int i = 0; i < NParams(); ++i)
+    SetVST3ParamNormalized(static_cast<ParamID>(i), ParamAt(i)->GetNormalizedValue());
+  if (mBypassParameter) mBypassParameter->setNormalized(bypass != 0 ? 1.0 : 0.0);
+  OnRestoreState();
+  return kResultOk;
+}
+
+}  // namespace ikit

@@ -1,0 +1,179 @@
+// The host state chunk through getState/setState: round trip, edge cases of
+// the length field, short chunks, failing streams, independence of instances.
+// Thread: test main thread (the host's ui thread here).
+#include <cstring>
+
+#include "tests/vst3/Vst3TestSupport.h"
+
+namespace {
+
+using namespace vst3test;
+
+std::vector<uint8> Chunk(int32_t length, const std::string& text, const std::vector<double>& values,
+                         int bypass = -1) {
+  std::vector<uint8> c(4);
+  std::memcpy(c.data(), &length, 4);
+  c.insert(c.end(), text.begin(), text.end());
+  for (double v : values) {
+    uint8 b[8];
+    std::memcpy(b, &v, 8);
+    c.insert(c.end(), b, b + 8);
+  }
+  if (bypass >= 0) {
+    const int32_t flag = bypass;
+    uint8 b[4];
+    std::memcpy(b, &flag, 4);
+    c.insert(c.end(), b, b + 4);
+  }
+  return c;
+}
+
+std::vector<double> Values(const std::vector<uint8>& chunk) {
+  int32_t length = 0;
+  std::memcpy(&length, chunk.data(), 4);
+  std::vector<double> v(6);
+  std::memcpy(v.data(), chunk.data() + 4 + length, 48);
+  return v;
+}
+
+const std::vector<double> kDefaults = {0.0, 0.0, 10.0, 10.0, 75.0, 10.0};
+
+TEST(Vst3State, GetStateThenSetStateRoundTripsByteForByte) {
+  auto a = MakeInstance();
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->controller->setParamNormalized(0, 0.5), kResultOk);  // -5 dB
+  tresult r = kResultFalse;
+  const std::vector<uint8> first = a->GetState(&r);
+  ASSERT_EQ(r, kResultOk);
+  ASSERT_GE(first.size(), 56u);
+  int32_t length = 0;
+  std::memcpy(&length, first.data(), 4);
+  EXPECT_EQ(first.size(), 56u + static_cast<size_t>(length));
+  EXPECT_DOUBLE_EQ(Values(first)[0], -5.0);  // plain decibels, not normalized
+
+  auto b = MakeInstance();
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->SetState(first), kResultOk);
+  EXPECT_NEAR(b->controller->getParamNormalized(0), 0.5, 1e-12);
+  const std::vector<uint8> second = b->GetState();
+  EXPECT_EQ(Values(second), Values(first));
+  int32_t bypassA = 0, bypassB = 0;
+  std::memcpy(&bypassA, first.data() + first.size() - 4, 4);
+  std::memcpy(&bypassB, second.data() + second.size() - 4, 4);
+  EXPECT_EQ(bypassA, bypassB);
+}
+
+TEST(Vst3State, ChunkEdgeCases) {
+  const struct {
+    const char* name;
+    std::vector<uint8> chunk;
+    tresult result;
+    std::vector<double> expected;
+  } cases[] = {
+      {"L = 0 restores all values", Chunk(0, "", {-6, 50, 1, 2, 3, 4}, 0), kResultOk, {-6, 50, 1, 2, 3, 4}},
+      {"L past the end changes nothing", Chunk(500, "abc", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
+      {"negative L changes nothing", Chunk(-8, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
+      {"most negative L changes nothing", Chunk(INT32_MIN, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
+      {"largest L changes nothing", Chunk(INT32_MAX, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
+      {"three values only", Chunk(0, "", {-6, 50, 1}), kResultFalse, {-6, 50, 1, 10, 75, 10}},
+      {"bypass missing", Chunk(0, "", {-6, 50, 1, 2, 3, 4}), kResultFalse, {-6, 50, 1, 2, 3, 4}},
+      {"too short for a length", std::vector<uint8>{1, 0}, kResultFalse, kDefaults},
+      {"empty chunk", std::vector<uint8>{}, kResultFalse, kDefaults},
+      {"values are clamped", Chunk(0, "", {99, -5, 1, 2, 3, 4}, 1), kResultOk, {10, 0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = MakeInstance();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->SetState(c.chunk), c.result);
+    const std::vector<double> values = Values(p->GetState());
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(values[static_cast<size_t>(i)], c.expected[static_cast<size_t>(i)], 1e-9) << i;
+  }
+}
+
+TEST(Vst3State, MalformedChunkKeepsEarlierValues) {
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->SetState(Chunk(0, "", {-3, 20, 30, 40, 50, 60}, 0)), kResultOk);
+  const std::vector<uint8> before = p->GetState();
+  EXPECT_EQ(p->SetState(Chunk(1 << 30, "xyz", {-9, 9, 9, 9, 9, 9}, 0)), kResultFalse);
+  EXPECT_EQ(p->GetState(), before);
+}
+
+// A stream that fails every read after the first `goodReads`.
+class FailingStream : public FObject, public IBStream {
+ public:
+  FailingStream(std::vector<uint8> bytes, int goodReads) : mBytes(std::move(bytes)), mGoodReads(goodReads) {}
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (QueryAs<IBStream>(this, iid, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  uint32 addRef() override { return FObject::addRef(); }
+  uint32 release() override { return FObject::release(); }
+  tresult read(void* buffer, int32 n, int32* got) override {
+    if (got) *got = 0;
+    if (mGoodReads-- <= 0) return kInternalError;
+    const int64 left = static_cast<int64>(mBytes.size()) - mPos;
+    const int32 k = static_cast<int32>(std::max<int64>(0, std::min<int64>(n, left)));
+    std::memcpy(buffer, mBytes.data() + mPos, static_cast<size_t>(k));
+    mPos += k;
+    if (got) *got = k;
+    return kResultOk;
+  }
+  tresult write(void*, int32, int32* w) override {
+    if (w) *w = 0;
+    return kResultFalse;
+  }
+  tresult seek(int64 pos, int32, int64* result) override {
+    mPos = pos;
+    if (result) *result = pos;
+    return kResultOk;
+  }
+  tresult tell(int64* pos) override {
+    *pos = mPos;
+    return kResultOk;
+  }
+
+ private:
+  std::vector<uint8> mBytes;
+  int mGoodReads;
+  int64 mPos = 0;
+};
+
+TEST(Vst3State, FailingStreamsAreReportedAsFailures) {
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  // Reading stops at the first failing read; what came before is a short chunk.
+  std::string text(300, 'x');
+  auto* stream = new FailingStream(Chunk(static_cast<int32_t>(text.size()), text, {-6, 1, 2, 3, 4, 5}, 0), 1);
+  EXPECT_EQ(p->component->setState(stream), kResultFalse);
+  stream->release();
+  EXPECT_EQ(Values(p->GetState()), kDefaults);
+  // A stream that refuses writes makes getState fail.
+  auto* sink = new FailingStream({}, 0);
+  EXPECT_EQ(p->component->getState(sink), kResultFalse);
+  sink->release();
+  EXPECT_EQ(p->component->setState(nullptr), kInvalidArgument);
+}
+
+TEST(Vst3State, InstancesKeepTheirOwnState) {
+  auto a = MakeInstance();
+  auto b = MakeInstance();
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->SetState(Chunk(0, "", {-10, 10, 20, 30, 40, 50}, 0)), kResultOk);
+  EXPECT_EQ(Values(b->GetState()), kDefaults);
+  EXPECT_EQ(Values(a->GetState()), (std::vector<double>{-10, 10, 20, 30, 40, 50}));
+}
+
+TEST(Vst3State, ControllerStateCallsAreAcceptedAndIgnored) {
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  auto* stream = new MemoryStream();
+  EXPECT_EQ(p->controller->getState(stream), kResultOk);
+  EXPECT_EQ(stream->bytes().size(), 0u);
+  EXPECT_EQ(p->controller->setState(stream), kResultOk);
+  EXPECT_EQ(p->controller->setComponentState(stream), kResultOk);
+  stream->release();
+}
+
+}  // namespace

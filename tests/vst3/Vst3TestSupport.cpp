@@ -1,0 +1,53 @@
+// Shared helpers of the VST 3 bundle tests. Thread: test main thread.
+#include "tests/vst3/Vst3TestSupport.h"
+
+#include <cstring>
+
+namespace vst3test {
+
+vst3host::PluginModule& Bundle() {
+  static vst3host::PluginModule* module = [] {
+    auto* m = new vst3host::PluginModule();
+    if (!m->Load(THUMPKIN_VST3_BUNDLE)) ADD_FAILURE() << "cannot load the bundle: " << m->error();
+    return m;
+  }();
+  return *module;
+}
+
+const char* ThumpkinCid() {
+  static char cid[16];
+  static bool done = false;
+  if (!done) {
+    PClassInfo info{};
+    if (Bundle().factory() && Bundle().factory()->getClassInfo(0, &info) == kResultOk) std::memcpy(cid, info.cid, 16);
+    done = true;
+  }
+  return cid;
+}
+
+std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize) {
+  auto instance = std::make_unique<vst3host::PluginInstance>();
+  std::string error;
+  if (!instance->Create(Bundle().factory(), ThumpkinCid(), &error)) {
+    ADD_FAILURE() << "cannot create an instance: " << error;
+    return nullptr;
+  }
+  if (initialize && instance->Initialize() != kResultOk) {
+    ADD_FAILURE() << "initialize failed";
+    return nullptr;
+  }
+  return instance;
+}
+
+bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out) {
+  for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+    ParameterInfo info{};
+    if (controller->getParameterInfo(i, info) == kResultOk && info.id == tag) {
+      out = info;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vst3test

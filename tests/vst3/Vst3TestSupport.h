@@ -1,0 +1,40 @@
+// Shared helpers of the VST 3 bundle tests: the loaded bundle (once per test
+// program), a fresh initialised instance per test, text conversions.
+// Thread: test main thread.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/vst3/VstText.h"
+#include "tests/vst3/host/PluginModule.h"
+
+namespace vst3test {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+// The bundle built by this tree, loaded once for the whole program.
+vst3host::PluginModule& Bundle();
+// The class id of the published instrument.
+const char* ThumpkinCid();
+
+inline std::string Text8(const char* field, size_t width) {
+  size_t n = 0;
+  while (n < width && field[n] != 0) ++n;
+  return std::string(field, n);
+}
+
+inline std::string Text16(const char16* text, size_t width = 128) {
+  return Utf16ToUtf8(std::u16string_view(text, Utf16Length(text, width)));
+}
+
+// A created and initialised instance (fails the test when it cannot be made).
+std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize = true);
+
+// Finds the parameter info by tag through the controller.
+bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out);
+
+}  // namespace vst3test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "graphics/WinResourceLookup.h"
+
 namespace ikit::igfx {
 
 namespace {
@@ -303,11 +305,12 @@ APIBitmap* IGfxSkia::DecodeBitmap(const void* data, int dataSize, int scale)
 APIBitmap* IGfxSkia::DecodeBitmap(const char* nameOrPath, int scale, int location, const char* ext)
 {
   if (!nameOrPath) return new Bitmap(nullptr, float(scale));
-  if (location == 2)
+  if (location == kWinBinary)
   {
-    HeapBuffer bytes;
-    if (!LoadResource(nameOrPath, ext ? ext : "", bytes)) return new Bitmap(nullptr, float(scale));
-    return DecodeBitmap(bytes.Get(), bytes.Size(), scale);
+    // Embedded resources stay mapped for the module's life.
+    int size = 0;
+    const void* bytes = LoadWinResource(nameOrPath, ext ? ext : "", size, static_cast<HINSTANCE>(GetModuleInstance()));
+    return DecodeBitmap(bytes, size, scale);
   }
   return new Bitmap(kit::Image::DecodeFile(nameOrPath), float(scale));
 }

@@ -182,3 +182,66 @@ TEST(ControlBase, SetPositionMovesTargetAndMarksBothAreas)
 }
 
 } // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+TEST(ControlBase, IndicesOutsideTheSlotsTouchNothing)
+{
+  TestDelegate d;
+  TestGfx g(d, 100, 100);
+  auto* c = static_cast<TestControl*>(g.AddControl(new TestControl(IRECT(0, 0, 10, 10), 1)));
+  c->SetNVals(2);
+  c->SetValue(0.5, 0);
+  c->SetValue(0.5, 1);
+  struct Case { const char* name; std::function<void()> call; } cases[] = {
+      {"SetValue", [&] { c->SetValue(0.9, 7); }},
+      {"SetDirty", [&] { c->SetDirty(true, 7); }},
+      {"SetValueFromUser", [&] { c->SetValueFromUser(0.9, 9); }},
+      {"SetValueFromHost", [&] { c->SetValueFromHost(0.9, -4); }},
+      {"SetValueFromPosition", [&] { c->SetValueFromPosition(5, 5, 1, IRECT(0, 0, 10, 10), 12); }},
+      {"SetValueToDefault", [&] { c->SetValueToDefault(3); }},
+      {"OnPopupMenuSelection", [&] { c->OnPopupMenuSelection(&g.GetPromptMenu(), 5); }},
+      {"PromptUserInput", [&] { g.PromptUserInput(c, c->GetRECT(), 6); }},
+  };
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.name);
+    k.call();
+    EXPECT_DOUBLE_EQ(c->GetValue(0), 0.5);
+    EXPECT_DOUBLE_EQ(c->GetValue(1), 0.5);
+  }
+  EXPECT_EQ(c->GetValue(7), 0.0);
+  EXPECT_EQ(c->GetParamIdx(7), -1);
+  IStrokeStyle s;
+  const float many[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  s.mDash.Set(many, 12);
+  EXPECT_EQ(s.mDash.mCount, 8);
+  s.mDash.mCount = 40;  // set directly: still read within the array
+  EXPECT_EQ(IGfxSkia::DashIntervals(s).size(), 8u);
+  IPopupMenu menu;
+  menu.AddItem("a");
+  menu.SetChosenItemIdx(3);
+  EXPECT_EQ(menu.GetChosenItemIdx(), -1);
+  EXPECT_EQ(menu.GetItem(-1), nullptr);
+}
+
+TEST(ControlBase, AnswersTheMenuTargetAndBaseInterfaces)
+{
+  TestControl* c = new TestControl(IRECT(0, 0, 10, 10));
+  void* obj = nullptr;
+  ASSERT_EQ(c->queryInterface(Steinberg::Vst::IContextMenuTarget::iid.data, &obj), Steinberg::kResultOk);
+  EXPECT_EQ(obj, static_cast<Steinberg::Vst::IContextMenuTarget*>(c));
+  EXPECT_EQ(c->refCount(), 2u);
+  ASSERT_EQ(c->queryInterface(Steinberg::FUnknown::iid.data, &obj), Steinberg::kResultOk);
+  EXPECT_EQ(c->refCount(), 3u);
+  const Steinberg::FUID other{1, 2, 3, 4};
+  EXPECT_NE(c->queryInterface(other.data, &obj), Steinberg::kResultOk);
+  EXPECT_EQ(obj, nullptr);
+  c->release();
+  c->release();
+  c->release();  // last reference: deleted
+}
+
+} // namespace

@@ -93,9 +93,9 @@ void ThumpkinDemo::LayoutEditor(ikit::igfx::IGfx* g) {
   background->SetIgnoreMouse(true);
   g->AddControl(background, "", 0);
   g->LoadFont("Roboto-Regular", "../../../../VelmorClasses/img/Roboto-Regular.ttf");
-  // The main object attaches the rest of its planes on the first idle tick
-  // after this timeout has expired.
-  if (mMain && !mMain->mAttached) mMain->mAttachTimeout.Restart(100);
+  // The main object attaches its planes on the first idle tick after its
+  // attach timeout (restarted here) has expired.
+  if (mMain && !mMain->mAttached) mMain->AttachBackground(g);
 }
 
 void ThumpkinDemo::OnIdle() {
@@ -117,23 +117,10 @@ bool ThumpkinDemo::OnKeyDown(const ikit::igfx::IKeyPress&) {
   return false;
 }
 
-// The editor's size rule: width at least 600; height at least 250 and at most
-// the width. (The graphics context reports no screen size on this platform,
-// so the screen cap does not apply.)
-// True when the size already fits, else the corrected size is written back.
-bool ThumpkinDemo::ConstrainToScreen(int& width, int& height) const {
-  int w = std::max(width, 600);
-  int h = std::clamp(height, 250, std::max(w, 250));
-  const bool fits = w == width && h == height;
-  width = w;
-  height = h;
-  return fits;
-}
-
 bool ThumpkinDemo::ConstrainEditorResize(int& width, int& height) const {
   Logger::Log("[IKIT] ConstrainEditorResize()");
   if (mMain == nullptr) return false;
-  return ConstrainToScreen(width, height);
+  return mMain->ConstrainEditorResize(width, height);
 }
 
 bool ThumpkinDemo::IsViewConfigurationSupported(int width, int height) const {

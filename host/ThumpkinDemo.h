@@ -49,7 +49,6 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
 
  private:
   void LayoutEditor(ikit::igfx::IGfx* graphics);
-  bool ConstrainToScreen(int& width, int& height) const;
 
   VELMOR::VelmorThumpkin mMainObject;
   VELMOR::VelmorThumpkin* mMain = nullptr;

@@ -156,6 +156,8 @@ std::string WideToUtf8Text(const std::u16string& wide) {
   return out;
 }
 
+std::string WideToUtf8Text(const char16_t* wide) { return wide ? WideToUtf8Text(std::u16string(wide)) : std::string(); }
+
 std::string WideToUtf8Text(const Path& path) { return path.string(); }
 
 std::u16string Utf8ToWideText(std::string_view text) {

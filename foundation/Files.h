@@ -26,6 +26,7 @@ using Path = std::filesystem::path;
 // Conversions at the file-system boundary.
 Path Utf8ToPath(std::string_view text);
 std::string WideToUtf8Text(const std::u16string& wide);
+std::string WideToUtf8Text(const char16_t* wide);
 std::string WideToUtf8Text(const Path& path);
 std::u16string Utf8ToWideText(std::string_view text);
 

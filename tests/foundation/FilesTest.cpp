@@ -1,0 +1,319 @@
+// Folders, exclusive temporary files, lines, markers, path texts, deleting and
+// the clipboard file, all on the window-layer stand-in and its test clock.
+#include "foundation/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/common/StandIn.h"
+#include "platform/win/Windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetAll();
+    standin::win::ResetClipboard();
+    mDir = fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(mDir);
+    fs::create_directories(mDir);
+    Remember("TMPDIR");
+    Remember("XDG_DOCUMENTS_DIR");
+    Remember("XDG_DATA_HOME");
+    ::setenv("TMPDIR", (mDir / "tmp").c_str(), 1);
+    fs::create_directories(mDir / "tmp");
+    // Let the cache forget earlier tests' files.
+    standin::Clock::UseManual(true, 1000000000000ull);
+    VELMOR::ClipboardFile(VELMOR::Path());
+    standin::Clock::AdvanceMs(1000);
+  }
+  void TearDown() override {
+    for (auto& [name, value] : mSaved) {
+      if (value.empty()) ::unsetenv(name.c_str());
+      else ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    standin::win::ResetClipboard();
+    standin::ResetAll();
+  }
+  void Remember(const char* name) {
+    const char* v = std::getenv(name);
+    mSaved.emplace_back(name, v ? v : "");
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+  fs::path mDir;
+  std::vector<std::pair<std::string, std::string>> mSaved;
+};
+
+TEST_F(FilesTest, DocumentsFolderFollowsTheEnvironment) {
+  ::setenv("XDG_DOCUMENTS_DIR", (mDir / "docs").c_str(), 1);
+  EXPECT_EQ(VELMOR::DocumentsFolder(), mDir / "docs");
+  ::unsetenv("XDG_DOCUMENTS_DIR");
+  if (const char* home = std::getenv("HOME")) EXPECT_EQ(VELMOR::DocumentsFolder(), fs::path(home) / "Documents");
+  standin::Faults::Script("SHGetFolderPathW", 1);
+  EXPECT_TRUE(VELMOR::DocumentsFolder().empty());
+  EXPECT_EQ(VELMOR::AppendVelmorFolder("/x"), fs::path("/x/Velmor"));
+}
+
+TEST_F(FilesTest, CreateFoldersReportsWhatItDid) {
+  EXPECT_TRUE(VELMOR::CreateFolders(mDir / "a" / "b"));
+  EXPECT_FALSE(VELMOR::CreateFolders(mDir / "a" / "b"));
+  Write(mDir / "file", "x");
+  try {
+    VELMOR::CreateFolders(mDir / "file" / "sub");
+    ADD_FAILURE() << "no error";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_NE(std::string(e.what()).find("create_directories"), std::string::npos);
+  }
+}
+
+TEST_F(FilesTest, TempFilesAreExclusiveAndNeverAppended) {
+  // The clock stands still: both files get the same time, the second moves on.
+  const fs::path first = VELMOR::WriteTempFile("one", ".txt");
+  const fs::path second = VELMOR::WriteTempFile("two", ".txt");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Read(first), "one\r\n");
+  EXPECT_EQ(Read(second), "two\r\n");
+  const std::string hex = first.stem().string();
+  EXPECT_EQ(hex, [] {
+    char t[32];
+    std::snprintf(t, sizeof t, "%llx", static_cast<unsigned long long>(standin::Clock::NowNs() / 1000));
+    return std::string(t);
+  }());
+
+  // A file that happens to have the next name is left alone.
+  standin::Clock::AdvanceMs(5);
+  char name[32];
+  std::snprintf(name, sizeof name, "%llx.txt", static_cast<unsigned long long>(standin::Clock::NowNs() / 1000));
+  Write(mDir / "tmp" / name, "someone else's");
+  const fs::path third = VELMOR::WriteTempFile("three", ".txt");
+  EXPECT_NE(third.filename().string(), name);
+  EXPECT_EQ(Read(mDir / "tmp" / name), "someone else's");
+  EXPECT_EQ(Read(third), "three\r\n");
+
+  const fs::path folderA = VELMOR::MakeTempFolder();
+  const fs::path folderB = VELMOR::MakeTempFolder();
+  EXPECT_NE(folderA, folderB);
+  EXPECT_TRUE(fs::is_directory(folderA));
+  EXPECT_TRUE(fs::is_directory(folderB));
+}
+
+TEST_F(FilesTest, NoTemporaryFolderRaisesOrGivesNoFile) {
+  standin::Faults::Script("GetTempPathW", 0, 2);
+  try {
+    VELMOR::MakeTempFolder();
+    ADD_FAILURE() << "no error";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_NE(std::string(e.what()).find("temp_directory_path"), std::string::npos);
+  }
+  EXPECT_TRUE(VELMOR::WriteTempFile("x", ".txt").empty());
+}
+
+TEST_F(FilesTest, AppendLineToFileWritesCrLfAndCreatesFolders) {
+  const fs::path file = mDir / "deep" / "er" / "log.txt";
+  VELMOR::AppendLineToFile(file, "a\nb");
+  VELMOR::AppendLineToFile(file, "");
+  EXPECT_EQ(Read(file), "a\r\nb\r\n\r\n");
+  VELMOR::AppendLineToFile(mDir / "deep", "folder, not a file");  // silently nothing
+  EXPECT_TRUE(fs::is_directory(mDir / "deep"));
+}
+
+TEST_F(FilesTest, ReadFileUntilFindsAMarkerAcrossBlocks) {
+  const std::string marker = "</PresetHeader>";
+  std::string body(65536 - 5, 'x');
+  const std::string bytes = body + marker + "tail\r\n";
+  Write(mDir / "p.txt", bytes);
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "p.txt", marker, false), body);
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "p.txt", marker, true), body + marker);
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "p.txt", "<missing>", false), bytes);
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "p.txt"), bytes);
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "none.txt", marker, false), "");
+
+  const std::string big(3 * 65536 + 17, 'q');
+  Write(mDir / "big.bin", big + "M");
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "big.bin", "M", false), big);
+  EXPECT_EQ(VELMOR::ReadFileUntil(mDir / "big.bin", "qqM", true), big + "M");
+  // Windows separators are read as "/".
+  std::string windows = (mDir / "p.txt").string();
+  for (auto& c : windows)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(VELMOR::ReadFileUntil(windows), bytes);
+}
+
+TEST_F(FilesTest, ClipboardFileBlockAndCache) {
+  VELMOR::SetClipboardFile("C:\\a.txt");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE block = GetClipboardData(CF_HDROP);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 24u + 16u);
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+  const DROPFILES* head = reinterpret_cast<const DROPFILES*>(bytes);
+  EXPECT_EQ(head->pFiles, 20u);
+  EXPECT_EQ(head->fNC, 1);
+  EXPECT_EQ(head->fWide, 1);
+  for (int i = 36; i < 40; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  GlobalUnlock(block);
+  CloseClipboard();
+
+  // Answered from the cache without opening the clipboard.
+  standin::CallLog::Clear();
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("C:/a.txt"));
+  EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 0u);
+
+  // Another program replaces the clipboard: the cache answers for 500 ms.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  standin::CallLog::Clear();
+  standin::Clock::AdvanceMs(100);
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("C:/a.txt"));
+  EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 0u);
+  standin::Clock::AdvanceMs(400);
+  EXPECT_TRUE(VELMOR::ClipboardFile().empty());
+  EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 1u);
+}
+
+TEST_F(FilesTest, ClipboardFileReadsLongPathsWhole) {
+  const std::string longName = "/" + std::string(300, 'n') + ".wav";
+  VELMOR::SetClipboardFile(longName);
+  standin::Clock::AdvanceMs(600);
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path(longName));
+  EXPECT_TRUE(VELMOR::ClipboardHasAudioFile());
+}
+
+TEST_F(FilesTest, ClipboardHasAudioFileByExtension) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/k/kick.WAV", true}, {"/k/kick.aiff", true}, {"/k/kick.aif", false}, {"/k/kick.wav.txt", false}, {"", false}};
+  for (const auto& [path, audio] : cases) {
+    SCOPED_TRACE(path);
+    VELMOR::ClipboardFile(VELMOR::Path(path));
+    EXPECT_EQ(VELMOR::ClipboardHasAudioFile(), audio);
+  }
+}
+
+TEST_F(FilesTest, ClipboardFailuresLeaveNoBlockBehind) {
+  const size_t live = standin::win::LiveGlobalBlocks();
+  standin::Faults::Script("OpenClipboard", 0);
+  VELMOR::SetClipboardFile("/x/one.txt");
+  EXPECT_EQ(standin::win::LiveGlobalBlocks(), live);
+  standin::Faults::Script("GlobalLock", 0);
+  VELMOR::SetClipboardFile("/x/two.txt");
+  EXPECT_EQ(standin::win::LiveGlobalBlocks(), live);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_HDROP));
+  standin::Faults::Script("SetClipboardData", 0);
+  VELMOR::SetClipboardFile("/x/three.txt");
+  EXPECT_EQ(standin::win::LiveGlobalBlocks(), live);
+  standin::Clock::AdvanceMs(600);
+  standin::Faults::Script("OpenClipboard", 0);
+  EXPECT_TRUE(VELMOR::ClipboardFile().empty());
+}
+
+TEST_F(FilesTest, CopyTextAsClipboardFileWritesAndShares) {
+  const fs::path file = VELMOR::CopyTextAsClipboardFile("<Device>1</Device>", ".velmordevice");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(Read(file), "<Device>1</Device>\r\n");
+  standin::Clock::AdvanceMs(600);
+  EXPECT_EQ(VELMOR::ClipboardFile(), file);
+  EXPECT_TRUE(VELMOR::HasExtension(file, ".VelmorDevice"));
+}
+
+TEST_F(FilesTest, DeleteAndRecycle) {
+  standin::CallLog::Clear();
+  EXPECT_FALSE(VELMOR::DeletePath(mDir / "missing"));
+  EXPECT_FALSE(VELMOR::RecyclePath(mDir / "missing"));
+  EXPECT_EQ(standin::CallLog::Count("SHFileOperationW"), 0u);
+
+  fs::create_directories(mDir / "gone" / "sub");
+  Write(mDir / "gone" / "sub" / "f", "x");
+  EXPECT_TRUE(VELMOR::DeletePath(mDir / "gone"));
+  EXPECT_FALSE(fs::exists(mDir / "gone"));
+  EXPECT_EQ(standin::CallLog::Count("flags=0x414"), 1u);
+
+  ::setenv("XDG_DATA_HOME", (mDir / "data").c_str(), 1);
+  Write(mDir / "old.txt", "x");
+  EXPECT_TRUE(VELMOR::RecyclePath(mDir / "old.txt"));
+  EXPECT_FALSE(fs::exists(mDir / "old.txt"));
+  EXPECT_TRUE(fs::exists(mDir / "data" / "Trash" / "files" / "old.txt"));
+  EXPECT_TRUE(fs::exists(mDir / "data" / "Trash" / "info" / "old.txt.trashinfo"));
+  EXPECT_EQ(standin::CallLog::Count("flags=0x54"), 1u);
+
+  Write(mDir / "kept.txt", "x");
+  standin::Faults::Script("SHFileOperationW", 5);
+  EXPECT_FALSE(VELMOR::DeletePath(mDir / "kept.txt"));
+  EXPECT_TRUE(fs::exists(mDir / "kept.txt"));
+}
+
+TEST_F(FilesTest, ExtractExistingPathsFromDroppedText) {
+  fs::create_directories(mDir / "Kicks");
+  Write(mDir / "a.wav", "x");
+  Write(mDir / "b c.wav", "x");
+  const std::string a = (mDir / "a.wav").string();
+  const std::string folder = (mDir / "Kicks").string();
+  const std::string spaced = (mDir / "b c.wav").string();
+  const std::string text = a + "\r\n" + folder + "   \n" + spaced + "\n" + a + " and more words\n" +
+                           "file:///nowhere\nC:\\Windows\\x\t<" + a + ">";
+  const auto found = VELMOR::ExtractExistingPaths(text);
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0], fs::path(a));
+  EXPECT_EQ(found[1], fs::path(folder));
+  EXPECT_EQ(found[2], fs::path(spaced));
+  EXPECT_EQ(found[3], fs::path(a));
+  EXPECT_TRUE(VELMOR::ExtractExistingPaths("").empty());
+}
+
+TEST_F(FilesTest, PathTextsAndTests) {
+  fs::create_directories(mDir / "Samples" / "Kicks");
+  Write(mDir / "Samples" / "k.wav", "x");
+  const std::string kicks = (mDir / "Samples" / "Kicks").string();
+  EXPECT_EQ(VELMOR::PathText(mDir / "Samples" / "Kicks"), kicks + "/");
+  EXPECT_EQ(VELMOR::PathText(kicks + "/"), kicks + "/");
+  EXPECT_EQ(VELMOR::PathText(mDir / "Samples" / "k.wav"), (mDir / "Samples" / "k.wav").string());
+  EXPECT_EQ(VELMOR::PathText("/"), "/");
+  EXPECT_EQ(VELMOR::FolderText(kicks + "/"), "Kicks");
+  EXPECT_EQ(VELMOR::FolderText(mDir / "Samples" / "Kicks"), "Kicks");
+  EXPECT_EQ(VELMOR::FolderText("/"), "/");
+  EXPECT_EQ(VELMOR::FolderText(mDir / "Samples" / "k.wav"), (mDir / "Samples" / "k.wav").string());
+
+  EXPECT_TRUE(VELMOR::IsFileOrFolder(mDir / "Samples"));
+  EXPECT_TRUE(VELMOR::IsFileOrFolder(mDir / "Samples" / "k.wav"));
+  EXPECT_FALSE(VELMOR::IsFileOrFolder(""));
+  EXPECT_FALSE(VELMOR::IsFileOrFolder(mDir / "nothing"));
+  std::u16string wide = (mDir / "Samples").u16string();
+  EXPECT_TRUE(VELMOR::IsFileOrFolder(wide));
+
+  EXPECT_TRUE(VELMOR::HasExtension("x/y.WaV", ".wav"));
+  EXPECT_FALSE(VELMOR::HasExtension("x/y.wav", "wav"));
+  EXPECT_FALSE(VELMOR::HasExtension("x/y", ".wav"));
+
+  EXPECT_TRUE(VELMOR::IsInFolder(mDir / "Samples" / "k.wav", mDir / "Samples", false));
+  EXPECT_FALSE(VELMOR::IsInFolder(mDir / "Samples" / "Kicks" / "z.wav", mDir / "Samples", false));
+  EXPECT_TRUE(VELMOR::IsInFolder(mDir / "Samples" / "Kicks" / "z.wav", mDir / "Samples", true));
+  EXPECT_TRUE(VELMOR::IsInFolder(mDir / "Samples", mDir / "Samples", true));
+  EXPECT_FALSE(VELMOR::IsInFolder(mDir / "Samples2" / "a", mDir / "Samples", true));
+  EXPECT_FALSE(VELMOR::IsInFolder(mDir / "x", mDir / "missing", true));
+
+  EXPECT_TRUE(VELMOR::IsSamePath(mDir / "Samples", mDir / "Samples" / "Kicks" / ".."));
+  EXPECT_TRUE(VELMOR::IsSamePath(mDir / "Samples" / "k.wav", mDir / "Samples" / "k.wav"));
+  EXPECT_FALSE(VELMOR::IsSamePath(mDir / "Samples", mDir / "Samples" / "Kicks"));
+  EXPECT_FALSE(VELMOR::IsSamePath(mDir / "Samples", mDir / "missing"));
+
+  EXPECT_EQ(VELMOR::Utf8ToPath("a\\b"), fs::path("a/b"));
+  EXPECT_EQ(VELMOR::WideToUtf8Text(u"\u00e9"), "\xC3\xA9");
+  EXPECT_EQ(VELMOR::Utf8ToWideText("\xC3\xA9"), u"\u00e9");
+}
+
+}  // namespace

@@ -58,6 +58,8 @@ public:
   : mBitmap(std::move(bitmap)), mControl(control), mControlRECT(controlRect), mRECT(bounds) {}
 
   APIBitmap* GetAPIBitmap() const { return mBitmap.get(); }
+  // Hands the backend bitmap to the caller; the layer is left without one.
+  std::unique_ptr<APIBitmap> TakeAPIBitmap() { return std::move(mBitmap); }
   IControl* GetControl() const { return mControl; }
   const IRECT& GetBounds() const { return mRECT; }
   const IRECT& GetControlRECT() const { return mControlRECT; }

@@ -4,11 +4,16 @@
 // Thread: ui. Owns its items; each item owns its submenu.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ikit::igfx {
+
+class IPopupMenu;
+// Runs when the user picked from the menu (may be empty).
+using IPopupFunction = std::function<void(IPopupMenu*)>;
 
 class IPopupMenu
 {
@@ -16,7 +21,8 @@ public:
   class Item
   {
   public:
-    enum Flags { kNoFlags = 0, kDisabled = 1, kChecked = 4, kSeparator = 8 };
+    // kDisabledNoGrey: not selectable but drawn like an enabled item.
+    enum Flags { kNoFlags = 0, kDisabled = 1, kDisabledNoGrey = 2, kChecked = 4, kSeparator = 8 };
     Item(const char* text, int flags = kNoFlags, int tag = -1) : mText(text ? text : ""), mFlags(flags), mTag(tag) {}
     Item(const char* text, IPopupMenu* submenu) : mText(text ? text : ""), mSubmenu(submenu) {}
 
@@ -24,7 +30,7 @@ public:
     void SetText(const char* t) { mText = t ? t : ""; }
     int GetFlags() const { return mFlags; }
     int GetTag() const { return mTag; }
-    bool GetEnabled() const { return !(mFlags & kDisabled); }
+    bool GetEnabled() const { return !(mFlags & (kDisabled | kDisabledNoGrey)); }
     bool GetChecked() const { return (mFlags & kChecked) != 0; }
     bool GetIsSeparator() const { return (mFlags & kSeparator) != 0; }
     void SetChecked(bool c) { mFlags = c ? (mFlags | kChecked) : (mFlags & ~kChecked); }
@@ -56,11 +62,22 @@ public:
   Item* GetChosenItem() const { return GetItem(mChosenItemIdx); }
   const char* GetTitle() const { return mTitle.c_str(); }
   void SetTitle(const char* t) { mTitle = t ? t : ""; }
+  // How the platform menu marks item prefixes (0 none, 1 to 3 numbering kinds).
+  int GetPrefix() const { return mPrefix; }
+  void SetPrefix(int prefix) { mPrefix = prefix < 0 ? 0 : (prefix > 3 ? 3 : prefix); }
+  // Items per column before the platform menu breaks into a new column (0: never).
+  int GetNumItemsPerColumn() const { return mNumItemsPerColumn; }
+  void SetNumItemsPerColumn(int n) { mNumItemsPerColumn = n < 0 ? 0 : n; }
+  const IPopupFunction& GetFunction() const { return mPopupFunc; }
+  void SetFunction(IPopupFunction f) { mPopupFunc = std::move(f); }
 
 private:
   std::vector<std::unique_ptr<Item>> mItems;
   int mChosenItemIdx = -1;
   std::string mTitle;
+  int mPrefix = 0;
+  int mNumItemsPerColumn = 0;
+  IPopupFunction mPopupFunc;
 };
 
 } // namespace ikit::igfx

@@ -59,10 +59,19 @@ void StopThreadLocked(MessageThreadState& m, std::unique_lock<std::mutex>& guard
   LayerQueue()->wake.notify_all();
   std::thread t = std::move(m.thread);
   guard.unlock();
-  if (t.get_id() == std::this_thread::get_id())
+  if (t.get_id() == std::this_thread::get_id()) {
     t.detach();  // the last user went away inside a dispatched message
-  else
+  } else {
+    // A caller holding the user-interface lock (a host call into the plug-in)
+    // would deadlock with a thread waiting for it to dispatch: let go of it
+    // while waiting, then take it back as often as it was held.
+    const int depth = tUiLockDepth;
+    for (int i = 0; i < depth; ++i) UserInterfaceLock().unlock();
+    tUiLockDepth = 0;
     t.join();
+    for (int i = 0; i < depth; ++i) UserInterfaceLock().lock();
+    tUiLockDepth = depth;
+  }
   guard.lock();
 }
 

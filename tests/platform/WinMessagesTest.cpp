@@ -215,6 +215,37 @@ TEST_F(WinMessagesTest, MessageThreadOwnsWindowsCreatedWhileItRuns) {
   standin::win::RemoveMessageThreadUser();
   EXPECT_FALSE(standin::win::MessageThreadRunning());
   standin::win::EnableMessageThread(false);
+  DestroyWindow(h);
+  UnregisterClassW(u"held_lock_class", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WinMessageThreadTest, TheLastUserMayLeaveWhileHoldingTheUserInterfaceLock) {
+  standin::ResetAll();
+  standin::win::EnableMessageThread(true);
+  standin::win::AddMessageThreadUser();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = u"held_lock_class";
+  RegisterClassW(&wc);
+  HWND h = CreateWindowExW(0, u"held_lock_class", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  {
+    standin::win::UserInterfaceLockGuard outer;
+    standin::win::UserInterfaceLockGuard inner;
+    // The message thread may now wait for the lock to dispatch this.
+    PostMessageW(h, WM_USER + 1, 0, 0);
+    standin::win::RemoveMessageThreadUser();  // joins the thread without deadlock
+    EXPECT_TRUE(standin::win::HoldsUserInterfaceLock());
+  }
+  EXPECT_FALSE(standin::win::HoldsUserInterfaceLock());
+  EXPECT_FALSE(standin::win::MessageThreadRunning());
+  standin::win::EnableMessageThread(false);
+  DestroyWindow(h);
+  UnregisterClassW(u"held_lock_class", nullptr);
 }
 
 }  // namespace

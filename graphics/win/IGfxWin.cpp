@@ -105,12 +105,14 @@ IGfxWin::IGfxWin(IGfxEditorDelegate& dlg, int w, int h, int fps, float scale)
   mask = VerSetConditionMask(mask, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
   mVBlankPacing =
     VerifyVersionInfoW(&version, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, mask) != FALSE;
+  mPacing.SetEnabled(mVBlankPacing);
+  mScheduler.AttachPacing(&mPacing);
 }
 
 IGfxWin::~IGfxWin()
 {
   // A paint request still in flight is completed so the budget is not left waiting.
-  mPaintPending.exchange(false);
+  mScheduler.DrainPendingPaint();
   CloseEditBox();
   CloseWindow();
   ReleaseWindowFontCaches();
@@ -250,7 +252,8 @@ void IGfxWin::CloseWindow()
 
   if (ControlIsCaptured() || GetCapture() == mWnd) ReleaseAllCaptures();
 
-  KillTimer(mWnd, 2);
+  if (mVBlankPacing) mPacing.StopVBlankThread();
+  else KillTimer(mWnd, kDisplayTimerId);
 
   if (!mVulkan)
   {
@@ -376,6 +379,24 @@ int IGfxWin::SetMouseCursor(int cursorType)
 void IGfxWin::ReleasePlatformCapture()
 {
   if (mWnd && GetCapture() == mWnd) ReleaseCapture();
+}
+
+void IGfxWin::SyncScreenScale()
+{
+  if (!mWnd) return;
+  const float scale = WindowDpiScale(mWnd);
+  if (scale > 0.f && scale != GetScreenScale()) ApplyScreenScale(scale);
+}
+
+bool IGfxWin::ProtectTextEntry(float totalScale)
+{
+  if (!mParamEditWnd) return false;
+  const RECT box{LONG(std::floor(mEditRECT.L * totalScale)), LONG(std::floor(mEditRECT.T * totalScale)),
+                 LONG(std::ceil(mEditRECT.R * totalScale)), LONG(std::ceil(mEditRECT.B * totalScale))};
+  ValidateRect(mWnd, &box);
+  UpdateWindow(mWnd);
+  mTextEntryState = Refreshed;
+  return true;
 }
 
 bool IGfxWin::SupportsMultiTouch() const { return (GetSystemMetrics(SM_DIGITIZER) & NID_READY) != 0; }

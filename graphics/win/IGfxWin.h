@@ -15,6 +15,9 @@
 
 #include "graphics/HeapBuffer.h"
 #include "graphics/IGfxSkia.h"
+#include "graphics/win/PaintHost.h"
+#include "graphics/win/PaintScheduler.h"
+#include "graphics/win/VBlankPacing.h"
 #include "platform/win/Windows.h"
 
 namespace ikit { class IParam; }
@@ -23,7 +26,7 @@ namespace ikit::igfx {
 
 namespace DragAndDropHelpers { class DropTarget; }
 
-class IGfxWin : public IGfxSkia
+class IGfxWin : public IGfxSkia, public PaintHost
 {
 public:
   enum TextEntryState : int32_t { Idle = 0, Focused = 1, Refreshed = 2, Cancel = 3, Commit = 4 };
@@ -79,9 +82,23 @@ public:
   // The text-entry step of a display tick: serves Cancel and Commit. True when
   // the tick did that step (and must do nothing else).
   bool ServeTextEntry();
-  // A display tick (timer 2 or a posted paint request): the text-entry step,
-  // then the frame check invalidates what changed.
-  void OnDisplayTick(WPARAM vblankCount, bool fromVBlank);
+  // ---- what the paint scheduler and the pacing ask of the window ----
+  HWND PaintWindow() const override { return mWnd; }
+  bool ServeTextEntryState() override { return ServeTextEntry(); }
+  bool IsWindowMoving() const override { return mWindowMoving; }
+  void SyncScreenScale() override;
+  bool CheckDirty(IRECTList& rects) override { return IsDirty(rects); }
+  void SetAllControlsClean() override { IGfx::SetAllControlsClean(); }
+  float EditorWidth() const override { return float(Width()); }
+  float EditorHeight() const override { return float(Height()); }
+  float DrawScale() const override { return GetDrawScale(); }
+  float ScreenScale() const override { return GetScreenScale(); }
+  bool IsResizing() const override { return IGfx::IsResizing(); }
+  bool ProtectTextEntry(float totalScale) override;
+  bool HasVulkanSwapchain() const override { return false; }
+  bool RecreateVulkanContext() override { return false; }
+  PaintScheduler& Scheduler() { return mScheduler; }
+  VBlankPacing& Pacing() { return mPacing; }
   // Delivers dropped files (window-message or OLE drop) to the control at the
   // point (screen pixels).
   void DispatchFileDrop(const std::vector<std::string>& names, POINT screenPoint);
@@ -101,7 +118,6 @@ public:
   void SetTextEntryState(TextEntryState state) { mTextEntryState = state; }
   bool UsesVulkan() const { return mVulkan; }
   bool UsesVBlankPacing() const { return mVBlankPacing; }
-  bool IsWindowMoving() const { return mWindowMoving; }
   HGLRC GetGLContext() const { return mHGLRC; }
   HDC GetGLDeviceContext() const { return mGLDC; }
   static int OpenWindowCount();
@@ -139,7 +155,6 @@ private:
   bool mVulkan = false;
   bool mVBlankPacing = false;
   bool mWindowMoving = false;
-  std::atomic<bool> mPaintPending{false};
   IParam* mEditParam = nullptr;
   IText mEditText;
   IRECT mEditRECT;
@@ -150,6 +165,8 @@ private:
   int mTooltipIdx = -1;
   HeapString mMainWndClassName;
   std::unordered_map<uint64_t, IPointerEvent> mDeltaCapture;
+  PaintScheduler mScheduler{*this};
+  VBlankPacing mPacing{*this, mScheduler};
 };
 
 // Calls DeactivateGLContext of its context when the scope ends.

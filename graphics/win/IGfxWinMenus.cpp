@@ -11,18 +11,13 @@
 namespace ikit::igfx {
 namespace {
 
-// The menu model's presentation settings.
-int PrefixOf(const IPopupMenu& menu) { return 0; }
-int ItemsPerColumnOf(const IPopupMenu& menu) { return 0; }
-void RunSelectionFunction(IPopupMenu& menu) {}
-
 // Menus of this many items or more get no column breaks.
 constexpr int kMaxItemsWithColumns = 160;
 
 std::string ItemText(const IPopupMenu& menu, int index, const char* text)
 {
   std::string shown;
-  const int prefix = PrefixOf(menu);
+  const int prefix = menu.GetPrefix();
   if (prefix >= 1 && prefix <= 3)
   {
     static const char* const kFormats[] = {"%1d: %s", "%02d: %s", "%03d: %s"};
@@ -61,7 +56,7 @@ HMENU IGfxWin::BuildPopupMenu(IPopupMenu& menu, int& nextId)
   const int base = nextId;
   const int count = menu.NItems();
   nextId += count;
-  const int perColumn = ItemsPerColumnOf(menu);
+  const int perColumn = menu.GetNumItemsPerColumn();
 
   for (int i = 0; i < count; ++i)
   {
@@ -144,7 +139,7 @@ IPopupMenu* IGfxWin::CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& boun
       if (result)
       {
         result->SetChosenItemIdx(index);
-        RunSelectionFunction(*result);
+        if (const IPopupFunction& func = result->GetFunction()) func(result);
       }
     }
   }

@@ -2,6 +2,7 @@
 // design-unit rectangles drawn through the renderer on the GL context; the
 // tick's frame check invalidates what changed.
 // Thread: ui.
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/IGfxEditorDelegate.h"
@@ -19,9 +20,10 @@ IRECT IGfxWin::DesignRect(const RECT& pixels, float totalScale)
 
 void IGfxWin::Paint()
 {
-  const bool requested = mPaintPending.exchange(false);
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   const int kind = GetUpdateRgn(mWnd, region, FALSE);
+  int32_t painted = 0;
+  RECT bounds{0, 0, 0, 0};
   if (kind == SIMPLEREGION || kind == COMPLEXREGION)
   {
     IRECTList rects;
@@ -37,15 +39,16 @@ void IGfxWin::Paint()
       {
         const auto* r = reinterpret_cast<const RECT*>(data->Buffer);
         for (DWORD i = 0; i < data->rdh.nCount; ++i) add(r[i]);
+        bounds = data->rdh.rcBound;
         listed = true;
       }
     }
     if (!listed)
     {
-      RECT box{};
-      GetRgnBox(region, &box);
-      add(box);
+      GetRgnBox(region, &bounds);
+      add(bounds);
     }
+    painted = std::max(1, rects.Size());
 
     PAINTSTRUCT paint;
     BeginPaint(mWnd, &paint);
@@ -59,7 +62,9 @@ void IGfxWin::Paint()
     EndPaint(mWnd, &paint);
   }
   ValidateRect(mWnd, nullptr);
-  (void)requested;  // completes a paint request once the paint scheduler paces the window
+  const int32_t w = painted ? std::max<int32_t>(0, bounds.right - bounds.left) : 0;
+  const int32_t h = painted ? std::max<int32_t>(0, bounds.bottom - bounds.top) : 0;
+  mScheduler.CompletePaint(painted, w, h);
   RunIdleTick();
   DeleteObject(region);
 }
@@ -68,21 +73,6 @@ void IGfxWin::RunIdleTick()
 {
   // The plug-in's idle tick is reached through the editor delegate once it
   // offers one; until then idle work runs on the plug-in's own timer only.
-}
-
-void IGfxWin::OnDisplayTick(WPARAM vblankCount, bool fromVBlank)
-{
-  if (ServeTextEntry()) return;
-  IRECTList rects;
-  if (!IsDirty(rects)) return;
-  const float s = TotalScale();
-  for (int i = 0; i < rects.Size(); ++i)
-  {
-    const IRECT& r = rects.Get(i);
-    const RECT pixels{LONG(std::floor(r.L * s)), LONG(std::floor(r.T * s)), LONG(std::ceil(r.R * s)),
-                      LONG(std::ceil(r.B * s))};
-    InvalidateRect(mWnd, &pixels, FALSE);
-  }
 }
 
 } // namespace ikit::igfx

@@ -346,10 +346,17 @@ LRESULT IGfxWin::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* self = static_cast<IGfxWin*>(create->lpCreateParams);
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    // The display tick: floor(1000 / frame rate) ms, 15 ms below 20 ms.
-    int ms = int(std::floor(1000.0 / double(self ? self->FPS() : 60)));
-    if (ms < 20) ms = 15;
-    SetTimer(hWnd, 2, UINT(ms), nullptr);
+    if (self && self->mVBlankPacing)
+    {
+      self->mPacing.StartVBlankThread(hWnd);
+    }
+    else
+    {
+      // The display tick: floor(1000 / frame rate) ms, 15 ms below 20 ms.
+      int ms = int(std::floor(1000.0 / double(self ? self->FPS() : 60)));
+      if (ms < 20) ms = 15;
+      SetTimer(hWnd, kDisplayTimerId, UINT(ms), nullptr);
+    }
     SetFocus(hWnd);
     DragAcceptFiles(hWnd, TRUE);
     return 0;
@@ -405,7 +412,8 @@ LRESULT IGfxWin::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_KEYUP: return proc.Key(msg, wParam, lParam);
     case WM_TIMER:
-      if (wParam == 2) self->OnDisplayTick(0, false);
+      if (wParam == kDisplayTimerId) self->mScheduler.OnDisplayTick(0, false);
+      else if (wParam == kFallbackTimerId) self->mPacing.CheckVBlankHealth();
       return 0;
     case WM_CTLCOLOREDIT: return proc.ColorEdit(reinterpret_cast<HDC>(wParam));
     case WM_MOUSEMOVE: return proc.Move(wParam, lParam);
@@ -422,7 +430,7 @@ LRESULT IGfxWin::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TOUCH: proc.Touch(wParam, lParam); return 0;
     case WM_MOUSEHOVER: proc.Hover(); return 0;
     case WM_MOUSELEAVE: proc.Leave(); return 0;
-    case WM_USER + 1: self->OnDisplayTick(wParam, true); return 0;
+    case kPaintRequestMessage: self->mScheduler.OnDisplayTick(uint32_t(wParam), true); return 0;
     default: return DefWindowProcW(hWnd, msg, wParam, lParam);
   }
 }

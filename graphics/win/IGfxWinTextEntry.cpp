@@ -1,6 +1,7 @@
 // IGfxWin's platform text entry (an EDIT box over the control being edited)
 // and the editor's tooltip text.
 // Thread: ui. The platform-font cache's lock is held while the box's font is made.
+#include <cmath>
 #include <cstring>
 
 #include "graphics/IGfxEditorDelegate.h"

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "foundation/Logger.h"
+
 namespace VELMOR {
 
 SaveState::SaveState()
@@ -16,6 +18,7 @@ SaveState::SaveState()
 SaveState::~SaveState() = default;
 
 int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position) {
+  Logger::Log("[UNSERIALIZE]");
   Text.clear();
   const int64_t start = position;
   if (chunk == nullptr || chunkSize < 0 || start < 0 || start + 4 > chunkSize) {

@@ -167,10 +167,7 @@ bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
 int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
   Logger::Log("[IKIT] UnserializeState()");
   int pos = startPos;
-  if (mMain) {
-    Logger::Log("[UNSERIALIZE]");
-    mMain->STATE.Unserialize(chunk, pos);
-  }
+  if (mMain) mMain->STATE.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
   return UnserializeParams(chunk, pos);
 }
 

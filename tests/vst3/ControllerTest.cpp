@@ -181,7 +181,7 @@ TEST(Vst3Controller, SecondInitializeIsRefused) {
 TEST(Vst3Controller, HostNameIsAskedOnce) {
   auto p = MakeInstance();
   ASSERT_TRUE(p);
-  EXPECT_EQ(std::count(p->host->calls.begin(), p->host->calls.end(), "getName"), 1);
+  EXPECT_EQ([&] { const auto c = vst3host::CallsOf(p->host->calls); return std::count(c.begin(), c.end(), "getName"); }(), 1);
 }
 
 TEST(Vst3Controller, SetParamNormalizedUpdatesParameterAndRefusesUnknownTags) {
@@ -197,7 +197,7 @@ TEST(Vst3Controller, SetParamNormalizedUpdatesParameterAndRefusesUnknownTags) {
   EXPECT_DOUBLE_EQ(p->controller->getParamNormalized(65545), 0.25);
   EXPECT_DOUBLE_EQ(p->controller->getParamNormalized(424242), 0.0);
   // Host-side edits are never echoed back to the host.
-  for (const auto& call : p->handler->calls) EXPECT_EQ(call.rfind("performEdit", 0), std::string::npos);
+  for (const auto& call : vst3host::CallsOf(p->handler->calls)) EXPECT_EQ(call.rfind("performEdit", 0), std::string::npos);
 }
 
 TEST(Vst3Controller, ParameterTextsAndConversions) {

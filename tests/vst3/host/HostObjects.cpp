@@ -3,14 +3,28 @@
 #include "tests/vst3/host/HostObjects.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/common/StandIn.h"
 #include "platform/vst3/VstText.h"
 
 namespace vst3host {
 
+std::mutex& RecordLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::string> CallsOf(const std::vector<std::string>& calls) {
+  std::lock_guard<std::mutex> guard(RecordLock());
+  return calls;
+}
+
 void RecordCall(std::vector<std::string>& calls, const std::string& entry) {
-  calls.push_back(entry);
+  {
+    std::lock_guard<std::mutex> guard(RecordLock());
+    calls.push_back(entry);
+  }
   standin::CallLog::Record("vst3host", entry);
 }
 

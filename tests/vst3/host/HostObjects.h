@@ -20,7 +20,10 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 // Records one host call: appended to `calls` and to the stand-in call log.
+// Plug-ins may call their host from their own message thread, so recording
+// is guarded; read the lists through CallsOf while a plug-in is alive.
 void RecordCall(std::vector<std::string>& calls, const std::string& entry);
+std::vector<std::string> CallsOf(const std::vector<std::string>& calls);
 
 class HostApplication : public FObject, public IHostApplication {
  public:

@@ -54,7 +54,7 @@ TEST_F(VBlankPacingTest, VerticalBlankQueuesOneRequestAtATime) {
   EXPECT_TRUE(Eventually(QueueEmpty));
   EXPECT_TRUE(e.TakeRequests().empty());
   EXPECT_EQ(e.pacing.vblankCount.load(), 2u);
-  EXPECT_EQ(painttest::CountRecords("\"event\":\"dispatch\",\"count\":1,\"retryCount\":0"), 1u);
+  EXPECT_TRUE(Eventually([] { return painttest::CountRecords("\"event\":\"dispatch\",\"count\":1,\"retryCount\":0") == 1; }));
 }
 
 TEST_F(VBlankPacingTest, OutstandingPaintHoldsRequestsBackUntilDrained) {
@@ -126,7 +126,10 @@ TEST_F(VBlankPacingTest, RefusedPostsRetryThenDropAndPause) {
   }));
   EXPECT_EQ(VBlankDispatcher::Instance().QueueSnapshot().front().dueTimeNs - int64_t(SteadyNowNs()), 5000000);
   standin::Clock::AdvanceMs(5);
-  ASSERT_TRUE(Eventually([&] { return e.pacing.paused.load(); }));
+  // The worker reports the pause and sets timer 3 after raising the flag.
+  ASSERT_TRUE(Eventually([&] { return e.pacing.fallbackTimerRunning.load(); }));
+  ASSERT_TRUE(Eventually([] { return painttest::CountRecords("\"event\":\"pause\"") == 1; }));
+  EXPECT_TRUE(e.pacing.paused.load());
   EXPECT_EQ(e.pacing.droppedTotal.load(), 1u);
   EXPECT_EQ(painttest::CountRecords("\"event\":\"drop\",\"count\":3,\"error\":8,\"droppedTotal\":1"), 1u);
   EXPECT_EQ(painttest::CountRecords("\"event\":\"pause\",\"count\":3,\"error\":8"), 1u);
@@ -142,7 +145,7 @@ TEST_F(VBlankPacingTest, RetryPostsLatestSequence) {
   ASSERT_TRUE(VBlankDispatcher::Instance().Enqueue(e.pacing.Subscription(), 4));
   ASSERT_TRUE(Eventually([&] { return e.TakeRequests() == std::vector<WPARAM>{9}; }));
   EXPECT_EQ(e.pacing.dispatchRing[9 % 32].count.load(), 9u);
-  EXPECT_EQ(painttest::CountRecords("\"event\":\"dispatch\",\"count\":9,\"retryCount\":1"), 1u);
+  EXPECT_TRUE(Eventually([] { return painttest::CountRecords("\"event\":\"dispatch\",\"count\":9,\"retryCount\":1") == 1; }));
 }
 
 TEST_F(VBlankPacingTest, QueueDepthWarnsPerNewMaximum) {

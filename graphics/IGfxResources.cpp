@@ -27,16 +27,6 @@ IBitmap MakeHandle(APIBitmap* bitmap, int frames, bool horizontal, const char* n
                  frames, horizontal, name);
 }
 
-// The layer's backend bitmap, taken out of it.
-template <class Layer>
-std::unique_ptr<APIBitmap> TakeLayerBitmap(Layer& layer)
-{
-  if constexpr (requires { layer.TakeAPIBitmap(); })
-    return layer.TakeAPIBitmap();
-  else
-    return nullptr;
-}
-
 } // namespace
 
 void IGfx::RetainSharedCaches() { RetainBitmapAndSvgCaches(); }
@@ -138,7 +128,7 @@ IBitmap IGfx::ScaleBitmap(const IBitmap& in, const char* name, int targetScale)
   IBitmap result;
   if (layer)
   {
-    std::unique_ptr<APIBitmap> taken = TakeLayerBitmap(*layer);
+    std::unique_ptr<APIBitmap> taken = layer->TakeAPIBitmap();
     if (taken)
     {
       result = MakeHandle(taken.release(), in.N(), in.GetFramesAreHorizontal(), name);

@@ -4,6 +4,7 @@
 // cache, and the last context emptying both caches.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,66 @@ TEST_F(GfxResourcesTest, HighDensityNameIsPreferred) {
     EXPECT_NE(BitmapCache().Find("knob.png", c.target), nullptr);
   }
   EXPECT_EQ(BitmapCache().Find("knob.png", 2.04), nullptr);
+}
+
+// Screen scale 1.25 asks for scale 2: the 2x name when it exists, else the
+// 3x name rescaled to 2, else the plain name rescaled to 2.
+TEST_F(GfxResourcesTest, MissingDensitiesAreRescaledFromTheNextBest) {
+  struct Case {
+    const char* name;
+    bool with2x, with3x;
+    int decodedWidth;  // of the source the result was made from
+  } cases[] = {{"a.png", true, true, 20}, {"b.png", false, true, 30}, {"c.png", false, false, 10}};
+  auto module = reinterpret_cast<HINSTANCE>(0x9400);
+  for (const Case& c : cases) {
+    const std::string base = std::string(c.name).substr(0, 1);
+    auto upper = [](std::string s) {
+      for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      return s;
+    };
+    standin::win::AddModuleResource(module, "PNG", "\"" + upper(base) + ".PNG\"", MakePng(10, 6, kit::kWhite));
+    if (c.with2x) standin::win::AddModuleResource(module, "PNG", "\"" + upper(base) + "@2X.PNG\"", MakePng(20, 12, kit::kWhite));
+    if (c.with3x) standin::win::AddModuleResource(module, "PNG", "\"" + upper(base) + "@3X.PNG\"", MakePng(30, 18, kit::kWhite));
+  }
+  gfx->SetModuleInstance(module);
+  gfx->ApplyScreenScale(1.25f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IBitmap b = gfx->LoadBitmap(c.name);
+    ASSERT_TRUE(b.IsValid());
+    EXPECT_EQ(b.GetAPIBitmap()->GetScale(), 2.f);
+    EXPECT_EQ(b.GetAPIBitmap()->GetWidth(), 20);
+    EXPECT_EQ(b.W(), 10);
+    EXPECT_EQ(b.H(), 6);
+    // Only the result is cached (at 2); a decoded wrong-scale source is not.
+    EXPECT_NE(BitmapCache().Find(c.name, 2.0), nullptr);
+    EXPECT_EQ(BitmapCache().Find(c.name, 3.0), nullptr);
+    EXPECT_EQ(BitmapCache().Find(c.name, 1.0), nullptr);
+  }
+  // The screen scale is exactly what it was after rescaling.
+  EXPECT_EQ(gfx->GetScreenScale(), 1.25f);
+  EXPECT_EQ(BitmapCache().Size(), 3);
+}
+
+TEST_F(GfxResourcesTest, ScaleBitmapKeepsPixelsAndRestoresScales) {
+  const auto png = MakePng(8, 4, kit::ColorARGB(255, 200, 40, 10));
+  IBitmap one = gfx->LoadBitmap("red.png", png.data(), static_cast<int>(png.size()), 2, true, 1);
+  ASSERT_TRUE(one.IsValid());
+  gfx->ApplyScreenScale(1.5f);
+  IBitmap two = gfx->ScaleBitmap(one, "red.png", 2);
+  ASSERT_TRUE(two.IsValid());
+  EXPECT_EQ(gfx->GetScreenScale(), 1.5f);
+  EXPECT_EQ(two.GetAPIBitmap()->GetWidth(), 16);
+  EXPECT_EQ(two.GetAPIBitmap()->GetHeight(), 8);
+  EXPECT_EQ(two.N(), 2);
+  EXPECT_TRUE(two.GetFramesAreHorizontal());
+  EXPECT_EQ(BitmapCache().Find("red.png", 2.0), two.GetAPIBitmap());
+  // The rescaled pixels keep the colour.
+  auto* backend = static_cast<IGfxSkia::Bitmap*>(two.GetAPIBitmap());
+  ASSERT_NE(backend->GetSurface(), nullptr);
+  uint32_t px = 0;
+  ASSERT_TRUE(backend->GetSurface()->ReadPixels(&px, 4, 8, 4, 1, 1));
+  EXPECT_EQ(px, 0xFFC8280Au);
 }
 
 TEST_F(GfxResourcesTest, TargetScaleZeroUsesTheRoundedScreenScale) {

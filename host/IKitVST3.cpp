@@ -95,6 +95,7 @@ tresult IKitVST3::initialize(FUnknown* context) {
 tresult IKitVST3::terminate() {
   UiLock lock;
   mBypassParameter = nullptr;
+  mParamGroups.clear();  // a new initialize numbers the group units again
   return SingleComponentEffect::terminate();
 }
 

@@ -103,7 +103,9 @@ void ThumpkinDemo::OnIdle() {
   if (mMain) mMain->OnIdle();
 }
 
-void ThumpkinDemo::OnParamChange(int paramIdx, ParamChangeSource, int) {
+void ThumpkinDemo::OnParamChange(int paramIdx, ParamChangeSource source, int) {
+  // Host automation arrives on the audio thread, which never logs.
+  if (source != ikit::kHost) Logger::Log("[IKIT] OnParamChange() -> DSP");
   if (mMain) mMain->OnHostParamChange(paramIdx);
 }
 

@@ -25,11 +25,6 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   explicit ThumpkinDemo(const ikit::InstanceInfo& info);
   ~ThumpkinDemo() override;
 
-  const char* isA() const override { return "ThumpkinDemo"; }
-  bool isTypeOf(const char* name, bool askBaseClass = true) const override {
-    return NameIs(name, "ThumpkinDemo") || (askBaseClass && IKitVST3::isTypeOf(name, true));
-  }
-
   void OnUIClose() override;
   void OnParamChange(int paramIdx, ikit::ParamChangeSource source, int sampleOffset) override;
   void OnParamChangeUI(int paramIdx, ikit::ParamChangeSource source) override;

@@ -27,8 +27,10 @@ void Report(std::ostream& errors, const char* text) {
 }  // namespace
 
 Logger& Logger::Instance() {
-  static Logger logger(DefaultLogFile(), KeyFromSetting(), std::cerr);
-  return logger;
+  // Never destroyed: code that runs during static destruction may still log.
+  // Every line is flushed, so nothing is lost when the process ends.
+  static Logger* const logger = new Logger(DefaultLogFile(), KeyFromSetting(), std::cerr);
+  return *logger;
 }
 
 std::string Logger::KeyFromSetting() {

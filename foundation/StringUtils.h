@@ -81,5 +81,6 @@ std::string Tag(std::string_view name, std::string_view content);
 
 // The 26 one-letter texts "a" to "z", in order.
 const std::vector<std::string>& LowercaseLetters();
+inline const std::vector<std::string>& LowerCaseLetters() { return LowercaseLetters(); }
 
 }  // namespace VELMOR

@@ -181,6 +181,7 @@ TEST(Tag, WrapsWithoutEscaping) {
   ASSERT_EQ(VELMOR::LowercaseLetters().size(), 26u);
   EXPECT_EQ(VELMOR::LowercaseLetters().front(), "a");
   EXPECT_EQ(VELMOR::LowercaseLetters().back(), "z");
+  EXPECT_EQ(&VELMOR::LowerCaseLetters(), &VELMOR::LowercaseLetters());
 }
 
 }  // namespace

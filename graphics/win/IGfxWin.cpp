@@ -166,24 +166,29 @@ void* IGfxWin::OpenWindow(void* parent)
 
   SetPlatformContext(mWnd);
 
-  // Drawing context: the OpenGL 3 fallback (the Vulkan path belongs to the
-  // window's Vulkan context, which this window layer does not create yet).
-  mVulkan = false;
-  mFrame.mVulkanMode = false;
-  mGLDC = GetDC(mWnd);
-  SetPlatformContext(mGLDC);
-  // Whatever context the host had current comes back once the window is set
-  // up (the renderer makes ours current while it builds its surfaces).
+  // Drawing context: the window's Vulkan context, else the OpenGL 3 fallback.
   const HDC hostGLDC = wglGetCurrentDC();
   const HGLRC hostGLContext = wglGetCurrentContext();
-  if (CreateOpenGLContext())
+  if (mVulkanContext.CreateVulkanContext(mHInstance, mWnd))
   {
-    OnViewInitialized(mGLDC);
+    mVulkan = true;
+    mFrame.mVulkanMode = true;
+    VulkanViewContext context = mVulkanContext.ViewContext();
+    OnViewInitialized(&context);
   }
   else
   {
-    // The editor stays usable without a drawing context; it just shows nothing.
-    Logger::Log("IGfxWin: no OpenGL context for the editor window; it opens without drawing");
+    mVulkan = false;
+    mFrame.mVulkanMode = false;
+    mGLDC = GetDC(mWnd);
+    SetPlatformContext(mGLDC);
+    // Whatever context the host had current comes back once the window is
+    // set up (the renderer makes ours current while it builds its surfaces).
+    if (CreateOpenGLContext())
+      OnViewInitialized(mGLDC);
+    else
+      // The editor stays usable without a drawing context; it just shows nothing.
+      Logger::Log("IGfxWin: no OpenGL context for the editor window; it opens without drawing");
   }
 
   ApplyScreenScale(dpiScale);
@@ -258,6 +263,12 @@ void IGfxWin::CloseWindow()
   if (!mVulkan)
   {
     DestroyOpenGLContext();
+  }
+  else
+  {
+    OnViewTornDown();
+    mVulkanContext.DestroyVulkanContext();
+    mVulkan = false;
   }
 
   SetPlatformContext(nullptr);
@@ -379,6 +390,28 @@ int IGfxWin::SetMouseCursor(int cursorType)
 void IGfxWin::ReleasePlatformCapture()
 {
   if (mWnd && GetCapture() == mWnd) ReleaseCapture();
+}
+
+int32_t IGfxWin::CreateOrResizeVulkanSwapchain(uint32_t w, uint32_t h, SkiaSwapchainInfo& info)
+{
+  if (!mVulkan) return -1;
+  return mVulkanContext.CreateOrResizeVulkanSwapchain(w, h, info.swapchain, info.images, info.format, info.usage,
+                                                      info.fencePending);
+}
+
+bool IGfxWin::RecreateVulkanContext()
+{
+  if (!mVulkan || !mWnd) return false;
+  // The same window keeps its controls across the rebuild.
+  mFrame.rebuildingContext = true;
+  OnViewTornDown();
+  mFrame.rebuildingContext = false;
+  mFrame.needsRebuild = true;
+  mVulkanContext.DestroyVulkanContext();
+  if (!mVulkanContext.CreateVulkanContext(mHInstance, mWnd)) return false;
+  VulkanViewContext context = mVulkanContext.ViewContext();
+  OnViewInitialized(&context);
+  return true;
 }
 
 void IGfxWin::SyncScreenScale()

@@ -18,6 +18,7 @@
 #include "graphics/win/PaintHost.h"
 #include "graphics/win/PaintScheduler.h"
 #include "graphics/win/VBlankPacing.h"
+#include "graphics/win/WinVulkanContext.h"
 #include "platform/win/Windows.h"
 
 namespace ikit { class IParam; }
@@ -95,8 +96,11 @@ public:
   float ScreenScale() const override { return GetScreenScale(); }
   bool IsResizing() const override { return IGfx::IsResizing(); }
   bool ProtectTextEntry(float totalScale) override;
-  bool HasVulkanSwapchain() const override { return false; }
-  bool RecreateVulkanContext() override { return false; }
+  bool HasVulkanSwapchain() const override { return mVulkan && mVulkanContext.HasDeviceAndSwapchain(); }
+  // Rebuilds the window's whole Vulkan context (soft reset); false on the
+  // OpenGL path or when the new context cannot be made.
+  bool RecreateVulkanContext() override;
+  int32_t CreateOrResizeVulkanSwapchain(uint32_t w, uint32_t h, SkiaSwapchainInfo& info) override;
   PaintScheduler& Scheduler() { return mScheduler; }
   VBlankPacing& Pacing() { return mPacing; }
   // Delivers dropped files (window-message or OLE drop) to the control at the
@@ -165,6 +169,7 @@ private:
   int mTooltipIdx = -1;
   HeapString mMainWndClassName;
   std::unordered_map<uint64_t, IPointerEvent> mDeltaCapture;
+  WinVulkanContext mVulkanContext;
   PaintScheduler mScheduler{*this};
   VBlankPacing mPacing{*this, mScheduler};
 };

@@ -59,6 +59,10 @@ void IGfxWin::Paint()
       if (rects.Size() > 0) Draw(rects);
       SwapBuffers(mGLDC);
     }
+    else if (mVulkan && mVulkanContext.HasDeviceAndSwapchain() && rects.Size() > 0)
+    {
+      Draw(rects);
+    }
     EndPaint(mWnd, &paint);
   }
   ValidateRect(mWnd, nullptr);
@@ -71,8 +75,7 @@ void IGfxWin::Paint()
 
 void IGfxWin::RunIdleTick()
 {
-  // The plug-in's idle tick is reached through the editor delegate once it
-  // offers one; until then idle work runs on the plug-in's own timer only.
+  if (IGfxEditorDelegate* delegate = GetDelegate()) delegate->OnTimer();
 }
 
 } // namespace ikit::igfx

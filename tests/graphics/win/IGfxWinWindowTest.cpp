@@ -130,6 +130,31 @@ TEST_F(IGfxWinWindow, PacingChoiceFollowsTheWindowsVersion)
   }
 }
 
+TEST_F(IGfxWinWindow, EnvironmentChoosesTheOpenGLFallbackOverVulkan)
+{
+  struct Case
+  {
+    const char* force;
+    bool vulkan;
+  };
+  for (const Case& c : {Case{"1", false}, Case{nullptr, true}})
+  {
+    SCOPED_TRACE(c.force ? c.force : "unset");
+    if (c.force) setenv("IGFX_FORCE_GL_FALLBACK", c.force, 1);
+    else unsetenv("IGFX_FORCE_GL_FALLBACK");
+    IGfxWin* g = Open();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->UsesVulkan(), c.vulkan);
+    EXPECT_EQ(g->GetGLContext() != nullptr, !c.vulkan);
+    Tick();
+    const standin::win::WindowPixels shown = standin::win::ReadWindowPixels(Wnd());
+    ASSERT_EQ(shown.width, 1200);
+    EXPECT_EQ(shown.At(150, 150) & 0x00FFFFFF, 0xC82828u) << std::hex << shown.At(150, 150);
+    delegate.CloseWindow();
+    EXPECT_EQ(standin::gl::LiveContextCount(), 0);
+  }
+}
+
 TEST_F(IGfxWinWindow, FallbackContextIsCore33WithoutVsyncAndRestoresTheHostsContext)
 {
   IGfxWin* g = Open();

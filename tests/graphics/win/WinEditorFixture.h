@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ protected:
     standin::win::ResetOle();
     standin::gl::ResetGl();
     HostKeys().clear();
+    // The OpenGL fallback unless a test asks for Vulkan.
+    setenv("IGFX_FORCE_GL_FALLBACK", "1", 1);
     // Windows 7: ticks come from window timer 2, which the tests send themselves.
     standin::win::SetWindowsVersion(6, 1);
     WNDCLASSW wc{};
@@ -130,6 +133,7 @@ protected:
     standin::gl::ResetGl();
     standin::win::ResetUserState();
     standin::ResetAll();
+    unsetenv("IGFX_FORCE_GL_FALLBACK");
   }
 
   // Opens the editor as the host does; the layout adds one control per entry.

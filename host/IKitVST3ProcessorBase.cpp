@@ -214,13 +214,15 @@ void IKitVST3ProcessorBase::ProcessInputEvents(IEventList* events, int32_t chunk
 
 void IKitVST3ProcessorBase::AttachHostBus(int direction, int firstChannel, const AudioBusBuffers& bus, bool is64,
                                           int32_t offset, int32_t frames) noexcept {
-  const int channels = std::min(bus.numChannels, kMaxHostChannels);
+  const int channels = std::clamp(bus.numChannels, 0, kMaxHostChannels);
+  // A bus without a pointer array attaches null buffers: the channels then use
+  // their scratch buffers instead of last block's host memory.
   void** host = is64 ? reinterpret_cast<void**>(bus.channelBuffers64) : reinterpret_cast<void**>(bus.channelBuffers32);
-  if (host == nullptr) return;
   int hostIndex = 0;
-  for (int c = firstChannel; c < NChannels(direction) && hostIndex < channels && c < firstChannel + channels; ++c) {
+  for (int c = std::max(firstChannel, 0); c < NChannels(direction) && hostIndex < channels && c < firstChannel + channels; ++c) {
     if (!IsChannelConnected(direction, c)) continue;  // an unconnected channel takes no host buffer
-    void* buffer = host[hostIndex++];
+    void* buffer = host != nullptr ? host[hostIndex] : nullptr;
+    ++hostIndex;
     if (is64) {
       double* p = buffer ? static_cast<double*>(buffer) + offset : nullptr;
       AttachBuffers(direction, c, 1, &p, frames);
@@ -233,7 +235,11 @@ void IKitVST3ProcessorBase::AttachHostBus(int direction, int firstChannel, const
 }
 
 void IKitVST3ProcessorBase::ConnectHostBuses(ProcessData& data, SingleComponentEffect& component) noexcept {
-  if (data.numInputs > 0 && data.inputs != nullptr) {
+  if (data.numInputs <= 0 || data.inputs == nullptr) {
+    // No input buses this time: never keep reading the host memory of an
+    // earlier block.
+    SetChannelConnections(kInput, 0, NInChannels(), false);
+  } else {
     SetChannelConnections(kInput, 0, NInChannels(), false);
     const Bus* sidechain = component.getBus(kAudio, BusDirections::kInput, 1);
     const bool sidechainOn = data.numInputs >= 2 && sidechain != nullptr && sidechain->active;

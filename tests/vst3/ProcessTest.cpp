@@ -176,6 +176,25 @@ TEST(Vst3ProcessEdges, DisconnectedOutputIsNotWritten) {
   EXPECT_EQ(p->out32[0][0], 0.0f);  // connected again: silence written
 }
 
+TEST(Vst3ProcessEdges, MissingBusesNeverReuseEarlierHostMemory) {
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Prepare(48000, 64, kSample32), kResultOk);
+  vst3host::ParameterChanges bypass;
+  bypass.Add(65536, 0, 1.0);  // bypassed: the inputs are copied to the outputs
+  vst3host::PluginInstance::Block b;
+  b.numSamples = 64;
+  b.params = &bypass;
+  ASSERT_EQ(p->Process(b), kResultOk);  // host buffers of this block are freed afterwards
+  b.params = nullptr;
+  b.numInputBuses = 0;
+  ASSERT_EQ(p->Process(b), kResultOk);
+  for (int c = 0; c < 2; ++c)
+    for (float x : p->out32[c]) ASSERT_TRUE(std::isfinite(x));
+  b.nullOutputPointers = true;
+  ASSERT_EQ(p->Process(b), kResultOk);
+}
+
 TEST(Vst3ProcessEdges, ZeroSampleBlockFlushesParameters) {
   auto p = MakeInstance();
   ASSERT_TRUE(p);

@@ -170,9 +170,10 @@ tresult PluginInstance::Process(const Block& b) {
   data.processMode = kRealtime;
   data.symbolicSampleSize = b.sampleSize;
   data.numSamples = b.numSamples;
-  data.numInputs = 1;
+  data.numInputs = b.numInputBuses;
   data.numOutputs = 1;
-  data.inputs = &in;
+  data.inputs = b.numInputBuses > 0 ? &in : nullptr;
+  if (b.nullOutputPointers) out.channelBuffers32 = nullptr;
   data.outputs = &out;
   data.inputParameterChanges = b.params;
   data.inputEvents = b.inputEvents;

@@ -84,6 +84,8 @@ class PluginInstance {
     ProcessContext* context = nullptr;
     int32 outputChannels = 2;
     int32 inputChannels = 2;
+    int32 numInputBuses = 1;          // 0: the host passes no input bus
+    bool nullOutputPointers = false;  // the output bus carries no pointer array
   };
   tresult Process(const Block& block);
   // Buffers of the last Process call.

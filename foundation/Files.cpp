@@ -267,20 +267,22 @@ void SetClipboardFile(const Path& path) {
   ClipboardFile(Native(path));
 }
 
-Path ClipboardFile(std::optional<Path> path) {
+Path ClipboardFile(const Path& path) {
+  ClipboardCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  cache.file = path;
+  cache.refreshedNs = standin::Clock::NowNs();
+  cache.everRefreshed = true;
+  return cache.file;
+}
+
+Path ClipboardFile() {
   ClipboardCache& cache = Cache();
   std::lock_guard<std::mutex> guard(cache.lock);
   const uint64_t now = standin::Clock::NowNs();
-  if (path) {
-    cache.file = *path;
-    cache.refreshedNs = now;
-    cache.everRefreshed = true;
-    return cache.file;
-  }
   if (!cache.everRefreshed || now - cache.refreshedNs >= kClipboardRefreshNs) {
     cache.refreshedNs = now;
     cache.everRefreshed = true;
-    cache.file.clear();
     cache.file = ReadClipboardFile();
   }
   return cache.file;

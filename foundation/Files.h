@@ -14,7 +14,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +57,11 @@ Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension);
 // Puts one file on the clipboard as a dropped-file list (CF_HDROP) and
 // primes the clipboard-file cache with it. Never throws.
 void SetClipboardFile(const Path& path);
-// With a path: the cache becomes it. Without: the first file of the
-// clipboard's dropped-file list, re-read at most every 500 ms.
-Path ClipboardFile(std::optional<Path> path = std::nullopt);
+// The first file of the clipboard's dropped-file list, re-read from the
+// clipboard at most every 500 ms (steady clock); empty when there is none.
+Path ClipboardFile();
+// The cache becomes this path (for the next 500 ms); returns it.
+Path ClipboardFile(const Path& path);
 // The clipboard file's extension, lower-cased, is ".wav" or ".aiff".
 bool ClipboardHasAudioFile();
 // The size of the dropped-file block for a path of `units` UTF-16 units.

@@ -61,7 +61,9 @@ TEST_F(FilesTest, DocumentsFolderFollowsTheEnvironment) {
   ::setenv("XDG_DOCUMENTS_DIR", (mDir / "docs").c_str(), 1);
   EXPECT_EQ(VELMOR::DocumentsFolder(), mDir / "docs");
   ::unsetenv("XDG_DOCUMENTS_DIR");
-  if (const char* home = std::getenv("HOME")) EXPECT_EQ(VELMOR::DocumentsFolder(), fs::path(home) / "Documents");
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_EQ(VELMOR::DocumentsFolder(), fs::path(home) / "Documents");
+  }
   standin::Faults::Script("SHGetFolderPathW", 1);
   EXPECT_TRUE(VELMOR::DocumentsFolder().empty());
   EXPECT_EQ(VELMOR::AppendVelmorFolder("/x"), fs::path("/x/Velmor"));

@@ -55,7 +55,7 @@ void MidiEngine::Send(const ikit::IMidiMsg& msg) noexcept {
 int MidiEngine::StartDelay() const noexcept {
   if (QuantizeOff || mOwner == nullptr || mOwner->Sync == nullptr) return 0;
   const SyncEngine& sync = *mOwner->Sync;
-  const double grid = StartGridBars * 4.0 * sync.GetSamplesPerBeat();
+  const double grid = StartGrid.Value() * 4.0 * sync.GetSamplesPerBeat();
   if (grid <= 0.0) return 0;
   const double d = sync.SamplesToNextGrid(grid, sync.GetSamplePosition() - RetriggerWindow) - RetriggerWindow;
   return d < 0.0 ? 0 : static_cast<int>(d);
@@ -69,7 +69,7 @@ int MidiEngine::EndDelay(const NoteEvent& event) const noexcept {
     case 0: return copy;
     case 1: return 0;
     case 2: {
-      const double grid = EndGridBars * 4.0 * sync.GetSamplesPerBeat();
+      const double grid = EndGrid.Value() * 4.0 * sync.GetSamplesPerBeat();
       if (grid <= 0.0) return 0;
       const double e = sync.SamplesToNextGrid(grid, sync.GetSamplePosition() - RetriggerWindow + copy) -
                        RetriggerWindow + copy;

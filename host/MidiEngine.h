@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 
+#include "foundation/BarFraction.h"
 #include "host/IMidiMsg.h"
 #include "host/SlotQueue.h"
 
@@ -80,8 +81,8 @@ class MidiEngine {
   int32_t MidiChannel = -1;  // −1: all channels
   bool MidiOutputOff = false;
   int32_t RetriggerWindow = 4;
-  double StartGridBars = 1.0 / 16.0;  // fraction of a bar
-  double EndGridBars = 1.0 / 16.0;
+  Break StartGrid{1.0, 16.0};  // fractions of a bar
+  Break EndGrid{1.0, 16.0};
 
  private:
   void SetAQRemoteFunction();

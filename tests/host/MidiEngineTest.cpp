@@ -173,7 +173,7 @@ TEST(MidiEngineTest, PolyphonicModeKeepsBothNotes) {
 TEST(MidiEngineTest, RetriggerWithinFourSamplesContinuesTheSoundingNote) {
   Rig rig;
   rig.midi->QuantizeOff = false;
-  rig.midi->StartGridBars = 16.0 / (4.0 * 24000.0);  // a 16-sample grid
+  rig.midi->StartGrid = VELMOR::Break(16.0, 4.0 * 24000.0);  // a 16-sample grid
   rig.sync->Update(rig.info, 0);
   // Queue-level check of the three ending cases.
   struct Case {
@@ -189,7 +189,7 @@ TEST(MidiEngineTest, RetriggerWithinFourSamplesContinuesTheSoundingNote) {
     SCOPED_TRACE(c.what);
     Rig r;
     r.midi->QuantizeOff = false;
-    r.midi->StartGridBars = rig.midi->StartGridBars;
+    r.midi->StartGrid = rig.midi->StartGrid;
     r.sync->Update(r.info, 0);
     MidiEngine::NoteEvent last;
     last.note = 40;

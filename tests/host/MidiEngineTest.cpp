@@ -287,3 +287,27 @@ TEST(MidiEngineTest, SlotQueueErasesReuseSlotsAndReportPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MidiEngineTest, QuantisedStartsLandOnTheNextGridLine) {
+  struct Case {
+    int offset, startSample;
+  } cases[] = {{10, 6000}, {5996, 6000}, {6002, 6002} /* late by less than the window: at once */, {6005, 12000}, {0, 0}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.offset);
+    Rig rig;
+    rig.midi->QuantizeOff = false;  // 1/16 bar at 120 bpm and 48 kHz: 6000 samples
+    rig.info.mTransportIsRunning = true;
+    rig.info.mPPQPos = 0;
+    rig.midi->QueueMidiMsg(On(36, 100, c.offset));
+    int startedAt = -1;
+    for (int j = 0; j < 12100 && startedAt < 0; ++j) {
+      rig.Step(j);
+      if (!rig.midi->Started().empty()) startedAt = j;
+    }
+    EXPECT_EQ(startedAt, c.startSample);
+  }
+}
+
+}  // namespace

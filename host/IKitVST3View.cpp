@@ -49,8 +49,9 @@ tresult IKitVST3View::isPlatformTypeSupported(FIDString type) {
 tresult IKitVST3View::attached(void* parent, FIDString type) {
   if (!mOwner.HasUI() || !IsPlatformType(type)) return kResultFalse;
   UiLock lock;
+  if (mOwner.OpenWindow(parent) == nullptr) return kResultFalse;  // the view stays without a window
   CPluginView::attached(parent, type);
-  return mOwner.OpenWindow(parent) != nullptr ? kResultTrue : kResultFalse;
+  return kResultTrue;
 }
 
 tresult IKitVST3View::removed() {

@@ -56,6 +56,7 @@ TEST(Vst3State, GetStateThenSetStateRoundTripsByteForByte) {
   ASSERT_EQ(b->SetState(first), kResultOk);
   EXPECT_NEAR(b->controller->getParamNormalized(0), 0.5, 1e-12);
   const std::vector<uint8> second = b->GetState();
+  EXPECT_EQ(second, first);  // byte for byte
   EXPECT_EQ(Values(second), Values(first));
   int32_t bypassA = 0, bypassB = 0;
   std::memcpy(&bypassA, first.data() + first.size() - 4, 4);

@@ -72,21 +72,26 @@ intptr_t SendInput(void* window, uint32_t message, uintptr_t wParam, intptr_t lP
   return SendMessageW(static_cast<HWND>(window), message, wParam, lParam);
 }
 
-void Pump(uint32_t milliseconds) {
-  if (standin::win::MessageThreadRunning()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    return;
+// Paints every window whose update region is not empty (under the
+// user-interface lock, as the message thread dispatches).
+void PaintInvalidWindows() {
+  standin::win::UserInterfaceLockGuard lock;
+  for (int guard = 0; guard < 64; ++guard) {
+    HWND dirty = standin::win::NextWindowToPaint();
+    if (!dirty) break;
+    UpdateWindow(dirty);
+    if (standin::win::NeedsPaint(dirty)) break;  // a procedure that never validates
   }
+}
+
+void Pump(uint32_t milliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   do {
-    {
+    if (!standin::win::MessageThreadRunning()) {
       standin::win::UserInterfaceLockGuard lock;
       standin::win::PumpMessages();
-      while (HWND dirty = standin::win::NextWindowToPaint()) {
-        UpdateWindow(dirty);
-        if (standin::win::NeedsPaint(dirty)) break;
-      }
     }
+    PaintInvalidWindows();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (std::chrono::steady_clock::now() < end);
 }

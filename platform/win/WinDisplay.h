@@ -19,9 +19,8 @@ struct ThumpkinStandInDisplay {
   void* (*FindEmbeddedWindow)(uint64_t foreignParent);
   // Sends a window message to a window of the layer; answers its result.
   intptr_t (*SendInput)(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-  // Lets the layer run for about `milliseconds`: while the layer's message
-  // thread runs it only waits; otherwise it pumps the calling thread's queue
-  // (timers, posted messages, paints) over that time.
+  // Lets the layer run for about `milliseconds`: pumps the calling thread's
+  // queue unless the layer's message thread runs, and paints invalid windows.
   void (*Pump)(uint32_t milliseconds);
   // Copies the window's last presented picture (0xAARRGGBB, rows top-down)
   // when `capacity` pixels suffice; answers the pixel count (0 when none).

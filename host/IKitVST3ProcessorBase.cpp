@@ -137,8 +137,8 @@ bool IKitVST3ProcessorBase::SendMidiMsg(const IMidiMsg& in) noexcept {
       mMidiBack -= mMidiFront;
       mMidiFront = 0;
     } else {
-      ++mMidiDropped;  // never allocate on the audio thread
-      return true;
+      ++mMidiDropped;  // never allocate on the audio thread; report the drop
+      return false;
     }
   }
   if (mMidiBack > mMidiFront && msg.mOffset < mMidiOut[static_cast<size_t>(mMidiBack - 1)].mOffset) {

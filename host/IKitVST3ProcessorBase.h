@@ -35,7 +35,7 @@ class IKitVST3ProcessorBase : public IKitProcessor {
   Steinberg::tresult Process(Steinberg::Vst::ProcessData& data, Steinberg::Vst::SingleComponentEffect& component) noexcept;
 
   // Queues a message for the host, sorted by sample offset (stable). A full
-  // queue drops the message: the audio thread never grows it.
+  // queue drops the message and answers false: the audio thread never grows it.
   bool SendMidiMsg(const IMidiMsg& msg) noexcept override;
 
   const Steinberg::Vst::ProcessContext& GetProcessContext() const { return mProcessContext; }

@@ -98,7 +98,9 @@ TEST(ThumpkinDemo, OutputQueueKeepsOffsetsSortedAndStable) {
   plugin->SendMidiMsg(ikit::IMidiMsg(5, 0xB0, 3, 3));
   EXPECT_EQ(plugin->MidiOutQueued(), 3);
   // A full queue drops without growing on the audio thread.
-  for (int i = 0; i < 600; ++i) plugin->SendMidiMsg(ikit::IMidiMsg(20, 0xB0, 4, 4));
+  int refused = 0;
+  for (int i = 0; i < 600; ++i) refused += plugin->SendMidiMsg(ikit::IMidiMsg(20, 0xB0, 4, 4)) ? 0 : 1;
+  EXPECT_EQ(refused, 3 + 600 - 512);
   EXPECT_EQ(plugin->MidiOutQueued(), 512);
   EXPECT_EQ(plugin->MidiOutDropped(), 3 + 600 - 512);
 }

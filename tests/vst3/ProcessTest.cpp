@@ -195,6 +195,30 @@ TEST(Vst3ProcessEdges, MissingBusesNeverReuseEarlierHostMemory) {
   ASSERT_EQ(p->Process(b), kResultOk);
 }
 
+TEST(Vst3ProcessEdges, FullOutputQueueDropsNewMessages) {
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Prepare(48000, 64, kSample32), kResultOk);
+  vst3host::PluginInstance::Block b;
+  b.numSamples = 64;
+  // Without an output list the messages stay queued: 5 x 128 controller
+  // changes overflow the 512 places.
+  for (int block = 0; block < 5; ++block) {
+    vst3host::ParameterChanges changes;
+    for (int k = 0; k < 128; ++k) changes.Add(65538 + static_cast<ParamID>(k), 0, block / 8.0);
+    b.params = &changes;
+    ASSERT_EQ(p->Process(b), kResultOk);
+  }
+  vst3host::EventList out;
+  b.params = nullptr;
+  b.outputEvents = &out;
+  ASSERT_EQ(p->Process(b), kResultOk);
+  EXPECT_EQ(out.events.size(), 512u);
+  out.events.clear();
+  ASSERT_EQ(p->Process(b), kResultOk);
+  EXPECT_TRUE(out.events.empty());
+}
+
 TEST(Vst3ProcessEdges, ZeroSampleBlockFlushesParameters) {
   auto p = MakeInstance();
   ASSERT_TRUE(p);

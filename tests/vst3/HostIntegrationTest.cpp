@@ -53,9 +53,7 @@ TEST(Vst3Host, QueuedStateTextIsLoadedByTheIdleLoopAndReported) {
   EXPECT_EQ(calls.back(), "finishGroupEdit");
 }
 
-// Disabled until the renderer survives construction inside the bundle (see the
-// board); run with --gtest_also_run_disabled_tests.
-TEST(Vst3Host, DISABLED_EditorEmbedsIntoAnX11ParentAndIsRemoved) {
+TEST(Vst3Host, EditorEmbedsIntoAnX11ParentAndIsRemoved) {
   auto p = MakeInstance();
   ASSERT_TRUE(p);
   IPlugView* view = p->controller->createView("editor");

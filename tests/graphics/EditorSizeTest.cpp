@@ -205,3 +205,53 @@ TEST(EditorDelegate, ParameterValuesReachBoundControlsAndTheNotificationAlwaysFo
 }
 
 } // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+class Listener : public TestControl
+{
+public:
+  using TestControl::TestControl;
+  void OnMsgFromDelegate(int msgTag, int dataSize, const void*) override { msgs.push_back({msgTag, dataSize}); }
+  void OnMidi(const ikit::IMidiMsg& m) override { midi.push_back(m.mData1); }
+  std::vector<std::pair<int, int>> msgs;
+  std::vector<int> midi;
+};
+
+TEST(EditorDelegate, MessagesMidiAndKeysReachTheControls)
+{
+  struct Recording : TestDelegate
+  {
+    int midiUI = 0;
+    void OnMidiMsgUI(const ikit::IMidiMsg&) override { ++midiUI; }
+  };
+  Recording d;
+  EXPECT_FALSE(d.OnKeyDown(IKeyPress("a", 65)));  // no editor: not handled
+  d.SetGraphicsFactory([&d] { return new TestGfx(d, 100, 100); });
+  int laidOut = 0;
+  d.SetLayoutFunction([&](IGfx*) { ++laidOut; });
+  d.OpenWindow(nullptr);
+  d.LayoutUI(d.GetUI());
+  EXPECT_EQ(laidOut, 1);
+  IGfx* g = d.GetUI();
+  g->AddControl(new TestControl(IRECT(0, 0, 100, 100)));
+  auto* a = static_cast<Listener*>(g->AddControl(new Listener(IRECT(10, 10, 20, 20))));
+  auto* b = static_cast<Listener*>(g->AddControl(new Listener(IRECT(30, 30, 40, 40))));
+  g->RegisterControlTag(4, a);
+  a->SetWantsMidi(true);
+  d.SendControlMsgFromDelegate(4, 77, 3, "abc");
+  d.SendControlMsgFromDelegate(5, 78, 0, nullptr);
+  EXPECT_EQ(a->msgs, (std::vector<std::pair<int, int>>{{77, 3}}));
+  EXPECT_TRUE(b->msgs.empty());
+  d.SendMidiMsgFromDelegate(ikit::IMidiMsg(0, 0x90, 60, 100));
+  EXPECT_EQ(a->midi, std::vector<int>{60});
+  EXPECT_TRUE(b->midi.empty());
+  EXPECT_EQ(d.midiUI, 1);
+  g->SetLastCursor(15, 15);
+  EXPECT_TRUE(d.OnKeyDown(IKeyPress("a", 65)));
+  EXPECT_EQ(a->events.back(), "key");
+}
+
+} // namespace

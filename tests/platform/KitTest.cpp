@@ -74,6 +74,46 @@ TEST(KitPath, CircleIsOneClosedContour) {
   EXPECT_NEAR(p.Bounds().left, 1.f, 1e-4);
 }
 
+TEST(KitPath, FillTypesDecideNestedContours)
+{
+  for (FillType type : {FillType::Winding, FillType::EvenOdd})
+  {
+    SCOPED_TRACE(int(type));
+    auto s = Surface::MakeRaster(30, 30);
+    Path p;
+    p.AddRect(Rect::MakeLTRB(0, 0, 30, 30));
+    p.AddRect(Rect::MakeLTRB(10, 10, 20, 20));
+    p.SetFillType(type);
+    Paint paint;
+    s->GetCanvas()->DrawPath(p, paint);
+    EXPECT_EQ(Px(*s, 5, 5), kBlack);
+    EXPECT_EQ(Px(*s, 15, 15), type == FillType::EvenOdd ? 0u : kBlack);
+  }
+}
+
+TEST(KitShader, LocalMatrixMovesTheGradient)
+{
+  auto s = Surface::MakeRaster(40, 4);
+  Paint p;
+  const Matrix shift = Matrix::Translate(20, 0);
+  p.shader = Shader::MakeLinear({0, 0}, {10, 0}, {0xFF000000u, 0xFFFFFFFFu}, {}, TileMode::Clamp, &shift);
+  s->GetCanvas()->DrawPaint(p);
+  EXPECT_EQ(Chan(Px(*s, 10, 2), 0), 0);     // before the moved start
+  EXPECT_NEAR(Chan(Px(*s, 25, 2), 0), 140, 12);
+  EXPECT_EQ(Chan(Px(*s, 35, 2), 0), 255);
+}
+
+TEST(KitShader, RadialGradientRunsOutwards)
+{
+  auto s = Surface::MakeRaster(41, 41);
+  Paint p;
+  p.shader = Shader::MakeRadial({20.5f, 20.5f}, 20, {0xFFFFFFFFu, 0xFF000000u}, {}, TileMode::Decal);
+  s->GetCanvas()->DrawPaint(p);
+  EXPECT_GT(Chan(Px(*s, 20, 20), 0), 240);
+  EXPECT_NEAR(Chan(Px(*s, 30, 20), 0), 128, 16);
+  EXPECT_EQ(Px(*s, 0, 0) >> 24, 0u);  // outside the radius: decal
+}
+
 TEST(KitCanvas, ReadsPixelsAsPremultipliedBGRA) {
   auto s = Surface::MakeRaster(4, 4);
   s->GetCanvas()->Clear(ColorARGB(128, 255, 0, 0));

@@ -87,9 +87,7 @@ struct SearchState {
 
 }  // namespace
 
-// The enumeration callback: compares each string name, without its quotation
-// marks, to the search name and stops at the first match.
-static BOOL MatchResourceNameProc(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+BOOL MatchResourceNameProc(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   if (IS_INTRESOURCE(name)) return TRUE;
   auto* state = reinterpret_cast<SearchState*>(param);
   const std::string full = ToUtf8(name);

@@ -17,6 +17,11 @@ enum EResourceLocation { kNotFound = 0, kAbsolutePath = 1, kWinBinary = 2 };
 // kAbsolutePath with the name itself when a file of that path exists, else kNotFound.
 EResourceLocation FindWinResource(const char* name, const char* type, HeapString& location, HINSTANCE module);
 
+// The enumeration callback of FindWinResource: compares each string name,
+// without its first and last characters (the quotation marks) and lower-cased,
+// to the search state's name and stops at the first match.
+BOOL MatchResourceNameProc(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR searchState);
+
 // The bytes of an embedded resource, which stay valid for the module's life
 // (the caller does not free them), and their count in `size`. Resources of
 // 7 bytes or less count as missing. Null when missing or not lockable.

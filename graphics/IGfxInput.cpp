@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/DebugTrace.h"
 #include "graphics/ICornerResizerControl.h"
 #include "graphics/IGfx.h"
 #include "graphics/IGfxEditorDelegate.h"
@@ -20,15 +21,6 @@ namespace {
 bool IgnoresPressedButton(const IControl* c, const IMouseMod& mod)
 {
   return (mod.L && c->GetIgnoreLeftButton()) || (mod.R && c->GetIgnoreRightButton());
-}
-
-// Key trace hook of the framework: formats and writes nothing.
-void TraceKey(const char* name, float x, float y, const IKeyPress& key)
-{
-  char line[128];
-  std::snprintf(line, sizeof line, "x:%0.2f, y:%0.2f, key:%s", x, y, key.utf8);
-  (void)name;
-  (void)line;
 }
 
 } // namespace
@@ -262,7 +254,7 @@ void IGfx::HandleMouseWheel(float x, float y, const IMouseMod& mod, float d)
 
 bool IGfx::OnKeyDown(float x, float y, const IKeyPress& key)
 {
-  TraceKey("OnKeyDown", x, y, key);
+  DebugTrace("OnKeyDown", __LINE__, "x:%0.2f, y:%0.2f, key:%s", x, y, key.utf8);
   IControl* c = FindControlAt(x, y, false, false, 0, nullptr, false);
   if (c && c != mControls.Get(0) && c->OnKeyDown(x, y, key)) return true;
   return mKeyHandlerFunc ? mKeyHandlerFunc(key, false) : false;
@@ -270,7 +262,7 @@ bool IGfx::OnKeyDown(float x, float y, const IKeyPress& key)
 
 bool IGfx::OnKeyUp(float x, float y, const IKeyPress& key)
 {
-  TraceKey("OnKeyUp", x, y, key);
+  DebugTrace("OnKeyUp", __LINE__, "x:%0.2f, y:%0.2f, key:%s", x, y, key.utf8);
   IControl* c = FindControlAt(x, y, false, false, 0, nullptr, false);
   if (c && c != mControls.Get(0) && c->OnKeyUp(x, y, key)) return true;
   return mKeyHandlerFunc ? mKeyHandlerFunc(key, true) : false;

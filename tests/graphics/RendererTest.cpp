@@ -283,3 +283,53 @@ TEST(RendererScenes, SweepAndRadialPatterns)
 }
 
 } // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+class Knob : public IControl
+{
+public:
+  explicit Knob(const IRECT& r, int param) : IControl(r, param) {}
+  void Draw(IGfx& g) override
+  {
+    g.FillRoundRect(IColor(255, 40, 40, 50), mRECT, 6.f);
+    g.DrawArc(IColor(255, 255, 170, 60), mRECT.MW(), mRECT.MH(), mRECT.W() * 0.35f, -135.f,
+              -135.f + 270.f * float(GetValue()), nullptr, 4.f);
+  }
+};
+
+TEST(RendererScenes, OffscreenEditorRendersToPng)
+{
+  for (float scale : {1.f, 2.f})
+  {
+    SCOPED_TRACE(scale);
+    TestDelegate d;
+    d.SetGraphicsFactory([&d, scale] { return new TestGfx(d, 300, 120, scale); });
+    d.SetLayoutFunction([](IGfx* g) {
+      g->AddControl(new IPanelControl(IRECT(0, 0, 300, 120), IPattern(IColor(255, 20, 24, 30))));
+      for (int i = 0; i < 4; ++i) g->AddControl(new Knob(IRECT(10.f + i * 70.f, 10, 70.f + i * 70.f, 70), i));
+    });
+    d.OpenWindow(nullptr);
+    IGfx* g = d.GetUI();
+    d.LayoutUI(g);
+    d.SendParameterValueFromDelegate(2, 1.0, true);
+    IRECTList rects;
+    ASSERT_TRUE(g->IsDirty(rects));
+    g->SetAllControlsClean();
+    g->Draw(rects);
+    auto* skia = static_cast<TestGfx*>(g);
+    KeepPng(*skia, scale == 1.f ? "editor-scale1.png" : "editor-scale2.png");
+    const int s = int(scale);
+    EXPECT_EQ(Pixel(*skia, 5 * s, 100 * s), 0xFF14181Eu);        // background panel
+    EXPECT_EQ(Pixel(*skia, 40 * s, 12 * s), 0xFF282832u);        // knob body
+    EXPECT_EQ(Pixel(*skia, 180 * s, 19 * s), 0xFFFFAA3Cu);       // full arc of knob 2 at 12 o'clock
+    EXPECT_EQ(Pixel(*skia, 40 * s, 19 * s), 0xFF282832u);        // knob 0 at zero: no arc at the top
+    IRECTList none;
+    EXPECT_FALSE(g->IsDirty(none));
+    d.CloseWindow();
+  }
+}
+
+} // namespace

@@ -111,8 +111,21 @@ void BlurTransposed(const uint8_t* in, int inStride, int rows, int len, uint8_t*
   {
     const int srcRow = flipped ? rows - 1 - i : i;
     const uint8_t* row = in + size_t(srcRow) * size_t(inStride);
+    auto at = [row, alphaIdx](int x) { return row[size_t(x) * 4 + size_t(alphaIdx)]; };
+    // Run of equal values ending at the newest tap (j + n - 1), capped at
+    // 2n + 1: inside a flat stretch the sum equals the value itself.
+    int run = 0;
     for (int j = 0; j < len; ++j)
     {
+      const int newest = j + n - 1;
+      if (newest < len) run = (newest > 0 && at(newest) == at(newest - 1)) ? std::min(run + 1, 2 * n + 1) : 1;
+      if (run >= 2 * n + 1 && j - (n - 1) >= 0 && newest < len)
+      {
+        uint8_t* px = out + size_t(j) * size_t(outStride) + size_t(i) * 4;
+        px[0] = px[1] = px[2] = px[3] = 0;
+        px[alphaIdx] = at(j);
+        continue;
+      }
       long sum = long(k[0]) * row[size_t(j) * 4 + size_t(alphaIdx)];
       for (int t = 1; t < n; ++t)
       {

@@ -96,6 +96,30 @@ TEST(Layers, GradientShadowBlursTheAlphaForOddSizes)
   }
 }
 
+TEST(Layers, BlurKeepsFlatAreasAndSoftensEdges)
+{
+  TestDelegate d;
+  TestGfx g(d, 100, 100);
+  g.BeginLayer(nullptr, IRECT(0, 0, 60, 20));
+  g.FillRect(IColor(255, 255, 255, 255), IRECT(0, 0, 60, 20));
+  ILayerPtr layer = g.EndLayer();
+  IDropShadow shadow;
+  shadow.mPattern = IPattern::MakeLinear(0, 0, 0, 10, {IColorStop(IColor(255, 0, 0, 0), 0.f),
+                                                      IColorStop(IColor(255, 0, 0, 0), 1.f)});
+  shadow.mBlurSize = 2.f;
+  shadow.mXOffset = shadow.mYOffset = 0.f;
+  shadow.mOpacity = 1.f;
+  shadow.mDrawForeground = false;
+  g.ApplyLayerShadow(layer, shadow);
+  auto* bmp = static_cast<IGfxSkia::Bitmap*>(layer->GetAPIBitmap());
+  uint32_t centre = 0, edge = 0;
+  bmp->GetSurface()->ReadPixels(&centre, 4, 30, 10, 1, 1);
+  bmp->GetSurface()->ReadPixels(&edge, 4, 0, 10, 1, 1);
+  EXPECT_EQ(centre >> 24, 255u);
+  EXPECT_LT(edge >> 24, 255u);  // taps outside the row count nothing: the edge fades
+  EXPECT_GT(edge >> 24, 100u);
+}
+
 TEST(Paths, RoundRectWithZeroRadiiIsTheRectangle)
 {
   TestDelegate d;

@@ -278,4 +278,20 @@ TEST(Vst3Controller, ProcessorAnswers) {
   EXPECT_EQ(info.channelCount, 2);
 }
 
+TEST(Vst3Controller, HostsThatDictateTheirLayoutAreAccepted) {
+  const struct {
+    std::u16string host;
+    tresult twoOutputs;
+  } cases[] = {{u"Ardour", kResultTrue}, {u"Mixbus32C", kResultTrue}, {u"Bitwig Studio", kResultFalse}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.host));
+    auto p = MakeInstance(true, c.host);
+    ASSERT_TRUE(p);
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    SpeakerArrangement two[2] = {SpeakerArr::kStereo, SpeakerArr::kStereo};
+    EXPECT_EQ(p->processor->setBusArrangements(&stereo, 1, two, 2), c.twoOutputs);
+    EXPECT_EQ(p->component->getBusCount(kAudio, kOutput), 1);  // nothing changed
+  }
+}
+
 }  // namespace

@@ -104,7 +104,8 @@ TEST(Vst3State, MalformedChunkKeepsEarlierValues) {
 // A stream that fails every read after the first `goodReads`.
 class FailingStream : public FObject, public IBStream {
  public:
-  FailingStream(std::vector<uint8> bytes, int goodReads) : mBytes(std::move(bytes)), mGoodReads(goodReads) {}
+  FailingStream(std::vector<uint8> bytes, int goodReads, bool errorsCarryBytes = false)
+      : mBytes(std::move(bytes)), mGoodReads(goodReads), mErrorsCarryBytes(errorsCarryBytes) {}
   tresult queryInterface(const TUID iid, void** obj) override {
     if (QueryAs<IBStream>(this, iid, obj)) return kResultOk;
     return FObject::queryInterface(iid, obj);
@@ -113,13 +114,14 @@ class FailingStream : public FObject, public IBStream {
   uint32 release() override { return FObject::release(); }
   tresult read(void* buffer, int32 n, int32* got) override {
     if (got) *got = 0;
-    if (mGoodReads-- <= 0) return kInternalError;
+    const bool fail = mGoodReads-- <= 0;
+    if (fail && !mErrorsCarryBytes) return kInternalError;
     const int64 left = static_cast<int64>(mBytes.size()) - mPos;
     const int32 k = static_cast<int32>(std::max<int64>(0, std::min<int64>(n, left)));
     std::memcpy(buffer, mBytes.data() + mPos, static_cast<size_t>(k));
     mPos += k;
     if (got) *got = k;
-    return kResultOk;
+    return fail ? kInternalError : kResultOk;
   }
   tresult write(void*, int32, int32* w) override {
     if (w) *w = 0;
@@ -138,6 +140,7 @@ class FailingStream : public FObject, public IBStream {
  private:
   std::vector<uint8> mBytes;
   int mGoodReads;
+  bool mErrorsCarryBytes;
   int64 mPos = 0;
 };
 
@@ -155,6 +158,24 @@ TEST(Vst3State, FailingStreamsAreReportedAsFailures) {
   EXPECT_EQ(p->component->getState(sink), kResultFalse);
   sink->release();
   EXPECT_EQ(p->component->setState(nullptr), kInvalidArgument);
+}
+
+TEST(Vst3State, WavelabReadsOnAfterReadErrorsThatDeliverBytes) {
+  // Every read reports an error but delivers its bytes; the bypass read then
+  // fails for every host, so the answer is kResultFalse either way.
+  const struct {
+    std::u16string host;
+    double gain;
+  } cases[] = {{u"WaveLab Pro 12", -7.0}, {u"Cubase 13", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.host));
+    auto p = MakeInstance(true, c.host);
+    ASSERT_TRUE(p);
+    auto* stream = new FailingStream(Chunk(0, "", {-7, 1, 2, 3, 4, 5}, 0), 0, true);
+    EXPECT_EQ(p->component->setState(stream), kResultFalse);
+    stream->release();
+    EXPECT_DOUBLE_EQ(Values(p->GetState())[0], c.gain);
+  }
 }
 
 TEST(Vst3State, InstancesKeepTheirOwnState) {

@@ -25,8 +25,9 @@ const char* ThumpkinCid() {
   return cid;
 }
 
-std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize) {
+std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize, std::u16string hostName) {
   auto instance = std::make_unique<vst3host::PluginInstance>();
+  instance->hostName = std::move(hostName);
   std::string error;
   if (!instance->Create(Bundle().factory(), ThumpkinCid(), &error)) {
     ADD_FAILURE() << "cannot create an instance: " << error;

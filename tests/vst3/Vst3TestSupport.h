@@ -32,7 +32,8 @@ inline std::string Text16(const char16* text, size_t width = 128) {
 }
 
 // A created and initialised instance (fails the test when it cannot be made).
-std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize = true);
+std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize = true,
+                                                      std::u16string hostName = u"Thumpkin Test Host");
 
 // Finds the parameter info by tag through the controller.
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out);

@@ -99,7 +99,7 @@ bool PluginInstance::Create(IPluginFactory* factory, const char* classId, std::s
     Destroy();
     return false;
   }
-  host = new HostApplication();
+  host = new HostApplication(hostName);
   handler = new ComponentHandler();
   return true;
 }

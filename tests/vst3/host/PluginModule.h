@@ -102,6 +102,8 @@ class PluginInstance {
   HostApplication* host = nullptr;
   ComponentHandler* handler = nullptr;
   bool initialized = false;
+  // The name the host application reports (set before Create).
+  std::u16string hostName = u"Thumpkin Test Host";
 };
 
 }  // namespace vst3host

@@ -5,6 +5,7 @@
 
 #include "graphics/IGfxSkia.h"
 #include "graphics/win/WinVulkanContext.h"
+#include "platform/gl/Wgl.h"
 #include "tests/graphics/GfxTestSupport.h"
 #include "tests/graphics/win/VulkanTestSupport.h"
 
@@ -264,4 +265,37 @@ TEST_F(VulkanFramePathTest, TeardownForgetsEverythingAndStartsOver) {
   r.BeginFrame();
   r.EndFrame();
   EXPECT_EQ(standin::vk::PresentCount(), 2u);
+}
+
+TEST(GlFramePathTest, FrameDrawsIntoTheGlBackBuffer) {
+  vktest::RecordCapture capture;
+  gfxtest::TestDelegate d;
+  VkWindowRenderer r(d, 60, 40);
+  r.Frame().mVulkanMode = false;
+  HDC dc = GetDC(r.window);
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;
+  const int format = ChoosePixelFormat(dc, &pfd);
+  ASSERT_NE(format, 0);
+  ASSERT_TRUE(SetPixelFormat(dc, format, &pfd));
+  HGLRC gl = wglCreateContext(dc);
+  ASSERT_NE(gl, nullptr);
+  ASSERT_TRUE(wglMakeCurrent(dc, gl));
+  r.OnViewInitialized(dc);
+  r.Paint(0xFF336699u);
+  r.BeginFrame();
+  ASSERT_NE(r.Frame().windowSurface, nullptr);
+  r.EndFrame();
+  SwapBuffers(dc);
+  EXPECT_EQ(r.WindowPixel(2, 2), 0xFF336699u);
+  EXPECT_EQ(standin::vk::PresentCount(), 0u);
+  r.OnViewTornDown();
+  EXPECT_EQ(r.Frame().windowSurface, nullptr);
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(gl);
+  ReleaseDC(r.window, dc);
 }

@@ -148,7 +148,7 @@ struct RenderOptions {
   double velocity = 1.0;
   double seconds = 2.0;
   int rate = 48000;
-  double waitSeconds = 1.0;
+  double waitSeconds = 2.0;
 };
 
 bool ReadFile(const std::string& path, std::vector<uint8>& bytes) {
@@ -190,9 +190,16 @@ int RunRender(const RenderOptions& o) {
   if (plugin.Prepare(o.rate, kBlock, kSample32) != kResultOk) return Fail("setupProcessing or setActive failed");
 
   // Let the plug-in's idle loop (its own message thread) load the state and
-  // render its sound; keep audio flowing meanwhile, as a host would.
+  // render its sound; keep audio flowing meanwhile, as a host would. A loaded
+  // state is reported back through the component handler (a group edit); the
+  // wait ends then, or at the bound.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.waitSeconds);
-  while (std::chrono::steady_clock::now() < deadline) {
+  auto stateApplied = [&] {
+    if (o.state.empty()) return false;
+    const auto calls = vst3host::CallsOf(plugin.handler->calls);
+    return std::find(calls.begin(), calls.end(), "finishGroupEdit") != calls.end();
+  };
+  while (std::chrono::steady_clock::now() < deadline && !stateApplied()) {
     vst3host::PluginInstance::Block idle;
     idle.numSamples = kBlock;
     plugin.Process(idle);

@@ -88,7 +88,9 @@ bool IGfxWin::CreateOpenGLContext()
 
   // Entry points through the library's own lookup (the loader of this path).
   HMODULE library = LoadLibraryA("opengl32.dll");
-  auto lookup = library ? reinterpret_cast<PROC (*)(LPCSTR)>(GetProcAddress(library, "wglGetProcAddress")) : nullptr;
+  auto lookup = library ? reinterpret_cast<PROC (*)(LPCSTR)>(
+                            reinterpret_cast<void*>(GetProcAddress(library, "wglGetProcAddress")))
+                        : nullptr;
   gGl.getError = reinterpret_cast<GLenum (*)()>(ResolveEntryPoint("glGetError", lookup ? lookup : &wglGetProcAddress));
   if (!gGl.getError) gGl.getError = &glGetError;
   if (library) FreeLibrary(library);

@@ -115,7 +115,13 @@ int32_t WindowRect(void* window, int32_t* left, int32_t* top, int32_t* right, in
   return 1;
 }
 
-const ThumpkinStandInDisplay kDisplay{1, &FindEmbeddedWindow, &SendInput, &Pump, &ReadPixels, &WindowRect};
+void SetHostDpi(uint64_t foreignParent, uint32_t dpi) {
+  standin::win::UserInterfaceLockGuard lock;
+  HWND host = standin::win::AdoptForeignWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(foreignParent)));
+  if (host) standin::win::SetWindowDpi(host, dpi);
+}
+
+const ThumpkinStandInDisplay kDisplay{1, &FindEmbeddedWindow, &SendInput, &Pump, &ReadPixels, &WindowRect, &SetHostDpi};
 
 }  // namespace
 

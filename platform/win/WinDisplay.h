@@ -27,6 +27,9 @@ struct ThumpkinStandInDisplay {
   size_t (*ReadPixels)(void* window, int32_t* width, int32_t* height, uint32_t* pixels, size_t capacity);
   // The window's rectangle on the (headless) screen.
   int32_t (*WindowRect)(void* window, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+  // The display DPI of the host window with that id (96 = 100 %); windows
+  // embedded in it take it. Call before attaching the editor.
+  void (*SetHostDpi)(uint64_t foreignParent, uint32_t dpi);
 };
 
 // The table of this library's window layer.

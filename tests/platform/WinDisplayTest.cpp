@@ -36,6 +36,8 @@ TEST_F(WinDisplay, ForeignIdBecomesOneTopLevelWindowWhoseChildIsFound)
   int32_t l, t, r, b;
   ASSERT_TRUE(display->WindowRect(child, &l, &t, &r, &b));
   EXPECT_EQ(r - l, 4);
+  display->SetHostDpi(0x5A000123, 144);
+  EXPECT_EQ(GetDpiForWindow(child), 144u) << "embedded windows take the host's display DPI";
   DestroyWindow(host);
   EXPECT_EQ(display->FindEmbeddedWindow(0x5A000123), nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -97,6 +98,8 @@ int Snapshot(const SnapshotOptions& o)
     if (plugin.SetState(bytes) != kResultOk) return Fail("the plug-in refused the state in " + o.state);
   }
 
+  // The host window is on a display of the chosen scale.
+  display->SetHostDpi(kHostWindowId, static_cast<uint32_t>(std::lround(96.0 * o.scale)));
   IPlugView* view = plugin.controller->createView("editor");
   if (!view) return Fail("the plug-in made no editor view");
   if (view->attached(reinterpret_cast<void*>(kHostWindowId), kPlatformTypeX11EmbedWindowID) != kResultTrue)

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "host/MidiEngine.h"
+#include "platform/vst3/AttributeList.h"
+
+#include <climits>
 
 namespace {
 
@@ -103,6 +106,52 @@ TEST(ThumpkinDemo, OutputQueueKeepsOffsetsSortedAndStable) {
   EXPECT_EQ(refused, 3 + 600 - 512);
   EXPECT_EQ(plugin->MidiOutQueued(), 512);
   EXPECT_EQ(plugin->MidiOutDropped(), 3 + 600 - 512);
+}
+
+TEST(ThumpkinDemo, InfiniteTailIsReportedAsAllBits) {
+  Plugin plugin;
+  EXPECT_EQ(plugin->getTailSamples(), 0u);
+  plugin->SetTailSize(INT_MAX);
+  EXPECT_EQ(plugin->getTailSamples(), 0xFFFFFFFFu);
+  plugin->SetTailSize(300);
+  EXPECT_EQ(plugin->getTailSamples(), 300u);
+}
+
+TEST(ThumpkinDemo, ChannelContextIsStoredAndQueried) {
+  Plugin plugin;
+  auto* list = new Steinberg::Vst::HostAttributeList();
+  list->setInt("channel name length", 6);
+  list->setString("channel name", u"Kick \u00e9");
+  list->setInt("channel color", 0xFF102030);
+  list->setInt("channel index", 4);
+  list->setInt("channel index namespace order", 2);
+  list->setInt("channel index namespace length", 3);
+  list->setString("channel index namespace", u"Bus");
+  EXPECT_EQ(plugin->setChannelContextInfos(list), Steinberg::kResultTrue);
+  HeapString text;
+  plugin->GetChannelName(text);
+  EXPECT_STREQ(text.Get(), "Kick \xC3\xA9");
+  plugin->GetChannelNamespace(text);
+  EXPECT_STREQ(text.Get(), "Bus");
+  int r = 0, g = 0, b = 0;
+  plugin->GetChannelColour(r, g, b);
+  EXPECT_EQ(r, 0x10);
+  EXPECT_EQ(g, 0x20);
+  EXPECT_EQ(b, 0x30);
+  EXPECT_EQ(plugin->GetChannelIndex(), 4);
+  EXPECT_EQ(plugin->GetChannelNamespaceIndex(), 2);
+  list->release();
+
+  // Without the length key the name stays; a negative length is refused.
+  auto* other = new Steinberg::Vst::HostAttributeList();
+  other->setString("channel name", u"Snare");
+  other->setInt("channel uid length", -5);
+  other->setString("channel uid", u"x");
+  EXPECT_EQ(plugin->setChannelContextInfos(other), Steinberg::kResultTrue);
+  plugin->GetChannelName(text);
+  EXPECT_STREQ(text.Get(), "Kick \xC3\xA9");
+  EXPECT_EQ(other->largestStringRequest(), 0u);
+  other->release();
 }
 
 }  // namespace

@@ -134,7 +134,9 @@ TEST(Vst3Controller, MidiControllerAssignment) {
     ParamID id = 12345;
     const tresult r = mapping->getMidiControllerAssignment(c.bus, c.channel, c.controller, id);
     EXPECT_EQ(r, c.mapped ? kResultTrue : kResultFalse);
-    if (c.mapped) EXPECT_EQ(id, c.tag);
+    if (c.mapped) {
+      EXPECT_EQ(id, c.tag);
+    }
   }
 }
 

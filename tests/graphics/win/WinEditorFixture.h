@@ -139,7 +139,12 @@ protected:
   // Opens the editor as the host does; the layout adds one control per entry.
   IGfxWin* Open(std::vector<IRECT> controls = {IRECT(100, 100, 300, 200)}, HWND in = nullptr)
   {
-    delegate.SetGraphicsFactory([this]() -> IGfx* { return new IGfxWin(delegate, 1200, 500, 60, 1.f); });
+    delegate.SetGraphicsFactory([this]() -> IGfx* {
+      auto* g = new IGfxWin(delegate, 1200, 500, 60, 1.f);
+      g->EnableTooltips(tooltips);
+      g->EnableMouseOver(tooltips);
+      return g;
+    });
     delegate.SetLayoutFunction([this, controls](IGfx* g) {
       if (g->NControls() > 0) return;
       recorders.clear();
@@ -167,6 +172,7 @@ protected:
   }
 
   TestDelegate delegate;
+  bool tooltips = false;  // set before Open
   std::vector<RecordingControl*> recorders;
   HWND top = nullptr;
   HWND parent = nullptr;

@@ -321,7 +321,8 @@ std::vector<Path> ExtractExistingPaths(std::string_view text) {
     const Path candidate = Utf8ToPath(text.substr(pos, last - pos));
     std::error_code ec;
     const bool exists = fs::exists(candidate, ec);
-    if (ec && !IsMissing(ec)) Raise("exists", candidate, ec);
+    // A name too long for the file system is words, not a path: no error.
+    if (ec && !IsMissing(ec) && ec != std::errc::filename_too_long) Raise("exists", candidate, ec);
     if (exists) found.push_back(candidate);
     pos = end;
   }

@@ -275,6 +275,8 @@ TEST_F(FilesTest, ExtractExistingPathsFromDroppedText) {
   EXPECT_EQ(found[2], fs::path(spaced));
   EXPECT_EQ(found[3], fs::path(a));
   EXPECT_TRUE(VELMOR::ExtractExistingPaths("").empty());
+  // Long words after a slash are not paths and raise nothing.
+  EXPECT_TRUE(VELMOR::ExtractExistingPaths("see /" + std::string(5000, 'w') + " and c:/" + std::string(300, 'z')).empty());
 }
 
 TEST_F(FilesTest, PathTextsAndTests) {

@@ -15,6 +15,7 @@
 #include "platform/common/StandIn.h"
 #include "platform/win/WinKernel.h"
 #include "platform/win/WinMessageThread.h"
+#include "platform/win/WinPaint.h"
 #include "platform/win/WinWindowRecord.h"
 
 namespace standin::win {
@@ -49,7 +50,25 @@ Queues& Q() {
 }
 thread_local std::shared_ptr<ThreadQueue> tQueue;
 std::atomic<PaintSource> gPaintSource{nullptr};
-constexpr UINT kWmPaint = 0x000F;
+constexpr UINT kWmPaint = WM_PAINT;
+
+bool OnQueue(HWND window, const ThreadQueue& q, HWND filter) {
+  if (window == nullptr || (filter != nullptr && window != filter)) return false;
+  auto w = FindWindowRecord(window);
+  return w && w->queue.get() == &q;
+}
+
+// A window of this queue whose update region is not empty: the one
+// invalidated first when it belongs here, else the first such window here.
+HWND WindowToPaint(const ThreadQueue& q, HWND filter) {
+  if (PaintSource source = gPaintSource.load()) return source(q, filter);
+  HWND first = NextWindowToPaint();
+  if (first == nullptr) return nullptr;
+  if (OnQueue(first, q, filter)) return first;
+  for (HWND window : LiveWindows())
+    if (OnQueue(window, q, filter) && NeedsPaint(window)) return window;
+  return nullptr;
+}
 
 bool IsAtom(LPCWSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
 
@@ -154,8 +173,8 @@ bool PeekQueue(ThreadQueue& q, LPMSG out, HWND hwnd, UINT lo, UINT hi, bool remo
     }
   }
   auto inRange = [&](UINT m) { return (lo == 0 && hi == 0) || (m >= lo && m <= hi); };
-  if (PaintSource source = gPaintSource.load(); source != nullptr && inRange(kWmPaint)) {
-    if (HWND dirty = source(q, hwnd)) {
+  if (inRange(kWmPaint)) {
+    if (HWND dirty = WindowToPaint(q, hwnd)) {
       *out = MSG{dirty, kWmPaint, 0, 0, GetTickCount(), {}};
       return true;
     }
@@ -447,6 +466,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM) {
       return TRUE;
     case WM_CLOSE:
       DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT:  // painted nothing, but the window is valid again
+      ValidateRect(hwnd, nullptr);
       return 0;
     default:
       return 0;

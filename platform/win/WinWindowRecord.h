@@ -121,11 +121,12 @@ int AddCreateObserver(WindowObserver observer);
 int AddDestroyObserver(WindowObserver observer);
 void RemoveObserver(int id);
 
-// WM_PAINT source: the painting area installs a function that names a window
-// of `queue` (matching the hwnd filter, null = any) that needs painting, or
-// null. PeekMessageW/GetMessageW ask it after the posted messages and WM_QUIT,
-// before due timers, and return {hwnd, WM_PAINT} without removing anything
-// (painting validates the window). Install null to remove.
+// WM_PAINT: PeekMessageW/GetMessageW look for a window of the queue (matching
+// the hwnd filter, null = any) whose update region is not empty
+// (NextWindowToPaint/NeedsPaint of WinPaint.h) after the posted messages and
+// WM_QUIT, before due timers, and return {hwnd, WM_PAINT} without removing
+// anything (painting validates the window). A test may install another
+// source; null restores the update regions.
 using PaintSource = HWND (*)(const ThreadQueue& queue, HWND filter);
 void SetPaintSource(PaintSource source);
 // Wakes the thread waiting in GetMessageW on the queue of `hwnd` (call after

@@ -249,3 +249,60 @@ TEST(WinMessageThreadTest, TheLastUserMayLeaveWhileHoldingTheUserInterfaceLock) 
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT> gPaintOrder;
+
+LRESULT PaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  gPaintOrder.push_back(msg);
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST(WinPaintQueueTest, AnInvalidatedWindowGetsOneWmPaintAfterPostedMessagesAndBeforeTimers) {
+  standin::ResetAll();
+  standin::Clock::UseManual(true, 1'000'000'000ull);
+  standin::win::PumpMessages();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PaintingProc;
+  wc.lpszClassName = u"paint_queue_class";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND h = CreateWindowExW(0, u"paint_queue_class", u"", 0, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  gPaintOrder.clear();
+  SetTimer(h, 3, 15, nullptr);
+  standin::Clock::AdvanceMs(15);
+  InvalidateRect(h, nullptr, FALSE);
+  PostMessageW(h, WM_USER + 2, 0, 0);
+  standin::win::PumpMessages();
+  const std::vector<UINT> expected = {WM_USER + 2, WM_PAINT, WM_TIMER};
+  EXPECT_EQ(gPaintOrder, expected);
+  gPaintOrder.clear();
+  EXPECT_EQ(standin::win::PumpMessages(), 0) << "painting validated the window";
+  DestroyWindow(h);
+  UnregisterClassW(u"paint_queue_class", nullptr);
+  standin::ResetAll();
+}
+
+TEST(WinPaintQueueTest, TheDefaultProcedureValidatesOnWmPaint) {
+  standin::ResetAll();
+  standin::win::PumpMessages();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"default_paint_class";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND h = CreateWindowExW(0, u"default_paint_class", u"", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  InvalidateRect(h, nullptr, FALSE);
+  EXPECT_EQ(standin::win::PumpMessages(), 1);
+  EXPECT_EQ(standin::win::PumpMessages(), 0);
+  DestroyWindow(h);
+  UnregisterClassW(u"default_paint_class", nullptr);
+}
+
+}  // namespace

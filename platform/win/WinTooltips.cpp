@@ -22,7 +22,8 @@ bool ValidTool(LPARAM lParam) {
 
 LRESULT TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto record = standin::win::FindWindowRecord(window);
-  if (!record) return DefWindowProcW(window, message, wParam, lParam);
+  if (!record || (message != TTM_ADDTOOLW && message != TTM_SETMAXTIPWIDTH && message != TTM_UPDATETIPTEXTW))
+    return DefWindowProcW(window, message, wParam, lParam);
   std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
   auto& state = record->Extension<TooltipExtension>(kKey).state;
   switch (message) {
@@ -40,7 +41,7 @@ LRESULT TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
+      return 0;
   }
 }
 

@@ -247,11 +247,14 @@ BOOL IsWindowVisible(HWND window) {
 
 HWND SetCapture(HWND window) {
   EnsureObservers();
+  // The window table is never asked while this file's lock is held: the
+  // table's destroy observer takes that lock the other way round.
+  const bool live = IsWindow(window) != FALSE;
   HWND previous;
   {
     std::lock_guard<std::mutex> guard(State().lock);
     previous = State().capture;
-    State().capture = IsWindow(window) ? window : nullptr;
+    State().capture = live ? window : nullptr;
   }
   Log("SetCapture " + Hex(window));
   if (previous && previous != window) SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
@@ -277,16 +280,17 @@ HWND GetCapture() {
 
 HWND SetFocus(HWND window) {
   EnsureObservers();
+  const bool live = IsWindow(window) != FALSE;
   HWND previous;
   {
     std::lock_guard<std::mutex> guard(State().lock);
     previous = State().focus;
     if (previous == window) return previous;
-    State().focus = IsWindow(window) ? window : nullptr;
+    State().focus = live ? window : nullptr;
   }
   Log("SetFocus " + Hex(window));
   if (previous) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-  if (window && IsWindow(window)) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  if (live) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
   return previous;
 }
 

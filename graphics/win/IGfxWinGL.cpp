@@ -114,7 +114,9 @@ void IGfxWin::DestroyOpenGLContext()
     ActivateGLContext();
     OnViewTornDown();
     DeactivateGLContext();
-    wglMakeCurrent(nullptr, nullptr);
+    // The deleted context must not stay current; a host's own context that
+    // was current before stays so.
+    if (wglGetCurrentContext() == mHGLRC) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(mHGLRC);
     mHGLRC = nullptr;
   }

@@ -181,6 +181,8 @@ TEST_F(IGfxWinWindow, FallbackContextIsCore33WithoutVsyncAndRestoresTheHostsCont
   UpdateWindow(Wnd());
   EXPECT_EQ(wglGetCurrentContext(), hostContext);
   EXPECT_EQ(wglGetCurrentDC(), hostDc);
+  delegate.CloseWindow();
+  EXPECT_EQ(wglGetCurrentContext(), hostContext) << "closing the editor leaves the host's context current";
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(hostContext);
   ReleaseDC(hostGl, hostDc);

@@ -205,19 +205,30 @@ void HeapString::Format(bool append, int maxLength, const char* format, va_list 
   const int64_t want64 = static_cast<int64_t>(p) + maxLength + 1;
   if (want64 > INT32_MAX) return;
   const int want = static_cast<int>(want64);
-  mBuffer.Resize(want, false);
-  if (mBuffer.Size() != want) return;
-  char* out = static_cast<char*>(mBuffer.Get()) + p;
-  out[0] = '\0';
-  const int r = std::vsnprintf(out, static_cast<size_t>(maxLength) + 1, format, args);
+  // Formatted aside first: an argument may point into this string, whose
+  // block can move when it grows.
+  char* formatted = static_cast<char*>(std::malloc(static_cast<size_t>(maxLength) + 1));
+  if (formatted == nullptr) return;
+  formatted[0] = '\0';
+  const int r = std::vsnprintf(formatted, static_cast<size_t>(maxLength) + 1, format, args);
+  int length;
   if (r >= 0 && r < maxLength) {
-    mBuffer.Resize(p + r + 1, false);
+    length = r;
+  } else if (r >= 0) {
+    length = formatted[0] != '\0' ? maxLength : 0;  // output cut after maxLength bytes
+  } else {
+    length = static_cast<int>(strnlen(formatted, static_cast<size_t>(maxLength)));  // formatting error
+  }
+  mBuffer.Resize(want, false);
+  if (mBuffer.Size() != want) {
+    std::free(formatted);
     return;
   }
-  // Output cut (or a formatting error): keep what fits.
-  const int cut = out[0] != '\0' ? p + maxLength : p;
-  static_cast<char*>(mBuffer.Get())[cut] = '\0';
-  mBuffer.Resize(cut + 1, false);
+  char* out = static_cast<char*>(mBuffer.Get()) + p;
+  std::memcpy(out, formatted, static_cast<size_t>(length));
+  out[length] = '\0';
+  mBuffer.Resize(p + length + 1, false);
+  std::free(formatted);
 }
 
 // ---- Text conversion -----------------------------------------------------

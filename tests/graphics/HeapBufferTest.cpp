@@ -194,6 +194,13 @@ TEST(HeapStringCut, FormattingCutsAtMaxLength) {
   HeapString none;
   none.SetFormatted(0, "%s", "abc");
   EXPECT_STREQ(none.Get(), "");
+
+  // Formatting from the string's own text, while its block grows.
+  HeapString self("name");
+  self.SetFormatted(4000, "%s (copy) %s", self.Get(), self.Get());
+  EXPECT_STREQ(self.Get(), "name (copy) name");
+  self.AppendFormatted(4000, "+%s", self.Get());
+  EXPECT_STREQ(self.Get(), "name (copy) name+name (copy) name");
 }
 
 TEST(HeapStringCut, SpliceInsertsAndRejectsBadRanges) {

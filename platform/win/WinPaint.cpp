@@ -73,14 +73,20 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   Log("InvalidateRect " + Hex(window) + " " + std::to_string(area.left) + "," + std::to_string(area.top) + "," +
       std::to_string(area.right) + "," + std::to_string(area.bottom) + (erase ? " erase" : ""));
   if (EmptyRect(area)) return TRUE;
-  std::lock_guard<std::mutex> guard(Table().lock);
-  PaintState& state = Table().windows[window];
-  if (!state.update) {
-    state.update = CreateRectRgn(area.left, area.top, area.right, area.bottom);
-    Table().order.push_back(window);
-  } else {
-    standin::win::AddRectToRegion(state.update, area);
+  bool becameInvalid = false;
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    PaintState& state = Table().windows[window];
+    if (!state.update) {
+      state.update = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+      Table().order.push_back(window);
+      becameInvalid = true;
+    } else {
+      standin::win::AddRectToRegion(state.update, area);
+    }
   }
+  // The window's queue produces WM_PAINT now: a waiting GetMessageW wakes.
+  if (becameInvalid) standin::win::WakeWindowQueue(window);
   return TRUE;
 }
 

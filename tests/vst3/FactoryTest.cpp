@@ -1,6 +1,8 @@
 // The bundle's entry points and factory, as a host sees them: module counting,
 // factory and class records byte by byte, instance creation.
 // Thread: test main thread.
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "tests/vst3/Vst3TestSupport.h"
@@ -8,6 +10,21 @@
 namespace {
 
 using namespace vst3test;
+
+TEST(Vst3Factory, OnlyTheEntryPointsAreExported) {
+  void* handle = Bundle().handle();
+  ASSERT_NE(handle, nullptr);
+  for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit", "InitDll", "ExitDll"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(dlsym(handle, name), nullptr);
+  }
+  // Internal names stay hidden, so plug-ins in one host process cannot clash.
+  for (const char* name : {"_ZN9Steinberg7FObject6addRefEv", "_ZN4ikit11IKitAPIBase14LookupHostCodeEPKc",
+                           "_ZN6VELMOR9SaveState11UnserializeEPKhlRi", "_Z14GetTickCount64v"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(dlsym(handle, name), nullptr);
+  }
+}
 
 TEST(Vst3Factory, FactoryInfoBytes) {
   IPluginFactory* factory = Bundle().factory();

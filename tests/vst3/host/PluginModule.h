@@ -36,6 +36,8 @@ class PluginModule {
   bool loaded() const { return mHandle != nullptr; }
   const std::string& error() const { return mError; }
   const std::string& libraryPath() const { return mLibraryPath; }
+  // The loader's handle (tests look up symbols with it).
+  void* handle() const { return mHandle; }
 
   // The factory (borrowed; the module holds one reference).
   IPluginFactory* factory() const { return mFactory; }

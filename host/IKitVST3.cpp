@@ -183,6 +183,7 @@ uint32 IKitVST3::getTailSamples() {
 }
 
 ParamValue IKitVST3::getParamNormalized(ParamID tag) {
+  UiLock lock;  // the idle loop updates the parameter objects under this lock
   const Parameter* p = parameters.getParameter(tag);
   return p ? p->getNormalized() : 0.0;
 }

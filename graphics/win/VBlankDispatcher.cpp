@@ -71,14 +71,14 @@ void VBlankDispatcher::Unsubscribe(VBlankSubscriptionPtr subscription) {
   }
   mSubscribers = 0;
   mStop = true;
+  const bool onWorker = mWorker.joinable() && mWorker.get_id() == std::this_thread::get_id();
+  // The worker cannot join itself; it ends on its own once the queue is empty.
+  if (onWorker) mWorker.detach();
   std::thread worker = std::move(mWorker);
   lock.unlock();
   mWake.notify_all();
-  if (worker.joinable()) {
-    if (worker.get_id() == std::this_thread::get_id())
-      throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
-    worker.join();
-  }
+  if (onWorker) throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+  if (worker.joinable()) worker.join();
 }
 
 bool VBlankDispatcher::NoteDepth(uint32_t depth, std::optional<uint32_t>& warnedThreshold) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <thread>
 
 #include "platform/common/StandIn.h"
@@ -31,11 +32,12 @@ MessageThreadState& M() {
   return *state;
 }
 
-void MessageLoop() {
+void MessageLoop(std::promise<void>* ready) {
   auto& m = M();
   auto queue = LayerQueue();
   AdoptQueue(queue);
   m.threadId.store(GetCurrentThreadId());
+  ready->set_value();  // the starter may go on: the queue is pumped from now on
   while (!m.stop.load()) {
     MSG msg;
     bool any = false;
@@ -51,6 +53,17 @@ void MessageLoop() {
     if (queue->posted.empty() && !m.stop.load()) queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));
   }
   m.threadId.store(0);
+  std::lock_guard<std::mutex> guard(queue->lock);
+  queue->threadId = 0;
+}
+
+// Starts the thread and returns once it pumps the layer's queue.
+void StartThreadLocked(MessageThreadState& m) {
+  m.stop.store(false);
+  std::promise<void> ready;
+  std::future<void> started = ready.get_future();
+  m.thread = std::thread(MessageLoop, &ready);
+  started.wait();
 }
 
 void StopThreadLocked(MessageThreadState& m, std::unique_lock<std::mutex>& guard) {
@@ -101,8 +114,7 @@ void EnableMessageThread(bool enabled) {
   if (!enabled) {
     StopThreadLocked(m, guard);
   } else if (m.users > 0 && !m.thread.joinable()) {
-    m.stop.store(false);
-    m.thread = std::thread(MessageLoop);
+    StartThreadLocked(m);
   }
 }
 
@@ -117,8 +129,7 @@ void AddMessageThreadUser() {
   ++m.users;
   if (m.enabled && !m.thread.joinable()) {
     standin::CallLog::Record("win", "message thread start");
-    m.stop.store(false);
-    m.thread = std::thread(MessageLoop);
+    StartThreadLocked(m);
   }
 }
 

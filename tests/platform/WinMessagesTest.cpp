@@ -190,6 +190,7 @@ TEST_F(WinMessagesTest, AMessagePostedFromAnotherThreadReachesTheOwnersQueue) {
 TEST_F(WinMessagesTest, WindowExtraBytesHoldValues) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
   wc.cbWndExtra = 16;
   wc.lpszClassName = u"extra_class";
   ASSERT_NE(RegisterClassW(&wc), 0);
@@ -215,8 +216,6 @@ TEST_F(WinMessagesTest, MessageThreadOwnsWindowsCreatedWhileItRuns) {
   standin::win::RemoveMessageThreadUser();
   EXPECT_FALSE(standin::win::MessageThreadRunning());
   standin::win::EnableMessageThread(false);
-  DestroyWindow(h);
-  UnregisterClassW(u"held_lock_class", nullptr);
 }
 
 }  // namespace

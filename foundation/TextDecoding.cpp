@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win/WinStrings.h"
+#include "platform/common/Utf.h"
 
 namespace VELMOR {
 namespace {
@@ -20,50 +20,11 @@ constexpr int kMaxNonStarters = 30;
 
 // One code point per well-formed sequence, U+FFFD per maximal subpart.
 void DecodeUtf8(std::string_view bytes, std::vector<UChar32>& out) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    UChar32 cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      const unsigned char l = k == 0 ? lo : 0x80;
-      const unsigned char h = k == 0 ? hi : 0xBF;
-      if (j >= n || s[j] < l || s[j] > h) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (s[j] & 0x3F);
-    }
-    out.push_back(ok ? cp : kReplacement);
-    i = j;  // resumes at the first byte that did not fit
+  for (size_t i = 0; i < bytes.size();) {
+    size_t length = 1;
+    const int32_t cp = utf::DecodeUtf8At(bytes, i, length);
+    out.push_back(cp < 0 ? kReplacement : cp);
+    i += length;  // resumes at the first byte that did not fit
   }
 }
 
@@ -99,32 +60,9 @@ NonStarters Count(const UNormalizer2* nfkd, UChar32 c) {
   return {leading, trailing, leading == static_cast<int>(points.size())};
 }
 
-void AppendUtf8(std::string& out, UChar32 cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+void AppendUtf8(std::string& out, UChar32 cp) { utf::AppendUtf8(out, static_cast<char32_t>(cp)); }
 
-std::string Utf16ToUtf8(const std::u16string& units) {
-  if (units.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+std::string Utf16ToUtf8(const std::u16string& units) { return utf::Utf16ToUtf8(units); }
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/common/Utf.h"
+
 namespace ikit::igfx {
 namespace {
 
@@ -20,24 +22,6 @@ bool U32(const uint8_t* b, size_t size, size_t at, uint32_t& out) {
   if (at > size || size - at < 4) return false;
   out = (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
   return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Minimum bytes a table must have for the fields read from it.
@@ -130,18 +114,9 @@ HeapString FontFaceInfo::GetNameString(int nameId, bool microsoft) const {
     const uint8_t* s = t + start;
     std::string text;
     if (microsoft) {
-      for (size_t k = 0; k + 1 < length; k += 2) {
-        uint32_t c = (uint32_t(s[k]) << 8) | s[k + 1];
-        if (c >= 0xD800 && c < 0xDC00 && k + 3 < length) {
-          const uint32_t lo = (uint32_t(s[k + 2]) << 8) | s[k + 3];
-          if (lo >= 0xDC00 && lo < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-            k += 2;
-          }
-        }
-        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-        AppendUtf8(text, c);
-      }
+      std::u16string units;
+      for (size_t k = 0; k + 1 < length; k += 2) units.push_back(static_cast<char16_t>((s[k] << 8) | s[k + 1]));
+      text = utf::Utf16ToUtf8(units);
     } else {
       text.assign(reinterpret_cast<const char*>(s), length);
     }

@@ -1,69 +1,14 @@
 // Platform fonts, verified GDI font creation and the window layer's font caches.
 // Thread: the user-interface thread.
 #include "graphics/win/WinFont.h"
+#include "platform/common/Utf.h"
+
 
 #include <cstring>
 #include <string>
 
 namespace ikit::igfx {
 namespace {
-
-std::u16string ToWide(const char* text) {
-  std::u16string out;
-  const std::string s = text ? text : "";
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    uint32_t c = b;
-    size_t n = 1;
-    auto cont = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-    if (b >= 0xF0 && i + 3 < s.size()) {
-      c = ((b & 0x07u) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
-      n = 4;
-    } else if (b >= 0xE0 && i + 2 < s.size()) {
-      c = ((b & 0x0Fu) << 12) | (cont(1) << 6) | cont(2);
-      n = 3;
-    } else if (b >= 0xC0 && i + 1 < s.size()) {
-      c = ((b & 0x1Fu) << 6) | cont(1);
-      n = 2;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += n;
-  }
-  return out;
-}
-
-std::string ToUtf8(const char16_t* wide) {
-  std::string out;
-  for (const char16_t* p = wide; p && *p; ++p) {
-    uint32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // The tag "ttcf" as GetFontData takes it: the four bytes in file order.
 DWORD CollectionTag() {
@@ -151,7 +96,7 @@ HFONT CreateVerifiedFont(const char* faceName, LONG weight, bool italic, bool un
   lf.lfStrikeOut = 0;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_TT_PRECIS;
-  const std::u16string wide = ToWide(faceName);
+  const std::u16string wide = utf::Utf8ZToUtf16(faceName);
   // Copied like wcsncpy into the 32-character field: longer names are cut
   // (and, unlike wcsncpy, always terminated).
   for (size_t i = 0; i < wide.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = wide[i];
@@ -164,7 +109,7 @@ HFONT CreateVerifiedFont(const char* faceName, LONG weight, bool italic, bool un
       char16_t chosen[64] = {};
       GetTextFaceW(dc, 64, chosen);
       if (previous) SelectObject(dc, previous);
-      if (ToUtf8(chosen) != (faceName ? faceName : "")) {
+      if (utf::Utf16ZToUtf8(chosen) != (faceName ? faceName : "")) {
         // GDI substituted another face: refuse rather than draw with it.
         DeleteObject(font);
         font = nullptr;

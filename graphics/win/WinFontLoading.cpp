@@ -5,37 +5,10 @@
 #include <string>
 
 #include "graphics/WinResourceLookup.h"
+#include "platform/common/Utf.h"
 
 namespace ikit::igfx {
 namespace {
-
-std::u16string ToWide(const char* text) {
-  std::u16string out;
-  for (const char* p = text; p && *p;) {
-    const auto b = static_cast<unsigned char>(*p);
-    uint32_t c = b;
-    int n = 1;
-    if (b >= 0xF0 && p[1] && p[2] && p[3]) {
-      c = ((b & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-      n = 4;
-    } else if (b >= 0xE0 && p[1] && p[2]) {
-      c = ((b & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      n = 3;
-    } else if (b >= 0xC0 && p[1]) {
-      c = ((b & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-      n = 2;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    p += n;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -69,7 +42,7 @@ std::unique_ptr<WinFont> LoadFilePlatformFont(const char* fontID, const char* fi
   HeapString location;
   switch (FindWinResource(fileNameOrResID, "ttf", location, module)) {
     case kAbsolutePath: {
-      const std::u16string path = ToWide(location.Get());
+      const std::u16string path = utf::Utf8ZToUtf16(location.Get());
       HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE) return nullptr;
       std::unique_ptr<WinFont> font;

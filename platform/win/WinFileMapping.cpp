@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -38,31 +39,8 @@ FileState& State() {
   return state;
 }
 
-std::string ToUtf8(LPCWSTR wide) {
-  std::string out;
-  if (!wide) return out;
-  for (const char16_t* p = wide; *p; ++p) {
-    uint32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+std::string PathText(LPCWSTR wide) {
+  std::string out = utf::Utf16ZToUtf8(wide);
   // Windows-style separators become '/', the one conversion at this boundary.
   for (char& ch : out)
     if (ch == '\\') ch = '/';
@@ -74,7 +52,7 @@ HANDLE InvalidHandle() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD creation, DWORD, HANDLE) {
-  const std::string p = ToUtf8(path);
+  const std::string p = PathText(path);
   standin::CallLog::Record("win", "CreateFileW " + p);
   if (auto scripted = standin::Faults::Take("CreateFileW"); scripted && *scripted == 0) return InvalidHandle();
   if (p.empty() || creation != OPEN_EXISTING || (access & ~GENERIC_READ) != 0) return InvalidHandle();
@@ -167,7 +145,7 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 BOOL PathFileExistsW(LPCWSTR path) {
-  const std::string p = ToUtf8(path);
+  const std::string p = PathText(path);
   if (p.empty()) return FALSE;
   return ::access(p.c_str(), F_OK) == 0 ? TRUE : FALSE;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/common/Utf.h"
 #include "platform/win/WinFontsInternal.h"
 
 namespace {
@@ -56,62 +57,6 @@ struct FontState {
 FontState& State() {
   static FontState* state = new FontState;  // kept for the process: stock fonts point into it
   return *state;
-}
-
-std::string ToUtf8(const char16_t* wide, size_t max) {
-  std::string out;
-  for (size_t i = 0; i < max && wide[i]; ++i) {
-    uint32_t c = wide[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < max && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string ToUtf16(const std::string& text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    uint32_t c = b;
-    size_t n = 1;
-    auto cont = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F); };
-    if (b >= 0xF0 && i + 3 < text.size()) {
-      c = ((b & 0x07u) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
-      n = 4;
-    } else if (b >= 0xE0 && i + 2 < text.size()) {
-      c = ((b & 0x0Fu) << 12) | (cont(1) << 6) | cont(2);
-      n = 3;
-    } else if (b >= 0xC0 && i + 1 < text.size()) {
-      c = ((b & 0x1Fu) << 6) | cont(1);
-      n = 2;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += n;
-  }
-  return out;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -222,7 +167,7 @@ bool MatchSystemFace(FontState& s, const std::string& family, bool bold, bool it
 
 // Lock held.
 Face ResolveFace(FontState& s, const LOGFONTW& lf) {
-  const std::string family = ToUtf8(lf.lfFaceName, LF_FACESIZE);
+  const std::string family = utf::Utf16ZToUtf8(lf.lfFaceName, LF_FACESIZE);
   const bool bold = lf.lfWeight >= 600;
   const bool italic = lf.lfItalic != 0;
   if (!family.empty()) {
@@ -322,7 +267,7 @@ BOOL RemoveFontMemResourceEx(HANDLE registration) {
 
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
   if (!font) return nullptr;
-  standin::CallLog::Record("win", "CreateFontIndirectW " + ToUtf8(font->lfFaceName, LF_FACESIZE));
+  standin::CallLog::Record("win", "CreateFontIndirectW " + utf::Utf16ZToUtf8(font->lfFaceName, LF_FACESIZE));
   if (auto scripted = standin::Faults::Take("CreateFontIndirectW"); scripted && *scripted == 0) return nullptr;
   FontState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
@@ -335,7 +280,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
 
 int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW proc, LPARAM param, DWORD) {
   if (!font || !proc) return 0;
-  const std::string family = ToUtf8(font->lfFaceName, LF_FACESIZE);
+  const std::string family = utf::Utf16ZToUtf8(font->lfFaceName, LF_FACESIZE);
   standin::CallLog::Record("win", "EnumFontFamiliesExW " + family);
   std::vector<std::string> families;
   {
@@ -347,7 +292,7 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW proc, LPARAM param, D
   for (const std::string& name : families) {
     LOGFONTW lf = *font;
     std::memset(lf.lfFaceName, 0, sizeof(lf.lfFaceName));
-    const std::u16string wide = ToUtf16(name);
+    const std::u16string wide = utf::Utf8ToUtf16(name);
     std::copy_n(wide.begin(), std::min<size_t>(wide.size(), LF_FACESIZE - 1), lf.lfFaceName);
     TEXTMETRICW metrics{};
     metrics.tmWeight = lf.lfWeight;
@@ -363,7 +308,7 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName) {
   std::lock_guard<std::mutex> guard(s.lock);
   FontObject* font = FindFont(s, selected);
   if (!font) return 0;
-  const std::u16string wide = ToUtf16(font->face.family);
+  const std::u16string wide = utf::Utf8ToUtf16(font->face.family);
   if (!faceName) return static_cast<int>(wide.size() + 1);
   if (count <= 0) return 0;
   const size_t n = std::min<size_t>(wide.size(), static_cast<size_t>(count - 1));

@@ -5,24 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/common/Ascii.h"
 #include "platform/common/Utf.h"
 #include "platform/win/WinFileMapping.h"
 #include "platform/win/WinResources.h"
 
 namespace ikit::igfx {
 namespace {
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::u16string UpperAscii(std::u16string s) {
-  for (char16_t& c : s)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return s;
-}
 
 struct SearchState {
   std::string searchName;
@@ -37,7 +26,7 @@ BOOL MatchResourceNameProc(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   auto* state = reinterpret_cast<SearchState*>(param);
   const std::string full = utf::Utf16ZToUtf8(name);
   if (full.size() < 2) return TRUE;
-  if (LowerAscii(full.substr(1, full.size() - 2)) == state->searchName) {
+  if (standin::LowerAscii(full.substr(1, full.size() - 2)) == state->searchName) {
     state->found = full;
     state->isFound = true;
     return FALSE;
@@ -48,8 +37,8 @@ BOOL MatchResourceNameProc(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
 EResourceLocation FindWinResource(const char* name, const char* type, HeapString& location, HINSTANCE module) {
   if (!name || !*name) return kNotFound;
   SearchState state;
-  state.searchName = LowerAscii(name);
-  const std::u16string resourceType = UpperAscii(utf::Utf8ZToUtf16(type));
+  state.searchName = standin::LowerAscii(name);
+  const std::u16string resourceType = standin::UpperAscii(utf::Utf8ZToUtf16(type));
   EnumResourceNamesW(module, resourceType.c_str(), MatchResourceNameProc, reinterpret_cast<LONG_PTR>(&state));
   if (state.isFound) {
     location.Set(state.found.c_str());
@@ -64,7 +53,7 @@ EResourceLocation FindWinResource(const char* name, const char* type, HeapString
 
 const void* LoadWinResource(const char* resourceName, const char* type, int& size, HINSTANCE module) {
   const std::u16string wideName = utf::Utf8ZToUtf16(resourceName);
-  const std::u16string wideType = UpperAscii(utf::Utf8ZToUtf16(type));
+  const std::u16string wideType = standin::UpperAscii(utf::Utf8ZToUtf16(type));
   HRSRC resource = FindResourceW(module, wideName.c_str(), wideType.c_str());
   if (!resource) return nullptr;
   const DWORD bytes = SizeofResource(module, resource);

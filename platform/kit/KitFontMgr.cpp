@@ -5,18 +5,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "platform/common/Ascii.h"
+#include "platform/common/FileBytes.h"
 
 namespace kit {
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 FcPattern* MakePattern(const std::string& family, FontStyle style) {
   FcPattern* p = FcPatternCreate();
@@ -31,7 +25,7 @@ FcPattern* MakePattern(const std::string& family, FontStyle style) {
 bool HasFamily(FcPattern* font, const std::string& family) {
   FcChar8* name = nullptr;
   for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k)
-    if (EqualNoCase(reinterpret_cast<const char*>(name), family)) return true;
+    if (standin::EqualNoCaseAscii(reinterpret_cast<const char*>(name), family)) return true;
   return false;
 }
 
@@ -48,10 +42,9 @@ TypefacePtr FontMgr::Load(const std::string& path, int index) {
   auto key = std::make_pair(path, index);
   auto it = mLoaded.find(key);
   if (it != mLoaded.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
-                                                      std::istreambuf_iterator<char>());
+  auto read = standin::ReadFileBytes(path);
+  if (!read) return nullptr;
+  auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(*read));
   TypefacePtr tf = Typeface::MakeFromData(std::move(bytes), index);
   if (tf) mLoaded[key] = tf;
   return tf;

@@ -6,8 +6,8 @@
 #include <png.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/common/FileBytes.h"
 
 namespace kit {
 
@@ -45,10 +45,9 @@ ImagePtr Image::MakeRasterCopy(int w, int h, const void* pixels, size_t rowBytes
 }
 
 ImagePtr Image::DecodeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Decode(bytes.data(), bytes.size());
+  const auto bytes = standin::ReadFileBytes(path);
+  if (!bytes) return nullptr;
+  return Decode(bytes->data(), bytes->size());
 }
 
 bool Image::ReadPixels(void* dst, size_t rowBytes, int x, int y, int w, int h) const {

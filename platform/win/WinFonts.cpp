@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/Ascii.h"
+#include "platform/common/FileBytes.h"
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 #include "platform/win/WinFontsInternal.h"
@@ -57,13 +58,6 @@ struct FontState {
 FontState& State() {
   static FontState* state = new FontState;  // kept for the process: stock fonts point into it
   return *state;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 // Lock held. The faces of a font file; empty when FreeType does not read it.
@@ -109,7 +103,7 @@ std::vector<std::string> SystemFamilies(FontState& s, const std::string& family)
       FcChar8* name = nullptr;
       for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
         const std::string n = reinterpret_cast<const char*>(name);
-        if ((family.empty() || EqualNoCase(n, family)) && std::find(found.begin(), found.end(), n) == found.end()) {
+        if ((family.empty() || standin::EqualNoCaseAscii(n, family)) && std::find(found.begin(), found.end(), n) == found.end()) {
           found.push_back(n);
           if (family.empty()) break;
         }
@@ -155,7 +149,7 @@ bool MatchSystemFace(FontState& s, const std::string& family, bool bold, bool it
     for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
       const std::string n = reinterpret_cast<const char*>(name);
       if (k == 0) out.family = n;
-      if (!family.empty() && EqualNoCase(n, family)) {
+      if (!family.empty() && standin::EqualNoCaseAscii(n, family)) {
         out.family = n;
         break;
       }
@@ -175,7 +169,7 @@ Face ResolveFace(FontState& s, const LOGFONTW& lf) {
     int bestScore = -1;
     for (const Registration* r : s.registrations) {
       for (const Face& f : r->faces) {
-        if (!EqualNoCase(f.family, family)) continue;
+        if (!standin::EqualNoCaseAscii(f.family, family)) continue;
         const int score = (f.bold == bold ? 2 : 0) + (f.italic == italic ? 1 : 0);
         if (score > bestScore) {
           best = &f;
@@ -193,12 +187,8 @@ Face ResolveFace(FontState& s, const LOGFONTW& lf) {
 // Lock held. The bytes of a face, reading a system face's file on first use.
 const Bytes& FaceBytes(Face& face) {
   if (!face.bytes && !face.path.empty()) {
-    std::ifstream in(face.path, std::ios::binary);
-    if (in) {
-      auto bytes = std::make_shared<std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
-                                                           std::istreambuf_iterator<char>());
-      face.bytes = std::move(bytes);
-    }
+    if (auto bytes = standin::ReadFileBytes(face.path))
+      face.bytes = std::make_shared<std::vector<uint8_t>>(std::move(*bytes));
   }
   return face.bytes;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "img/EmbeddedResources.h"
+#include "platform/common/Ascii.h"
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 
@@ -45,17 +46,6 @@ ModuleTables& Tables() {
   return *tables;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The records a module handle reads; the lock must be held.
 const std::vector<std::unique_ptr<ResourceRecord>>& RecordsOf(ModuleTables& t, HMODULE module) {
   auto it = t.testModules.find(module);
@@ -80,7 +70,7 @@ BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW proc, LON
   {
     std::lock_guard<std::mutex> guard(t.lock);
     for (const auto& r : RecordsOf(t, module))
-      if (EqualNoCase(r->type, typeText)) matching.push_back(r.get());
+      if (standin::EqualNoCaseAscii(r->type, typeText)) matching.push_back(r.get());
   }
   if (matching.empty()) return FALSE;
   for (const ResourceRecord* r : matching) {
@@ -98,7 +88,7 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   ModuleTables& t = Tables();
   std::lock_guard<std::mutex> guard(t.lock);
   for (const auto& r : RecordsOf(t, module))
-    if (EqualNoCase(r->type, typeText) && EqualNoCase(r->name, nameText))
+    if (standin::EqualNoCaseAscii(r->type, typeText) && standin::EqualNoCaseAscii(r->name, nameText))
       return reinterpret_cast<HRSRC>(r.get());
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinComObject.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -72,26 +73,10 @@ LRESULT ColorDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class ShellItem final : public IShellItem {
+class ShellItem final : public standin::win::ComObject<IShellItem, IID_IShellItem> {
  public:
   explicit ShellItem(std::u16string path) : mPath(std::move(path)) {}
   virtual ~ShellItem() = default;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IShellItem) {
-      *out = static_cast<IShellItem*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG n = --mRefs;
-    if (!n) delete this;
-    return n;
-  }
   HRESULT BindToHandler(void*, const GUID&, REFIID, void** out) override {
     if (out) *out = nullptr;
     return E_NOTIMPL;
@@ -119,30 +104,13 @@ class ShellItem final : public IShellItem {
   const std::u16string& Path() const { return mPath; }
 
  private:
-  ULONG mRefs = 1;
   std::u16string mPath;
 };
 
-class FolderDialog final : public IFileDialog {
+class FolderDialog final : public standin::win::ComObject<IFileDialog, IID_IFileDialog> {
  public:
   virtual ~FolderDialog() {
     if (mResult) mResult->Release();
-  }
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IFileDialog) {
-      *out = static_cast<IFileDialog*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG n = --mRefs;
-    if (!n) delete this;
-    return n;
   }
   HRESULT Show(HWND owner) override {
     std::optional<std::u16string> choice;
@@ -215,7 +183,6 @@ class FolderDialog final : public IFileDialog {
   }
 
  private:
-  ULONG mRefs = 1;
   DWORD mOptions = 0;
   std::u16string mTitle, mFolder;
   ShellItem* mResult = nullptr;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinComObject.h"
 #include "platform/win/WinMemory.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
@@ -64,26 +65,10 @@ std::vector<BYTE> ReadBlock(HGLOBAL block) {
   return bytes;
 }
 
-class TestDataObject final : public IDataObject {
+class TestDataObject final : public standin::win::ComObject<IDataObject, IID_IDataObject> {
  public:
   explicit TestDataObject(const std::map<CLIPFORMAT, std::vector<BYTE>>& blocks) : mBlocks(blocks) {}
   virtual ~TestDataObject() = default;
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDataObject) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++mRefs; }
-  ULONG Release() override {
-    const ULONG n = --mRefs;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (!format || !medium) return E_INVALIDARG;
     auto it = mBlocks.find(format->cfFormat);
@@ -114,7 +99,6 @@ class TestDataObject final : public IDataObject {
   HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  ULONG mRefs = 1;
   std::map<CLIPFORMAT, std::vector<BYTE>> mBlocks;
 };
 

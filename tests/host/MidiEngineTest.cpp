@@ -6,35 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "host/IKitProcessor.h"
 #include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
-#include "planes/Hub.h"
+#include "tests/host/EngineTestRig.h"
 
 namespace {
 
 using VELMOR::MidiEngine;
 
-class Processor : public ikit::IKitProcessor {
- public:
-  Processor() : IKitProcessor(Config()) {}
-  static ikit::PluginConfig Config() {
-    ikit::PluginConfig c;
-    c.channelIoSpec = "2-2";
-    return c;
-  }
-  bool SendMidiMsg(const ikit::IMidiMsg& msg) noexcept override {
-    sent.push_back(msg);
-    return true;
-  }
-  std::vector<ikit::IMidiMsg> sent;
-};
-
-struct Rig {
+struct Rig : enginetest::SyncRig {
   Rig() {
-    hub.Processor = &processor;
-    sync = std::make_unique<VELMOR::SyncEngine>(&hub);
-    hub.Sync = sync.get();
     midi = std::make_unique<MidiEngine>(&hub);
     hub.Midi = midi.get();
     midi->QuantizeOff = true;
@@ -54,10 +34,7 @@ struct Rig {
     for (int i = 0; i < midi->Ended().size(); ++i) out.push_back(midi->Ended().at(i).note);
     return out;
   }
-  Processor processor;
-  VELMOR::Hub hub;
   ikit::ITimeInfo info;
-  std::unique_ptr<VELMOR::SyncEngine> sync;
   std::unique_ptr<MidiEngine> midi;
 };
 

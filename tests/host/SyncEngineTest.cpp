@@ -5,35 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "host/IKitProcessor.h"
 #include "host/SyncEngine.h"
-#include "planes/Hub.h"
+#include "tests/host/EngineTestRig.h"
 
 namespace {
 
 using VELMOR::SyncEngine;
 
-class Processor : public ikit::IKitProcessor {
- public:
-  Processor() : IKitProcessor(Config()) {}
-  static ikit::PluginConfig Config() {
-    ikit::PluginConfig c;
-    c.channelIoSpec = "2-2";
-    return c;
-  }
-  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
-};
-
-struct Rig {
-  Rig() {
-    hub.Processor = &processor;
-    sync = std::make_unique<SyncEngine>(&hub);
-    hub.Sync = sync.get();
-  }
-  Processor processor;
-  VELMOR::Hub hub;
-  std::unique_ptr<SyncEngine> sync;
-};
+using Rig = enginetest::SyncRig;
 
 TEST(SyncEngineTest, SamplesPerBeatFromRateAndTempo) {
   struct Case {

@@ -74,7 +74,7 @@ int32_t DecodeUtf8At(std::string_view text, size_t i, size_t& length) {
     const size_t j = i + 1 + static_cast<size_t>(k);
     const unsigned char l = k == 0 ? lo : 0x80;
     const unsigned char h = k == 0 ? hi : 0xBF;
-    if (j >= n || s[j] < l || s[j] > h) return -1;  // the subpart ends before s[j]
+    if (j >= n || s[j] < l || s[j] > h) return -1;  // the ill-formed run ends before s[j]
     cp = (cp << 6) | (s[j] & 0x3F);
     length = j - i + 1;
   }

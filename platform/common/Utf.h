@@ -1,6 +1,6 @@
-// The one UTF-8 <-> UTF-16 conversion of every layer. Ill-formed input is
-// well defined: each maximal ill-formed subpart and each unpaired surrogate
-// becomes U+FFFD (the strict variants refuse instead). Thread: any; owns nothing.
+// The one UTF-8 <-> UTF-16 conversion of every layer. Each longest ill-formed
+// UTF-8 run and each unpaired surrogate becomes U+FFFD (the strict variants
+// refuse instead). Thread: any; owns nothing.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,8 @@ namespace utf {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes the sequence at text[i] after the well-formedness table of the
-// Unicode Standard. Returns the code point, or -1 for an ill-formed maximal
-// subpart; `length` receives the bytes consumed (at least 1).
+// Unicode Standard. Returns the code point, or -1 for the longest ill-formed
+// run; `length` receives the bytes consumed (at least 1).
 int32_t DecodeUtf8At(std::string_view text, size_t i, size_t& length);
 
 // Appends one code point (U+FFFD for a surrogate or a value past U+10FFFF).

@@ -22,8 +22,8 @@ TEST(Utf, Utf8ToUtf16Table) {
       {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                   // last code point
       {"a\xFF" "b", u"a\uFFFDb"},                            // byte that never starts a sequence
       {"\x80\xBF", u"\uFFFD\uFFFD"},                         // stray continuation bytes
-      {"\xE2\x86", u"\uFFFD"},                               // truncated 3-byte: one subpart
-      {"\xF0\x9F\x8E", u"\uFFFD"},                           // truncated 4-byte: one subpart
+      {"\xE2\x86", u"\uFFFD"},                               // truncated 3-byte: one run
+      {"\xF0\x9F\x8E", u"\uFFFD"},                           // truncated 4-byte: one run
       {"\xE2\x86" "a", u"\uFFFDa"},                          // truncated, then ASCII
       {"\xC0\xAF", u"\uFFFD\uFFFD"},                         // overlong 2-byte
       {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},               // overlong 3-byte

@@ -31,7 +31,8 @@ struct IKeyPress
   IKeyPress(const char* text, int vk, bool shift = false, bool ctrl = false, bool alt = false)
   : VK(vk), S(shift), C(ctrl), A(alt)
   {
-    if (text) std::strncpy(utf8, text, sizeof(utf8) - 1);
+    // At most one UTF-8 character (4 bytes); the array stays NUL-ended.
+    if (text) std::memcpy(utf8, text, strnlen(text, sizeof(utf8) - 1));
   }
 };
 

@@ -132,7 +132,9 @@ TEST_F(WinUser, ToAsciiTranslatesPrintableKeys) {
     if (c.shift) state[VK_SHIFT] = 0x80;
     WORD out[2] = {};
     EXPECT_EQ(ToAscii(c.vk, 0, state, out, 0), c.count);
-    if (c.count) EXPECT_EQ(out[0], c.ch);
+    if (c.count) {
+      EXPECT_EQ(out[0], c.ch);
+    }
   }
 }
 

@@ -11,9 +11,9 @@ using namespace vst3test;
 
 std::vector<uint8> Chunk(int32_t length, const std::string& text, const std::vector<double>& values,
                          int bypass = -1) {
-  std::vector<uint8> c(4);
+  std::vector<uint8> c(4 + text.size());
   std::memcpy(c.data(), &length, 4);
-  c.insert(c.end(), text.begin(), text.end());
+  std::memcpy(c.data() + 4, text.data(), text.size());
   for (double v : values) {
     uint8 b[8];
     std::memcpy(b, &v, 8);

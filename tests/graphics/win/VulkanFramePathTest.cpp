@@ -246,7 +246,9 @@ TEST_F(VulkanFramePathTest, ImageFormatsAndColourTypes) {
     EXPECT_EQ(r.Frame().windowSurface != nullptr, c.surface);
     EXPECT_EQ(vktest::CountRecords("\"event\":\"EnsureSwapchainSurface\",\"stage\":\"validation\""), c.surface ? 0u : 1u);
     r.EndFrame();
-    if (c.surface) EXPECT_EQ(r.WindowPixel(3, 3), 0xFF112233u);
+    if (c.surface) {
+      EXPECT_EQ(r.WindowPixel(3, 3), 0xFF112233u);
+    }
   }
 }
 

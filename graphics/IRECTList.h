@@ -15,8 +15,12 @@ public:
 
   int Size() const noexcept { return mBuffer.Size() / static_cast<int>(sizeof(IRECT)); }
 
-  // Index must be within 0 ... Size() - 1.
-  const IRECT& Get(int index) const noexcept { return Data()[index]; }
+  // An index outside 0 ... Size() - 1 gives the empty rectangle.
+  const IRECT& Get(int index) const noexcept
+  {
+    static constexpr IRECT kEmpty{};
+    return index >= 0 && index < Size() ? Data()[index] : kEmpty;
+  }
   void Set(int index, const IRECT& rect) noexcept
   {
     if (index >= 0 && index < Size()) Data()[index] = rect;

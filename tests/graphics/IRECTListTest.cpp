@@ -50,6 +50,8 @@ TEST(IRECTList, RemoveMovesLaterElementsAndIgnoresBadIndex)
   list.Remove(-1);
   list.Remove(3);
   EXPECT_EQ(list.Size(), 3);
+  EXPECT_TRUE(list.Get(-1).Empty());
+  EXPECT_TRUE(list.Get(3).Empty());
   list.Remove(1);
   EXPECT_EQ(Contents(list), (std::vector<IRECT>{IRECT(0, 0, 1, 1), IRECT(2, 2, 3, 3)}));
   list.Clear();

@@ -15,6 +15,7 @@
 #include "GfxTestSupport.h"
 #include "graphics/PlatformFont.h"
 #include "graphics/TypefaceCache.h"
+#include "tests/support/FontCollections.h"
 
 namespace ikit::igfx {
 namespace {
@@ -49,28 +50,7 @@ class BytesFont : public PlatformFont {
   int mFace;
 };
 
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
-std::vector<uint8_t> MakeCollection(const std::vector<std::vector<uint8_t>>& fonts) {
-  std::vector<uint8_t> out(12 + 4 * fonts.size(), 0);
-  std::memcpy(out.data(), "ttcf", 4);
-  Put32(out, 4, 0x00010000u);
-  Put32(out, 8, static_cast<uint32_t>(fonts.size()));
-  for (size_t f = 0; f < fonts.size(); ++f) {
-    while (out.size() % 4) out.push_back(0);
-    const size_t base = out.size();
-    Put32(out, 12 + 4 * f, static_cast<uint32_t>(base));
-    out.insert(out.end(), fonts[f].begin(), fonts[f].end());
-    const size_t tables = (size_t(out[base + 4]) << 8) | out[base + 5];
-    for (size_t t = 0; t < tables; ++t) Put32(out, base + 20 + 16 * t, Get32(out, base + 20 + 16 * t) + uint32_t(base));
-  }
-  return out;
-}
+using testfonts::MakeCollection;
 
 class SkiaTextTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "graphics/win/WinFont.h"
 #include "graphics/win/WinFontLoading.h"
 #include "platform/common/StandIn.h"
+#include "tests/support/FontCollections.h"
 
 namespace ikit::igfx {
 namespace {
@@ -35,32 +36,7 @@ std::string FaceOf(HFONT font) {
   return std::string(name, name + std::char_traits<char16_t>::length(name));
 }
 
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
-// A collection of whole single-face font files, their table offsets moved.
-std::vector<uint8_t> MakeCollection(const std::vector<std::vector<uint8_t>>& fonts) {
-  std::vector<uint8_t> out(12 + 4 * fonts.size(), 0);
-  std::memcpy(out.data(), "ttcf", 4);
-  Put32(out, 4, 0x00010000u);
-  Put32(out, 8, static_cast<uint32_t>(fonts.size()));
-  for (size_t f = 0; f < fonts.size(); ++f) {
-    while (out.size() % 4) out.push_back(0);
-    const size_t base = out.size();
-    Put32(out, 12 + 4 * f, static_cast<uint32_t>(base));
-    out.insert(out.end(), fonts[f].begin(), fonts[f].end());
-    const size_t tables = (size_t(out[base + 4]) << 8) | out[base + 5];
-    for (size_t t = 0; t < tables; ++t) {
-      const size_t rec = base + 12 + 16 * t + 8;
-      Put32(out, rec, Get32(out, rec) + static_cast<uint32_t>(base));
-    }
-  }
-  return out;
-}
+using testfonts::MakeCollection;
 
 class WinFontTest : public ::testing::Test {
  protected:

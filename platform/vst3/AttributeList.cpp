@@ -27,9 +27,9 @@ tresult HostAttributeList::setInt(AttrID id, int64 value) {
 
 tresult HostAttributeList::getInt(AttrID id, int64& value) {
   if (id == nullptr) return kInvalidArgument;
-  const auto it = mValues.find(id);
-  if (it == mValues.end() || !std::holds_alternative<int64>(it->second)) return kResultFalse;
-  value = std::get<int64>(it->second);
+  const int64* stored = Find<int64>(id);
+  if (stored == nullptr) return kResultFalse;
+  value = *stored;
   return kResultTrue;
 }
 
@@ -41,9 +41,9 @@ tresult HostAttributeList::setFloat(AttrID id, double value) {
 
 tresult HostAttributeList::getFloat(AttrID id, double& value) {
   if (id == nullptr) return kInvalidArgument;
-  const auto it = mValues.find(id);
-  if (it == mValues.end() || !std::holds_alternative<double>(it->second)) return kResultFalse;
-  value = std::get<double>(it->second);
+  const double* stored = Find<double>(id);
+  if (stored == nullptr) return kResultFalse;
+  value = *stored;
   return kResultTrue;
 }
 
@@ -58,11 +58,10 @@ tresult HostAttributeList::setString(AttrID id, const TChar* string) {
 tresult HostAttributeList::getString(AttrID id, TChar* string, uint32 sizeInBytes) {
   if (id == nullptr || string == nullptr) return kInvalidArgument;
   mLargestStringRequest = std::max(mLargestStringRequest, sizeInBytes);
-  const auto it = mValues.find(id);
-  if (it == mValues.end() || !std::holds_alternative<std::u16string>(it->second)) return kResultFalse;
+  const std::u16string* stored = Find<std::u16string>(id);
   const size_t units = sizeInBytes / sizeof(TChar);
-  if (units == 0) return kResultFalse;
-  const auto& text = std::get<std::u16string>(it->second);
+  if (stored == nullptr || units == 0) return kResultFalse;
+  const std::u16string& text = *stored;
   const size_t n = std::min(units - 1, text.size());
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), string);
   string[n] = 0;
@@ -78,11 +77,10 @@ tresult HostAttributeList::setBinary(AttrID id, const void* data, uint32 sizeInB
 
 tresult HostAttributeList::getBinary(AttrID id, const void*& data, uint32& sizeInBytes) {
   if (id == nullptr) return kInvalidArgument;
-  const auto it = mValues.find(id);
-  if (it == mValues.end() || !std::holds_alternative<std::vector<uint8>>(it->second)) return kResultFalse;
-  const auto& bytes = std::get<std::vector<uint8>>(it->second);
-  data = bytes.data();
-  sizeInBytes = static_cast<uint32>(bytes.size());
+  const std::vector<uint8>* bytes = Find<std::vector<uint8>>(id);
+  if (bytes == nullptr) return kResultFalse;
+  data = bytes->data();
+  sizeInBytes = static_cast<uint32>(bytes->size());
   return kResultTrue;
 }
 

@@ -36,6 +36,13 @@ class HostAttributeList : public FObject, public IAttributeList {
   uint32 largestStringRequest() const { return mLargestStringRequest; }
 
  private:
+  // The stored value of that id when it holds a T, else null.
+  template <typename T>
+  const T* Find(AttrID id) const {
+    const auto it = mValues.find(id);
+    return it == mValues.end() ? nullptr : std::get_if<T>(&it->second);
+  }
+
   using Value = std::variant<int64, double, std::u16string, std::vector<uint8>>;
   std::map<std::string, Value> mValues;
   uint32 mLargestStringRequest = 0;

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace VELMOR {
 

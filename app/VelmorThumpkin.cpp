@@ -9,8 +9,8 @@
 #include "graphics/IGfxEditorDelegate.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
+#include "planes/MidiEngine.h"
+#include "planes/SyncEngine.h"
 
 namespace VELMOR {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "platform/win/WinTypes.h"
 
 namespace ikit::igfx {

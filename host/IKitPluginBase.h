@@ -7,7 +7,7 @@
 // Owns the presets and identity texts; the parameters belong to the delegate base.
 #pragma once
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/IGfxEditorDelegate.h"
 
 namespace ikit {

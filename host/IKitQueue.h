@@ -10,8 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "graphics/HeapBuffer.h"
-#include "host/IMidiMsg.h"
+#include "foundation/HeapBuffer.h"
+#include "foundation/IMidiMsg.h"
 
 namespace ikit {
 

@@ -3,7 +3,7 @@
 // Besides the five VST 3 entry points, the window layer's display table lets
 // the command-line host find and read the headless editor window.
 // Thread: none (data only). Owns nothing.
-#include "host/PluginEntry.h"
+#include "plugin/PluginEntry.h"
 #include "platform/win/WinDisplay.h"
 
 namespace {

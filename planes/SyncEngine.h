@@ -12,6 +12,8 @@
 #include <functional>
 #include <limits>
 
+#include "foundation/TransportRates.h"
+
 namespace ikit {
 struct ITimeInfo;
 class IKitProcessor;
@@ -24,12 +26,10 @@ class Hub;
 class SyncEngine
 {
 public:
-  // Last sample rate (Hz) and samples per beat seen by any sync engine; 0 until the first
-  // engine is constructed. Samples per beat is 0 while the host tempo is not positive, so
-  // readers must not divide by it unguarded. Relaxed atomics: readers accept a value that is
-  // one block old, and the foundation's unit helpers read them without linking the engine.
-  static inline std::atomic<double> SampleRate{0.0};
-  static inline std::atomic<double> SamplesPerBeat{0.0};
+  // The process-wide transport rates this engine publishes (see TransportRates: 0 until the
+  // first engine is constructed; samples per beat is 0 while the tempo is not positive).
+  static inline std::atomic<double>& SampleRate = TransportRates::SampleRate;
+  static inline std::atomic<double>& SamplesPerBeat = TransportRates::SamplesPerBeat;
 
   // "No time given" / "no offset" / "no jump".
   static constexpr double kNone = std::numeric_limits<double>::max();

@@ -8,7 +8,7 @@
 
 #include "app/VelmorThumpkin.h"
 #include "host/IKitVST3.h"
-#include "host/PluginConfig.h"
+#include "foundation/PluginConfig.h"
 
 namespace ikit {
 // What a host tells the plug-in about the new instance: nothing on this platform.

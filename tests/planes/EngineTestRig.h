@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/IKitProcessor.h"
-#include "host/SyncEngine.h"
+#include "planes/SyncEngine.h"
 #include "planes/Hub.h"
 
 namespace enginetest {

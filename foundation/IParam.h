@@ -4,7 +4,7 @@
 // (audio included: the value accessors are lock- and allocation-free);
 // everything else is written once while the plug-in object is built.
 // Owns its shape, display function and display texts.
-// Header-only: the graphics controls use it without linking the host library.
+// Header-only; the graphics controls and the plug-in bases share it.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace ikit {
 

@@ -1,5 +1,5 @@
 // The least main object: hub, parameters, idle step and a silent sample function.
-// Thread: see VelmorThumpkin.h.
+// Thread: setup, ui and audio (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // every sample (loop cycles, playhead jumps) and one-sample or one-block event
 // flags (start, stop, loop on/off, tempo and rate changes). Publishes the
 // process-wide sample rate and samples per beat.
-// Thread: Update and the event getters on the audio thread; the two statics
-// are written there and read from any thread. Owns nothing; the callbacks and
+// Thread: audio for Update and the event getters; the two statics are
+// written there and read from any thread. Owns nothing; the callbacks and
 // the time information belong to their owners.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The library's entry points: module counting, load-time module record and
-// the factory export. Thread: host main thread.
+// the factory export. Thread: setup (the host's main thread).
 #include "plugin/PluginEntry.h"
 
 #include <dlfcn.h>

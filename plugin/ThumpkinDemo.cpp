@@ -1,6 +1,6 @@
 // ThumpkinDemo: configuration, construction of the main object, editor
 // factory and layout, and forwarding of host, audio, MIDI and editor events.
-// Threads: see ThumpkinDemo.h. The audio path writes no log lines: the audio
+// Thread: audio and ui (see ThumpkinDemo.h). The audio path writes no log lines: the audio
 // thread never logs.
 #include "plugin/ThumpkinDemo.h"
 

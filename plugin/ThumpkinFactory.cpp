@@ -1,5 +1,5 @@
 // The plug-in factory: records, registration and instance creation.
-// Thread: host main thread; instance creation from any host thread.
+// Thread: setup (the host's main thread); instance creation from any host thread.
 #include "plugin/ThumpkinFactory.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 // Shared fixture of the host engine tests: a stereo processor that records the
 // MIDI it sends, and a hub wired to it and to a sync engine.
-// Thread: the test thread only; the rig owns its processor, hub and engine.
+// Thread: audio (played by the test thread only); the rig owns its processor, hub and engine.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 // Tests of the plug-in class built directly (without the bundle): its
 // configuration, class identity, MIDI routing to the engine and the output,
-// and the editor size rule. Thread: test main thread.
+// and the editor size rule. Thread: ui (the test's main thread).
 #include "plugin/ThumpkinDemo.h"
 
 #include <gtest/gtest.h>

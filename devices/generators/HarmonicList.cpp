@@ -55,7 +55,10 @@ bool HarmonicList::ClipboardHasHarmonics() {
 
 bool HarmonicList::PasteFromClipboard() {
   if (!ClipboardHasHarmonics()) return false;
-  const std::string text = ReadFileUntil(ClipboardFile());
+  return ReadHarmonicsFile(ReadFileUntil(ClipboardFile()));
+}
+
+bool HarmonicList::ReadHarmonicsFile(std::string_view text) {
   const StorageItem root = StorageProcessor::Process(text);
   const StorageItem* harmonics = root.Find("Harmonics", false);
   if (harmonics == nullptr) return false;

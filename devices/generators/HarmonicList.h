@@ -52,6 +52,10 @@ class HarmonicList {
   // list unchanged, when there is no such file, it cannot be read, or it
   // holds no non-empty "Harmonics" element at its top level.
   bool PasteFromClipboard();
+  // The list from the text of a harmonics file: its first "Harmonics"
+  // element at the top level, read by StringToHarmonics. False, with the
+  // list unchanged, when there is no such element or it is empty.
+  bool ReadHarmonicsFile(std::string_view fileText);
   // The clipboard's first file has exactly the extension ".vlmharmo".
   static bool ClipboardHasHarmonics();
 

@@ -187,8 +187,9 @@ size_t PitchShifter::TakeOutput(int count) noexcept {
   const size_t want = static_cast<size_t>(static_cast<int64_t>(n) + adjust);
   const size_t ready = std::min(want, held);
   for (Lane& lane : mLanes) lane.output.Pop(lane.chunkOut.data(), ready);
-  mCorrection -= adjust;
+  // Short of samples (only possible while repeating): no change this time.
   if (adjust == 0 || ready < want) return std::min(ready, n);
+  mCorrection -= adjust;
 
   // Spread the changes: the k-th at k * n / |adjust|.
   const size_t steps = static_cast<size_t>(adjust > 0 ? adjust : -adjust);

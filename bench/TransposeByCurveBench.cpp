@@ -1,7 +1,7 @@
 // The pitch device's cost on every render of a kick: one channel of a 0.5 s
 // kick at 96 kHz (the rate the pitch device works at) transposed along a
 // falling curve, plus the render tail. Time per iteration is per channel.
-// Thread: benchmark main thread. Owns its signal and table.
+// Thread: any (the benchmark's own). Owns its signal and table.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// The harmonic list and its file. Thread: see HarmonicList.h.
+// The harmonic list and its file. Thread: ui (see HarmonicList.h).
 #include "devices/generators/HarmonicList.h"
 
 #include "foundation/Files.h"

@@ -1,4 +1,4 @@
-// Pitch shifting over Rubber Band. Thread: see PitchShifter.h.
+// Pitch shifting over Rubber Band. Thread: any (see PitchShifter.h).
 //
 // Timing. In real time mode Rubber Band wants a start pad of silence and then
 // names a start delay to drop; after that its output lines up with its input

@@ -1,4 +1,4 @@
-// The sample modifier. Thread: see SampleModifier.h.
+// The sample modifier. Thread: any (see SampleModifier.h).
 #include "devices/generators/SampleModifier.h"
 
 #include <algorithm>

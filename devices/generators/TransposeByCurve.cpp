@@ -1,4 +1,4 @@
-// The pitch-curve transposer. Thread: see TransposeByCurve.h.
+// The pitch-curve transposer. Thread: render (see TransposeByCurve.h).
 //
 // The shifter delays by one block L and applies a factor at the input half a
 // block (H) back. So the factor set while input g enters is taken from the

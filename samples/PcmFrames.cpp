@@ -1,0 +1,56 @@
+// PCM decoding for the file readers. Thread: any.
+#include "samples/PcmFrames.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace VELMOR::AudioFile {
+namespace {
+
+uint32_t Gather(const unsigned char* p, int bytes, bool bigEndian) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[bigEndian ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
+  return v;
+}
+
+double Decode(const unsigned char* p, int bytes, bool bigEndian, SampleCoding coding) {
+  switch (coding) {
+    case SampleCoding::UnsignedInt8:
+      return (static_cast<double>(p[0]) - 128.0) / 128.0;
+    case SampleCoding::SignedInt: {
+      const int bits = 8 * bytes;
+      const uint32_t raw = Gather(p, bytes, bigEndian);
+      // Sign-extend from the top bit of the stored width.
+      const int64_t value = static_cast<int64_t>(raw) - ((raw >> (bits - 1)) & 1u ? (int64_t{1} << bits) : 0);
+      return static_cast<double>(value) / static_cast<double>(int64_t{1} << (bits - 1));
+    }
+    case SampleCoding::Float32: {
+      const uint32_t raw = Gather(p, 4, bigEndian);
+      float f;
+      std::memcpy(&f, &raw, 4);
+      return std::isfinite(f) ? static_cast<double>(f) : 0.0;
+    }
+    case SampleCoding::Silence:
+      break;
+  }
+  return 0.0;
+}
+
+}  // namespace
+
+SampleCoding IntegerCoding(int bits, bool unsigned8) {
+  if (bits == 8) return unsigned8 ? SampleCoding::UnsignedInt8 : SampleCoding::SignedInt;
+  return bits == 16 || bits == 24 || bits == 32 ? SampleCoding::SignedInt : SampleCoding::Silence;
+}
+
+void DecodeFrames(const unsigned char* bytes, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
+                  SampleCoding coding, std::vector<std::vector<double>>& out) {
+  out.assign(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(frames), 0.0));
+  if (coding == SampleCoding::Silence) return;
+  const unsigned char* p = bytes;
+  for (uint64_t f = 0; f < frames; ++f) {
+    for (int c = 0; c < channels; ++c, p += bytesPerSample) out[static_cast<size_t>(c)][f] = Decode(p, bytesPerSample, bigEndian, coding);
+  }
+}
+
+}  // namespace VELMOR::AudioFile

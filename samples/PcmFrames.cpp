@@ -45,7 +45,9 @@ SampleCoding IntegerCoding(int bits, bool unsigned8) {
 
 void DecodeFrames(const unsigned char* bytes, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
                   SampleCoding coding, std::vector<std::vector<double>>& out) {
-  out.assign(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(frames), 0.0));
+  out.clear();
+  out.resize(static_cast<size_t>(channels));
+  for (auto& channel : out) channel.resize(static_cast<size_t>(frames));  // each zeroed once, never copied
   if (coding == SampleCoding::Silence) return;
   const unsigned char* p = bytes;
   for (uint64_t f = 0; f < frames; ++f) {

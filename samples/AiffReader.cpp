@@ -137,19 +137,11 @@ double ReadExtended80(ByteCursor& cursor) {
 }
 
 Data ReadAiff(ByteSource& source, uint64_t maxFrames) noexcept {
-  try {
-    return ReadAiffChecked(source, maxFrames);
-  } catch (...) {
-    return {};
-  }
+  return Guarded([&] { return ReadAiffChecked(source, maxFrames); });
 }
 
 Data ReadAiffInfo(ByteSource& source) noexcept {
-  try {
-    return ReadAiffInfoChecked(source);
-  } catch (...) {
-    return {};
-  }
+  return Guarded([&] { return ReadAiffInfoChecked(source); });
 }
 
 }  // namespace VELMOR::AudioFile

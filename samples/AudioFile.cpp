@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "samples/PcmFrames.h"
+
 namespace VELMOR::AudioFile {
 namespace {
 
@@ -11,13 +13,11 @@ namespace {
 // regular file, or any error, fails.
 template <class Reader>
 Data ReadFile(const std::u16string& path, Reader&& reader) noexcept {
-  try {
+  return Guarded([&]() -> Data {
     FileBytes file;
     if (!file.Open(ToPath(path))) return {};
     return reader(file);
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 Data ReadFlacChecked(ByteSource& source, uint64_t maxFrames, bool withChannels) {
@@ -61,11 +61,7 @@ std::u16string FileNameOfPath(const std::u16string& path) {
 Path ToPath(const std::u16string& path) { return Utf8ToPath(WideToUtf8Text(path)); }
 
 Data ReadFlac(ByteSource& source, uint64_t maxFrames) noexcept {
-  try {
-    return ReadFlacChecked(source, maxFrames, true);
-  } catch (...) {
-    return {};
-  }
+  return Guarded([&] { return ReadFlacChecked(source, maxFrames, true); });
 }
 
 Data ReadFlacInfo(ByteSource& source) noexcept { return ReadFlacChecked(source, 0, false); }

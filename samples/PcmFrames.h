@@ -1,11 +1,14 @@
-// Interleaved PCM frames to channels of doubles, shared by the WAV and AIFF
-// readers: integer samples of 1 to 4 bytes in either byte order (8-bit
-// unsigned for WAV), 32-bit IEEE floats, and any other width as silence.
+// What the audio file readers share: interleaved PCM frames to channels of
+// doubles (integer samples of 1 to 4 bytes in either byte order, 8-bit
+// unsigned for WAV, 32-bit IEEE floats, any other width as silence), and the
+// guard that keeps every error inside a reader.
 // Thread: any (pure). Owns nothing.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "samples/AudioFile.h"
 
 namespace VELMOR::AudioFile {
 
@@ -25,5 +28,16 @@ SampleCoding IntegerCoding(int bits, bool unsigned8);
 // into `out`, which becomes `channels` vectors of `frames` values.
 void DecodeFrames(const unsigned char* bytes, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
                   SampleCoding coding, std::vector<std::vector<double>>& out);
+
+// Runs a reader; any exception (out of memory for a file that really is that
+// large, a stream error) is a failed read.
+template <class Reader>
+Data Guarded(Reader&& read) noexcept {
+  try {
+    return read();
+  } catch (...) {
+    return {};
+  }
+}
 
 }  // namespace VELMOR::AudioFile

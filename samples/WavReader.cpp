@@ -3,7 +3,6 @@
 // (tag 0xFFFE) reads as integer data whatever its sub-format; other widths
 // read as silence of the right length. Thread: any.
 #include <algorithm>
-#include <new>
 
 #include "samples/AudioFile.h"
 #include "samples/PcmFrames.h"
@@ -107,19 +106,11 @@ Data ReadWavInfoChecked(ByteSource& source) {
 }  // namespace
 
 Data ReadWav(ByteSource& source, uint64_t maxFrames) noexcept {
-  try {
-    return ReadWavChecked(source, maxFrames);
-  } catch (...) {  // out of memory for a file that is really this large
-    return {};
-  }
+  return Guarded([&] { return ReadWavChecked(source, maxFrames); });
 }
 
 Data ReadWavInfo(ByteSource& source) noexcept {
-  try {
-    return ReadWavInfoChecked(source);
-  } catch (...) {
-    return {};
-  }
+  return Guarded([&] { return ReadWavInfoChecked(source); });
 }
 
 }  // namespace VELMOR::AudioFile

@@ -95,10 +95,7 @@ Data ReadAiffChecked(ByteSource& source, uint64_t maxFrames) {
   if (!SampleDataFits(c, h)) return d;
 
   const uint64_t kept = std::min<uint64_t>(h.frames, maxFrames);
-  std::vector<unsigned char> bytes(static_cast<size_t>(SampleBytes(h, kept)));
-  if (c.Read(bytes.data(), bytes.size()) != bytes.size()) return d;
-
-  DecodeFrames(bytes.data(), kept, h.channels, h.bits / 8, true, IntegerCoding(h.bits, false), d.Channels);
+  if (!ReadFrames(c, kept, h.channels, h.bits / 8, true, IntegerCoding(h.bits, false), d.Channels)) return {};
   d.SampleRate = h.rate;
   d.BitsPerSample = h.bits;
   d.ChannelCount = h.channels;

@@ -1,11 +1,14 @@
 // PCM decoding for the file readers. Thread: any.
 #include "samples/PcmFrames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace VELMOR::AudioFile {
 namespace {
+
+constexpr uint64_t kBlockBytes = 64 * 1024;
 
 uint32_t Gather(const unsigned char* p, int bytes, bool bigEndian) {
   uint32_t v = 0;
@@ -30,7 +33,7 @@ double Decode(const unsigned char* p, int bytes, bool bigEndian, SampleCoding co
       std::memcpy(&f, &raw, 4);
       return std::isfinite(f) ? static_cast<double>(f) : 0.0;
     }
-    case SampleCoding::Silence:
+    case SampleCoding::Silence:  // the bytes are consumed all the same
       break;
   }
   return 0.0;
@@ -43,16 +46,28 @@ SampleCoding IntegerCoding(int bits, bool unsigned8) {
   return bits == 16 || bits == 24 || bits == 32 ? SampleCoding::SignedInt : SampleCoding::Silence;
 }
 
-void DecodeFrames(const unsigned char* bytes, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
-                  SampleCoding coding, std::vector<std::vector<double>>& out) {
+bool ReadFrames(ByteCursor& cursor, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
+                SampleCoding coding, std::vector<std::vector<double>>& out) {
   out.clear();
   out.resize(static_cast<size_t>(channels));
-  for (auto& channel : out) channel.resize(static_cast<size_t>(frames));  // each zeroed once, never copied
-  if (coding == SampleCoding::Silence) return;
-  const unsigned char* p = bytes;
-  for (uint64_t f = 0; f < frames; ++f) {
-    for (int c = 0; c < channels; ++c, p += bytesPerSample) out[static_cast<size_t>(c)][f] = Decode(p, bytesPerSample, bigEndian, coding);
+  for (auto& channel : out) channel.reserve(static_cast<size_t>(frames));
+  const uint64_t frameBytes = static_cast<uint64_t>(channels) * static_cast<uint64_t>(bytesPerSample);
+  const uint64_t blockFrames = std::max<uint64_t>(1, kBlockBytes / frameBytes);
+  std::vector<unsigned char> block(static_cast<size_t>(std::min(frames, blockFrames) * frameBytes));
+  for (uint64_t done = 0; done < frames;) {
+    const uint64_t n = std::min(blockFrames, frames - done);
+    const size_t size = static_cast<size_t>(n * frameBytes);
+    if (cursor.Read(block.data(), size) != size) return false;
+    const unsigned char* p = block.data();
+    for (uint64_t f = 0; f < n; ++f) {
+      for (auto& channel : out) {
+        channel.push_back(Decode(p, bytesPerSample, bigEndian, coding));
+        p += bytesPerSample;
+      }
+    }
+    done += n;
   }
+  return true;
 }
 
 }  // namespace VELMOR::AudioFile

@@ -1,5 +1,5 @@
-// What the audio file readers share: interleaved PCM frames to channels of
-// doubles (integer samples of 1 to 4 bytes in either byte order, 8-bit
+// What the audio file readers share: reading interleaved PCM frames into
+// channels of doubles (integer samples of 1 to 4 bytes in either byte order, 8-bit
 // unsigned for WAV, 32-bit IEEE floats, any other width as silence), and the
 // guard that keeps every error inside a reader.
 // Thread: any (pure). Owns nothing.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "samples/AudioFile.h"
+#include "samples/ByteSource.h"
 
 namespace VELMOR::AudioFile {
 
@@ -23,11 +24,13 @@ enum class SampleCoding {
 // converted (8 bits unsigned when `unsigned8`), any other width is silence.
 SampleCoding IntegerCoding(int bits, bool unsigned8);
 
-// Decodes `frames` frames of `channels` samples each, `bytesPerSample` bytes
-// per sample, from `bytes` (at least frames x channels x bytesPerSample bytes)
-// into `out`, which becomes `channels` vectors of `frames` values.
-void DecodeFrames(const unsigned char* bytes, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
-                  SampleCoding coding, std::vector<std::vector<double>>& out);
+// Reads `frames` interleaved frames of `channels` samples, `bytesPerSample`
+// bytes each, at the cursor, front to back in blocks of about 64 KiB, into
+// `out` (`channels` vectors of `frames` values). False when the bytes run
+// out; `out` is then incomplete. The caller has checked that the frames lie
+// inside the source, so `out` is sized once, before reading.
+bool ReadFrames(ByteCursor& cursor, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
+                SampleCoding coding, std::vector<std::vector<double>>& out);
 
 // Runs a reader; any exception (out of memory for a file that really is that
 // large, a stream error) is a failed read.

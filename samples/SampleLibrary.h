@@ -22,7 +22,7 @@ namespace VELMOR {
 
 class SampleLibrary {
  public:
-  // One loop of audio data. Copied by value while it is built; shared once it
+  // One piece of audio. Copied by value while it is built; shared once it
   // is in a library.
   struct Sample {
     std::string UniqueID;      // 64 lower-case hex digits; set only by UpdateId

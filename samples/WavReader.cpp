@@ -72,16 +72,11 @@ Data ReadWavChecked(ByteSource& source, uint64_t maxFrames) {
   const int bytesPerSample = h.bits / 8;
   const uint64_t frames = h.dataSize / static_cast<uint64_t>(bytesPerSample) / h.channels;
   const uint64_t kept = std::min(frames, maxFrames);
-  const uint64_t frameBytes = static_cast<uint64_t>(bytesPerSample) * h.channels;
-
-  // One block of the kept frames (bounded by the file's size, checked above).
-  std::vector<unsigned char> bytes(static_cast<size_t>(kept * frameBytes));
-  c.Seek(h.dataStart);
-  if (c.Read(bytes.data(), bytes.size()) != bytes.size()) return d;
 
   const SampleCoding coding = h.bits == 32 && h.format == kFormatFloat ? SampleCoding::Float32
                                                                        : IntegerCoding(h.bits, true);
-  DecodeFrames(bytes.data(), kept, h.channels, bytesPerSample, false, coding, d.Channels);
+  c.Seek(h.dataStart);
+  if (!ReadFrames(c, kept, h.channels, bytesPerSample, false, coding, d.Channels)) return {};
   d.SampleRate = h.rate;
   d.BitsPerSample = h.bits;
   d.ChannelCount = h.channels;

@@ -7,6 +7,7 @@
 
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
+#include "planes/RectHelpers.h"
 
 namespace VELMOR {
 
@@ -191,11 +192,10 @@ void VarChanger::OnMouseDown(ikit::igfx::IGfx* graphics, float x, float y, const
 }
 
 double VarChanger::ScreenRangeLength() const {
+  if (ScreenRect.W() <= 0.f || ScreenRect.H() <= 0.f) return 0.0;
   // Three times the shorter side of a 10 x 100 shape fitted into the screen.
-  const double w = ScreenRect.W();
-  const double h = ScreenRect.H();
-  if (w <= 0.0 || h <= 0.0) return 0.0;
-  return std::min(3.0 * w, 0.3 * h);
+  const ikit::igfx::IRECT r = FitRectInRect(ScreenRect, ikit::igfx::IRECT(0.f, 0.f, 10.f, 100.f), 0.5, 0.5);
+  return 3.0 * std::min(r.W(), r.H());
 }
 
 void VarChanger::OnMouseDrag(float x, float y, const ikit::igfx::IMouseMod& mod) {

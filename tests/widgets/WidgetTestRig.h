@@ -72,6 +72,16 @@ class WidgetTest : public ::testing::Test {
   }
   // The colour of a design-unit point of the last frame, as 0xRRGGBB.
   uint32_t Rgb(float x, float y) { return Pixel(*g, int(x), int(y)) & 0xFFFFFFu; }
+  // Pointer input as the window layer delivers it to the graphics context.
+  void Down(float x, float y, const IMouseMod& mod = kLeft) { g->HandleMouseDown({IPointerEvent{x, y, 0.f, 0.f, mod}}); }
+  void Up(float x, float y, const IMouseMod& mod = kLeft) { g->HandleMouseUp({IPointerEvent{x, y, 0.f, 0.f, mod}}); }
+  void Drag(float x, float y, float dx, float dy, const IMouseMod& mod = kLeft) {
+    g->HandleMouseDrag({IPointerEvent{x, y, dx, dy, mod}});
+  }
+  void Click(float x, float y, const IMouseMod& mod = kLeft) {
+    Down(x, y, mod);
+    Up(x, y, mod);
+  }
   void Idle() {
     for (auto& callback : hub.IdleCallbacks) callback();
   }

@@ -57,16 +57,41 @@ std::optional<std::vector<double>> ReadNumberList(std::string_view text)
   return numbers;
 }
 
-// Whether the parsed elements span the whole text (leading and trailing white
-// space aside): a text cut short leaves its outer element unclosed, which the
-// tag reader drops, so its content no longer starts the text.
-bool ElementsCoverText(const StorageItem& root, std::string_view text)
+bool IsBlank(std::string_view text, int64_t from, int64_t to)
 {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos || root.children.empty()) return false;
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return root.children.front()->start == static_cast<int32_t>(first) &&
-         root.children.back()->end == static_cast<int32_t>(last);
+  for (int64_t i = std::max<int64_t>(from, 0); i < to && i < static_cast<int64_t>(text.size()); ++i) {
+    const char c = text[static_cast<size_t>(i)];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// Whether the text is made of complete elements: at least one, and nothing
+// but white space around and between the elements of every element that has
+// any. The tag reader drops an unclosed element, so a text cut short, or an
+// element that lost its closing tag, leaves text outside the elements found.
+bool IsWholeElementText(const StorageItem& root, std::string_view text)
+{
+  if (root.children.empty()) return false;
+  std::vector<const StorageItem*> pending{&root};
+  while (!pending.empty()) {
+    const StorageItem* node = pending.back();
+    pending.pop_back();
+    if (node->children.empty()) continue;
+    const bool isRoot = node->start < 0;
+    const int64_t contentStart = isRoot ? 0 : int64_t{node->start} + static_cast<int64_t>(node->name.size());
+    const int64_t contentEnd = isRoot ? static_cast<int64_t>(text.size())
+                                      : int64_t{node->end} + 1 - static_cast<int64_t>(node->BareName().size() + 3);
+    int64_t from = contentStart;
+    for (const auto& child : node->children) {
+      if (child == nullptr) return false;
+      if (!IsBlank(text, from, child->start)) return false;
+      from = int64_t{child->end} + 1;
+      pending.push_back(child.get());
+    }
+    if (!IsBlank(text, from, contentEnd)) return false;
+  }
+  return true;
 }
 
 // "Settings" beside the chain's element, else inside it.
@@ -91,7 +116,7 @@ struct ParsedChain
 std::optional<ParsedChain> Parse(std::string_view text)
 {
   const StorageItem root = StorageProcessor::Process(text);
-  if (!ElementsCoverText(root, text)) return std::nullopt;
+  if (!IsWholeElementText(root, text)) return std::nullopt;
   ParsedChain parsed;
   if (const StorageItem* settings = FindSettings(root)) {
     if (const StorageItem* log = settings->Find("LogScale")) {
@@ -160,7 +185,7 @@ std::optional<BezierSplinePoint> CurveText::StringToPoint(std::string_view conte
 {
   try {
     const StorageItem root = StorageProcessor::Process(content);
-    if (!ElementsCoverText(root, content)) return std::nullopt;
+    if (!IsWholeElementText(root, content)) return std::nullopt;
     BezierSplinePoint p;
     double* const numbers[] = {&p.xperc, &p.yperc, &p.bxp, &p.byp, &p.smooth};
     const char* const numberNames[] = {"xperc", "yperc", "bxp", "byp", "smooth"};

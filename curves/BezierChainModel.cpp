@@ -200,6 +200,11 @@ bool BezierChainModel::PointsAreEqual(const PointList* other) const
   return true;
 }
 
+double BezierChainModel::GetValueAtPixel(float px) const
+{
+  return GetValueAt(PixelToXPerc(px), &Points, SmoothingAllowed);
+}
+
 void BezierChainModel::SetPointFromPixel(SplinePoint* p, float px, float py, bool lockX, bool lockY)
 {
   if (p == nullptr) return;

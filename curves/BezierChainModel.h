@@ -49,8 +49,11 @@ public:
 
   BezierChainModel();
   // Points are shared pointers; a copied chain would share them with this one.
+  // Moving keeps every point where it is, so the point pointers stay valid.
   BezierChainModel(const BezierChainModel&) = delete;
   BezierChainModel& operator=(const BezierChainModel&) = delete;
+  BezierChainModel(BezierChainModel&&) = default;
+  BezierChainModel& operator=(BezierChainModel&&) = default;
 
   // ---- Model ---------------------------------------------------------------
   std::string Name = "PointChain";  // the element name of the state text
@@ -121,6 +124,8 @@ public:
   PointList GetPointsCopy() const;
   // Compares positions, handles, flags, tags, numbers and owner pointers.
   bool PointsAreEqual(const PointList* other) const;
+  // The curve's value under a pixel x, rounded at corners when SmoothingAllowed.
+  double GetValueAtPixel(float px) const;
 
   // ---- Edits -----------------------------------------------------------------
   // Cuts the curve to x 0 to 1, re-creating the end points from the curve's

@@ -152,6 +152,10 @@ public:
   // cannot be read is refused whole: false, and the chain is left as it was.
   [[nodiscard]] bool StringToChain(std::string text, bool notify, bool crop);
 
+  // Drops every pointer to points and the copies of selected points: hover,
+  // selection, snapshot, handle and segment points, the insert preview.
+  void ForgetAllPoints();
+
   // Repaints the curve's view; the model alone has none.
   virtual void Redraw() {}
 

@@ -231,11 +231,7 @@ bool CurveText::StringToChain(BezierChainModel& chain, std::string_view text, bo
   const int mode = chain.Mode;
   std::vector<int> selected;
   for (const auto* p : chain.Selection) selected.push_back(chain.IndexOf(p));
-  chain.Selection.clear();
-  chain.Snapshot.clear();
-  chain.Hovered = chain.LastHovered = chain.HandlePoint = chain.SegmentPoint = nullptr;
-  chain.InsertNeighbours.clear();
-  chain.InsertPreviewShown = false;
+  chain.ForgetAllPoints();
   if (parsed->logScale) chain.LogScale = *parsed->logScale;
   chain.Points = std::move(parsed->points);
   if (!chain.Points.empty()) chain.Hovered = chain.LastHovered = chain.Points.back().get();

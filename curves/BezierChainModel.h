@@ -4,11 +4,11 @@
 // hooks and settings, and every operation that adds, removes, moves, orders,
 // snaps, crops, copies, compares, writes or reads points. The curve editor
 // (BezierChain) derives from it and adds its plane, drawing and input.
-// Thread: ui. Renders never read a live chain: they evaluate a deep copy
-// taken with GetPointsCopy (see BezierEvaluation and CurveTable).
-// Owns: its points (shared with nobody but copies it hands out explicitly);
-// Selection, Hovered and the other point pointers only observe points of
-// Points, and every operation that removes a point forgets it there.
+// Thread: ui. Renders never read a live chain: they take a deep copy with
+// GetPointsCopy on ui and fill their tables from it (GetBezierData).
+// Owns: its points (shared pointers that no other chain holds); Selection,
+// Hovered and the other point pointers only observe points of Points, and
+// every operation that removes a point forgets it there.
 #pragma once
 
 #include "curves/BezierEvaluation.h"

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 using curvetest::Fill;
 using VELMOR::BezierChain;
 using VELMOR::BezierSplinePoint;
 
 namespace {
+
+static_assert(!std::is_copy_constructible_v<BezierChain>, "a copy would share the points");
+static_assert(std::is_move_constructible_v<BezierChain> && std::is_move_assignable_v<BezierChain>);
 
 // The model alone maps the unit square onto itself: pixel x = x, pixel y = 1 - y.
 float Px(double x) { return static_cast<float>(x); }
@@ -382,6 +386,11 @@ TEST(ChainCopies, CopiesAndComparisons)
   EXPECT_TRUE(chain.PointsAreEqual(&same));
   same[1]->tags = {"other"};
   EXPECT_FALSE(chain.PointsAreEqual(&same));
+
+  // A moved chain keeps its points where they are: pointers stay valid.
+  chain.Hovered = chain.Points[1].get();
+  BezierChain moved(std::move(chain));
+  EXPECT_EQ(moved.IndexOf(moved.Hovered), 1);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "curves/BezierEvaluation.h"
 #include "curves/CurveAxes.h"
 #include "curves/SplinePoint.h"
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 #include <functional>
 #include <optional>

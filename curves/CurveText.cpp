@@ -4,7 +4,7 @@
 #include "foundation/PitchText.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
-#include "host/SyncEngine.h"
+#include "foundation/TransportRates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -142,7 +142,7 @@ std::optional<ParsedChain> Parse(std::string_view text)
 // Nothing when the stored size is no whole number of samples an int can hold.
 std::optional<double> StoredSizeFactor(double ms, const CurveDataBridge& bridge)
 {
-  const double stored = SyncEngine::SampleRate.load(std::memory_order_relaxed) / 1000.0 * ms;
+  const double stored = TransportRates::SampleRate.load(std::memory_order_relaxed) / 1000.0 * ms;
   if (!(stored >= 0.0 && stored <= static_cast<double>(INT_MAX))) return std::nullopt;
   const int storedSamples = static_cast<int>(stored);
   const int current = bridge.DataSizeSamples();

@@ -3,7 +3,8 @@
 // Thread: ui. Owns only its name; the link target is not owned and must outlive the link.
 #pragma once
 
-#include "graphics/IGraphicsTypes.h"
+#include "foundation/IColor.h"
+#include "foundation/IPattern.h"
 
 #include <string>
 #include <utility>

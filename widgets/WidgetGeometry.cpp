@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
@@ -33,6 +34,11 @@ IRECT ContentRectOf(const Hub* hub) {
   int w = 1200, h = 500;
   if (hub != nullptr) hub->EditorSize(w, h);
   return IRECT(0.f, 0.f, static_cast<float>(w), static_cast<float>(h));
+}
+
+ikit::igfx::IPattern OrientedColor(VelmorColor& color, const IRECT& r, bool overRect) {
+  const VelmorColor* end = color.Resolve();
+  return OrientPattern(*end, r, end->Angle, overRect);
 }
 
 void PaintRoundedClip(IGfx& g, ILayerPtr& content, const IRECT& bounds, float radius) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/IRECT.h"
+#include "foundation/VelmorColor.h"
 #include "graphics/IGfxLayer.h"
 #include "graphics/IGraphicsTypes.h"
 
@@ -27,6 +28,11 @@ constexpr bool InsideInclusive(const ikit::igfx::IRECT& r, float x, float y) {
 float SizeUnitOf(const Hub* hub, float factor = 1.f);
 // The master plane's content rectangle; without one the editor's rectangle.
 ikit::igfx::IRECT ContentRectOf(const Hub* hub);
+
+// The colour at the end of its link chain as a pattern: a gradient re-aimed
+// at the colour's own angle over the square around r (over r itself with
+// `overRect`), a solid colour unchanged.
+ikit::igfx::IPattern OrientedColor(VelmorColor& color, const ikit::igfx::IRECT& r, bool overRect = false);
 
 // Paints `content` (a finished layer over `bounds`) cut to a rounded
 // rectangle of the radius: the mask is an opaque rounded rectangle painted

@@ -47,6 +47,7 @@ class WidgetTest : public ::testing::Test {
   explicit WidgetTest(int w = 1200, int h = 500) : api(w, h) {
     standin::ResetAll();
     standin::Clock::UseManual(true, 1'000'000'000ull);
+    api.SetEditorSizeLimits(100, 4000, 100, 4000);  // an editor opened again keeps its size
     hub.API = &api;
     hub.Layout = new VELMOR::LayoutManager(&hub);
     hub.Images = new VELMOR::ImageManager();

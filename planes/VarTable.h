@@ -214,6 +214,8 @@ class VarTable {
   std::weak_ptr<Var> Pressed;
 
  private:
+  // Appends a typed row to the top-level rows, named and given the hub.
+  RowPtr AppendNamed(RowPtr row);
   void RemoveRow(const RowPtr& row, bool plusCleanUp, bool releaseOtherChains);
   void DropEmptyEntries(Rows& chain);
   void PlaceChain(const Rows& chain, const ikit::igfx::IRECT& content, double& position);

@@ -124,8 +124,9 @@ class VarTable {
   VarTable& operator=(const VarTable&) = delete;
   ~VarTable();
 
-  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, ikit::igfx::IRECT* rect,
-                 PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager, bool unused = false);
+  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect,
+                 const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager,
+                 bool unused = false);
   void Refresh();
   void UpdateVarRects();
   ikit::igfx::IRECT GetContentRect() const;

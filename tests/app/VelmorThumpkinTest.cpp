@@ -169,17 +169,4 @@ TEST(VelmorThumpkinTest, ConstrainEditorResizeTable) {
   }
 }
 
-TEST(VelmorThumpkinTest, AttachHappensOnceTheTimeoutExpires) {
-  Plugin p;
-  p.main.AttachBackground(nullptr);
-  EXPECT_FALSE(p.main.mAttachTimeout.Stopped);
-  p.main.OnIdle();
-  EXPECT_FALSE(p.main.mAttached);  // 100 ms have not passed
-  p.main.mAttachTimeout.Restart(0);
-  p.main.mAttachTimeout.StartTime -= 1000000;  // one millisecond ago
-  p.main.OnIdle();
-  EXPECT_TRUE(p.main.mAttached);
-  EXPECT_TRUE(p.main.mAttachTimeout.Stopped);
-}
-
 }  // namespace

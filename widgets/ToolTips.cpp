@@ -2,18 +2,12 @@
 // Thread: ui. Owns its plane.
 #include "widgets/ToolTips.h"
 
-#include "planes/Hub.h"
-#include "planes/PlugMaster.h"
+#include "widgets/OverlayPlane.h"
 
 namespace VELMOR {
 
 ToolTips::ToolTips(VELMOR::Hub* hub, const std::string& name) : Hub(hub) {
-  LayoutManager::LayoutRect* parent =
-      hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
-  Plane.Construct(hub, name, -1, nullptr, nullptr, parent, false);
-  Plane.DrawStyle = false;
-  Plane.Cached = false;
-  Plane.AlwaysRedraw = true;
+  ConstructOverlayPlane(Plane, hub, name);
   Plane.IgnoreMouse = true;
   Style.BorderOn = true;
   // Resting: a tiny rectangle keeps the plane on screen, so that its frame

@@ -10,14 +10,12 @@
 #include "app/VelmorThumpkin.h"
 #include "colors/ColorManager.h"
 #include "graphics/IGfx.h"
-#include "graphics/IGfxSkia.h"
-#include "host/IKitAPIBase.h"
-#include "host/IKitProcessor.h"
 #include "planes/ImageManager.h"
 #include "planes/LayoutManager.h"
 #include "planes/PlugMaster.h"
 #include "planes/TextEntryHelper.h"
 #include "platform/common/StandIn.h"
+#include "tests/app/TestPlugin.h"
 #include "widgets/ContextMenu.h"
 #include "widgets/CursorAnimation.h"
 #include "widgets/ToolTips.h"
@@ -28,43 +26,7 @@ using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
 using ikit::igfx::IRECT;
 
-ikit::PluginConfig Config() {
-  ikit::PluginConfig c;
-  c.paramCount = 6;
-  c.presetCount = 1;
-  c.channelIoSpec = "1-1 2-2";
-  c.showsEditor = true;
-  c.editorWidth = 1200;
-  c.editorHeight = 500;
-  return c;
-}
-
-// A plug-in whose editor is an offscreen context; the main object lays it
-// out as the plug-in class does (AttachBackground from the layout step).
-class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
- public:
-  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) {
-    SetEditorSize(1200, 500);
-    SetGraphicsFactory([this] {
-      auto* g = new ikit::igfx::IGfxSkia(*this, 1200, 500, 60, 1.f);
-      g->MakeRasterDrawingSurface();
-      return g;
-    });
-    SetLayoutFunction([this](IGfx* g) { main.AttachBackground(g); });
-    main.Construct(nullptr, this, this, this, false);
-  }
-  ~Plugin() override { CloseWindow(); }
-  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
-  // Opens an editor and runs the idle ticks until the attach happened.
-  IGfx* OpenEditor() {
-    OpenWindow(nullptr);
-    LayoutUI(GetUI());
-    standin::Clock::AdvanceMs(100);
-    main.OnIdle();
-    return GetUI();
-  }
-  VELMOR::VelmorThumpkin main;
-};
+using apptest::Plugin;
 
 class EditorPlanesTest : public ::testing::Test {
  protected:

@@ -78,7 +78,7 @@ X11Mirror::X11Mirror(std::shared_ptr<X11Connection> connection, xcb_window_t par
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, mId, info, info, 32, 2, data);
   }
   xcb_map_window(c, mId);
-  xcb_flush(c);
+  mConnection->Sync();  // on screen when the layer's window exists
   standin::CallLog::Record("x11", "mirror " + std::to_string(mId) + " " + std::to_string(mWidth) + "x" +
                                       std::to_string(mHeight));
 }
@@ -93,7 +93,9 @@ X11Mirror::~X11Mirror() {
     if (!mGone) xcb_destroy_window(c, mId);
   }
   ReleaseSharedMemory();
-  if (!mConnection->Broken()) xcb_flush(mConnection->Raw());
+  // The child is gone from the host's window once the layer's window is: a
+  // host may look at (or destroy) its window right after removing the view.
+  mConnection->Sync();
 }
 
 void X11Mirror::Present(const uint32_t* pixels, int width, int height, size_t rowBytes) {
@@ -227,7 +229,8 @@ void X11Mirror::Place(const RECT& rect) {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        values);
-  xcb_flush(mConnection->Raw());
+  // Done when the layer's window has its new size (the host may ask at once).
+  mConnection->Sync();
 }
 
 void X11Mirror::SetCursor(X11CursorShape shape) {
@@ -257,8 +260,8 @@ void X11Mirror::TakeKeyboard() {
   std::free(focus);
   SelectEvents(true);
   xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, mId, XCB_CURRENT_TIME);
-  xcb_flush(c);
   mHoldsKeyboard = true;
+  mConnection->Sync();  // typing goes here from now on
 }
 
 void X11Mirror::ReturnKeyboard() {
@@ -276,7 +279,7 @@ void X11Mirror::ReturnKeyboard() {
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, savedLives ? mSavedFocus : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT),
                         XCB_CURRENT_TIME);
   }
-  xcb_flush(c);
+  mConnection->Sync();
 }
 
 void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out) {

@@ -4,9 +4,6 @@
 // editor asks the host frame for a new size), removed closes the window and
 // a second attach opens a new one.
 // Thread: test main thread (the host's ui thread here).
-#include <dlfcn.h>
-
-#include "platform/win/WinDisplay.h"
 #include "tests/vst3/Vst3TestSupport.h"
 
 namespace {
@@ -17,17 +14,6 @@ constexpr uint32_t kLeftButtonDown = 0x0201, kLeftButtonUp = 0x0202, kMouseMove 
 constexpr uintptr_t kLeftButton = 0x0001;
 
 intptr_t Point(int x, int y) { return intptr_t((uint32_t(uint16_t(x))) | (uint32_t(uint16_t(y)) << 16)); }
-
-const ThumpkinStandInDisplay* Display()
-{
-  void* handle = dlopen(Bundle().libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!handle) return nullptr;
-  using GetDisplay = const ThumpkinStandInDisplay* (*)();
-  auto get = reinterpret_cast<GetDisplay>(dlsym(handle, "ThumpkinGetStandInDisplay"));
-  const ThumpkinStandInDisplay* display = get ? get() : nullptr;
-  dlclose(handle);
-  return display;
-}
 
 size_t PixelCount(const ThumpkinStandInDisplay* display, void* window, std::vector<uint32_t>* out = nullptr)
 {
@@ -43,7 +29,7 @@ size_t PixelCount(const ThumpkinStandInDisplay* display, void* window, std::vect
 
 TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
 {
-  const ThumpkinStandInDisplay* display = Display();
+  const ThumpkinStandInDisplay* display = StandInDisplay();
   ASSERT_NE(display, nullptr) << "the bundle exports its headless display";
   auto p = MakeInstance();
   ASSERT_TRUE(p);

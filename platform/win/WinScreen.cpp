@@ -117,11 +117,13 @@ void EnsureObservers() {
   });
 }
 
+// The system edit control (class names compare without regard to case).
 bool IsEditControl(HWND window) {
   WCHAR name[16] = {};
   if (!window || GetClassNameW(window, name, 16) != 4) return false;
-  const std::u16string text(name);
-  return text == u"EDIT" || text == u"Edit" || text == u"edit";
+  for (int i = 0; i < 4; ++i)
+    if ((name[i] & ~0x20) != u"EDIT"[i]) return false;
+  return true;
 }
 
 X11CursorShape ShapeOfCursor(HCURSOR cursor) {

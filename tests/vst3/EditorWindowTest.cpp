@@ -4,6 +4,9 @@
 // editor asks the host frame for a new size), removed closes the window and
 // a second attach opens a new one.
 // Thread: test main thread (the host's ui thread here).
+#include <limits>
+#include <utility>
+
 #include "tests/vst3/Vst3TestSupport.h"
 
 namespace {
@@ -71,6 +74,49 @@ TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   ASSERT_NE(again, nullptr) << "a second attach reopens it";
   display->Pump(300);
   EXPECT_GT(PixelCount(display, again), 0u);
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  frame->release();
+}
+
+TEST(Vst3EditorWindow, TheHostsContentScaleOpensTheEditorAndStays)
+{
+  const ThumpkinStandInDisplay* display = StandInDisplay();
+  ASSERT_NE(display, nullptr);
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  IPlugView* view = p->controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  auto* frame = new vst3host::PlugFrame();
+  view->setFrame(frame);
+  IPtr<IPlugViewContentScaleSupport> scale = QueryFrom<IPlugViewContentScaleSupport>(view);
+  ASSERT_TRUE(scale);
+  EXPECT_EQ(scale->setContentScaleFactor(0.f), kInvalidArgument);
+  EXPECT_EQ(scale->setContentScaleFactor(std::numeric_limits<float>::quiet_NaN()), kInvalidArgument);
+  EXPECT_EQ(scale->setContentScaleFactor(1.5f), kResultOk) << "before attached, as some hosts do";
+
+  const uint64_t hostWindow = 0x5A0000E2;
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), "X11EmbedWindowID"), kResultTrue);
+  void* window = display->FindEmbeddedWindow(hostWindow);
+  ASSERT_NE(window, nullptr);
+  auto size = [&] {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    display->WindowRect(window, &l, &t, &r, &b);
+    return std::make_pair(r - l, b - t);
+  };
+  EXPECT_EQ(size(), std::make_pair(1800, 750));
+  display->Pump(200);
+  EXPECT_EQ(size(), std::make_pair(1800, 750)) << "display ticks keep the host's scale";
+
+  EXPECT_EQ(scale->setContentScaleFactor(1.f), kResultOk);
+  EXPECT_EQ(size(), std::make_pair(1200, 500));
+  const std::vector<std::string> calls = vst3host::CallsOf(frame->calls);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "resizeView 0 0 1200 500") << "the host is asked for the new size";
+  display->Pump(200);
+  EXPECT_EQ(size(), std::make_pair(1200, 500));
+
   view->removed();
   view->setFrame(nullptr);
   view->release();

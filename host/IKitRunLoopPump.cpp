@@ -1,5 +1,5 @@
 // The layer's pump on a host's run loop.
-// Thread: host ui.
+// Thread: ui (the host's run-loop thread).
 #include "host/IKitRunLoopPump.h"
 
 #include "platform/win/WinMessageThread.h"

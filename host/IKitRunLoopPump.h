@@ -5,7 +5,7 @@
 // layer's pump period, and an event handler on the display connection's
 // descriptor while an editor is on screen. Stopping gives the pumping back
 // to the message thread.
-// Thread: host ui (the run loop's thread) for every call. Owns one reference
+// Thread: ui (the host's run-loop thread) for every call. Owns one reference
 // to the run loop; the host holds references to this object while it is
 // registered.
 #pragma once

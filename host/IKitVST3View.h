@@ -3,7 +3,7 @@
 // plug-in's editor delegate, which owns the graphics context. While attached
 // in a host whose frame offers a run loop, the layer pumps from that loop (a
 // RunLoopPump), so the editor's calls into the host come on its thread.
-// Thread: host ui (every call takes the user-interface lock).
+// Thread: ui (the host's; every call takes the user-interface lock).
 // Owns one reference to the plug-in, one to the host frame and the pump.
 #pragma once
 

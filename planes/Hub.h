@@ -1,7 +1,7 @@
 // VELMOR::Hub: the context object of one plug-in instance, handed to every
 // user-interface class: the plug-in objects of the host binding, the tuning,
 // the shared managers (images, sync and MIDI engines) and the idle callbacks.
-// Thread: filled on the setup thread by the main object's Construct; read on
+// Thread: setup (filled by the main object's Construct); read on
 // any thread afterwards (the pointers never change). Owns the tuning and,
 // after ShareManagers, the managers through the shared handles.
 #pragma once

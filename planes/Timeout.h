@@ -1,7 +1,7 @@
 // Timeout: a polled one-shot timer (duration in whole milliseconds, start on
 // the steady clock, stopped flag) that planes and the main object test while
 // drawing or idling instead of using system timers.
-// Thread: the owner's (ui). Owns nothing.
+// Thread: ui (the owner's). Owns nothing.
 #pragma once
 
 #include <chrono>

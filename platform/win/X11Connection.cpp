@@ -1,6 +1,6 @@
 // The layer's own X11 connection: set-up, pixel format, MIT-SHM, atoms,
 // Xft.dpi, cursors and the keyboard map.
-// Thread: see X11Connection.h.
+// Thread: any (see X11Connection.h).
 #include "platform/win/X11Connection.h"
 
 #include <bit>

@@ -1,5 +1,5 @@
 // Pointer events of an X11 window as Win32 mouse messages.
-// Thread: see X11Input.h.
+// Thread: ui (see X11Input.h).
 #include "platform/win/X11Input.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // none), wheel notches of 120, and WM_MOUSELEAVE for the layer's leave
 // tracking. Independent of xcb so that the rules can be tested without a
 // display.
-// Thread: whoever pumps the display (under the user-interface lock). Owns the
+// Thread: ui (whoever pumps the display, under the user-interface lock). Owns the
 // click history and crossing state of one window.
 #pragma once
 

@@ -1,5 +1,5 @@
 // A layer window mirrored into an X11 child window.
-// Thread: see X11Mirror.h.
+// Thread: any (see X11Mirror.h).
 #include "platform/win/X11Mirror.h"
 
 #include <sys/ipc.h>

@@ -3,7 +3,7 @@
 // the layer presents (MIT-SHM where the server offers it, plain put-image
 // otherwise), repainting exposed parts from the layer's last picture, and
 // turning the window's pointer, key and focus events into layer input.
-// Thread: callers hold the screen table's lock (WinScreen.cpp). Owns the X11
+// Thread: any; callers hold the screen table's lock (WinScreen.cpp). Owns the X11
 // window, its graphics context and the shared-memory segment; shares the
 // connection with the other mirrors of the same host window.
 #pragma once

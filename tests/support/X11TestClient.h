@@ -2,7 +2,7 @@
 // display that makes a plain top-level window standing for a host's window,
 // looks at the windows inside it, reads their pixels back from the server,
 // and sends pointer and key input through the server (XTest), as a user would.
-// Thread: the test thread. Owns its connection and the windows it made.
+// Thread: ui (the test thread). Owns its connection and the windows it made.
 #pragma once
 
 #include <cstdint>

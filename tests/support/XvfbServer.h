@@ -3,7 +3,7 @@
 // points DISPLAY at it while it lives and stops it (its own process, by id)
 // afterwards. The caller's display is never used. Tests skip when Xvfb is not
 // installed.
-// Thread: the test thread. Owns the Xvfb process.
+// Thread: ui (the test thread). Owns the Xvfb process.
 #pragma once
 
 #include <fcntl.h>

@@ -8,7 +8,7 @@
 // a drag on the corner resizer resizes the child and asks the host, twenty
 // openings leave nothing behind, and a host that destroys its window before
 // removing the view does not bring the plug-in down.
-// Thread: test main thread (the host's ui thread, which runs the run loop).
+// Thread: ui (the test's main thread plays the host's and runs its run loop).
 #include <sys/stat.h>
 #include <unistd.h>
 

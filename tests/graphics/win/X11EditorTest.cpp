@@ -4,7 +4,7 @@
 // wheel notches sent through the server (XTest) reach the control under the
 // pointer, keys typed into an open text entry reach it while the editor holds
 // the keyboard, and the display's Xft.dpi sets the editor's scale.
-// Thread: the test thread (which pumps the window layer and the display).
+// Thread: ui (the test thread, which pumps the window layer and the display).
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
-// The test host's run loop. Thread: see RunLoop.h.
+// The test host's run loop.
+// Thread: any (see RunLoop.h).
 #include "tests/vst3/host/RunLoop.h"
 
 #include <poll.h>

@@ -5,7 +5,7 @@
 // the answers the SDK's example host gives (kInvalidArgument for a null
 // handler, a descriptor already watched or a zero period; kResultFalse for an
 // unknown handler).
-// Thread: registrations from any thread (guarded); handlers are called on the
+// Thread: any for registrations (guarded); handlers are called on the
 // thread that runs the loop. Holds one reference to each registered handler.
 #pragma once
 

@@ -1,0 +1,65 @@
+// The library's entry points: module counting, load-time module record and
+// the factory export. Thread: setup (the host's main thread).
+#include "plugin/PluginEntry.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+#include "plugin/ThumpkinFactory.h"
+#include "platform/win/WinMessageThread.h"
+
+namespace {
+
+HINSTANCE gEntryInstance = nullptr;
+HINSTANCE gModuleInstance = nullptr;
+std::atomic<int32_t> gModuleUseCount{0};
+void* gHostLibraryHandle = nullptr;
+
+std::string& ModulePathStorage() {
+  static std::string path;
+  return path;
+}
+
+// Stands in for the Windows entry point's process attach: records where the
+// library was mapped and its file path.
+__attribute__((constructor)) void RecordModuleOnLoad() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&RecordModuleOnLoad), &info) != 0) {
+    gEntryInstance = static_cast<HINSTANCE>(info.dli_fbase);
+    if (info.dli_fname) ModulePathStorage() = info.dli_fname;
+  }
+}
+
+}  // namespace
+
+namespace ikit {
+HINSTANCE EntryInstance() { return gEntryInstance; }
+HINSTANCE ModuleInstance() { return gModuleInstance; }
+int32_t ModuleUseCount() { return gModuleUseCount.load(); }
+const std::string& ModulePath() { return ModulePathStorage(); }
+void* HostLibraryHandle() { return gHostLibraryHandle; }
+}  // namespace ikit
+
+bool InitDll() {
+  if (++gModuleUseCount == 1) gModuleInstance = gEntryInstance;
+  return true;
+}
+
+bool ExitDll() {
+  // Nothing is released at 0: objects may outlive the count in some hosts.
+  return --gModuleUseCount >= 0;
+}
+
+bool ModuleEntry(void* sharedLibraryHandle) {
+  gHostLibraryHandle = sharedLibraryHandle;
+  if (gEntryInstance == nullptr) RecordModuleOnLoad();
+  // Inside a host the window layer pumps its own message thread (idle timer,
+  // state loads), started with the first plug-in object.
+  standin::win::EnableMessageThread(true);
+  return InitDll();
+}
+
+bool ModuleExit() { return ExitDll(); }
+
+Steinberg::IPluginFactory* GetPluginFactory() { return ikit::AcquirePluginFactory(); }

@@ -1,0 +1,195 @@
+// ThumpkinDemo: configuration, construction of the main object, editor
+// factory and layout, and forwarding of host, audio, MIDI and editor events.
+// Thread: audio and ui (see ThumpkinDemo.h). The audio path writes no log lines: the audio
+// thread never logs.
+#include "plugin/ThumpkinDemo.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "foundation/ColorFunctions.h"
+#include "foundation/Logger.h"
+#include "graphics/IContainerBase.h"
+#include "graphics/ICornerResizerControl.h"
+#include "graphics/IGestureInfo.h"
+#include "graphics/IGfx.h"
+#include "graphics/win/IGfxWin.h"
+#include "planes/MidiEngine.h"
+#include "plugin/PluginEntry.h"
+#include "planes/SyncEngine.h"
+#include "planes/Hub.h"
+#include "planes/ImageManager.h"
+
+
+using ikit::ParamChangeSource;
+
+ikit::PluginConfig ThumpkinDemo::MakeConfig() {
+  ikit::PluginConfig c;
+  c.paramCount = 6;
+  c.presetCount = 1;
+  c.channelIoSpec = "1-1 2-2";
+  c.plugName = "Thumpkin Demo";
+  c.productName = "Thumpkin Demo";
+  c.makerName = "Velmor";
+  c.versionCode = kVersionCode;
+  c.plugCode = kPlugCode;
+  c.makerCode = kMakerCode;
+  c.latencySamples = 0;
+  c.receivesMidi = true;
+  c.sendsMidi = true;
+  c.usesMpe = false;
+  c.savesChunks = true;
+  c.plugKind = 1;
+  c.showsEditor = true;
+  c.editorWidth = 1200;
+  c.editorHeight = 500;
+  c.minEditorWidth = 400;
+  c.maxEditorWidth = 3600;
+  c.minEditorHeight = 166;
+  c.maxEditorHeight = 1500;
+  c.hostResizable = false;
+  c.identText = "";
+  c.groupText = "";
+  return c;
+}
+
+ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
+  mMain = nullptr;
+  Logger::Log("[IKIT] Constructor");
+  SetGraphicsFactory([this]() -> ikit::igfx::IGfx* {
+    Logger::Log("[IKIT] mMakeGraphicsFunc()");
+    // The context's own frame rate (60); scale 1.
+    auto* graphics = new ikit::igfx::IGfxWin(*this, static_cast<int>(mMainObject.mWindowWidth),
+                                             static_cast<int>(mMainObject.mWindowHeight), 60, 1.f);
+    graphics->SetModuleInstance(ikit::ModuleInstance());
+    return graphics;
+  });
+  SetLayoutFunction([this](ikit::igfx::IGfx* graphics) { LayoutEditor(graphics); });
+  mMainObject.Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
+  mMain = &mMainObject;
+}
+
+ThumpkinDemo::~ThumpkinDemo() {
+  Logger::Log("[IKIT] Destructor");
+  // No idle tick may reach the main object while it goes.
+  StopTimer();
+  mMain = nullptr;
+}
+
+void ThumpkinDemo::LayoutEditor(ikit::igfx::IGfx* g) {
+  Logger::Log("[IKIT] mLayoutFunc()");
+  if (g == nullptr) return;
+  const float w = static_cast<float>(g->Width());
+  const float h = static_cast<float>(g->Height());
+  using ikit::igfx::IRECT;
+  auto* resizer = new ikit::igfx::ICornerResizerControl(IRECT(w - 19, h - 19, w - 1, h - 1), 20.f,
+                                                        WebColor("#310E90"), WebColor("#FFB300"),
+                                                        WebColor("#FF9000"));
+  if (g->GetCornerResizer() == nullptr) g->AttachCornerResizer(resizer, ikit::igfx::kResizeModeSize, false);
+  else delete resizer;
+  g->LoadFont("Comfortaa", "../../../../VelmorClasses/img/Comfortaa-Regular.ttf");
+  auto* background = new ikit::igfx::IPanelControl(IRECT(0, 0, w, h), ikit::igfx::IPattern(ikit::igfx::IColor(255, 0, 0, 0)));
+  background->SetIgnoreMouse(true);
+  g->AddControl(background, "", 0);
+  g->LoadFont("Roboto-Regular", "../../../../VelmorClasses/img/Roboto-Regular.ttf");
+  // The main object attaches its planes on the first idle tick after its
+  // attach timeout (restarted here) has expired.
+  if (mMain && !mMain->mAttached) mMain->AttachBackground(g);
+}
+
+void ThumpkinDemo::OnIdle() {
+  Logger::Log("[IKIT] OnIdle()");
+  if (mMain) mMain->OnIdle();
+}
+
+void ThumpkinDemo::OnParamChange(int paramIdx, ParamChangeSource source, int) {
+  // Host automation arrives on the audio thread, which never logs.
+  if (source != ikit::kHost) Logger::Log("[IKIT] OnParamChange() -> DSP");
+  if (mMain) mMain->OnHostParamChange(paramIdx);
+}
+
+void ThumpkinDemo::OnParamChangeUI(int paramIdx, ParamChangeSource) {
+  Logger::Log("[IKIT] OnParamChange() -> UI");
+  if (mMain) mMain->OnHostParamChange(paramIdx);
+}
+
+bool ThumpkinDemo::OnKeyDown(const ikit::igfx::IKeyPress&) {
+  Logger::Log("[IKIT] OnKeyDown()");
+  return false;
+}
+
+bool ThumpkinDemo::ConstrainEditorResize(int& width, int& height) const {
+  Logger::Log("[IKIT] ConstrainEditorResize()");
+  if (mMain == nullptr) return false;
+  return mMain->ConstrainEditorResize(width, height);
+}
+
+bool ThumpkinDemo::IsViewConfigurationSupported(int width, int height) const {
+  int w = width;
+  int h = height;
+  return ConstrainEditorResize(w, h);
+}
+
+void ThumpkinDemo::OnViewConfigurationSelected(int width, int height) {
+  if (ikit::igfx::IGfx* g = GetUI()) g->ResizeEditor(width, height, 1.f, true);
+}
+
+void ThumpkinDemo::OnUIClose() {
+  Logger::Log("[IKIT] OnUIClose()");
+  if (mMain == nullptr) return;
+  mMain->mAttached = false;
+  if (VELMOR::ImageManager* images = mMain->mHub.Images) images->ReleaseAll();
+}
+
+bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
+  Logger::Log("[IKIT] SerializeState()");
+  if (mMain) {
+    Logger::Log("[SERIALIZE]");
+    VELMOR::SaveState& state = mMain->STATE;
+    state.Text.clear();
+    if (state.SaveFunc) state.SaveFunc();
+    const int64_t length = static_cast<int64_t>(state.Text.size());
+    if (length > INT32_MAX - 64 - chunk.Size()) return false;
+    const int at = chunk.Size();
+    chunk.Resize(at + 4 + static_cast<int>(length));
+    if (chunk.Size() != at + 4 + static_cast<int>(length)) return false;
+    const auto l = static_cast<uint32_t>(length);
+    for (int i = 0; i < 4; ++i) chunk.Bytes()[at + i] = static_cast<uint8_t>(l >> (8 * i));
+    if (length > 0) std::memcpy(chunk.Bytes() + at + 4, state.Text.data(), static_cast<size_t>(length));
+  } else {
+    const int at = chunk.Size();
+    chunk.Resize(at + 4);
+    if (chunk.Size() != at + 4) return false;
+    std::memset(chunk.Bytes() + at, 0, 4);
+  }
+  return SerializeParams(chunk);
+}
+
+int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
+  Logger::Log("[IKIT] UnserializeState()");
+  int pos = startPos;
+  if (mMain) mMain->STATE.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
+  return UnserializeParams(chunk, pos);
+}
+
+void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept {
+  if (mMain == nullptr) return;
+  const int connected = NChannelsConnected(ikit::kOutput);
+  VELMOR::SyncEngine* sync = mMain->mHub.Sync;
+  for (int j = 0; j < nFrames; ++j) {
+    if (sync) sync->Update(GetTimeInfo(), j);
+    mMain->mRenderSample(j, inputs, outputs, connected);
+  }
+}
+
+void ThumpkinDemo::ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept {
+  if (mMain == nullptr) return;
+  VELMOR::MidiEngine* midi = mMain->mHub.Midi;
+  if (midi && midi->MidiChannel != -1 && midi->MidiChannel != msg.Channel()) return;
+  if (msg.IsNoteOn() || msg.IsNoteOff()) {
+    if (midi) midi->QueueMidiMsg(msg);
+    return;
+  }
+  if (midi == nullptr || !midi->MidiOutputOff) SendMidiMsg(msg);
+}

@@ -1,0 +1,109 @@
+// The audio path allocates nothing: the sync engine's update, the MIDI
+// engine's step (within its capacities), the ring queues and the main
+// object's per-sample function are run under an allocation counter.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/VelmorThumpkin.h"
+#include "host/IKitAPIBase.h"
+#include "host/IKitProcessor.h"
+#include "host/IKitQueue.h"
+#include "planes/MidiEngine.h"
+#include "planes/SyncEngine.h"
+
+// The replacements below pair malloc with free on purpose; GCC cannot see
+// that they replace the global operators and warns at every inlined delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+thread_local bool tCounting = false;
+thread_local int tAllocations = 0;
+}  // namespace
+
+// Counting replacements of the global allocation functions (this test
+// program only); they count on the thread that switched counting on.
+void* operator new(std::size_t size) {
+  if (tCounting) ++tAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class CountAllocations {
+ public:
+  CountAllocations() {
+    tAllocations = 0;
+    tCounting = true;
+  }
+  ~CountAllocations() { tCounting = false; }
+  int Count() const { return tAllocations; }
+};
+
+ikit::PluginConfig Config() {
+  ikit::PluginConfig c;
+  c.paramCount = 6;
+  c.channelIoSpec = "1-1 2-2";
+  return c;
+}
+
+class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
+ public:
+  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) { main.Construct(nullptr, this, this, this, false); }
+  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
+  VELMOR::VelmorThumpkin main;
+};
+
+TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
+  Plugin p;
+  p.SetBlockSize(64);
+  ikit::ITimeInfo& info = p.GetTimeInfo();
+  info.mTransportIsRunning = true;
+  info.mPPQPos = 0;
+  double left[64], right[64];
+  double* outs[2] = {left, right};
+  CountAllocations counter;
+  for (int block = 0; block < 20; ++block) {
+    info.mTransportIsRunning = block < 15;  // the transport stops at block 15: the flush runs
+    for (int n = 0; n < 4; ++n) {
+      p.main.mHub.Midi->QueueMidiMsg(ikit::IMidiMsg(n * 10, 0x90, static_cast<uint8_t>(36 + n), 100));
+      p.main.mHub.Midi->QueueMidiMsg(ikit::IMidiMsg(n * 10 + 5, 0x80, static_cast<uint8_t>(36 + n), 0));
+    }
+    for (int j = 0; j < 64; ++j) {
+      p.main.mHub.Sync->Update(info, j);
+      p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+    }
+    info.mPPQPos += 64.0 / 24000.0;
+    ikit::IMidiMsg msg(0, 0x90, 60, 1);
+    p.MidiToAudio().Push(msg);
+    p.MidiToAudio().Pop(msg);
+    p.SysExToEditor().Push(ikit::SysExData(0, 3, "abc"));
+    ikit::SysExData record;
+    p.SysExToEditor().Pop(record);
+    p.ProcessBlock(p.GetInputs(), outs, 64);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioPathAllocationTest, TheCounterSeesAllocations) {
+  CountAllocations counter;
+  std::vector<int>* v = new std::vector<int>(10, 1);
+  const int seen = counter.Count();
+  delete v;
+  EXPECT_GE(seen, 1);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Shared fixture of the host engine tests: a stereo processor that records the
+// MIDI it sends, and a hub wired to it and to a sync engine.
+// Thread: audio (played by the test thread only); the rig owns its processor, hub and engine.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/IKitProcessor.h"
+#include "planes/SyncEngine.h"
+#include "planes/Hub.h"
+
+namespace enginetest {
+
+class RecordingProcessor : public ikit::IKitProcessor {
+ public:
+  RecordingProcessor() : IKitProcessor(Config()) {}
+  static ikit::PluginConfig Config() {
+    ikit::PluginConfig c;
+    c.channelIoSpec = "2-2";
+    return c;
+  }
+  bool SendMidiMsg(const ikit::IMidiMsg& msg) noexcept override {
+    sent.push_back(msg);
+    return true;
+  }
+  std::vector<ikit::IMidiMsg> sent;
+};
+
+struct SyncRig {
+  SyncRig() {
+    hub.Processor = &processor;
+    sync = std::make_unique<VELMOR::SyncEngine>(&hub);
+    hub.Sync = sync.get();
+  }
+  RecordingProcessor processor;
+  VELMOR::Hub hub;
+  std::unique_ptr<VELMOR::SyncEngine> sync;
+};
+
+}  // namespace enginetest

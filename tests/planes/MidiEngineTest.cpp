@@ -1,0 +1,290 @@
+// The MIDI engine: note timing, velocity scaling, held/empty/ending rules,
+// the retrigger window, the monophonic cut, the stop flush and the mended
+// input faults (notes outside 0..127, negative offsets).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "planes/MidiEngine.h"
+#include "tests/planes/EngineTestRig.h"
+
+namespace {
+
+using VELMOR::MidiEngine;
+
+struct Rig : enginetest::SyncRig {
+  Rig() {
+    midi = std::make_unique<MidiEngine>(&hub);
+    hub.Midi = midi.get();
+    midi->QuantizeOff = true;
+  }
+  // One sample: sync update, then the engine's step.
+  void Step(int j) {
+    sync->Update(info, j);
+    midi->ProcessQueuedNotes(j);
+  }
+  std::vector<int> StartedNotes() {
+    std::vector<int> out;
+    for (int i = 0; i < midi->Started().size(); ++i) out.push_back(midi->Started().at(i).note);
+    return out;
+  }
+  std::vector<int> EndedNotes() {
+    std::vector<int> out;
+    for (int i = 0; i < midi->Ended().size(); ++i) out.push_back(midi->Ended().at(i).note);
+    return out;
+  }
+  ikit::ITimeInfo info;
+  std::unique_ptr<MidiEngine> midi;
+};
+
+ikit::IMidiMsg On(int note, int vel, int offset = 0) {
+  return ikit::IMidiMsg(offset, 0x90, static_cast<uint8_t>(note), static_cast<uint8_t>(vel));
+}
+ikit::IMidiMsg Off(int note, int offset = 0) { return ikit::IMidiMsg(offset, 0x80, static_cast<uint8_t>(note), 0); }
+
+TEST(MidiEngineTest, ANoteOnAtOffsetFiveStartsAtSampleFive) {
+  Rig rig;
+  ASSERT_TRUE(rig.midi->QueueMidiMsg(On(36, 100, 5)));
+  for (int j = 0; j < 8; ++j) {
+    SCOPED_TRACE(j);
+    rig.Step(j);
+    EXPECT_EQ(rig.StartedNotes(), j == 5 ? std::vector<int>{36} : std::vector<int>{});
+  }
+  ASSERT_EQ(rig.processor.sent.size(), 1u);
+  EXPECT_EQ(rig.processor.sent[0].mOffset, 5);
+}
+
+TEST(MidiEngineTest, VelocityScalingTable) {
+  struct Case {
+    float scale;
+    int in, out;
+  } cases[] = {{0.5f, 27, 77}, {0.0f, 27, 127}, {0.0f, 1, 127}, {1.0f, 27, 27}, {1.0f, 0, 0}, {0.5f, 127, 127}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.in);
+    Rig rig;
+    rig.midi->VelocityScale = c.scale;
+    rig.midi->QueueMidiMsg(On(40, c.in));
+    rig.Step(0);
+    ASSERT_EQ(rig.midi->Started().size(), 1);
+    EXPECT_EQ(rig.midi->LastStartedVelocity(), c.out);
+  }
+}
+
+TEST(MidiEngineTest, NoteOnAndOffAtTheSameOffsetNeverSound) {
+  Rig rig;
+  rig.midi->QueueMidiMsg(On(36, 100, 3));
+  rig.midi->QueueMidiMsg(Off(36, 3));
+  for (int j = 0; j < 8; ++j) {
+    rig.Step(j);
+    EXPECT_TRUE(rig.midi->Started().empty());
+    EXPECT_TRUE(rig.midi->Ended().empty());
+  }
+  EXPECT_TRUE(rig.processor.sent.empty());
+  EXPECT_EQ(rig.midi->ActiveCount(), 0);
+}
+
+TEST(MidiEngineTest, ANoteEndsAtItsNoteOffSample) {
+  Rig rig;
+  rig.midi->QueueMidiMsg(On(36, 100, 0));
+  rig.midi->QueueMidiMsg(Off(36, 10));
+  int endedAt = -1;
+  for (int j = 0; j < 16; ++j) {
+    rig.Step(j);
+    if (!rig.midi->Ended().empty()) endedAt = j;
+  }
+  EXPECT_EQ(endedAt, 10);
+  ASSERT_EQ(rig.processor.sent.size(), 2u);
+  EXPECT_EQ(rig.processor.sent[1].mStatus, 0x80);
+  EXPECT_EQ(rig.processor.sent[1].mOffset, 10);
+}
+
+TEST(MidiEngineTest, ASecondNoteOnWhileHeldIsIgnored) {
+  Rig rig;
+  rig.midi->QueueMidiMsg(On(36, 100));
+  rig.Step(0);
+  rig.midi->QueueMidiMsg(On(36, 50));
+  rig.Step(1);
+  EXPECT_TRUE(rig.midi->Started().empty());
+  EXPECT_EQ(rig.midi->Horizontal(36).events.size(), 1);
+}
+
+TEST(MidiEngineTest, NoteOffForAnEmptyNoteIsSentAtOnce) {
+  Rig rig;
+  rig.midi->QueueMidiMsg(Off(50));
+  rig.Step(0);
+  ASSERT_EQ(rig.processor.sent.size(), 1u);
+  EXPECT_EQ(rig.processor.sent[0].mData1, 50);
+  EXPECT_TRUE(rig.midi->Ended().empty());
+}
+
+TEST(MidiEngineTest, MonophonicModeCutsTheSoundingNote) {
+  Rig rig;
+  rig.midi->QueueMidiMsg(On(36, 100));
+  rig.Step(0);
+  rig.Step(1);
+  rig.midi->QueueMidiMsg(On(38, 100));
+  rig.Step(2);
+  EXPECT_EQ(rig.StartedNotes(), std::vector<int>{38});
+  EXPECT_EQ(rig.EndedNotes(), std::vector<int>{36});
+  ASSERT_EQ(rig.processor.sent.size(), 3u);
+  EXPECT_EQ(rig.processor.sent[2].mStatus, 0x80);
+  EXPECT_EQ(rig.processor.sent[2].mData1, 36);
+  EXPECT_EQ(rig.processor.sent[2].mOffset, 2);
+  EXPECT_EQ(rig.midi->ActiveCount(), 1);
+  EXPECT_EQ(rig.midi->Horizontal(38).position, 0);
+}
+
+TEST(MidiEngineTest, PolyphonicModeKeepsBothNotes) {
+  Rig rig;
+  rig.midi->Monophonic = false;
+  rig.midi->QueueMidiMsg(On(36, 100));
+  rig.midi->QueueMidiMsg(On(38, 100));
+  rig.Step(0);
+  EXPECT_EQ(rig.midi->Started().size(), 2);
+  EXPECT_TRUE(rig.midi->Ended().empty());
+  EXPECT_EQ(rig.midi->ActiveCount(), 2);
+}
+
+// With quantisation on, starts wait for the grid: the retrigger rules apply.
+TEST(MidiEngineTest, RetriggerWithinFourSamplesContinuesTheSoundingNote) {
+  Rig rig;
+  rig.midi->QuantizeOff = false;
+  rig.midi->StartGrid = VELMOR::Break(16.0, 4.0 * 24000.0);  // a 16-sample grid
+  rig.sync->Update(rig.info, 0);
+  // Queue-level check of the three ending cases.
+  struct Case {
+    const char* what;
+    int startCountdown, endCountdown;
+    int eventsAfter, stateAfter;
+  } cases[] = {
+      {"not started yet: replaced", 20, 30, 1, MidiEngine::kWaiting},
+      {"ends far after start: queued behind", -100, 50, 2, MidiEngine::kWaiting},
+      {"ends within the window: continues", -2, 1, 1, MidiEngine::kSounding},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    r.midi->QuantizeOff = false;
+    r.midi->StartGrid = rig.midi->StartGrid;
+    r.sync->Update(r.info, 0);
+    MidiEngine::NoteEvent last;
+    last.note = 40;
+    last.state = MidiEngine::kSounding;
+    last.noteOn = On(40, 100);
+    last.startCountdown = c.startCountdown;
+    last.endCountdown = c.endCountdown;
+    auto& events = const_cast<VELMOR::Queue<MidiEngine::NoteEvent>&>(r.midi->Horizontal(40).events);
+    events.push(last);
+    r.midi->HandleMidiMsg(On(40, 90));
+    EXPECT_EQ(events.size(), c.eventsAfter);
+    EXPECT_EQ(events.back().state, c.stateAfter);
+  }
+}
+
+TEST(MidiEngineTest, StoppingTheTransportFlushesEveryNote) {
+  Rig rig;
+  rig.info.mTransportIsRunning = true;
+  rig.info.mPPQPos = 0;
+  rig.midi->QueueMidiMsg(On(36, 100));
+  rig.midi->QueueMidiMsg(On(60, 100, 50));
+  rig.Step(0);
+  rig.processor.sent.clear();
+  rig.info.mTransportIsRunning = false;
+  rig.Step(0);
+  // One note-off for the listed note, then one for every note number.
+  ASSERT_EQ(rig.processor.sent.size(), 129u);
+  EXPECT_EQ(rig.processor.sent[0].mData1, 36);
+  for (int n = 0; n < 128; ++n) EXPECT_EQ(rig.processor.sent[1 + n].mData1, n);
+  EXPECT_EQ(rig.midi->ActiveCount(), 0);
+  EXPECT_TRUE(rig.midi->Input().empty());
+  EXPECT_TRUE(rig.midi->Horizontal(36).events.empty());
+  EXPECT_EQ(rig.midi->Horizontal(36).position, -1);
+}
+
+TEST(MidiEngineTest, NoteNumbersOutsideTheRangeAreDropped) {
+  Rig rig;
+  struct Case {
+    int pitch;
+    bool accepted;
+  } cases[] = {{-1, false}, {-60, false}, {0, true}, {127, true}, {128, false}, {300, false}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.pitch);
+    EXPECT_EQ(rig.midi->QueueNote(c.pitch, 100, true, 0, 0), c.accepted);
+  }
+  EXPECT_FALSE(rig.midi->QueueMidiMsg(ikit::IMidiMsg(0, 0x90, 200, 100)));
+  EXPECT_FALSE(rig.midi->QueueMidiMsg(ikit::IMidiMsg(0, 0xB0, 1, 100)));  // not a note
+  rig.midi->HandleMidiMsg(ikit::IMidiMsg(0, 0x90, 200, 100));               // ignored, no crash
+  EXPECT_EQ(rig.midi->Input().size(), 2);
+}
+
+TEST(MidiEngineTest, ANegativeOffsetIsDueAtOnceAndDoesNotStallTheQueue) {
+  Rig rig;
+  rig.midi->QueueMidiMsg(On(36, 100, -3));
+  rig.midi->QueueMidiMsg(On(40, 100, 2));
+  rig.midi->Monophonic = false;
+  std::vector<std::vector<int>> started;
+  for (int j = 0; j < 4; ++j) {
+    rig.Step(j);
+    started.push_back(rig.StartedNotes());
+  }
+  EXPECT_EQ(started[0], std::vector<int>{36});
+  EXPECT_EQ(started[1], std::vector<int>{});
+  EXPECT_EQ(started[2], std::vector<int>{40});
+}
+
+TEST(MidiEngineTest, MidiOutputOffSendsNothing) {
+  Rig rig;
+  rig.midi->MidiOutputOff = true;
+  rig.midi->QueueMidiMsg(On(36, 100));
+  rig.Step(0);
+  EXPECT_EQ(rig.midi->Started().size(), 1);
+  EXPECT_TRUE(rig.processor.sent.empty());
+}
+
+TEST(MidiEngineTest, SlotQueueErasesReuseSlotsAndReportPositions) {
+  VELMOR::Queue<int> q;
+  q.reset(4);
+  std::vector<std::pair<int, int>> told;
+  q.elementCallback = [&](int position, int& value) { told.push_back({position, value}); };
+  for (int v : {10, 20, 30}) q.push(v);
+  q.erase(0);
+  EXPECT_EQ(q.size(), 2);
+  EXPECT_EQ(q.front(), 20);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], (std::pair<int, int>{0, 20}));
+  EXPECT_EQ(told[1], (std::pair<int, int>{1, 30}));
+  q.erase(5);  // outside: nothing
+  EXPECT_EQ(q.size(), 2);
+  for (int v : {40, 50, 60}) q.push(v);  // grows beyond the capacity
+  EXPECT_EQ(q.size(), 5);
+  EXPECT_GE(q.slotCount(), 5);
+  q.clear();
+  EXPECT_TRUE(q.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MidiEngineTest, QuantisedStartsLandOnTheNextGridLine) {
+  struct Case {
+    int offset, startSample;
+  } cases[] = {{10, 6000}, {5996, 6000}, {6002, 6002} /* late by less than the window: at once */, {6005, 12000}, {0, 0}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.offset);
+    Rig rig;
+    rig.midi->QuantizeOff = false;  // 1/16 bar at 120 bpm and 48 kHz: 6000 samples
+    rig.info.mTransportIsRunning = true;
+    rig.info.mPPQPos = 0;
+    rig.midi->QueueMidiMsg(On(36, 100, c.offset));
+    int startedAt = -1;
+    for (int j = 0; j < 12100 && startedAt < 0; ++j) {
+      rig.Step(j);
+      if (!rig.midi->Started().empty()) startedAt = j;
+    }
+    EXPECT_EQ(startedAt, c.startSample);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The sync engine: samples per beat, position tracking, jumps, loop wrap,
+// transport events and the grid distance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "planes/SyncEngine.h"
+#include "tests/planes/EngineTestRig.h"
+
+namespace {
+
+using VELMOR::SyncEngine;
+
+using Rig = enginetest::SyncRig;
+
+TEST(SyncEngineTest, SamplesPerBeatFromRateAndTempo) {
+  struct Case {
+    double rate, tempo, spb;
+  } cases[] = {{48000, 120, 24000}, {44100, 60, 44100}, {48000, 0, 0}, {48000, -5, 0}, {96000, 240, 24000}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.tempo);
+    Rig rig;
+    rig.processor.SetSampleRate(c.rate);
+    ikit::ITimeInfo info;
+    info.mTempo = c.tempo;
+    rig.sync->Update(info, 0);
+    EXPECT_EQ(rig.sync->GetSamplesPerBeat(), c.spb);
+    EXPECT_EQ(SyncEngine::SamplesPerBeat.load(), c.spb);
+    EXPECT_EQ(SyncEngine::SampleRate.load(), c.rate);
+    EXPECT_FALSE(std::isnan(rig.sync->Update(info, 1)));
+  }
+}
+
+TEST(SyncEngineTest, ConstructorTakesTheProcessorsValues) {
+  Rig rig;
+  EXPECT_EQ(rig.sync->GetSamplesPerBeat(), 24000.0);
+  EXPECT_EQ(SyncEngine::SampleRate.load(), 48000.0);
+  EXPECT_EQ(rig.sync->GetSamplePosition(), -1.0);
+}
+
+TEST(SyncEngineTest, RunningPositionFollowsTheHostAndRoundsEachSample) {
+  Rig rig;
+  ikit::ITimeInfo info;
+  info.mTransportIsRunning = true;
+  info.mPPQPos = 0.0;
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(rig.sync->Update(info, j), j);
+  EXPECT_TRUE(rig.sync->IsRunning());
+  info.mPPQPos = 4.0 / 24000.0;  // the next block continues where the last ended
+  EXPECT_EQ(rig.sync->Update(info, 0), 4.0);
+  EXPECT_FALSE(rig.sync->Jumped());
+}
+
+TEST(SyncEngineTest, AJumpOfMoreThanTenSamplesIsReported) {
+  struct Case {
+    double nextBlockStartSamples;
+    bool jumped;
+  } cases[] = {{64, false}, {72, false}, {75, true}, {1000, true}, {0, true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.nextBlockStartSamples);
+    Rig rig;
+    ikit::ITimeInfo info;
+    info.mTransportIsRunning = true;
+    info.mPPQPos = 0.0;
+    for (int j = 0; j < 64; ++j) rig.sync->Update(info, j);
+    info.mPPQPos = c.nextBlockStartSamples / 24000.0;
+    rig.sync->Update(info, 0);
+    EXPECT_EQ(rig.sync->Jumped(), c.jumped);
+    if (c.jumped) {
+      EXPECT_EQ(rig.sync->GetJumpPosition(), info.mPPQPos);
+    }
+    rig.sync->Update(info, 1);
+    EXPECT_FALSE(rig.sync->Jumped()) << "the event lives one sample";
+  }
+}
+
+TEST(SyncEngineTest, LoopWrapsToTheCycleStartInsideTheBlock) {
+  Rig rig;
+  ikit::ITimeInfo info;
+  info.mTransportIsRunning = true;
+  info.mTransportLoopEnabled = true;
+  info.mCycleStart = 4.0;
+  info.mCycleEnd = 8.0;
+  info.mPPQPos = 7.999;
+  const double bps = 1.0 / 24000.0;
+  int firstWrapped = -1;
+  for (int j = 0; j < 64; ++j) {
+    rig.sync->Update(info, j);
+    if (j == 0) continue;  // the first block itself is a jump from nowhere
+    if (firstWrapped < 0 && rig.sync->Jumped()) {
+      firstWrapped = j;
+      EXPECT_EQ(rig.sync->GetJumpPosition(), 4.0);
+      EXPECT_EQ(rig.sync->GetPredictedPosition(), 4.0);
+    }
+    if (firstWrapped >= 0 && j > firstWrapped) {
+      EXPECT_FALSE(rig.sync->Jumped());
+      EXPECT_DOUBLE_EQ(rig.sync->GetPredictedPosition(), 4.0 + (j - firstWrapped) * bps);
+    }
+  }
+  ASSERT_GT(firstWrapped, 0);
+  EXPECT_GT(7.999 + firstWrapped * bps, 8.0);
+  EXPECT_LE(7.999 + (firstWrapped - 1) * bps, 8.0);
+  EXPECT_TRUE(rig.sync->LoopOn());
+}
+
+TEST(SyncEngineTest, TransportEventsAndTheStopCallback) {
+  Rig rig;
+  int stops = 0;
+  SyncEngine::Callback onStop = [&] { ++stops; };
+  rig.sync->SetOnStopCallback(&onStop);
+  ikit::ITimeInfo info;
+  info.mPPQPos = 0;
+  struct Step {
+    bool running;
+    bool started, stopped;
+    int stops;
+  } steps[] = {{false, false, false, 0}, {true, true, false, 0}, {true, false, false, 0}, {false, false, true, 1},
+               {false, false, false, 1}};
+  for (auto s : steps) {
+    info.mTransportIsRunning = s.running;
+    rig.sync->Update(info, 0);
+    EXPECT_EQ(rig.sync->Started(), s.started);
+    EXPECT_EQ(rig.sync->Stopped(), s.stopped);
+    EXPECT_EQ(stops, s.stops);
+    rig.sync->Update(info, 1);
+    EXPECT_FALSE(rig.sync->Stopped());
+  }
+}
+
+TEST(SyncEngineTest, StoppedPositionAdvancesOneSampleEachStep) {
+  Rig rig;
+  ikit::ITimeInfo info;
+  double first = rig.sync->Update(info, 0);
+  EXPECT_EQ(rig.sync->Update(info, 1), first + 1);
+  EXPECT_EQ(rig.sync->Update(info, 2), first + 2);
+}
+
+TEST(SyncEngineTest, TempoChangesAreFlaggedForOneBlock) {
+  Rig rig;
+  ikit::ITimeInfo info;
+  rig.sync->Update(info, 0);
+  EXPECT_FALSE(rig.sync->TempoChanged());
+  info.mTempo = 140;
+  rig.sync->Update(info, 0);
+  EXPECT_TRUE(rig.sync->TempoChanged());
+  EXPECT_TRUE(rig.sync->SamplesPerBeatChanged());
+  rig.sync->Update(info, 0);
+  EXPECT_FALSE(rig.sync->TempoChanged());
+  EXPECT_TRUE(rig.sync->TempoEverChanged());
+}
+
+TEST(SyncEngineTest, SamplesToNextGridTable) {
+  Rig rig;
+  const double L = SyncEngine::kNone;
+  struct Case {
+    double grid, time, offset, result;
+  } cases[] = {{1000, 2500, L, 500}, {1000, 3000, L, 0}, {1000, 0, L, 0}, {1000, 1, L, 999},
+               {1000, -1, L, 1},     {1000, 2500, 500, 0}, {1000, 2500, -100, 400}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.time);
+    EXPECT_EQ(rig.sync->SamplesToNextGrid(c.grid, c.time, c.offset), c.result);
+  }
+}
+
+TEST(SyncEngineTest, RoundingIsHalfAwayFromZero) {
+  Rig rig;
+  rig.processor.SetSampleRate(32768);  // 32768 samples per beat: the positions below are exact
+  ikit::ITimeInfo info;
+  info.mTempo = 60;
+  info.mTransportIsRunning = true;
+  struct Case {
+    double ppqSamples, rounded;
+  } cases[] = {{2.5, 3}, {-2.5, -3}, {2.4, 2}, {-0.5, -1}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.ppqSamples);
+    info.mPPQPos = c.ppqSamples / 32768.0;
+    EXPECT_EQ(rig.sync->Update(info, 0), c.rounded);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Tests of the plug-in class built directly (without the bundle): its
+// configuration, class identity, MIDI routing to the engine and the output,
+// and the editor size rule. Thread: ui (the test's main thread).
+#include "plugin/ThumpkinDemo.h"
+
+#include <gtest/gtest.h>
+
+#include "planes/MidiEngine.h"
+#include "platform/vst3/AttributeList.h"
+
+#include <climits>
+
+namespace {
+
+struct Plugin {
+  ThumpkinDemo* p = new ThumpkinDemo(ikit::InstanceInfo{});
+  ~Plugin() { p->release(); }
+  ThumpkinDemo* operator->() const { return p; }
+};
+
+TEST(ThumpkinDemo, FreshObjectConfiguration) {
+  Plugin plugin;
+  ASSERT_NE(plugin->Main(), nullptr);
+  EXPECT_EQ(plugin->NParams(), 6);
+  EXPECT_EQ(plugin->NPresets(), 1);
+  EXPECT_EQ(plugin->GetEditorWidth(), 1200);
+  EXPECT_EQ(plugin->GetEditorHeight(), 500);
+  // The configuration's limits (400..3600 x 166..1500) are replaced by the
+  // main object's own while it constructs.
+  EXPECT_EQ(plugin->GetMinWidth(), 340);
+  EXPECT_EQ(plugin->GetMaxWidth(), 8092);
+  EXPECT_EQ(plugin->GetMinHeight(), 170);
+  EXPECT_EQ(plugin->GetMaxHeight(), 8092);
+  EXPECT_EQ(plugin->GetUniqueID(), ThumpkinDemo::kPlugCode);
+  EXPECT_EQ(plugin->GetMakerID(), ThumpkinDemo::kMakerCode);
+  EXPECT_TRUE(plugin->IsInstrument());
+  EXPECT_TRUE(plugin->DoesMIDIIn());
+  EXPECT_TRUE(plugin->DoesMIDIOut());
+  EXPECT_EQ(plugin->MidiOutCapacity(), 512);
+}
+
+TEST(ThumpkinDemo, NameBasedClassTest) {
+  Plugin plugin;
+  EXPECT_STREQ(plugin->isA(), "IKitVST3");
+  for (const char* name : {"IKitVST3", "SingleComponentEffect", "EditControllerEx1", "EditController",
+                           "ComponentBase", "FObject"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(plugin->isTypeOf(name, true));
+  }
+  EXPECT_TRUE(plugin->isTypeOf("IKitVST3", false));
+  EXPECT_FALSE(plugin->isTypeOf("FObject", false));
+  EXPECT_FALSE(plugin->isTypeOf("Parameter", true));
+}
+
+TEST(ThumpkinDemo, NotesGoToTheEngineByChannelSetting) {
+  const struct {
+    int listen;
+    bool queued;
+  } cases[] = {{-1, true}, {3, true}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listen);
+    Plugin plugin;
+    VELMOR::MidiEngine* midi = plugin->Main()->mHub.Midi;
+    ASSERT_NE(midi, nullptr);
+    midi->MidiChannel = c.listen;
+    const int before = midi->Input().size();
+    plugin->ProcessMidiMsg(ikit::IMidiMsg(0, 0x93, 36, 100));
+    EXPECT_EQ(midi->Input().size() - before, c.queued ? 1 : 0);
+    EXPECT_EQ(plugin->MidiOutQueued(), 0);
+  }
+}
+
+TEST(ThumpkinDemo, OtherMessagesPassToTheOutputUnlessStopped) {
+  Plugin plugin;
+  VELMOR::MidiEngine* midi = plugin->Main()->mHub.Midi;
+  ASSERT_NE(midi, nullptr);
+  const int before = midi->Input().size();
+  plugin->ProcessMidiMsg(ikit::IMidiMsg(4, 0xB0, 7, 99));
+  EXPECT_EQ(midi->Input().size(), before);
+  EXPECT_EQ(plugin->MidiOutQueued(), 1);
+  midi->MidiOutputOff = true;
+  plugin->ProcessMidiMsg(ikit::IMidiMsg(4, 0xB0, 7, 99));
+  EXPECT_EQ(plugin->MidiOutQueued(), 1);
+}
+
+TEST(ThumpkinDemo, EditorSizeRule) {
+  Plugin plugin;
+  int w = 500, h = 700;
+  EXPECT_FALSE(plugin->ConstrainEditorResize(w, h));
+  EXPECT_EQ(w, 600);
+  EXPECT_LE(h, 600);
+  EXPECT_GE(h, 250);
+  EXPECT_FALSE(plugin->IsViewConfigurationSupported(500, 700));
+  EXPECT_TRUE(plugin->IsViewConfigurationSupported(1200, 500));
+}
+
+TEST(ThumpkinDemo, OutputQueueKeepsOffsetsSortedAndStable) {
+  Plugin plugin;
+  plugin->SendMidiMsg(ikit::IMidiMsg(10, 0xB0, 1, 1));
+  plugin->SendMidiMsg(ikit::IMidiMsg(5, 0xB0, 2, 2));
+  plugin->SendMidiMsg(ikit::IMidiMsg(5, 0xB0, 3, 3));
+  EXPECT_EQ(plugin->MidiOutQueued(), 3);
+  // A full queue drops without growing on the audio thread.
+  int refused = 0;
+  for (int i = 0; i < 600; ++i) refused += plugin->SendMidiMsg(ikit::IMidiMsg(20, 0xB0, 4, 4)) ? 0 : 1;
+  EXPECT_EQ(refused, 3 + 600 - 512);
+  EXPECT_EQ(plugin->MidiOutQueued(), 512);
+  EXPECT_EQ(plugin->MidiOutDropped(), 3 + 600 - 512);
+}
+
+TEST(ThumpkinDemo, InfiniteTailIsReportedAsAllBits) {
+  Plugin plugin;
+  EXPECT_EQ(plugin->getTailSamples(), 0u);
+  plugin->SetTailSize(INT_MAX);
+  EXPECT_EQ(plugin->getTailSamples(), 0xFFFFFFFFu);
+  plugin->SetTailSize(300);
+  EXPECT_EQ(plugin->getTailSamples(), 300u);
+}
+
+TEST(ThumpkinDemo, ChannelContextIsStoredAndQueried) {
+  Plugin plugin;
+  auto* list = new Steinberg::Vst::HostAttributeList();
+  list->setInt("channel name length", 6);
+  list->setString("channel name", u"Kick \u00e9");
+  list->setInt("channel color", 0xFF102030);
+  list->setInt("channel index", 4);
+  list->setInt("channel index namespace order", 2);
+  list->setInt("channel index namespace length", 3);
+  list->setString("channel index namespace", u"Bus");
+  EXPECT_EQ(plugin->setChannelContextInfos(list), Steinberg::kResultTrue);
+  HeapString text;
+  plugin->GetChannelName(text);
+  EXPECT_STREQ(text.Get(), "Kick \xC3\xA9");
+  plugin->GetChannelNamespace(text);
+  EXPECT_STREQ(text.Get(), "Bus");
+  int r = 0, g = 0, b = 0;
+  plugin->GetChannelColour(r, g, b);
+  EXPECT_EQ(r, 0x10);
+  EXPECT_EQ(g, 0x20);
+  EXPECT_EQ(b, 0x30);
+  EXPECT_EQ(plugin->GetChannelIndex(), 4);
+  EXPECT_EQ(plugin->GetChannelNamespaceIndex(), 2);
+  list->release();
+
+  // Without the length key the name stays; a negative length is refused.
+  auto* other = new Steinberg::Vst::HostAttributeList();
+  other->setString("channel name", u"Snare");
+  other->setInt("channel uid length", -5);
+  other->setString("channel uid", u"x");
+  EXPECT_EQ(plugin->setChannelContextInfos(other), Steinberg::kResultTrue);
+  plugin->GetChannelName(text);
+  EXPECT_STREQ(text.Get(), "Kick \xC3\xA9");
+  EXPECT_EQ(other->largestStringRequest(), 0u);
+  other->release();
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,31 @@ class WinScreen : public wintest::WinFixture {
   HWND child = nullptr;
 };
 
+// With a private display and a host window of 500 x 400 on it.
+class WinScreenOnDisplay : public WinScreen {
+ protected:
+  void SetUp() override {
+    WinScreen::SetUp();
+    server = std::make_unique<testsupport::XvfbServer>();
+    if (!server->Running()) GTEST_SKIP() << server->Error();
+    host = std::make_unique<X11TestClient>();
+    ASSERT_TRUE(host->Connected());
+    hostWindow = host->MakeWindow(500, 400);
+  }
+  void TearDown() override {
+    WinScreen::TearDown();
+    host.reset();
+    server.reset();
+  }
+  // A layer window inside the host window; answers its X11 child.
+  xcb_window_t EmbedOnScreen(int x, int y, int w, int h) {
+    return standin::win::ScreenWindowId(Embed(hostWindow, x, y, w, h));
+  }
+  std::unique_ptr<testsupport::XvfbServer> server;
+  std::unique_ptr<X11TestClient> host;
+  xcb_window_t hostWindow = XCB_WINDOW_NONE;
+};
+
 TEST_F(WinScreen, WithoutADisplayTheLayerStaysHeadless) {
   const char* saved = std::getenv("DISPLAY");
   const std::string savedDisplay = saved ? saved : "";
@@ -78,24 +104,20 @@ TEST_F(WinScreen, WithoutADisplayTheLayerStaysHeadless) {
   if (saved) setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
-TEST_F(WinScreen, ChildOfTheHostWindowShowsThePicturesAndFollowsTheWindow) {
-  THUMPKIN_REQUIRE_XVFB(server);
-  X11TestClient host;
-  ASSERT_TRUE(host.Connected());
-  const xcb_window_t hostWindow = host.MakeWindow(500, 400);
+TEST_F(WinScreenOnDisplay, ChildOfTheHostWindowShowsThePicturesAndFollowsTheWindow) {
   for (bool sharedMemory : {true, false}) {
     SCOPED_TRACE(sharedMemory ? "shared memory" : "put-image");
     if (!sharedMemory) standin::Faults::Script("shmget", 1, -1);
-    HWND window = Embed(hostWindow, 10, 20, 300, 200);
-    const xcb_window_t mirror = standin::win::ScreenWindowId(window);
+    const xcb_window_t mirror = EmbedOnScreen(10, 20, 300, 200);
     ASSERT_NE(mirror, 0u);
-    EXPECT_EQ(host.Children(hostWindow), std::vector<xcb_window_t>{mirror});
-    const testsupport::X11Geometry g = host.Geometry(mirror);
+    HWND window = child;
+    EXPECT_EQ(host->Children(hostWindow), std::vector<xcb_window_t>{mirror});
+    const testsupport::X11Geometry g = host->Geometry(mirror);
     EXPECT_EQ(g.x, 10);
     EXPECT_EQ(g.y, 20);
     EXPECT_EQ(g.width, 300);
     EXPECT_EQ(g.height, 200);
-    EXPECT_TRUE(host.Viewable(mirror));
+    EXPECT_TRUE(host->Viewable(mirror));
     EXPECT_EQ(standin::win::ScreenConnectionCount(), 1);
     EXPECT_GE(standin::win::ScreenEventFd(window), 0);
 
@@ -103,34 +125,30 @@ TEST_F(WinScreen, ChildOfTheHostWindowShowsThePicturesAndFollowsTheWindow) {
     standin::win::PresentWindowPixels(window, 300, 200, picture.data(), 300 * 4);
     standin::win::SyncScreen();
     EXPECT_EQ(standin::win::ScreenUsesSharedMemory(window), sharedMemory);
-    EXPECT_EQ(host.ReadPixels(mirror, 300, 200), Opaque(picture)) << "the server shows the layer's picture";
+    EXPECT_EQ(host->ReadPixels(mirror, 300, 200), Opaque(picture)) << "the server shows the layer's picture";
 
     // Covered and uncovered again: repainted from the last picture.
-    const xcb_window_t cover = host.MakeWindow(200, 100, 40, 60);
-    host.Destroy(cover);
+    const xcb_window_t cover = host->MakeWindow(200, 100, 40, 60);
+    host->Destroy(cover);
     Deliver();
-    EXPECT_EQ(host.ReadPixels(mirror, 300, 200), Opaque(picture)) << "exposed parts come back";
+    EXPECT_EQ(host->ReadPixels(mirror, 300, 200), Opaque(picture)) << "exposed parts come back";
 
     SetWindowPos(window, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
-    const testsupport::X11Geometry resized = host.Geometry(mirror);
+    const testsupport::X11Geometry resized = host->Geometry(mirror);
     EXPECT_EQ(resized.width, 420);
     EXPECT_EQ(resized.height, 260);
     EXPECT_EQ(resized.x, 10);
 
     EXPECT_EQ(standin::win::ScreenErrorCount(window), 0u);
     DestroyWindow(window);
-    EXPECT_TRUE(host.Children(hostWindow).empty()) << "the child goes with the window";
+    EXPECT_TRUE(host->Children(hostWindow).empty()) << "the child goes with the window";
     EXPECT_EQ(standin::win::ScreenConnectionCount(), 0) << "and the connection with its last window";
     standin::Faults::ClearAll();
   }
 }
 
-TEST_F(WinScreen, TheDisplaysDensityIsTheDefaultAndTheHostsScaleWins) {
-  THUMPKIN_REQUIRE_XVFB(server);
-  X11TestClient host;
-  ASSERT_TRUE(host.Connected());
-  host.SetResources("Xft.antialias:\t1\nXft.dpi:\t144\n");
-  const xcb_window_t hostWindow = host.MakeWindow(300, 200);
+TEST_F(WinScreenOnDisplay, TheDisplaysDensityIsTheDefaultAndTheHostsScaleWins) {
+  host->SetResources("Xft.antialias:\t1\nXft.dpi:\t144\n");
   HWND adopted = standin::win::AdoptForeignWindow(reinterpret_cast<void*>(uintptr_t(hostWindow)));
   standInHost = adopted;
   EXPECT_EQ(GetDpiForWindow(adopted), 144u);
@@ -140,14 +158,10 @@ TEST_F(WinScreen, TheDisplaysDensityIsTheDefaultAndTheHostsScaleWins) {
       << "adopting again keeps the host's scale";
 }
 
-TEST_F(WinScreen, HostDestroyingItsWindowFirstIsNotFatal) {
-  THUMPKIN_REQUIRE_XVFB(server);
-  X11TestClient host;
-  ASSERT_TRUE(host.Connected());
-  const xcb_window_t hostWindow = host.MakeWindow(300, 200);
-  HWND window = Embed(hostWindow, 0, 0, 200, 100);
-  ASSERT_NE(standin::win::ScreenWindowId(window), 0u);
-  host.Destroy(hostWindow);
+TEST_F(WinScreenOnDisplay, HostDestroyingItsWindowFirstIsNotFatal) {
+  ASSERT_NE(EmbedOnScreen(0, 0, 200, 100), 0u);
+  HWND window = child;
+  host->Destroy(hostWindow);
   const std::vector<uint32_t> picture = Picture(200, 100, 3);
   // Before and after the layer learnt of it: presents, resizes, cursors.
   standin::win::PresentWindowPixels(window, 200, 100, picture.data(), 200 * 4);
@@ -163,16 +177,12 @@ TEST_F(WinScreen, HostDestroyingItsWindowFirstIsNotFatal) {
   EXPECT_EQ(standin::win::ScreenConnectionCount(), 0);
 }
 
-TEST_F(WinScreen, PointerInputReachesTheWindowAndTheCursorFollowsTheLayer) {
-  THUMPKIN_REQUIRE_XVFB(server);
-  X11TestClient host;
-  ASSERT_TRUE(host.Connected());
-  const xcb_window_t hostWindow = host.MakeWindow(400, 300);
-  HWND window = Embed(hostWindow, 0, 0, 300, 200);
-  const xcb_window_t mirror = standin::win::ScreenWindowId(window);
+TEST_F(WinScreenOnDisplay, PointerInputReachesTheWindowAndTheCursorFollowsTheLayer) {
+  const xcb_window_t mirror = EmbedOnScreen(0, 0, 300, 200);
   ASSERT_NE(mirror, 0u);
-  host.MovePointer(mirror, 50, 60);
-  host.Click(1);
+  HWND window = child;
+  host->MovePointer(mirror, 50, 60);
+  host->Click(1);
   Deliver();
   std::vector<UINT> seen;
   for (const wintest::SeenMessage& m : wintest::Seen())
@@ -203,38 +213,34 @@ TEST_F(WinScreen, PointerInputReachesTheWindowAndTheCursorFollowsTheLayer) {
   EXPECT_EQ(standin::win::ScreenErrorCount(window), 0u);
 }
 
-TEST_F(WinScreen, KeyboardFocusOnlyWhileAnEditControlHasTheFocus) {
-  THUMPKIN_REQUIRE_XVFB(server);
-  X11TestClient host;
-  ASSERT_TRUE(host.Connected());
-  const xcb_window_t hostWindow = host.MakeWindow(400, 300);
-  HWND window = Embed(hostWindow, 0, 0, 300, 200);
-  const xcb_window_t mirror = standin::win::ScreenWindowId(window);
+TEST_F(WinScreenOnDisplay, KeyboardFocusOnlyWhileAnEditControlHasTheFocus) {
+  const xcb_window_t mirror = EmbedOnScreen(0, 0, 300, 200);
   ASSERT_NE(mirror, 0u);
+  HWND window = child;
   SetFocus(window);
   EXPECT_FALSE(standin::win::ScreenHoldsKeyboard(window)) << "the host keeps its keys";
-  EXPECT_NE(host.InputFocus(), mirror);
+  EXPECT_NE(host->InputFocus(), mirror);
 
   HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window, nullptr, nullptr,
                               nullptr);
   SetFocus(edit);
   EXPECT_TRUE(standin::win::ScreenHoldsKeyboard(window));
-  EXPECT_EQ(host.InputFocus(), mirror);
-  host.MovePointer(mirror, 20, 20);
-  ASSERT_TRUE(host.TypeKeysym('k'));
-  ASSERT_TRUE(host.TypeKeysym('4'));
+  EXPECT_EQ(host->InputFocus(), mirror);
+  host->MovePointer(mirror, 20, 20);
+  ASSERT_TRUE(host->TypeKeysym('k'));
+  ASSERT_TRUE(host->TypeKeysym('4'));
   Deliver();
   EXPECT_EQ(standin::win::EditText(edit), u"k4") << "typed keys reach the focused edit control";
 
   SetFocus(window);
   EXPECT_FALSE(standin::win::ScreenHoldsKeyboard(window));
-  EXPECT_NE(host.InputFocus(), mirror) << "the keyboard went back";
+  EXPECT_NE(host->InputFocus(), mirror) << "the keyboard went back";
 
   SetFocus(edit);
-  EXPECT_EQ(host.InputFocus(), mirror);
+  EXPECT_EQ(host->InputFocus(), mirror);
   DestroyWindow(edit);
   EXPECT_FALSE(standin::win::ScreenHoldsKeyboard(window)) << "a closed text entry gives the keyboard back";
-  EXPECT_NE(host.InputFocus(), mirror);
+  EXPECT_NE(host->InputFocus(), mirror);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // a second attach opens a new one.
 // Thread: ui (the test's main thread plays the host's).
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "tests/vst3/Vst3TestSupport.h"
@@ -30,17 +31,40 @@ size_t PixelCount(const ThumpkinStandInDisplay* display, void* window, std::vect
   return n;
 }
 
-TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
+// An editor view with a frame, as a host makes it before attaching.
+class Vst3EditorWindow : public ::testing::Test
 {
-  const ThumpkinStandInDisplay* display = StandInDisplay();
-  ASSERT_NE(display, nullptr) << "the bundle exports its headless display";
-  auto p = MakeInstance();
-  ASSERT_TRUE(p);
-  IPlugView* view = p->controller->createView("editor");
-  ASSERT_NE(view, nullptr);
-  auto* frame = new vst3host::PlugFrame();
-  view->setFrame(frame);
+protected:
+  void SetUp() override
+  {
+    display = StandInDisplay();
+    ASSERT_NE(display, nullptr) << "the bundle exports its headless display";
+    p = MakeInstance();
+    ASSERT_TRUE(p);
+    view = p->controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    frame = new vst3host::PlugFrame();
+    view->setFrame(frame);
+  }
+  void TearDown() override
+  {
+    if (view)
+    {
+      view->removed();
+      view->setFrame(nullptr);
+      view->release();
+    }
+    if (frame) frame->release();
+  }
 
+  const ThumpkinStandInDisplay* display = nullptr;
+  std::unique_ptr<vst3host::PluginInstance> p;
+  IPlugView* view = nullptr;
+  vst3host::PlugFrame* frame = nullptr;
+};
+
+TEST_F(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
+{
   const uint64_t hostWindow = 0x5A0000E1;
   ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), "X11EmbedWindowID"), kResultTrue);
   void* window = display->FindEmbeddedWindow(hostWindow);
@@ -63,7 +87,7 @@ TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   display->SendInput(window, kLeftButtonUp, 0, Point(1100, 450));
   display->Pump(100);
   bool resized = false;
-  for (const std::string& call : frame->calls) resized = resized || call.rfind("resizeView", 0) == 0;
+  for (const std::string& call : vst3host::CallsOf(frame->calls)) resized = resized || call.rfind("resizeView", 0) == 0;
   EXPECT_TRUE(resized) << "the drag reached the corner handle";
 
   EXPECT_EQ(view->removed(), kResultOk);
@@ -74,22 +98,10 @@ TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   ASSERT_NE(again, nullptr) << "a second attach reopens it";
   display->Pump(300);
   EXPECT_GT(PixelCount(display, again), 0u);
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
-  frame->release();
 }
 
-TEST(Vst3EditorWindow, TheHostsContentScaleOpensTheEditorAndStays)
+TEST_F(Vst3EditorWindow, TheHostsContentScaleOpensTheEditorAndStays)
 {
-  const ThumpkinStandInDisplay* display = StandInDisplay();
-  ASSERT_NE(display, nullptr);
-  auto p = MakeInstance();
-  ASSERT_TRUE(p);
-  IPlugView* view = p->controller->createView("editor");
-  ASSERT_NE(view, nullptr);
-  auto* frame = new vst3host::PlugFrame();
-  view->setFrame(frame);
   IPtr<IPlugViewContentScaleSupport> scale = QueryFrom<IPlugViewContentScaleSupport>(view);
   ASSERT_TRUE(scale);
   EXPECT_EQ(scale->setContentScaleFactor(0.f), kInvalidArgument);
@@ -116,11 +128,6 @@ TEST(Vst3EditorWindow, TheHostsContentScaleOpensTheEditorAndStays)
   EXPECT_EQ(calls.back(), "resizeView 0 0 1200 500") << "the host is asked for the new size";
   display->Pump(200);
   EXPECT_EQ(size(), std::make_pair(1200, 500));
-
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
-  frame->release();
 }
 
 } // namespace

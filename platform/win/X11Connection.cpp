@@ -4,6 +4,7 @@
 #include "platform/win/X11Connection.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,28 @@ uint32_t X11PixelFormat::Convert(uint32_t argb) const {
   const uint32_t pixel = ScaleChannel((argb >> 16) & 0xFF, redMask) | ScaleChannel((argb >> 8) & 0xFF, greenMask) |
                          ScaleChannel(argb & 0xFF, blueMask);
   return lsbFirst ? pixel : __builtin_bswap32(pixel);
+}
+
+uint32_t ParseXftDpi(std::string_view text) {
+  uint32_t dpi = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    constexpr std::string_view kKey = "Xft.dpi:";
+    if (line.substr(0, kKey.size()) == kKey) {
+      std::string_view value = line.substr(kKey.size());
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      double v = 0.0;  // "." is the decimal point whatever the host's locale
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+      // Only plausible screen densities; anything else leaves the default.
+      const bool plausible = error == std::errc() && end != value.data() && std::isfinite(v) && v >= 24.0 && v <= 960.0;
+      dpi = plausible ? uint32_t(std::lround(v)) : 0;
+    }
+    start = end + 1;
+  }
+  return dpi;
 }
 
 std::unique_ptr<X11Connection> X11Connection::Open() {
@@ -170,24 +193,7 @@ uint32_t X11Connection::XftDpi() {
   const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
                          size_t(xcb_get_property_value_length(reply)));
   std::free(reply);
-  // Lines "name:\tvalue"; the last Xft.dpi line wins, as in the resource database.
-  uint32_t dpi = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + start, end - start);
-    constexpr std::string_view kKey = "Xft.dpi:";
-    if (line.substr(0, kKey.size()) == kKey) {
-      const std::string value(line.substr(kKey.size()));
-      char* stop = nullptr;
-      const double v = std::strtod(value.c_str(), &stop);
-      // Only plausible screen densities; anything else leaves the default.
-      if (stop != value.c_str() && std::isfinite(v) && v >= 24.0 && v <= 960.0) dpi = uint32_t(std::lround(v));
-    }
-    start = end + 1;
-  }
-  return dpi;
+  return ParseXftDpi(text);
 }
 
 xcb_atom_t X11Connection::Atom(const char* name) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <xcb/xcb.h>
@@ -45,6 +46,11 @@ struct X11Key {
   int virtualKey = 0;
   uint32_t codepoint = 0;
 };
+
+// The Xft.dpi value of a resource database text ("name:\tvalue" lines; the
+// last Xft.dpi line decides); 0 when there is none or its value is not a
+// plausible density (a number from 24 to 960).
+uint32_t ParseXftDpi(std::string_view resources);
 
 class X11Connection {
  public:

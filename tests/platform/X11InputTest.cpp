@@ -1,11 +1,13 @@
 // Pointer input of a window on an X11 display as window messages, without a
 // display: double clicks by the layer's own time and distance, wheel notches,
-// button and modifier flags, leave tracking; and the keysym table.
+// button and modifier flags, leave tracking; the keysym table; the Xft.dpi
+// resource.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/win/X11Connection.h"
 #include "platform/win/X11Input.h"
 #include "platform/win/X11Keys.h"
 #include "tests/platform/WinTestWindows.h"
@@ -207,6 +209,31 @@ TEST(X11Keys, KeysymsBecomeTheVirtualKeysWindowsSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(standin::win::VirtualKeyOfKeysym(c.keysym), c.vk);
+  }
+}
+
+TEST(X11Resources, XftDpiComesFromTheResourceDatabase) {
+  struct Case {
+    const char* name;
+    const char* resources;
+    uint32_t dpi;
+  };
+  const Case cases[] = {
+      {"tab", "Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+      {"spaces and a fraction", "Xft.dpi:   96.4", 96},
+      {"the last line decides", "Xft.dpi:\t120\nXft.dpi:\t192\n", 192},
+      {"none", "Xft.antialias:\t1\n", 0},
+      {"empty", "", 0},
+      {"not a number", "Xft.dpi:\tlarge\n", 0},
+      {"implausibly small", "Xft.dpi:\t5\n", 0},
+      {"implausibly large", "Xft.dpi:\t1e9\n", 0},
+      {"not a finite number", "Xft.dpi:\tnan\n", 0},
+      {"another name", "Xft.dpiScale:\t2\nmyXft.dpi:\t200\n", 0},
+      {"a comma is no decimal point", "Xft.dpi:\t120,5\n", 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(standin::win::ParseXftDpi(c.resources), c.dpi);
   }
 }
 

@@ -120,9 +120,47 @@ void X11Mirror::Present(const uint32_t* pixels, int width, int height, size_t ro
                       uint16_t(h), 0, 0, format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, mShmSegment, 0);
     mShmBusy = true;
   } else {
-    PutRows(pixels, rowWords, 0, 0, w, h);
+    PutChanges(pixels, rowWords, width, height, w, h);
   }
   xcb_flush(mConnection->Raw());
+}
+
+void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h) {
+  // Without shared memory every pixel crosses the connection: send only the
+  // bands of rows that changed since the last picture, each from its leftmost
+  // to its rightmost changed column.
+  const bool comparable = mSentWidth == width && mSentHeight == height;
+  if (!comparable) {
+    PutRows(pixels, rowWords, 0, 0, w, h);
+  } else {
+    int top = -1, left = w, right = 0;
+    auto send = [&](int bottom) {
+      if (top >= 0) PutRows(pixels + size_t(top) * rowWords + size_t(left), rowWords, left, top, right - left, bottom - top);
+      top = -1;
+      left = w;
+      right = 0;
+    };
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* now = pixels + size_t(y) * rowWords;
+      const uint32_t* was = mSent.data() + size_t(y) * size_t(width);
+      if (std::memcmp(now, was, sizeof(uint32_t) * size_t(w)) == 0) {
+        send(y);
+        continue;
+      }
+      int first = 0, last = w;
+      while (now[first] == was[first]) ++first;
+      while (now[last - 1] == was[last - 1]) --last;
+      if (top < 0) top = y;
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+    send(h);
+  }
+  mSent.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(mSent.data() + size_t(y) * size_t(width), pixels + size_t(y) * rowWords, sizeof(uint32_t) * size_t(width));
+  mSentWidth = width;
+  mSentHeight = height;
 }
 
 void X11Mirror::Repaint(int x, int y, int width, int height) {
@@ -151,7 +189,8 @@ void X11Mirror::PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, i
   const size_t rowBytes = size_t(width) * sizeof(uint32_t);
   const size_t room = mConnection->MaxRequestBytes() > 64 ? mConnection->MaxRequestBytes() - 32 : rowBytes;
   const int rowsPerRequest = int(std::max<size_t>(1, room / rowBytes));
-  std::vector<uint32_t> strip(size_t(width) * size_t(std::min(rowsPerRequest, height)));
+  std::vector<uint32_t>& strip = mStrip;  // kept: pictures come at the display rate
+  strip.resize(size_t(width) * size_t(std::min(rowsPerRequest, height)));
   for (int row = 0; row < height; row += rowsPerRequest) {
     const int n = std::min(rowsPerRequest, height - row);
     for (int r = 0; r < n; ++r) {

@@ -52,6 +52,7 @@ class X11Mirror {
  private:
   void Repaint(int x, int y, int width, int height);
   void PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, int width, int height);
+  void PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h);
   bool EnsureSharedMemory(size_t bytes);
   void ReleaseSharedMemory();
   void WaitForSharedMemory();
@@ -78,6 +79,11 @@ class X11Mirror {
   bool mHoldsKeyboard = false;
   xcb_window_t mSavedFocus = XCB_WINDOW_NONE;
   X11PointerInput mPointer;
+  std::vector<uint32_t> mStrip;  // rows on their way to the server (put-image)
+  // The last picture sent by put-image, to send only what changed.
+  std::vector<uint32_t> mSent;
+  int mSentWidth = 0;
+  int mSentHeight = 0;
 };
 
 }  // namespace standin::win

@@ -126,6 +126,14 @@ TEST_F(WinScreenOnDisplay, ChildOfTheHostWindowShowsThePicturesAndFollowsTheWind
     standin::win::SyncScreen();
     EXPECT_EQ(standin::win::ScreenUsesSharedMemory(window), sharedMemory);
     EXPECT_EQ(host->ReadPixels(mirror, 300, 200), Opaque(picture)) << "the server shows the layer's picture";
+    std::vector<uint32_t> next = picture;  // a frame where only a square changed
+    for (int y = 50; y < 80; ++y)
+      for (int x = 120; x < 170; ++x) next[size_t(y) * 300 + x] = 0xFF102030u + uint32_t(x);
+    standin::win::PresentWindowPixels(window, 300, 200, next.data(), 300 * 4);
+    standin::win::SyncScreen();
+    EXPECT_EQ(host->ReadPixels(mirror, 300, 200), Opaque(next)) << "and the next one";
+    standin::win::PresentWindowPixels(window, 300, 200, picture.data(), 300 * 4);
+    standin::win::SyncScreen();
 
     // Covered and uncovered again: repainted from the last picture.
     const xcb_window_t cover = host->MakeWindow(200, 100, 40, 60);

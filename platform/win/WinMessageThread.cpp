@@ -27,8 +27,10 @@ struct MessageThreadState {
   std::thread thread;
   std::atomic<bool> stop{false};
   std::atomic<DWORD> threadId{0};
-  int paused = 0;       // pauses asked for (a host's run loop pumps meanwhile)
-  bool parked = false;  // the thread waits for the pauses to end
+  // Pauses asked for (a host's run loop pumps meanwhile). Changed under
+  // `lock`; the thread reads it under the user-interface lock before every
+  // dispatch, so a pauser that holds that lock knows the thread is idle.
+  std::atomic<int> paused{0};
   std::condition_variable parkChange;
 };
 MessageThreadState& M() {
@@ -54,11 +56,21 @@ void RetakeUserInterfaceLock(int depth) {
 // parked (the loop then checks again).
 bool ParkWhilePaused(MessageThreadState& m) {
   std::unique_lock<std::mutex> guard(m.lock);
-  if (m.paused == 0 || m.stop.load()) return false;
-  m.parked = true;
-  m.parkChange.notify_all();
-  m.parkChange.wait(guard, [&] { return m.paused == 0 || m.stop.load(); });
-  m.parked = false;
+  if (m.paused.load() == 0 || m.stop.load()) return false;
+  m.parkChange.wait(guard, [&] { return m.paused.load() == 0 || m.stop.load(); });
+  return true;
+}
+
+// One step of the loop under the user-interface lock: the display's events
+// or one message, unless a pause came meanwhile. False when there was
+// nothing to do (or a pause).
+bool DispatchOne(MessageThreadState& m, bool displayEvents) {
+  UserInterfaceLockGuard uiLock;
+  if (m.paused.load() != 0 || m.stop.load()) return false;
+  if (displayEvents) return ProcessScreenEvents() > 0;
+  MSG msg;
+  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message != WM_QUIT) DispatchMessageW(&msg);  // the layer's thread ends only with its last user
   return true;
 }
 
@@ -70,15 +82,10 @@ void MessageLoop(std::promise<void>* ready) {
   ready->set_value();  // the starter may go on: the queue is pumped from now on
   while (!m.stop.load()) {
     if (ParkWhilePaused(m)) continue;
-    ProcessScreenEvents();
-    MSG msg;
+    DispatchOne(m, true);
     bool any = false;
-    while (!m.stop.load() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      any = true;
-      if (msg.message == WM_QUIT) continue;  // the layer's thread ends only with its last user
-      DispatchMessageW(&msg);
-    }
-    if (any || m.stop.load()) continue;
+    while (DispatchOne(m, false)) any = true;
+    if (any || m.stop.load() || m.paused.load() != 0) continue;
     // Display events do not wake the queue: look for them every pump period.
     const int64_t longest = ScreenConnectionCount() > 0 ? kPumpPeriodMs : 20;
     int64_t waitMs = MsUntilNextTimer(*queue);
@@ -185,35 +192,30 @@ DWORD MessageThreadId() { return M().threadId.load(); }
 
 void PauseMessageThread() {
   auto& m = M();
-  std::unique_lock<std::mutex> guard(m.lock);
-  ++m.paused;
-  if (!m.thread.joinable() || m.thread.get_id() == std::this_thread::get_id() || m.parked) return;
+  {
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.paused.fetch_add(1);
+  }
   LayerQueue()->wake.notify_all();
-  // The thread may be waiting for the user-interface lock to dispatch one
-  // more message: let it, then it parks.
-  const int depth = ReleaseUserInterfaceLock();
-  m.parkChange.wait(guard, [&] { return m.parked || !m.thread.joinable() || m.paused == 0; });
-  guard.unlock();
-  RetakeUserInterfaceLock(depth);
+  // A message the thread dispatches right now finishes first; after it the
+  // thread sees the pause under the same lock and dispatches nothing more.
+  UserInterfaceLockGuard barrier;
 }
 
 void ResumeMessageThread() {
   auto& m = M();
   std::lock_guard<std::mutex> guard(m.lock);
-  if (m.paused > 0 && --m.paused == 0) m.parkChange.notify_all();
+  if (m.paused.load() > 0 && m.paused.fetch_sub(1) == 1) m.parkChange.notify_all();
 }
 
-bool MessageThreadPaused() {
-  std::lock_guard<std::mutex> guard(M().lock);
-  return M().paused > 0;
-}
+bool MessageThreadPaused() { return M().paused.load() > 0; }
 
 int PumpLayerQueue(int maxMessages) {
   auto& m = M();
   bool layerQueue;
   {
     std::lock_guard<std::mutex> guard(m.lock);
-    if (m.thread.joinable() && m.paused == 0) return 0;  // the message thread pumps
+    if (m.thread.joinable() && m.paused.load() == 0) return 0;  // the message thread pumps
     layerQueue = m.thread.joinable();
   }
   UserInterfaceLockGuard uiLock;

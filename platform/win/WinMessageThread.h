@@ -39,9 +39,10 @@ DWORD MessageThreadId();  // 0 while not running
 // Hosts with a run loop of their own (Linux VST 3 hosts) want the plug-in's
 // calls on the thread that runs it. While paused (counted: as many resumes as
 // pauses), the message thread dispatches nothing and the host's run loop
-// pumps the layer's queue with PumpLayerQueue. Pause returns once the thread
-// no longer dispatches (letting go of the user-interface lock meanwhile); a
-// thread started while paused starts parked. Resume lets it pump again.
+// pumps the layer's queue with PumpLayerQueue. Pause returns once a message
+// the thread was dispatching has finished (it takes the user-interface lock
+// once); a thread started while paused starts parked. Resume lets it pump
+// again.
 void PauseMessageThread();
 void ResumeMessageThread();
 bool MessageThreadPaused();

@@ -251,4 +251,20 @@ TEST_F(WinScreenOnDisplay, KeyboardFocusOnlyWhileAnEditControlHasTheFocus) {
   EXPECT_NE(host->InputFocus(), mirror);
 }
 
+TEST_F(WinScreenOnDisplay, ADisplayThatGoesAwayLeavesTheWindowHeadless) {
+  ASSERT_NE(EmbedOnScreen(0, 0, 200, 100), 0u);
+  HWND window = child;
+  host.reset();
+  server.reset();  // the X server ends
+  const std::vector<uint32_t> picture = Picture(200, 100, 5);
+  standin::win::PresentWindowPixels(window, 200, 100, picture.data(), 200 * 4);
+  standin::win::ProcessScreenEvents();
+  standin::win::PresentWindowPixels(window, 200, 100, picture.data(), 200 * 4);
+  SetWindowPos(window, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER);
+  standin::win::ProcessScreenEvents();
+  EXPECT_EQ(standin::win::ScreenConnectionCount(), 0) << "the lost connection is let go";
+  EXPECT_EQ(standin::win::ScreenWindowId(window), 0u);
+  EXPECT_EQ(standin::win::ReadWindowPixels(window).pixels, picture) << "the in-memory window lives on";
+}
+
 }  // namespace

@@ -135,7 +135,8 @@ void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, i
   } else {
     int top = -1, left = w, right = 0;
     auto send = [&](int bottom) {
-      if (top >= 0) PutRows(pixels + size_t(top) * rowWords + size_t(left), rowWords, left, top, right - left, bottom - top);
+      if (top >= 0)
+        PutRows(pixels + size_t(top) * rowWords + size_t(left), rowWords, left, top, right - left, bottom - top);
       top = -1;
       left = w;
       right = 0;
@@ -158,7 +159,8 @@ void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, i
   }
   mSent.resize(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
-    std::memcpy(mSent.data() + size_t(y) * size_t(width), pixels + size_t(y) * rowWords, sizeof(uint32_t) * size_t(width));
+    std::memcpy(mSent.data() + size_t(y) * size_t(width), pixels + size_t(y) * rowWords,
+                sizeof(uint32_t) * size_t(width));
   mSentWidth = width;
   mSentHeight = height;
 }
@@ -315,8 +317,8 @@ void X11Mirror::ReturnKeyboard() {
   if (stillOurs) {
     // Back to whoever had it; the pointer root when that window is gone.
     const bool savedLives = mSavedFocus > XCB_INPUT_FOCUS_POINTER_ROOT && mConnection->WindowExists(mSavedFocus);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, savedLives ? mSavedFocus : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT),
-                        XCB_CURRENT_TIME);
+    const xcb_window_t next = savedLives ? mSavedFocus : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, next, XCB_CURRENT_TIME);
   }
   mConnection->Sync();
 }

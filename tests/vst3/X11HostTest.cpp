@@ -181,7 +181,8 @@ TEST_F(X11Host, CallsIntoTheHostArriveOnTheRunLoopThread) {
   ASSERT_EQ(plugin->SetState(state), kResultOk);
   auto edits = [&] {
     const std::vector<std::string> calls = vst3host::CallsOf(plugin->handler->calls);
-    return std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("performEdit", 0) == 0; });
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const std::string& c) { return c.rfind("performEdit", 0) == 0; });
   };
   ASSERT_TRUE(runLoop->RunUntil([&] { return edits() > 0; }, kLongestWaitMs));
   const std::vector<std::thread::id> threads = vst3host::ThreadsOf(plugin->handler->threads);

@@ -11,6 +11,7 @@
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
 #include "planes/TextDrawing.h"
+#include "widgets/OverlayPlane.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -37,13 +38,8 @@ ContextMenu::MenuPoint::MenuPoint(std::string caption, std::function<void()> act
       HideWhileHeld(hideWhileHeld) {}
 
 ContextMenu::ContextMenu(VELMOR::Hub* hub, const std::string& name) : Hub(hub) {
-  LayoutManager::LayoutRect* parent =
-      hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
-  Plane.Construct(hub, name, -1, nullptr, nullptr, parent, false);
+  ConstructOverlayPlane(Plane, hub, name);
   RemoteFunctions();
-  Plane.DrawStyle = false;
-  Plane.Cached = false;
-  Plane.AlwaysRedraw = true;
   Plane.Hide(true);
 }
 

@@ -12,6 +12,7 @@
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
+#include "widgets/OverlayPlane.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -34,15 +35,13 @@ const std::string kLineBreak = "<br>";
 
 ToolTips::ToolTips(VELMOR::Hub* hub, const std::string& name)
     : Hub(hub), Style(0.1f, ikit::igfx::IColor(255, 50, 50, 50)), Region(NoRect()) {
-  LayoutManager::LayoutRect* parent =
-      hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
-  Plane.Construct(hub, name, -1, nullptr, nullptr, parent, false);
+  ConstructOverlayPlane(Plane, hub, name);
   RemoteFunctions();
-  Plane.DrawStyle = false;
-  Plane.Cached = false;
-  Plane.AlwaysRedraw = true;
   Plane.SetIgnoreMouse(true);
   Style.BorderOn = true;
+  // Idle from the start: the tiny rectangle keeps the plane on screen, so
+  // that its frame update runs, without repainting the editor every frame.
+  HidePlane();
 }
 
 void ToolTips::RemoteFunctions() {

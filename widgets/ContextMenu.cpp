@@ -9,7 +9,6 @@
 
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
-#include "planes/PlugMaster.h"
 #include "planes/TextDrawing.h"
 #include "widgets/OverlayPlane.h"
 #include "widgets/WidgetGeometry.h"

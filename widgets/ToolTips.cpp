@@ -9,7 +9,6 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
-#include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "widgets/OverlayPlane.h"

@@ -117,7 +117,7 @@ void ContextMenu::OnPress(float x, float y, const IMouseMod& mod) {
     if (action) action();
     if (mMenuSerial != serial) return;  // the action opened or closed a menu itself
     Close(x, y);
-    if (Current.Points.empty()) return;
+    if (mMenuSerial != serial) return;  // closed (its OnClose may have opened the next menu)
   }
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "curves/SplinePoint.h"
+
 namespace VELMOR {
 
 class DeviceAutomation;
@@ -23,6 +25,7 @@ class LaneState {
   bool useValue = false;
   std::function<double(double)> fromDisplay;
   std::function<double(double)> toDisplay;
+  SplinePointList points;     // deep copy of the lane's curve; the render's own
   std::vector<double> table;  // curve heights 0..1, one per sample of the signal
 
   // Whether the worker renders a table for this lane before the device runs.

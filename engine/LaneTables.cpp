@@ -1,10 +1,13 @@
 // Curve tables of the lanes that follow their curves.
 // Thread: render.
+#include "curves/BezierEvaluation.h"
 #include "engine/DeviceDSP.h"
 
 namespace VELMOR {
 
-// Waiting for the curve model: the tables are left as they are.
-void DeviceDSP::RenderLaneTables() {}
+void DeviceDSP::RenderLaneTables() {
+  for (auto& state : laneStates)
+    if (state && state->NeedsTable()) BezierEvaluation::GetBezierData(&state->table, signalLength, &state->points);
+}
 
 }  // namespace VELMOR

@@ -184,6 +184,24 @@ TEST_F(BranchTest, TheBandSoloMaskSumsOnlyMarkedBandsOfASoloedDevice) {
   }
 }
 
+TEST_F(ChainWalkTest, ALaneInCurveModeIsEvaluatedFromItsCopiedPointsBeforeTheDeviceRuns) {
+  auto source = Make<ConstantSourceDsp>(0.5, 0.5);
+  auto& pan = source->laneStates[1];
+  pan->useValue = false;
+  pan->points = {std::make_shared<VELMOR::BezierSplinePoint>(0.0, 0.0, 0.5, 0.5, true, false, false),
+                 std::make_shared<VELMOR::BezierSplinePoint>(1.0, 0.0, 0.5, 0.5, true, false, false)};
+  auto& width = source->laneStates[2];
+  width->staticOnly = true;  // never evaluated, even out of constant mode
+  width->useValue = false;
+  width->value = 100.0;
+  Feed(Root(), Item(source));
+  Render();
+  EXPECT_EQ(pan->table, std::vector<double>(kSignal, 0.0));  // one height per sample of the signal
+  EXPECT_TRUE(width->table.empty());
+  EXPECT_DOUBLE_EQ(Left(kSignal + kTail - 1), 0.5);
+  EXPECT_EQ(Right(kSignal + kTail - 1), 0.0);  // hard left, held through the tail
+}
+
 TEST_F(ChainWalkTest, PeakIndicesNameTheFirstLoudestSample) {
   auto dsp = Make<ConstantSourceDsp>(0.0, 0.0);
   dsp->render = [d = dsp.get()] {

@@ -68,11 +68,19 @@ bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right,
     if (!dsp.ProcessDevice(left, right)) return false;
     dsp.ApplyPanWidth(dsp.wetLeft, dsp.wetRight);
     dsp.ApplyVolume(dsp.wetLeft, dsp.wetRight);
+    // The output is kept for the oscillogram, and a copy of it is the pair
+    // the children process and the chain mixes. Nothing reads the wet
+    // buffers before the device's next ProcessDevice, so they serve as that
+    // pair; without children the kept output itself does (no copy at all).
+    if (child->Children.empty()) {
+      dsp.outLeft.swap(dsp.wetLeft);
+      dsp.outRight.swap(dsp.wetRight);
+      if (dsp.IsActive()) dsp.MixDryWet(left, left, dsp.outLeft, right, right, dsp.outRight);
+      continue;
+    }
     dsp.outLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
     dsp.outRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
-    // The wet buffers serve as the device's local mix pair from here on:
-    // nothing else reads them before the device's next ProcessDevice.
-    if (!child->Children.empty() && !Walk(dsp.wetLeft, dsp.wetRight, *child)) return false;
+    if (!Walk(dsp.wetLeft, dsp.wetRight, *child)) return false;
     if (dsp.IsActive()) dsp.MixDryWet(left, left, dsp.wetLeft, right, right, dsp.wetRight);
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VELMOR {
 namespace {
@@ -13,6 +14,23 @@ double MaxMagnitude(const std::vector<double>& samples, size_t count) {
   for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
   return peak;
 }
+
+// The factor of a curve height on the -30..+30 dB range; flat stretches of
+// a curve reuse the last factor instead of calling exp again.
+class DecibelCurve {
+ public:
+  double Factor(double height) {
+    if (height != mHeight) {
+      mHeight = height;
+      mFactor = std::exp((height * 60.0 - 30.0) * DeviceDSP::kDecibelToExponent);
+    }
+    return mFactor;
+  }
+
+ private:
+  double mHeight = std::numeric_limits<double>::quiet_NaN();
+  double mFactor = 1.0;
+};
 
 void Scale(std::vector<double>& samples, double factor) {
   if (factor == 1.0) return;
@@ -59,8 +77,9 @@ void DeviceDSP::ApplyPanWidth(std::vector<double>& left, std::vector<double>& ri
       Scale(left, factor);
       Scale(right, factor);
     } else {
+      DecibelCurve curve;
       for (size_t i = 0; i < n; ++i) {
-        const double factor = std::exp((gain->Height(i) * 60.0 - 30.0) * kDecibelToExponent);
+        const double factor = curve.Factor(gain->Height(i));
         left[i] *= factor;
         right[i] *= factor;
       }
@@ -111,9 +130,10 @@ void DeviceDSP::ApplyVolume(std::vector<double>& left, std::vector<double>& righ
     Scale(right, factor);
     return;
   }
+  DecibelCurve curve;
   for (size_t i = 0; i < left.size(); ++i) {
     const double height = level.Height(i);
-    const double factor = isEffect ? height : std::exp((height * 60.0 - 30.0) * kDecibelToExponent);
+    const double factor = isEffect ? height : curve.Factor(height);
     left[i] *= factor;
     right[i] *= factor;
   }
@@ -134,9 +154,22 @@ void DeviceDSP::MixDryWet(std::vector<double>& outLeft, std::vector<double>& dry
     }
     return;
   }
-  // The wet signal was already scaled by the mix in ApplyVolume.
+  // The wet signal was already scaled by the mix in ApplyVolume. A constant
+  // mix of 1 keeps the wet signal alone and one of 0 the dry signal alone.
   const bool constant = mix.ReadsConstant();
   const double constantDry = 1.0 - mix.value;
+  if (constant && constantDry == 0.0) {
+    std::copy(wetLeft.begin(), wetLeft.end(), outLeft.begin());
+    std::copy(wetRight.begin(), wetRight.end(), outRight.begin());
+    return;
+  }
+  if (constant && constantDry == 1.0) {
+    for (size_t i = 0; i < count; ++i) {
+      outLeft[i] = dryLeft[i] + wetLeft[i];
+      outRight[i] = dryRight[i] + wetRight[i];
+    }
+    return;
+  }
   for (size_t i = 0; i < count; ++i) {
     const double dry = constant ? constantDry : 1.0 - mix.Height(i);
     outLeft[i] = dry * dryLeft[i] + wetLeft[i];

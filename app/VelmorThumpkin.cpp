@@ -11,6 +11,7 @@
 #include "host/IKitProcessor.h"
 #include "host/MidiEngine.h"
 #include "host/SyncEngine.h"
+#include "planes/ImageManager.h"
 
 namespace VELMOR {
 

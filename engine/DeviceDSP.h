@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/LaneState.h"
@@ -81,6 +82,10 @@ class DeviceDSP {
   std::vector<double> spareBufferB;
   std::vector<double> displayBuffer;  // mono oscillogram of the last result
   std::vector<double> spareBufferD;
+  // A device that renders branches keeps each branch's output itself; its
+  // oscillogram shows the branch of its row's current sub-chain. Empty for
+  // the others.
+  std::function<std::pair<const std::vector<double>*, const std::vector<double>*>(int)> branchOutputs;
   bool isEffect = true;
   std::function<bool()> abortCheck;
   std::function<void()> spareHook = [] {};

@@ -1,5 +1,5 @@
 // The host state holder: record reading and the pending-text queue.
-// Threads: Unserialize and QueueText on any host thread; TakeQueued on ui.
+// Thread: any host thread for Unserialize and QueueText; ui for TakeQueued.
 // Owns its texts and callbacks.
 #include "app/SaveState.h"
 

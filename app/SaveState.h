@@ -1,6 +1,6 @@
 // The host state holder: the current host state text, the queue of texts the
 // host handed over that wait for the idle step, and the owner's callbacks.
-// Threads: Unserialize may run on any host thread (project loading); the idle
+// Thread: any host thread may run Unserialize (project loading); the idle
 // step takes texts on the ui thread. Only LoadQueue is shared; it is guarded by
 // a lock held just while one text goes in or comes out. Owns its texts.
 #pragma once
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace VELMOR {
 

@@ -1,5 +1,5 @@
 // The least main object: hub, parameters, idle step and a silent sample function.
-// Thread: see VelmorThumpkin.h.
+// Thread: setup, ui and audio (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include "graphics/IGfxEditorDelegate.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
+#include "planes/MidiEngine.h"
 #include "planes/ImageManager.h"
+#include "planes/SyncEngine.h"
 
 namespace VELMOR {
 

@@ -3,7 +3,7 @@
 // engines, defines the six host parameters, reacts to their changes, runs the
 // idle step (idle callbacks, one queued state text per tick, tuning tasks)
 // and renders silence sample by sample.
-// Thread: Construct and the destructor on setup; OnIdle and the state on ui;
+// Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
 // RenderSample on audio. Owns the hub, the engines and the state holder.
 #pragma once

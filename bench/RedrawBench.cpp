@@ -2,7 +2,7 @@
 // (rounded rectangles, gradients, strokes and a layer with a shadow) at draw
 // scale 1 and 2, offscreen through the kit renderer. Time per frame is the
 // benchmark's time per iteration; the goal is well under 16 ms at scale 1.
-// Thread: benchmark main thread. Owns its editor context.
+// Thread: ui (the benchmark's main thread). Owns its editor context.
 #include <benchmark/benchmark.h>
 
 #include <memory>

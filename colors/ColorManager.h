@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "planes/VelmorColor.h"
+#include "foundation/VelmorColor.h"
 
 namespace VELMOR {
 

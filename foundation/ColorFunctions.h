@@ -4,8 +4,10 @@
 // Channels computed in floating point are clamped to 0..255 and then truncated toward zero.
 #pragma once
 
-#include "graphics/IGraphicsTypes.h"
-#include "planes/VelmorColor.h"
+#include "foundation/IColor.h"
+#include "foundation/IPattern.h"
+#include "foundation/IRECT.h"
+#include "foundation/VelmorColor.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // Files, folders and clipboard files on the window layer and std::filesystem.
-// Thread: see Files.h.
+// Thread: ui and any (see Files.h).
 #include "foundation/Files.h"
 
 #include <fcntl.h>

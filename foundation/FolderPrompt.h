@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/Files.h"
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace VELMOR {
 

@@ -2,7 +2,9 @@
 // gradient of them across a rectangle. Thread: any (pure). Owns nothing.
 #pragma once
 
-#include "graphics/IGraphicsTypes.h"
+#include "foundation/IColor.h"
+#include "foundation/IPattern.h"
+#include "foundation/IRECT.h"
 
 namespace VELMOR {
 

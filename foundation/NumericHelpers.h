@@ -3,7 +3,7 @@
 // a rectangle. Thread: any (pure functions). Owns nothing.
 #pragma once
 
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 #include <array>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "foundation/PitchText.h"
 
 #include "foundation/StringUtils.h"
-#include "host/SyncEngine.h"
+#include "foundation/TransportRates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,7 +127,7 @@ double TextToSemitones(const std::string& text)
 
 double SamplesToMs(double samples)
 {
-  const double rate = SyncEngine::SampleRate.load(std::memory_order_relaxed);
+  const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
   if (!(rate > 0.0)) return 0.0;
   return samples / (rate / 1000.0);
 }

@@ -3,8 +3,8 @@
 
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
-#include "host/SyncEngine.h"
-#include "planes/TextTests.h"
+#include "foundation/TransportRates.h"
+#include "foundation/TextTests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@ namespace VELMOR {
 
 namespace {
 
-double Rate() { return SyncEngine::SampleRate.load(std::memory_order_relaxed); }
-double BeatSamples() { return SyncEngine::SamplesPerBeat.load(std::memory_order_relaxed); }
+double Rate() { return TransportRates::SampleRate.load(std::memory_order_relaxed); }
+double BeatSamples() { return TransportRates::SamplesPerBeat.load(std::memory_order_relaxed); }
 
 // A unit number read from stored text, or fallback when it is no whole number in int range.
 int UnitFrom(double v, int fallback)

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/BarFraction.h"
-#include "graphics/IMouseMod.h"
+#include "foundation/IMouseMod.h"
 
 #include <cstdint>
 #include <limits>

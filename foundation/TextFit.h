@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/IGraphicsConstants.h"
-#include "graphics/IText.h"
+#include "foundation/IGraphicsConstants.h"
+#include "foundation/IText.h"
 
 namespace VELMOR {
 

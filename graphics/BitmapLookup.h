@@ -5,7 +5,7 @@
 #pragma once
 
 #include "graphics/APIBitmap.h"
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/WinResourceLookup.h"
 
 namespace ikit::igfx {

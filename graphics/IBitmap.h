@@ -3,7 +3,7 @@
 // Thread: ui.
 #pragma once
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace ikit::igfx {
 

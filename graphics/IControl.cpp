@@ -10,7 +10,7 @@
 
 #include "graphics/IGfx.h"
 #include "graphics/IGfxEditorDelegate.h"
-#include "host/IParam.h"
+#include "foundation/IParam.h"
 
 namespace ikit::igfx {
 

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/IGestureInfo.h"
 #include "graphics/IGraphicsTypes.h"
-#include "host/IMidiMsg.h"
+#include "foundation/IMidiMsg.h"
 #include "platform/vst3/FObject.h"
 #include "platform/vst3/VstController.h"
 

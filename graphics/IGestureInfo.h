@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/IMouseMod.h"
+#include "foundation/IMouseMod.h"
 
 namespace ikit::igfx {
 

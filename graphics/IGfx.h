@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/IBitmap.h"
 #include "graphics/IControl.h"
 #include "graphics/IGestureInfo.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/IEditorDelegate.h"
+#include "foundation/IEditorDelegate.h"
 
 namespace ikit::igfx {
 

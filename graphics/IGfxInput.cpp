@@ -10,7 +10,7 @@
 #include "graphics/ICornerResizerControl.h"
 #include "graphics/IGfx.h"
 #include "graphics/IGfxEditorDelegate.h"
-#include "host/IParam.h"
+#include "foundation/IParam.h"
 #include "platform/vst3/VstController.h"
 #include "platform/vst3/VstView.h"
 

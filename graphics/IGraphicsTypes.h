@@ -3,13 +3,13 @@
 // bitmap handles. Thread: any. Owns nothing.
 #pragma once
 
+#include "foundation/IColor.h"
+#include "foundation/IGraphicsConstants.h"
+#include "foundation/IMouseMod.h"
+#include "foundation/IPattern.h"
+#include "foundation/IRECT.h"
+#include "foundation/IText.h"
+#include "foundation/ITransform.h"
 #include "graphics/IBitmap.h"
 #include "graphics/IBlend.h"
-#include "graphics/IColor.h"
-#include "graphics/IGraphicsConstants.h"
-#include "graphics/IMouseMod.h"
-#include "graphics/IPattern.h"
-#include "graphics/IRECT.h"
 #include "graphics/IRECTList.h"
-#include "graphics/IText.h"
-#include "graphics/ITransform.h"

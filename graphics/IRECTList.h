@@ -3,8 +3,8 @@
 // Thread: ui (not locked; the owner serialises). Owns its buffer.
 #pragma once
 
-#include "graphics/HeapBuffer.h"
-#include "graphics/IRECT.h"
+#include "foundation/HeapBuffer.h"
+#include "foundation/IRECT.h"
 
 namespace ikit::igfx {
 

@@ -1,7 +1,7 @@
 // Fonts as the window layer hands them to the renderer: the platform font
 // (a GDI font handle that can return its file's bytes), the bytes with the
 // chosen face, and the face's information read in place from the bytes.
-// Thread: the user-interface thread. FontFileData owns its bytes; a
+// Thread: ui. FontFileData owns its bytes; a
 // FontFaceInfo points into bytes owned by someone else.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "platform/win/WinTypes.h"
 
 namespace ikit::igfx {

@@ -1,5 +1,5 @@
 // The process-wide bitmap and SVG caches.
-// Thread: see the header.
+// Thread: ui (see the header).
 #include "graphics/ResourceCaches.h"
 
 namespace ikit::igfx {

@@ -1,7 +1,7 @@
 // The process-wide caches of decoded bitmaps and parsed SVG documents that
 // every editor of the process shares. Lock order: the bitmap cache before the
 // SVG cache, always.
-// Thread: the user-interface thread in practice; every access holds the
+// Thread: ui in practice; every access holds the
 // cache's lock. Each cache owns its entries' bitmaps and documents.
 #pragma once
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace ikit::igfx {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/PlatformFont.h"
 #include "graphics/SharedResourceCache.h"
 #include "platform/kit/KitTypeface.h"

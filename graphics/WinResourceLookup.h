@@ -4,7 +4,7 @@
 // Thread: any (no state of its own); called on the user-interface thread.
 #pragma once
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "platform/win/WinTypes.h"
 
 namespace ikit::igfx {

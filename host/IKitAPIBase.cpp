@@ -1,5 +1,5 @@
 // Identity, editor-to-host notifications, host identification and the idle tick.
-// Thread: see IKitAPIBase.h.
+// Thread: ui and audio (see IKitAPIBase.h).
 #include "host/IKitAPIBase.h"
 
 #include <cctype>

@@ -13,7 +13,7 @@
 #include "host/IKitPluginBase.h"
 #include "host/IKitQueue.h"
 #include "host/IKitTimer.h"
-#include "host/PluginConfig.h"
+#include "foundation/PluginConfig.h"
 
 namespace ikit {
 

@@ -1,5 +1,5 @@
 // Presets and the parameter part of the host state chunk.
-// Thread: see IKitPluginBase.h.
+// Thread: any host thread that asks for state, and ui (see IKitPluginBase.h).
 #include "host/IKitPluginBase.h"
 
 #include <bit>

@@ -1,13 +1,13 @@
 // ikit::IKitPluginBase: the API-neutral layer of the plug-in object: the
 // preset list, the plug-in's identity (names, codes, version, host, API) and
 // the parameter values as raw doubles inside the host state chunk.
-// Thread: SerializeParams/UnserializeParams run on the host thread that asks
-// for or delivers state (parameter values are atomic, so audio may run);
-// presets are touched only from the host's controller calls.
+// Thread: any host thread that asks for or delivers state runs
+// SerializeParams/UnserializeParams (parameter values are atomic, so audio may
+// run); presets are touched only from the host's controller calls.
 // Owns the presets and identity texts; the parameters belong to the delegate base.
 #pragma once
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/IGfxEditorDelegate.h"
 
 namespace ikit {

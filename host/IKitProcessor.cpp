@@ -1,6 +1,6 @@
 // The audio processor base: channel configurations and records, pass-through
 // and the default entry points.
-// Thread: see IKitProcessor.h.
+// Thread: audio and setup (see IKitProcessor.h).
 #include "host/IKitProcessor.h"
 
 #include <algorithm>

@@ -11,9 +11,9 @@
 #include <memory>
 #include <span>
 
-#include "graphics/HeapBuffer.h"
-#include "host/IMidiMsg.h"
-#include "host/PluginConfig.h"
+#include "foundation/HeapBuffer.h"
+#include "foundation/IMidiMsg.h"
+#include "foundation/PluginConfig.h"
 
 namespace ikit {
 

@@ -1,6 +1,6 @@
 // ikit::IKitQueue: the single-producer, single-consumer ring queue between
 // editor and audio thread, and ikit::SysExData, its system-exclusive record.
-// Thread: exactly one thread pushes and exactly one pops; both are lock- and
+// Thread: any; exactly one thread pushes and exactly one pops; both are lock- and
 // allocation-free (noexcept). The slots are allocated by the constructor.
 // Owns its slot buffer.
 #pragma once
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "graphics/HeapBuffer.h"
-#include "host/IMidiMsg.h"
+#include "foundation/HeapBuffer.h"
+#include "foundation/IMidiMsg.h"
 
 namespace ikit {
 

@@ -1,5 +1,5 @@
 // The idle timer: timer-queue timer -> posted message -> window procedure.
-// Thread: see IKitTimer.h. The live list, the window and the timer queue are
+// Thread: ui (see IKitTimer.h). The live list, the window and the timer queue are
 // guarded by one process-wide critical section.
 #include "host/IKitTimer.h"
 

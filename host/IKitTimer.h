@@ -4,7 +4,7 @@
 // thread that pumps the window (the user-interface thread). Ticks coalesce:
 // at most one message is in flight per timer, and a message for a timer that
 // has been stopped since is ignored.
-// Thread: construct and stop on the user-interface (or host set-up) thread.
+// Thread: ui (or the host's setup thread) constructs and stops it.
 // Owns its timer-queue timer; the window, class and timer queue are
 // process-wide and live until the process ends.
 #pragma once

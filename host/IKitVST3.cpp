@@ -2,7 +2,7 @@
 // initialisation, parameters, units, MIDI mapping, channel context and the
 // host notifications. The state chunk is in IKitVST3State.cpp, the view in
 // IKitVST3View.cpp.
-// Threads: ui for every host call here except process (audio).
+// Thread: ui for every host call here except process (audio).
 #include "host/IKitVST3.h"
 
 #include <algorithm>

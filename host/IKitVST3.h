@@ -3,10 +3,10 @@
 // initialisation with host identification, buses, units and parameters,
 // parameter exchange both ways, MIDI controller mapping, channel context,
 // the host state chunk and view creation.
-// Threads: edit-controller calls, state and view on the host's ui thread
-// (they take the window layer's user-interface lock); process on the audio
-// thread (never locks). Owns the VST 3 parameter objects (through the
-// component's container), the channel texts and a pointer to its last view.
+// Thread: ui for edit-controller calls, state and view (they take the window
+// layer's user-interface lock); audio for process (never locks). Owns the
+// VST 3 parameter objects (through the component's container), the channel
+// texts and a pointer to its last view.
 #pragma once
 
 #include <string>

@@ -5,7 +5,7 @@
 // is not owned: it outlives this object.
 #pragma once
 
-#include "host/IParam.h"
+#include "foundation/IParam.h"
 #include "platform/vst3/VstParameter.h"
 
 namespace ikit {

@@ -1,5 +1,5 @@
 // The processing half of the VST 3 binding: buses, set-up and process.
-// Threads: Process and SendMidiMsg on the audio thread; the rest on set-up.
+// Thread: audio for Process and SendMidiMsg; setup for the rest.
 #include "host/IKitVST3ProcessorBase.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // the audio and event buses, answers bus arrangements and processing set-up,
 // and runs each process call: transport, parameter changes, events, audio
 // (attached to the channel records of IKitProcessor) and outgoing events.
-// Threads: Process, SendMidiMsg on the audio thread (noexcept, no allocation,
-// no lock); bus and set-up calls on the host's set-up thread.
+// Thread: audio for Process and SendMidiMsg (noexcept, no allocation, no
+// lock); setup for the bus and set-up calls.
 // Owns the MIDI output queue and the copy of the host's process context.
 #pragma once
 

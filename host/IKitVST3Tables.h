@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "host/IMidiMsg.h"
+#include "foundation/IMidiMsg.h"
 #include "platform/vst3/VstProcessing.h"
 
 namespace ikit::vst3 {

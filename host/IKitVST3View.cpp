@@ -1,6 +1,6 @@
 // The VST 3 editor view: host calls delegated to the plug-in's editor
 // delegate; key translation; size negotiation.
-// Thread: host ui (user-interface lock taken per call).
+// Thread: ui (the host's; user-interface lock taken per call).
 #include "host/IKitVST3View.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // ikit::IKitVST3View: the VST 3 editor view of the plug-in. Holds no editor
 // state: opening and closing the window, resizing and keys go to the
 // plug-in's editor delegate, which owns the graphics context.
-// Thread: host ui (every call takes the user-interface lock).
+// Thread: ui (the host's; every call takes the user-interface lock).
 // Owns one reference to the plug-in and one to the host frame.
 #pragma once
 

@@ -4,7 +4,7 @@
 // engines, tooltips, context menu, cursor animation, text entry), the idle
 // callbacks, the key, file-drop and tooltip callbacks, and the last pointer
 // state any plane saw.
-// Thread: filled on setup by the main object's Construct; afterwards written
+// Thread: setup (filled by the main object's Construct); afterwards written
 // on ui only. The engine pointers are also read on audio (set before it runs,
 // never changed). Owns the tuning and, through the shared handles, the
 // managers; the raw pointers only observe.
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "graphics/IGestureInfo.h"
-#include "graphics/IMouseMod.h"
-#include "graphics/IRECT.h"
+#include "foundation/IMouseMod.h"
+#include "foundation/IRECT.h"
 #include "planes/Tuning.h"
 
 namespace ikit {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 namespace ikit::igfx {
 class IControl;

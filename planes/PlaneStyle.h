@@ -12,7 +12,7 @@
 #include "graphics/IGraphicsTypes.h"
 #include "graphics/IGfxLayer.h"
 #include "planes/ImageManager.h"
-#include "planes/VelmorColor.h"
+#include "foundation/VelmorColor.h"
 
 namespace ikit::igfx {
 class IGfx;

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 namespace VELMOR {
 

@@ -2,8 +2,8 @@
 // linker takes them (and everything they reach) from the static libraries.
 // Besides the five VST 3 entry points, the window layer's display table lets
 // the command-line host find and read the headless editor window.
-// Thread: none (data only). Owns nothing.
-#include "host/PluginEntry.h"
+// Thread: any (data only). Owns nothing.
+#include "plugin/PluginEntry.h"
 #include "platform/win/WinDisplay.h"
 
 namespace {

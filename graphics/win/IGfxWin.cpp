@@ -7,7 +7,7 @@
 
 #include "foundation/Logger.h"
 #include "graphics/IGfxEditorDelegate.h"
-#include "graphics/IGraphicsConstants.h"
+#include "foundation/IGraphicsConstants.h"
 #include "graphics/win/DragAndDropHelpers.h"
 #include "graphics/win/WinDpi.h"
 #include "graphics/win/WinFont.h"

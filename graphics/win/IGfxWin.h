@@ -13,7 +13,7 @@
 #include <vector>
 #include <unordered_map>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 #include "graphics/IGfxSkia.h"
 #include "graphics/win/PaintHost.h"
 #include "graphics/win/PaintScheduler.h"

@@ -7,7 +7,7 @@
 #include "graphics/IGfxEditorDelegate.h"
 #include "graphics/win/IGfxWin.h"
 #include "graphics/win/WinFont.h"
-#include "host/IParam.h"
+#include "foundation/IParam.h"
 
 namespace ikit::igfx {
 

@@ -1,5 +1,5 @@
 // Dispatcher queue, worker loop, posting with retries, drop and pause.
-// Thread: see the header.
+// Thread: any (see the header).
 #include "graphics/win/VBlankDispatcher.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Vertical-blank thread, acknowledgement, pause and resume, health check and
-// soft reset of one editor window. Thread: see the header.
+// soft reset of one editor window. Thread: ui and the pacing threads (see the header).
 #include "graphics/win/VBlankPacing.h"
 
 #include <cstdio>

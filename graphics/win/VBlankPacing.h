@@ -4,8 +4,8 @@
 // the paint request (WM_USER + 1) to the window. When posting keeps failing
 // the pacing pauses: window timer 3 (15 ms) then runs a health check that
 // reports, probes, alerts and once per pause rebuilds the Vulkan context.
-// Thread: the vertical-blank thread (OnVBlank), the dispatcher's worker
-// (PauseVBlank, ring and counters), ui (everything else). Shared fields are
+// Thread: ui for everything but OnVBlank (the vertical-blank thread) and
+// PauseVBlank, ring and counters (the dispatcher's worker). Shared fields are
 // atomic. Owns: the vertical-blank thread (joined by StopVBlankThread) and a
 // reference to the window's subscription.
 #pragma once

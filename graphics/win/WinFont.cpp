@@ -1,5 +1,5 @@
 // Platform fonts, verified GDI font creation and the window layer's font caches.
-// Thread: the user-interface thread.
+// Thread: ui.
 #include "graphics/win/WinFont.h"
 #include "platform/common/Utf.h"
 

@@ -2,7 +2,7 @@
 // its font file's bytes (WinFont), the verified creation of GDI fonts, and
 // the two process-wide font caches: fonts installed privately from memory
 // and copies of the handles the text-entry box uses.
-// Thread: the user-interface thread. Lock order: InstalledFontCache before
+// Thread: ui. Lock order: InstalledFontCache before
 // PlatformFontCache. A WinFont owns its handle; the caches own their entries.
 #pragma once
 

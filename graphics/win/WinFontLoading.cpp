@@ -1,5 +1,5 @@
 // Loading platform fonts through GDI and the module's resources.
-// Thread: the user-interface thread.
+// Thread: ui.
 #include "graphics/win/WinFontLoading.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // resource of the module) and keeping a copy of a font's handle for the
 // text-entry box. The editor window's LoadPlatformFont/CachePlatformFont
 // forward here.
-// Thread: the user-interface thread. The loaders hold InstalledFontCache's
+// Thread: ui. The loaders hold InstalledFontCache's
 // lock for the whole load; CachePlatformFontHandle holds PlatformFontCache's.
 #pragma once
 

@@ -2,7 +2,7 @@
 // C++ table (see img/EmbeddedResources.h). Each file becomes one resource whose
 // type is its upper-case extension and whose name is its upper-case relative
 // source path in double quotation marks, as the window layer looks them up.
-// Thread: a command-line tool. Usage: embed_resources <out.cpp> <file>...
+// Thread: setup (a build-time command-line tool). Usage: embed_resources <out.cpp> <file>...
 #include <cctype>
 #include <cstdio>
 #include <fstream>

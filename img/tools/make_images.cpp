@@ -1,6 +1,6 @@
 // Build-time generator of the editor's PNG images: each is drawn here with
 // Cairo from simple shapes, so the images are ours and reproducible.
-// Thread: a command-line tool (single thread). Usage: make_images <out-dir>.
+// Thread: setup (a build-time command-line tool, one thread). Usage: make_images <out-dir>.
 #include <cairo.h>
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // Call log, scripted faults and the test clock of the stand-in layers.
+// Thread: any (see StandIn.h).
 #include "platform/common/StandIn.h"
 
 #include <atomic>

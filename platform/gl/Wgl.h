@@ -1,6 +1,6 @@
 // WGL and the few OpenGL 3 calls of the editor's fallback drawing path, over a
 // memory back buffer per window; SwapBuffers shows it in the window's pixels.
-// Thread: contexts are current per thread (as WGL); the tables are locked.
+// Thread: any (contexts are current per thread, as in WGL; the tables are locked).
 // Owns every context and every window back buffer.
 #pragma once
 

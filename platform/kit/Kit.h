@@ -1,6 +1,6 @@
 // The 2D graphics kit stand-in: surfaces, canvas, paints, shaders, paths,
 // images and codecs, drawn with Cairo. Include this one header.
-// Thread: see each header. Owns nothing.
+// Thread: any (each header names its own). Owns nothing.
 #pragma once
 
 #include "platform/kit/KitBlur.h"

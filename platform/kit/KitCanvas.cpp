@@ -1,6 +1,6 @@
 // Canvas drawing on Cairo: blend modes, strokes and dashes, gradients (the
 // sweep gradient is rasterised here), blur masks and drop shadows.
-// Thread: the drawing thread of the surface. Owns its Cairo context.
+// Thread: any (the drawing thread of the surface). Owns its Cairo context.
 #include "platform/kit/KitCanvas.h"
 
 #include <cairo.h>

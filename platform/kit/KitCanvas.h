@@ -1,7 +1,7 @@
 // Canvas of the 2D kit: draws paths, rectangles, rounded rectangles, images
 // and whole-clip paints onto its surface's pixels through a matrix and a
 // rectangular clip kept on a save/restore stack.
-// Thread: one thread at a time (the one drawing into the surface). Owns its
+// Thread: any, one at a time (the one drawing into the surface). Owns its
 // Cairo drawing context; the pixels belong to the surface.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Typeface provider and font collection of the kit's paragraphs.
-// Thread: the user-interface thread.
+// Thread: ui.
 #include "platform/kit/KitFontCollection.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // editor registered under family names, and a font collection that resolves
 // family names through the provider first, then the system font manager, and
 // finds fallback faces for characters the chosen faces lack.
-// Thread: the user-interface thread (no locks). Both share their typefaces.
+// Thread: ui (no locks). Both share their typefaces.
 #pragma once
 
 #include <map>

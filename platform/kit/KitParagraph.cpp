@@ -1,6 +1,6 @@
 // Paragraph building, shaping (HarfBuzz), line breaking (ICU), alignment and
 // painting (Cairo) of the 2D kit.
-// Thread: the user-interface thread.
+// Thread: ui.
 #include "platform/kit/KitParagraph.h"
 
 #include <cairo.h>

@@ -1,7 +1,7 @@
 // Paragraph text of the 2D kit: styles, a builder that collects styled UTF-8
 // text, and a paragraph that shapes it (HarfBuzz), breaks it into lines at
 // the given width (ICU), aligns the lines and paints its glyphs (Cairo).
-// Thread: the user-interface thread. A paragraph owns its shaped glyphs and
+// Thread: ui. A paragraph owns its shaped glyphs and
 // shares the typefaces and the font collection.
 #pragma once
 

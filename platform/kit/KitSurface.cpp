@@ -1,5 +1,5 @@
 // Raster surfaces of the 2D kit (Cairo image surfaces, ARGB32 premultiplied).
-// Thread: the drawing thread. Owns the Cairo surface and the canvas.
+// Thread: any (the drawing thread). Owns the Cairo surface and the canvas.
 #include "platform/kit/KitSurface.h"
 
 #include <cairo.h>

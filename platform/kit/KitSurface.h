@@ -1,6 +1,6 @@
 // Surfaces of the 2D kit: N32 premultiplied pixel buffers with a canvas.
 // "GPU" render targets are raster surfaces here.
-// Thread: one drawing thread at a time. Owns its pixels (unless wrapping
+// Thread: any, one drawing thread at a time. Owns its pixels (unless wrapping
 // caller memory) and its canvas.
 #pragma once
 

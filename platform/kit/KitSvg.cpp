@@ -1,6 +1,6 @@
 // The kit's SVG reader on expat: elements to shapes with inherited style,
 // viewBox and transforms applied; drawing the shapes through the canvas.
-// Thread: see KitSvg.h.
+// Thread: any (see KitSvg.h).
 #include "platform/kit/KitSvg.h"
 
 #include <expat.h>

@@ -5,7 +5,7 @@
 // Covers path data, rect, circle, ellipse, line, polyline, polygon, groups
 // with transforms, fill and stroke colours and opacities, the even-odd rule
 // and viewBox; other elements (gradients, text, images, defs) are skipped.
-// Thread: parse on any thread; render on the thread drawing the canvas. A
+// Thread: any to parse; drawing runs on the thread drawing the canvas. A
 // document owns its shapes.
 #pragma once
 

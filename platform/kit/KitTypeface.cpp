@@ -1,6 +1,6 @@
 // Typefaces of the 2D kit over FreeType (faces for Cairo) and HarfBuzz
 // (shaping and metrics, read from the same bytes).
-// Thread: creation takes the process-wide FreeType lock; see the header.
+// Thread: any (creation takes the process-wide FreeType lock); see the header.
 #include "platform/kit/KitTypeface.h"
 
 #include <cairo-ft.h>

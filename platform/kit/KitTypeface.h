@@ -1,6 +1,6 @@
 // Typefaces of the 2D kit: one face of a font file held in memory, shaped
 // with HarfBuzz and drawn by Cairo through FreeType.
-// Thread: make on any thread; shaping and drawing with one typeface run on
+// Thread: any to make one; shaping and drawing with one typeface run on
 // one thread at a time (the user-interface thread). Owns its font bytes
 // (shared), its HarfBuzz font, its FreeType face and Cairo font face.
 #pragma once

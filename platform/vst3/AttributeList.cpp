@@ -1,4 +1,4 @@
-// The attribute list. Thread: one at a time.
+// The attribute list. Thread: any, one at a time.
 #include "platform/vst3/AttributeList.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // An attribute list (integers, floats, UTF-16 strings, binary blobs by key)
-// answering IAttributeList. Thread: one thread at a time. Owns its values.
+// answering IAttributeList. Thread: any, one at a time. Owns its values.
 #pragma once
 
 #include <map>

@@ -1,4 +1,4 @@
-// The in-memory byte stream. Thread: one at a time.
+// The in-memory byte stream. Thread: any, one at a time.
 #include "platform/vst3/MemoryStream.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // A growable in-memory byte stream answering IBStream and ISizeableStream.
-// Thread: one thread at a time (no lock). Owns its bytes.
+// Thread: any, one at a time (no lock). Owns its bytes.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
 // The class factory: class records, instance creation, host context.
-// Thread: host main thread.
+// Thread: setup (the host's main thread).
 #include "platform/vst3/PluginFactory.h"
 
 #include "platform/vst3/VstText.h"

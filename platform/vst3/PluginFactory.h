@@ -1,6 +1,6 @@
 // The class factory of the helper layer: answers IPluginFactory, 2 and 3 from
 // one list of registered classes, each with its creation function.
-// Thread: host main thread (no lock; instance creation serialises itself).
+// Thread: setup (the host's main thread; no lock; instance creation serialises itself).
 // Owns the class records and one reference to the host context.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The plug-in view base: rectangle, parent window and host frame.
-// Thread: host ui thread.
+// Thread: ui (the host's).
 #include "platform/vst3/PluginView.h"
 
 namespace Steinberg {

@@ -1,6 +1,6 @@
 // The plug-in view base of the helper layer: keeps the view rectangle, the
 // parent window and the host frame, and answers IPlugView with defaults.
-// Thread: host ui thread. Owns one reference to the host frame.
+// Thread: ui (the host's). Owns one reference to the host frame.
 #pragma once
 
 #include "platform/vst3/FObject.h"

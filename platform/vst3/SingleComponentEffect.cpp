@@ -1,6 +1,6 @@
 // The single VST 3 component: interface answers, buses, units, parameters and
 // edits forwarded to the host's component handler.
-// Threads: host ui/setup calls. Owns buses, units, parameters, host references.
+// Thread: ui and setup (host calls). Owns buses, units, parameters, host references.
 #include "platform/vst3/SingleComponentEffect.h"
 
 #include <bit>

@@ -2,7 +2,7 @@
 // processor and edit controller at once. Keeps the bus lists, the parameter
 // container with its tag index, the unit list, the host context and the
 // component handler, and forwards edits (with group edits) to the handler.
-// Threads: host ui/setup calls, process on the audio thread (subclass).
+// Thread: ui and setup for host calls, audio for process (subclass).
 // Owns its buses, units, parameters and one reference to each host object.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The IUnknown side of the stand-in's COM objects: QueryInterface for IUnknown
 // and one interface, and a reference count that starts at 1 and deletes the
-// object at 0. Thread: the owner's (the count is not atomic); the object owns itself.
+// object at 0. Thread: any, one at a time (the count is not atomic); the object owns itself.
 #pragma once
 
 #include "platform/win/WinOle.h"

@@ -1,6 +1,6 @@
 // Umbrella header of the Win32 stand-in: what system code includes in place
 // of <windows.h>. Each area of the layer has a header of its own; add it here.
-// Thread: see each area's header.
+// Thread: any (each area's header names its own).
 #pragma once
 
 #include "platform/win/WinTypes.h"

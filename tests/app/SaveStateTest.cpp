@@ -1,5 +1,5 @@
 // Tests of the host state holder: record reading edge cases and the queue.
-// Thread: test main thread only.
+// Thread: ui (the test's main thread only).
 #include "app/SaveState.h"
 
 #include <gtest/gtest.h>

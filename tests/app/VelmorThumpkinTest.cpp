@@ -8,8 +8,8 @@
 #include "app/VelmorThumpkin.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
+#include "planes/MidiEngine.h"
+#include "planes/SyncEngine.h"
 
 namespace {
 

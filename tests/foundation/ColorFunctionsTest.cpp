@@ -1,5 +1,6 @@
 // Tests of the colour functions and random numbers.
 #include "foundation/ColorFunctions.h"
+#include "foundation/IGraphicsConstants.h"
 #include "foundation/RandomNumbers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "foundation/ColorFunctions.h"
 #include "foundation/NoteColors.h"
 #include "foundation/PitchText.h"
-#include "host/SyncEngine.h"
+#include "foundation/TransportRates.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +96,14 @@ TEST(PitchText, TextToSemitones)
 
 TEST(PitchText, SamplesToMsUsesProcessSampleRate)
 {
-  const double saved = SyncEngine::SampleRate.load();
+  const double saved = TransportRates::SampleRate.load();
   const struct { double rate, samples, ms; } cases[] = {{48000, 48000, 1000}, {44100, 441, 10}, {0, 48000, 0}, {-1, 5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rate);
-    SyncEngine::SampleRate = c.rate;
+    TransportRates::SampleRate = c.rate;
     EXPECT_DOUBLE_EQ(SamplesToMs(c.samples), c.ms);
   }
-  SyncEngine::SampleRate = saved;
+  TransportRates::SampleRate = saved;
 }
 
 TEST(PitchText, MsToTimeText)

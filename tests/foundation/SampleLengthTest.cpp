@@ -1,7 +1,7 @@
 // Tests of bar fractions and sample lengths, including tempo 0 and sample rate 0.
 #include "foundation/BarFraction.h"
 #include "foundation/SampleLength.h"
-#include "host/SyncEngine.h"
+#include "foundation/TransportRates.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +20,19 @@ class SyncValues
 {
 public:
   SyncValues(double rate, double tempo)
-    : mRate(SyncEngine::SampleRate.load()), mBeat(SyncEngine::SamplesPerBeat.load())
+    : mRate(TransportRates::SampleRate.load()), mBeat(TransportRates::SamplesPerBeat.load())
   {
     Set(rate, tempo);
   }
   ~SyncValues()
   {
-    SyncEngine::SampleRate = mRate;
-    SyncEngine::SamplesPerBeat = mBeat;
+    TransportRates::SampleRate = mRate;
+    TransportRates::SamplesPerBeat = mBeat;
   }
   static void Set(double rate, double tempo)
   {
-    SyncEngine::SampleRate = rate;
-    SyncEngine::SamplesPerBeat = tempo > 0.0 ? rate * 60.0 / tempo : 0.0;
+    TransportRates::SampleRate = rate;
+    TransportRates::SamplesPerBeat = tempo > 0.0 ? rate * 60.0 / tempo : 0.0;
   }
 
 private:

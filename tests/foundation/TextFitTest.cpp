@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of the control base: defaults, dirty state and actions, peers,
 // values from positions, hit tests, containers, class-name queries.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include "graphics/IContainerBase.h"

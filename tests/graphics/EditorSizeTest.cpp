@@ -1,7 +1,7 @@
 // Tests of editor size and scale: resize clamping and no-op, corner resizer
 // in size and scale mode, screen scale, and the editor delegate's window
 // opening, closing and parent resizing.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include "graphics/ICornerResizerControl.h"

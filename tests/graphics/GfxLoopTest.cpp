@@ -1,7 +1,7 @@
 // Tests of the graphics context's control list and drawing loop: z-order,
 // frame check padding and parents, pixel alignment, consolidation, strict
 // drawing, hidden background, clipping through ancestors.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include "tests/graphics/GfxTestSupport.h"

@@ -1,6 +1,6 @@
 // Shared fixtures of the graphics tests: a recording editor delegate, a
 // recording control, and a renderer with an offscreen surface.
-// Thread: test main thread. Owns what the fixtures make.
+// Thread: ui (the test's main thread). Owns what the fixtures make.
 #pragma once
 
 #include <filesystem>

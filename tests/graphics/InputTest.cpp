@@ -1,7 +1,7 @@
 // Tests of input dispatch: search order, capture, host gestures, zero-delta
 // drags, keys, hover, wheel, double clicks, prompts and the host context
 // menu through a recording IComponentHandler3.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include "tests/graphics/GfxTestSupport.h"

@@ -1,6 +1,6 @@
 // Tests of path building, transforms, clipping and layers: layer size and
 // bounds, validity, the shadow kernel and blur, and primitive paths.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include "tests/graphics/GfxTestSupport.h"

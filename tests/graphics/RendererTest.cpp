@@ -1,7 +1,7 @@
 // Tests of the kit renderer: arcs, dashes, patterns and blends, bitmaps at
 // scale, clipping under a transform, small queries, and small rendered scenes
 // checked by sampled pixels (each kept as a PNG under the test output folder).
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include "graphics/IContainerBase.h"

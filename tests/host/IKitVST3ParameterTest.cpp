@@ -1,6 +1,6 @@
 // Tests of the VST 3 parameter objects over framework parameters and of the
 // bypass switch: information record, texts and conversions.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include "host/IKitVST3Parameter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tests of the VST 3 binding's fixed tables and conversions: controller names,
 // speaker arrangements, controller points and events to MIDI, MIDI to output
-// events, key translation. Thread: test main thread.
+// events, key translation. Thread: ui (the test's main thread).
 #include "host/IKitVST3Tables.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Shared fixtures of the plane tests: an editor delegate, an offscreen
 // renderer with the two embedded fonts, pixel reads and PNG output under
 // THUMPKIN_TEST_OUTPUT_DIR "/planes/".
-// Thread: test main thread. Owns what the fixtures make.
+// Thread: ui (the test's main thread). Owns what the fixtures make.
 #pragma once
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // Tests of the text tests used by the length-unit classifier.
-#include "planes/TextTests.h"
+#include "foundation/TextTests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Tests of linked colours: chain resolution, re-pointing, bounded walks and copies; and the
 // tuning's defaults.
 #include "planes/Tuning.h"
-#include "planes/VelmorColor.h"
+#include "foundation/IGraphicsConstants.h"
+#include "foundation/VelmorColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the shared ASCII case helpers and whole-file reading in platform/common.
-// Thread: the test thread only; owns the temporary file it writes.
+// Thread: ui (the test thread only); owns the temporary file it writes.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Tests of the 2D kit: paths, blend modes, strokes, gradients, filters,
 // images and codecs, checked on sampled pixels; each scene is kept as a PNG.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // Table tests of the shared UTF-8 <-> UTF-16 conversion (platform/common/Utf.h).
-// Thread: the test thread only; owns nothing.
+// Thread: ui (the test thread only); owns nothing.
 #include "platform/common/Utf.h"
 
 #include <gtest/gtest.h>

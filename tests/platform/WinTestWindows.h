@@ -1,6 +1,6 @@
 // Test helper: a window class whose procedure records every message, and a
 // fixture that resets the stand-ins around each test.
-// Thread: the test thread only.
+// Thread: ui (the test thread only).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The component and edit controller as a host sees them: parameters, units,
 // buses, interfaces, MIDI mapping, channel context, initialisation.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <algorithm>
 #include <cstring>
 

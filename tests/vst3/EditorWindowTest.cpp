@@ -3,7 +3,7 @@
 // shows a picture, a drag on the corner handle reaches the control (the
 // editor asks the host frame for a new size), removed closes the window and
 // a second attach opens a new one.
-// Thread: test main thread (the host's ui thread here).
+// Thread: ui (the test's main thread plays the host's).
 #include <dlfcn.h>
 
 #include "platform/win/WinDisplay.h"

@@ -1,6 +1,6 @@
 // The bundle's entry points and factory, as a host sees them: module counting,
 // factory and class records byte by byte, instance creation.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <dlfcn.h>
 
 #include <cstring>

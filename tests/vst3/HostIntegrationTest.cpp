@@ -1,6 +1,6 @@
 // The plug-in inside a host process: instances created from several threads,
 // state texts loaded by the plug-in's own idle loop, the editor embedded into
-// a host window. Thread: test main thread plus the creating threads.
+// a host window. Thread: ui (the test's main thread) plus the creating threads.
 #include <chrono>
 #include <cstring>
 #include <thread>

@@ -1,6 +1,6 @@
 // The VST 3 layer's own pieces that the host side shares: id byte order, the
 // memory stream, the attribute list and the UTF-8/UTF-16 conversion.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #include <cstring>
 
 #include "platform/vst3/AttributeList.h"

@@ -1,6 +1,6 @@
 // Audio processing as a host drives it: 32- and 64-bit blocks, parameter
 // queues, controller parameters, output events, bypass, block sizes.
-// Thread: test main thread (the host's audio thread here).
+// Thread: audio (the test's main thread plays the host's).
 #include <cmath>
 #include <cstring>
 

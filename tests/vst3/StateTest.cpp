@@ -1,6 +1,6 @@
 // The host state chunk through getState/setState: round trip, edge cases of
 // the length field, short chunks, failing streams, independence of instances.
-// Thread: test main thread (the host's ui thread here).
+// Thread: ui (the test's main thread plays the host's).
 #include <cstring>
 
 #include "tests/vst3/Vst3TestSupport.h"

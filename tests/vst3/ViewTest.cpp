@@ -1,6 +1,6 @@
 // The editor view as a host sees it (without a real window): creation,
 // platform type, sizes, size constraints, keys, content scale.
-// Thread: test main thread (the host's ui thread here).
+// Thread: ui (the test's main thread plays the host's).
 #include "tests/vst3/Vst3TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Shared helpers of the VST 3 bundle tests. Thread: test main thread.
+// Shared helpers of the VST 3 bundle tests. Thread: ui (the test's main thread).
 #include "tests/vst3/Vst3TestSupport.h"
 
 #include <cstring>

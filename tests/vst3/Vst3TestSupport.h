@@ -1,6 +1,6 @@
 // Shared helpers of the VST 3 bundle tests: the loaded bundle (once per test
 // program), a fresh initialised instance per test, text conversions.
-// Thread: test main thread.
+// Thread: ui (the test's main thread).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // [--wait S]`: attaches the editor view to a host window of its own, lets the
 // plug-in's window layer run, then reads the editor window's picture through
 // the bundle's headless display table and writes it as a PNG.
-// Thread: main thread only. Owns the module, the instance and the view.
+// Thread: ui (the tool's main thread only). Owns the module, the instance and the view.
 #include "tools/thumpkin-host/Snapshot.h"
 
 #include <dlfcn.h>

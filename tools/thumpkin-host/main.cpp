@@ -1,7 +1,7 @@
 // thumpkin-host: a small command-line VST 3 host for trying the plug-in
 // without a DAW. `info` prints what a bundle publishes; `render` plays one note
 // and writes a 32-bit float stereo WAV; `--save-state` writes the state chunk.
-// Thread: main thread only. Owns the loaded module and the instance.
+// Thread: setup and audio (the tool's one thread plays both). Owns the loaded module and the instance.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Test helpers for the editor window: a minimal editor delegate, a control
 // that records its input and drops and fills itself, a host window tree, and
 // a fixture that resets the window-layer stand-ins around each test.
-// Thread: the test thread (which pumps the window layer).
+// Thread: ui (the test thread, which pumps the window layer).
 #pragma once
 
 #include <gtest/gtest.h>

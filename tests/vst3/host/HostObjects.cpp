@@ -1,5 +1,5 @@
 // Host-side objects of the VST 3 test host, with call recording.
-// Thread: the caller's.
+// Thread: any (the caller's).
 #include "tests/vst3/host/HostObjects.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // handler (1, 2, 3), plug frame, message, and the per-block event list and
 // parameter-change lists. Every call is recorded (own list and the stand-in
 // call log) so tests can check what the plug-in asked of its host.
-// Thread: the caller's (tests, thumpkin-host). Each object owns its data.
+// Thread: any (the caller's: tests, thumpkin-host). Each object owns its data.
 #pragma once
 
 #include <functional>

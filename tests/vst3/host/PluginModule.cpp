@@ -1,5 +1,5 @@
 // Loading a VST 3 bundle and driving one instance through the host calls.
-// Thread: the caller's.
+// Thread: any (the caller's).
 #include "tests/vst3/host/PluginModule.h"
 
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 // The loading half of the VST 3 test host: opens a bundle like a real Linux
 // host (dlopen, ModuleEntry, GetPluginFactory), creates instances and drives
 // them (initialize, buses, setupProcessing, setActive, process in 32 or 64
-// bits, state, terminate, release). Thread: the caller's (tests and the
+// bits, state, terminate, release). Thread: any (the caller's: tests and the
 // command-line host); one instance is driven by one thread at a time.
 // Owns the library handle, the factory reference and each instance's references.
 #pragma once

@@ -1,8 +1,8 @@
 // ThumpkinDemo: configuration, construction of the main object, editor
 // factory and layout, and forwarding of host, audio, MIDI and editor events.
-// Threads: see ThumpkinDemo.h. The audio path writes no log lines: the audio
+// Thread: audio and ui (see ThumpkinDemo.h). The audio path writes no log lines: the audio
 // thread never logs.
-#include "host/ThumpkinDemo.h"
+#include "plugin/ThumpkinDemo.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,9 +15,9 @@
 #include "graphics/IGestureInfo.h"
 #include "graphics/IGfx.h"
 #include "graphics/win/IGfxWin.h"
-#include "host/MidiEngine.h"
-#include "host/PluginEntry.h"
-#include "host/SyncEngine.h"
+#include "planes/MidiEngine.h"
+#include "plugin/PluginEntry.h"
+#include "planes/SyncEngine.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
 

@@ -1,12 +1,12 @@
 // The library's entry points: module counting, load-time module record and
-// the factory export. Thread: host main thread.
-#include "host/PluginEntry.h"
+// the factory export. Thread: setup (the host's main thread).
+#include "plugin/PluginEntry.h"
 
 #include <dlfcn.h>
 
 #include <atomic>
 
-#include "host/ThumpkinFactory.h"
+#include "plugin/ThumpkinFactory.h"
 #include "platform/win/WinMessageThread.h"
 
 namespace {

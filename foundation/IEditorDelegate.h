@@ -4,16 +4,16 @@
 // half (ikit::igfx::IGfxEditorDelegate) derives from it.
 // Thread: ui unless a slot says otherwise; OnParamChange with source kHost
 // runs on the audio thread and must not touch editor objects.
-// Owns the parameters. Header-only: graphics code derives from it without
-// linking the host library.
+// Owns the parameters. Header-only; the graphics half and the plug-in bases
+// above it derive from it.
 #pragma once
 
-#include "graphics/HeapBuffer.h"
-#include "host/IMidiMsg.h"
+#include "foundation/HeapBuffer.h"
+#include "foundation/IMidiMsg.h"
 #include <algorithm>
 
-#include "host/IParam.h"
-#include "host/PluginConfig.h"
+#include "foundation/IParam.h"
+#include "foundation/PluginConfig.h"
 
 namespace Steinberg {
 class FUnknown;

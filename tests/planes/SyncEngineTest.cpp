@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "host/SyncEngine.h"
-#include "tests/host/EngineTestRig.h"
+#include "planes/SyncEngine.h"
+#include "tests/planes/EngineTestRig.h"
 
 namespace {
 

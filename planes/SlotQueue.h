@@ -1,7 +1,7 @@
 // VELMOR::Queue<T>: the MIDI engine's slot queue: a growable slot array whose
 // used slots head..tail form the queue; removed slots are marked free and
 // reused, so no allocation happens while the queue stays within its capacity.
-// Thread: the owner's only (the MIDI engine: audio). Owns its slots.
+// Thread: audio (the owner's only: the MIDI engine). Owns its slots.
 #pragma once
 
 #include <algorithm>

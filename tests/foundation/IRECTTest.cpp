@@ -1,5 +1,5 @@
 // Tests of the rectangle's set operations, including the deliberately asymmetric edge rules.
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Tests of the plug-in class built directly (without the bundle): its
 // configuration, class identity, MIDI routing to the engine and the output,
-// and the editor size rule. Thread: test main thread.
-#include "host/ThumpkinDemo.h"
+// and the editor size rule. Thread: ui (the test's main thread).
+#include "plugin/ThumpkinDemo.h"
 
 #include <gtest/gtest.h>
 
-#include "host/MidiEngine.h"
+#include "planes/MidiEngine.h"
 #include "platform/vst3/AttributeList.h"
 
 #include <climits>

@@ -1,13 +1,13 @@
 // Shared fixture of the host engine tests: a stereo processor that records the
 // MIDI it sends, and a hub wired to it and to a sync engine.
-// Thread: the test thread only; the rig owns its processor, hub and engine.
+// Thread: audio (played by the test thread only); the rig owns its processor, hub and engine.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "host/IKitProcessor.h"
-#include "host/SyncEngine.h"
+#include "planes/SyncEngine.h"
 #include "planes/Hub.h"
 
 namespace enginetest {

@@ -2,13 +2,13 @@
 // plug-in's configuration, owns the main object by value, makes and lays out
 // the editor's graphics context and forwards host, audio, MIDI and editor
 // events to the main object.
-// Threads: ProcessBlock, ProcessMidiMsg and host-automation OnParamChange on
-// the audio thread; everything else on the ui thread. Owns the main object.
+// Thread: audio for ProcessBlock, ProcessMidiMsg and host-automation
+// OnParamChange; ui for everything else. Owns the main object.
 #pragma once
 
 #include "app/VelmorThumpkin.h"
 #include "host/IKitVST3.h"
-#include "host/PluginConfig.h"
+#include "foundation/PluginConfig.h"
 
 namespace ikit {
 // What a host tells the plug-in about the new instance: nothing on this platform.

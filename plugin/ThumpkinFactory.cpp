@@ -1,11 +1,11 @@
 // The plug-in factory: records, registration and instance creation.
-// Thread: host main thread; instance creation from any host thread.
-#include "host/ThumpkinFactory.h"
+// Thread: setup (the host's main thread); instance creation from any host thread.
+#include "plugin/ThumpkinFactory.h"
 
 #include <mutex>
 #include <new>
 
-#include "host/ThumpkinDemo.h"
+#include "plugin/ThumpkinDemo.h"
 #include "platform/vst3/PluginFactory.h"
 #include "platform/vst3/VstProcessing.h"
 #include "platform/vst3/VstText.h"

@@ -1,11 +1,11 @@
 // The MIDI engine's note scheduling.
 // Thread: audio (see MidiEngine.h); the constructor runs at setup.
-#include "host/MidiEngine.h"
+#include "planes/MidiEngine.h"
 
 #include <algorithm>
 
 #include "host/IKitProcessor.h"
-#include "host/SyncEngine.h"
+#include "planes/SyncEngine.h"
 #include "planes/Hub.h"
 
 namespace VELMOR {

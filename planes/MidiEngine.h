@@ -11,8 +11,8 @@
 #include <climits>
 
 #include "foundation/BarFraction.h"
-#include "host/IMidiMsg.h"
-#include "host/SlotQueue.h"
+#include "foundation/IMidiMsg.h"
+#include "planes/SlotQueue.h"
 
 namespace VELMOR {
 

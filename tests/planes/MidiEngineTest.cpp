@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/MidiEngine.h"
-#include "tests/host/EngineTestRig.h"
+#include "planes/MidiEngine.h"
+#include "tests/planes/EngineTestRig.h"
 
 namespace {
 

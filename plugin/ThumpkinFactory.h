@@ -1,6 +1,6 @@
 // The plug-in factory: the factory record, the one class record, and instance
 // creation serialised by the instance lock.
-// Thread: host main thread; instance creation from any host thread.
+// Thread: setup (the host's main thread); instance creation from any host thread.
 // Owns the process-wide factory pointer (cleared when the factory goes).
 #pragma once
 

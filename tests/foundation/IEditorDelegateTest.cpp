@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/IEditorDelegate.h"
+#include "foundation/IEditorDelegate.h"
 
 namespace {
 

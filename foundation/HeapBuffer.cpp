@@ -1,6 +1,6 @@
 // Growth policy and text operations of the framework's containers.
 // Thread: any (the owner serialises access).
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 #include <algorithm>
 #include <cstdio>

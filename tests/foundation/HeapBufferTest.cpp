@@ -1,6 +1,6 @@
 // Growth, shrink and failure rules of HeapBuffer, the cut rules of HeapString,
 // PtrList indexing and Utf8ToWide.
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Owns nothing. The process-wide resource caches live in graphics/SharedResourceCache.h.
 #pragma once
 
-#include "graphics/IColor.h"
+#include "foundation/IColor.h"
 
 namespace ikit::igfx {
 

@@ -11,10 +11,11 @@
 // and must outlive the link.
 #pragma once
 
+#include "foundation/IColor.h"
+#include "foundation/IPattern.h"
+
 #include <string>
 #include <utility>
-
-#include "graphics/IGraphicsTypes.h"
 
 namespace VELMOR {
 

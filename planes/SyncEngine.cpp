@@ -1,6 +1,6 @@
 // The sync engine's per-sample transport tracking.
 // Thread: audio (Update), setup (constructor).
-#include "host/SyncEngine.h"
+#include "planes/SyncEngine.h"
 
 #include <cmath>
 

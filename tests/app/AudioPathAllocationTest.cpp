@@ -12,8 +12,8 @@
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "host/IKitQueue.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
+#include "planes/MidiEngine.h"
+#include "planes/SyncEngine.h"
 
 // The replacements below pair malloc with free on purpose; GCC cannot see
 // that they replace the global operators and warns at every inlined delete.

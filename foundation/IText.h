@@ -2,8 +2,8 @@
 // Thread: any (plain value type). Owns nothing; the font name is copied into a fixed field.
 #pragma once
 
-#include "graphics/IColor.h"
-#include "graphics/IGraphicsConstants.h"
+#include "foundation/IColor.h"
+#include "foundation/IGraphicsConstants.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // ikit::IParam: one host-automatable parameter: value, range, step, default,
 // display precision, flags, names and the shape that maps values to 0..1.
-// Thread: the value is atomic and may be read and written from any thread
-// (audio included: the value accessors are lock- and allocation-free);
-// everything else is written once while the plug-in object is built.
-// Owns its shape, display function and display texts.
-// Header-only: the graphics controls use it without linking the host library.
+// Thread: any for the value, which is atomic and may be read and written on
+// every thread (audio included: the value accessors are lock- and
+// allocation-free); everything else is written once while the plug-in object
+// is built. Owns its shape, display function and display texts.
+// Header-only; the graphics controls and the plug-in bases share it.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "graphics/HeapBuffer.h"
+#include "foundation/HeapBuffer.h"
 
 namespace ikit {
 

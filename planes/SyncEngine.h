@@ -3,14 +3,16 @@
 // every sample (loop cycles, playhead jumps) and one-sample or one-block event
 // flags (start, stop, loop on/off, tempo and rate changes). Publishes the
 // process-wide sample rate and samples per beat.
-// Thread: Update and the event getters on the audio thread; the two statics
-// are written there and read from any thread. Owns nothing; the callbacks and
+// Thread: audio for Update and the event getters; the two statics are
+// written there and read from any thread. Owns nothing; the callbacks and
 // the time information belong to their owners.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <limits>
+
+#include "foundation/TransportRates.h"
 
 namespace ikit {
 struct ITimeInfo;
@@ -24,12 +26,10 @@ class Hub;
 class SyncEngine
 {
 public:
-  // Last sample rate (Hz) and samples per beat seen by any sync engine; 0 until the first
-  // engine is constructed. Samples per beat is 0 while the host tempo is not positive, so
-  // readers must not divide by it unguarded. Relaxed atomics: readers accept a value that is
-  // one block old, and the foundation's unit helpers read them without linking the engine.
-  static inline std::atomic<double> SampleRate{0.0};
-  static inline std::atomic<double> SamplesPerBeat{0.0};
+  // The process-wide transport rates this engine publishes (see TransportRates: 0 until the
+  // first engine is constructed; samples per beat is 0 while the tempo is not positive).
+  static inline std::atomic<double>& SampleRate = TransportRates::SampleRate;
+  static inline std::atomic<double>& SamplesPerBeat = TransportRates::SamplesPerBeat;
 
   // "No time given" / "no offset" / "no jump".
   static constexpr double kNone = std::numeric_limits<double>::max();

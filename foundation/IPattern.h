@@ -3,8 +3,8 @@
 // Thread: any (plain value type). Owns nothing.
 #pragma once
 
-#include "graphics/IColor.h"
-#include "graphics/ITransform.h"
+#include "foundation/IColor.h"
+#include "foundation/ITransform.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/IParam.h"
+#include "foundation/IParam.h"
 
 namespace {
 

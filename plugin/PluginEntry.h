@@ -1,7 +1,7 @@
 // The library's entry points and the process-wide values they keep: the
 // module-use count, the module handle published to editor windows, the
 // library's path, and the factory singleton.
-// Thread: host main thread (no lock, as hosts call these one at a time).
+// Thread: setup (the host's main thread; no lock, as hosts call these one at a time).
 // Owns nothing but the factory pointer (the factory owns itself).
 #pragma once
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Checks the layering and the top notes of every source file:
+# - a file may include headers of its own layer and the layers below it, never
+#   above (the layers are THUMPKIN_LAYERS in CMakeLists.txt, lowest first);
+#   tests under tests/<folder>/ follow their folder's layer, and only tests
+#   include tests/ helpers;
+# - every "Thread:" of a top note is followed by audio, render, ui, setup or
+#   any, and every source file of a subsystem folder has one.
+# Prints each offence as file:line and fails when there is one. Run by CTest.
+# Usage: tools/check-layers.sh [source root]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+# Includes that run up the layers on purpose: "<file prefix> <included prefix>",
+# each with its reason.
+ALLOWED=(
+  # The command-line host loads and drives the bundle with the VST 3 test
+  # host's module loader and host objects rather than a copy of them.
+  "tools/thumpkin-host/ tests/vst3/host/"
+)
+
+# One "rank folder" line per folder, from the quoted lines of THUMPKIN_LAYERS.
+layers=$(awk '
+  /^set\(THUMPKIN_LAYERS/ { on = 1; next }
+  on {
+    line = $0; sub(/#.*/, "", line)
+    if (match(line, /"[^"]*"/)) {
+      ++rank; n = split(substr(line, RSTART + 1, RLENGTH - 2), folders, " ")
+      for (i = 1; i <= n; ++i) print rank, folders[i]
+    }
+    if (line ~ /\)/) exit
+  }' CMakeLists.txt)
+if [ -z "$layers" ]; then
+  echo "check-layers: no THUMPKIN_LAYERS in CMakeLists.txt" >&2
+  exit 1
+fi
+
+roots=()
+for root in $(printf '%s\n' "$layers" | awk '{ split($2, p, "/"); print p[1] }' | sort -u) tests bench fuzz; do
+  [ -d "$root" ] && roots+=("$root")
+done
+files=$(find "${roots[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sort)
+
+printf '%s\n' $files | awk -v layers="$layers" -v allowed="$(printf '%s\n' "${ALLOWED[@]}")" '
+  BEGIN {
+    n = split(layers, lines, "\n")
+    for (i = 1; i <= n; ++i) { split(lines[i], f, " "); rankOf[f[2]] = f[1] + 0 }
+    nAllowed = split(allowed, allow, "\n")
+    bad = 0
+  }
+  # The layer folder a path lies in: the longest folder that prefixes it.
+  function folderOf(path,    best, folder) {
+    best = ""
+    for (folder in rankOf)
+      if (index(path, folder "/") == 1 && length(folder) > length(best)) best = folder
+    return best
+  }
+  # Rank of a source or test file; 0 means "not checked" (bench, fuzz, tests/support, tests/vst3).
+  function fileRank(path,    rest, folder, first, r, best) {
+    rest = path
+    if (index(path, "tests/") == 1) rest = substr(path, 7)
+    folder = folderOf(rest)
+    if (folder != "") return rankOf[folder]
+    if (index(path, "tests/") != 1) return 0
+    # tests/platform/ tests every platform folder: the highest of them.
+    split(rest, first, "/"); best = 0
+    for (folder in rankOf)
+      if (index(folder, first[1] "/") == 1 && rankOf[folder] > best) best = rankOf[folder]
+    return best
+  }
+  function isAllowed(path, included,    i, pair) {
+    for (i = 1; i <= nAllowed; ++i) {
+      if (split(allow[i], pair, " ") < 2) continue
+      if (index(path, pair[1]) == 1 && index(included, pair[2]) == 1) return 1
+    }
+    return 0
+  }
+  function report(path, lineNo, text) { print path ":" lineNo ": " text; bad = 1 }
+  {
+    path = $0
+    rank = fileRank(path)
+    isTest = index(path, "tests/") == 1
+    isSubsystem = !isTest && index(path, "bench/") != 1 && index(path, "fuzz/") != 1 && folderOf(path) != ""
+    lineNo = 0; inTop = 1; sawThread = 0
+    while ((getline line < path) > 0) {
+      ++lineNo
+      if (inTop) {
+        if (line ~ /^[[:space:]]*\/\//) {
+          rest = line
+          while (match(rest, /Threads?:/)) {
+            word = substr(rest, RSTART)
+            if (word !~ /^Thread: (audio|render|ui|setup|any)([^A-Za-z0-9_-]|$)/)
+              report(path, lineNo, "the top note must say \"Thread:\" and then audio, render, ui, setup or any")
+            sawThread = 1
+            rest = substr(rest, RSTART + RLENGTH)
+          }
+        } else if (line !~ /^[[:space:]]*$/ || lineNo > 1) {
+          inTop = 0
+          if (isSubsystem && !sawThread) report(path, 1, "no \"Thread:\" in the top note")
+        }
+      }
+      if (line !~ /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/) continue
+      included = line; sub(/^[^"]*"/, "", included); sub(/".*/, "", included)
+      if (index(included, "tests/") == 1) {
+        if (!isTest && !isAllowed(path, included)) report(path, lineNo, "includes the test helper " included)
+        continue
+      }
+      if (rank == 0) continue
+      target = folderOf(included)
+      if (target == "" || rankOf[target] <= rank) continue
+      if (isAllowed(path, included)) continue
+      report(path, lineNo, "includes " included " from a higher layer (" target ")")
+    }
+    close(path)
+  }
+  END { exit bad }'

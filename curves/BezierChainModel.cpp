@@ -5,6 +5,7 @@
 #include "curves/SegmentRefit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VELMOR {
 namespace {
@@ -76,6 +77,15 @@ void BezierChainModel::ForgetPoint(const SplinePoint* p)
   if (SegmentPoint == p) SegmentPoint = nullptr;
   std::erase(Selection, p);
   std::erase(InsertNeighbours, p);
+}
+
+void BezierChainModel::ForgetAllPoints()
+{
+  Hovered = LastHovered = HandlePoint = SegmentPoint = nullptr;
+  Selection.clear();
+  Snapshot.clear();
+  InsertNeighbours.clear();
+  InsertPreviewShown = false;
 }
 
 void BezierChainModel::RemovePointAt(size_t index)
@@ -200,6 +210,11 @@ bool BezierChainModel::PointsAreEqual(const PointList* other) const
   return true;
 }
 
+double BezierChainModel::GetValueAtPixel(float px) const
+{
+  return GetValueAt(PixelToXPerc(px), &Points, SmoothingAllowed);
+}
+
 void BezierChainModel::SetPointFromPixel(SplinePoint* p, float px, float py, bool lockX, bool lockY)
 {
   if (p == nullptr) return;
@@ -265,14 +280,7 @@ void BezierChainModel::ScaleTime(double factor)
 void BezierChainModel::CopyStateFrom(const BezierChainModel& source)
 {
   if (&source == this) return;
-  Hovered = nullptr;
-  LastHovered = nullptr;
-  HandlePoint = nullptr;
-  SegmentPoint = nullptr;
-  InsertNeighbours.clear();
-  InsertPreviewShown = false;
-  Selection.clear();
-  Snapshot.clear();
+  ForgetAllPoints();
   Mode = kCurveModeIdle;
   Points.clear();
 
@@ -376,47 +384,53 @@ void BezierChainModel::UpdateSelectionSnapshot(bool clear)
   }
 }
 
+namespace {
+
+// Pixel bounding box of the points' positions; `margin` grows each point into
+// a square of twice that side.
+template <class Points, class Position>
+ikit::igfx::IRECT PixelBounds(const Points& points, Position position, float margin)
+{
+  ikit::igfx::IRECT box;
+  bool first = true;
+  for (const auto& p : points) {
+    const auto [x, y] = position(p);
+    box.L = first ? x - margin : std::min(box.L, x - margin);
+    box.T = first ? y - margin : std::min(box.T, y - margin);
+    box.R = first ? x + margin : std::max(box.R, x + margin);
+    box.B = first ? y + margin : std::max(box.B, y + margin);
+    first = false;
+  }
+  return box;
+}
+
+} // namespace
+
 void BezierChainModel::UpdateSelectionRect(bool force)
 {
   if (Selection.size() < 2 || (Mode == kCurveModeRubberBand && !force)) return;
-  float l = 0.f, t = 0.f, r = 0.f, b = 0.f;
-  bool first = true;
-  for (const SplinePoint* p : Selection) {
-    const float x = XPercToPixel(p->xperc) - 0.5f;
-    const float y = YPercToPixel(p->yperc) - 0.5f;
-    l = first ? x : std::min(l, x);
-    t = first ? y : std::min(t, y);
-    r = first ? x + 1.f : std::max(r, x + 1.f);
-    b = first ? y + 1.f : std::max(b, y + 1.f);
-    first = false;
-  }
-  SelectionRect = {l, t, r, b};
+  SelectionRect = PixelBounds(
+    Selection, [this](const SplinePoint* p) { return std::pair{XPercToPixel(p->xperc), YPercToPixel(p->yperc)}; },
+    0.5f);
 }
 
 void BezierChainModel::UpdateSnapshotBox()
 {
   if (Snapshot.empty() || Selection.size() < 2) return;
-  float l = 0.f, t = 0.f, r = 0.f, b = 0.f;
-  for (size_t i = 0; i < Snapshot.size(); ++i) {
-    const float x = XPercToPixel(Snapshot[i].xperc);
-    const float y = YPercToPixel(Snapshot[i].yperc);
-    l = i == 0 ? x : std::min(l, x);
-    r = i == 0 ? x : std::max(r, x);
-    t = i == 0 ? y : std::min(t, y);
-    b = i == 0 ? y : std::max(b, y);
-  }
+  ikit::igfx::IRECT box = PixelBounds(
+    Snapshot, [this](const SplinePoint& p) { return std::pair{XPercToPixel(p.xperc), YPercToPixel(p.yperc)}; }, 0.f);
   constexpr float kMinSide = 0.001f;
-  if (r - l < kMinSide) {
-    const float c = (l + r) * 0.5f;
-    l = c - kMinSide * 0.5f;
-    r = c + kMinSide * 0.5f;
+  if (box.W() < kMinSide) {
+    const float c = (box.L + box.R) * 0.5f;
+    box.L = c - kMinSide * 0.5f;
+    box.R = c + kMinSide * 0.5f;
   }
-  if (b - t < kMinSide) {
-    const float c = (t + b) * 0.5f;
-    t = c - kMinSide * 0.5f;
-    b = c + kMinSide * 0.5f;
+  if (box.H() < kMinSide) {
+    const float c = (box.T + box.B) * 0.5f;
+    box.T = c - kMinSide * 0.5f;
+    box.B = c + kMinSide * 0.5f;
   }
-  SnapshotBox = {l, t, r, b};
+  SnapshotBox = box;
 }
 
 std::string BezierChainModel::ChainToString() const { return CurveText::ChainToString(*this); }

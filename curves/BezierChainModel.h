@@ -4,17 +4,17 @@
 // hooks and settings, and every operation that adds, removes, moves, orders,
 // snaps, crops, copies, compares, writes or reads points. The curve editor
 // (BezierChain) derives from it and adds its plane, drawing and input.
-// Thread: ui. Renders never read a live chain: they evaluate a deep copy
-// taken with GetPointsCopy (see BezierEvaluation and CurveTable).
-// Owns: its points (shared with nobody but copies it hands out explicitly);
-// Selection, Hovered and the other point pointers only observe points of
-// Points, and every operation that removes a point forgets it there.
+// Thread: ui. Renders never read a live chain: they take a deep copy with
+// GetPointsCopy on ui and fill their tables from it (GetBezierData).
+// Owns: its points (shared pointers that no other chain holds); Selection,
+// Hovered and the other point pointers only observe points of Points, and
+// every operation that removes a point forgets it there.
 #pragma once
 
 #include "curves/BezierEvaluation.h"
 #include "curves/CurveAxes.h"
 #include "curves/SplinePoint.h"
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 #include <functional>
 #include <optional>
@@ -49,8 +49,11 @@ public:
 
   BezierChainModel();
   // Points are shared pointers; a copied chain would share them with this one.
+  // Moving keeps every point where it is, so the point pointers stay valid.
   BezierChainModel(const BezierChainModel&) = delete;
   BezierChainModel& operator=(const BezierChainModel&) = delete;
+  BezierChainModel(BezierChainModel&&) = default;
+  BezierChainModel& operator=(BezierChainModel&&) = default;
 
   // ---- Model ---------------------------------------------------------------
   std::string Name = "PointChain";  // the element name of the state text
@@ -121,6 +124,8 @@ public:
   PointList GetPointsCopy() const;
   // Compares positions, handles, flags, tags, numbers and owner pointers.
   bool PointsAreEqual(const PointList* other) const;
+  // The curve's value under a pixel x, rounded at corners when SmoothingAllowed.
+  double GetValueAtPixel(float px) const;
 
   // ---- Edits -----------------------------------------------------------------
   // Cuts the curve to x 0 to 1, re-creating the end points from the curve's
@@ -146,6 +151,10 @@ public:
   // Replaces the points (and possibly LogScale) from a chain text. A text that
   // cannot be read is refused whole: false, and the chain is left as it was.
   [[nodiscard]] bool StringToChain(std::string text, bool notify, bool crop);
+
+  // Drops every pointer to points and the copies of selected points: hover,
+  // selection, snapshot, handle and segment points, the insert preview.
+  void ForgetAllPoints();
 
   // Repaints the curve's view; the model alone has none.
   virtual void Redraw() {}

@@ -43,13 +43,22 @@ CurveVec BezierEvaluation::SegmentControl(const SplinePoint& a, const SplinePoin
   return {a.xperc + a.bxp * (b.xperc - a.xperc), top - (top - bottom) * a.byp};
 }
 
-double BezierEvaluation::SegmentValueAt(const SplinePoint& a, const SplinePoint& b, double x) noexcept
+BezierEvaluation::SegmentShape BezierEvaluation::SegmentShape::Of(const SplinePoint& a, const SplinePoint& b) noexcept
 {
-  const double width = b.xperc - a.xperc;
-  const double u = width == 0.0 ? 0.0 : (x - a.xperc) / width;
   const double top = std::max(a.yperc, b.yperc);
   const double bottom = std::min(a.yperc, b.yperc);
-  return QuadraticYAtX({0.0, a.yperc}, {a.bxp, top - (top - bottom) * a.byp}, {1.0, b.yperc}, u);
+  return {a.xperc, b.xperc - a.xperc, QuadraticSolver({0.0, a.yperc}, {a.bxp, top - (top - bottom) * a.byp}, {1.0, b.yperc})};
+}
+
+double BezierEvaluation::SegmentShape::ValueAt(double x) const noexcept
+{
+  const double u = width == 0.0 ? 0.0 : (x - startX) / width;
+  return curve.YAtX(u);
+}
+
+double BezierEvaluation::SegmentValueAt(const SplinePoint& a, const SplinePoint& b, double x) noexcept
+{
+  return SegmentShape::Of(a, b).ValueAt(x);
 }
 
 CurveVec BezierEvaluation::PointAtDistance(CurveVec p0, CurveVec p1, CurveVec p2, CurveVec joint,
@@ -120,19 +129,24 @@ void BezierEvaluation::UpdatePointLinks(const SplinePoint* p, SplinePointList* p
   }
 }
 
-double BezierEvaluation::CornerValueAt(const SplinePoint& p, double x) noexcept
+BezierEvaluation::CornerShape BezierEvaluation::CornerShape::Of(const SplinePoint& p) noexcept
 {
   const CurveVec at{p.xperc, p.yperc};
   const CurveVec c0 = p.cornerin, c1 = p.cornerin2, c2 = p.cornerout, c3 = p.cornerout2;
-  const CurveVec m0 = Tangent(c1 - c0, 2.0 * std::abs(at - c1));
+  CornerShape shape;
+  shape.c0 = c0;
+  shape.m0 = Tangent(c1 - c0, 2.0 * std::abs(at - c1));
   const CurveVec m1 = Tangent(c2 - c3, 2.0 * std::abs(at - c3));
-  // Hermite basis in power form: h(s) = c0 + m0 s + k2 s^2 + k3 s^3.
-  const CurveVec k2 = 3.0 * (c2 - c0) - 2.0 * m0 - m1;
-  const CurveVec k3 = 2.0 * (c0 - c2) + m0 + m1;
+  shape.k2 = 3.0 * (c2 - c0) - 2.0 * shape.m0 - m1;
+  shape.k3 = 2.0 * (c0 - c2) + shape.m0 + m1;
+  shape.span = c2.real() - c0.real();
+  return shape;
+}
+
+double BezierEvaluation::CornerShape::ValueAt(double x) const noexcept
+{
   const auto xAt = [&](double s) { return c0.real() + m0.real() * s + k2.real() * (s * s) + k3.real() * (s * s * s); };
   const auto slopeAt = [&](double s) { return m0.real() + 2.0 * k2.real() * s + 3.0 * k3.real() * (s * s); };
-
-  const double span = c2.real() - c0.real();
   double s = std::fabs(span) > 1e-9 ? (x - c0.real()) / span : 0.5;
   s = std::clamp(s, 0.0, 1.0);
   for (int i = 0; i < 10; ++i) {
@@ -142,6 +156,11 @@ double BezierEvaluation::CornerValueAt(const SplinePoint& p, double x) noexcept
     s = std::clamp(s - error / slope, 0.0, 1.0);
   }
   return c0.imag() + m0.imag() * s + k2.imag() * (s * s) + k3.imag() * (s * s * s);
+}
+
+double BezierEvaluation::CornerValueAt(const SplinePoint& p, double x) noexcept
+{
+  return CornerShape::Of(p).ValueAt(x);
 }
 
 int BezierEvaluation::FindSegment(double x, bool skipEnds, const SplinePointList* points) noexcept
@@ -186,6 +205,69 @@ double BezierEvaluation::GetValueAt(double x, const SplinePointList* points, boo
   return SegmentValueAt(a, b, x);
 }
 
+namespace {
+
+// A point list with every shape computed once, for filling tables: the same
+// decisions and arithmetic as GetValueAt, so each value is bit for bit the
+// one GetValueAt gives. Read-only once built; tasks share it.
+class PreparedCurve
+{
+public:
+  explicit PreparedCurve(const SplinePointList& points)
+  {
+    const size_t count = points.size();
+    mPoints.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      const BezierSplinePoint& p = *points[i];
+      Point q;
+      q.x = p.xperc;
+      q.y = p.yperc;
+      q.roundsOut = p.smooth != 0.0 && p.linked && i != 0;
+      q.roundsIn = p.smooth != 0.0 && p.linked;
+      q.cornerInX = p.cornerin.real();
+      q.cornerOutX = p.cornerout.real();
+      if (q.roundsIn) q.corner = BezierEvaluation::CornerShape::Of(p);
+      if (i + 1 < count) q.segment = BezierEvaluation::SegmentShape::Of(p, *points[i + 1]);
+      mPoints.push_back(q);
+    }
+  }
+
+  // The last point whose x is not above x, -1 before the first; `from` must
+  // not lie beyond it (tables walk forward from the previous x's index).
+  int IndexAt(double x, int from) const noexcept
+  {
+    const int last = static_cast<int>(mPoints.size()) - 1;
+    int i = from;
+    while (i < last && mPoints[static_cast<size_t>(i + 1)].x <= x) ++i;
+    return i;
+  }
+
+  double ValueAt(double x, int i) const noexcept
+  {
+    if (i < 0) return mPoints.front().y;
+    const Point& a = mPoints[static_cast<size_t>(i)];
+    if (static_cast<size_t>(i) + 1 == mPoints.size()) return a.y;
+    const Point& b = mPoints[static_cast<size_t>(i) + 1];
+    if (a.roundsOut && a.x <= x && x <= a.cornerOutX) return a.corner.ValueAt(x);
+    if (b.roundsIn && b.cornerInX <= x && x <= b.x) return b.corner.ValueAt(x);
+    return a.segment.ValueAt(x);
+  }
+
+private:
+  struct Point
+  {
+    double x = 0.0, y = 0.0;
+    bool roundsOut = false;  // a's corner may be used for x after a (not for the first point)
+    bool roundsIn = false;   // b's corner may be used for x before b
+    double cornerInX = 0.0, cornerOutX = 0.0;
+    BezierEvaluation::CornerShape corner;
+    BezierEvaluation::SegmentShape segment;
+  };
+  std::vector<Point> mPoints;
+};
+
+} // namespace
+
 void BezierEvaluation::GetBezierData(std::vector<double>* out, int n, SplinePointList* points)
 {
   GetBezierData(out, n, points, static_cast<int>(std::thread::hardware_concurrency()));
@@ -199,13 +281,16 @@ void BezierEvaluation::GetBezierData(std::vector<double>* out, int n, SplinePoin
   if (points == nullptr || points->empty() || count == 0) return;
   UpdatePointLinks(nullptr, points);
 
-  const SplinePointList* list = points;
+  const PreparedCurve curve(*points);
   double* values = out->data();
-  const auto fill = [list, values, count](size_t begin, size_t end) {
+  const auto fill = [&curve, points, values, count](size_t begin, size_t end) {
     const double last = count > 1 ? static_cast<double>(count - 1) : 1.0;
+    const auto xAt = [&](size_t i) { return count > 1 ? std::clamp(static_cast<double>(i) / last, 0.0, 1.0) : 0.0; };
+    int index = FindSegment(xAt(begin), false, points);
     for (size_t i = begin; i < end; ++i) {
-      const double x = count > 1 ? static_cast<double>(i) / last : 0.0;
-      values[i] = std::clamp(GetValueAt(x, list, true), 0.0, 1.0);
+      const double x = xAt(i);
+      index = curve.IndexAt(x, index);
+      values[i] = std::clamp(curve.ValueAt(x, index), 0.0, 1.0);
     }
   };
 

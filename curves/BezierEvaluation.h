@@ -7,6 +7,7 @@
 // Owns nothing.
 #pragma once
 
+#include "curves/QuadraticMath.h"
 #include "curves/SplinePoint.h"
 
 #include <vector>
@@ -28,6 +29,25 @@ struct BezierEvaluation
   static CurveVec PointAtDistance(CurveVec p0, CurveVec p1, CurveVec p2, CurveVec joint, double distance) noexcept;
   // Recomputes the corner cache of p from its neighbours (either may be null).
   static void ComputeCorner(SplinePoint& p, const SplinePoint* prev, const SplinePoint* next) noexcept;
+  // The rounded corner at a point, ready to evaluate: a cubic Hermite curve
+  // from its cornerin to its cornerout, leaving and entering along the two
+  // segments (coefficients of h(s) = c0 + m0 s + k2 s^2 + k3 s^3).
+  struct CornerShape
+  {
+    CurveVec c0, m0, k2, k3;
+    double span = 0.0;  // x distance from cornerin to cornerout
+    static CornerShape Of(const SplinePoint& p) noexcept;
+    double ValueAt(double x) const noexcept;
+  };
+  // The segment from a to b, ready to evaluate.
+  struct SegmentShape
+  {
+    double startX = 0.0, width = 0.0;
+    QuadraticSolver curve;  // in the segment's box, x from 0 to 1
+    static SegmentShape Of(const SplinePoint& a, const SplinePoint& b) noexcept;
+    double ValueAt(double x) const noexcept;
+  };
+
   // The corner cache of p from its neighbours in the list, or of every point
   // when p is null. A p that is not in the list is ignored.
   static void UpdatePointLinks(const SplinePoint* p, SplinePointList* points) noexcept;

@@ -7,7 +7,7 @@
 // binding (unbind it with SetDataBridge(nullptr, 0, 1)).
 #pragma once
 
-#include "graphics/IRECT.h"
+#include "foundation/IRECT.h"
 
 namespace VELMOR {
 

@@ -4,7 +4,7 @@
 #include "foundation/PitchText.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
-#include "host/SyncEngine.h"
+#include "foundation/TransportRates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -142,7 +142,7 @@ std::optional<ParsedChain> Parse(std::string_view text)
 // Nothing when the stored size is no whole number of samples an int can hold.
 std::optional<double> StoredSizeFactor(double ms, const CurveDataBridge& bridge)
 {
-  const double stored = SyncEngine::SampleRate.load(std::memory_order_relaxed) / 1000.0 * ms;
+  const double stored = TransportRates::SampleRate.load(std::memory_order_relaxed) / 1000.0 * ms;
   if (!(stored >= 0.0 && stored <= static_cast<double>(INT_MAX))) return std::nullopt;
   const int storedSamples = static_cast<int>(stored);
   const int current = bridge.DataSizeSamples();
@@ -231,11 +231,7 @@ bool CurveText::StringToChain(BezierChainModel& chain, std::string_view text, bo
   const int mode = chain.Mode;
   std::vector<int> selected;
   for (const auto* p : chain.Selection) selected.push_back(chain.IndexOf(p));
-  chain.Selection.clear();
-  chain.Snapshot.clear();
-  chain.Hovered = chain.LastHovered = chain.HandlePoint = chain.SegmentPoint = nullptr;
-  chain.InsertNeighbours.clear();
-  chain.InsertPreviewShown = false;
+  chain.ForgetAllPoints();
   if (parsed->logScale) chain.LogScale = *parsed->logScale;
   chain.Points = std::move(parsed->points);
   if (!chain.Points.empty()) chain.Hovered = chain.LastHovered = chain.Points.back().get();

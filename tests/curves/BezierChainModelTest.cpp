@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 using curvetest::Fill;
 using VELMOR::BezierChain;
 using VELMOR::BezierSplinePoint;
 
 namespace {
+
+static_assert(!std::is_copy_constructible_v<BezierChain>, "a copy would share the points");
+static_assert(std::is_move_constructible_v<BezierChain> && std::is_move_assignable_v<BezierChain>);
 
 // The model alone maps the unit square onto itself: pixel x = x, pixel y = 1 - y.
 float Px(double x) { return static_cast<float>(x); }
@@ -270,6 +274,84 @@ TEST(ChainEdits, SnapAndMoveSelection)
   EXPECT_LT(chain.SelectionRect.L, chain.SelectionRect.R);
 }
 
+TEST(ChainPoints, IndexOfFindsOnlyPointsOfTheList)
+{
+  BezierChain chain;
+  Fill(chain, {{0, 0}, {0.5, 0.5}, {0.5, 0.7}, {1, 1}});
+  EXPECT_EQ(chain.IndexOf(chain.Points[2].get()), 2);
+  EXPECT_EQ(chain.IndexOf(chain.Points[2].get(), -1), 1);
+  BezierSplinePoint twin = *chain.Points[1];
+  EXPECT_EQ(chain.IndexOf(&twin), -1);
+  EXPECT_EQ(chain.IndexOf(nullptr), -1);
+}
+
+TEST(ChainPoints, SetPointFromPixelHonoursFixedAxesAndLocks)
+{
+  BezierChain chain;
+  Fill(chain, {{0, 0}, {0.5, 0.5}, {1, 1}});
+  BezierSplinePoint* p = chain.Points[1].get();
+  int moved = 0;
+  chain.OnPointMoved = [&](BezierSplinePoint* q) {
+    ++moved;
+    return q;
+  };
+  chain.SetPointFromPixel(p, Px(0.25), Py(1.7), false, false);
+  EXPECT_EQ(p->xperc, 0.25);
+  EXPECT_EQ(p->yperc, 1.0);  // clamped
+  chain.SetPointFromPixel(p, Px(0.75), Py(0.25), true, false);
+  EXPECT_EQ(p->xperc, 0.25);
+  EXPECT_EQ(p->yperc, 0.25);
+  p->fixedy = true;
+  chain.SetPointFromPixel(p, Px(0.75), Py(0.75), false, false);
+  EXPECT_EQ(p->xperc, 0.75);
+  EXPECT_EQ(p->yperc, 0.25);
+  EXPECT_EQ(moved, 3);
+  EXPECT_TRUE(chain.Changed);
+  // Single-precision values from pixels.
+  chain.SetPointFromPixel(chain.Points[2].get(), Px(1), Py(1.0 / 3.0), false, false);
+  const double y = chain.Points[2]->yperc;
+  EXPECT_EQ(y, static_cast<double>(static_cast<float>(y)));
+}
+
+TEST(ChainPoints, ValueAtPixelRoundsOnlyWhenAllowed)
+{
+  BezierChain chain;
+  Fill(chain, {{0, 0}, {0.5, 1, 0.5, 0.5, 0.1}, {1, 0}});
+  EXPECT_LT(chain.GetValueAtPixel(Px(0.5)), 1.0);
+  chain.SmoothingAllowed = false;
+  EXPECT_EQ(chain.GetValueAtPixel(Px(0.5)), 1.0);
+}
+
+TEST(ChainSelection, FrameAndSnapshotBoxes)
+{
+  BezierChain chain;
+  chain.SetViewRect({0.f, 0.f, 100.f, 100.f});
+  Fill(chain, {{0, 0}, {0.2, 0.5}, {0.2 + 1e-8, 0.5}, {1, 1}});
+  chain.Selection = {chain.Points[1].get()};
+  chain.UpdateSelectionRect(true);  // one point has no frame
+  EXPECT_TRUE(chain.SelectionRect.Empty());
+
+  chain.Selection = {chain.Points[1].get(), chain.Points[3].get()};
+  chain.Mode = VELMOR::kCurveModeRubberBand;
+  chain.UpdateSelectionRect(false);  // not while the rubber band is drawn
+  EXPECT_TRUE(chain.SelectionRect.Empty());
+  chain.UpdateSelectionRect(true);
+  EXPECT_EQ(chain.SelectionRect, (ikit::igfx::IRECT{19.5f, -0.5f, 100.5f, 50.5f}));
+
+  // Two snapshot points on one pixel still span a box 0.001 wide.
+  chain.Selection = {chain.Points[1].get(), chain.Points[2].get()};
+  chain.UpdateSelectionSnapshot(false);
+  ASSERT_EQ(chain.Snapshot.size(), 2u);
+  chain.UpdateSnapshotBox();
+  EXPECT_NEAR(chain.SnapshotBox.W(), 0.001f, 1e-5f);
+  EXPECT_NEAR(chain.SnapshotBox.H(), 0.001f, 1e-5f);
+  EXPECT_NEAR(chain.SnapshotBox.MW(), 20.f, 1e-4f);
+
+  chain.UpdateSelectionSnapshot(true);
+  EXPECT_TRUE(chain.Selection.empty());
+  EXPECT_TRUE(chain.Snapshot.empty());
+}
+
 TEST(ChainCopies, CopiesAndComparisons)
 {
   BezierChain chain;
@@ -304,6 +386,11 @@ TEST(ChainCopies, CopiesAndComparisons)
   EXPECT_TRUE(chain.PointsAreEqual(&same));
   same[1]->tags = {"other"};
   EXPECT_FALSE(chain.PointsAreEqual(&same));
+
+  // A moved chain keeps its points where they are: pointers stay valid.
+  chain.Hovered = chain.Points[1].get();
+  BezierChain moved(std::move(chain));
+  EXPECT_EQ(moved.IndexOf(moved.Hovered), 1);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace curvetest {
 
-struct PointSpec
+struct PointRow
 {
   double x;
   double y;
@@ -17,10 +17,10 @@ struct PointSpec
   double smooth = 0.0;
 };
 
-inline VELMOR::SplinePointList MakeList(std::initializer_list<PointSpec> specs)
+inline VELMOR::SplinePointList MakeList(std::initializer_list<PointRow> rows)
 {
   VELMOR::SplinePointList list;
-  for (const PointSpec& s : specs) {
+  for (const PointRow& s : rows) {
     auto p = std::make_shared<VELMOR::BezierSplinePoint>(s.x, s.y, s.bxp, s.byp, false, false, true);
     p->smooth = s.smooth;
     list.push_back(p);
@@ -29,9 +29,9 @@ inline VELMOR::SplinePointList MakeList(std::initializer_list<PointSpec> specs)
 }
 
 // A chain holding the given points, ordered (corners computed).
-inline void Fill(VELMOR::BezierChainModel& chain, std::initializer_list<PointSpec> specs)
+inline void Fill(VELMOR::BezierChainModel& chain, std::initializer_list<PointRow> rows)
 {
-  chain.Points = MakeList(specs);
+  chain.Points = MakeList(rows);
   chain.OrderPoints(false);
 }
 

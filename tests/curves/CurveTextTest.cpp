@@ -1,7 +1,7 @@
 #include "CurveTestSupport.h"
 
 #include "foundation/StringUtils.h"
-#include "host/SyncEngine.h"
+#include "foundation/TransportRates.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ public:
 
 TEST(CurveText, DataSizeIsWrittenAndAppliedOnlyBesideTheChain)
 {
-  VELMOR::SyncEngine::SampleRate = 48000.0;
+  VELMOR::TransportRates::SampleRate = 48000.0;
   HalfSecondBridge bridge;
   BezierChain chain;
   chain.SetDataBridge(&bridge, 0.f, 1.f);
@@ -152,7 +152,7 @@ TEST(CurveText, DataSizeIsWrittenAndAppliedOnlyBesideTheChain)
   const std::string huge = "<DPBDataSizeMs>1e11</DPBDataSizeMs>" + shorter;
   EXPECT_FALSE(chain.StringToChain(huge, false, false));
   EXPECT_EQ(chain.Points[1]->xperc, 0.25);
-  VELMOR::SyncEngine::SampleRate = 0.0;
+  VELMOR::TransportRates::SampleRate = 0.0;
 }
 
 TEST(CurveText, UnreadableTextsChangeNothing)

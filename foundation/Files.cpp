@@ -3,6 +3,7 @@
 #include "foundation/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,13 @@ std::string WithCrLf(std::string_view text) {
   }
   out.append("\r\n");
   return out;
+}
+
+// A real folder (not a link) owned by this user that nobody else may enter.
+bool IsPrivateFolder(const Path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -215,10 +223,16 @@ Path WriteTempFile(std::string_view text, std::string_view extension) {
   }
   std::error_code ec;
   fs::create_directories(temp, ec);
+  return WriteTempFileIn(temp, text, extension);
+}
+
+Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view extension) {
+  if (folder.empty()) return {};
+  const Path native = Native(folder);
   const std::string bytes = WithCrLf(text);
   uint64_t number = SteadyMicroseconds();
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
-    const Path candidate = temp / (Hex(number) + std::string(extension));
+    const Path candidate = native / (Hex(number) + std::string(extension));
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // never append to a file that exists
@@ -227,6 +241,7 @@ Path WriteTempFile(std::string_view text, std::string_view extension) {
     const bool written = WriteAll(fd, bytes);
     ::close(fd);
     if (!written) {
+      std::error_code ec;
       fs::remove(candidate, ec);
       return {};
     }
@@ -235,8 +250,44 @@ Path WriteTempFile(std::string_view text, std::string_view extension) {
   return {};
 }
 
+Path PrivateTempFolder() {
+  static std::mutex lock;
+  static Path folder;
+  std::lock_guard<std::mutex> guard(lock);
+  Path temp;
+  try {
+    temp = TempDirectory();
+  } catch (const fs::filesystem_error&) {
+    return {};
+  }
+  // The lexically normal parent: a temporary folder given with a trailing
+  // separator is the same folder.
+  if (!folder.empty() && folder.parent_path() == (temp / "").parent_path() && IsPrivateFolder(folder)) return folder;
+  folder.clear();
+  std::error_code ec;
+  fs::create_directories(temp, ec);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    const Path candidate = (temp / "").parent_path() / ("Velmor-" + Hex(number));
+    if (::mkdir(candidate.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;  // somebody else's name: never reuse it
+      return {};
+    }
+    if (!IsPrivateFolder(candidate)) return {};
+    folder = candidate;
+    return folder;
+  }
+  return {};
+}
+
 Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension) {
   const Path file = WriteTempFile(text, extension);
+  if (!file.empty()) SetClipboardFile(file);
+  return file;
+}
+
+Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension) {
+  const Path file = WriteTempFileIn(PrivateTempFolder(), text, extension);
   if (!file.empty()) SetClipboardFile(file);
   return file;
 }

@@ -53,6 +53,19 @@ void AppendLineToFile(const Path& path, std::string_view text);
 Path WriteTempFile(std::string_view text, std::string_view extension);
 // WriteTempFile, then SetClipboardFile with it; returns its path.
 Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension);
+// As WriteTempFile, inside `folder` (which must exist). Empty path when no
+// file could be made (also for an empty folder).
+Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view extension);
+// A folder in the temporary folder that only this user may enter (mode 0700,
+// owned by us, not a link), created exclusively under a new name the first
+// time and again whenever the last one was removed, is no longer private or
+// no longer lies in the temporary folder.
+// Files made there cannot be swapped or read by other users. Empty when no
+// such folder can be made. Process-wide.
+Path PrivateTempFolder();
+// WriteTempFileIn(PrivateTempFolder(), ...), then SetClipboardFile with it;
+// returns its path (empty, and the clipboard untouched, on failure).
+Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension);
 
 // Puts one file on the clipboard as a dropped-file list (CF_HDROP) and
 // primes the clipboard-file cache with it. Never throws.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -112,6 +115,72 @@ TEST_F(FilesTest, TempFilesAreExclusiveAndNeverAppended) {
   EXPECT_NE(folderA, folderB);
   EXPECT_TRUE(fs::is_directory(folderA));
   EXPECT_TRUE(fs::is_directory(folderB));
+}
+
+TEST_F(FilesTest, PrivateTempFolderIsOursAloneAndRenewedWhenSpoiled) {
+  const auto privateTo = [](const fs::path& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+  };
+  const fs::path first = VELMOR::PrivateTempFolder();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.parent_path(), mDir / "tmp");
+  EXPECT_TRUE(privateTo(first));
+  EXPECT_EQ(VELMOR::PrivateTempFolder(), first) << "kept while it stays private";
+
+  const fs::path file = VELMOR::WriteTempFileIn(first, "in", ".txt");
+  EXPECT_EQ(file.parent_path(), first);
+  EXPECT_EQ(Read(file), "in\r\n");
+  EXPECT_TRUE(VELMOR::WriteTempFileIn({}, "x", ".txt").empty());
+
+  // Opened to others: a new folder, the old one left as it is.
+  fs::permissions(first, fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
+  const fs::path second = VELMOR::PrivateTempFolder();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(privateTo(second));
+  EXPECT_TRUE(fs::exists(file));
+
+  // Replaced by a link to somebody's folder: never followed.
+  fs::remove_all(second);
+  fs::create_directories(mDir / "elsewhere");
+  fs::permissions(mDir / "elsewhere", fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directory_symlink(mDir / "elsewhere", second);
+  const fs::path third = VELMOR::PrivateTempFolder();
+  EXPECT_NE(third, second);
+  EXPECT_TRUE(privateTo(third));
+
+  // A name already taken by somebody else is never used.
+  standin::Clock::AdvanceMs(5);
+  char name[40];
+  std::snprintf(name, sizeof name, "Velmor-%llx", static_cast<unsigned long long>(standin::Clock::NowNs() / 1000));
+  fs::create_directories(mDir / "tmp" / name);
+  fs::remove_all(third);
+  const fs::path fourth = VELMOR::PrivateTempFolder();
+  EXPECT_NE(fourth.filename().string(), name);
+  EXPECT_TRUE(privateTo(fourth));
+
+  // Another temporary folder: a folder there.
+  fs::create_directories(mDir / "tmp2");
+  ::setenv("TMPDIR", (mDir / "tmp2").c_str(), 1);
+  EXPECT_EQ(VELMOR::PrivateTempFolder().parent_path(), mDir / "tmp2");
+}
+
+TEST_F(FilesTest, PrivateClipboardFileIsWrittenNewIntoThePrivateFolder) {
+  const fs::path file = VELMOR::CopyTextAsPrivateClipboardFile("text", ".vlmx");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.parent_path(), VELMOR::PrivateTempFolder());
+  EXPECT_EQ(file.extension(), ".vlmx");
+  EXPECT_EQ(Read(file), "text\r\n");
+  EXPECT_EQ(VELMOR::ClipboardFile(), file);
+  const fs::path again = VELMOR::CopyTextAsPrivateClipboardFile("other", ".vlmx");
+  EXPECT_NE(again, file);
+  EXPECT_EQ(Read(file), "text\r\n");
+
+  standin::Faults::Script("GetTempPathW", 0, 1);
+  VELMOR::ClipboardFile(file);
+  EXPECT_TRUE(VELMOR::CopyTextAsPrivateClipboardFile("lost", ".vlmx").empty());
+  EXPECT_EQ(VELMOR::ClipboardFile(), file) << "a failed copy leaves the clipboard alone";
 }
 
 TEST_F(FilesTest, NoTemporaryFolderRaisesOrGivesNoFile) {

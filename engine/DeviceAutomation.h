@@ -21,7 +21,7 @@
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
 #include "planes/Variable.h"
-#include "planes/VelmorColor.h"
+#include "foundation/VelmorColor.h"
 
 namespace VELMOR {
 

@@ -1,5 +1,5 @@
 // Request, start, poll, publish and stop of the offline render.
-// Thread: see RenderProcessor.h.
+// Thread: ui, with the worker body on render (see RenderProcessor.h).
 #include "engine/RenderProcessor.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // file load, 960000 frames per channel), and analysing a 1 s kick-like sweep
 // at 48 kHz with the conversion's settings. Both run off the audio thread:
 // the load on ui when a file is chosen, the analysis on the conversion task.
-// Thread: benchmark main thread. Owns its temporary file.
+// Thread: any (the benchmark's own). Owns its temporary file.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -193,6 +193,7 @@ void VarTable::DrawRowPlane(IGfx& g, const RowPtr& row, const IRECT& rect) {
     plane.Style = Plane.Style;
   }
   plane.Hub = Hub;
+  if (row->Variable) row->Variable->EntryOwner = Plane.Control;
   plane.Layout->SetRect(rect, true);
   plane.Cached = false;
   const bool visible = rect == mDrawRect || Overlaps(rect, mDrawRect);

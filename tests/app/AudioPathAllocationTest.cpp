@@ -8,7 +8,6 @@
 #include <new>
 #include <vector>
 
-#include "MainObjectRig.h"
 #include "app/VelmorThumpkin.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
@@ -50,7 +49,19 @@ class CountAllocations {
   int Count() const { return tAllocations; }
 };
 
-using Plugin = apptest::MainObjectRig;
+ikit::PluginConfig Config() {
+  ikit::PluginConfig c;
+  c.paramCount = 6;
+  c.channelIoSpec = "1-1 2-2";
+  return c;
+}
+
+class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
+ public:
+  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) { main.Construct(nullptr, this, this, this, false); }
+  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
+  VELMOR::VelmorThumpkin main;
+};
 
 TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
   Plugin p;

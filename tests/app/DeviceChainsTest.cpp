@@ -8,14 +8,14 @@
 #include <memory>
 #include <thread>
 
-#include "MainObjectRig.h"
+#include "TestPlugin.h"
 
 namespace {
 
 using VELMOR::DeviceDSP;
 using VELMOR::ThumpkinDevice;
 
-using Plugin = apptest::MainObjectRig;
+using apptest::Plugin;
 
 // A source that renders a constant, built the way devices are.
 std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double value) {

@@ -10,6 +10,7 @@
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "planes/MidiEngine.h"
+#include "planes/ImageManager.h"
 #include "planes/SyncEngine.h"
 
 namespace VELMOR {

@@ -5,16 +5,20 @@
 // and renders silence sample by sample.
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines and the state holder.
+// RenderSample on audio. Owns the hub, the engines, the state holders and
+// the undo histories.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 #include "app/SaveState.h"
+#include "app/SaveStateFile.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "widgets/StateHistory.h"
 
 namespace ikit {
 class IKitVST3;
@@ -67,7 +71,9 @@ class VelmorThumpkin {
   Timeout mAttachTimeout;
   SampleFunction mRenderSample;  // never empty
   Hub mHub;
-  SaveState STATE;
+  SaveState STATE;                       // the state exchanged with the host's project
+  SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable
+  std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
 
  private:
   std::atomic<double> mGainDb{0.0};

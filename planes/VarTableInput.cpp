@@ -159,6 +159,7 @@ void VarTable::OnTableMouseDown(float x, float y, const IMouseMod& mod) {
     }
     if (row->Plane) {
       row->Plane->Hub = Plane.Hub;
+      if (row->Variable) row->Variable->EntryOwner = Plane.Control;
       row->Plane->MouseDown(row->Plane->Control, PressArea(*row, DefaultNameFraction), x, y, mod);
     }
   }

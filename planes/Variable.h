@@ -48,14 +48,21 @@ class Variable : public Plane {
   std::string LabelText() const;
 
   VarChanger Changer;
+  // The control that owns text entries of a Variable drawn by another plane
+  // (a table row's Variable is never attached; the table sets its own).
+  ikit::igfx::IControl* EntryOwner = nullptr;
   std::string UnitText;
   bool UnitAfterValue = true;
   bool ShowText = true;
 
  private:
   void PlayCursorAnimation();
+  ikit::igfx::IControl* EntryRequester() const;
+  // A text entry that this Variable opened is still open.
+  bool EntryOpen() const;
 
   VarChanger::OpenTextFunc mOpenText;
+  bool mEntryOpen = false;
 };
 
 }  // namespace VELMOR

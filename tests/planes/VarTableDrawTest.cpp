@@ -233,3 +233,24 @@ TEST_F(VarTableDrawTest, PicturesOfASettingsTableAndADeviceTree) {
   EXPECT_NE(Pixel(editor, static_cast<int>(nested->Rect.MW()), static_cast<int>(nested->Rect.B - 1.5f)),
             Pixel(editor, static_cast<int>(band->Rect.MW()), static_cast<int>(band->Rect.B - 1.5f)));
 }
+
+TEST_F(VarTableDrawTest, NamesShowOnlyWhenSomeTopLevelRowIsNamed) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    TestDelegate delegate;
+    TestGfx editor(delegate, 200, 60);
+    VarTable table;
+    Build(table, IRECT(0, 0, 200, 60), false);
+    double gain = 0.5;
+    auto row = std::make_shared<VarTable::Var>("Gain", &gain, 0.0, 1.0, 0.0, 2.0);
+    row->Named = named;
+    table.InsertVar(row, -1, nullptr, false, false);
+    table.Plane.Attach(&editor);
+    Frame(editor);
+    int ink = 0;  // pixels of the name area that differ from the table's fill
+    for (int x = 2; x < 98; ++x) {
+      for (int y = 5; y < 55; y += 5) ink += Pixel(editor, x, y) != 0xFF1C1E26u;
+    }
+    EXPECT_EQ(ink > 0, named);
+  }
+}

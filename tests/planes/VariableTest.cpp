@@ -9,6 +9,7 @@
 #include "planes/Hub.h"
 #include "planes/LayoutManager.h"
 #include "planes/TextDrawing.h"
+#include "planes/TextEntryHelper.h"
 #include "platform/common/StandIn.h"
 #include "tests/planes/PlanesTestSupport.h"
 
@@ -197,4 +198,100 @@ TEST_F(VariableTest, PictureOfEachKind) {
   const IRECT& b = switchOn.Rect();
   EXPECT_NE(Pixel(editor, static_cast<int>(a.L + 0.35f * a.W()), static_cast<int>(a.MH())),
             Pixel(editor, static_cast<int>(b.L + 0.35f * b.W()), static_cast<int>(b.MH())));
+}
+
+TEST_F(VariableTest, PointerEntryPlaysTheCursorAnimationOverNumbersOnly) {
+  std::vector<IRECT> played;
+  hub.PlayCursorAnimation = [&](const IRECT& r) { played.push_back(r); };
+  double value = 0.5;
+  Variable number;
+  Bind(number, &value);
+  number.MouseOver(nullptr, number.Rect(), 10.f, 10.f, kLeft);
+  number.MouseOver(nullptr, number.Rect(), 12.f, 10.f, kLeft);  // still inside: once per entry
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0], number.Rect());
+
+  bool on = false;
+  Variable toggle;
+  toggle.Construct(&hub, "Switch", -1, nullptr, nullptr, nullptr, false);
+  toggle.Changer.Kind = VarChanger::Bool;
+  toggle.Changer.BoundBool = &on;
+  toggle.MouseOver(nullptr, toggle.Rect(), 10.f, 10.f, kLeft);
+  EXPECT_EQ(played.size(), 1u);
+}
+
+namespace {
+
+// An open editor with the text-entry service.
+class VariableEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hub.API = &api;
+    hub.Layout = new VELMOR::LayoutManager(&hub);
+    hub.TextEntry = new VELMOR::TextEntryHelper(&hub);
+    hub.ShareManagers();
+    g = api.OpenEditor();
+  }
+  void Idle() {
+    for (auto& callback : hub.IdleCallbacks) callback();
+  }
+  TestApi api;
+  VELMOR::Hub hub;
+  TestGfx* g = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VariableEntryTest, PlainClickOpensTextEntryAndTypedCommasCount) {
+  double value = 0.5;
+  int clicks = 0;
+  int changes = 0;
+  std::function<void()> click = [&] { ++clicks; };
+  Variable v;
+  v.Construct(&hub, "V", -1, nullptr, nullptr, nullptr, false);
+  v.Layout->SetRect(IRECT(20, 20, 220, 50), false);
+  v.Changer.Kind = VarChanger::Double;
+  v.Changer.BoundDouble = &value;
+  v.Changer.SetRange(0.0, 2.0, 0.0, 3, 100, nullptr, nullptr);
+  v.Changer.SetClickTarget(&click, true);
+  v.Changer.OnChange = [&] { ++changes; };
+  v.Attach(g);
+  Frame(*g);
+  const uint32_t shown = Pixel(*g, 100, 45);  // past the bar of 0.5 in 0..2
+
+  v.MouseDown(v.Control, v.Rect(), 100.f, 30.f, kLeft);
+  v.MouseUp(v.Control, v.Rect(), 100.f, 30.f, kLeft);
+  ASSERT_TRUE(hub.TextEntry->IsOpen());
+  EXPECT_EQ(hub.TextEntry->Text, "0.500");
+  EXPECT_EQ(clicks + changes, 0);
+  v.Redraw(g);
+  Frame(*g);  // the Variable hides under its entry
+  EXPECT_EQ(g->GetControlInTextEntry(), hub.TextEntry->FacilitatorControl);
+
+  g->ApplyTextEntryResult("1,25");
+  EXPECT_DOUBLE_EQ(value, 1.25);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(changes, 1);
+  Idle();
+  EXPECT_FALSE(hub.TextEntry->IsOpen());
+  Frame(*g);
+  EXPECT_NE(Pixel(*g, 100, 45), 0u);
+  EXPECT_NE(Pixel(*g, 100, 45), shown);  // the bar now reaches further
+}
+
+TEST_F(VariableEntryTest, ValueEditorOpensItsOwnEntryWithAFittedFont) {
+  double value = 0.0;
+  VarChanger changer;
+  changer.Kind = VarChanger::Double;
+  changer.BoundDouble = &value;
+  changer.SetRange(-5.0, 5.0, 0.0, 2, 100, nullptr, nullptr);
+  IControl* owner = g->AddControl(new FunctionControl(IRECT(10, 10, 110, 40)));
+  changer.AttachTextEntry(&hub, owner, IRECT(10, 10, 110, 40), "0.00", nullptr);
+  ASSERT_TRUE(hub.TextEntry->IsOpen());
+  const float size = hub.TextEntry->FacilitatorControl->Style.mSize;
+  EXPECT_GT(size, 10.f);
+  EXPECT_LE(size, 30.f);
+  Frame(*g);  // the facilitator's first draw opens the context's entry
+  g->ApplyTextEntryResult("-3 dB");
+  EXPECT_DOUBLE_EQ(value, -3.0);
 }

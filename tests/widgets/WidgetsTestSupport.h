@@ -11,6 +11,7 @@
 
 #include "graphics/IGfxSkia.h"
 #include "planes/Hub.h"
+#include "planes/ImageManager.h"
 #include "planes/LayoutManager.h"
 #include "planes/PlugMaster.h"
 #include "tests/planes/PlanesTestSupport.h"
@@ -54,12 +55,13 @@ inline void DrawFrame(TestGfx& g, const std::function<void(ikit::igfx::IGfx&)>& 
   });
 }
 
-// A hub with the plane tests' editor, a layout manager and a master plane
-// covering the editor.
+// A hub with the plane tests' editor, a layout manager, an image manager
+// and a master plane covering the editor.
 struct HubRig {
   explicit HubRig(int w = 1200, int h = 500) : api(w, h) {
     hub.API = &api;
     hub.Layout = new VELMOR::LayoutManager(&hub);
+    hub.Images = new VELMOR::ImageManager();
     hub.Master = new VELMOR::PlugMaster(&hub, "PlugMaster");
     hub.ShareManagers();
   }

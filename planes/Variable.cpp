@@ -165,8 +165,8 @@ void Variable::PlayCursorAnimation() {
   if (Hub != nullptr && Hub->PlayCursorAnimation) Hub->PlayCursorAnimation(Layout->Rect);
 }
 
-void Variable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, IRECT* rect, PlaneStyle* style,
-                         LayoutManager::LayoutRect* parent, bool useLayoutManager) {
+void Variable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const IRECT* rect,
+                         const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager) {
   Plane::Construct(hub, name, -1, nullptr, style, parent, useLayoutManager);
   RemoteFunctions();
 }

@@ -34,8 +34,8 @@ class Variable : public Plane {
   Variable(const Variable&) = delete;
   Variable& operator=(const Variable&) = delete;
 
-  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, ikit::igfx::IRECT* rect, PlaneStyle* style,
-                 LayoutManager::LayoutRect* parent, bool useLayoutManager);
+  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect,
+                 const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager);
   void RemoteFunctions();
   void AttachTextEntry();
 

@@ -19,10 +19,6 @@ CursorAnimation::CursorAnimation(VELMOR::Hub* hub, const std::string& name) {
   Construct(hub, name);
 }
 
-CursorAnimation::~CursorAnimation() {
-  if (Hub != nullptr) Hub->PlayCursorAnimation = nullptr;
-}
-
 void CursorAnimation::Construct(VELMOR::Hub* hub, const std::string& name) {
   Hub = hub;
   Plane.ConstructIn(hub, "PL:" + name, nullptr);
@@ -35,7 +31,15 @@ void CursorAnimation::Construct(VELMOR::Hub* hub, const std::string& name) {
                         [this](ikit::igfx::IGfx* g, ikit::igfx::IControl*, VELMOR::Plane*, const IRECT&) {
                           if (g != nullptr) DrawFrame(*g);
                         });
-  if (hub != nullptr) hub->PlayCursorAnimation = [this](const IRECT& r) { Play(r); };
+  // The hub may outlive the animation, or be torn down around it: its
+  // callback plays only while the animation lives, and the animation never
+  // touches the hub's callback again.
+  mSelf = std::make_shared<CursorAnimation*>(this);
+  if (hub != nullptr) {
+    hub->PlayCursorAnimation = [self = std::weak_ptr<CursorAnimation*>(mSelf)](const IRECT& r) {
+      if (const std::shared_ptr<CursorAnimation*> alive = self.lock()) (*alive)->Play(r);
+    };
+  }
 }
 
 float CursorAnimation::SizeUnit() const {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "planes/Plane.h"
@@ -32,7 +33,6 @@ class CursorAnimation {
   static constexpr int64_t kDurationMs = 444;
 
   CursorAnimation(VELMOR::Hub* hub, const std::string& name);
-  ~CursorAnimation();
   CursorAnimation(const CursorAnimation&) = delete;
   CursorAnimation& operator=(const CursorAnimation&) = delete;
 
@@ -55,6 +55,9 @@ class CursorAnimation {
   double LastX = std::numeric_limits<double>::lowest();
   double LastY = std::numeric_limits<double>::lowest();
   bool Finished = false;
+
+ private:
+  std::shared_ptr<CursorAnimation*> mSelf;  // the hub's callback holds it weakly
 };
 
 }  // namespace VELMOR

@@ -10,6 +10,7 @@
 #include "planes/LayoutManager.h"
 #include "planes/VarTable.h"
 #include "platform/common/StandIn.h"
+#include "tests/planes/HubFixture.h"
 #include "tests/planes/PlanesTestSupport.h"
 
 namespace {
@@ -22,16 +23,8 @@ using RowPtr = VarTable::RowPtr;
 const IMouseMod kLeft(true, false);
 const IMouseMod kRight(false, true);
 
-class VarTableDrawTest : public ::testing::Test {
+class VarTableDrawTest : public HubFixture {
  protected:
-  void SetUp() override {
-    standin::ResetAll();
-    standin::Clock::UseManual(true, 1'000'000'000ull);
-    hub.Layout = new VELMOR::LayoutManager(&hub);
-    hub.ShareManagers();
-  }
-  void TearDown() override { standin::ResetAll(); }
-
   void Build(VarTable& table, const IRECT& rect, bool horizontal) {
     VELMOR::PlaneStyle style(0.f, IColor(255, 28, 30, 38));
     table.Construct(&hub, "VT", -1, const_cast<IRECT*>(&rect), &style, nullptr, false);
@@ -57,7 +50,6 @@ class VarTableDrawTest : public ::testing::Test {
     return table.AddVariable(name, plane, -1, parent, false);
   }
 
-  VELMOR::Hub hub;
   std::vector<std::string> events;
 };
 

@@ -11,6 +11,7 @@
 #include "planes/TextDrawing.h"
 #include "planes/TextEntryHelper.h"
 #include "platform/common/StandIn.h"
+#include "tests/planes/HubFixture.h"
 #include "tests/planes/PlanesTestSupport.h"
 
 namespace {
@@ -22,16 +23,8 @@ using VELMOR::Variable;
 const IMouseMod kLeft(true, false);
 const IMouseMod kCtrl(true, false, false, true);
 
-class VariableTest : public ::testing::Test {
+class VariableTest : public HubFixture {
  protected:
-  void SetUp() override {
-    standin::ResetAll();
-    standin::Clock::UseManual(true, 1'000'000'000ull);
-    hub.Layout = new VELMOR::LayoutManager(&hub);
-    hub.ShareManagers();
-  }
-  void TearDown() override { standin::ResetAll(); }
-
   // A double Variable on 0..1 at (0, 0, 200, 30), counting its notifications.
   void Bind(Variable& v, double* value) {
     const IRECT r(0.f, 0.f, 200.f, 30.f);
@@ -45,7 +38,6 @@ class VariableTest : public ::testing::Test {
     v.Changer.ScreenRect = IRECT(0.f, 0.f, 1200.f, 500.f);  // no editor: the drag length of 1200 x 500
   }
 
-  VELMOR::Hub hub;
   int clicks = 0;
   int changes = 0;
   std::function<void()> click = [this] { ++clicks; };

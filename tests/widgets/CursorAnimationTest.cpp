@@ -134,3 +134,10 @@ TEST_F(CursorAnimationTest, FramesFadeOutAndTheLastDrawsNothing) {
   std::filesystem::create_directories(dir);
   if (auto img = big.GetDrawingSurface()->MakeImageSnapshot()) img->EncodePNG((dir / "cursor-animation.png").string());
 }
+
+TEST_F(CursorAnimationTest, HubCallbackOutlivesTheAnimationHarmlessly) {
+  api.OpenEditor();
+  animation.reset();
+  ASSERT_TRUE(hub.PlayCursorAnimation);
+  hub.PlayCursorAnimation(IRECT(10, 10, 50, 30));  // nothing left to play
+}

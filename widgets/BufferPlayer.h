@@ -21,9 +21,10 @@
 // is played whole but copied only up to the capacity, and a crossfade longer
 // than its capacity is shortened to it (and counted).
 //
-// Thread: the one thread that plays (audio for the note playback, ui for the
-// preview) for SetSource, Next and the requests; setup for the constructor,
-// Prepare and SetDefaultCrossfadeLength, never while another thread plays.
+// Thread: audio for SetSource, Next and the requests (one thread plays a
+// player: the note playback and the sample preview both play there); setup
+// for the constructor, Prepare and SetDefaultCrossfadeLength, never while
+// playing.
 // Owns its played copy and crossfade buffers; the source belongs to the
 // caller, who keeps it alive while it is set.
 #pragma once

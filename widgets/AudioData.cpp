@@ -8,24 +8,24 @@
 namespace VELMOR {
 
 void AudioChannels::FillEmptyEntries() {
-  for (std::shared_ptr<AudioData>& channel : mChannels) {
+  for (std::shared_ptr<AudioData>& channel : Channels) {
     if (!channel) channel = std::make_shared<AudioData>();
   }
 }
 
 void AudioChannels::RefreshMirror() {
-  mRaw.resize(mChannels.size());
-  for (size_t i = 0; i < mChannels.size(); ++i) mRaw[i] = mChannels[i].get();
+  Raw.resize(Channels.size());
+  for (size_t i = 0; i < Channels.size(); ++i) Raw[i] = Channels[i].get();
 }
 
 void AudioChannels::SetChannelCount(int count, bool clear) {
-  mChannels.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  Channels.resize(count > 0 ? static_cast<size_t>(count) : 0);
   FillEmptyEntries();
   if (clear) {
-    for (const std::shared_ptr<AudioData>& channel : mChannels) {
+    for (const std::shared_ptr<AudioData>& channel : Channels) {
       channel->Samples.clear();
       channel->PeakIndex = 0;
-      channel->Marked = false;
+      channel->Flag = false;
     }
   }
   RefreshMirror();
@@ -33,11 +33,11 @@ void AudioChannels::SetChannelCount(int count, bool clear) {
 
 void AudioChannels::Reset() {
   FillEmptyEntries();
-  for (const std::shared_ptr<AudioData>& channel : mChannels) {
-    channel->Samples.resize(AudioData::kFreshLength, 0.0);
+  for (const std::shared_ptr<AudioData>& channel : Channels) {
+    channel->Samples.resize(static_cast<size_t>(AudioData::kFreshLength), 0.0);
     channel->Samples.shrink_to_fit();
     channel->PeakIndex = 0;
-    channel->Marked = false;
+    channel->Flag = false;
   }
   // New entries may have been made above; the mirror must name them.
   RefreshMirror();
@@ -46,8 +46,8 @@ void AudioChannels::Reset() {
 void AudioChannels::Swap(int a, int b) noexcept {
   const int n = Count();
   if (a < 0 || b < 0 || a >= n || b >= n) return;
-  std::swap(mChannels[static_cast<size_t>(a)], mChannels[static_cast<size_t>(b)]);
-  std::swap(mRaw[static_cast<size_t>(a)], mRaw[static_cast<size_t>(b)]);
+  std::swap(Channels[static_cast<size_t>(a)], Channels[static_cast<size_t>(b)]);
+  std::swap(Raw[static_cast<size_t>(a)], Raw[static_cast<size_t>(b)]);
 }
 
 }  // namespace VELMOR

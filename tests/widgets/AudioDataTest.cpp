@@ -14,7 +14,7 @@ void ExpectMirrorMatches(const AudioChannels& c) {
     SCOPED_TRACE(i);
     ASSERT_NE(c.Shared(i), nullptr);
     EXPECT_EQ(c[i], c.Shared(i).get());
-    EXPECT_EQ(c.Raw()[i], c.Shared(i).get());
+    EXPECT_EQ(c.Raw[static_cast<size_t>(i)], c.Shared(i).get());
   }
 }
 
@@ -27,7 +27,7 @@ TEST(AudioChannelsTest, NewChannelsHoldTenZeros) {
     EXPECT_EQ(c[i]->Samples, std::vector<double>(10, 0.0));
     EXPECT_EQ(c[i]->Samples.capacity(), 10u);
     EXPECT_EQ(c[i]->PeakIndex, 0);
-    EXPECT_FALSE(c[i]->Marked);
+    EXPECT_FALSE(c[i]->Flag);
   }
   EXPECT_NE(c[0], c[1]);
 }
@@ -37,7 +37,7 @@ TEST(AudioChannelsTest, ClearEmptiesEveryChannelAndKeepsItsStorage) {
   c.SetChannelCount(2, false);
   c[0]->Samples.assign(500, 0.5);
   c[0]->PeakIndex = 7;
-  c[0]->Marked = true;
+  c[0]->Flag = true;
   AudioData* first = c[0];
   c.SetChannelCount(3, true);
   ASSERT_EQ(c.Count(), 3);
@@ -46,7 +46,7 @@ TEST(AudioChannelsTest, ClearEmptiesEveryChannelAndKeepsItsStorage) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(c[i]->Samples.empty());
     EXPECT_EQ(c[i]->PeakIndex, 0);
-    EXPECT_FALSE(c[i]->Marked);
+    EXPECT_FALSE(c[i]->Flag);
   }
   EXPECT_GE(c[0]->Samples.capacity(), 500u);
 }
@@ -68,14 +68,14 @@ TEST(AudioChannelsTest, ResetKeepsTheFirstTenValues) {
   c[0]->Samples.resize(1000);
   for (int i = 0; i < 1000; ++i) c[0]->Samples[static_cast<size_t>(i)] = i;
   c[1]->Samples = {1.0, 2.0};
-  c[0]->Marked = true;
+  c[0]->Flag = true;
   c[1]->PeakIndex = 3;
   c.Reset();
   ExpectMirrorMatches(c);
   EXPECT_EQ(c[0]->Samples, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(c[0]->Samples.capacity(), 10u);
   EXPECT_EQ(c[1]->Samples, (std::vector<double>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_FALSE(c[0]->Marked);
+  EXPECT_FALSE(c[0]->Flag);
   EXPECT_EQ(c[1]->PeakIndex, 0);
 }
 

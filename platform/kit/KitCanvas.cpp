@@ -72,8 +72,21 @@ void EmitPath(cairo_t* cr, const Path& p) {
   }
 }
 
+// Sets the stroke for the current matrix. A width of 0 is a hairline: the
+// pen becomes one device pixel whatever the matrix, so the path (already in
+// device space) is stroked with the identity matrix and the dashes are scaled
+// by the matrix's mean scale. The caller restores the matrix afterwards.
 void SetStroke(cairo_t* cr, const Paint& paint) {
-  cairo_set_line_width(cr, paint.strokeWidth);
+  double dashScale = 1.0;
+  if (paint.strokeWidth == 0.f) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    dashScale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+    cairo_identity_matrix(cr);
+    cairo_set_line_width(cr, 1.0);
+  } else {
+    cairo_set_line_width(cr, paint.strokeWidth);
+  }
   cairo_set_line_cap(cr, paint.cap == StrokeCap::Round    ? CAIRO_LINE_CAP_ROUND
                          : paint.cap == StrokeCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                           : CAIRO_LINE_CAP_BUTT);
@@ -83,19 +96,28 @@ void SetStroke(cairo_t* cr, const Paint& paint) {
   cairo_set_miter_limit(cr, paint.miterLimit);
   if (paint.hasDash && !paint.dash.intervals.empty()) {
     std::vector<double> d(paint.dash.intervals.begin(), paint.dash.intervals.end());
-    cairo_set_dash(cr, d.data(), int(d.size()), paint.dash.phase);
+    for (double& v : d) v *= dashScale;
+    cairo_set_dash(cr, d.data(), int(d.size()), paint.dash.phase * dashScale);
   } else {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
 }
 
-// Fills or strokes the current Cairo path (fill rule and stroke set here).
+// Fills or strokes the path under the context's matrix (fill rule and stroke
+// set here). A negative stroke width draws nothing.
 void Cover(cairo_t* cr, const Path& path, const Paint& paint) {
   cairo_set_antialias(cr, paint.antiAlias ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_NONE);
   EmitPath(cr, path);
   if (paint.style == PaintStyle::Stroke) {
+    if (paint.strokeWidth < 0.f) {
+      cairo_new_path(cr);
+      return;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
     SetStroke(cr, paint);
     cairo_stroke(cr);
+    cairo_set_matrix(cr, &m);
   } else {
     cairo_set_fill_rule(cr, path.GetFillType() == FillType::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                     : CAIRO_FILL_RULE_WINDING);
@@ -107,6 +129,22 @@ uint32_t Premul(Color c, float alpha) {
   const unsigned a = unsigned(std::lround(ColorA(c) * alpha));
   auto p = [a](unsigned v) { return (v * a + 127) / 255; };
   return (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
+}
+
+// Masks up to this size live in a per-thread buffer kept between draws, so
+// blurs made on every frame do not allocate; larger ones get their own.
+constexpr size_t kScratchMaskBytes = size_t(4) << 20;
+
+// A zeroed A8 image of w x h; destroy it before asking for the next one on
+// the same thread.
+cairo_surface_t* ScratchMask(int w, int h) {
+  thread_local std::vector<uint8_t> buffer;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+  const size_t size = size_t(stride) * size_t(h);
+  if (stride <= 0 || size > kScratchMaskBytes) return cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  if (buffer.size() < size) buffer.resize(size);
+  std::memset(buffer.data(), 0, size);
+  return cairo_image_surface_create_for_data(buffer.data(), CAIRO_FORMAT_A8, w, h, stride);
 }
 
 cairo_extend_t ToCairo(TileMode m) {
@@ -337,7 +375,7 @@ void Canvas::DrawBlurredShape(const Path& path, const Paint& paint) {
   const int x1 = std::min(int(std::ceil(dev.right)) + margin, int(std::ceil(clip.right)) + margin);
   const int y1 = std::min(int(std::ceil(dev.bottom)) + margin, int(std::ceil(clip.bottom)) + margin);
   if (x1 <= x0 || y1 <= y0) return;
-  cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+  cairo_surface_t* m = ScratchMask(x1 - x0, y1 - y0);
   cairo_t* mc = cairo_create(m);
   const cairo_matrix_t cm = ToCairo(Matrix::Concat(Matrix::Translate(-x0, -y0), mMatrix));
   cairo_set_matrix(mc, &cm);
@@ -398,35 +436,17 @@ void Canvas::DrawSource(cairo_surface_t* src, int w, int h, float x, float y, co
   const Paint& p = paint ? *paint : plain;
   if (p.blend == BlendMode::Dst) return;
   if (p.hasDropShadow) {
-    // Shadow: the image's alpha, tinted, blurred and offset; drawn first.
-    const DropShadow& ds = p.dropShadow;
-    const int margin = BlurMargin(std::max(ds.sigmaX, ds.sigmaY)) + 1;
-    cairo_surface_t* sh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + 2 * margin, h + 2 * margin);
-    cairo_t* sc = cairo_create(sh);
-    const Color c = ds.color;
-    cairo_set_source_rgba(sc, ColorR(c) / 255.0, ColorG(c) / 255.0, ColorB(c) / 255.0, ColorA(c) / 255.0);
-    cairo_mask_surface(sc, src, margin, margin);
-    cairo_destroy(sc);
-    cairo_surface_flush(sh);
-    GaussianBlur(cairo_image_surface_get_data(sh), w + 2 * margin, h + 2 * margin, cairo_image_surface_get_stride(sh),
-                 4, ds.sigmaX, ds.sigmaY);
-    cairo_surface_mark_dirty(sh);
+    DrawDropShadow(src, w, h, x, y, sampling, p);
+    if (p.dropShadow.shadowOnly) return;
     Paint rest = p;
     rest.hasDropShadow = false;
-    DrawSource(sh, w + 2 * margin, h + 2 * margin, x + ds.dx - margin, y + ds.dy - margin, sampling, &rest);
-    cairo_surface_destroy(sh);
-    if (!ds.shadowOnly) DrawSource(src, w, h, x, y, sampling, &rest);
+    DrawSource(src, w, h, x, y, sampling, &rest);
     return;
   }
   cairo_save(mCr);
   ApplyMatrix(mMatrix);
   cairo_set_source_surface(mCr, src, x, y);
-  cairo_filter_t filter = CAIRO_FILTER_NEAREST;
-  if (sampling.linear) {
-    const double scale = std::sqrt(std::fabs(mMatrix.sx * mMatrix.sy - mMatrix.kx * mMatrix.ky));
-    filter = sampling.mipmaps && scale < 0.5 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
-  }
-  cairo_pattern_set_filter(cairo_get_source(mCr), filter);
+  cairo_pattern_set_filter(cairo_get_source(mCr), cairo_filter_t(FilterFor(sampling)));
   cairo_set_operator(mCr, ToCairo(p.blend));
   // Only the image's own rectangle takes part, whatever the mode.
   cairo_new_path(mCr);
@@ -434,6 +454,62 @@ void Canvas::DrawSource(cairo_surface_t* src, int w, int h, float x, float y, co
   cairo_clip(mCr);
   cairo_paint_with_alpha(mCr, p.alpha);
   cairo_restore(mCr);
+}
+
+int Canvas::FilterFor(const SamplingOptions& sampling) const {
+  if (!sampling.linear) return CAIRO_FILTER_NEAREST;
+  const double scale = std::sqrt(std::fabs(mMatrix.sx * mMatrix.sy - mMatrix.kx * mMatrix.ky));
+  return sampling.mipmaps && scale < 0.5 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
+}
+
+void Canvas::DrawDropShadow(cairo_surface_t* src, int w, int h, float x, float y, const SamplingOptions& sampling,
+                            const Paint& p) {
+  // The image's alpha, blurred. The colour is uniform, so blurring the alpha
+  // alone is the same as blurring the tinted image, at a quarter of the work.
+  const DropShadow& ds = p.dropShadow;
+  const int margin = BlurMargin(std::max(ds.sigmaX, ds.sigmaY)) + 1;
+  const int mw = w + 2 * margin, mh = h + 2 * margin;
+  cairo_surface_t* mask = ScratchMask(mw, mh);
+  cairo_t* mc = cairo_create(mask);
+  cairo_set_source_surface(mc, src, margin, margin);
+  cairo_paint(mc);
+  cairo_destroy(mc);
+  cairo_surface_flush(mask);
+  GaussianBlur(cairo_image_surface_get_data(mask), mw, mh, cairo_image_surface_get_stride(mask), 1, ds.sigmaX,
+               ds.sigmaY);
+  cairo_surface_mark_dirty(mask);
+  const float sx = x + ds.dx - float(margin), sy = y + ds.dy - float(margin);
+  const Color c = ds.color;
+  if (p.blend == BlendMode::SrcOver) {
+    // Over the destination, the colour through the mask is the tinted image.
+    cairo_save(mCr);
+    ApplyMatrix(mMatrix);
+    cairo_new_path(mCr);
+    cairo_rectangle(mCr, sx, sy, mw, mh);
+    cairo_clip(mCr);
+    cairo_set_source_rgba(mCr, ColorR(c) / 255.0, ColorG(c) / 255.0, ColorB(c) / 255.0, ColorA(c) / 255.0 * p.alpha);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(mask);
+    cairo_matrix_t pm;
+    cairo_matrix_init_translate(&pm, -sx, -sy);
+    cairo_pattern_set_matrix(pat, &pm);
+    cairo_pattern_set_filter(pat, cairo_filter_t(FilterFor(sampling)));
+    cairo_set_operator(mCr, CAIRO_OPERATOR_OVER);
+    cairo_mask(mCr, pat);
+    cairo_pattern_destroy(pat);
+    cairo_restore(mCr);
+  } else {
+    // Other modes take the shadow as an image of its own.
+    cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh);
+    cairo_t* tc = cairo_create(tinted);
+    cairo_set_source_rgba(tc, ColorR(c) / 255.0, ColorG(c) / 255.0, ColorB(c) / 255.0, ColorA(c) / 255.0);
+    cairo_mask_surface(tc, mask, 0, 0);
+    cairo_destroy(tc);
+    Paint rest = p;
+    rest.hasDropShadow = false;
+    DrawSource(tinted, mw, mh, sx, sy, sampling, &rest);
+    cairo_surface_destroy(tinted);
+  }
+  cairo_surface_destroy(mask);
 }
 
 bool Canvas::ReadPixels(void* dst, size_t rowBytes, int x, int y, int w, int h) {

@@ -78,6 +78,11 @@ class Canvas {
   void DrawBlurredShape(const Path& path, const Paint& paint);
   void DrawSource(cairo_surface_t* src, int w, int h, float x, float y, const SamplingOptions& sampling,
                   const Paint* paint);
+  // Draws the shadow of the paint's drop-shadow filter for an image drawn at (x, y).
+  void DrawDropShadow(cairo_surface_t* src, int w, int h, float x, float y, const SamplingOptions& sampling,
+                      const Paint& paint);
+  // Cairo filter (a cairo_filter_t) for images sampled under the current matrix.
+  int FilterFor(const SamplingOptions& sampling) const;
   // Sets the paint's colour or shader as source for a shape of device bounds.
   void SetSource(const Paint& paint, const Rect& deviceBounds);
 

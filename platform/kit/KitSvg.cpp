@@ -284,6 +284,8 @@ class SvgReader {
     // Stroke widths scale with the transform (by the square root of its area factor).
     const double det = s.transform.sx * s.transform.sy - s.transform.kx * s.transform.ky;
     shape.strokeWidth = s.strokeWidth * static_cast<float>(std::sqrt(std::fabs(det)));
+    // A width squashed to 0 would draw as a hairline on the canvas.
+    shape.hasStroke = shape.hasStroke && shape.strokeWidth > 0.f;
     shape.cap = s.cap;
     shape.join = s.join;
     shape.miterLimit = s.miterLimit;

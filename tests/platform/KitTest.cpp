@@ -5,34 +5,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <jpeglib.h>
 
 #include "platform/kit/Kit.h"
+#include "tests/platform/KitTestSupport.h"
 
 namespace {
 
 using namespace kit;
-
-std::string OutPath(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(THUMPKIN_TEST_OUTPUT_DIR) / "kit";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
-}
-
-void Keep(Surface& s, const std::string& name) {
-  ImagePtr img = s.MakeImageSnapshot();
-  ASSERT_TRUE(img);
-  EXPECT_TRUE(img->EncodePNG(OutPath(name)));
-}
-
-uint32_t Px(Surface& s, int x, int y) {
-  uint32_t v = 0;
-  EXPECT_TRUE(s.ReadPixels(&v, 4, x, y, 1, 1));
-  return v;
-}
-
-int Chan(uint32_t v, int shift) { return int((v >> shift) & 255); }
+using kittest::Chan;
+using kittest::Keep;
+using kittest::Px;
 
 TEST(KitPath, ArcToUsesThreeOClockZeroAndClockwiseSweeps) {
   struct Case { float start, sweep; float ex, ey; } cases[] = {

@@ -161,6 +161,64 @@ TEST(KitCanvas, StrokeDashLeavesGaps) {
   EXPECT_EQ(Px(*s, 17, 5), kBlack);
 }
 
+TEST(KitCanvas, ZeroWidthStrokeIsAOnePixelHairlineWhateverTheMatrix) {
+  struct Case { const char* name; Matrix m; } cases[] = {
+      {"identity", Matrix::Identity()},
+      {"scaled 3", Matrix::Scale(3, 3)},
+      {"squashed 1 by 6", Matrix::Scale(1, 6)},
+      {"turned and stretched", Matrix::Concat(Matrix::RotateDeg(90), Matrix::Scale(4, 0.5))},
+      {"half-pixel shift", Matrix::Translate(0.5, 0.5)},
+  };
+  for (const Case& c : cases)
+    for (bool antiAlias : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (antiAlias ? ", anti-aliased" : ", aliased"));
+      Matrix inv;
+      ASSERT_TRUE(c.m.Invert(&inv));
+      auto s = Surface::MakeRaster(60, 60);
+      s->GetCanvas()->SetMatrix(c.m);
+      Paint p;
+      p.style = PaintStyle::Stroke;
+      p.strokeWidth = 0;
+      p.antiAlias = antiAlias;
+      // A horizontal line at device y 20 and a vertical one at device x 40, drawn in local units.
+      Path lines;
+      const Point h0 = inv.Map(5, 20), h1 = inv.Map(30, 20), v0 = inv.Map(40, 30), v1 = inv.Map(40, 55);
+      lines.MoveTo(h0.x, h0.y).LineTo(h1.x, h1.y).MoveTo(v0.x, v0.y).LineTo(v1.x, v1.y);
+      s->GetCanvas()->DrawPath(lines, p);
+      if (antiAlias && c.m.IsIdentity()) Keep(*s, "hairline.png");
+      // Across each line the coverage adds up to one pixel.
+      for (int along : {10, 20}) {
+        int across = 0, acrossV = 0;
+        for (int k = 10; k < 30; ++k) across += int(Px(*s, along, k) >> 24);
+        for (int k = 30; k < 50; ++k) acrossV += int(Px(*s, k, 25 + along) >> 24);
+        EXPECT_NEAR(across, 255, 12) << "horizontal line at x " << along;
+        EXPECT_NEAR(acrossV, 255, 12) << "vertical line at y " << 25 + along;
+      }
+    }
+}
+
+TEST(KitCanvas, HairlineDashesFollowTheMatrixAndNegativeWidthDrawsNothing) {
+  auto s = Surface::MakeRaster(40, 10);
+  s->GetCanvas()->Scale(2, 2);
+  Paint p;
+  p.style = PaintStyle::Stroke;
+  p.strokeWidth = 0;
+  p.antiAlias = false;
+  p.SetDash({4, 4}, 0);
+  Path line;
+  line.MoveTo(0, 2.25f).LineTo(20, 2.25f);  // device row 4
+  s->GetCanvas()->DrawPath(line, p);
+  EXPECT_EQ(Px(*s, 3, 4), kBlack);   // first 8 device pixels on
+  EXPECT_EQ(Px(*s, 11, 4), 0u);      // next 8 off
+  EXPECT_EQ(Px(*s, 19, 4), kBlack);
+  EXPECT_EQ(Px(*s, 3, 3), 0u);
+  EXPECT_EQ(Px(*s, 3, 5), 0u);
+  auto t = Surface::MakeRaster(40, 10);
+  p.strokeWidth = -2;
+  t->GetCanvas()->DrawPath(line, p);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(Px(*t, x, 4), 0u) << x;
+}
+
 TEST(KitShader, LinearGradientTileModes) {
   struct Case { TileMode mode; int redAt35; } cases[] = {
       {TileMode::Clamp, 0}, {TileMode::Repeat, 127}, {TileMode::Mirror, 127}, {TileMode::Decal, -1}};

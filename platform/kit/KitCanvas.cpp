@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/kit/KitBlur.h"
+#include "platform/kit/KitPixelPool.h"
 #include "platform/kit/KitSurface.h"
 
 namespace kit {
@@ -129,22 +130,6 @@ uint32_t Premul(Color c, float alpha) {
   const unsigned a = unsigned(std::lround(ColorA(c) * alpha));
   auto p = [a](unsigned v) { return (v * a + 127) / 255; };
   return (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
-}
-
-// Masks up to this size live in a per-thread buffer kept between draws, so
-// blurs made on every frame do not allocate; larger ones get their own.
-constexpr size_t kScratchMaskBytes = size_t(4) << 20;
-
-// A zeroed A8 image of w x h; destroy it before asking for the next one on
-// the same thread.
-cairo_surface_t* ScratchMask(int w, int h) {
-  thread_local std::vector<uint8_t> buffer;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-  const size_t size = size_t(stride) * size_t(h);
-  if (stride <= 0 || size > kScratchMaskBytes) return cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  if (buffer.size() < size) buffer.resize(size);
-  std::memset(buffer.data(), 0, size);
-  return cairo_image_surface_create_for_data(buffer.data(), CAIRO_FORMAT_A8, w, h, stride);
 }
 
 cairo_extend_t ToCairo(TileMode m) {
@@ -375,7 +360,8 @@ void Canvas::DrawBlurredShape(const Path& path, const Paint& paint) {
   const int x1 = std::min(int(std::ceil(dev.right)) + margin, int(std::ceil(clip.right)) + margin);
   const int y1 = std::min(int(std::ceil(dev.bottom)) + margin, int(std::ceil(clip.bottom)) + margin);
   if (x1 <= x0 || y1 <= y0) return;
-  cairo_surface_t* m = ScratchMask(x1 - x0, y1 - y0);
+  cairo_surface_t* m = MakePooledSurface(CAIRO_FORMAT_A8, x1 - x0, y1 - y0, true);
+  if (!m) return;
   cairo_t* mc = cairo_create(m);
   const cairo_matrix_t cm = ToCairo(Matrix::Concat(Matrix::Translate(-x0, -y0), mMatrix));
   cairo_set_matrix(mc, &cm);
@@ -469,7 +455,8 @@ void Canvas::DrawDropShadow(cairo_surface_t* src, int w, int h, float x, float y
   const DropShadow& ds = p.dropShadow;
   const int margin = BlurMargin(std::max(ds.sigmaX, ds.sigmaY)) + 1;
   const int mw = w + 2 * margin, mh = h + 2 * margin;
-  cairo_surface_t* mask = ScratchMask(mw, mh);
+  cairo_surface_t* mask = MakePooledSurface(CAIRO_FORMAT_A8, mw, mh, true);
+  if (!mask) return;
   cairo_t* mc = cairo_create(mask);
   cairo_set_source_surface(mc, src, margin, margin);
   cairo_paint(mc);
@@ -499,15 +486,16 @@ void Canvas::DrawDropShadow(cairo_surface_t* src, int w, int h, float x, float y
     cairo_restore(mCr);
   } else {
     // Other modes take the shadow as an image of its own.
-    cairo_surface_t* tinted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh);
-    cairo_t* tc = cairo_create(tinted);
-    cairo_set_source_rgba(tc, ColorR(c) / 255.0, ColorG(c) / 255.0, ColorB(c) / 255.0, ColorA(c) / 255.0);
-    cairo_mask_surface(tc, mask, 0, 0);
-    cairo_destroy(tc);
-    Paint rest = p;
-    rest.hasDropShadow = false;
-    DrawSource(tinted, mw, mh, sx, sy, sampling, &rest);
-    cairo_surface_destroy(tinted);
+    if (cairo_surface_t* tinted = MakePooledSurface(CAIRO_FORMAT_ARGB32, mw, mh, true)) {
+      cairo_t* tc = cairo_create(tinted);
+      cairo_set_source_rgba(tc, ColorR(c) / 255.0, ColorG(c) / 255.0, ColorB(c) / 255.0, ColorA(c) / 255.0);
+      cairo_mask_surface(tc, mask, 0, 0);
+      cairo_destroy(tc);
+      Paint rest = p;
+      rest.hasDropShadow = false;
+      DrawSource(tinted, mw, mh, sx, sy, sampling, &rest);
+      cairo_surface_destroy(tinted);
+    }
   }
   cairo_surface_destroy(mask);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/common/FileBytes.h"
+#include "platform/kit/KitPixelPool.h"
 
 namespace kit {
 
@@ -30,11 +31,9 @@ ImagePtr Image::AdoptCairo(cairo_surface_t* surface) {
 
 ImagePtr Image::MakeRasterCopy(int w, int h, const void* pixels, size_t rowBytes) {
   if (w <= 0 || h <= 0 || !pixels || rowBytes < size_t(w) * 4) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
+  // Every pixel is copied over: no need to clear first.
+  cairo_surface_t* s = MakePooledSurface(CAIRO_FORMAT_ARGB32, w, h, false);
+  if (!s) return nullptr;
   cairo_surface_flush(s);
   uint8_t* dst = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);

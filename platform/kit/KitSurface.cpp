@@ -1,8 +1,11 @@
-// Raster surfaces of the 2D kit (Cairo image surfaces, ARGB32 premultiplied).
+// Raster surfaces of the 2D kit (Cairo image surfaces, ARGB32 premultiplied,
+// their pixels from the pool).
 // Thread: any (the drawing thread). Owns the Cairo surface and the canvas.
 #include "platform/kit/KitSurface.h"
 
 #include <cairo.h>
+
+#include "platform/kit/KitPixelPool.h"
 
 namespace kit {
 
@@ -19,11 +22,8 @@ Surface::~Surface() {
 
 SurfacePtr Surface::MakeRaster(int w, int h) {
   if (w <= 0 || h <= 0 || w > 32768 || h > 32768) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
+  cairo_surface_t* s = MakePooledSurface(CAIRO_FORMAT_ARGB32, w, h, true);
+  if (!s) return nullptr;
   return SurfacePtr(new Surface(s));
 }
 

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "platform/kit/Kit.h"
+#include "platform/kit/KitPixelPool.h"
 #include "tests/platform/KitTestSupport.h"
 
 namespace {
@@ -386,6 +387,38 @@ TEST(KitSurface, WrapsCallerPixels) {
   EXPECT_EQ(px[17], 0xFF123456u);
   EXPECT_FALSE(Surface::WrapPixels(16, 4, px.data(), 10));
   EXPECT_FALSE(Surface::MakeRaster(0, 4));
+}
+
+TEST(KitSurface, RecycledPixelsStartClearAndIdleMemoryIsLetGo) {
+  // The keeper stays alive, so buffers freed meanwhile wait in the pool.
+  auto keeper = Surface::MakeRaster(300, 300);
+  const size_t idleBefore = PooledIdleBytes();
+  auto used = Surface::MakeRaster(300, 300);
+  used->GetCanvas()->Clear(0xFFFF0000u);
+  ImagePtr snapshot = used->MakeImageSnapshot();
+  used.reset();
+  EXPECT_GE(PooledIdleBytes(), idleBefore + 300 * 300 * 4);
+  for (int size : {300, 290}) {  // the same size, and one a little smaller
+    SCOPED_TRACE(size);
+    auto again = Surface::MakeRaster(size, size);
+    uint32_t px[4] = {};
+    for (int y : {0, size / 2, size - 1}) {
+      ASSERT_TRUE(again->ReadPixels(px, 16, size - 4, y, 4, 1));
+      for (uint32_t v : px) EXPECT_EQ(v, 0u) << y;
+    }
+    Paint p;
+    again->GetCanvas()->DrawRect(Rect::MakeLTRB(0, 0, 10, 10), p);
+    EXPECT_EQ(Px(*again, 5, 5), kBlack);
+    EXPECT_EQ(Px(*again, 15, 5), 0u);
+  }
+  // Copies take pool memory without clearing it first: every pixel is copied.
+  EXPECT_EQ(snapshot->PixelAt(150, 150), 0xFFFF0000u);
+  ImagePtr copy = Image::MakeRasterCopy(300, 300, std::vector<uint32_t>(300 * 300, 0x80402010u).data(), 1200);
+  EXPECT_EQ(copy->PixelAt(299, 299), 0x80402010u);
+  snapshot.reset();
+  copy.reset();
+  keeper.reset();
+  EXPECT_EQ(PooledIdleBytes(), 0u);  // nothing pooled is alive any more
 }
 
 }  // namespace

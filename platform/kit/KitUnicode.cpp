@@ -1,11 +1,35 @@
 // ICU line breaking and UTF-8 decoding for the kit's paragraphs.
-// Thread: any.
+// Thread: any. Owns one ICU line iterator per thread that breaks lines.
 #include "platform/kit/KitUnicode.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/utypes.h>
 
 namespace kit {
+namespace {
+
+// Opening a line iterator builds its rule tables, which costs far more than
+// breaking a label; each thread opens one and sets new text on it per call.
+UBreakIterator* ThreadLineIterator() {
+  struct Holder {
+    UBreakIterator* it = nullptr;
+    Holder() {
+      UErrorCode status = U_ZERO_ERROR;
+      it = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
+      if (U_FAILURE(status) && it) {
+        ubrk_close(it);
+        it = nullptr;
+      }
+    }
+    ~Holder() {
+      if (it) ubrk_close(it);
+    }
+  };
+  thread_local Holder holder;
+  return holder.it;
+}
+
+}  // namespace
 
 std::vector<CodePoint> DecodeUtf8(std::string_view text) {
   std::vector<CodePoint> out;
@@ -55,10 +79,10 @@ std::vector<Unicode::LineBreak> Unicode::LineBreaks(std::string_view text) const
     }
   }
   byteOfUnit.push_back(text.size());
+  UBreakIterator* it = ThreadLineIterator();
   UErrorCode status = U_ZERO_ERROR;
-  UBreakIterator* it = ubrk_open(UBRK_LINE, "en_US", reinterpret_cast<const UChar*>(u16.data()),
-                                 static_cast<int32_t>(u16.size()), &status);
-  if (U_FAILURE(status) || !it) {
+  if (it) ubrk_setText(it, reinterpret_cast<const UChar*>(u16.data()), static_cast<int32_t>(u16.size()), &status);
+  if (!it || U_FAILURE(status)) {
     // Without ICU data the text is one unbreakable run.
     breaks.push_back({text.size(), false});
     return breaks;
@@ -68,7 +92,8 @@ std::vector<Unicode::LineBreak> Unicode::LineBreaks(std::string_view text) const
     const bool hard = rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT;
     breaks.push_back({byteOfUnit[static_cast<size_t>(pos)], hard});
   }
-  ubrk_close(it);
+  // Let go of the text, which dies with this call.
+  ubrk_setText(it, nullptr, 0, &status);
   if (breaks.empty() || breaks.back().offset != text.size()) breaks.push_back({text.size(), false});
   // The text's end is never a hard break of its own unless it ends with a line feed.
   return breaks;

@@ -1,6 +1,7 @@
 // Unicode support of the kit's paragraphs on ICU: code points of UTF-8 text
 // and the places where a line may (or must) break.
-// Thread: any (each call opens its own ICU iterator). Owns nothing shared.
+// Thread: any (each thread breaks lines with an ICU iterator of its own).
+// Owns nothing shared.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/Kit.h"
@@ -14,6 +16,7 @@
 #include "platform/kit/KitFontMgr.h"
 #include "platform/kit/KitParagraph.h"
 #include "platform/kit/KitTypeface.h"
+#include "platform/kit/KitUnicode.h"
 
 namespace {
 
@@ -136,6 +139,29 @@ TEST(KitParagraph, HardBreaksAndLineLimit) {
   EXPECT_EQ(empty->LineNumber(), 1u);
   EXPECT_GT(empty->GetHeight(), 0.f);
   EXPECT_EQ(empty->GetLongestLine(), 0.f);
+}
+
+TEST(KitUnicode, LineBreaksAreTheSameOnEveryCallAndThread) {
+  // Each thread breaks with one iterator it keeps: texts met one after the
+  // other, and on another thread, must not see each other.
+  const kit::UnicodePtr unicode = kit::Unicode::MakeIcu();
+  const std::string texts[] = {"one two\nthree", "", "K12", "a\u00e9 \U0001F600 b-c"};
+  auto breaksOf = [&](const std::string& text) {
+    std::vector<std::pair<size_t, bool>> out;
+    for (const auto& b : unicode->LineBreaks(text)) out.emplace_back(b.offset, b.hard);
+    return out;
+  };
+  using Breaks = std::vector<std::pair<size_t, bool>>;
+  EXPECT_EQ(breaksOf(texts[0]), (Breaks{{4, false}, {8, true}, {13, false}}));
+  EXPECT_EQ(breaksOf(texts[1]), (Breaks{{0, false}}));
+  std::vector<Breaks> first;
+  for (const std::string& t : texts) first.push_back(breaksOf(t));
+  std::vector<Breaks> onOtherThread;
+  std::thread([&] {
+    for (const std::string& t : texts) onOtherThread.push_back(breaksOf(t));
+  }).join();
+  EXPECT_EQ(onOtherThread, first);
+  for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(breaksOf(texts[i]), first[i]) << texts[i];
 }
 
 TEST(KitParagraph, AlignsEachLine) {

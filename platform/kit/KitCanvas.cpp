@@ -1,5 +1,5 @@
-// Canvas drawing on Cairo: blend modes, strokes and dashes, gradients (the
-// sweep gradient is rasterised here), blur masks and drop shadows.
+// Canvas drawing on Cairo: blend modes, strokes and dashes, gradients (sweep
+// and most linear ones rasterised by the kit), blur masks and drop shadows.
 // Thread: any (the drawing thread of the surface). Owns its Cairo context.
 #include "platform/kit/KitCanvas.h"
 
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/kit/KitBlur.h"
+#include "platform/kit/KitGradientRaster.h"
 #include "platform/kit/KitPixelPool.h"
 #include "platform/kit/KitSurface.h"
 
@@ -126,12 +127,6 @@ void Cover(cairo_t* cr, const Path& path, const Paint& paint) {
   }
 }
 
-uint32_t Premul(Color c, float alpha) {
-  const unsigned a = unsigned(std::lround(ColorA(c) * alpha));
-  auto p = [a](unsigned v) { return (v * a + 127) / 255; };
-  return (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
-}
-
 cairo_extend_t ToCairo(TileMode m) {
   switch (m) {
     case TileMode::Clamp: return CAIRO_EXTEND_PAD;
@@ -232,33 +227,31 @@ void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds) {
     cairo_set_source_rgba(mCr, 0, 0, 0, 0);
     return;
   }
-  if (s->GetKind() == Shader::Kind::Sweep) {
-    // Cairo has no sweep gradient: rasterise it over the shape's device area.
-    Rect clip = DeviceClipBounds();
+  const bool sweep = s->GetKind() == Shader::Kind::Sweep;
+  const LinearRaster linear(*s, paint.alpha);
+  if (sweep || linear.Ok()) {
+    // Rasterised here over the shape's device area: Cairo has no sweep
+    // gradient and is slow with linear ones.
+    const Rect clip = DeviceClipBounds();
     const int x0 = std::max(int(std::floor(std::max(deviceBounds.left, clip.left))), 0);
     const int y0 = std::max(int(std::floor(std::max(deviceBounds.top, clip.top))), 0);
     const int x1 = std::min(int(std::ceil(std::min(deviceBounds.right, clip.right))), mWidth);
     const int y1 = std::min(int(std::ceil(std::min(deviceBounds.bottom, clip.bottom))), mHeight);
     const int w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* img = MakePooledSurface(CAIRO_FORMAT_ARGB32, w, h, false);
+    if (!img) {
+      cairo_set_source_rgba(mCr, 0, 0, 0, 0);
+      return;
+    }
     cairo_surface_flush(img);
     uint8_t* px = cairo_image_surface_get_data(img);
     const int stride = cairo_image_surface_get_stride(img);
     Matrix toShader;
-    const Matrix devToLocal = Matrix::Concat(mMatrix, local);
-    if (devToLocal.Invert(&toShader)) {
-      const Point c = s->P0();
-      const double span = double(s->EndDeg()) - double(s->StartDeg());
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const Point p = toShader.Map(float(x0 + x + 0.5), float(y0 + y + 0.5));
-          double deg = std::atan2(double(p.y) - c.y, double(p.x) - c.x) * 180.0 / M_PI;
-          if (deg < 0) deg += 360.0;
-          const double t = span != 0 ? (deg - s->StartDeg()) / span : 0.0;
-          const uint32_t v = Premul(s->ColorAt(t), paint.alpha);
-          std::memcpy(px + size_t(y) * stride + size_t(x) * 4, &v, 4);
-        }
-    }
+    const bool invertible = Matrix::Concat(mMatrix, local).Invert(&toShader);
+    if (sweep)
+      RasterSweep(*s, paint.alpha, invertible ? &toShader : nullptr, x0, y0, w, h, px, stride);
+    else
+      linear.Raster(invertible ? &toShader : nullptr, x0, y0, w, h, px, stride);
     cairo_surface_mark_dirty(img);
     cairo_pattern_t* pat = cairo_pattern_create_for_surface(img);
     cairo_surface_destroy(img);
@@ -309,7 +302,10 @@ void Canvas::DrawShape(const Path& path, const Paint& paint) {
   cairo_save(mCr);
   ApplyMatrix(mMatrix);
   Rect dev = mMatrix.MapRect(path.Bounds());
-  const float grow = paint.style == PaintStyle::Stroke ? paint.strokeWidth * 4.f * float(std::max(
+  // How far the stroke may reach past the path: half its width times the
+  // miter limit at a sharp miter join, or about 1.5 at a square cap.
+  const float reach = 0.5f * std::max(paint.join == StrokeJoin::Miter ? paint.miterLimit : 0.f, 1.5f);
+  const float grow = paint.style == PaintStyle::Stroke ? paint.strokeWidth * reach * float(std::max(
                                                              std::hypot(mMatrix.sx, mMatrix.ky), std::hypot(mMatrix.kx, mMatrix.sy))) + 2.f
                                                        : 1.f;
   dev = Rect::MakeLTRB(dev.left - grow, dev.top - grow, dev.right + grow, dev.bottom + grow);

@@ -241,6 +241,73 @@ TEST(KitShader, LinearGradientTileModes) {
   }
 }
 
+TEST(KitShader, LinearGradientMatchesItsFormulaAtEveryPixel) {
+  // The colour at each pixel centre, worked out from the shader itself.
+  struct Case {
+    const char* name;
+    Point p0, p1;
+    std::vector<Color> colors;
+    std::vector<float> positions;
+    TileMode mode;
+    Matrix canvas, local;
+  } cases[] = {
+      {"diagonal", {5, 5}, {55, 40}, {0xFFFF0000u, 0xFF0000FFu}, {}, TileMode::Clamp, {}, {}},
+      {"vertical", {0, 0}, {0, 60}, {0xFF102030u, 0xFFF0E0D0u}, {}, TileMode::Clamp, {}, {}},
+      {"three stops, translucent", {60, 0}, {0, 20}, {0x80FF0000u, 0xFF00FF00u, 0x200000FFu}, {0.f, 0.3f, 1.f},
+       TileMode::Clamp, {}, {}},
+      {"mirrored", {10, 10}, {25, 18}, {0xFF000000u, 0xFFFFFFFFu}, {}, TileMode::Mirror, {}, {}},
+      {"turned canvas, scaled shader", {0, 0}, {20, 0}, {0xFF00FFFFu, 0xFFFF00FFu}, {}, TileMode::Mirror,
+       Matrix::Concat(Matrix::Translate(30, 5), Matrix::RotateDeg(30)), Matrix::Scale(1.5, 0.75)},
+      {"steep stops, left to Cairo", {0, 0}, {60, 0}, {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}, {0.f, 0.5f, 0.5005f},
+       TileMode::Clamp, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShaderPtr shader = Shader::MakeLinear(c.p0, c.p1, c.colors, c.positions, c.mode, &c.local);
+    auto s = Surface::MakeRaster(64, 48);
+    s->GetCanvas()->SetMatrix(c.canvas);
+    Paint p;
+    p.shader = shader;
+    p.SetAlphaF(0.9f);
+    s->GetCanvas()->DrawPaint(p);
+    Matrix toShader;
+    ASSERT_TRUE(Matrix::Concat(c.canvas, c.local).Invert(&toShader));
+    const double dx = c.p1.x - c.p0.x, dy = c.p1.y - c.p0.y;
+    int worst = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const Point q = toShader.Map(x + 0.5f, y + 0.5f);
+        const double t = ((q.x - c.p0.x) * dx + (q.y - c.p0.y) * dy) / (dx * dx + dy * dy);
+        if (std::string(c.name).find("steep") != std::string::npos && std::fabs(t - 0.5) < 0.01) continue;
+        const Color want = shader->ColorAt(t);
+        const unsigned a = unsigned(std::lround(ColorA(want) * 0.9f));
+        const uint32_t got = Px(*s, x, y);
+        worst = std::max(worst, std::abs(int(got >> 24) - int(a)));
+        for (int shift : {0, 8, 16})
+          worst = std::max(worst, std::abs(Chan(got, shift) - int((((want >> shift) & 255u) * a + 127) / 255)));
+      }
+    EXPECT_LE(worst, 2);
+  }
+}
+
+TEST(KitShader, GradientStrokeIsColouredOutToItsMiterTip) {
+  auto s = Surface::MakeRaster(120, 80);
+  Paint p;
+  p.style = PaintStyle::Stroke;
+  p.strokeWidth = 10;
+  p.join = StrokeJoin::Miter;
+  p.miterLimit = 10;
+  p.shader = Shader::MakeLinear({0, 0}, {120, 0}, {0xFFFF0000u, 0xFF0000FFu}, {}, TileMode::Clamp);
+  // A sharp V opening to the left: its miter, 9.4 half widths long, ends
+  // near x 87, far right of the path's own bounds.
+  Path v;
+  v.MoveTo(10, 36.8f).LineTo(40, 40).LineTo(10, 43.2f);
+  s->GetCanvas()->DrawPath(v, p);
+  Keep(*s, "miter-gradient.png");
+  EXPECT_GT(Px(*s, 84, 40) >> 24, 40u);
+  EXPECT_EQ(Px(*s, 90, 40), 0u);
+}
+
 TEST(KitShader, PositionsPlaceTheStops) {
   auto s = Surface::MakeRaster(100, 4);
   Paint p;

@@ -1,0 +1,108 @@
+// Gradient rasterising: the sweep's angle per pixel; the linear gradient's
+// parameter t, an affine function of the device point, stepped along each
+// row and looked up in a table of premultiplied colours. The table holds at
+// least 256 entries and enough that no entry differs from the next by more
+// than one level in any channel, so rounding t to an entry costs at most
+// half a level; Cairo interpolates unpremultiplied colours too.
+// Thread: any. Owns the table of the gradient being drawn.
+#include "platform/kit/KitGradientRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+constexpr int kMinTable = 256;
+constexpr int kMaxTable = 4096;
+
+void Clear(int w, int h, uint8_t* pixels, int stride) {
+  for (int y = 0; y < h; ++y) std::memset(pixels + size_t(y) * size_t(stride), 0, size_t(w) * 4);
+}
+
+int Channel(Color c, int shift) { return int((c >> shift) & 255u); }
+
+}  // namespace
+
+uint32_t PremulColor(Color c, float alpha) {
+  const unsigned a = unsigned(std::lround(ColorA(c) * alpha));
+  auto p = [a](unsigned v) { return (v * a + 127) / 255; };
+  return (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
+}
+
+void RasterSweep(const Shader& s, float alpha, const Matrix* toShader, int x0, int y0, int w, int h,
+                 uint8_t* pixels, int stride) {
+  if (!toShader) return Clear(w, h, pixels, stride);
+  const Point c = s.P0();
+  const double span = double(s.EndDeg()) - double(s.StartDeg());
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+    for (int x = 0; x < w; ++x) {
+      const Point p = toShader->Map(float(x0 + x + 0.5), float(y0 + y + 0.5));
+      double deg = std::atan2(double(p.y) - c.y, double(p.x) - c.x) * 180.0 / M_PI;
+      if (deg < 0) deg += 360.0;
+      const double t = span != 0 ? (deg - s.StartDeg()) / span : 0.0;
+      row[x] = PremulColor(s.ColorAt(t), alpha);
+    }
+  }
+}
+
+LinearRaster::LinearRaster(const Shader& s, float alpha) : mShader(s) {
+  if (s.GetKind() != Shader::Kind::Linear) return;
+  if (s.GetTileMode() != TileMode::Clamp && s.GetTileMode() != TileMode::Mirror) return;
+  const float dx = s.P1().x - s.P0().x, dy = s.P1().y - s.P0().y;
+  if (!(dx * dx + dy * dy > 0.f)) return;
+  // Entries needed so that neighbours differ by one level at most.
+  const std::vector<Color>& colors = s.Colors();
+  const std::vector<float>& positions = s.Positions();
+  double steepest = 0;
+  for (size_t i = 1; i < colors.size(); ++i) {
+    int change = 0;
+    for (int shift : {0, 8, 16}) change = std::max(change, std::abs(Channel(colors[i], shift) - Channel(colors[i - 1], shift)));
+    change += std::abs(Channel(colors[i], 24) - Channel(colors[i - 1], 24));
+    if (change == 0) continue;
+    const double width = double(positions[i]) - double(positions[i - 1]);
+    if (width <= 0) return;  // a jump
+    steepest = std::max(steepest, change / width);
+  }
+  if (steepest > kMaxTable - 1) return;
+  const int size = std::max(kMinTable, int(std::ceil(steepest)) + 1);
+  mTable.resize(size_t(size));
+  for (int i = 0; i < size; ++i) mTable[size_t(i)] = PremulColor(s.ColorAt(double(i) / (size - 1)), alpha);
+}
+
+void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const {
+  if (!toShader) return Clear(w, h, pixels, stride);
+  // t = ((p - p0) . d) / |d|^2 with p the device point mapped to shader space.
+  const Matrix& m = *toShader;
+  const double dx = double(mShader.P1().x) - mShader.P0().x, dy = double(mShader.P1().y) - mShader.P0().y;
+  const double d2 = dx * dx + dy * dy;
+  const double tx = (m.sx * dx + m.ky * dy) / d2;  // change of t per device pixel right
+  const double ty = (m.kx * dx + m.sy * dy) / d2;  // and down
+  const double t0 = ((m.tx - mShader.P0().x) * dx + (m.ty - mShader.P0().y) * dy) / d2;
+  const bool mirror = mShader.GetTileMode() == TileMode::Mirror;
+  const double last = double(mTable.size() - 1);
+  auto lookup = [&](double t) {
+    if (mirror) {
+      t = std::fabs(t);
+      t -= 2.0 * std::floor(t * 0.5);
+      if (t > 1.0) t = 2.0 - t;
+    } else {
+      t = std::clamp(t, 0.0, 1.0);
+    }
+    return mTable[size_t(t * last + 0.5)];
+  };
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+    const double start = t0 + tx * (x0 + 0.5) + ty * (y0 + y + 0.5);
+    if (tx == 0) {
+      std::fill(row, row + w, lookup(start));
+      continue;
+    }
+    for (int x = 0; x < w; ++x) row[x] = lookup(start + tx * x);
+  }
+}
+
+}  // namespace kit

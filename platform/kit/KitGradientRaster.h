@@ -1,0 +1,43 @@
+// Gradients the kit rasterises itself into premultiplied pixels of a device
+// rectangle, to be drawn as an image: sweep gradients, which Cairo lacks,
+// and linear ones, which Cairo draws at several nanoseconds a pixel at any
+// angle (a table lookup per pixel here). Pixels are sampled at their centres,
+// as Cairo samples its own gradients.
+// Thread: any. Owns its colour table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/kit/KitGeometry.h"
+#include "platform/kit/KitShader.h"
+
+namespace kit {
+
+// Premultiplies an unpremultiplied colour whose alpha is scaled by `alpha` (0..1).
+uint32_t PremulColor(Color c, float alpha);
+
+// Writes w x h pixels (stride bytes a row) of a sweep shader, device pixel
+// (x0 + i, y0 + j) taking the colour at its centre; deviceToShader maps
+// device points to the shader's own space. Transparent when it is null.
+void RasterSweep(const Shader& s, float alpha, const Matrix* deviceToShader, int x0, int y0, int w, int h,
+                 uint8_t* pixels, int stride);
+
+// A linear shader's colours in a table fine enough that a looked-up pixel
+// is within a level or two of Cairo's own gradient.
+class LinearRaster {
+ public:
+  LinearRaster(const Shader& s, float alpha);
+  // False when Cairo should draw this gradient: tile modes that jump
+  // (Repeat, Decal) or stops that do, coincident end points, or a change too
+  // steep for the table.
+  bool Ok() const { return !mTable.empty(); }
+  // As RasterSweep; only when Ok.
+  void Raster(const Matrix* deviceToShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const;
+
+ private:
+  const Shader& mShader;
+  std::vector<uint32_t> mTable;  // premultiplied colours at t = i / (size - 1)
+};
+
+}  // namespace kit

@@ -1,9 +1,9 @@
 // Gradient rasterising: the sweep's angle per pixel; the linear gradient's
 // parameter t, an affine function of the device point, stepped along each
 // row and looked up in a table of premultiplied colours. The table holds at
-// least 256 entries and enough that no entry differs from the next by more
-// than one level in any channel, so rounding t to an entry costs at most
-// half a level; Cairo interpolates unpremultiplied colours too.
+// enough entries that none differs from the next by more than one level in
+// any channel, so rounding t to an entry costs at most half a level; Cairo
+// interpolates unpremultiplied colours too.
 // Thread: any. Owns the table of the gradient being drawn.
 #include "platform/kit/KitGradientRaster.h"
 
@@ -15,7 +15,6 @@
 namespace kit {
 namespace {
 
-constexpr int kMinTable = 256;
 constexpr int kMaxTable = 4096;
 
 void Clear(int w, int h, uint8_t* pixels, int stride) {
@@ -68,9 +67,32 @@ LinearRaster::LinearRaster(const Shader& s, float alpha) : mShader(s) {
     steepest = std::max(steepest, change / width);
   }
   if (steepest > kMaxTable - 1) return;
-  const int size = std::max(kMinTable, int(std::ceil(steepest)) + 1);
+  const int size = std::max(2, int(std::ceil(steepest)) + 1);
   mTable.resize(size_t(size));
-  for (int i = 0; i < size; ++i) mTable[size_t(i)] = PremulColor(s.ColorAt(double(i) / (size - 1)), alpha);
+  // The shader's colour at each entry (as ColorAt gives it: channels mixed
+  // unpremultiplied and rounded), premultiplied, walking the stops once.
+  size_t stop = 1;
+  const size_t n = colors.size();
+  for (int i = 0; i < size; ++i) {
+    const double t = double(i) / (size - 1);
+    Color c;
+    if (t <= positions[0]) {
+      c = colors[0];
+    } else if (t >= positions[n - 1]) {
+      c = colors[n - 1];
+    } else {
+      while (stop < n - 1 && t > positions[stop]) ++stop;
+      const double span = double(positions[stop]) - double(positions[stop - 1]);
+      const double f = span > 0 ? (t - positions[stop - 1]) / span : 1.0;
+      const Color a = colors[stop - 1], b = colors[stop];
+      auto mix = [f](unsigned x, unsigned y) { return unsigned(x + (double(y) - double(x)) * f + 0.5); };
+      c = ColorARGB(mix(ColorA(a), ColorA(b)), mix(ColorR(a), ColorR(b)), mix(ColorG(a), ColorG(b)),
+                    mix(ColorB(a), ColorB(b)));
+    }
+    const unsigned a = unsigned(float(ColorA(c)) * alpha + 0.5f);
+    auto p = [a](unsigned v) { return (v * a + 127) / 255; };
+    mTable[size_t(i)] = (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
+  }
 }
 
 void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const {
@@ -83,25 +105,45 @@ void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, 
   const double ty = (m.kx * dx + m.sy * dy) / d2;  // and down
   const double t0 = ((m.tx - mShader.P0().x) * dx + (m.ty - mShader.P0().y) * dy) / d2;
   const bool mirror = mShader.GetTileMode() == TileMode::Mirror;
-  const double last = double(mTable.size() - 1);
-  auto lookup = [&](double t) {
+  // Table positions in 16.16 fixed point (plus half an entry, to round),
+  // stepped along each row.
+  const int64_t last = int64_t(mTable.size() - 1);
+  const int64_t period = 2 * last;
+  const double unit = double(last) * 65536.0;
+  auto entry = [&](int64_t f) {
+    int64_t i = f >> 16;
     if (mirror) {
-      t = std::fabs(t);
-      t -= 2.0 * std::floor(t * 0.5);
-      if (t > 1.0) t = 2.0 - t;
+      i %= period;
+      if (i < 0) i += period;
+      if (i > last) i = period - i;
     } else {
-      t = std::clamp(t, 0.0, 1.0);
+      i = std::clamp<int64_t>(i, 0, last);
     }
-    return mTable[size_t(t * last + 0.5)];
+    return mTable[size_t(i)];
   };
+  // A mirrored gradient repeats every 2 in t: t and its step are taken
+  // modulo 2. A clamped one is only stepped where t is within 0..1.
+  auto wrap = [mirror](double t) { return mirror ? t - 2.0 * std::floor(t * 0.5) : std::clamp(t, -1.0, 2.0); };
+  auto fixed = [&](double t) { return int64_t(std::floor(wrap(t) * unit)) + 32768; };
+  const int64_t step = int64_t((mirror ? tx - 2.0 * std::nearbyint(tx * 0.5) : tx) * unit);
   for (int y = 0; y < h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-    const double start = t0 + tx * (x0 + 0.5) + ty * (y0 + y + 0.5);
-    if (tx == 0) {
-      std::fill(row, row + w, lookup(start));
+    const double start = t0 + tx * (x0 + 0.5) + ty * (y0 + y + 0.5), end = start + tx * (w - 1);
+    if (std::fabs(end - start) * double(last) < 1.0 && entry(fixed(start)) == entry(fixed(end))) {
+      std::fill(row, row + w, entry(fixed(start)));  // the row stays on one entry
       continue;
     }
-    for (int x = 0; x < w; ++x) row[x] = lookup(start + tx * x);
+    int a = 0, b = w;  // pixels a..b-1 step along the table
+    if (!mirror) {
+      double xa = -start / tx, xb = (1.0 - start) / tx;  // where t is 0 and 1
+      if (xa > xb) std::swap(xa, xb);
+      a = int(std::clamp(std::ceil(xa), 0.0, double(w)));
+      b = int(std::clamp(std::floor(xb) + 1.0, double(a), double(w)));
+      std::fill(row, row + a, entry(fixed(start)));
+      std::fill(row + b, row + w, entry(fixed(end)));
+    }
+    int64_t f = fixed(start + tx * a);
+    for (int x = a; x < b; ++x, f += step) row[x] = entry(f);
   }
 }
 

@@ -258,6 +258,8 @@ TEST(KitShader, LinearGradientMatchesItsFormulaAtEveryPixel) {
       {"mirrored", {10, 10}, {25, 18}, {0xFF000000u, 0xFFFFFFFFu}, {}, TileMode::Mirror, {}, {}},
       {"turned canvas, scaled shader", {0, 0}, {20, 0}, {0xFF00FFFFu, 0xFFFF00FFu}, {}, TileMode::Mirror,
        Matrix::Concat(Matrix::Translate(30, 5), Matrix::RotateDeg(30)), Matrix::Scale(1.5, 0.75)},
+      {"a few pixels long, clamped", {30, 20}, {32, 23}, {0xFF00FF00u, 0xFFFF0000u}, {}, TileMode::Clamp, {}, {}},
+      {"far away, mirrored", {1000, -700}, {1013, -694}, {0xFF000000u, 0xFF80FF40u}, {}, TileMode::Mirror, {}, {}},
       {"steep stops, left to Cairo", {0, 0}, {60, 0}, {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}, {0.f, 0.5f, 0.5005f},
        TileMode::Clamp, {}, {}},
   };

@@ -214,7 +214,7 @@ void Canvas::Clear(Color c) {
   cairo_restore(mCr);
 }
 
-void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds) {
+void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds, bool deviceBox) {
   const Shader* s = paint.shader.get();
   if (!s) {
     const Color c = paint.color;
@@ -227,9 +227,14 @@ void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds) {
     cairo_set_source_rgba(mCr, 0, 0, 0, 0);
     return;
   }
+  Matrix toShader;
+  const bool invertible = Matrix::Concat(mMatrix, local).Invert(&toShader);
   const bool sweep = s->GetKind() == Shader::Kind::Sweep;
   const LinearRaster linear(*s, paint.alpha);
-  if (sweep || linear.Ok()) {
+  // Cairo fills a box with a gradient that only changes down the rows about
+  // as fast as from a raster, without making one.
+  const bool rasterLinear = linear.Ok() && !(deviceBox && invertible && linear.ConstantRows(toShader));
+  if (sweep || rasterLinear) {
     // Rasterised here over the shape's device area: Cairo has no sweep
     // gradient and is slow with linear ones.
     const Rect clip = DeviceClipBounds();
@@ -246,8 +251,6 @@ void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds) {
     cairo_surface_flush(img);
     uint8_t* px = cairo_image_surface_get_data(img);
     const int stride = cairo_image_surface_get_stride(img);
-    Matrix toShader;
-    const bool invertible = Matrix::Concat(mMatrix, local).Invert(&toShader);
     if (sweep)
       RasterSweep(*s, paint.alpha, invertible ? &toShader : nullptr, x0, y0, w, h, px, stride);
     else
@@ -283,22 +286,24 @@ void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds) {
 void Canvas::DrawPaint(const Paint& paint) {
   cairo_save(mCr);
   ApplyMatrix(mMatrix);
-  SetSource(paint, Rect::MakeLTRB(0, 0, float(mWidth), float(mHeight)));
+  SetSource(paint, Rect::MakeLTRB(0, 0, float(mWidth), float(mHeight)), true);
   cairo_set_operator(mCr, ToCairo(paint.blend));
   cairo_paint(mCr);
   cairo_restore(mCr);
 }
 
-void Canvas::DrawPath(const Path& path, const Paint& paint) {
+void Canvas::DrawPath(const Path& path, const Paint& paint) { DrawPathAs(path, paint, false); }
+
+void Canvas::DrawPathAs(const Path& path, const Paint& paint, bool deviceBox) {
   if (paint.blend == BlendMode::Dst) return;
   if (paint.hasBlurMask && paint.blurMask.sigma > 0) {
     DrawBlurredShape(path, paint);
     return;
   }
-  DrawShape(path, paint);
+  DrawShape(path, paint, deviceBox);
 }
 
-void Canvas::DrawShape(const Path& path, const Paint& paint) {
+void Canvas::DrawShape(const Path& path, const Paint& paint, bool deviceBox) {
   cairo_save(mCr);
   ApplyMatrix(mMatrix);
   Rect dev = mMatrix.MapRect(path.Bounds());
@@ -310,7 +315,7 @@ void Canvas::DrawShape(const Path& path, const Paint& paint) {
                                                        : 1.f;
   dev = Rect::MakeLTRB(dev.left - grow, dev.top - grow, dev.right + grow, dev.bottom + grow);
   if (!Unbounded(paint.blend)) {
-    SetSource(paint, dev);
+    SetSource(paint, dev, deviceBox);
     cairo_set_operator(mCr, ToCairo(paint.blend));
     Cover(mCr, path, paint);
     cairo_restore(mCr);
@@ -328,7 +333,7 @@ void Canvas::DrawShape(const Path& path, const Paint& paint) {
   cairo_set_operator(mCr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(mCr);
   ApplyMatrix(mMatrix);
-  SetSource(paint, Rect::MakeLTRB(0, 0, float(mWidth), float(mHeight)));
+  SetSource(paint, Rect::MakeLTRB(0, 0, float(mWidth), float(mHeight)), true);
   cairo_set_operator(mCr, ToCairo(paint.blend));
   cairo_paint(mCr);
   cairo_pattern_t* result = cairo_pop_group(mCr);
@@ -380,7 +385,7 @@ void Canvas::DrawBlurredShape(const Path& path, const Paint& paint) {
 void Canvas::DrawRect(const Rect& r, const Paint& paint) {
   Path p;
   p.AddRect(r);
-  DrawPath(p, paint);
+  DrawPathAs(p, paint, paint.style == PaintStyle::Fill && mMatrix.kx == 0 && mMatrix.ky == 0);
 }
 
 void Canvas::DrawRRect(const Rect& r, float rx, float ry, const Paint& paint) {

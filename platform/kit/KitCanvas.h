@@ -74,7 +74,9 @@ class Canvas {
 
  private:
   void ApplyMatrix(const Matrix& m);
-  void DrawShape(const Path& path, const Paint& paint);
+  // deviceBox: the path is an axis-aligned rectangle on the device.
+  void DrawPathAs(const Path& path, const Paint& paint, bool deviceBox);
+  void DrawShape(const Path& path, const Paint& paint, bool deviceBox);
   void DrawBlurredShape(const Path& path, const Paint& paint);
   void DrawSource(cairo_surface_t* src, int w, int h, float x, float y, const SamplingOptions& sampling,
                   const Paint* paint);
@@ -83,8 +85,9 @@ class Canvas {
                       const Paint& paint);
   // Cairo filter (a cairo_filter_t) for images sampled under the current matrix.
   int FilterFor(const SamplingOptions& sampling) const;
-  // Sets the paint's colour or shader as source for a shape of device bounds.
-  void SetSource(const Paint& paint, const Rect& deviceBounds);
+  // Sets the paint's colour or shader as source for a shape of device bounds
+  // (deviceBox: a shape that is just that rectangle, or the whole clip).
+  void SetSource(const Paint& paint, const Rect& deviceBounds, bool deviceBox = false);
 
   cairo_surface_t* mTarget;
   cairo_t* mCr;

@@ -95,6 +95,11 @@ LinearRaster::LinearRaster(const Shader& s, float alpha) : mShader(s) {
   }
 }
 
+bool LinearRaster::ConstantRows(const Matrix& m) const {
+  const double dx = double(mShader.P1().x) - mShader.P0().x, dy = double(mShader.P1().y) - mShader.P0().y;
+  return std::fabs(m.sx * dx + m.ky * dy) < 1e-9 * (dx * dx + dy * dy);
+}
+
 void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const {
   if (!toShader) return Clear(w, h, pixels, stride);
   // t = ((p - p0) . d) / |d|^2 with p the device point mapped to shader space.
@@ -126,8 +131,15 @@ void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, 
   auto wrap = [mirror](double t) { return mirror ? t - 2.0 * std::floor(t * 0.5) : std::clamp(t, -1.0, 2.0); };
   auto fixed = [&](double t) { return int64_t(std::floor(wrap(t) * unit)) + 32768; };
   const int64_t step = int64_t((mirror ? tx - 2.0 * std::nearbyint(tx * 0.5) : tx) * unit);
+  // When t hardly changes down the raster (less than a 65536th of an
+  // entry), every row is the first one.
+  const bool rowsAlike = std::fabs(ty) * (h - 1) * unit < 1.0;
   for (int y = 0; y < h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+    if (rowsAlike && y > 0) {
+      std::memcpy(row, pixels, size_t(w) * 4);
+      continue;
+    }
     const double start = t0 + tx * (x0 + 0.5) + ty * (y0 + y + 0.5), end = start + tx * (w - 1);
     if (std::fabs(end - start) * double(last) < 1.0 && entry(fixed(start)) == entry(fixed(end))) {
       std::fill(row, row + w, entry(fixed(start)));  // the row stays on one entry

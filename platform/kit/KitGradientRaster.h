@@ -32,6 +32,8 @@ class LinearRaster {
   // (Repeat, Decal) or stops that do, coincident end points, or a change too
   // steep for the table.
   bool Ok() const { return !mTable.empty(); }
+  // True when, under deviceToShader, each device row is one colour.
+  bool ConstantRows(const Matrix& deviceToShader) const;
   // As RasterSweep; only when Ok.
   void Raster(const Matrix* deviceToShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const;
 

@@ -263,32 +263,45 @@ TEST(KitShader, LinearGradientMatchesItsFormulaAtEveryPixel) {
       {"steep stops, left to Cairo", {0, 0}, {60, 0}, {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}, {0.f, 0.5f, 0.5005f},
        TileMode::Clamp, {}, {}},
   };
+  // Painting the whole canvas and filling a path over it may take different
+  // routes; both must land on the formula.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ShaderPtr shader = Shader::MakeLinear(c.p0, c.p1, c.colors, c.positions, c.mode, &c.local);
-    auto s = Surface::MakeRaster(64, 48);
-    s->GetCanvas()->SetMatrix(c.canvas);
-    Paint p;
-    p.shader = shader;
-    p.SetAlphaF(0.9f);
-    s->GetCanvas()->DrawPaint(p);
-    Matrix toShader;
-    ASSERT_TRUE(Matrix::Concat(c.canvas, c.local).Invert(&toShader));
-    const double dx = c.p1.x - c.p0.x, dy = c.p1.y - c.p0.y;
-    int worst = 0;
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const Point q = toShader.Map(x + 0.5f, y + 0.5f);
-        const double t = ((q.x - c.p0.x) * dx + (q.y - c.p0.y) * dy) / (dx * dx + dy * dy);
-        if (std::string(c.name).find("steep") != std::string::npos && std::fabs(t - 0.5) < 0.01) continue;
-        const Color want = shader->ColorAt(t);
-        const unsigned a = unsigned(std::lround(ColorA(want) * 0.9f));
-        const uint32_t got = Px(*s, x, y);
-        worst = std::max(worst, std::abs(int(got >> 24) - int(a)));
-        for (int shift : {0, 8, 16})
-          worst = std::max(worst, std::abs(Chan(got, shift) - int((((want >> shift) & 255u) * a + 127) / 255)));
+    for (bool asPath : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (asPath ? ", as a path" : ", as a paint"));
+      ShaderPtr shader = Shader::MakeLinear(c.p0, c.p1, c.colors, c.positions, c.mode, &c.local);
+      auto s = Surface::MakeRaster(64, 48);
+      s->GetCanvas()->SetMatrix(c.canvas);
+      Paint p;
+      p.shader = shader;
+      p.SetAlphaF(0.9f);
+      Matrix fromDevice;
+      ASSERT_TRUE(c.canvas.Invert(&fromDevice));
+      if (asPath) {
+        Path all;
+        all.MoveTo(-1, -1).LineTo(65, -1).LineTo(65, 49).LineTo(-1, 49).Close();
+        all.Transform(fromDevice);
+        s->GetCanvas()->DrawPath(all, p);
+      } else {
+        s->GetCanvas()->DrawPaint(p);
       }
-    EXPECT_LE(worst, 2);
+      Matrix toShader;
+      ASSERT_TRUE(Matrix::Concat(c.canvas, c.local).Invert(&toShader));
+      const double dx = c.p1.x - c.p0.x, dy = c.p1.y - c.p0.y;
+      int worst = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const Point q = toShader.Map(x + 0.5f, y + 0.5f);
+          const double t = ((q.x - c.p0.x) * dx + (q.y - c.p0.y) * dy) / (dx * dx + dy * dy);
+          if (std::string(c.name).find("steep") != std::string::npos && std::fabs(t - 0.5) < 0.01) continue;
+          const Color want = shader->ColorAt(t);
+          const unsigned a = unsigned(std::lround(ColorA(want) * 0.9f));
+          const uint32_t got = Px(*s, x, y);
+          worst = std::max(worst, std::abs(int(got >> 24) - int(a)));
+          for (int shift : {0, 8, 16})
+            worst = std::max(worst, std::abs(Chan(got, shift) - int((((want >> shift) & 255u) * a + 127) / 255)));
+        }
+      EXPECT_LE(worst, 2);
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// The least main object: hub, parameters, idle step and a silent sample function.
+// The least main object: hub, parameters, device managers, idle step and a
+// silent sample function.
 // Thread: setup, ui and audio (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
@@ -10,6 +11,7 @@
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "planes/MidiEngine.h"
+#include "planes/ImageManager.h"
 #include "planes/SyncEngine.h"
 
 namespace VELMOR {
@@ -20,6 +22,9 @@ VelmorThumpkin::VelmorThumpkin()
 }
 
 VelmorThumpkin::~VelmorThumpkin() {
+  // Both render workers stop before anything they render from goes.
+  if (CDC) CDC->TerminateProcessThread();
+  WTD.TerminateProcessThread();
   if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
@@ -50,6 +55,13 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
 
+  CDC = std::make_shared<DeviceManager>();
+  CDC->Construct(this, &mHub, PlaneStyle(), false);
+  WTD.Construct(this, &mHub, PlaneStyle(), true);
+  CDC->HoldBackBehind(WTD);
+  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
+  CDC->OnResultPublished = [this] { NewRender = true; };
+
   STATE.SetOwner(&mHub);
   STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
   mConstructed.store(true);
@@ -63,6 +75,14 @@ void VelmorThumpkin::OnIdle() {
     mAttachTimeout.Stop();
     mAttached = true;
   }
+  // The designer chain first: a main-chain request waits while it renders.
+  WTD.OnIdle();
+  CDC->OnIdle();
+  WTD.SignalLength = kDesignerSignalLength;
+  if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
+  WTD.processor.Process();
+  CDC->processor.Process();
+  if (CDC->GetUserInteracted()) CDC->processor.RequestRender();
   if (STATE.TakeQueued()) {
     Logger::Log("[STATE] loaded");
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
@@ -114,6 +134,9 @@ void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);
+  // A newly published main-chain result becomes the playing slot; the
+  // buffer players that play it come with the note playback.
+  if (CDC && CDC->processor.ClaimResult() >= 0) CDC->processor.FinishTakeOver();
   if (outputs == nullptr) return;
   for (int c = 0; c < nOutputs; ++c)
     if (outputs[c] != nullptr) outputs[c][sampleIndex] = 0.0;

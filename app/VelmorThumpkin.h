@@ -2,10 +2,14 @@
 // value. This is its least form: it builds the hub with the sync and MIDI
 // engines, defines the six host parameters, reacts to their changes, runs the
 // idle step (idle callbacks, one queued state text per tick, tuning tasks)
-// and renders silence sample by sample.
+// and renders silence sample by sample. It owns the two device managers (the
+// main chain and the wave designer's chain), drives their idle steps and
+// renders, and takes each published main-chain result over on the audio
+// thread.
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines and the state holder.
+// RenderSample on audio. Owns the hub, the engines, the state holder and the
+// device managers.
 #pragma once
 
 #include <atomic>
@@ -13,6 +17,7 @@
 #include <memory>
 
 #include "app/SaveState.h"
+#include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
 
@@ -30,6 +35,10 @@ namespace VELMOR {
 
 class VelmorThumpkin {
  public:
+  using ThumpkinDevice = VELMOR::ThumpkinDevice;
+  using DeviceManager = VELMOR::DeviceManager;
+  static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
+
   enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
 
   // (sample index, input channels, output channels, connected output channels)
@@ -68,6 +77,10 @@ class VelmorThumpkin {
   SampleFunction mRenderSample;  // never empty
   Hub mHub;
   SaveState STATE;
+  std::shared_ptr<DeviceManager> CDC;  // the main chain, whose result the notes play
+  DeviceManager WTD;                   // the chain that designs a wave-table wave
+  std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side
+  bool NewRender = false;                  // raised after each main-chain result (ui)
 
  private:
   std::atomic<double> mGainDb{0.0};

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinKernel.h"
 #include "platform/win/WinPaint.h"
 #include "platform/win/WinWindowRecord.h"
 
@@ -421,6 +423,17 @@ int GetSystemMetrics(int index) {
   }
 }
 
+BOOL SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT) {
+  if (standin::Faults::Take("SystemParametersInfoW").has_value()) return FALSE;
+  if (action != SPI_GETWORKAREA || data == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto* area = static_cast<RECT*>(data);
+  *area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return TRUE;
+}
+
 ULONGLONG VerSetConditionMask(ULONGLONG mask, DWORD typeMask, BYTE condition) {
   // Three bits per field, in the order of the field bits.
   for (int bit = 0; bit < 8; ++bit)
@@ -484,6 +497,13 @@ UINT GetDpiForWindow(HWND window) {
     w = record ? record->parent : nullptr;
   }
   return State().systemDpi;
+}
+
+// Declared with the GDI calls; the DPI it reports lives here.
+int GetDeviceCaps(HDC, int index) {
+  if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+  std::lock_guard<std::mutex> guard(State().lock);
+  return static_cast<int>(State().systemDpi);
 }
 
 namespace standin::win {

@@ -212,6 +212,12 @@ constexpr int SM_DIGITIZER = 94;
 constexpr int NID_READY = 0x80;
 int GetSystemMetrics(int index);
 
+// System parameters: only the primary screen's work area is known, the whole
+// headless screen of GetSystemMetrics (no task bar). A call scripted to fail
+// ("SystemParametersInfoW") answers FALSE and leaves the rectangle alone.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfoW(UINT action, UINT param, LPVOID data, UINT winIni);
+
 // Version checks.
 struct OSVERSIONINFOEXW {
   DWORD dwOSVersionInfoSize;

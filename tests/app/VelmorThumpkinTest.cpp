@@ -78,7 +78,7 @@ TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
   EXPECT_FALSE(main.IsConstructed());
   main.OnHostParamChange(0);
   main.OnIdle();
-  EXPECT_TRUE(main.mAttachTimeout.IsStopped());
+  EXPECT_TRUE(main.mAttachTimeout.Stopped);
   EXPECT_EQ(main.mWindowWidth, 1200.f);
   double out[1] = {5.0};
   double* outs[1] = {out};
@@ -172,13 +172,14 @@ TEST(VelmorThumpkinTest, ConstrainEditorResizeTable) {
 TEST(VelmorThumpkinTest, AttachHappensOnceTheTimeoutExpires) {
   Plugin p;
   p.main.AttachBackground(nullptr);
-  EXPECT_FALSE(p.main.mAttachTimeout.IsStopped());
+  EXPECT_FALSE(p.main.mAttachTimeout.Stopped);
   p.main.OnIdle();
   EXPECT_FALSE(p.main.mAttached);  // 100 ms have not passed
   p.main.mAttachTimeout.Restart(0);
+  p.main.mAttachTimeout.StartTime -= 1000000;  // one millisecond ago
   p.main.OnIdle();
   EXPECT_TRUE(p.main.mAttached);
-  EXPECT_TRUE(p.main.mAttachTimeout.IsStopped());
+  EXPECT_TRUE(p.main.mAttachTimeout.Stopped);
 }
 
 }  // namespace

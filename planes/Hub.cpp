@@ -7,6 +7,8 @@
 #include "host/IKitAPIBase.h"
 #include "planes/ImageManager.h"
 #include "planes/LayoutManager.h"
+#include "planes/PlugMaster.h"
+#include "planes/TextEntryHelper.h"
 
 namespace VELMOR {
 
@@ -24,6 +26,8 @@ void Hub::ShareManagers() {
   };
   own(LayoutHandle, Layout);
   own(ImagesHandle, Images);
+  own(MasterHandle, Master);
+  own(TextEntryHandle, TextEntry);
 }
 
 ikit::igfx::IGfx* Hub::Graphics() const { return API != nullptr ? API->GetUI() : nullptr; }

@@ -13,6 +13,7 @@
 #include "graphics/IGfxEditorDelegate.h"
 #include "graphics/IGfxSkia.h"
 #include "graphics/PlatformFont.h"
+#include "host/IKitAPIBase.h"
 
 namespace planestest {
 
@@ -104,6 +105,36 @@ inline void DrawInFrame(IGfx& g, std::function<void(IGfx&)> draw) {
   g.Draw(rects);
   g.ForgetControl(c);
 }
+
+// A plug-in API base whose editor is a TestGfx: OpenEditor makes one as the
+// host's attach would, CloseEditor destroys it.
+class TestApi : public ikit::IKitAPIBase {
+ public:
+  explicit TestApi(int w = 1200, int h = 500) : IKitAPIBase(Config(w, h)) {
+    SetEditorSize(w, h);
+    SetGraphicsFactory([this] {
+      auto* g = new TestGfx(*this, GetEditorWidth(), GetEditorHeight());
+      last = g;
+      return g;
+    });
+  }
+  ~TestApi() override { CloseWindow(); }
+  TestGfx* OpenEditor() {
+    OpenWindow(nullptr);
+    return static_cast<TestGfx*>(GetUI());
+  }
+  void CloseEditor() { CloseWindow(); }
+  TestGfx* last = nullptr;
+
+ private:
+  static ikit::PluginConfig Config(int w, int h) {
+    ikit::PluginConfig c;
+    c.paramCount = 0;
+    c.editorWidth = w;
+    c.editorHeight = h;
+    return c;
+  }
+};
 
 inline std::string OutputPath(const std::string& name) {
   std::filesystem::path dir = std::filesystem::path(THUMPKIN_TEST_OUTPUT_DIR) / "planes";

@@ -108,6 +108,10 @@ class Hub {
   ToolTipFunction ToolTipCallback;
   // The plane that last received a mouse-over; kept when the pointer leaves.
   Plane* HoveredPlane = nullptr;
+  // Plays the cursor animation over a rectangle. The animation (a widget,
+  // a layer above the planes) installs it when it is built, so that planes
+  // such as the Variable can play it; empty until then.
+  std::function<void(const ikit::igfx::IRECT&)> PlayCursorAnimation;
 
   // Makes the handles of the managers this folder defines (layout, images,
   // master plane, text entry) own them, once, after all exist. The managers

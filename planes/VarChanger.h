@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IMouseMod.h"
-#include "graphics/IRECT.h"
-#include "graphics/IText.h"
+#include "foundation/IMouseMod.h"
+#include "foundation/IRECT.h"
+#include "foundation/IText.h"
 
 namespace ikit::igfx {
 class IGfx;

@@ -32,7 +32,7 @@
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
 #include "planes/Variable.h"
-#include "planes/VelmorColor.h"
+#include "foundation/VelmorColor.h"
 
 namespace VELMOR {
 

@@ -134,7 +134,9 @@ void Variable::DrawValue(IGfx& g, const IRECT& rect) {
 
 void Variable::AttachTextEntry() {}
 
-void Variable::PlayCursorAnimation() {}
+void Variable::PlayCursorAnimation() {
+  if (Hub != nullptr && Hub->PlayCursorAnimation) Hub->PlayCursorAnimation(Layout->Rect);
+}
 
 void Variable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, IRECT* rect, PlaneStyle* style,
                          LayoutManager::LayoutRect* parent, bool useLayoutManager) {

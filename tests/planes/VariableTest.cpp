@@ -198,3 +198,23 @@ TEST_F(VariableTest, PictureOfEachKind) {
   EXPECT_NE(Pixel(editor, static_cast<int>(a.L + 0.35f * a.W()), static_cast<int>(a.MH())),
             Pixel(editor, static_cast<int>(b.L + 0.35f * b.W()), static_cast<int>(b.MH())));
 }
+
+TEST_F(VariableTest, PointerEntryPlaysTheCursorAnimationOverNumbersOnly) {
+  std::vector<IRECT> played;
+  hub.PlayCursorAnimation = [&](const IRECT& r) { played.push_back(r); };
+  double value = 0.5;
+  Variable number;
+  Bind(number, &value);
+  number.MouseOver(nullptr, number.Rect(), 10.f, 10.f, kLeft);
+  number.MouseOver(nullptr, number.Rect(), 12.f, 10.f, kLeft);  // still inside: once per entry
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0], number.Rect());
+
+  bool on = false;
+  Variable toggle;
+  toggle.Construct(&hub, "Switch", -1, nullptr, nullptr, nullptr, false);
+  toggle.Changer.Kind = VarChanger::Bool;
+  toggle.Changer.BoundBool = &on;
+  toggle.MouseOver(nullptr, toggle.Rect(), 10.f, 10.f, kLeft);
+  EXPECT_EQ(played.size(), 1u);
+}

@@ -81,6 +81,7 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
     DetachTree();  // the devices read so far go
     RestoreTree(std::move(old));
     UpdateDeviceList();
+    processor.RequestRender();  // a render stopped for the read may have been due
     return false;
   }
 
@@ -104,6 +105,7 @@ ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinD
     return ReadDevice(item, parent, text, position, 0);
   } catch (const std::exception& e) {
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
+    processor.RequestRender();  // a render stopped for the read may have been due
     return nullptr;
   }
 }

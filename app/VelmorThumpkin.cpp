@@ -1,5 +1,5 @@
-// The least main object: hub, parameters, device managers, idle step and a
-// silent sample function.
+// The main object: construction, parameters, device managers, idle step and
+// a silent sample function.
 // Thread: setup, ui and audio (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
@@ -11,7 +11,6 @@
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "planes/MidiEngine.h"
-#include "planes/ImageManager.h"
 #include "planes/SyncEngine.h"
 
 namespace VELMOR {
@@ -30,16 +29,7 @@ VelmorThumpkin::~VelmorThumpkin() {
 
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                                ikit::igfx::IGfxEditorDelegate* delegate, bool) {
-  mHub.Plugin = plugin;
-  mHub.API = api;
-  mHub.Processor = processor;
-  mHub.Delegate = delegate;
-  mHub.Images = new ImageManager();
-  mHub.SyncHandle = std::make_shared<SyncEngine>(&mHub);
-  mHub.Sync = mHub.SyncHandle.get();
-  mHub.MidiHandle = std::make_shared<MidiEngine>(&mHub);
-  mHub.Midi = mHub.MidiHandle.get();
-  mHub.ShareManagers();
+  BuildHub(plugin, api, processor, delegate);
 
   if (api != nullptr && api->NParams() >= kNumParams) {
     api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
@@ -71,10 +61,7 @@ void VelmorThumpkin::OnIdle() {
   if (!mConstructed.load()) return;
   for (auto& callback : mHub.IdleCallbacks)
     if (callback) callback();
-  if (mAttachTimeout.IsExpired()) {
-    mAttachTimeout.Stop();
-    mAttached = true;
-  }
+  EditorIdle();
   // The designer chain first: a main-chain request waits while it renders.
   WTD.OnIdle();
   CDC->OnIdle();
@@ -127,10 +114,6 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
   return fits;
 }
 
-void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
-  if (!mConstructed.load()) return;
-  mAttachTimeout.Restart(100);
-}
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);

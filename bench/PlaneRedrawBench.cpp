@@ -30,6 +30,8 @@ class BenchDelegate : public IGfxEditorDelegate {
   void EndInformHostOfParamChangeFromUI(int) override {}
 };
 
+// Benchmarks do not use the test helpers: the font over a resource's bytes is
+// written out here.
 class BytesFont : public PlatformFont {
  public:
   explicit BytesFont(HeapBuffer bytes) : PlatformFont(false), mBytes(std::move(bytes)) {}

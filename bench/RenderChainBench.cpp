@@ -6,7 +6,7 @@
 // the three stereo copies every device needs (its dry and wet copies of the
 // incoming signal and its kept output) for eight devices. Time per render is
 // the time per iteration; items per second are rendered samples per second.
-// Thread: benchmark main thread. Owns its processing parts.
+// Thread: any (the benchmark's own). Owns its processing parts.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Rendering a prepared device tree and finding its peaks.
-// Thread: see AudioRenderEngine.h.
+// Thread: render (Prepare on ui; see AudioRenderEngine.h).
 #include "engine/AudioRenderEngine.h"
 
 #include <algorithm>

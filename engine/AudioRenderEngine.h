@@ -1,7 +1,7 @@
 // AudioRenderEngine: renders a device tree into one stereo pair of double
 // buffers for the kick's length plus the tail, and finds the peaks.
-// Thread: Prepare on ui; RenderPrepared on render (the processor's worker,
-// or the caller of a synchronous render). Render does both on the caller.
+// Thread: render for RenderPrepared (the processor's worker, or the caller
+// of a synchronous render); Prepare on ui; Render does both on the caller.
 // Owns its output pair and its chain processor.
 #pragma once
 

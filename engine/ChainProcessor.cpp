@@ -1,5 +1,5 @@
 // The device-by-device walk over a prepared item tree.
-// Thread: see ChainProcessor.h.
+// Thread: render (BuildProcessingChain on ui; see ChainProcessor.h).
 #include "engine/ChainProcessor.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // ChainProcessor: the render-side copy of a device tree (a tree of ProcItem,
 // rebuilt before every render) and the walk that renders it device by device
 // into the engine's stereo output.
-// Thread: BuildProcessingChain on ui (it reads the manager's table);
-// ProcessChain on render. The walk reads only ProcItems and the processing
-// parts they hold, never a device or the table.
+// Thread: render for ProcessChain; BuildProcessingChain on ui (it reads the
+// manager's table). The walk reads only ProcItems and the processing parts
+// they hold, never a device or the table.
 // Owns the item tree; items share the processing parts with their devices.
 #pragma once
 

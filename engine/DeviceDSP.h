@@ -4,8 +4,8 @@
 // and the common output stages every device runs through: pan, width and
 // (effects) gain; volume (sources) or mix scaling (effects); the dry/wet sum.
 // Each device's own processing class derives from it and installs `render`.
-// Thread: SyncBaseState on ui while no render runs; ProcessDevice and the
-// stages on render (the worker, or the caller of a synchronous render).
+// Thread: render for ProcessDevice and the stages (the worker, or the
+// caller of a synchronous render); SyncBaseState on ui while no render runs.
 // Owns its buffers and, shared with nobody else, its lane states.
 #pragma once
 

@@ -256,7 +256,9 @@ class DeviceManager : public RenderClient {
 
   VELMOR::Hub* Hub = nullptr;
   VelmorThumpkin* Main = nullptr;
-  std::weak_ptr<ThumpkinDevice> Owner;  // designer chain only
+  // Designer chain only: the device whose wave it designs (a device sets
+  // itself with weak_from_this()); GetFlatPosFromDevice checks it.
+  std::weak_ptr<ThumpkinDevice> Owner;
   DeviceManager* Designer = nullptr;    // main chain only
   VarTable Table;
   int SignalLength = 100;

@@ -2,8 +2,8 @@
 // DeviceAutomation::State): its constant value and mode, its converters, a
 // private copy of its curve points and the per-sample table the render
 // worker evaluates from them.
-// Thread: filled on ui by DeviceDSP::SyncBaseState while no render runs;
-// read, and its table written, by the render worker during a render.
+// Thread: render reads it and writes its table during a render; ui fills it
+// (DeviceDSP::SyncBaseState) while no render runs.
 // Owns its copies; `lane` only points back at the lane it copies.
 #pragma once
 

@@ -1,8 +1,8 @@
 // RenderClient: what a render processor needs of the device manager whose
 // tree it renders. The device manager implements it; tests drive the
 // processor with small fakes.
-// Thread: every member is called on ui (the processor's Process, StopWorker
-// and synchronous renders), never on the render worker.
+// Thread: ui for every member (the processor's Process, StopWorker and
+// synchronous renders), never the render worker.
 // Owns nothing.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The shared render threads and task handles.
-// Thread: see RenderPool.h.
+// Thread: render for the pool threads; ui for submitters (see RenderPool.h).
 #include "engine/RenderPool.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // A task that has not started yet can be cancelled instead of waited for,
 // so that stopping one instance's render never waits behind another
 // instance's render (and never blocks that instance's user interface).
-// Thread: Submit and the handle's members on ui (the handle's owner); jobs
-// run on the pool's threads (render). The queue is guarded by a mutex that
+// Thread: ui for Submit and the handle's members (the handle's owner);
+// render for the jobs, on the pool's threads. The queue is guarded by a mutex that
 // only ui submitters and the pool threads take, never the audio thread.
 // Owns its threads and the queued jobs.
 #pragma once

@@ -1,5 +1,5 @@
 // Request, start, poll, publish and stop of the offline render.
-// Thread: see RenderProcessor.h.
+// Thread: ui, with the worker body on render (see RenderProcessor.h).
 #include "engine/RenderProcessor.h"
 
 #include <algorithm>
@@ -138,7 +138,7 @@ void RenderProcessor::FadeQuietTail(std::vector<double>& left, std::vector<doubl
   const size_t count = std::min({left.size(), right.size(), static_cast<size_t>(static_cast<unsigned>(signalLength))});
   if (count == 0 || !(sampleRate > 0.0) || !std::isfinite(sampleRate)) return;
   const double fadeSamples = std::ceil(sampleRate * kTailFadeMs / 1000.0);
-  const size_t m = std::min(count, static_cast<size_t>(std::min(fadeSamples, static_cast<double>(count))));
+  const size_t m = static_cast<size_t>(std::min(fadeSamples, static_cast<double>(count)));
   const size_t first = count - m;
   double peak = 0.0;
   for (size_t i = first; i < count; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});

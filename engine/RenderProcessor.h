@@ -5,9 +5,10 @@
 // thread through three slots per channel (render target, ready, playing).
 // An edit made while a render runs (a request, or a device whose live state
 // differs from the copy) is followed by exactly one more render.
-// Thread: Process, RequestRender, StopWorker and RenderNow on ui; the worker
-// body and AbortTest on render; ResultReady, ClaimResult, FinishTakeOver and
-// the slot reads on audio (see SlotRotation.h for who may touch which slot).
+// Thread: ui for Process, RequestRender, StopWorker and RenderNow; render
+// for the worker body and AbortTest; audio for ResultReady, ClaimResult,
+// FinishTakeOver and the slot reads (SlotRotation.h says who may touch
+// which slot).
 // Owns the slots, the render engine and the handle of its worker task; the
 // client (its device manager) only observed.
 #pragma once

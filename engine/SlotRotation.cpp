@@ -1,5 +1,5 @@
 // Role swaps of the three-slot hand-over.
-// Thread: see SlotRotation.h.
+// Thread: ui for Publish, audio for the take-over (see SlotRotation.h).
 #include "engine/SlotRotation.h"
 
 #include <thread>

@@ -16,7 +16,7 @@
 // playing slot and the old one the ready slot. After that the audio thread
 // reads only the playing slot. Publish waits while a claim is held; a claim
 // lasts one take-over on the audio thread, which never waits.
-// Thread: see the table. Owns nothing but the word.
+// Thread: ui, render and audio, as the table says. Owns nothing but the word.
 #pragma once
 
 #include <atomic>

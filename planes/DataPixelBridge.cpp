@@ -33,8 +33,8 @@ IRECT DataPixelBridge::PlaneRect() const { return Plane.Layout->Rect; }
 
 void DataPixelBridge::RequestRedraw() { Plane.Redraw(); }
 
-void DataPixelBridge::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, IRECT* rect,
-                                PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager) {
+void DataPixelBridge::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const IRECT* rect,
+                                const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager) {
   Hub = hub;
   Plane.Construct(hub, name, paramIdx, rect, style, parent, useLayoutManager);
   RemoteFunctions();
@@ -156,21 +156,27 @@ double DataPixelBridge::DataToPixel(double u) const {
 
 bool DataPixelBridge::IsScrollable() const {
   if (Horizontal) return false;
-  return GetDataRect(true).H() > PlaneRect().H() * (1.0 - MarginStart - MarginEnd);
+  // The reset view fills exactly that height; the slack keeps the margins'
+  // float rounding from making it scrollable.
+  return GetDataRect(true).H() > PlaneRect().H() * (1.0 - MarginStart - MarginEnd) + 1e-3;
 }
 
 IRECT DataPixelBridge::GetScrollThumbRect() const {
   if (Horizontal) return IRECT(kLowestFloat, kLowestFloat, kLowestFloat, kLowestFloat);
   const IRECT p = PlaneRect();
-  IRECT d = GetDataRect(true);
+  const IRECT d = GetDataRect(true);
   double dw = d.W();
   double dh = d.H();
   if (dw == 0.0) dw += 1e-6;
   if (dh == 0.0) dh += 1e-6;
   const double t0 = p.T + MarginStart * p.H();
   const double t1 = p.B - MarginEnd * p.H();
-  return IRECT(static_cast<float>(p.L + (p.L - d.L) / dw * p.W()), static_cast<float>(t0 + (t0 - d.T) / dh * (t1 - t0)),
-               static_cast<float>(p.R + (p.R - d.R) / dw * p.W()), static_cast<float>(t1 + (t1 - d.B) / dh * (t1 - t0)));
+  const double left = p.L + (p.L - d.L) / dw * p.W();
+  const double right = p.R + (p.R - d.R) / dw * p.W();
+  const double top = t0 + (t0 - d.T) / dh * (t1 - t0);
+  const double bottom = t1 + (t1 - d.B) / dh * (t1 - t0);
+  return IRECT(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+               static_cast<float>(bottom));
 }
 
 // --- changing the view -----------------------------------------------------

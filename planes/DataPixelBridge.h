@@ -44,8 +44,8 @@ class DataPixelBridge {
   DataPixelBridge(const DataPixelBridge&) = delete;
   DataPixelBridge& operator=(const DataPixelBridge&) = delete;
 
-  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, ikit::igfx::IRECT* rect, PlaneStyle* style,
-                 LayoutManager::LayoutRect* parent, bool useLayoutManager);
+  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect,
+                 const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager);
   void RemoteFunctions();
 
   std::string GetViewState() const;

@@ -144,7 +144,9 @@ void PlaneGraphics::Draw(ikit::igfx::IGfx& g) {
 }
 
 bool PlaneGraphics::IsDirty() {
-  if (Owner != nullptr && (Owner->AlwaysRedraw || Cache.Dirty)) mDirty = true;
+  // A hidden control draws nothing: it waits for being shown (which marks it
+  // dirty) instead of repainting its area every frame.
+  if (Owner != nullptr && !mHide && (Owner->AlwaysRedraw || Cache.Dirty)) mDirty = true;
   return mDirty;
 }
 

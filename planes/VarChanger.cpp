@@ -7,7 +7,10 @@
 
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
+#include "planes/Hub.h"
 #include "planes/RectHelpers.h"
+#include "planes/TextDrawing.h"
+#include "planes/TextEntryHelper.h"
 
 namespace VELMOR {
 
@@ -365,6 +368,27 @@ void VarChanger::SetValueFromText(const std::string& typed) {
   SetValue(std::clamp(numbers.front(), std::min(a, b), std::max(a, b)), true);
   if (Kind != Function) RunClickTarget();
   if (OnChange) OnChange();
+}
+
+void VarChanger::AttachTextEntry(Hub* hub, ikit::igfx::IControl* control, const ikit::igfx::IRECT& rect,
+                                 const std::string& text, const ikit::igfx::IText* style) {
+  if (hub == nullptr || hub->TextEntry == nullptr) return;
+  ikit::igfx::IText fitted = style != nullptr ? *style : DefaultTextStyle();
+  if (ikit::igfx::IGfx* g = hub->Graphics()) {
+    // The font fills the box: the size at which the text (or an "A" when
+    // there is none) fits its width and height.
+    const std::string measured = text.empty() || text == " " ? "A" : text;
+    fitted.mSize = rect.H();
+    const ikit::igfx::IRECT m = MeasureText(*g, measured, fitted);
+    if (m.W() > 0.f && m.H() > 0.f) {
+      float s = rect.W() / m.W();
+      if (m.H() * s > rect.H()) s = rect.H() / m.H();
+      fitted.mSize *= s;
+    }
+  }
+  hub->TextEntry->OpenTextEntry(control, rect, text, fitted,
+                                [this](const char* typed) { SetValueFromText(typed != nullptr ? typed : ""); }, 0.2f,
+                                0.05f, ikit::igfx::IPattern(ikit::igfx::IColor(255, 0, 0, 0)));
 }
 
 }  // namespace VELMOR

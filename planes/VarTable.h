@@ -124,8 +124,9 @@ class VarTable {
   VarTable& operator=(const VarTable&) = delete;
   ~VarTable();
 
-  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, ikit::igfx::IRECT* rect,
-                 PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager, bool unused = false);
+  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect,
+                 const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager,
+                 bool unused = false);
   void Refresh();
   void UpdateVarRects();
   ikit::igfx::IRECT GetContentRect() const;
@@ -214,6 +215,8 @@ class VarTable {
   std::weak_ptr<Var> Pressed;
 
  private:
+  // Appends a typed row to the top-level rows, named and given the hub.
+  RowPtr AppendNamed(RowPtr row);
   void RemoveRow(const RowPtr& row, bool plusCleanUp, bool releaseOtherChains);
   void DropEmptyEntries(Rows& chain);
   void PlaceChain(const Rows& chain, const ikit::igfx::IRECT& content, double& position);

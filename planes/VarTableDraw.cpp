@@ -193,6 +193,7 @@ void VarTable::DrawRowPlane(IGfx& g, const RowPtr& row, const IRECT& rect) {
     plane.Style = Plane.Style;
   }
   plane.Hub = Hub;
+  if (row->Variable) row->Variable->EntryOwner = Plane.Control;
   plane.Layout->SetRect(rect, true);
   plane.Cached = false;
   const bool visible = rect == mDrawRect || Overlaps(rect, mDrawRect);
@@ -207,7 +208,9 @@ void VarTable::DrawRowPlane(IGfx& g, const RowPtr& row, const IRECT& rect) {
     plane.Cached = false;
     plane.Layout->SetRect(valueArea, true);
     if (valueArea == mDrawRect || Overlaps(valueArea, mDrawRect)) plane.Draw(&g, plane.Control, valueArea);
-    if (NameText.mSize >= 1.f && !row->Name.empty()) {
+    // No named row leaves the largest float as the size: then no name shows.
+    const bool sized = NameText.mSize >= 1.f && NameText.mSize < std::numeric_limits<float>::max();
+    if (sized && !row->Name.empty()) {
       ikit::igfx::IText text = NameText;
       if (action) text.mAlign = ikit::igfx::kAlignCenter;
       g.BackendDrawText(text, row->Name.c_str(), nameArea);

@@ -31,8 +31,9 @@ IRECT PressArea(const VarTable::Var& row, float defaultFraction) {
 
 }  // namespace
 
-void VarTable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, IRECT* rect, PlaneStyle* style,
-                         LayoutManager::LayoutRect* parent, bool useLayoutManager, bool unused) {
+void VarTable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const IRECT* rect,
+                         const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager,
+                         bool unused) {
   Hub = hub;
   Plane.Construct(hub, name, -1, rect, style, parent, useLayoutManager);
   RemoteFunctions();
@@ -42,7 +43,7 @@ void VarTable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx
   });
 
   const IRECT bridgeRect = Plane.Layout->Rect;
-  Bridge.Construct(hub, name + ":DataPixelBridge", -1, const_cast<IRECT*>(&bridgeRect), style, Plane.Layout.get(),
+  Bridge.Construct(hub, name + ":DataPixelBridge", -1, &bridgeRect, style, Plane.Layout.get(),
                    false);
   Bridge.Plane.Cached = true;
   Bridge.Plane.AlwaysRedraw = false;
@@ -159,6 +160,7 @@ void VarTable::OnTableMouseDown(float x, float y, const IMouseMod& mod) {
     }
     if (row->Plane) {
       row->Plane->Hub = Plane.Hub;
+      if (row->Variable) row->Variable->EntryOwner = Plane.Control;
       row->Plane->MouseDown(row->Plane->Control, PressArea(*row, DefaultNameFraction), x, y, mod);
     }
   }

@@ -11,6 +11,7 @@
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
+#include "planes/TextEntryHelper.h"
 
 namespace VELMOR {
 
@@ -83,6 +84,7 @@ void Variable::RemoteFunctions() {
 }
 
 void Variable::DrawValue(IGfx& g, const IRECT& rect) {
+  if (EntryOpen()) return;  // the entry covers the value
   const std::string text = Changer.GetValueText();
   Style.TextStyle = FitTextToRect(g, rect, text, &Style.TextStyle, 1.f);
   const IRECT area = ShrinkHeight(rect, 0.9f);
@@ -132,14 +134,39 @@ void Variable::DrawValue(IGfx& g, const IRECT& rect) {
   }
 }
 
-void Variable::AttachTextEntry() {}
+ikit::igfx::IControl* Variable::EntryRequester() const {
+  return Control != nullptr ? static_cast<ikit::igfx::IControl*>(Control) : EntryOwner;
+}
+
+bool Variable::EntryOpen() const {
+  if (!mEntryOpen || Hub == nullptr || Hub->TextEntry == nullptr) return false;
+  const TextEntryHelper& helper = *Hub->TextEntry;
+  return helper.IsOpen() && helper.Owner == EntryRequester();
+}
+
+void Variable::AttachTextEntry() {
+  ikit::igfx::IControl* requester = EntryRequester();
+  if (Hub == nullptr || Hub->TextEntry == nullptr || requester == nullptr || Hub->TextEntry->IsOpen()) return;
+  ikit::igfx::IText style = Style.TextStyle;
+  style.mTextEntryBGColor = Style.FillColor.GetColor();
+  style.mTextEntryFGColor = Style.TextColor.GetColor();
+  Hub->TextEntry->OpenTextEntry(requester, Layout->Rect, Changer.GetValueText(), style,
+                                [this](const char* typed) {
+                                  mEntryOpen = false;
+                                  Changer.SetValueFromText(typed != nullptr ? typed : "");
+                                  Redraw();
+                                },
+                                0.2f, 0.05f, Style.Shade150.GetPattern());
+  mEntryOpen = Hub->TextEntry->IsOpen();
+  Redraw();
+}
 
 void Variable::PlayCursorAnimation() {
   if (Hub != nullptr && Hub->PlayCursorAnimation) Hub->PlayCursorAnimation(Layout->Rect);
 }
 
-void Variable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, IRECT* rect, PlaneStyle* style,
-                         LayoutManager::LayoutRect* parent, bool useLayoutManager) {
+void Variable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const IRECT* rect,
+                         const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager) {
   Plane::Construct(hub, name, -1, nullptr, style, parent, useLayoutManager);
   RemoteFunctions();
 }

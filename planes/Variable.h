@@ -34,8 +34,8 @@ class Variable : public Plane {
   Variable(const Variable&) = delete;
   Variable& operator=(const Variable&) = delete;
 
-  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, ikit::igfx::IRECT* rect, PlaneStyle* style,
-                 LayoutManager::LayoutRect* parent, bool useLayoutManager);
+  void Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect,
+                 const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager);
   void RemoteFunctions();
   void AttachTextEntry();
 
@@ -48,14 +48,21 @@ class Variable : public Plane {
   std::string LabelText() const;
 
   VarChanger Changer;
+  // The control that owns text entries of a Variable drawn by another plane
+  // (a table row's Variable is never attached; the table sets its own).
+  ikit::igfx::IControl* EntryOwner = nullptr;
   std::string UnitText;
   bool UnitAfterValue = true;
   bool ShowText = true;
 
  private:
   void PlayCursorAnimation();
+  ikit::igfx::IControl* EntryRequester() const;
+  // A text entry that this Variable opened is still open.
+  bool EntryOpen() const;
 
   VarChanger::OpenTextFunc mOpenText;
+  bool mEntryOpen = false;
 };
 
 }  // namespace VELMOR

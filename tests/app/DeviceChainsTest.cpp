@@ -8,29 +8,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/VelmorThumpkin.h"
-#include "host/IKitAPIBase.h"
-#include "host/IKitProcessor.h"
+#include "TestPlugin.h"
 
 namespace {
 
 using VELMOR::DeviceDSP;
 using VELMOR::ThumpkinDevice;
 
-ikit::PluginConfig Config() {
-  ikit::PluginConfig c;
-  c.paramCount = 6;
-  c.presetCount = 1;
-  c.channelIoSpec = "1-1 2-2";
-  return c;
-}
-
-class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
- public:
-  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) { main.Construct(nullptr, this, this, this, false); }
-  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
-  VELMOR::VelmorThumpkin main;
-};
+using apptest::Plugin;
 
 // A source that renders a constant, built the way devices are.
 std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double value) {

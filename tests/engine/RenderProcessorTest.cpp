@@ -25,6 +25,15 @@ std::vector<double> Ready(RenderProcessor& proc, bool left) {
   return copy;
 }
 
+// Starts a render whose gate holds it inside the device until released.
+bool StartHeldRender(RenderProcessor& proc, GateSourceDsp& gate) {
+  gate.hold = true;
+  const int entered = gate.entered.load();
+  proc.RequestRender();
+  proc.Process();
+  return WaitFor([&] { return gate.entered.load() > entered; });
+}
+
 TEST(RenderProcessorTest, ARequestRendersPublishesAndSettles) {
   RenderProcessor proc;
   FakeChain chain(proc);
@@ -63,10 +72,7 @@ TEST(RenderProcessorTest, ARequestDuringARenderGivesExactlyOneRerender) {
   RenderProcessor proc;
   FakeChain chain(proc);
   auto gate = chain.AddGate();
-  gate->hold = true;
-  proc.RequestRender();
-  proc.Process();
-  ASSERT_TRUE(WaitFor([&] { return gate->entered.load() == 1; }));
+  ASSERT_TRUE(StartHeldRender(proc, *gate));
   chain.live = 7;  // an edit the states comparison would not see is still rendered
   chain.saved = 7;
   proc.RequestRender();
@@ -87,10 +93,7 @@ TEST(RenderProcessorTest, ALiveStateThatChangedDuringARenderRendersAgain) {
   FakeChain chain(proc);
   auto gate = chain.AddGate();
   chain.live = 1;
-  gate->hold = true;
-  proc.RequestRender();
-  proc.Process();
-  ASSERT_TRUE(WaitFor([&] { return gate->entered.load() == 1; }));
+  ASSERT_TRUE(StartHeldRender(proc, *gate));
   chain.live = 2;  // no request: only the comparison at publishing notices it
   gate->hold = false;
   ASSERT_TRUE(TickUntil([&] { proc.Process(); }, [&] { return chain.settled == 1; }));
@@ -146,10 +149,7 @@ TEST(RenderProcessorTest, StoppingARunningRenderPublishesNothing) {
   FakeChain chain(proc);
   auto gate = chain.AddGate();
   chain.live = 3;
-  gate->hold = true;
-  proc.RequestRender();
-  proc.Process();
-  ASSERT_TRUE(WaitFor([&] { return gate->entered.load() == 1; }));
+  ASSERT_TRUE(StartHeldRender(proc, *gate));
   proc.StopWorker();  // the gate sees the abort and gives up
   EXPECT_FALSE(proc.WorkerRunning);
   EXPECT_FALSE(proc.AbortRender.load());

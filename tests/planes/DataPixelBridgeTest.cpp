@@ -225,3 +225,20 @@ TEST_F(BridgeTest, ZeroSizedPlaneKeepsItsView) {
   bridge.ResetView(false, false);
   EXPECT_DOUBLE_EQ(bridge.Current.PSP, 0.1);
 }
+
+TEST_F(BridgeTest, VerticalScrollThumbFollowsTheView) {
+  Build(IRECT(0.f, 0.f, 100.f, 1000.f), false);
+  bridge.Inverted = false;
+  bridge.ResetView(false, false);
+  EXPECT_FALSE(bridge.IsScrollable());
+  EXPECT_EQ(bridge.GetScrollThumbRect(), IRECT(0.f, 100.f, 100.f, 900.f));  // the whole track
+  bridge.Scroll(-400.f, 1200.f, false);  // data from -300 to 2100: three times the track
+  EXPECT_TRUE(bridge.IsScrollable());
+  const IRECT thumb = bridge.GetScrollThumbRect();
+  EXPECT_NEAR(thumb.T, 100.0 + 400.0 / 2400.0 * 800.0, 1e-3);
+  EXPECT_NEAR(thumb.B, 900.0 - 1200.0 / 2400.0 * 800.0, 1e-3);
+
+  bridge.Horizontal = true;
+  const float lowest = std::numeric_limits<float>::lowest();
+  EXPECT_EQ(bridge.GetScrollThumbRect(), IRECT(lowest, lowest, lowest, lowest));
+}

@@ -90,6 +90,23 @@ TEST_F(PlaneDrawTest, AlwaysRedrawnPlanesAreDirtyEveryFrame) {
   }
 }
 
+TEST_F(PlaneDrawTest, AHiddenAnimatedPlaneWaitsUntilShown) {
+  Plane p;
+  int draws = 0;
+  Make(p, "Overlay", IRECT(0, 0, 400, 200), &draws);
+  p.AlwaysRedraw = true;
+  p.Hide(true);
+  g->AddControl(new FunctionControl(IRECT(0, 0, 400, 200)));  // the editor's background
+  p.Attach(g.get());
+  Frame(*g);
+  EXPECT_FALSE(Frame(*g));  // hidden: no repaint of its area every frame
+  EXPECT_EQ(draws, 0);
+  p.Hide(false);
+  EXPECT_TRUE(Frame(*g));
+  EXPECT_TRUE(Frame(*g));
+  EXPECT_EQ(draws, 2);
+}
+
 TEST_F(PlaneDrawTest, InvisiblePlanesStillEndWheelBurstsAndTrackThePointer) {
   Plane p;
   int draws = 0, ends = 0;

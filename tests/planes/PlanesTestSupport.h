@@ -4,7 +4,6 @@
 // Thread: ui (the test's main thread). Owns what the fixtures make.
 #pragma once
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,7 +11,7 @@
 
 #include "graphics/IGfxEditorDelegate.h"
 #include "graphics/IGfxSkia.h"
-#include "graphics/PlatformFont.h"
+#include "tests/support/EmbeddedFonts.h"
 #include "host/IKitAPIBase.h"
 
 namespace planestest {
@@ -26,44 +25,12 @@ class TestDelegate : public IGfxEditorDelegate {
   void EndInformHostOfParamChangeFromUI(int) override {}
 };
 
-// A font over the bytes of an embedded font resource.
-class ResourceFont : public PlatformFont {
- public:
-  explicit ResourceFont(HeapBuffer bytes) : PlatformFont(false), mBytes(std::move(bytes)) {}
-  std::unique_ptr<FontFileData> ReadFontFile() override {
-    auto data = std::make_unique<FontFileData>();
-    if (mBytes.Size() <= 0) return data;
-    std::memcpy(data->bytes.Resize(mBytes.Size()), mBytes.Get(), static_cast<size_t>(mBytes.Size()));
-    data->faceIndex = 0;
-    data->info = FontFaceInfo(data->bytes.Get(), static_cast<size_t>(mBytes.Size()), 0);
-    return data;
-  }
-
- private:
-  HeapBuffer mBytes;
-};
-
-// Registers "Roboto-Regular" and "Comfortaa" from the library's resources.
-inline void RegisterFonts(IGfx& g) {
-  struct Font {
-    const char* id;
-    const char* resource;
-  } fonts[] = {{"Roboto-Regular", "../../../../VelmorClasses/img/Roboto-Regular.ttf"},
-               {"Comfortaa", "../../../../VelmorClasses/img/Comfortaa-Regular.ttf"}};
-  for (const Font& f : fonts) {
-    HeapBuffer bytes;
-    if (!g.LoadResource(f.resource, "ttf", bytes)) continue;
-    ResourceFont font(std::move(bytes));
-    g.RegisterFont(f.id, &font);
-  }
-}
-
 // An editor context drawing offscreen, with the fonts registered.
 class TestGfx : public IGfxSkia {
  public:
   TestGfx(IGfxEditorDelegate& d, int w, int h, float scale = 1.f) : IGfxSkia(d, w, h, 60, scale) {
     MakeRasterDrawingSurface();
-    RegisterFonts(*this);
+    testfonts::RegisterEmbeddedFonts(*this);
   }
   void GetMouseLocation(float& x, float& y) const override {
     x = pointerX;

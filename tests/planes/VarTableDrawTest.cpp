@@ -10,6 +10,7 @@
 #include "planes/LayoutManager.h"
 #include "planes/VarTable.h"
 #include "platform/common/StandIn.h"
+#include "tests/planes/HubFixture.h"
 #include "tests/planes/PlanesTestSupport.h"
 
 namespace {
@@ -22,16 +23,8 @@ using RowPtr = VarTable::RowPtr;
 const IMouseMod kLeft(true, false);
 const IMouseMod kRight(false, true);
 
-class VarTableDrawTest : public ::testing::Test {
+class VarTableDrawTest : public HubFixture {
  protected:
-  void SetUp() override {
-    standin::ResetAll();
-    standin::Clock::UseManual(true, 1'000'000'000ull);
-    hub.Layout = new VELMOR::LayoutManager(&hub);
-    hub.ShareManagers();
-  }
-  void TearDown() override { standin::ResetAll(); }
-
   void Build(VarTable& table, const IRECT& rect, bool horizontal) {
     VELMOR::PlaneStyle style(0.f, IColor(255, 28, 30, 38));
     table.Construct(&hub, "VT", -1, const_cast<IRECT*>(&rect), &style, nullptr, false);
@@ -57,7 +50,6 @@ class VarTableDrawTest : public ::testing::Test {
     return table.AddVariable(name, plane, -1, parent, false);
   }
 
-  VELMOR::Hub hub;
   std::vector<std::string> events;
 };
 
@@ -232,4 +224,25 @@ TEST_F(VarTableDrawTest, PicturesOfASettingsTableAndADeviceTree) {
   const RowPtr nested = band->ActiveRows()->at(1);
   EXPECT_NE(Pixel(editor, static_cast<int>(nested->Rect.MW()), static_cast<int>(nested->Rect.B - 1.5f)),
             Pixel(editor, static_cast<int>(band->Rect.MW()), static_cast<int>(band->Rect.B - 1.5f)));
+}
+
+TEST_F(VarTableDrawTest, NamesShowOnlyWhenSomeTopLevelRowIsNamed) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    TestDelegate delegate;
+    TestGfx editor(delegate, 200, 60);
+    VarTable table;
+    Build(table, IRECT(0, 0, 200, 60), false);
+    double gain = 0.5;
+    auto row = std::make_shared<VarTable::Var>("Gain", &gain, 0.0, 1.0, 0.0, 2.0);
+    row->Named = named;
+    table.InsertVar(row, -1, nullptr, false, false);
+    table.Plane.Attach(&editor);
+    Frame(editor);
+    int ink = 0;  // pixels of the name area that differ from the table's fill
+    for (int x = 2; x < 98; ++x) {
+      for (int y = 5; y < 55; y += 5) ink += Pixel(editor, x, y) != 0xFF1C1E26u;
+    }
+    EXPECT_EQ(ink > 0, named);
+  }
 }

@@ -9,7 +9,9 @@
 #include "planes/Hub.h"
 #include "planes/LayoutManager.h"
 #include "planes/TextDrawing.h"
+#include "planes/TextEntryHelper.h"
 #include "platform/common/StandIn.h"
+#include "tests/planes/HubFixture.h"
 #include "tests/planes/PlanesTestSupport.h"
 
 namespace {
@@ -21,16 +23,8 @@ using VELMOR::Variable;
 const IMouseMod kLeft(true, false);
 const IMouseMod kCtrl(true, false, false, true);
 
-class VariableTest : public ::testing::Test {
+class VariableTest : public HubFixture {
  protected:
-  void SetUp() override {
-    standin::ResetAll();
-    standin::Clock::UseManual(true, 1'000'000'000ull);
-    hub.Layout = new VELMOR::LayoutManager(&hub);
-    hub.ShareManagers();
-  }
-  void TearDown() override { standin::ResetAll(); }
-
   // A double Variable on 0..1 at (0, 0, 200, 30), counting its notifications.
   void Bind(Variable& v, double* value) {
     const IRECT r(0.f, 0.f, 200.f, 30.f);
@@ -44,7 +38,6 @@ class VariableTest : public ::testing::Test {
     v.Changer.ScreenRect = IRECT(0.f, 0.f, 1200.f, 500.f);  // no editor: the drag length of 1200 x 500
   }
 
-  VELMOR::Hub hub;
   int clicks = 0;
   int changes = 0;
   std::function<void()> click = [this] { ++clicks; };
@@ -217,4 +210,80 @@ TEST_F(VariableTest, PointerEntryPlaysTheCursorAnimationOverNumbersOnly) {
   toggle.Changer.BoundBool = &on;
   toggle.MouseOver(nullptr, toggle.Rect(), 10.f, 10.f, kLeft);
   EXPECT_EQ(played.size(), 1u);
+}
+
+namespace {
+
+// An open editor with the text-entry service.
+class VariableEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hub.API = &api;
+    hub.Layout = new VELMOR::LayoutManager(&hub);
+    hub.TextEntry = new VELMOR::TextEntryHelper(&hub);
+    hub.ShareManagers();
+    g = api.OpenEditor();
+  }
+  void Idle() {
+    for (auto& callback : hub.IdleCallbacks) callback();
+  }
+  TestApi api;
+  VELMOR::Hub hub;
+  TestGfx* g = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VariableEntryTest, PlainClickOpensTextEntryAndTypedCommasCount) {
+  double value = 0.5;
+  int clicks = 0;
+  int changes = 0;
+  std::function<void()> click = [&] { ++clicks; };
+  Variable v;
+  v.Construct(&hub, "V", -1, nullptr, nullptr, nullptr, false);
+  v.Layout->SetRect(IRECT(20, 20, 220, 50), false);
+  v.Changer.Kind = VarChanger::Double;
+  v.Changer.BoundDouble = &value;
+  v.Changer.SetRange(0.0, 2.0, 0.0, 3, 100, nullptr, nullptr);
+  v.Changer.SetClickTarget(&click, true);
+  v.Changer.OnChange = [&] { ++changes; };
+  v.Attach(g);
+  Frame(*g);
+  const uint32_t shown = Pixel(*g, 100, 45);  // past the bar of 0.5 in 0..2
+
+  v.MouseDown(v.Control, v.Rect(), 100.f, 30.f, kLeft);
+  v.MouseUp(v.Control, v.Rect(), 100.f, 30.f, kLeft);
+  ASSERT_TRUE(hub.TextEntry->IsOpen());
+  EXPECT_EQ(hub.TextEntry->Text, "0.500");
+  EXPECT_EQ(clicks + changes, 0);
+  v.Redraw(g);
+  Frame(*g);  // the Variable hides under its entry
+  EXPECT_EQ(g->GetControlInTextEntry(), hub.TextEntry->FacilitatorControl);
+
+  g->ApplyTextEntryResult("1,25");
+  EXPECT_DOUBLE_EQ(value, 1.25);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(changes, 1);
+  Idle();
+  EXPECT_FALSE(hub.TextEntry->IsOpen());
+  Frame(*g);
+  EXPECT_NE(Pixel(*g, 100, 45), 0u);
+  EXPECT_NE(Pixel(*g, 100, 45), shown);  // the bar now reaches further
+}
+
+TEST_F(VariableEntryTest, ValueEditorOpensItsOwnEntryWithAFittedFont) {
+  double value = 0.0;
+  VarChanger changer;
+  changer.Kind = VarChanger::Double;
+  changer.BoundDouble = &value;
+  changer.SetRange(-5.0, 5.0, 0.0, 2, 100, nullptr, nullptr);
+  IControl* owner = g->AddControl(new FunctionControl(IRECT(10, 10, 110, 40)));
+  changer.AttachTextEntry(&hub, owner, IRECT(10, 10, 110, 40), "0.00", nullptr);
+  ASSERT_TRUE(hub.TextEntry->IsOpen());
+  const float size = hub.TextEntry->FacilitatorControl->Style.mSize;
+  EXPECT_GT(size, 10.f);
+  EXPECT_LE(size, 30.f);
+  Frame(*g);  // the facilitator's first draw opens the context's entry
+  g->ApplyTextEntryResult("-3 dB");
+  EXPECT_DOUBLE_EQ(value, -3.0);
 }

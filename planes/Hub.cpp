@@ -18,7 +18,20 @@ Hub::Hub()
       ToolTipCallback([](ikit::igfx::IRECT, std::string) {}),
       TuningData(this) {}
 
-Hub::~Hub() = default;
+Hub::~Hub() {
+  // The managers go first, the last built first, while every other member
+  // (callbacks a manager clears, the pointers its planes read) still lives.
+  TextEntryHandle.reset();
+  CursorHandle.reset();
+  MenuHandle.reset();
+  TipsHandle.reset();
+  MidiHandle.reset();
+  SyncHandle.reset();
+  MasterHandle.reset();
+  ImagesHandle.reset();
+  ColorsHandle.reset();
+  LayoutHandle.reset();
+}
 
 void Hub::ShareManagers() {
   auto own = [](auto& handle, auto* pointer) {

@@ -54,6 +54,7 @@ class Hub {
   // Empty handles and idle list, zero pointer state, the three default
   // callbacks (key: not handled; file drop and tooltip: discard).
   Hub();
+  // Releases the managers before anything else.
   ~Hub();
   Hub(const Hub&) = delete;
   Hub& operator=(const Hub&) = delete;
@@ -78,8 +79,9 @@ class Hub {
   TextEntryHelper* TextEntry = nullptr;
 
   // The owners of the managers, in the same order; nobody reads through
-  // them. Destroyed in reverse order: the text entry first, the layout
-  // manager (the tree's root) last.
+  // them. The hub's destructor releases them first, in reverse order (the
+  // text entry first, the layout manager, the tree's root, last), while its
+  // other members still live.
   std::shared_ptr<LayoutManager> LayoutHandle;
   std::shared_ptr<ColorManager> ColorsHandle;
   std::shared_ptr<ImageManager> ImagesHandle;

@@ -28,11 +28,13 @@ TextEntryHelper::~TextEntryHelper() {
 void TextEntryHelper::OpenTextEntry(ikit::igfx::IControl* requester, const IRECT& box, const std::string& text,
                                     const ikit::igfx::IText& style, std::function<void(const char*)> completion,
                                     float cornerFactor, float borderFactor, const ikit::igfx::IPattern& borderPattern) {
-  if (Owner != nullptr) return;
   IGfx* g = Hub != nullptr ? Hub->Graphics() : nullptr;
   if (g == nullptr) return;
   // A facilitator left from a closed editor is forgotten first.
   if (FacilitatorControl != nullptr && mGraphics != g) Reset();
+  // An entry that ended counts as open until the idle tick has removed its
+  // facilitator (a completion that asks for the next entry is ignored).
+  if (Owner != nullptr || Done) return;
   Owner = requester;
   auto* facilitator = new TextEntryControlFacilitator(this);
   g->AddControl(facilitator, "TextEntry facilitator", -1);
@@ -115,13 +117,13 @@ void TextEntryHelper::TextEntryControlFacilitator::OnTextEntryCompletion(const c
       g->SetAllControlsDirty();
     }
     Helper->Owner = nullptr;
-    // Copied before the call: the callback may open the next entry.
+    // Ended before the call: a callback that asks for the next entry is
+    // ignored until the idle tick has removed this facilitator.
+    Helper->Done = true;
     const std::string typed = text != nullptr ? text : "";
     std::function<void(const char*)> completion = std::move(Helper->Completion);
     Helper->Completion = nullptr;
-    TextEntryHelper* helper = Helper;
     completion(typed.c_str());
-    helper->Done = true;
   }
   SetDirty(false);
 }

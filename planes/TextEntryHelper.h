@@ -67,7 +67,8 @@ class TextEntryHelper {
   TextEntryHelper& operator=(const TextEntryHelper&) = delete;
 
   // Opens an entry over `box` with the initial text. Ignored while an entry
-  // is open or no editor is open. The completion must not be empty. The
+  // is open (or ended but not yet removed by the idle tick) or no editor is
+  // open. The completion must not be empty. The
   // facilitator's corner radius and border width are the box's smaller side
   // times the two factors (the value editors pass 0.2 and 0.05).
   void OpenTextEntry(ikit::igfx::IControl* requester, const IRECT& box, const std::string& text,

@@ -72,6 +72,23 @@ TEST_F(TextEntryTest, OpensOnceCompletesOnceAndGoesAtTheNextIdleTick) {
   EXPECT_EQ(Facilitators(), 1);
 }
 
+TEST_F(TextEntryTest, ACompletionAskingForTheNextEntryWaitsForTheIdleTick) {
+  hub.TextEntry->OpenTextEntry(requester, IRECT(10, 10, 110, 40), "1", IText(),
+                               [this](const char* typed) {
+                                 completed.push_back(typed);
+                                 Open("2", "next:");  // still ending: ignored
+                               },
+                               0.2f, 0.05f, IPattern());
+  Frame(*g);
+  g->ApplyTextEntryResult("8");
+  EXPECT_EQ(completed, (std::vector<std::string>{"8"}));
+  EXPECT_FALSE(hub.TextEntry->IsOpen());
+  Idle();
+  EXPECT_EQ(Facilitators(), 0);  // no facilitator is left behind
+  Open("3");
+  EXPECT_EQ(Facilitators(), 1);
+}
+
 TEST_F(TextEntryTest, OutsideClicksAndWheelTurnsEndWithTheInitialText) {
   struct Case {
     const char* name;

@@ -100,11 +100,17 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
 
 ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinDevice* parent,
                                               const std::string& text, int position) {
+  // A device read before a failure below it may have taken the selection.
+  const std::weak_ptr<VarTable::Var> selected = Table.Selected;
+  const std::weak_ptr<VarTable::Var> previous = Table.PreviousSelection;
   try {
     if (!IsWholeTagText(ElementSpan(item, text))) throw DeviceTextError("the element is damaged");
     return ReadDevice(item, parent, text, position, 0);
   } catch (const std::exception& e) {
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
+    Table.Selected = selected;
+    Table.PreviousSelection = previous;
+    Table.UpdateVarRects();
     processor.RequestRender();  // a render stopped for the read may have been due
     return nullptr;
   }

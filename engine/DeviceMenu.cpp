@@ -17,7 +17,7 @@ using Look = DeviceMenuRow::Look;
 
 // The rows of the add-device menu in order: look, caption, the type added,
 // the chains that show the row, the name of its hover log line.
-struct RowSpec {
+struct RowPlan {
   Look look;
   const char* caption;
   Type type;
@@ -26,7 +26,7 @@ struct RowSpec {
   const char* hoverName;
 };
 
-constexpr RowSpec kAddRows[] = {
+constexpr RowPlan kAddRows[] = {
     {Look::Blank, "", Type::None, true, true, nullptr},
     {Look::Caption, "Oscillator", Type::Oscillator, true, false, "OSC"},
     {Look::Caption, "Wave Design", Type::WaveDesigner, false, true, "DESIGN"},
@@ -65,18 +65,18 @@ DeviceMenu DeviceManager::GetAddDeviceMenu(float x, float y, int position, Thump
   MenuTextStyle.mFGColor = Links.MenuTextColor();
 
   DeviceMenu menu;
-  for (const RowSpec& spec : kAddRows) {
-    if (!(IsDesignerChain ? spec.designerChain : spec.mainChain)) continue;
+  for (const RowPlan& plan : kAddRows) {
+    if (!(IsDesignerChain ? plan.designerChain : plan.mainChain)) continue;
     DeviceMenuRow row;
-    row.look = spec.look;
-    row.caption = spec.caption;
-    row.deviceType = spec.type;
-    if (spec.look == Look::Caption) {
+    row.look = plan.look;
+    row.caption = plan.caption;
+    row.deviceType = plan.type;
+    if (plan.look == Look::Caption) {
       // The rows read the latest menu's position and parent when clicked.
-      row.mouseDown = [this, type = spec.type] {
+      row.mouseDown = [this, type = plan.type] {
         if (AddMenuDevice(type) != nullptr) TableUserInteraction = true;
       };
-    } else if (spec.look == Look::PasteIcon) {
+    } else if (plan.look == Look::PasteIcon) {
       row.mouseDown = [this] {
         const std::shared_ptr<ThumpkinDevice> parentDevice = mMenuParent.lock();
         if (mMenuHasParent && !parentDevice) return;  // the parent left the tree while the menu was open
@@ -84,8 +84,8 @@ DeviceMenu DeviceManager::GetAddDeviceMenu(float x, float y, int position, Thump
         TableUserInteraction = true;
       };
     }
-    if (spec.hoverName != nullptr)
-      row.mouseOver = [name = std::string(spec.hoverName)] { Logger::Log("menu point mouse over: " + name); };
+    if (plan.hoverName != nullptr)
+      row.mouseOver = [name = std::string(plan.hoverName)] { Logger::Log("menu point mouse over: " + name); };
     menu.rows.push_back(std::move(row));
   }
   menu.anchor = MenuAnchor(Hub, Links.UIScaling(), x, y, menu.rows.size());

@@ -28,7 +28,7 @@ using ikit::igfx::IText;
 
 namespace {
 
-constexpr const char* kSettingsIcon = "b_settings.svg";
+constexpr const char* kSettingsIcon = "../../../../VelmorClasses/img/b_settings.svg";
 constexpr int kBlendDestinationIn = 5;
 
 }  // namespace

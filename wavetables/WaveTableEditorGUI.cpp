@@ -27,8 +27,8 @@ using ikit::igfx::IPattern;
 
 namespace {
 
-constexpr const char* kCopyIcon = "b_copy.svg";
-constexpr const char* kPasteIcon = "b_paste.svg";
+constexpr const char* kCopyIcon = "../../../../VelmorClasses/img/b_copy.svg";
+constexpr const char* kPasteIcon = "../../../../VelmorClasses/img/b_paste.svg";
 constexpr const char* kSnapTip = "Snapping: Locks to the closest wave in the wavetable";
 constexpr const char* kCopyTip = "Copies the wavetable to the clipboard";
 constexpr const char* kPasteTip = "Pastes a full wavetable from the clipboard";

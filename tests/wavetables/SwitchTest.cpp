@@ -171,8 +171,12 @@ TEST_F(SwitchTest, ReadingTheStateFindsTheTargetByItsIndexes) {
     sw.WTSwitch.SetState(0);
     sw.OpenRequest = false;
     EXPECT_EQ(sw.StringToState(row.text), row.ok);
-    if (row.targetKept) EXPECT_EQ(sw.EditedWavePtr(), first->window.Table.Waves[1].get());
-    if (row.targetCleared) EXPECT_EQ(sw.EditedDevice(), nullptr);
+    if (row.targetKept) {
+      EXPECT_EQ(sw.EditedWavePtr(), first->window.Table.Waves[1].get());
+    }
+    if (row.targetCleared) {
+      EXPECT_EQ(sw.EditedDevice(), nullptr);
+    }
     EXPECT_EQ(sw.WTSwitch.GetState(), row.state);
   }
   EXPECT_EQ(sw.EditedWavePtr(), first->window.Table.Waves[1].get());  // the last row's target

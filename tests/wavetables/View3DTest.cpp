@@ -60,8 +60,12 @@ TEST_F(View3DTest, TheSceneHoldsCopiesWavesAndTwoSharedMarkers) {
     SetSlider(window.CopiesSlider, row.slider);
     EXPECT_EQ(CountKind(0), row.copies);
     const auto copies = OfKind(0);
-    if (!copies.empty()) EXPECT_NEAR(copies[0]->Points[0].x, -0.5 * window.ScaleX, 1e-12);
-    if (copies.size() == 300) EXPECT_NEAR(copies[1]->Points[0].x, (1.0 / 299.0 - 0.5) * window.ScaleX, 1e-12);
+    if (!copies.empty()) {
+      EXPECT_NEAR(copies[0]->Points[0].x, -0.5 * window.ScaleX, 1e-12);
+    }
+    if (copies.size() == 300) {
+      EXPECT_NEAR(copies[1]->Points[0].x, (1.0 / 299.0 - 0.5) * window.ScaleX, 1e-12);
+    }
   }
 }
 

@@ -12,7 +12,7 @@
 #include "planes/Hub.h"
 #include "planes/TextDrawing.h"
 #include "planes/TextEntryHelper.h"
-#include "widgets/ToolTips.h"
+#include "wavetables/EditorToolTip.h"
 #include "widgets/WidgetGeometry.h"
 #include "wavetables/WaveTableEditorGUI.h"
 
@@ -181,10 +181,7 @@ bool WaveSettingsPanel::PanelShown() const {
 }
 
 void WaveSettingsPanel::ShowHelp(float x, float y) {
-  if (Hub == nullptr || Hub->Tips == nullptr || !InsideInclusive(Rows.Plane.Rect(), x, y)) return;
-  Hub->Tips->Region = Rows.Plane.Rect();
-  Hub->Tips->Text = Table != nullptr && !StatusTexts.empty() ? kTableHelp : kWaveHelp;
-  Hub->Tips->Armed = false;
+  ShowEditorToolTip(Hub, Rows.Plane.Rect(), Table != nullptr && !StatusTexts.empty() ? kTableHelp : kWaveHelp, x, y);
 }
 
 void WaveSettingsPanel::InstallEditorCallbacks() {

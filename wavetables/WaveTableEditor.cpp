@@ -8,7 +8,7 @@
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "planes/TextEntryHelper.h"
-#include "widgets/ToolTips.h"
+#include "wavetables/EditorToolTip.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -130,11 +130,7 @@ void WaveTableEditor::OnStripMouseOver(float x, float y, const IMouseMod& mod) {
     RefreshHoveredWave();
     UpdateContextMenu(x, y);
   }
-  if (Hub != nullptr && Hub->Tips != nullptr && InsideInclusive(Rect(), x, y)) {
-    Hub->Tips->Region = Rect();
-    Hub->Tips->Text = kBarTip;
-    Hub->Tips->Armed = false;
-  }
+  ShowEditorToolTip(Hub, Rect(), kBarTip, x, y);
   Redraw();
 }
 

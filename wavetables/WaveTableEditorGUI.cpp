@@ -13,7 +13,7 @@
 #include "planes/ImageManager.h"
 #include "planes/RectHelpers.h"
 #include "planes/SteadyClock.h"
-#include "widgets/ToolTips.h"
+#include "wavetables/EditorToolTip.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -49,10 +49,7 @@ WaveTableEditorGUI::WaveTableEditorGUI() {
 void WaveTableEditorGUI::RedrawPlane(Plane& plane) { plane.Redraw(); }
 
 void WaveTableEditorGUI::ShowTip(const Plane& plane, const char* text, float x, float y) {
-  if (Hub == nullptr || Hub->Tips == nullptr || !InsideInclusive(plane.Rect(), x, y)) return;
-  Hub->Tips->Region = plane.Rect();
-  Hub->Tips->Text = text;
-  Hub->Tips->Armed = false;
+  ShowEditorToolTip(Hub, plane.Rect(), text, x, y);
 }
 
 void WaveTableEditorGUI::Construct(VELMOR::Hub* hub, const std::string& name, SampleLibrary* library) {

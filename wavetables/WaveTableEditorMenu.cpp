@@ -12,8 +12,8 @@
 #include "planes/ImageManager.h"
 #include "planes/TextDrawing.h"
 #include "widgets/ContextMenu.h"
-#include "widgets/ToolTips.h"
 #include "widgets/WidgetGeometry.h"
+#include "wavetables/EditorToolTip.h"
 #include "wavetables/WaveTableEditor.h"
 
 namespace VELMOR {
@@ -35,13 +35,6 @@ constexpr const char* kPasteTip = "Pastes the wave that is currently in the clip
 constexpr const char* kPlusTip = "Click this plus to add a new wave to the wavetable and enter Wave Designer mode";
 constexpr const char* kEditTip = "Edit this wave in the Wave Designer";
 constexpr const char* kCopyTip = "Copies the current wave to the clipboard";
-
-void ShowTip(VELMOR::Hub* hub, const IRECT& r, const char* text, float x, float y) {
-  if (hub == nullptr || hub->Tips == nullptr || !InsideInclusive(r, x, y)) return;
-  hub->Tips->Region = r;
-  hub->Tips->Text = text;
-  hub->Tips->Armed = false;
-}
 
 // The shape as a polyline over 90 % of the entry, one point per pixel column.
 void DrawShapeIcon(IGfx& g, const IRECT& entry, int wft, uint32_t seed, const IBlend& blend) {
@@ -126,7 +119,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
         g.DrawMultiLineText(text, std::to_string(NoiseSeed).c_str(), box, &blend);
       };
       entry.OnMouseOver = [this, index, entryRect](float px, float py, const IMouseMod&) {
-        ShowTip(Hub, entryRect(index), kShapeTip, px, py);
+        ShowEditorToolTip(Hub, entryRect(index), kShapeTip, px, py);
       };
       entry.Hidden = true;
       menu.Points.push_back(std::move(entry));
@@ -140,7 +133,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
       DrawIcon(Hub, g, kPasteIcon, r, 0.7f, icon);
     };
     paste.OnMouseOver = [this, pasteIndex, entryRect](float px, float py, const IMouseMod&) {
-      ShowTip(Hub, entryRect(pasteIndex), kPasteTip, px, py);
+      ShowEditorToolTip(Hub, entryRect(pasteIndex), kPasteTip, px, py);
     };
     paste.Hidden = true;
     menu.Points.push_back(std::move(paste));
@@ -155,7 +148,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
     });
     plus.OnMouseOver = [this, hubMenu, plusIndex, entryRect](float px, float py, const IMouseMod&) {
       for (ContextMenu::MenuPoint& point : hubMenu->Current.Points) point.Hidden = false;
-      ShowTip(Hub, entryRect(plusIndex), kPlusTip, px, py);
+      ShowEditorToolTip(Hub, entryRect(plusIndex), kPlusTip, px, py);
     };
     menu.Points.push_back(std::move(plus));
   } else if (WaveTable::Wave* hovered = WaveAt(HoveredWave); hovered != nullptr && !hovered->WaveDesignerStorage.empty()) {
@@ -169,7 +162,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
     });
     edit.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kEditIcon, r, 0.7f, blend); };
     edit.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
-      ShowTip(Hub, entryRect(0), kEditTip, px, py);
+      ShowEditorToolTip(Hub, entryRect(0), kEditTip, px, py);
     };
     menu.Points.push_back(std::move(edit));
 
@@ -178,7 +171,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
     });
     copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyIcon, r, 0.6f, blend); };
     copy.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
-      ShowTip(Hub, entryRect(1), kCopyTip, px, py);
+      ShowEditorToolTip(Hub, entryRect(1), kCopyTip, px, py);
     };
     menu.Points.push_back(std::move(copy));
   }

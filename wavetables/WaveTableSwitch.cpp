@@ -10,7 +10,7 @@
 #include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
-#include "widgets/ToolTips.h"
+#include "wavetables/EditorToolTip.h"
 #include "widgets/WidgetGeometry.h"
 #include "wavetables/WaveTableDevice.h"
 #include "wavetables/WaveTableEditorGUI.h"
@@ -61,12 +61,7 @@ void WaveTableSwitch::Construct(VELMOR::Hub* hub, MainLinks links) {
     Changed = true;
   });
   Plane::Append(WTSwitch.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT& r, float x, float y,
-                                                      const IMouseMod&) {
-    if (Hub == nullptr || Hub->Tips == nullptr || !InsideInclusive(r, x, y)) return;
-    Hub->Tips->Region = r;
-    Hub->Tips->Text = kSwitchTip;
-    Hub->Tips->Armed = false;
-  });
+                                                      const IMouseMod&) { ShowEditorToolTip(Hub, r, kSwitchTip, x, y); });
   for (Button* arrow : {&WTPrev, &WTNext}) {
     const bool forward = arrow == &WTNext;
     Plane::Append(arrow->RemoteMouseUpFuncs, [this, forward](IControl*, Plane*, const IRECT&, float, float,

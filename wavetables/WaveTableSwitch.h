@@ -125,6 +125,12 @@ class WaveTableSwitch {
   static WaveTableDevice* TableDeviceOf(ThumpkinDevice* device);
   void Open();
   void Close();
+  // InitWaveTableCallbacks of the target device.
+  void InitTargetCallbacks();
+  // One chain's planes and view port shown, the other's hidden.
+  void ShowChain(bool designer);
+  // CommitState once after a change the user made with the switch.
+  void CommitIfChanged();
   // WTPrev on the left fifth of the switch, WTNext on the right fifth.
   void PlaceArrows();
   void SelectDesignerOutputs();

@@ -48,16 +48,30 @@ void WaveTableSwitch::SelectDesignerOutputs() {
   }
 }
 
+void WaveTableSwitch::InitTargetCallbacks() {
+  for (const std::weak_ptr<ThumpkinDevice>& target : {EditedOscillator, EditedDistortion})
+    if (WaveTableDevice* device = dynamic_cast<WaveTableDevice*>(target.lock().get())) device->InitWaveTableCallbacks();
+}
+
+void WaveTableSwitch::ShowChain(bool designer) {
+  Main.ShowChain(designer);
+  Main.SyncViewPortRanges(false);
+  Main.ActivateViewPort(designer);
+}
+
+void WaveTableSwitch::CommitIfChanged() {
+  if (!Changed) return;
+  Changed = false;
+  Main.CommitState();
+}
+
 void WaveTableSwitch::Open() {
   CloseRequest = false;
   if (Hub != nullptr && Hub->Graphics() != nullptr) {
-    Main.ShowChain(true);
-    Main.SyncViewPortRanges(false);
-    Main.ActivateViewPort(true);
+    ShowChain(true);
     WTPrev.Hide(false);
     WTNext.Hide(false);
-    for (const std::weak_ptr<ThumpkinDevice>& target : {EditedOscillator, EditedDistortion})
-      if (WaveTableDevice* device = dynamic_cast<WaveTableDevice*>(target.lock().get())) device->InitWaveTableCallbacks();
+    InitTargetCallbacks();
     if (WaveTableEditorGUI* window = EditedWindow()) window->Table.Callbacks.EditWave(&window->Table, EditedWavePtr());
     if (DrawAdjuster* adjuster = Main.MasterAdjuster) {
       Main.MainEditAdjusterText = adjuster->WriteState();
@@ -66,10 +80,7 @@ void WaveTableSwitch::Open() {
       adjuster->IsOn = true;
     }
     SelectDesignerOutputs();
-    if (Changed) {
-      Changed = false;
-      Main.CommitState();
-    }
+    CommitIfChanged();
     Main.RequestMainRender();
   }
   Main.ApplyEditorRect();
@@ -78,13 +89,8 @@ void WaveTableSwitch::Open() {
 void WaveTableSwitch::Close() {
   OpenRequest = false;
   if (Hub != nullptr && Hub->Graphics() != nullptr) {
-    Main.ShowChain(false);
-    Main.SyncViewPortRanges(false);
-    Main.ActivateViewPort(false);
-    if (Changed) {
-      Changed = false;
-      Main.CommitState();
-    }
+    ShowChain(false);
+    CommitIfChanged();
     if (DrawAdjuster* adjuster = Main.MasterAdjuster) {
       Main.DesignerAdjusterText = adjuster->WriteState();
       const StorageItem root = StorageProcessor::Process(Main.MainEditAdjusterText);
@@ -121,8 +127,7 @@ void WaveTableSwitch::StepEditedWave(bool forward) {
   const WaveTable::WavePtr next = custom[static_cast<size_t>(k)];
   EditedWave = next;
   table.Callbacks.LoadDesignerChain(next->WaveDesignerStorage, next.get());
-  for (const std::weak_ptr<ThumpkinDevice>& target : {EditedOscillator, EditedDistortion})
-    if (WaveTableDevice* device = dynamic_cast<WaveTableDevice*>(target.lock().get())) device->InitWaveTableCallbacks();
+  InitTargetCallbacks();
   table.Callbacks.EditWave(&table, next.get());
   SelectDesignerOutputs();
   Main.CommitState();

@@ -26,6 +26,17 @@ namespace {
 // 0.647213595499958 x v.
 constexpr double kScaleYPerSlider = 0.647213595499958;
 
+// A line without points in the look of one kind of object.
+Simple3D::Object3D LineOf(const IColor& color, float thickness, bool fade, float fadeBase, int32_t kind) {
+  Simple3D::Object3D object;
+  object.Color = color;
+  object.Thickness = thickness;
+  object.FadeByDistance = fade;
+  object.FadeBase = fadeBase;
+  object.Id = kind;
+  return object;
+}
+
 }  // namespace
 
 void WaveTableEditorGUI::FillLine(Simple3D::Object3D& object, double position, int snapMode) const {
@@ -49,12 +60,7 @@ void WaveTableEditorGUI::Build3DObjects() {
 
   const int copies = static_cast<int>(std::round(CopiesSlider.SliderValue * MaxCopies));
   const int spacing = std::max(copies - 1, 1);
-  Simple3D::Object3D copy;
-  copy.Color = Strip.WaveCopiesColor.GetColor();
-  copy.Thickness = 1.f;
-  copy.FadeByDistance = true;
-  copy.FadeBase = 0.2f;
-  copy.Id = kCopyKind;
+  Simple3D::Object3D copy = LineOf(Strip.WaveCopiesColor.GetColor(), 1.f, true, 0.2f, kCopyKind);
   for (int k = 0; k < copies; ++k) {
     FillLine(copy, static_cast<double>(k) / spacing, 0);
     Scene.AddObject(copy);
@@ -62,12 +68,7 @@ void WaveTableEditorGUI::Build3DObjects() {
 
   for (const WaveTable::WavePtr& wave : Table.Waves) {
     if (!wave) continue;
-    Simple3D::Object3D line;
-    line.Color = Strip.WaveLineColor.GetColor();
-    line.Thickness = 1.f;
-    line.FadeByDistance = false;
-    line.FadeBase = 0.25f;
-    line.Id = kWaveKind;
+    Simple3D::Object3D line = LineOf(Strip.WaveLineColor.GetColor(), 1.f, false, 0.25f, kWaveKind);
     line.Points.reserve(kLinePoints);
     for (int i = 0; i < kLinePoints; ++i) {
       const double phase = static_cast<double>(i) / kLinePoints;
@@ -79,12 +80,8 @@ void WaveTableEditorGUI::Build3DObjects() {
   }
 
   // The markers are shared with the scene, so moving them needs no rebuild.
-  MorphWave = std::make_shared<Simple3D::Object3D>();
-  MorphWave->Color = Strip.HoverColor.GetColor();
-  MorphWave->Thickness = 2.f;
-  HoverWave = std::make_shared<Simple3D::Object3D>();
-  HoverWave->Color = HoverWaveColor.GetColor();
-  HoverWave->Thickness = 2.f;
+  MorphWave = std::make_shared<Simple3D::Object3D>(LineOf(Strip.HoverColor.GetColor(), 2.f, false, 0.25f, -1));
+  HoverWave = std::make_shared<Simple3D::Object3D>(LineOf(HoverWaveColor.GetColor(), 2.f, false, 0.25f, -1));
   Scene.Objects.push_back(MorphWave);
   Scene.Objects.push_back(HoverWave);
   UpdateMorphWave();

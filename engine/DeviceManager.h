@@ -29,6 +29,7 @@
 #include "foundation/IText.h"
 #include "planes/PlaneStyle.h"
 #include "planes/VarTable.h"
+#include "widgets/ContextMenu.h"
 
 namespace VELMOR {
 
@@ -182,12 +183,14 @@ class DeviceManager : public RenderClient {
   bool RefusesType(ThumpkinDevice::Type type) const;
   // A multiband row gets the band sub-chains "Low", "Mid" and "High", "Low" current.
   void SetupBandSubChains(ThumpkinDevice* device);
-  // The rows of the add-device menu for a new device in `parent`'s chain (the
-  // top level for null) at `position`; the rows read the position and parent
-  // of the latest menu when they are clicked.
-  DeviceMenu GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
+  // The add-device menu for a new device in `parent`'s chain (the top level
+  // for null) at `position`: one row per kind this chain accepts, two
+  // separators and the paste row, each u x s high and 8 u x s wide from the
+  // click point (u the size unit, s the menu scaling). The rows read the
+  // position and parent of the latest menu when they are pressed.
+  ContextMenu::Menu GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
   // One row that asks the next idle step to delete every device.
-  DeviceMenu GetDeleteAllDevicesMenu(float x, float y);
+  ContextMenu::Menu GetDeleteAllDevicesMenu(float x, float y);
 
   // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
   // Selects the device, or with null the current or else the first device.
@@ -225,6 +228,9 @@ class DeviceManager : public RenderClient {
     std::function<float()> UIScaling = [] { return 1.f; };
     std::function<int()> WorkAreaZIndex = [] { return -1; };  // -1: AttachIndex
     std::function<ikit::igfx::IColor()> MenuTextColor = [] { return ikit::igfx::IColor(255, 240, 240, 240); };
+    // The drawing of a menu row of that look and caption; empty draws nothing.
+    std::function<ContextMenu::EntryDrawFunc(DeviceMenuLook, const std::string&)> MenuRowDrawer =
+        [](DeviceMenuLook, const std::string&) { return ContextMenu::EntryDrawFunc(); };
   } Links;
   // Device constructors take the view port's data bridge.
   DataPixelBridge* ViewBridge = nullptr;

@@ -130,7 +130,8 @@ ThumpkinDevice* DeviceManager::ReadDevice(const StorageItem& item, ThumpkinDevic
   ThumpkinDevice* device = AddDeviceOfType(type, position, parent, false);
   if (device == nullptr) return nullptr;
   try {
-    if (!device->StringToBaseState(&item, text)) throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
+    if (!device->StringToBaseState(&item, text))
+      throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
     MakeDeviceIDsUnique(device);
     for (const auto& children : item.children) {
       if (!children || children->name != "<Children>") continue;

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/AdjusterSettings.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceDSP.h"
 #include "engine/DeviceViews.h"
 #include "foundation/Storage.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
+#include "widgets/DrawAdjuster.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -154,8 +154,9 @@ class ThumpkinDevice : public Plane, public std::enable_shared_from_this<Thumpki
   int OSCColorIndex = 0;    // oscillogram colour, 0..4
   bool SidePanelIsOpen = false;
   float SidePanelWidthPerc = 2.2f;
-  static constexpr AdjusterSettings kDefaultOscillogramAdjuster{.OnWeight = 0.7f};
-  AdjusterSettings oscillogramAdjuster = kDefaultOscillogramAdjuster;
+  // The oscillogram settings as a fresh device has them (OnWeight 0.7).
+  static DrawAdjuster DefaultOscillogramAdjuster();
+  DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
 
  private:
   DeviceAutomation* AddCommonLane(const std::string& key, const std::string& label, double low, double high,

@@ -237,11 +237,11 @@ TEST_F(DeviceBaseTextTest, StoredViewsForOneIdAreAppliedInTheirOrder) {
   a->views.list = {{b->DeviceID, Tag("OnWeight", "0.25") + Tag("IsOn", "0")},
                    {b->DeviceID, Tag("OnWeight", "0.5")},
                    {"no such device", Tag("OnWeight", "0.9")},
-                   {b->DeviceID, Tag("ModeA", "0") + Tag("OnWeight", "x")}};  // damaged: skipped whole
+                   {b->DeviceID, Tag("ModeA", "0") + Tag("OnWeight", "x")}};  // the weight cannot be read
   a->views.Restore();
-  EXPECT_EQ(b->oscillogramAdjuster.OnWeight, 0.5f);
-  EXPECT_FALSE(b->oscillogramAdjuster.IsOn);  // from the first view, kept by the second
-  EXPECT_TRUE(b->oscillogramAdjuster.ModeA);
+  EXPECT_EQ(b->oscillogramAdjuster.OnWeight, 0.5f);  // the second view's; the last one's cannot be read
+  EXPECT_FALSE(b->oscillogramAdjuster.IsOn);         // from the first view, kept by the others
+  EXPECT_FALSE(b->oscillogramAdjuster.ModeA);
 
   // Capture stores every device's adjuster, in tree order.
   a->views.Capture();
@@ -269,6 +269,7 @@ TEST_F(DeviceBaseTextTest, NumbersAFieldCannotHoldAreIgnored) {
       {"DeviceIsCollapsed", "-nan"},     {"DeviceIsCollapsed", "2147483648"}, {"IsPinned", "nan"},
       {"DeviceIsOn", "-inf"},            {"DeviceInactiveWeight", "1e300"}, {"DeviceInactiveWeight", "nan"},
       {"IsSelected", "nan"},             {"Value", "nan"},                  {"OnWeight", "1e39"},
+      {"OffWeight", "?"},                {"IsOn", "nan"},
   };
   Add(ThumpkinDevice::Tool);  // the selected one
   for (const ElementContent& c : cases) {
@@ -291,7 +292,7 @@ TEST_F(DeviceBaseTextTest, ContentThatIsNoNumberStopsTheRead) {
   const ElementContent cases[] = {
       {"DeviceSignalLength", "many"}, {"DeviceSignalLength", "1e999"}, {"OSCColorIndex", "x1"},
       {"IsPinned", "yes"},            {"Value", "abc"},                {"UseValue", "-"},
-      {"OnWeight", "?"},              {"xperc", "zero"},               {"Knob", "bad"},
+      {"xperc", "zero"},              {"Knob", "bad"},
   };
   for (const ElementContent& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.content);

@@ -46,8 +46,6 @@ WaveTableEditorGUI::WaveTableEditorGUI() {
   Scene.InvertHorizontalDrag = false;
 }
 
-void WaveTableEditorGUI::RedrawPlane(Plane& plane) { plane.Redraw(); }
-
 void WaveTableEditorGUI::ShowTip(const Plane& plane, const char* text, float x, float y) {
   ShowEditorToolTip(Hub, plane.Rect(), text, x, y);
 }
@@ -192,7 +190,7 @@ void WaveTableEditorGUI::UpdateWaveTable() {
   UpdateMorphWave();
   for (Plane* plane : {&View3D, &RemoteWaveView, static_cast<Plane*>(&SnapButton), static_cast<Plane*>(&Settings.Rows.Plane),
                        static_cast<Plane*>(&CopyButton), static_cast<Plane*>(&PasteButton)})
-    RedrawPlane(*plane);
+    plane->Redraw();
 }
 
 void WaveTableEditorGUI::Attach(IGfx* g, int base) {
@@ -225,8 +223,8 @@ void WaveTableEditorGUI::Detach(IGfx* g) {
 void WaveTableEditorGUI::SetMorphPosition(double position) {
   MorphPosition = std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);
   UpdateMorphWave();
-  RedrawPlane(View3D);
-  RedrawPlane(RemoteWaveView);
+  View3D.Redraw();
+  RemoteWaveView.Redraw();
 }
 
 void WaveTableEditorGUI::DrawRemoteWave(IGfx& g, const IRECT& rect, const IColor* color, const float* width) {
@@ -305,7 +303,7 @@ void WaveTableEditorGUI::OnIdle() {
       PasteGlow = std::clamp((found + PasteGlow) * 0.5f, 0.f, 1.f);
       PasteHighlight = PasteGlow >= 0.5f;
     }
-    RedrawPlane(PasteButton);
+    PasteButton.Redraw();
     ++IdleCount;
     const IRECT column = CopiesSlider.Rect().Union(BSlider.Rect());
     if (InsideInclusive(column, Hub->MouseX, Hub->MouseY)) SliderTouchTime = SteadyNowNs();

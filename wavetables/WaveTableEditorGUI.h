@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "foundation/Storage.h"
@@ -117,7 +116,6 @@ class WaveTableEditorGUI {
   void ToggleSnap();
   // The line of 256 points at a table position (the preview's reads).
   void FillLine(Simple3D::Object3D& object, double position, int snapMode) const;
-  void RedrawPlane(Plane& plane);
   void ShowTip(const Plane& plane, const char* text, float x, float y);
   void DrawButtonIcon(ikit::igfx::IGfx& g, Button& button, const char* icon, const IRECT& rect);
 };

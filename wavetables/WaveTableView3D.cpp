@@ -53,7 +53,7 @@ void WaveTableEditorGUI::FillLine(Simple3D::Object3D& object, double position, i
 void WaveTableEditorGUI::Build3DObjects() {
   Scene.Objects.clear();
   if (Table.Waves.empty()) {
-    RedrawPlane(View3D);
+    View3D.Redraw();
     return;
   }
   SceneCenter = {0.5, 0.0, 0.5};
@@ -98,8 +98,8 @@ void WaveTableEditorGUI::UpdateMorphWave() {
   double p = MorphPosition;
   if (Table.SnapToFullWave) p = Table.GetNearestWavePos(p);
   FillLine(*MorphWave, p, Table.SnapToFullWave ? 1 : 0);
-  RedrawPlane(View3D);
-  RedrawPlane(RemoteWaveView);
+  View3D.Redraw();
+  RemoteWaveView.Redraw();
 }
 
 void WaveTableEditorGUI::UpdateHoverWave() {
@@ -117,8 +117,8 @@ void WaveTableEditorGUI::UpdateHoverWave() {
   HoverWave->Id = kHoverKind;
   HoverWave->Color = HoverWaveColor.GetColor();
   FillLine(*HoverWave, e, 0);
-  RedrawPlane(View3D);
-  RedrawPlane(RemoteWaveView);
+  View3D.Redraw();
+  RemoteWaveView.Redraw();
 }
 
 void WaveTableEditorGUI::Remote3DFunctions() {
@@ -180,7 +180,7 @@ void WaveTableEditorGUI::ConstructSliders(const std::string& name) {
     entry.slider->Construct(Hub, name + entry.suffix, color, [this, apply = entry.apply](double v) {
                               apply(v);
                               Build3DObjects();
-                              RedrawPlane(View3D);
+                              View3D.Redraw();
                             });
     entry.slider->InitCallbacks();
     entry.slider->DrawCondition = [this](IGfx*, IControl*, Plane*) { return SlidersVisible(); };

@@ -9,6 +9,7 @@
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
+#include "widgets/ContextMenu.h"
 #include "widgets/KeyBoard.h"
 #include "widgets/WidgetGeometry.h"
 
@@ -49,7 +50,11 @@ BezierChain::BezierChain()
   Labels.Chain = this;
 }
 
-BezierChain::~BezierChain() = default;
+BezierChain::~BezierChain()
+{
+  // The open menu's rows call back into this curve: they must not outlive it.
+  if (MenuOpen && Hub != nullptr && Hub->Menu != nullptr && Hub->Menu->IsOpen()) Hub->Menu->Close(-100.f, -100.f);
+}
 
 void BezierChain::Construct(VELMOR::Hub* hub, const std::string& name, int, const IRECT* rect, const PlaneStyle*,
                             LayoutManager::LayoutRect* parent, bool useLayoutManager, bool)

@@ -257,9 +257,12 @@ bool BezierChain::HandleKey(const IKeyPress& key)
   bool handled = true;
   if (key.VK == kKeyDelete && !key.C) {
     if (Hovered == nullptr && Selection.empty()) return false;
+    const size_t before = Points.size();
     DeleteSelectedPoints();
-    EditCommitted = true;
-    Changed = true;
+    if (Points.size() != before) {
+      EditCommitted = true;
+      Changed = true;
+    }
   } else if (key.VK == kKeyC && !key.C) {
     Guides = !Guides;
   } else if (key.VK == kKeyEscape && !key.C) {

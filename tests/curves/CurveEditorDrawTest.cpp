@@ -90,6 +90,19 @@ TEST_F(CurveDrawTest, MoreThanTenSelectedNodesAreDrawnAsDots)
   EXPECT_TRUE(centreIsOrange(11));   // dots
 }
 
+TEST_F(CurveDrawTest, HoverIsReleasedWhenThePointerHasLeft)
+{
+  FourNodes();
+  chain.ReleaseHoverOutside = true;
+  Move(400.f, 160.f);
+  FullFrame();
+  EXPECT_EQ(chain.Hovered, P(1));  // the pointer is still on the plane
+  g->pointerX = 20.f;
+  g->pointerY = 20.f;
+  FullFrame();
+  EXPECT_EQ(chain.Hovered, nullptr);
+}
+
 TEST_F(CurveDrawTest, PictureOfAnEditedCurve)
 {
   chain.ResetPoints(false, false, false);

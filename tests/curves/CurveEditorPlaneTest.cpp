@@ -3,6 +3,9 @@
 // opacity, tags, the settings copy, and a curve without any plane.
 #include "tests/curves/CurveEditorRig.h"
 
+#include "planes/DataPixelBridge.h"
+#include "widgets/KeyBoard.h"
+
 namespace {
 
 using namespace curveeditortest;
@@ -125,6 +128,59 @@ TEST_F(CurvePlaneTest, CopyTakesPointsAndEditorSettings)
   EXPECT_EQ(chain.CurveColor.GetColor(), IColor(255, 1, 2, 3));
   EXPECT_EQ(chain.Hovered, nullptr);
   EXPECT_EQ(chain.Name, "Curve");
+}
+
+TEST_F(CurvePlaneTest, ABridgeMapsTheTimeAxis)
+{
+  FourNodes();
+  VELMOR::DataPixelBridge bridge;  // its reset view puts data 0 to 1 at 200 to 1000
+  const IRECT rect(100.f, 100.f, 1100.f, 400.f);
+  bridge.Construct(&hub, "Bridge", -1, &rect, nullptr, nullptr, false);
+  chain.SetDataPixelBridge(&bridge, 0.f, 1.f);
+  EXPECT_NEAR(chain.XPercToPixel(0.0), bridge.DataToPixel(0.0), 1e-3);
+  EXPECT_NEAR(chain.XPercToPixel(1.0), bridge.DataToPixel(1.0), 1e-3);
+  EXPECT_NEAR(chain.PixelToXPerc(static_cast<float>(bridge.DataToPixel(0.3))), 0.3, 1e-6);
+  int lines = 0;
+  DrawInFrame(*g, [&](IGfx& gg) {
+    Counting().lines = 0;
+    chain.DrawBezierLines(gg, false);
+    lines = Counting().lines;
+  });
+  EXPECT_EQ(lines, static_cast<int>(bridge.DataToPixel(1.0) - bridge.DataToPixel(0.0)) + 1);  // x 0 to 1 only
+
+  chain.SetDataPixelBridge(&bridge, 0.5f, 1.f);  // the curve spans the second half of the data
+  EXPECT_NEAR(chain.XPercToPixel(0.0), bridge.DataToPixel(0.5), 1e-3);
+  chain.SetDataPixelBridge(nullptr, 0.f, 1.f);
+  EXPECT_FLOAT_EQ(chain.XPercToPixel(0.0), 100.f);
+}
+
+TEST_F(CurvePlaneTest, AKeyboardAssignedDirectlySnapsFinishedDrags)
+{
+  FourNodes();
+  VELMOR::KeyBoard keyboard;
+  keyboard.SetKeys(12, 60.0);
+  chain.KeyBoard = &keyboard;
+  chain.KeySnap = true;
+  Move(400.f, 160.f);
+  DragFromTo(400.f, 160.f, 400.f, 187.f);
+  Release(400.f, 187.f);
+  EXPECT_DOUBLE_EQ(P(1)->yperc, keyboard.SnapPosition(P(1)->yperc));
+  EXPECT_TRUE(chain.EditCommitted);
+  chain.KeyBoard = nullptr;
+  chain.OnIdle();
+  EXPECT_FALSE(static_cast<bool>(chain.KeyBoardSnap));
+}
+
+TEST_F(CurvePlaneTest, ACurveGoingAwayClosesItsMenu)
+{
+  auto curve = std::make_unique<BezierChain>();
+  const IRECT rect(100.f, 100.f, 1100.f, 400.f);
+  curve->Construct(&hub, "Other", -1, &rect, nullptr, hub.Master->Plane.Layout.get(), false);
+  curve->ResetPoints(false, false, false);
+  curve->OpenContextMenu(500.f, 200.f);
+  ASSERT_TRUE(hub.Menu->IsOpen());
+  curve.reset();
+  EXPECT_FALSE(hub.Menu->IsOpen());
 }
 
 // Devices may keep a curve that never gets a plane (no Construct, no hub):

@@ -1,4 +1,5 @@
-// The main object: construction, parameters, idle step and a silent sample function.
+// The main object: construction, parameters, device managers, idle step and
+// a silent sample function.
 // Thread: setup, ui and audio (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
@@ -20,6 +21,9 @@ VelmorThumpkin::VelmorThumpkin()
 }
 
 VelmorThumpkin::~VelmorThumpkin() {
+  // Both render workers stop before anything they render from goes.
+  if (CDC) CDC->TerminateProcessThread();
+  WTD.TerminateProcessThread();
   if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
@@ -41,8 +45,19 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
 
+  CDC = std::make_shared<DeviceManager>();
+  CDC->Construct(this, &mHub, PlaneStyle(), false);
+  WTD.Construct(this, &mHub, PlaneStyle(), true);
+  CDC->HoldBackBehind(WTD);
+  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
+  CDC->OnResultPublished = [this] { NewRender = true; };
+
   STATE.SetOwner(&mHub);
   STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
+  SAVE.SetOwner(&mHub);
+  SAVE.SaveFunc = [this] { SAVE.Text = "<PlugInterface></PlugInterface>"; };
+  // Logs and leaves the path empty when Documents can't take the folder.
+  SAVE.SetPath("Velmor", "Thumpkin.Velmor");
   mConstructed.store(true);
 }
 
@@ -51,6 +66,14 @@ void VelmorThumpkin::OnIdle() {
   for (auto& callback : mHub.IdleCallbacks)
     if (callback) callback();
   EditorIdle();
+  // The designer chain first: a main-chain request waits while it renders.
+  WTD.OnIdle();
+  CDC->OnIdle();
+  WTD.SignalLength = kDesignerSignalLength;
+  if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
+  WTD.processor.Process();
+  CDC->processor.Process();
+  if (CDC->GetUserInteracted()) CDC->processor.RequestRender();
   if (STATE.TakeQueued()) {
     Logger::Log("[STATE] loaded");
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
@@ -98,6 +121,9 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);
+  // A newly published main-chain result becomes the playing slot; the
+  // buffer players that play it come with the note playback.
+  if (CDC && CDC->processor.ClaimResult() >= 0) CDC->processor.FinishTakeOver();
   if (outputs == nullptr) return;
   for (int c = 0; c < nOutputs; ++c)
     if (outputs[c] != nullptr) outputs[c][sampleIndex] = 0.0;

@@ -5,19 +5,27 @@
 // overlays to each new editor with the overlays on top, lays the master plane
 // out when the editor is resized, defines the six host parameters, runs the
 // idle step (idle callbacks, the attach, one queued state text per tick,
-// tuning tasks) and renders silence sample by sample.
+// tuning tasks) and renders silence sample by sample. It owns the two device
+// managers (the main chain and the wave designer's chain), drives their idle
+// steps and renders, and takes each published main-chain result over on the
+// audio thread.
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines and the state holder.
+// RenderSample on audio. Owns the hub, the engines, the state holders, the
+// undo histories and the device managers.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 #include "app/SaveState.h"
+#include "app/SaveStateFile.h"
+#include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "widgets/StateHistory.h"
 
 namespace ikit {
 class IKitVST3;
@@ -33,6 +41,10 @@ namespace VELMOR {
 
 class VelmorThumpkin {
  public:
+  using ThumpkinDevice = VELMOR::ThumpkinDevice;
+  using DeviceManager = VELMOR::DeviceManager;
+  static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
+
   enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
 
   // (sample index, input channels, output channels, connected output channels)
@@ -77,7 +89,13 @@ class VelmorThumpkin {
   Timeout mAttachTimeout;
   SampleFunction mRenderSample;  // never empty
   Hub mHub;
-  SaveState STATE;
+  SaveState STATE;                       // the state exchanged with the host's project
+  SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable
+  std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
+  std::shared_ptr<DeviceManager> CDC;  // the main chain, whose result the notes play
+  DeviceManager WTD;                   // the chain that designs a wave-table wave
+  std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side
+  bool NewRender = false;                  // raised after each main-chain result (ui)
 
  private:
   // The hub's members in their construction order.

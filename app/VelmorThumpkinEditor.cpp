@@ -74,9 +74,8 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   if (g == nullptr) return;
   Logger::Log("[Thumpkin] VelmorThumpkin::Attach");
   mHub.Master->Plane.Attach(g, -1);
-  auto* listener = new PlugMaster::PlugBoundsListener(&mHub);
-  g->AddControl(listener, "", -1);
-  g->RegisterControlTag(-1, listener);
+  // Untagged (-1), at the end of the control list.
+  g->AddControl(new PlugMaster::PlugBoundsListener(&mHub), "", -1);
   // Re-attached on top, in this order, so that the tooltips are topmost.
   for (Plane* overlay : {&mHub.Menu->Plane, &mHub.Cursor->Plane, &mHub.Tips->Plane}) {
     overlay->Remove(g);

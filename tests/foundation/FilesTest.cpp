@@ -183,6 +183,29 @@ TEST_F(FilesTest, PrivateClipboardFileIsWrittenNewIntoThePrivateFolder) {
   EXPECT_EQ(VELMOR::ClipboardFile(), file) << "a failed copy leaves the clipboard alone";
 }
 
+TEST_F(FilesTest, FoldersAndFilesMadeNewAreNeverReused) {
+  const fs::path parent = mDir / "exchange";
+  fs::create_directories(parent);
+  const fs::path a = VELMOR::MakeFolderIn(parent);
+  const fs::path b = VELMOR::MakeFolderIn(parent);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(a, b) << "a taken name moves on to the next number";
+  EXPECT_EQ(a.parent_path(), parent);
+  EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(VELMOR::MakeFolderIn(mDir / "missing").empty());
+  EXPECT_TRUE(VELMOR::MakeFolderIn(VELMOR::Path()).empty());
+
+  const fs::path file = a / "TH-EQ.ThumpkinDevice";
+  EXPECT_EQ(VELMOR::WriteNewFile(file, "one"), file);
+  EXPECT_EQ(Read(file), "one\r\n");
+  EXPECT_TRUE(VELMOR::WriteNewFile(file, "two").empty()) << "an existing file is neither appended to nor replaced";
+  EXPECT_EQ(Read(file), "one\r\n");
+  fs::create_symlink(mDir / "elsewhere.txt", a / "link");
+  EXPECT_TRUE(VELMOR::WriteNewFile(a / "link", "three").empty()) << "a link is not followed";
+  EXPECT_FALSE(fs::exists(mDir / "elsewhere.txt"));
+}
+
 TEST_F(FilesTest, NoTemporaryFolderRaisesOrGivesNoFile) {
   standin::Faults::Script("GetTempPathW", 0, 2);
   try {
@@ -201,6 +224,23 @@ TEST_F(FilesTest, AppendLineToFileWritesCrLfAndCreatesFolders) {
   EXPECT_EQ(Read(file), "a\r\nb\r\n\r\n");
   VELMOR::AppendLineToFile(mDir / "deep", "folder, not a file");  // silently nothing
   EXPECT_TRUE(fs::is_directory(mDir / "deep"));
+}
+
+TEST_F(FilesTest, ReplaceFileWritesExactBytesOrKeepsTheOldFile) {
+  const fs::path file = mDir / "config.txt";
+  EXPECT_TRUE(VELMOR::ReplaceFile(file, "new\n"));  // no file before: made
+  EXPECT_EQ(Read(file), "new\n");                   // bytes as given, no CR
+  EXPECT_TRUE(VELMOR::ReplaceFile(file, "x"));
+  EXPECT_EQ(Read(file), "x");
+  const fs::path folder = mDir / "taken";  // a folder with contents: no rename over it
+  fs::create_directories(folder / "inside");
+  EXPECT_FALSE(VELMOR::ReplaceFile(folder, "y"));
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+  EXPECT_FALSE(VELMOR::ReplaceFile(mDir / "missing" / "f.txt", "z"));
+  EXPECT_FALSE(VELMOR::ReplaceFile({}, "z"));
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(mDir)) entries += e.path().extension() == ".tmp" ? 100 : 1;
+  EXPECT_EQ(entries, 3);  // config.txt, taken and tmp: no temporary file left
 }
 
 TEST_F(FilesTest, ReadFileUntilFindsAMarkerAcrossBlocks) {

@@ -117,7 +117,7 @@ public:
   // The owner's idle step: reports a change once (OnChange), watches the tag
   // predicates, applies a pending slider edit, takes the slider off.
   void OnIdle();
-  // Unless the plane says no redraws: its redraw hook, then its control dirty.
+  // The plane's redraw: its redraw hook, then its cached layer and control dirty.
   void Redraw() override;
   // Active: opacity 1, takes the mouse, nodes shown. Inactive: the given
   // opacity (hidden at 0 or below), ignores the mouse, no nodes, a running

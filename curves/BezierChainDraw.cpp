@@ -100,20 +100,27 @@ void BezierChain::DrawBezierLines(IGfx& g, bool, const IPattern* pattern, float 
   if (last < first) return;
 
   const float stroke = thickness >= 0.f ? thickness : LineThickness;
-  g.BeginLayer(nullptr, SubRectBySize(area, 2.f * stroke, 2.f * stroke, 0.5, 0.5), false);
-  g.PathClear();
+  std::vector<float> ys;
+  ys.reserve(static_cast<size_t>(last - first + 1));
   for (int column = first; column <= last; ++column) {
-    double value;
-    float y;
     if (rect != nullptr) {
-      value = std::clamp(GetValueAt((column - static_cast<double>(area.L)) / area.W(), &Points, true), 0.0, 1.0);
-      y = static_cast<float>(area.B - value * area.H());
+      const double value = std::clamp(GetValueAt((column - static_cast<double>(area.L)) / area.W(), &Points, true), 0.0, 1.0);
+      ys.push_back(static_cast<float>(area.B - value * area.H()));
     } else {
-      value = std::clamp(GetValueAt(PixelToXPerc(static_cast<float>(column)), &Points, SmoothingAllowed), 0.0, 1.0);
-      y = YPercToPixel(value);
+      const double value =
+        std::clamp(GetValueAt(PixelToXPerc(static_cast<float>(column)), &Points, SmoothingAllowed), 0.0, 1.0);
+      ys.push_back(YPercToPixel(value));
     }
-    if (column == first) g.PathMoveTo(static_cast<float>(column), y);
-    g.PathLineTo(static_cast<float>(column), y);
+  }
+  // The layer covers the stroke only: a flat curve or a short stretch of it
+  // costs a small layer, not one of the whole plane.
+  const auto [low, high] = std::minmax_element(ys.begin(), ys.end());
+  g.BeginLayer(nullptr, IRECT(first - stroke, *low - stroke, last + stroke, *high + stroke), false);
+  g.PathClear();
+  for (size_t i = 0; i < ys.size(); ++i) {
+    const float x = static_cast<float>(first + static_cast<int>(i));
+    if (i == 0) g.PathMoveTo(x, ys[i]);
+    g.PathLineTo(x, ys[i]);
   }
   ikit::igfx::IStrokeStyle style;
   style.mMiterLimit = 10.f;

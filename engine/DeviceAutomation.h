@@ -22,6 +22,7 @@
 #include "planes/VarTable.h"
 #include "planes/Variable.h"
 #include "foundation/VelmorColor.h"
+#include "widgets/DrawAdjuster.h"
 
 namespace VELMOR {
 
@@ -60,6 +61,19 @@ class DeviceAutomation : public Plane {
   void CopyInto(State& into) const;
   bool EqualsCopy(const State& copy) const;
 
+  // The lane text (DeviceAutomationText.cpp): "Value", "UseValue",
+  // "DrawAdjuster" and "BezierChain", without an enclosing element.
+  std::string AutomationToString() const;
+  // The same text from its parts (the curve's own text as it stands).
+  static std::string LaneText(double value, bool useValue, const DrawAdjuster& adjuster,
+                              const std::string& curveText);
+  // Reads a lane text; missing or empty elements keep their fields, numbers
+  // that are not finite count as missing, and so do adjuster values the
+  // adjuster cannot read. Otherwise all or nothing: false, with the lane
+  // unchanged, when "Value", "UseValue" or the curve cannot be read. Never
+  // throws.
+  bool StringToAutomation(const std::string& text);
+
   // Reads and clears the flags through which an edit of this lane reaches
   // the manager's user-interaction scan: a finished curve edit, an edit of
   // the value, a click on the mode switch.
@@ -91,6 +105,10 @@ class DeviceAutomation : public Plane {
   std::string ToStaticHint = "  - Switches to Static Value Mode";
   double LabelFraction = 0.5;
   bool Switched = false;  // the user clicked the mode switch; the manager reads and clears it
+  // The automation adjuster as a fresh lane has it (OffWeight 0.3); IsOn =
+  // the curve editor is open.
+  static DrawAdjuster DefaultAdjuster();
+  DrawAdjuster adjuster = DefaultAdjuster();
 
  private:
   bool mValueEdited = false;

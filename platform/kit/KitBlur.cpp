@@ -1,18 +1,13 @@
-// Separable Gaussian blur. Below kBoxSigma each axis is one pass of the
-// sampled kernel (radius ceil(3 sigma), at most 13 taps). From kBoxSigma up
-// each axis is three passes of one box filter kept as a running sum, so a
-// pixel costs the same whatever the sigma. The box is 2r + 1 taps of weight 1
-// plus one tap of weight a < 1 at each end, r and a chosen so that three
-// passes have exactly the Gaussian's variance sigma^2 (a box of whole taps
-// only could not meet it between odd widths). Three such passes make a
-// piecewise quadratic bell a little flatter-shouldered than the Gaussian: a
-// blurred edge is off by under 1% of full scale, a blurred corner or a shape
-// much smaller than sigma by up to about 2.5%. The weights sum to 1 and the
-// box is symmetric, so the blur keeps total energy and stays centred.
-// Lines are worked in floats: rows first (rounded back to bytes), then
-// columns, a strip of up to 64 neighbouring bytes at a time so each row of
-// the strip is one cache line. Only the bounding box of nonzero pixels,
-// widened by the blur's reach, is touched.
+// Separable Gaussian blur with the sampled kernel of radius ceil(3 sigma),
+// normalised in floats. Rows are blurred first and rounded back to bytes,
+// then columns. Each output sums its taps in ascending order and rounds as
+// int(sum + 0.5), so every byte is what a plain per-line loop over the same
+// kernel gives; the speed comes from layout, not from a different filter.
+// Rows are worked a bundle of neighbouring rows' channels at a time, columns
+// a strip of up to 64 neighbouring bytes at a time so each row of the strip
+// is one cache line, both vectorised across the bundle. Only the bounding box
+// of nonzero pixels, widened by the kernel's radius, is touched: outputs
+// beyond it sum zeros only and stay 0.
 // Thread: any. Owns per-thread scratch lines, kept between calls.
 #include "platform/kit/KitBlur.h"
 
@@ -29,49 +24,25 @@
 namespace kit {
 namespace {
 
-constexpr double kBoxSigma = 2.0;
-constexpr int kMaxTaps = 13;     // 2 * ceil(3 * kBoxSigma) + 1
 constexpr int kMaxSignals = 64;  // bytes of a column strip: one cache line per row
 constexpr int kRowSignals = 16;  // row channels worked together
 
-// How one axis is blurred.
+// How one axis is blurred: the sampled kernel of radius r.
 struct Plan {
   bool active = false;
-  bool box = false;
-  int reach = 0;  // an output depends on inputs at most this far away
-  // Box passes.
   int r = 0;
-  float a = 0.f, norm = 1.f;
-  // Sampled kernel.
-  int kr = 0;
-  std::array<float, kMaxTaps> kernel{};
+  std::vector<float> kernel;
 };
 
 Plan MakePlan(double sigma) {
   Plan p;
   if (!(sigma > 0) || !std::isfinite(sigma)) return p;
   p.active = true;
-  if (sigma < kBoxSigma) {
-    p.kr = int(std::ceil(3.0 * sigma));
-    double sum = 0;
-    for (int i = -p.kr; i <= p.kr; ++i) sum += p.kernel[size_t(i + p.kr)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
-    for (int i = 0; i < 2 * p.kr + 1; ++i) p.kernel[size_t(i)] = float(p.kernel[size_t(i)] / sum);
-    p.reach = p.kr;
-    return p;
-  }
-  // One pass carries a third of the variance. A box of 2r + 1 whole taps has
-  // variance r(r + 1) / 3: take the widest one not above v, then the end taps'
-  // weight a that makes up the rest.
-  const double v = sigma * sigma / 3.0;
-  int r = int(std::floor((std::sqrt(1.0 + 12.0 * v) - 1.0) / 2.0));
-  while (r > 0 && r * (r + 1) / 3.0 > v) --r;
-  while ((r + 1) * (r + 2) / 3.0 <= v) ++r;
-  const double a = (2 * r + 1) * (v - r * (r + 1) / 3.0) / (2.0 * ((r + 1) * (r + 1) - v));
-  p.box = true;
-  p.r = r;
-  p.a = float(a);
-  p.norm = float(1.0 / (2 * r + 1 + 2 * a));
-  p.reach = 3 * (r + 1);
+  p.r = int(std::ceil(3.0 * sigma));
+  p.kernel.resize(size_t(2 * p.r + 1));
+  double sum = 0;
+  for (int i = -p.r; i <= p.r; ++i) sum += p.kernel[size_t(i + p.r)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
+  for (float& v : p.kernel) v = float(v / sum);
   return p;
 }
 
@@ -95,10 +66,11 @@ struct Lines {
   std::array<long, kMaxSignals> offset{};
 };
 
-inline uint8_t ToByte(float v) { return uint8_t(int(std::min(std::max(v + 0.5f, 0.f), 255.f))); }
+// Rounds as int(v + 0.5f), clamped to 0..255.
+inline uint8_t ToByte(float v) { return uint8_t(std::clamp(int(v + 0.5f), 0, 255)); }
 
-// Bytes to floats and back (rounded, clamped to 0..255), sixteen at a time
-// where SSE2 is there.
+// Bytes to floats and back (rounded as ToByte), sixteen at a time where SSE2
+// is there.
 template <int KC>
 void LoadAdjacent(const uint8_t* __restrict src, float* __restrict dst, int K) {
   if constexpr (KC > 0) K = KC;
@@ -122,10 +94,12 @@ void StoreAdjacent(const float* __restrict src, uint8_t* __restrict dst, int K) 
   if constexpr (KC > 0) K = KC;
   int k = 0;
 #ifdef __SSE2__
-  // Converting rounds to nearest; the two saturating packs clamp.
+  // Adding a half and truncating as ToByte does; the two saturating packs
+  // clamp.
+  const __m128 half = _mm_set1_ps(0.5f);
+  const auto round = [half](const float* at) { return _mm_cvttps_epi32(_mm_add_ps(_mm_loadu_ps(at), half)); };
   for (; k + 16 <= K; k += 16) {
-    const __m128i a = _mm_cvtps_epi32(_mm_loadu_ps(src + k)), b = _mm_cvtps_epi32(_mm_loadu_ps(src + k + 4));
-    const __m128i c = _mm_cvtps_epi32(_mm_loadu_ps(src + k + 8)), d = _mm_cvtps_epi32(_mm_loadu_ps(src + k + 12));
+    const __m128i a = round(src + k), b = round(src + k + 4), c = round(src + k + 8), d = round(src + k + 12);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
                      _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
   }
@@ -136,39 +110,20 @@ void StoreAdjacent(const float* __restrict src, uint8_t* __restrict dst, int K) 
 // The passes below are written for a compile-time signal count KC (0: the
 // count is Lines::K at run time), so the work across signals vectorises.
 
-// One box pass over n outputs; `in` and `out` hold n + 2(r + 1) samples of
-// K signals, the r + 1 at each end being zeros.
-template <int KC>
-void BoxPass(const float* __restrict in, float* __restrict out, int n, int K, const Plan& p) {
-  if constexpr (KC > 0) K = KC;
-  const int r = p.r, g = r + 1;
-  const float a = p.a, norm = p.norm;
-  float sum[kMaxSignals];
-  for (int k = 0; k < K; ++k) sum[k] = 0.f;
-  for (int j = g - r; j <= g + r; ++j)
-    for (int k = 0; k < K; ++k) sum[k] += in[j * K + k];
-  for (int i = g; i < g + n; ++i) {
-    const float* lo = in + (i - r - 1) * K;
-    const float* drop = lo + K;
-    const float* hi = in + (i + r + 1) * K;
-    float* o = out + i * K;
-    for (int k = 0; k < K; ++k) {
-      o[k] = (sum[k] + a * (lo[k] + hi[k])) * norm;
-      sum[k] += hi[k] - drop[k];
-    }
-  }
-}
-
-// One pass of the sampled kernel, laid out as BoxPass with kr zeros at each end.
+// One pass of the sampled kernel over n outputs; `in` and `out` hold
+// n + 2r samples of K signals, the r at each end being zeros. The taps are
+// summed in ascending order from 0, so the zeros beyond the line's ends add
+// nothing and each sum is the one a loop over the line's own samples makes.
 template <int KC>
 void KernelPass(const float* __restrict in, float* __restrict out, int n, int K, const Plan& p) {
   if constexpr (KC > 0) K = KC;
-  const int g = p.kr, taps = 2 * p.kr + 1;
+  const int g = p.r, taps = 2 * p.r + 1;
+  const float* kernel = p.kernel.data();
   for (int i = g; i < g + n; ++i) {
     float acc[kMaxSignals];
     for (int k = 0; k < K; ++k) acc[k] = 0.f;
     for (int t = 0; t < taps; ++t) {
-      const float w = p.kernel[size_t(t)];
+      const float w = kernel[t];
       const float* x = in + (i - g + t) * K;
       for (int k = 0; k < K; ++k) acc[k] += w * x[k];
     }
@@ -183,9 +138,9 @@ template <int KC>
 void BlurLines(const Lines& L, int first, int last, int len, const Plan& p) {
   const int K = KC > 0 ? KC : L.K;
   Scratch& s = ThreadScratch();
-  const int g = p.box ? p.r + 1 : p.kr;
-  const int start = first - p.reach;  // line position of the first worked sample
-  const int n = last - first + 1 + 2 * p.reach;
+  const int g = p.r;
+  const int start = first - p.r;  // line position of the first worked sample
+  const int n = last - first + 1 + 2 * p.r;
   const size_t size = size_t(n + 2 * g) * size_t(K);
   if (s.a.size() < size) {
     s.a.resize(size);
@@ -207,14 +162,8 @@ void BlurLines(const Lines& L, int first, int last, int len, const Plan& p) {
       LoadAdjacent<KC>(gathered, dst, K);
     }
   }
-  if (p.box) {
-    BoxPass<KC>(A, B, n, K, p);
-    BoxPass<KC>(B, A, n, K, p);
-    BoxPass<KC>(A, B, n, K, p);
-  } else {
-    KernelPass<KC>(A, B, n, K, p);
-  }
-  const int outFirst = std::max(0, start), outLast = std::min(len - 1, last + p.reach);
+  KernelPass<KC>(A, B, n, K, p);
+  const int outFirst = std::max(0, start), outLast = std::min(len - 1, last + p.r);
   for (int i = outFirst; i <= outLast; ++i) {
     uint8_t* dst = L.base + long(i) * L.step;
     const float* src = B + (i - start + g) * K;
@@ -259,10 +208,7 @@ bool RowSpan(const uint8_t* row, int count, int bpp, int& first, int& last) {
 
 }  // namespace
 
-int BlurMargin(double sigma) {
-  const Plan p = MakePlan(sigma);
-  return p.active ? std::max(p.reach, int(std::ceil(3.0 * sigma))) : 0;
-}
+int BlurMargin(double sigma) { return sigma > 0 && std::isfinite(sigma) ? int(std::ceil(3.0 * sigma)) : 0; }
 
 void GaussianBlur(uint8_t* data, int w, int h, int stride, int bpp, double sigmaX, double sigmaY) {
   if (!data || w <= 0 || h <= 0 || bpp <= 0 || bpp > kRowSignals) return;
@@ -290,8 +236,8 @@ void GaussianBlur(uint8_t* data, int w, int h, int stride, int bpp, double sigma
       L.K = rows * bpp;
       for (int k = 0; k < L.K; ++k) L.offset[size_t(k)] = long(k / bpp) * stride + k % bpp;
       BlurLinesFor<kRowSignals>(L, first, last, w, px);
-      first = std::max(0, first - px.reach);
-      last = std::min(w - 1, last + px.reach);
+      first = std::max(0, first - px.r);
+      last = std::min(w - 1, last + px.r);
     }
     left = std::min(left, first);
     right = std::max(right, last);

@@ -1,13 +1,14 @@
 // Tests of the kit's Gaussian blur, alone and behind the blur mask and drop
-// shadow: the result is held against the exact sampled Gaussian (worked in
-// doubles) on a few shapes and sigmas, and must keep its energy, stay
-// centred, leave blank space and row padding alone, and treat every channel
-// alike.
+// shadow: byte for byte what a plain per-line separable blur gives, close to
+// the exact Gaussian (worked in doubles) on a few shapes and sigmas, keeping
+// its energy, staying centred, leaving blank space and row padding alone, and
+// treating every channel alike.
 // Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,41 @@ const NamedShape kShapes[] = {
     {"ring", [](double x, double y) { return std::fabs(std::hypot(x - 80, y - 60) - 30) < 4; }},
 };
 
+std::vector<float> Kernel(double sigma) {
+  const int r = kit::BlurMargin(sigma);
+  std::vector<float> k(size_t(2 * r + 1));
+  double sum = 0;
+  for (int i = -r; i <= r; ++i) sum += k[size_t(i + r)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
+  for (float& v : k) v = float(v / sum);
+  return k;
+}
+
+// The plain blur: the sampled kernel out to ceil(3 sigma), one pass over
+// `count` lines of `len` samples, `step` bytes apart, rounded to bytes.
+void ReferencePass(uint8_t* data, int count, int len, long step, long lineStep, int bpp, double sigma) {
+  if (sigma <= 0 || len <= 0) return;
+  const std::vector<float> k = Kernel(sigma);
+  const int r = int(k.size() / 2);
+  std::vector<float> line(static_cast<size_t>(len));
+  for (int l = 0; l < count; ++l) {
+    uint8_t* base = data + l * lineStep;
+    for (int c = 0; c < bpp; ++c) {
+      for (int i = 0; i < len; ++i) line[size_t(i)] = base[i * step + c];
+      for (int i = 0; i < len; ++i) {
+        float acc = 0;
+        const int lo = std::max(0, i - r), hi = std::min(len - 1, i + r);
+        for (int j = lo; j <= hi; ++j) acc += line[size_t(j)] * k[size_t(j - i + r)];
+        base[i * step + c] = uint8_t(std::clamp(int(acc + 0.5f), 0, 255));
+      }
+    }
+  }
+}
+
 TEST(KitBlur, StaysCloseToTheExactGaussian) {
-  // Below sigma 2 the kernel is sampled exactly: only rounding is left. From
-  // 2 up three box passes stand in for it and are off by a few levels at most.
+  // The kernel is sampled exactly out to 3 sigma: rounding and the cut tails
+  // are all that is left.
   struct Case { double sigma; double tolerance; } cases[] = {
-      {0.7, 1.0}, {1.5, 1.0}, {2.0, 7.0}, {3.3, 7.0}, {6.0, 7.0}, {12.5, 7.0}, {20.0, 7.0},
+      {0.7, 1.0}, {1.5, 1.0}, {2.0, 2.0}, {3.3, 2.0}, {6.0, 2.0}, {12.5, 2.0}, {20.0, 2.0},
   };
   for (const Case& c : cases)
     for (const NamedShape& shape : kShapes) {
@@ -127,7 +158,7 @@ TEST(KitBlur, UnequalSigmasBlurEachAxisByItsOwn) {
   Plane p = Draw(160, 120, kShapes[0].inside);
   const std::vector<double> exact = ExactBlur(p, 9.0, 2.5);
   GaussianBlur(p.px.data(), p.w, p.h, p.w, 1, 9.0, 2.5);
-  EXPECT_LE(MaxError(p.px, exact), 7.0);
+  EXPECT_LE(MaxError(p.px, exact), 2.0);
 }
 
 TEST(KitBlur, KeepsEnergyAndStaysCentred) {
@@ -271,6 +302,38 @@ TEST(KitBlur, DropShadowIsTheImagesAlphaBlurredAndTinted) {
     const uint32_t centre = Px(*s, 62, 51);
     EXPECT_EQ(centre & 0x00FFFF00u, 0u);  // blue only
     EXPECT_NEAR(kittest::Chan(centre, 0), int(centre >> 24), 1);
+  }
+}
+
+TEST(KitBlur, MatchesAPlainSeparableBlur) {
+  std::mt19937 random(5);
+  const struct {
+    const char* name;
+    int w, h, bpp, padding;
+    double sigmaX, sigmaY, ink;  // ink: share of non-zero bytes
+  } rows[] = {
+    {"dense rgba", 37, 23, 4, 0, 1.7, 1.7, 1.0},
+    {"sparse rgba with padding", 120, 60, 4, 12, 1.68, 1.68, 0.01},
+    {"sparse alpha", 90, 45, 1, 6, 2.5, 0.8, 0.02},
+    {"vertical only", 30, 50, 4, 0, 0.0, 3.0, 0.1},
+    {"horizontal only", 30, 50, 1, 0, 3.0, 0.0, 0.1},
+    {"empty", 40, 40, 4, 0, 2.0, 2.0, 0.0},
+    {"wide sigmas", 200, 90, 1, 3, 12.0, 9.0, 0.03},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int stride = row.w * row.bpp + row.padding;
+    std::vector<uint8_t> plane(size_t(stride) * size_t(row.h), 0);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    std::uniform_int_distribution<int> value(1, 255);
+    for (int y = 0; y < row.h; ++y)
+      for (int x = 0; x < row.w * row.bpp; ++x)
+        if (chance(random) < row.ink) plane[size_t(y * stride + x)] = uint8_t(value(random));
+    std::vector<uint8_t> expected = plane;
+    ReferencePass(expected.data(), row.h, row.w, row.bpp, stride, row.bpp, row.sigmaX);
+    ReferencePass(expected.data(), row.w, row.h, stride, row.bpp, row.bpp, row.sigmaY);
+    kit::GaussianBlur(plane.data(), row.w, row.h, stride, row.bpp, row.sigmaX, row.sigmaY);
+    EXPECT_EQ(plane, expected);
   }
 }
 

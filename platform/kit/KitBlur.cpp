@@ -48,6 +48,7 @@ Plan MakePlan(double sigma) {
 
 struct Scratch {
   std::vector<float> a, b;
+  std::vector<uint8_t> ink;  // per pixel of a row bundle: any byte nonzero
 };
 
 Scratch& ThreadScratch() {
@@ -185,6 +186,37 @@ void BlurLinesFor(const Lines& L, int first, int last, int len, const Plan& p) {
     BlurLines<0>(L, first, last, len, p);
 }
 
+// Whether any of `count` bytes is nonzero, eight at a time.
+bool AnyInk(const uint8_t* bytes, int count) {
+  uint64_t any = 0;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, bytes + i, sizeof v);
+    any |= v;
+  }
+  for (; i < count; ++i) any |= bytes[i];
+  return any != 0;
+}
+
+// ink[x - first] for x in first..last: whether any byte of pixel x is
+// nonzero in any of `rows` rows.
+void MarkInk(const uint8_t* base, int rows, long stride, int bpp, int first, int last, std::vector<uint8_t>& ink) {
+  const int count = last - first + 1;
+  const size_t bytes = size_t(count) * size_t(bpp);
+  if (ink.size() < bytes) ink.resize(bytes);
+  std::fill(ink.begin(), ink.begin() + long(bytes), uint8_t(0));
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* row = base + long(y) * stride + long(first) * bpp;
+    for (size_t i = 0; i < bytes; ++i) ink[i] |= row[i];
+  }
+  for (int x = 0; x < count; ++x) {
+    uint8_t any = 0;
+    for (int c = 0; c < bpp; ++c) any |= ink[size_t(x) * size_t(bpp) + size_t(c)];
+    ink[size_t(x)] = any;
+  }
+}
+
 // First and last nonzero sample of a row of `count` samples of bpp bytes;
 // false when all are zero. Blank stretches are skipped eight bytes at a time.
 bool RowSpan(const uint8_t* row, int count, int bpp, int& first, int& last) {
@@ -235,7 +267,22 @@ void GaussianBlur(uint8_t* data, int w, int h, int stride, int bpp, double sigma
       L.step = bpp;
       L.K = rows * bpp;
       for (int k = 0; k < L.K; ++k) L.offset[size_t(k)] = long(k / bpp) * stride + k % bpp;
-      BlurLinesFor<kRowSignals>(L, first, last, w, px);
+      // Runs of inked pixels more than 2r apart are blurred apart: the
+      // outputs of one never reach the inputs or outputs of the next, and
+      // the blank pixels between them get no work.
+      std::vector<uint8_t>& ink = ThreadScratch().ink;
+      MarkInk(L.base, rows, stride, bpp, first, last, ink);
+      int run = first;
+      while (run <= last) {
+        int end = run, x = run + 1;
+        for (; x <= last; ++x) {
+          if (!ink[size_t(x - first)]) continue;
+          if (x - end - 1 > 2 * px.r) break;
+          end = x;
+        }
+        BlurLinesFor<kRowSignals>(L, run, end, w, px);
+        run = x;
+      }
       first = std::max(0, first - px.r);
       last = std::min(w - 1, last + px.r);
     }
@@ -243,7 +290,8 @@ void GaussianBlur(uint8_t* data, int w, int h, int stride, int bpp, double sigma
     right = std::max(right, last);
   }
   if (bottom < 0 || !py.active) return;
-  // Columns, a strip of neighbouring bytes at a time.
+  // Columns, a strip of neighbouring bytes at a time, each only over the rows
+  // where that strip has ink (a thin curve crosses a strip in a few rows).
   const int endByte = (right + 1) * bpp;
   const int rowBytes = w * bpp;
   for (int byte = left * bpp; byte < endByte; byte += kMaxSignals) {
@@ -254,7 +302,10 @@ void GaussianBlur(uint8_t* data, int w, int h, int stride, int bpp, double sigma
     // has them: blurring zeros leaves zeros, and a full strip is faster.
     L.K = std::min(kMaxSignals, rowBytes - byte);
     L.adjacent = true;
-    BlurLinesFor<kMaxSignals>(L, top, bottom, h, py);
+    int first = top, last = bottom;
+    while (first <= last && !AnyInk(L.base + long(first) * stride, L.K)) ++first;
+    while (last > first && !AnyInk(L.base + long(last) * stride, L.K)) --last;
+    if (first <= last) BlurLinesFor<kMaxSignals>(L, first, last, h, py);
   }
 }
 

@@ -9,10 +9,8 @@ namespace kit {
 // Blurs every byte channel of a w x h buffer in place (bytesPerPixel 1 for
 // alpha masks, 4 for premultiplied pixels). Sigmas in pixels; a sigma <= 0
 // leaves that direction alone. Pixels outside the buffer count as 0.
-// Small sigmas use the sampled Gaussian; larger ones three box passes of the
-// same variance, within about 2.5% of full scale (a few levels of 255) of the
-// true Gaussian. The cost per pixel does not grow with sigma, and rows and
-// columns holding only zeros cost next to nothing.
+// The kernel is the sampled Gaussian out to ceil(3 sigma); rows and columns
+// holding only zeros cost next to nothing.
 void GaussianBlur(uint8_t* data, int w, int h, int stride, int bytesPerPixel, double sigmaX, double sigmaY);
 
 // Room a blur of sigma needs around the blurred shape, in pixels: beyond it

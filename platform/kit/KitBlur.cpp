@@ -116,7 +116,8 @@ void StoreAdjacent(const float* __restrict src, uint8_t* __restrict dst, int K) 
 // summed in ascending order from 0, so the zeros beyond the line's ends add
 // nothing and each sum is the one a loop over the line's own samples makes.
 template <int KC>
-void KernelPass(const float* __restrict in, float* __restrict out, int n, int K, const Plan& p) {
+inline __attribute__((always_inline)) void KernelPassBody(const float* __restrict in, float* __restrict out, int n,
+                                                          int K, const Plan& p) {
   if constexpr (KC > 0) K = KC;
   const int g = p.r, taps = 2 * p.r + 1;
   const float* kernel = p.kernel.data();
@@ -131,6 +132,30 @@ void KernelPass(const float* __restrict in, float* __restrict out, int n, int K,
     float* o = out + i * K;
     for (int k = 0; k < K; ++k) o[k] = acc[k];
   }
+}
+
+// The same pass built for wider vectors where the processor has them. Each
+// lane still multiplies and adds in single precision, one rounding each (no
+// fused multiply-add), so every sum is the same to the bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <int KC>
+__attribute__((target("avx2"))) void KernelPassWide(const float* __restrict in, float* __restrict out, int n, int K,
+                                                     const Plan& p) {
+  KernelPassBody<KC>(in, out, n, K, p);
+}
+
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+template <int KC>
+void KernelPass(const float* __restrict in, float* __restrict out, int n, int K, const Plan& p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasWideVectors()) return KernelPassWide<KC>(in, out, n, K, p);
+#endif
+  KernelPassBody<KC>(in, out, n, K, p);
 }
 
 // Blurs the bundle along lines of `len` samples. Only samples first..last may

@@ -28,7 +28,6 @@ using ikit::igfx::IText;
 namespace {
 
 constexpr float kGolden = 1.618033988749895f;
-constexpr int kBlendDestinationOut = 6;
 
 struct GridMark {
   double Hz;
@@ -140,7 +139,7 @@ void KeyBoard::DrawPressed(IGfx& g, const IRECT& r, int angle, bool uniform) {
     ILayerPtr neighbours = g.EndLayer();
     g.BeginLayer(nullptr, data, false);
     if (whites) g.PaintLayer(whites, nullptr);
-    const IBlend cut(kBlendDestinationOut, 1.f);
+    const IBlend cut(ikit::igfx::kBlendDestinationOut, 1.f);
     if (neighbours) g.PaintLayer(neighbours, &cut);
     ILayerPtr composed = g.EndLayer();
     if (composed) g.PaintLayer(composed, nullptr);

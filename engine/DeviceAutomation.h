@@ -17,6 +17,7 @@
 #include <string>
 
 #include "curves/BezierChain.h"
+#include "engine/AdjusterSettings.h"
 #include "engine/LaneState.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
@@ -60,6 +61,17 @@ class DeviceAutomation : public Plane {
   void CopyInto(State& into) const;
   bool EqualsCopy(const State& copy) const;
 
+  // The lane text (DeviceAutomationText.cpp): "Value", "UseValue",
+  // "DrawAdjuster" and "BezierChain", without an enclosing element.
+  std::string AutomationToString() const;
+  // The same text from its parts (the curve's own text as it stands).
+  static std::string LaneText(double value, bool useValue, const AdjusterSettings& adjuster,
+                              const std::string& curveText);
+  // Reads a lane text; missing or empty elements keep their fields, numbers
+  // that are not finite count as missing. All or nothing: false, with the
+  // lane unchanged, when an element cannot be read. Never throws.
+  bool StringToAutomation(const std::string& text);
+
   // Reads and clears the flags through which an edit of this lane reaches
   // the manager's user-interaction scan: a finished curve edit, an edit of
   // the value, a click on the mode switch.
@@ -91,6 +103,8 @@ class DeviceAutomation : public Plane {
   std::string ToStaticHint = "  - Switches to Static Value Mode";
   double LabelFraction = 0.5;
   bool Switched = false;  // the user clicked the mode switch; the manager reads and clears it
+  static constexpr AdjusterSettings kDefaultAdjuster{.OffWeight = 0.3f};
+  AdjusterSettings adjuster = kDefaultAdjuster;  // automation adjuster: IsOn = the curve editor is open
 
  private:
   bool mValueEdited = false;

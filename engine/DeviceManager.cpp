@@ -54,6 +54,7 @@ void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle
     if (ThumpkinDevice* selected = GetSelectedDevice()) UpdateSoloAndOnOffStateforMovedOrAddedDevice(selected);
   };
   DeviceStyle = std::move(style);
+  LoadDefaultDeviceChain();
 }
 
 void DeviceManager::HoldBackBehind(DeviceManager& designer) {
@@ -64,6 +65,7 @@ void DeviceManager::HoldBackBehind(DeviceManager& designer) {
 void DeviceManager::OnIdle() {
   Log("OnIdle");
   Table.Refresh();
+  CarryOutRequests();
   Table.UpdateVarRects();
   for (ThumpkinDevice* device : GetListedDevices()) {
     device->OnIdle();

@@ -13,19 +13,25 @@
 // of a designer chain is held weakly.
 #pragma once
 
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/DeviceMenu.h"
 #include "engine/RenderClient.h"
 #include "engine/RenderProcessor.h"
 #include "engine/ThumpkinDevice.h"
+#include "foundation/IColor.h"
+#include "foundation/IText.h"
 #include "planes/PlaneStyle.h"
 #include "planes/VarTable.h"
 
 namespace VELMOR {
 
+class DataPixelBridge;
 class Hub;
 class VelmorThumpkin;
 
@@ -99,6 +105,135 @@ class DeviceManager : public RenderClient {
   // while that device exists; null otherwise (and forgotten then).
   ThumpkinDevice* GetFlatPosFromDevice();
 
+  // ---- Tree text (DeviceTreeText.cpp) ---------------------------------------
+  // The "TH-Devices" element: every top-level device with its subtree.
+  std::string DevicesToString();
+  // The device's element (named by its tag): "Children" with the elements of
+  // the devices of its row's current sub-chain (only when there are any),
+  // then its state text. Empty for a null device or one without a tag.
+  std::string DeviceToString(ThumpkinDevice* device);
+  // Replaces the tree by the device elements that are the children of
+  // `item` (the "TH-Devices" item of `text`), or without an item the
+  // top-level elements of `text`. Elements of other names and types this
+  // chain refuses are skipped. All or nothing: a text that is not made of
+  // whole elements, nests deeper than kMaxTreeDepth, or holds an element
+  // that cannot be read is refused, the tree stays as it was and the failure
+  // is logged; false then. Never throws. Pending paste and delete requests
+  // are cancelled either way.
+  bool StringToDevices(const std::string& text, const StorageItem* item = nullptr);
+  // Reads one device element (and its children) into a new device under
+  // `parent` at `position` (-1 appends). Null for elements of other names,
+  // refused types, types without a creator, and elements that cannot be read
+  // (then nothing of it stays in the tree). Never throws.
+  ThumpkinDevice* StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
+                                 int position);
+  // The name, with "<" and ">" removed when both are there, is a device tag.
+  static bool IsValidDeviceByStorageItem(const std::string& name);
+  // Gives `justRead` a new id while another device of the tree has its id.
+  // Devices that were already in the tree keep theirs.
+  void MakeDeviceIDsUnique(ThumpkinDevice* justRead);
+  // Designer chain only: the built-in tree for its owner (a distortion's, or
+  // a wave designer followed by a wave selector).
+  void LoadDefaultDeviceChain();
+  static constexpr int kMaxTreeDepth = 64;
+
+  // ---- Clipboard (DeviceClipboard.cpp) ---------------------------------------
+  // Writes the device's element and a line end into a new file
+  // "<tag>.ThumpkinDevice" in a new folder of the private temporary folder
+  // (both created new, never reused) and puts it on the clipboard. The
+  // file's path; empty when nothing could be written.
+  std::filesystem::path CopyDeviceToClipBoard(ThumpkinDevice* device);
+  // The clipboard's file exists, has the extension ".ThumpkinDevice" and is
+  // named by a device tag.
+  bool DeviceInClipBoard();
+  // Asks the next idle step to paste the clipboard's device into `target`'s
+  // chain at `position` (the top level without a target), or in place of
+  // `target` when `replace` and the types agree.
+  void RequestPaste(ThumpkinDevice* target, int position, bool replace);
+  // Carries out a pending paste request (idle step).
+  void PasteDeviceFromClipBoard();
+  static constexpr uintmax_t kMaxClipboardFileBytes = 32u << 20;
+
+  // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
+  // Makes and builds a device of one class for a manager; null when it cannot.
+  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
+  template <class T>
+  static DeviceCreator CreatorOf() {
+    return [](DeviceManager& manager) {
+      auto device = std::make_shared<T>();
+      device->Construct(manager.Hub, manager.Main, manager.ViewBridge, &manager);
+      return std::static_pointer_cast<ThumpkinDevice>(device);
+    };
+  }
+  // Creates a T, builds it and puts it into the tree under `parent` (the top
+  // level when null or not in this tree) at `position` (-1 or past the end
+  // appends); selects it when `select`, else keeps the selection. Null when
+  // this chain refuses the type.
+  template <class T>
+  ThumpkinDevice* AddDevice(int position, ThumpkinDevice* parent, bool select) {
+    return AddDeviceWith(CreatorOf<T>(), position, parent, select);
+  }
+  // The same through the creator registered for `type` (null without one).
+  ThumpkinDevice* AddDeviceOfType(ThumpkinDevice::Type type, int position, ThumpkinDevice* parent, bool select);
+  ThumpkinDevice* AddDeviceWith(const DeviceCreator& create, int position, ThumpkinDevice* parent, bool select);
+  // The designer chain refuses oscillators and distortions, the main chain
+  // wave designers and wave selectors.
+  bool RefusesType(ThumpkinDevice::Type type) const;
+  // A multiband row gets the band sub-chains "Low", "Mid" and "High", "Low" current.
+  void SetupBandSubChains(ThumpkinDevice* device);
+  // The rows of the add-device menu for a new device in `parent`'s chain (the
+  // top level for null) at `position`; the rows read the position and parent
+  // of the latest menu when they are clicked.
+  DeviceMenu GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
+  // One row that asks the next idle step to delete every device.
+  DeviceMenu GetDeleteAllDevicesMenu(float x, float y);
+
+  // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
+  // Selects the device, or with null the current or else the first device.
+  void SelectDevice(ThumpkinDevice* device, bool scroll);
+  // Records the device for deletion on the next idle step (the last request
+  // wins). Held weakly: a device that is gone by then is not deleted.
+  void DeleteDevice(ThumpkinDevice* device);
+  void DeleteDeviceOnIdle();
+  void DeleteDeviceNow(ThumpkinDevice* device);
+  // Removes every device at once and cancels pending requests.
+  void DeleteAllDevices();
+  void ResetAllDeviceDrawAdjusters();
+  ThumpkinDevice* GetFirstDevice();
+  // The device of the flat list's row at `pos` (placeholder rows counted).
+  ThumpkinDevice* GetDevice(int pos);
+  // The index of the device's row in its parent's current sub-chain,
+  // placeholder rows counted; -1 when it is not there.
+  int GetPosFromDeviceInParent(ThumpkinDevice* device);
+  // Pinned devices and the selected one, in flat order.
+  std::vector<ThumpkinDevice*> GetPinnedDevices();
+  // Pending paste and delete requests are dropped.
+  void CancelPendingRequests();
+  // The requests of the idle step: paste, delete, delete all.
+  void CarryOutRequests();
+
+  // What the tree edits need of the main object; each does nothing (or
+  // answers the neutral value) until the main object installs it.
+  struct MainLinks {
+    std::function<void()> CommitState = [] {};           // after a delete-all from the menu
+    std::function<void()> DetachRangeSelector = [] {};   // a sampler it may serve is going
+    std::function<void()> ApplyKeySnap = [] {};          // after a device was added
+    std::function<void()> UpdateWorkAreaBounds = [] {};  // after a new device was attached
+    std::function<void()> PlaceViewPortScales = [] {};   // after a selection
+    std::function<bool()> AdvancedOscillograms = [] { return false; };
+    std::function<float()> UIScaling = [] { return 1.f; };
+    std::function<int()> WorkAreaZIndex = [] { return -1; };  // -1: AttachIndex
+    std::function<ikit::igfx::IColor()> MenuTextColor = [] { return ikit::igfx::IColor(255, 240, 240, 240); };
+  } Links;
+  // Device constructors take the view port's data bridge.
+  DataPixelBridge* ViewBridge = nullptr;
+  // One creator per type (index = type); the main object fills them before
+  // Construct, which loads the default tree through them.
+  std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1> Creators;
+  bool DeleteAllRequested = false;
+  bool CommitAfterDeleteAll = false;
+  ikit::igfx::IText MenuTextStyle;
+
   // RenderClient.
   int GetSignalLength() const override { return SignalLength; }
   int GetTailLength() const override { return TailLength; }
@@ -137,6 +272,42 @@ class DeviceManager : public RenderClient {
 
  private:
   void BuildItems(ChainProcessor::ProcItem& parent, const VarTable::Var& row) const;
+
+  // Tree edits (see the files named above).
+  struct PasteRequest {
+    bool requested = false;
+    bool hasTarget = false;
+    std::weak_ptr<ThumpkinDevice> target;
+    int position = -1;
+    bool replace = false;
+  };
+  struct DeleteRequest {
+    bool requested = false;
+    bool hasDevice = false;
+    std::weak_ptr<ThumpkinDevice> device;
+  };
+  // The top-level rows of a tree taken out of the table, with its selection.
+  struct DetachedTree {
+    std::vector<Row> rows;
+    std::weak_ptr<VarTable::Var> selected;
+    std::weak_ptr<VarTable::Var> previous;
+  };
+  ThumpkinDevice* ReadDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text, int position,
+                             int depth);
+  ThumpkinDevice* AddMenuDevice(ThumpkinDevice::Type type);
+  void RemoveDevice(ThumpkinDevice* device);
+  void CarryOutDelete(ThumpkinDevice* device);
+  DetachedTree DetachTree();
+  void RestoreTree(DetachedTree tree);
+  bool EditorOpen() const;
+  void AttachToEditor(ThumpkinDevice* device);
+  void DetachFromEditor(ThumpkinDevice* device);
+
+  PasteRequest mPaste;
+  DeleteRequest mDelete;
+  int mMenuPosition = -1;
+  bool mMenuHasParent = false;
+  std::weak_ptr<ThumpkinDevice> mMenuParent;
 
   std::vector<double> mOverview;
 };

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/AdjusterSettings.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceDSP.h"
+#include "engine/DeviceViews.h"
 #include "foundation/Storage.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
@@ -89,6 +91,19 @@ class ThumpkinDevice : public Plane, public std::enable_shared_from_this<Thumpki
   // the device's own idle step, then the parent link of envelopes and EQs.
   void OnIdle();
 
+  // The common state text (DeviceBaseText.cpp): identity, every lane, the
+  // oscillogram and frame settings, the stored views, then the device's own
+  // text (slot 0).
+  std::string BaseStateToString();
+  // Reads the device's element (`item`, parsed from `text`) into the
+  // device: the common state, then the device's own part through slot 1
+  // (which sees neither the children nor the common elements). Missing
+  // elements keep their fields; numbers a field cannot hold count as
+  // missing. False when an element could not be read: reading stopped
+  // there and the fields read before keep their new values (logged; never
+  // throws). Selects the device when the text says it was selected.
+  bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text);
+
   // The twelve operations, in slot order.
   virtual std::string StateToString() { return "not assigned"; }
   virtual void StringToState(StorageProcessor::StorageItem* item, const std::string& text) {}
@@ -133,6 +148,14 @@ class ThumpkinDevice : public Plane, public std::enable_shared_from_this<Thumpki
   DeviceAutomation* gainLane = nullptr;  // effects only
   bool interacted = false;  // raised by the device's own editors; read and cleared by the manager
   ThumpkinDevice* parentOscillator = nullptr;  // envelopes and EQs: the parent when it is an oscillator
+
+  // Frame settings kept in the common state text.
+  DeviceViews views{this};  // stored oscillogram views
+  int OSCColorIndex = 0;    // oscillogram colour, 0..4
+  bool SidePanelIsOpen = false;
+  float SidePanelWidthPerc = 2.2f;
+  static constexpr AdjusterSettings kDefaultOscillogramAdjuster{.OnWeight = 0.7f};
+  AdjusterSettings oscillogramAdjuster = kDefaultOscillogramAdjuster;
 
  private:
   DeviceAutomation* AddCommonLane(const std::string& key, const std::string& label, double low, double high,

@@ -92,6 +92,23 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+enum class NewFile { Written, Exists, Failed };
+
+// Creates the file exclusively (mode 0644) and writes the bytes; a file that
+// could not be written whole is removed again.
+NewFile CreateNewFile(const Path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
+  const bool written = WriteAll(fd, bytes);
+  ::close(fd);
+  if (!written) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    return NewFile::Failed;
+  }
+  return NewFile::Written;
+}
+
 struct ClipboardCache {
   std::mutex lock;
   Path file;
@@ -233,21 +250,30 @@ Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view
   uint64_t number = SteadyMicroseconds();
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
     const Path candidate = native / (Hex(number) + std::string(extension));
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;  // never append to a file that exists
-      return {};
+    switch (CreateNewFile(candidate, bytes)) {
+      case NewFile::Written: return candidate;
+      case NewFile::Exists: continue;  // never append to a file that exists
+      case NewFile::Failed: return {};
     }
-    const bool written = WriteAll(fd, bytes);
-    ::close(fd);
-    if (!written) {
-      std::error_code ec;
-      fs::remove(candidate, ec);
-      return {};
-    }
-    return candidate;
   }
   return {};
+}
+
+Path MakeFolderIn(const Path& parent) {
+  if (parent.empty()) return {};
+  const Path native = Native(parent);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    const Path candidate = native / Hex(number);
+    if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+Path WriteNewFile(const Path& path, std::string_view text) {
+  const Path native = Native(path);
+  return CreateNewFile(native, WithCrLf(text)) == NewFile::Written ? native : Path();
 }
 
 Path PrivateTempFolder() {

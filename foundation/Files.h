@@ -63,6 +63,15 @@ Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view
 // Files made there cannot be swapped or read by other users. Empty when no
 // such folder can be made. Process-wide.
 Path PrivateTempFolder();
+// A new folder inside `parent` (which must exist), named by the steady
+// clock in microseconds (lower-case hex), created exclusively with mode 0700
+// (the next number is tried when the name is taken). Empty path when none
+// could be made (also for an empty parent).
+Path MakeFolderIn(const Path& parent);
+// Creates the file exclusively (never appends to or replaces a file that
+// exists) and writes the text and a line end, as WriteTempFileIn. Empty path
+// when the file exists or could not be written.
+Path WriteNewFile(const Path& path, std::string_view text);
 // WriteTempFileIn(PrivateTempFolder(), ...), then SetClipboardFile with it;
 // returns its path (empty, and the clipboard untouched, on failure).
 Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension);

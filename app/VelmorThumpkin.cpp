@@ -54,6 +54,10 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
 
   STATE.SetOwner(&mHub);
   STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
+  SAVE.SetOwner(&mHub);
+  SAVE.SaveFunc = [this] { SAVE.Text = "<PlugInterface></PlugInterface>"; };
+  // Logs and leaves the path empty when Documents can't take the folder.
+  SAVE.SetPath("Velmor", "Thumpkin.Velmor");
   mConstructed.store(true);
 }
 

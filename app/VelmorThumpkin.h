@@ -11,18 +11,21 @@
 // audio thread.
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines, the state holder and the
-// device managers.
+// RenderSample on audio. Owns the hub, the engines, the state holders, the
+// undo histories and the device managers.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 #include "app/SaveState.h"
+#include "app/SaveStateFile.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "widgets/StateHistory.h"
 
 namespace ikit {
 class IKitVST3;
@@ -86,7 +89,9 @@ class VelmorThumpkin {
   Timeout mAttachTimeout;
   SampleFunction mRenderSample;  // never empty
   Hub mHub;
-  SaveState STATE;
+  SaveState STATE;                       // the state exchanged with the host's project
+  SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable
+  std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
   std::shared_ptr<DeviceManager> CDC;  // the main chain, whose result the notes play
   DeviceManager WTD;                   // the chain that designs a wave-table wave
   std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side

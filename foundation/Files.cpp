@@ -276,6 +276,31 @@ Path WriteNewFile(const Path& path, std::string_view text) {
   return CreateNewFile(native, WithCrLf(text)) == NewFile::Written ? native : Path();
 }
 
+bool ReplaceFile(const Path& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const Path target = Native(path);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    Path temp = target;
+    temp += "." + Hex(number) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // never write into a file that exists
+      return false;
+    }
+    const bool written = WriteAll(fd, std::string(bytes)) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    std::error_code ec;
+    if (written && closed) {
+      fs::rename(temp, target, ec);
+      if (!ec) return true;
+    }
+    fs::remove(temp, ec);
+    return false;
+  }
+  return false;
+}
+
 Path PrivateTempFolder() {
   static std::mutex lock;
   static Path folder;

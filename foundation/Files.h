@@ -56,6 +56,11 @@ Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension);
 // As WriteTempFile, inside `folder` (which must exist). Empty path when no
 // file could be made (also for an empty folder).
 Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view extension);
+// Replaces the file's contents with exactly these bytes: they go to a new
+// file beside it (made exclusively under a fresh name) that is flushed to
+// disk and then renamed over the path, so a failed write leaves the old file
+// whole and no partial file behind. False on any failure.
+bool ReplaceFile(const Path& path, std::string_view bytes);
 // A folder in the temporary folder that only this user may enter (mode 0700,
 // owned by us, not a link), created exclusively under a new name the first
 // time and again whenever the last one was removed, is no longer private or

@@ -203,6 +203,23 @@ TEST_F(FilesTest, AppendLineToFileWritesCrLfAndCreatesFolders) {
   EXPECT_TRUE(fs::is_directory(mDir / "deep"));
 }
 
+TEST_F(FilesTest, ReplaceFileWritesExactBytesOrKeepsTheOldFile) {
+  const fs::path file = mDir / "config.txt";
+  EXPECT_TRUE(VELMOR::ReplaceFile(file, "new\n"));  // no file before: made
+  EXPECT_EQ(Read(file), "new\n");                   // bytes as given, no CR
+  EXPECT_TRUE(VELMOR::ReplaceFile(file, "x"));
+  EXPECT_EQ(Read(file), "x");
+  const fs::path folder = mDir / "taken";  // a folder with contents: no rename over it
+  fs::create_directories(folder / "inside");
+  EXPECT_FALSE(VELMOR::ReplaceFile(folder, "y"));
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+  EXPECT_FALSE(VELMOR::ReplaceFile(mDir / "missing" / "f.txt", "z"));
+  EXPECT_FALSE(VELMOR::ReplaceFile({}, "z"));
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(mDir)) entries += e.path().extension() == ".tmp" ? 100 : 1;
+  EXPECT_EQ(entries, 3);  // config.txt, taken and tmp: no temporary file left
+}
+
 TEST_F(FilesTest, ReadFileUntilFindsAMarkerAcrossBlocks) {
   const std::string marker = "</PresetHeader>";
   std::string body(65536 - 5, 'x');

@@ -9,6 +9,7 @@
 
 #include "graphics/IGfx.h"
 #include "planes/PlaneGraphics.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -103,17 +104,10 @@ void Button::RemoteFunctions() {
                             std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl* c, Plane*, const IRECT& r) {
                               if (g != nullptr) PaintState(*g, c, r);
                             }));
-  auto none = [](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {};
-  auto noView = [](IGfx*, IControl*, Plane*, const IRECT&) {};
-  Append(RemoteDrawFuncs, noView);
   Append(RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { OnPress(); });
-  Append(RemoteMouseDragFuncs, [](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {});
   Append(RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { OnRelease(); });
-  Append(RemoteMouseDoubleFuncs, none);
-  Append(RemoteMouseOverFuncs, none);
-  Append(RemoteMouseOverOnceFuncs, none);
-  Append(RemoteOnResizeFuncs, noView);
-  Append(RemoteMouseOutFuncs, noView);
+  AppendNoOps(*this, {PlaneEvent::Draw, PlaneEvent::MouseDrag, PlaneEvent::MouseDouble, PlaneEvent::MouseOver,
+                      PlaneEvent::MouseOverOnce, PlaneEvent::OnResize, PlaneEvent::MouseOut});
 }
 
 }  // namespace VELMOR

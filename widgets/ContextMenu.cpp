@@ -9,10 +9,10 @@
 
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
-#include "planes/PlugMaster.h"
 #include "planes/TextDrawing.h"
 #include "widgets/OverlayPlane.h"
 #include "widgets/WidgetGeometry.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -87,17 +87,13 @@ void ContextMenu::RemoteFunctions() {
                 [this](IControl*, VELMOR::Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
                   OnRelease(x, y, mod);
                 });
-  Plane::Append(Plane.RemoteMouseDoubleFuncs, [](IControl*, VELMOR::Plane*, const IRECT&, float, float,
-                                                 const IMouseMod&) {});
   Plane::Append(Plane.RemoteMouseOverFuncs,
                 [this](IControl*, VELMOR::Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
                   OnHover(x, y, mod);
                 });
-  Plane::Append(Plane.RemoteMouseOverOnceFuncs, [](IControl*, VELMOR::Plane*, const IRECT&, float, float,
-                                                   const IMouseMod&) {});
   Plane::Append(Plane.RemoteOnResizeFuncs,
                 [this](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) { OnResized(); });
-  Plane::Append(Plane.RemoteMouseOutFuncs, [](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) {});
+  AppendNoOps(Plane, {PlaneEvent::MouseDouble, PlaneEvent::MouseOverOnce, PlaneEvent::MouseOut});
 }
 
 // Every callback runs from a copy: it may open another menu (replacing the
@@ -121,7 +117,7 @@ void ContextMenu::OnPress(float x, float y, const IMouseMod& mod) {
     if (action) action();
     if (mMenuSerial != serial) return;  // the action opened or closed a menu itself
     Close(x, y);
-    if (Current.Points.empty()) return;
+    if (mMenuSerial != serial) return;  // closed (its OnClose may have opened the next menu)
   }
 }
 

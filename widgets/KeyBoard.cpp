@@ -14,6 +14,7 @@
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "widgets/KeyBoardLayout.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -44,8 +45,6 @@ void KeyBoard::Construct(VELMOR::Hub* hub, const std::string& name, const IRECT*
 }
 
 void KeyBoard::RemoteFunctions() {
-  auto none = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) {};
-  auto noView = [](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) {};
   Plane::Append(Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, VELMOR::Plane*, const IRECT&) {
     if (g != nullptr) Draw(*g, Plane.Rect());
   });
@@ -59,11 +58,8 @@ void KeyBoard::RemoteFunctions() {
     PressedIndex = -1;
     Plane.Redraw();
   });
-  Plane::Append(Plane.RemoteMouseDoubleFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverOnceFuncs, none);
-  Plane::Append(Plane.RemoteOnResizeFuncs, noView);
-  Plane::Append(Plane.RemoteOnRescaleFuncs, noView);
+  AppendNoOps(Plane, {PlaneEvent::MouseDouble, PlaneEvent::MouseOver, PlaneEvent::MouseOverOnce, PlaneEvent::OnResize,
+                      PlaneEvent::OnRescale});
   Plane::Append(Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) { ReleaseAll(); });
 }
 

@@ -12,6 +12,7 @@
 #include "planes/RectHelpers.h"
 #include "planes/TextEntryHelper.h"
 #include "widgets/WidgetGeometry.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -38,8 +39,6 @@ void Knob::Construct(VELMOR::Hub* hub, const std::string& name, int, const struc
 }
 
 void Knob::RemoteFunctions() {
-  auto none = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) {};
-  auto noDrag = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {};
   auto redraw = [this](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) { Plane.Redraw(); };
   Plane::Append(Plane.RemoteDrawFuncs, [this](IGfx* g, IControl* c, VELMOR::Plane*, const IRECT& r) {
     if (g != nullptr) Draw(*g, c, r);
@@ -54,18 +53,15 @@ void Knob::RemoteFunctions() {
                 });
   Plane::Append(Plane.RemoteMouseDoubleFuncs,
                 [this](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) { OnDouble(); });
-  Plane::Append(Plane.RemoteMouseOverFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverOnceFuncs, none);
+  AppendNoOps(Plane, {PlaneEvent::MouseOver, PlaneEvent::MouseOverOnce});
   Plane::Append(Plane.RemoteMouseDragFuncs, [this](IControl*, VELMOR::Plane*, const IRECT&, float x, float y, float,
                                                    float, const IMouseMod& mod) {
     if (!IsTextEntryOpen()) Changer.OnMouseDrag(x, y, mod);
   });
-  Plane::Append(Plane.RemoteMouseWheelFuncs, noDrag);
+  AppendNoOps(Plane, {PlaneEvent::MouseWheel});
   Plane::Append(Plane.RemoteOnResizeFuncs, redraw);
   Plane::Append(Plane.RemoteOnRescaleFuncs, redraw);
-  Plane::Append(Plane.RemoteMouseOutFuncs, [](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) {});
-  Plane::Append(Plane.RemoteOnKeyDownFuncs,
-                [](IGfx*, IControl*, VELMOR::Plane*, float, float, const ikit::igfx::IKeyPress&) {});
+  AppendNoOps(Plane, {PlaneEvent::MouseOut, PlaneEvent::OnKeyDown});
 }
 
 void Knob::SetRange(double minimum, double maximum, double defaultValue) {

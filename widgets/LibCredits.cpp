@@ -13,6 +13,7 @@
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "widgets/WidgetGeometry.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -175,17 +176,11 @@ void LibCredits::Credit::RemoteFunctions() {
       }));
   const auto none = [](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {};
   const auto noDrag = [](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {};
-  const auto noView = [](IGfx*, IControl*, Plane*, const IRECT&) {};
-  Append(RemoteMouseDownFuncs, none);
   RemotePreMouseDragFuncs.insert(RemotePreMouseDragFuncs.begin(), std::make_shared<PlaneDragFunc>(noDrag));
-  Append(RemoteMouseDragFuncs, noDrag);
   RemotePreMouseUpFuncs.insert(RemotePreMouseUpFuncs.begin(), std::make_shared<PlaneMouseFunc>(none));
-  Append(RemoteMouseUpFuncs, none);
   RemotePreMouseDoubleFuncs.insert(RemotePreMouseDoubleFuncs.begin(), std::make_shared<PlaneMouseFunc>(none));
-  Append(RemoteMouseDoubleFuncs, none);
-  Append(RemoteMouseOverFuncs, none);
-  Append(RemoteMouseOverOnceFuncs, none);
-  Append(RemoteMouseOutFuncs, noView);
+  AppendNoOps(*this, {PlaneEvent::MouseDown, PlaneEvent::MouseDrag, PlaneEvent::MouseUp, PlaneEvent::MouseDouble,
+                      PlaneEvent::MouseOver, PlaneEvent::MouseOverOnce, PlaneEvent::MouseOut});
   Append(RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     if (Panel != nullptr) Panel->UpdateLayout();
   });

@@ -5,6 +5,7 @@
 
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -53,18 +54,9 @@ void MultiSampleLengthSelector::Construct(int, VELMOR::Hub* hub, const std::stri
 }
 
 void MultiSampleLengthSelector::RemoteFunctions() {
-  auto none = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) {};
-  auto noView = [](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) {};
-  Plane::Append(Plane.RemoteDrawFuncs, noView);
-  Plane::Append(Plane.RemoteMouseDownFuncs, none);
-  Plane::Append(Plane.RemoteMouseDragFuncs,
-                [](IControl*, VELMOR::Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {});
-  Plane::Append(Plane.RemoteMouseUpFuncs, none);
-  Plane::Append(Plane.RemoteMouseDoubleFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverOnceFuncs, none);
-  Plane::Append(Plane.RemoteOnResizeFuncs, noView);
-  Plane::Append(Plane.RemoteMouseOutFuncs, noView);
+  AppendNoOps(Plane, {PlaneEvent::Draw, PlaneEvent::MouseDown, PlaneEvent::MouseDrag, PlaneEvent::MouseUp,
+                     PlaneEvent::MouseDouble, PlaneEvent::MouseOver, PlaneEvent::MouseOverOnce, PlaneEvent::OnResize,
+                     PlaneEvent::MouseOut});
 }
 
 void MultiSampleLengthSelector::Select(VELMOR::Plane* plane) {

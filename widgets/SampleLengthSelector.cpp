@@ -15,6 +15,7 @@
 #include "planes/TextEntryHelper.h"
 #include "widgets/CursorAnimation.h"
 #include "widgets/WidgetGeometry.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -27,7 +28,6 @@ SampleLengthSelector::SampleLengthSelector() : StartLength(Length) {}
 double SampleLengthSelector::A4() const { return Hub != nullptr && Hub->Tune != nullptr ? Hub->Tune->A4 : 440.0; }
 
 void SampleLengthSelector::RemoteFunctions() {
-  auto none = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) {};
   Plane::Append(Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, VELMOR::Plane*, const IRECT& r) {
     if (g != nullptr) Draw(*g, r);
   });
@@ -37,12 +37,11 @@ void SampleLengthSelector::RemoteFunctions() {
                                                    float, const IMouseMod& mod) { OnDrag(y, mod); });
   Plane::Append(Plane.RemoteMouseUpFuncs,
                 [this](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) { OnRelease(); });
-  Plane::Append(Plane.RemoteMouseDoubleFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverFuncs, none);
+  AppendNoOps(Plane, {PlaneEvent::MouseDouble, PlaneEvent::MouseOver});
   Plane::Append(Plane.RemoteMouseOverOnceFuncs,
                 [this](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) { OnHover(); });
   Plane::Append(Plane.RemoteOnResizeFuncs, [this](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) { UpdateArrows(); });
-  Plane::Append(Plane.RemoteMouseOutFuncs, [](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) {});
+  AppendNoOps(Plane, {PlaneEvent::MouseOut});
 }
 
 void SampleLengthSelector::UpdateArrows() {

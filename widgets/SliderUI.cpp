@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "graphics/IGfx.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -15,10 +16,6 @@ using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
 using ikit::igfx::ILayerPtr;
 using ikit::igfx::IMouseMod;
-
-namespace {
-constexpr int kBlendDestinationIn = 5;
-}  // namespace
 
 void SliderUI::Construct(VELMOR::Hub* hub, const std::string& name, const IColor& trackColor,
                          std::function<void(double)> valueCallback) {
@@ -82,16 +79,8 @@ void SliderUI::Paint(IGfx& g, IControl* control, const IRECT& r) {
     g.DrawLine(white, r.L, p, r.R, p, nullptr, 2.f);
   }
   ILayerPtr line = g.EndLayer();
-  g.BeginLayer(nullptr, r, false);
-  g.FillRoundRect(IColor(255, 0, 0, 0), r, radius);
-  ILayerPtr mask = g.EndLayer();
-  if (!line || !mask) return;
-  g.BeginLayer(nullptr, mask->GetBounds(), false);
-  g.PaintLayer(line, nullptr);
-  const ikit::igfx::IBlend cut(kBlendDestinationIn, 1.f);
-  g.PaintLayer(mask, &cut);
-  ILayerPtr composed = g.EndLayer();
-  if (composed) g.PaintLayer(composed, nullptr);
+  // The line is cut to the rounded strip, so its ends follow the corners.
+  PaintRoundedClip(g, line, r, radius);
 }
 
 }  // namespace VELMOR

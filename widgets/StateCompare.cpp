@@ -8,6 +8,7 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/RectHelpers.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -48,18 +49,9 @@ void StateCompare::Construct(VELMOR::Hub* hub, const std::string& name, int, con
 }
 
 void StateCompare::RemoteFunctions() {
-  auto none = [](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {};
-  auto noView = [](IGfx*, IControl*, Plane*, const IRECT&) {};
-  Plane::Append(Panel.RemoteDrawFuncs, noView);
-  Plane::Append(Panel.RemoteMouseDownFuncs, none);
-  Plane::Append(Panel.RemoteMouseDragFuncs, [](IControl*, Plane*, const IRECT&, float, float, float, float,
-                                               const IMouseMod&) {});
-  Plane::Append(Panel.RemoteMouseUpFuncs, none);
-  Plane::Append(Panel.RemoteMouseDoubleFuncs, none);
-  Plane::Append(Panel.RemoteMouseOverFuncs, none);
-  Plane::Append(Panel.RemoteMouseOverOnceFuncs, none);
-  Plane::Append(Panel.RemoteOnResizeFuncs, noView);
-  Plane::Append(Panel.RemoteMouseOutFuncs, noView);
+  AppendNoOps(Panel, {PlaneEvent::Draw, PlaneEvent::MouseDown, PlaneEvent::MouseDrag, PlaneEvent::MouseUp,
+                     PlaneEvent::MouseDouble, PlaneEvent::MouseOver, PlaneEvent::MouseOverOnce, PlaneEvent::OnResize,
+                     PlaneEvent::MouseOut});
 }
 
 int StateCompare::IndexOf(const State* slot) const {

@@ -9,11 +9,11 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
-#include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "widgets/OverlayPlane.h"
 #include "widgets/WidgetGeometry.h"
+#include "widgets/PlaneNoOps.h"
 
 namespace VELMOR {
 
@@ -48,17 +48,8 @@ void ToolTips::RemoteFunctions() {
   Plane::Append(Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, VELMOR::Plane*, const IRECT&) {
     if (g != nullptr) UpdateFrame(*g);
   });
-  auto none = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, const IMouseMod&) {};
-  auto noDrag = [](IControl*, VELMOR::Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {};
-  auto noView = [](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) {};
-  Plane::Append(Plane.RemoteMouseDownFuncs, none);
-  Plane::Append(Plane.RemoteMouseDragFuncs, noDrag);
-  Plane::Append(Plane.RemoteMouseUpFuncs, none);
-  Plane::Append(Plane.RemoteMouseDoubleFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverFuncs, none);
-  Plane::Append(Plane.RemoteMouseOverOnceFuncs, none);
-  Plane::Append(Plane.RemoteOnResizeFuncs, noView);
-  Plane::Append(Plane.RemoteMouseOutFuncs, noView);
+  AppendNoOps(Plane, {PlaneEvent::MouseDown, PlaneEvent::MouseDrag, PlaneEvent::MouseUp, PlaneEvent::MouseDouble,
+                      PlaneEvent::MouseOver, PlaneEvent::MouseOverOnce, PlaneEvent::OnResize, PlaneEvent::MouseOut});
 }
 
 void ToolTips::HidePlane() {

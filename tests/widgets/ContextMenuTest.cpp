@@ -193,6 +193,27 @@ TEST_F(ContextMenuTest, AnActionThatOpensAnotherMenuKeepsItOpen) {
   EXPECT_EQ(log, (std::vector<std::string>{"opened sub", "sub close"}));
 }
 
+TEST_F(ContextMenuTest, AnOnCloseThatOpensTheNextMenuLeavesItOpen) {
+  ContextMenu::Menu m = ThreeEntries();
+  m.OnClose = [this] {
+    ContextMenu::Menu next;
+    next.Anchor = IRECT(100.f, 100.f, 300.f, 190.f);  // rows where the pointer is
+    next.Points.emplace_back("Next", [this] { log.push_back("action Next"); });
+    // A row carried over from an earlier drawing, under the pointer: the
+    // press that closed the old menu must not reach it.
+    next.Points.emplace_back("Carried", [this] { log.push_back("action Carried"); });
+    next.Points.back().Rect = IRECT(100.f, 100.f, 300.f, 130.f);
+    menu.Open(next);
+    log.push_back("opened next");
+  };
+  menu.Open(m);
+  Frame(*g);
+  Press(200.f, 115.f);
+  EXPECT_EQ(log, (std::vector<std::string>{"action One", "opened next"}));
+  ASSERT_TRUE(menu.IsOpen());
+  EXPECT_EQ(menu.Current.Points.front().Caption, "Next");
+}
+
 TEST_F(ContextMenuTest, AnActionThatClosesTheMenuItselfClosesItOnce) {
   ContextMenu::Menu m = ThreeEntries();
   m.Points[0].Action = [this] { menu.Close(-100.f, 0.f); };

@@ -61,6 +61,7 @@ void DeviceAutomation::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* ownerIn, Th
 
   controls.ConstructIn(hub, name + ":P_AutoControl", nullptr);
   controls.DrawStyle = false;
+  ConstructRow();
 }
 
 VarChanger* DeviceAutomation::SetRange(double low, double high, double def, std::function<void()>* onChange,

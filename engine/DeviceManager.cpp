@@ -53,6 +53,7 @@ void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle
     TerminateProcessThread();
     if (ThumpkinDevice* selected = GetSelectedDevice()) UpdateSoloAndOnOffStateforMovedOrAddedDevice(selected);
   };
+  InstallTableCallbacks();
   DeviceStyle = std::move(style);
   LoadDefaultDeviceChain();
 }
@@ -149,6 +150,8 @@ void DeviceManager::CopyAudioToDataDrawers() {
       if (left == nullptr || right == nullptr) continue;
     }
     DeviceDSP::SumNormalized(dsp->displayBuffer, *left, *right, device->signalLength());
+    device->oscillogram.SetData(dsp->displayBuffer);
+    device->ApplyOscillogramColor();
   }
 }
 

@@ -236,5 +236,28 @@ TEST_F(ManagerScreenTest, ThePasteButtonTakesTheMouseOnlyForTheSameType) {
   VELMOR::ClipboardFile(VELMOR::Path());
 }
 
+// Once the fades have run their course, nothing of the tree asks for frames.
+TEST_F(ManagerScreenTest, TheTreeSettlesOnceItsFadesEnd) {
+  auto a = AddSource(manager, "A", 1.0, 1.0);
+  auto b = AddEffect(manager, "B", 1.0, a.get());
+  OpenEditor();
+  const auto [x, y] = [&] {
+    Draw();
+    return CentreOf(*a, ThumpkinDevice::Oscillogram);
+  }();
+  Over(x, y);  // fades in, opens the colour popup
+  Draw();
+  Over(x, manager.Table.Plane.Rect().B + 200.f);  // and leaves
+  for (int i = 0; i < 4; ++i) {
+    standin::Clock::AdvanceMs(400);
+    Draw();
+  }
+  for (int i = 0; i < g->NControls(); ++i) {
+    auto* control = dynamic_cast<VELMOR::PlaneGraphics*>(g->GetControl(i));
+    if (control == nullptr || control->Owner == &hub.Tips->Plane) continue;  // the tooltip watches every frame
+    EXPECT_FALSE(control->IsDirty()) << control->Owner->Name();
+  }
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
@@ -235,22 +236,9 @@ void ThumpkinDevice::ConstructFrame() {
     Append(plane->RemoteMouseOutFuncs, kNoView);
 }
 
-void ThumpkinDevice::LoadOscillogramWidget() {
-  oscillogramWidget.IsOn = oscillogramAdjuster.IsOn;
-  oscillogramWidget.ModeA = oscillogramAdjuster.ModeA;
-  oscillogramWidget.OnWeight = oscillogramAdjuster.OnWeight;
-  oscillogramWidget.OffWeight = oscillogramAdjuster.OffWeight;
-  oscillogramWidget.OnLocked = oscillogramAdjuster.OnLocked;
-  oscillogramWidget.RoundMarker = oscillogramAdjuster.RoundMarker;
-}
+void ThumpkinDevice::LoadOscillogramWidget() { LoadAdjuster(oscillogramWidget, oscillogramAdjuster); }
 
-void ThumpkinDevice::StoreOscillogramWidget() {
-  oscillogramAdjuster.IsOn = oscillogramWidget.IsOn;
-  oscillogramAdjuster.ModeA = oscillogramWidget.ModeA;
-  oscillogramAdjuster.OnWeight = oscillogramWidget.OnWeight;
-  oscillogramAdjuster.OffWeight = oscillogramWidget.OffWeight;
-  oscillogramAdjuster.OnLocked = oscillogramWidget.OnLocked;
-}
+void ThumpkinDevice::StoreOscillogramWidget() { StoreAdjuster(oscillogramWidget, oscillogramAdjuster); }
 
 void ThumpkinDevice::RefreshOscillogram() {
   LoadOscillogramWidget();

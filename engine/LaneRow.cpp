@@ -91,22 +91,9 @@ void DeviceAutomation::ConstructRow() {
   });
 }
 
-void DeviceAutomation::LoadAdjusterWidget() {
-  adjusterWidget.IsOn = adjuster.IsOn;
-  adjusterWidget.ModeA = adjuster.ModeA;
-  adjusterWidget.OnWeight = adjuster.OnWeight;
-  adjusterWidget.OffWeight = adjuster.OffWeight;
-  adjusterWidget.OnLocked = adjuster.OnLocked;
-  adjusterWidget.RoundMarker = adjuster.RoundMarker;
-}
+void DeviceAutomation::LoadAdjusterWidget() { LoadAdjuster(adjusterWidget, adjuster); }
 
-void DeviceAutomation::StoreAdjusterWidget() {
-  adjuster.IsOn = adjusterWidget.IsOn;
-  adjuster.ModeA = adjusterWidget.ModeA;
-  adjuster.OnWeight = adjusterWidget.OnWeight;
-  adjuster.OffWeight = adjusterWidget.OffWeight;
-  adjuster.OnLocked = adjusterWidget.OnLocked;
-}
+void DeviceAutomation::StoreAdjusterWidget() { StoreAdjuster(adjusterWidget, adjuster); }
 
 bool DeviceAutomation::DeviceSelected() const { return device != nullptr && device->IsSelected(); }
 

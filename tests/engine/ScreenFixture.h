@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "ManagerFixture.h"
 #include "TestDevices.h"
 #include "engine/DeviceManager.h"
-#include "host/IKitProcessor.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
@@ -36,19 +36,6 @@ const IMouseMod kLeft(true, false);
 const IMouseMod kRight(false, true);
 const IMouseMod kShiftLeft(true, false, true);
 const IMouseMod kNoButton(false, false);
-
-class ScreenRate : public ikit::IKitProcessor {
- public:
-  ScreenRate() : IKitProcessor(Config()) { SetSampleRate(48000.0); }
-  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
-
- private:
-  static ikit::PluginConfig Config() {
-    ikit::PluginConfig c;
-    c.channelIoSpec = "2-2";
-    return c;
-  }
-};
 
 // A plane that only holds a place in the editor's control list.
 inline void PlaceHolder(VELMOR::Plane& plane, VELMOR::Hub* hub, const std::string& name) {
@@ -186,7 +173,7 @@ class ScreenFixture : public ::testing::Test {
     if (auto img = g->GetDrawingSurface()->MakeImageSnapshot()) img->EncodePNG(PicturePath(name));
   }
 
-  ScreenRate rate;
+  RateSource rate;
   TestApi api;
   VELMOR::Hub hub;
   VELMOR::DataPixelBridge time;

@@ -78,8 +78,6 @@ void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, b
   }
 }
 
-const PlaneGfxFunc kNoView = [](IGfx*, IControl*, Plane*, const IRECT&) {};
-
 }  // namespace
 
 void ThumpkinDevice::ConstructFrame() {
@@ -98,6 +96,14 @@ void ThumpkinDevice::ConstructFrame() {
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
   if (hub != nullptr && hub->Images != nullptr) trashImage = hub->Images->GetImage(kTrashImage, false);
+  if (screen != nullptr) {
+    const std::pair<DeviceAutomation*, VelmorColor*> laneColors[] = {{mixLane, &screen->Skin.LaneMix},
+                                                                      {gainLane, &screen->Skin.LaneGain},
+                                                                      {panLane, &screen->Skin.LanePan},
+                                                                      {widthLane, &screen->Skin.LaneWidth}};
+    for (const auto& [lane, color] : laneColors)
+      if (lane != nullptr) lane->LaneColor.SetLink(color);
+  }
   if (type == Sampler) {
     onSelected = [this] {
       if (!views.list.empty()) return;
@@ -232,8 +238,6 @@ void ThumpkinDevice::ConstructFrame() {
       g->FillRect(manager->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
     }
   });
-  for (Plane* plane : {&controlsBackground, &controlsBorder, &sidePanelBackground, &deviceDraw, &colorPopup})
-    Append(plane->RemoteMouseOutFuncs, kNoView);
 }
 
 void ThumpkinDevice::LoadOscillogramWidget() { LoadAdjuster(oscillogramWidget, oscillogramAdjuster); }

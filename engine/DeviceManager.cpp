@@ -48,11 +48,6 @@ void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle
   Table.Config.PlusRows = true;  // a placeholder row behind every device row, where devices are added
   Table.UnitLength = 150.f;
   Table.UpdateVarRects();
-  // Rows dragged to a new place: the tree changed under the render.
-  Table.OrderCallback = [this] {
-    TerminateProcessThread();
-    if (ThumpkinDevice* selected = GetSelectedDevice()) UpdateSoloAndOnOffStateforMovedOrAddedDevice(selected);
-  };
   InstallTableCallbacks();
   DeviceStyle = std::move(style);
   LoadDefaultDeviceChain();

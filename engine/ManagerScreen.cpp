@@ -51,6 +51,7 @@ void DeviceManager::InstallTableCallbacks() {
     g.FillRoundRect(color, IRECT(s.L, s.MH() - t, s.R, s.MH() + t), t);
     g.FillRoundRect(color, IRECT(s.MW() - t, s.T, s.MW() + t, s.B), t);
   };
+  // Rows dragged to a new place: the tree changed under the render.
   Table.OrderCallback = [this] {
     TerminateProcessThread();
     UpdateHideFromTableStates();

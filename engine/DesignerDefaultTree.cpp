@@ -56,7 +56,8 @@ std::string CurveThrough(const std::vector<std::pair<double, double>>& points, d
 
 // A constant lane at its default adjuster.
 std::pair<std::string, std::string> ConstantLane(const std::string& key, double value, double curveHeight) {
-  return {key, DeviceAutomation::LaneText(value, true, DeviceAutomation::kDefaultAdjuster, FlatLaneCurve(key, curveHeight))};
+  const std::string curve = FlatLaneCurve(key, curveHeight);
+  return {key, DeviceAutomation::LaneText(value, true, DeviceAutomation::DefaultAdjuster(), curve)};
 }
 
 DeviceCommonBlock DesignerBlock(const char* id, bool selected, std::vector<std::pair<std::string, std::string>> lanes,
@@ -66,7 +67,7 @@ DeviceCommonBlock DesignerBlock(const char* id, bool selected, std::vector<std::
   block.DeviceID = id;
   block.DeviceSignalLength = kDesignerLength;
   block.Lanes = std::move(lanes);
-  block.AdjusterText = ThumpkinDevice::kDefaultOscillogramAdjuster.WriteState();
+  block.AdjusterText = ThumpkinDevice::DefaultOscillogramAdjuster().WriteState();
   block.SidePanelWidthPerc = kSidePanelWidth;
   block.DeviceText = std::move(deviceText);
   return block;

@@ -17,13 +17,13 @@
 #include <string>
 
 #include "curves/BezierChain.h"
-#include "engine/AdjusterSettings.h"
 #include "engine/LaneState.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
 #include "planes/Variable.h"
 #include "widgets/DrawAdjuster.h"
 #include "foundation/VelmorColor.h"
+#include "widgets/DrawAdjuster.h"
 
 namespace VELMOR {
 
@@ -66,11 +66,13 @@ class DeviceAutomation : public Plane {
   // "DrawAdjuster" and "BezierChain", without an enclosing element.
   std::string AutomationToString() const;
   // The same text from its parts (the curve's own text as it stands).
-  static std::string LaneText(double value, bool useValue, const AdjusterSettings& adjuster,
+  static std::string LaneText(double value, bool useValue, const DrawAdjuster& adjuster,
                               const std::string& curveText);
   // Reads a lane text; missing or empty elements keep their fields, numbers
-  // that are not finite count as missing. All or nothing: false, with the
-  // lane unchanged, when an element cannot be read. Never throws.
+  // that are not finite count as missing, and so do adjuster values the
+  // adjuster cannot read. Otherwise all or nothing: false, with the lane
+  // unchanged, when "Value", "UseValue" or the curve cannot be read. Never
+  // throws.
   bool StringToAutomation(const std::string& text);
 
   // Reads and clears the flags through which an edit of this lane reaches
@@ -106,9 +108,6 @@ class DeviceAutomation : public Plane {
   void DrawControls(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& rect);
   // The automation icon: three linked nodes.
   static void DrawAutomationIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& rect, const ikit::igfx::IBlend& blend);
-  // The adjuster widget with the lane's stored settings, and back.
-  void LoadAdjusterWidget();
-  void StoreAdjusterWidget();
 
   // How the curve editor shows over the work area, as the activation rule
   // leaves it; the editor plane follows it.
@@ -120,8 +119,6 @@ class DeviceAutomation : public Plane {
     float EditWeight = 1.f;
     ikit::igfx::IRECT Rect;   // over the work area's drawing region
   } curveView;
-  // The on-screen automation adjuster; its settings live in `adjuster`.
-  DrawAdjuster adjusterWidget;
   DrawAdjuster::ContentFunc DrawIcon;
 
   VELMOR::Hub* hub = nullptr;
@@ -149,8 +146,10 @@ class DeviceAutomation : public Plane {
   std::string ToStaticHint = "  - Switches to Static Value Mode";
   double LabelFraction = 0.5;
   bool Switched = false;  // the user clicked the mode switch; the manager reads and clears it
-  static constexpr AdjusterSettings kDefaultAdjuster{.OffWeight = 0.3f};
-  AdjusterSettings adjuster = kDefaultAdjuster;  // automation adjuster: IsOn = the curve editor is open
+  // The automation adjuster as a fresh lane has it (OffWeight 0.3); IsOn =
+  // the curve editor is open.
+  static DrawAdjuster DefaultAdjuster();
+  DrawAdjuster adjuster = DefaultAdjuster();
 
  private:
   // The row's callbacks and the adjuster's options (the end of Construct).

@@ -30,6 +30,14 @@ std::string DeviceCommonBlock::Write() const {
          DeviceText;
 }
 
+DrawAdjuster ThumpkinDevice::DefaultOscillogramAdjuster() {
+  DrawAdjuster adjuster;
+  adjuster.IsOn = false;   // no oscillogram until the user asks for one,
+  adjuster.ModeA = false;  // stroked
+  adjuster.OnWeight = 0.7f;
+  return adjuster;
+}
+
 std::string ThumpkinDevice::BaseStateToString() {
   DeviceCommonBlock block;
   block.IsSelected = IsSelected();
@@ -68,7 +76,9 @@ void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, cons
     }
   }
   if (const auto v = IntIn(options.Find("OSCColorIndex"), text, 0, kColorOptions - 1)) device.OSCColorIndex = *v;
-  if (const StorageItem* adjuster = options.Find("DrawAdjuster")) device.oscillogramAdjuster.ReadState(*adjuster, text);
+  // Values the adjuster cannot read keep their fields.
+  if (const StorageItem* adjuster = options.Find("DrawAdjuster"))
+    (void)device.oscillogramAdjuster.ReadState(*adjuster, text);
   if (const auto v = Flag(options.Find("IsPinned"), text)) device.IsPinned = *v;
   if (const auto v = Flag(options.Find("DeviceIsOn"), text)) device.DeviceIsOn = *v;
   if (const auto v = Flag(options.Find("DeviceIsSolo"), text)) device.DeviceIsSolo = *v;

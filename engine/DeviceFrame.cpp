@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/DeviceManager.h"
-#include "engine/ScreenHelpers.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
@@ -170,14 +169,13 @@ void ThumpkinDevice::ConstructFrame() {
   });
 
   // The oscillogram: adjuster, drawer and its plane over the view port.
-  oscillogramWidget.Hub = hub;
+  oscillogramAdjuster.Hub = hub;
   if (screen != nullptr) {
-    oscillogramWidget.OnColor.SetLink(&screen->Skin.OscillogramOn);
-    oscillogramWidget.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    oscillogramWidget.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
+    oscillogramAdjuster.OnColor.SetLink(&screen->Skin.OscillogramOn);
+    oscillogramAdjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
+    oscillogramAdjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
   }
-  oscillogramWidget.OnChange = [this] {
-    StoreOscillogramWidget();
+  oscillogramAdjuster.OnChange = [this] {
     oscillogram.OutlineMode = !oscillogramAdjuster.ModeA;
     if (!oscillogramAdjuster.IsOn && !oscillogramAdjuster.OnLocked) {
       deviceDraw.Hide(true);
@@ -189,8 +187,7 @@ void ThumpkinDevice::ConstructFrame() {
   oscillogramIcon = [this](IGfx& g, const IRECT& r, const ikit::igfx::IBlend& blend) {
     DrawWaveIcon(g, r, blend, oscillogramAdjuster.ModeA);
   };
-  oscillogramWidget.DrawMain = &oscillogramIcon;
-  LoadOscillogramWidget();
+  oscillogramAdjuster.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
   oscillogram.Bind(hub, drawRect);
   oscillogram.Bridge = screen != nullptr && screen->View.Time != nullptr ? screen->View.Time
@@ -240,13 +237,8 @@ void ThumpkinDevice::ConstructFrame() {
   });
 }
 
-void ThumpkinDevice::LoadOscillogramWidget() { LoadAdjuster(oscillogramWidget, oscillogramAdjuster); }
-
-void ThumpkinDevice::StoreOscillogramWidget() { StoreAdjuster(oscillogramWidget, oscillogramAdjuster); }
-
 void ThumpkinDevice::RefreshOscillogram() {
-  LoadOscillogramWidget();
-  oscillogramWidget.OnChange();
+  oscillogramAdjuster.OnChange();
   if (manager != nullptr) manager->Screen.RedrawDeviceDrawings();
 }
 

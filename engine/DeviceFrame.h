@@ -1,7 +1,7 @@
 // DeviceFrameMembers: the on-screen part of a device's common frame, kept
 // apart from the device's model: the controls panel planes (background,
 // border, copy and paste buttons), the oscillogram (its plane, drawer and
-// adjuster widget) with its colour popup, the side panel background, and the
+// adjuster icon) with its colour popup, the side panel background, and the
 // header bar's element rectangles and press state. ThumpkinDevice derives
 // from it; its operations are the device's (DeviceFrame.cpp,
 // DeviceColorPopup.cpp, DeviceHeader*.cpp).
@@ -82,10 +82,8 @@ struct DeviceFrameMembers {
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> drawDevice;
   VelmorColor deviceColor{ikit::igfx::IColor(255, 130, 120, 160)};  // the colour of the device type
   ImageManager::Image* trashImage = nullptr;  // the delete icon of the header bar
-  // The on-screen adjuster of the oscillogram; its five settings live in the
-  // device's oscillogramAdjuster, loaded before and stored after every use.
-  DrawAdjuster oscillogramWidget;
-  // The adjuster's content: a small wave, filled or stroked as the oscillogram draws.
+  // The oscillogram adjuster's content: a small wave, filled or stroked as
+  // the oscillogram draws.
   DrawAdjuster::ContentFunc oscillogramIcon;
 
   // ---- Header bar ----

@@ -217,21 +217,21 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
 
   // Oscillogram adjuster, in the colour of the chosen option.
   InLayer(g, headerRects[Oscillogram], oscillogramAdjuster.IsOn ? 1.f : fade, [&] {
-    LoadOscillogramWidget();
+    DrawAdjuster& adjuster = oscillogramAdjuster;
     const int last = std::max(0, static_cast<int>(colorOptions.size()) - 1);
-    VelmorColor main = oscillogramWidget.OnColor;
+    VelmorColor main = adjuster.OnColor;
     if (!colorOptions.empty()) {
       const IPattern option = colorOptions[static_cast<size_t>(std::clamp(OSCColorIndex, 0, last))].GetPattern();
-      oscillogramWidget.OnColor = VelmorColor(IColor(option.GetStop(option.NStops() > 1 ? 1 : 0).mColor));
+      adjuster.OnColor = VelmorColor(IColor(option.GetStop(option.NStops() > 1 ? 1 : 0).mColor));
     }
-    const VelmorColor back = oscillogramWidget.WeightBackground;
-    const VelmorColor toggle = oscillogramWidget.ToggleBackground;
-    oscillogramWidget.WeightBackground = VelmorColor(OnStateRule(oscillogramWidget.WeightBackground.GetPattern(), lit));
-    oscillogramWidget.ToggleBackground = VelmorColor(IColor(51, 255, 255, 255));
-    oscillogramWidget.Draw(g, insetElement(headerRects[Oscillogram]), NoRect());
-    oscillogramWidget.OnColor = main;
-    oscillogramWidget.WeightBackground = back;
-    oscillogramWidget.ToggleBackground = toggle;
+    const VelmorColor back = adjuster.WeightBackground;
+    const VelmorColor toggle = adjuster.ToggleBackground;
+    adjuster.WeightBackground = VelmorColor(OnStateRule(adjuster.WeightBackground.GetPattern(), lit));
+    adjuster.ToggleBackground = VelmorColor(IColor(51, 255, 255, 255));
+    adjuster.Draw(g, insetElement(headerRects[Oscillogram]), NoRect());
+    adjuster.OnColor = main;
+    adjuster.WeightBackground = back;
+    adjuster.ToggleBackground = toggle;
   });
 
   // Children: the number of devices below and the collapse state.

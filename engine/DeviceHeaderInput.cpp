@@ -35,9 +35,7 @@ void ThumpkinDevice::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     pressedPart = PressedPin;  // acts on release or drag
   } else if (inside(Oscillogram)) {
     pressedPart = PressedOscillogram;
-    LoadOscillogramWidget();
-    oscillogramWidget.OnMouseDown(x, y);
-    StoreOscillogramWidget();
+    oscillogramAdjuster.OnMouseDown(x, y);
   } else if (inside(Power)) {
     pressedPart = PressedPower;
     DeviceIsOn = !DeviceIsOn;
@@ -87,9 +85,7 @@ void ThumpkinDevice::OnHeaderMouseDrag(float x, float y, float dx, float dy, con
   if (pressedPart != PressedBody) manager->Table.Dragging = false;
   const bool moved = manager->Table.Plane.MovedBeyondClick;
   if (pressedPart == PressedOscillogram && moved) {
-    LoadOscillogramWidget();
-    oscillogramWidget.OnMouseDrag(manager->Table.Plane, x, y, dx, dy);
-    StoreOscillogramWidget();
+    oscillogramAdjuster.OnMouseDrag(manager->Table.Plane, x, y, dx, dy);
     RefreshOscillogram();
   } else if (pressedPart == PressedPin && moved) {
     // The pin is a slider for the pinned opacity; dragging up raises it.
@@ -118,11 +114,9 @@ void ThumpkinDevice::OnHeaderMouseUp(float x, float y, const IMouseMod& mod) {
     if (manager != nullptr) manager->SelectDevice(nullptr, false);
     interacted = true;
   }
-  LoadOscillogramWidget();
-  oscillogramWidget.OnMouseUp(x, y);
-  StoreOscillogramWidget();
-  if (oscillogramWidget.Changed) {
-    oscillogramWidget.Changed = false;
+  oscillogramAdjuster.OnMouseUp(x, y);
+  if (oscillogramAdjuster.Changed) {
+    oscillogramAdjuster.Changed = false;
     interacted = true;
     if (manager != nullptr) manager->UpdateAttachOrder();
     views.UpdateLock();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -184,12 +185,14 @@ class DeviceManager : public RenderClient {
   bool RefusesType(ThumpkinDevice::Type type) const;
   // A multiband row gets the band sub-chains "Low", "Mid" and "High", "Low" current.
   void SetupBandSubChains(ThumpkinDevice* device);
-  // The rows of the add-device menu for a new device in `parent`'s chain (the
-  // top level for null) at `position`; the rows read the position and parent
-  // of the latest menu when they are clicked.
-  DeviceMenu GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
+  // The add-device menu for a new device in `parent`'s chain (the top level
+  // for null) at `position`: one row per kind this chain accepts, two
+  // separators and the paste row, each u x s high and 8 u x s wide from the
+  // click point (u the size unit, s the menu scaling). The rows read the
+  // position and parent of the latest menu when they are pressed.
+  ContextMenu::Menu GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
   // One row that asks the next idle step to delete every device.
-  DeviceMenu GetDeleteAllDevicesMenu(float x, float y);
+  ContextMenu::Menu GetDeleteAllDevicesMenu(float x, float y);
 
   // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
   // Selects the device, or with null the current or else the first device.
@@ -227,6 +230,9 @@ class DeviceManager : public RenderClient {
     std::function<float()> UIScaling = [] { return 1.f; };
     std::function<int()> WorkAreaZIndex = [] { return -1; };  // -1: AttachIndex
     std::function<ikit::igfx::IColor()> MenuTextColor = [] { return ikit::igfx::IColor(255, 240, 240, 240); };
+    // The drawing of a menu row of that look and caption; empty draws nothing.
+    std::function<ContextMenu::EntryDrawFunc(DeviceMenuLook, const std::string&)> MenuRowDrawer =
+        [](DeviceMenuLook, const std::string&) { return ContextMenu::EntryDrawFunc(); };
   } Links;
   // Device constructors take the view port's data bridge.
   DataPixelBridge* ViewBridge = nullptr;
@@ -260,8 +266,10 @@ class DeviceManager : public RenderClient {
   // The add-device menu at the click point, opened through the hub's menu.
   void OpenAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
   void OpenDeleteAllDevicesMenu(float x, float y);
-  // A menu of the manager's rows as the context menu shows it.
-  ContextMenu::Menu ToContextMenu(const DeviceMenu& menu);
+  // How a row of the manager's menus draws (installed as Links.MenuRowDrawer),
+  // and the menus' colours.
+  ContextMenu::EntryDrawFunc MenuRowDrawing(DeviceMenuLook look, const std::string& caption);
+  void StyleMenu(ContextMenu::Menu& menu);
 
   DeviceScreen Screen;
   static constexpr int64_t kTableHoverFadeMs = 200;

@@ -1,8 +1,10 @@
 // The device manager's menus: the add-device menu (one row per device kind
 // the chain accepts, two separators and the paste row) and the delete-all
-// menu.
+// menu, as context-menu records.
 // Thread: ui.
 #include "engine/DeviceMenu.h"
+
+#include <utility>
 
 #include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
@@ -13,11 +15,12 @@ namespace VELMOR {
 namespace {
 
 using Type = ThumpkinDevice::Type;
-using Look = DeviceMenuRow::Look;
+using Look = DeviceMenuLook;
+using MenuPoint = ContextMenu::MenuPoint;
 
 // The rows of the add-device menu in order: look, caption, the type added,
 // the chains that show the row, the name of its hover log line.
-struct RowSpec {
+struct RowPlan {
   Look look;
   const char* caption;
   Type type;
@@ -26,7 +29,7 @@ struct RowSpec {
   const char* hoverName;
 };
 
-constexpr RowSpec kAddRows[] = {
+constexpr RowPlan kAddRows[] = {
     {Look::Blank, "", Type::None, true, true, nullptr},
     {Look::Caption, "Oscillator", Type::Oscillator, true, false, "OSC"},
     {Look::Caption, "Wave Design", Type::WaveDesigner, false, true, "DESIGN"},
@@ -53,9 +56,24 @@ ikit::igfx::IRECT MenuAnchor(const VELMOR::Hub* hub, float scaling, float x, flo
   return ikit::igfx::IRECT(x, y, x + 8.f * step, y + static_cast<float>(rows) * step);
 }
 
+// A row without a caption of its own (it is drawn by its draw function),
+// the default blend, an action that does nothing; a press runs `mouseDown`
+// and leaves the menu open until the release closes it.
+MenuPoint MenuRow(ContextMenu::EntryDrawFunc draw, std::function<void()> mouseDown, std::function<void()> mouseOver,
+              bool customDraw) {
+  MenuPoint point("", [] {}, std::move(draw));
+  point.CustomDraw = customDraw;
+  point.OnMouseDown = [down = std::move(mouseDown)](float, float, const ikit::igfx::IMouseMod&) {
+    if (down) down();
+  };
+  if (mouseOver)
+    point.OnMouseOver = [over = std::move(mouseOver)](float, float, const ikit::igfx::IMouseMod&) { over(); };
+  return point;
+}
+
 }  // namespace
 
-DeviceMenu DeviceManager::GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent) {
+ContextMenu::Menu DeviceManager::GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent) {
   Logger::Log("[Thumpkin:DeviceManager]GetAddDeviceMenu()");
   mMenuPosition = position;
   mMenuHasParent = parent != nullptr;
@@ -64,45 +82,42 @@ DeviceMenu DeviceManager::GetAddDeviceMenu(float x, float y, int position, Thump
   MenuTextStyle.mAlign = ikit::igfx::kAlignNear;
   MenuTextStyle.mFGColor = Links.MenuTextColor();
 
-  DeviceMenu menu;
-  for (const RowSpec& spec : kAddRows) {
-    if (!(IsDesignerChain ? spec.designerChain : spec.mainChain)) continue;
-    DeviceMenuRow row;
-    row.look = spec.look;
-    row.caption = spec.caption;
-    row.deviceType = spec.type;
-    if (spec.look == Look::Caption) {
-      // The rows read the latest menu's position and parent when clicked.
-      row.mouseDown = [this, type = spec.type] {
+  ContextMenu::Menu menu;
+  for (const RowPlan& plan : kAddRows) {
+    if (!(IsDesignerChain ? plan.designerChain : plan.mainChain)) continue;
+    std::function<void()> mouseDown;
+    if (plan.look == Look::Caption) {
+      // The rows read the latest menu's position and parent when pressed.
+      mouseDown = [this, type = plan.type] {
         if (AddMenuDevice(type) != nullptr) TableUserInteraction = true;
       };
-    } else if (spec.look == Look::PasteIcon) {
-      row.mouseDown = [this] {
+    } else if (plan.look == Look::PasteIcon) {
+      mouseDown = [this] {
         const std::shared_ptr<ThumpkinDevice> parentDevice = mMenuParent.lock();
         if (mMenuHasParent && !parentDevice) return;  // the parent left the tree while the menu was open
         RequestPaste(parentDevice.get(), mMenuPosition, false);
         TableUserInteraction = true;
       };
     }
-    if (spec.hoverName != nullptr)
-      row.mouseOver = [name = std::string(spec.hoverName)] { Logger::Log("menu point mouse over: " + name); };
-    menu.rows.push_back(std::move(row));
+    std::function<void()> mouseOver;
+    if (plan.hoverName != nullptr)
+      mouseOver = [name = std::string(plan.hoverName)] { Logger::Log("menu point mouse over: " + name); };
+    menu.Points.push_back(MenuRow(Links.MenuRowDrawer(plan.look, plan.caption), std::move(mouseDown),
+                              std::move(mouseOver), true));
   }
-  menu.anchor = MenuAnchor(Hub, Links.UIScaling(), x, y, menu.rows.size());
+  menu.Anchor = MenuAnchor(Hub, Links.UIScaling(), x, y, menu.Points.size());
   return menu;
 }
 
-DeviceMenu DeviceManager::GetDeleteAllDevicesMenu(float x, float y) {
-  DeviceMenu menu;
-  DeviceMenuRow row;
-  row.look = Look::CentredCaption;
-  row.caption = "Delete all devices";
-  row.mouseDown = [this] {
-    DeleteAllRequested = true;
-    CommitAfterDeleteAll = true;
-  };
-  menu.rows.push_back(std::move(row));
-  menu.anchor = MenuAnchor(Hub, Links.UIScaling(), x, y, 1);
+ContextMenu::Menu DeviceManager::GetDeleteAllDevicesMenu(float x, float y) {
+  ContextMenu::Menu menu;
+  menu.Points.push_back(MenuRow(Links.MenuRowDrawer(Look::CentredCaption, "Delete all devices"),
+                            [this] {
+                              DeleteAllRequested = true;
+                              CommitAfterDeleteAll = true;
+                            },
+                            {}, false));
+  menu.Anchor = MenuAnchor(Hub, Links.UIScaling(), x, y, 1);
   return menu;
 }
 

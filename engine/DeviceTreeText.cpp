@@ -81,6 +81,7 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
     DetachTree();  // the devices read so far go
     RestoreTree(std::move(old));
     UpdateDeviceList();
+    processor.RequestRender();  // a render stopped for the read may have been due
     return false;
   }
 
@@ -99,11 +100,18 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
 
 ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinDevice* parent,
                                               const std::string& text, int position) {
+  // A device read before a failure below it may have taken the selection.
+  const std::weak_ptr<VarTable::Var> selected = Table.Selected;
+  const std::weak_ptr<VarTable::Var> previous = Table.PreviousSelection;
   try {
     if (!IsWholeTagText(ElementSpan(item, text))) throw DeviceTextError("the element is damaged");
     return ReadDevice(item, parent, text, position, 0);
   } catch (const std::exception& e) {
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
+    Table.Selected = selected;
+    Table.PreviousSelection = previous;
+    Table.UpdateVarRects();
+    processor.RequestRender();  // a render stopped for the read may have been due
     return nullptr;
   }
 }
@@ -122,7 +130,8 @@ ThumpkinDevice* DeviceManager::ReadDevice(const StorageItem& item, ThumpkinDevic
   ThumpkinDevice* device = AddDeviceOfType(type, position, parent, false);
   if (device == nullptr) return nullptr;
   try {
-    if (!device->StringToBaseState(&item, text)) throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
+    if (!device->StringToBaseState(&item, text))
+      throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
     MakeDeviceIDsUnique(device);
     for (const auto& children : item.children) {
       if (!children || children->name != "<Children>") continue;

@@ -2,7 +2,6 @@
 // Thread: ui.
 #include "engine/DeviceViews.h"
 
-#include <exception>
 
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
@@ -57,15 +56,10 @@ void DeviceViews::ApplyView(ThumpkinDevice* target, const View& view) {
   if (target == nullptr) return;
   target->views.UpdateLock();
   if (view.DeviceID != target->DeviceID) return;
-  // The stored text came with a state; a damaged one changes nothing.
-  AdjusterSettings read = target->oscillogramAdjuster;
-  try {
-    read.ReadState(StorageProcessor::Process(view.AdjusterText), view.AdjusterText);
-  } catch (const std::exception& e) {
-    Logger::LogWith([&] { return "[Thumpkin:DeviceManager] a stored view could not be read: " + std::string(e.what()); });
-    return;
-  }
-  target->oscillogramAdjuster = read;
+  // The stored text came with a state: values that cannot be read keep
+  // their fields.
+  if (!target->oscillogramAdjuster.ReadState(StorageProcessor::Process(view.AdjusterText), view.AdjusterText))
+    Logger::Log("[Thumpkin:DeviceManager] a stored view holds values that cannot be read");
 }
 
 }  // namespace VELMOR

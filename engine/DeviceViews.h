@@ -43,7 +43,7 @@ class DeviceViews {
   // device are skipped), then refreshes the device oscillograms.
   void Restore();
   // Reads the view's adjuster text into `target`'s adjuster when the ids
-  // match. A text that cannot be read is skipped (and logged).
+  // match; values that cannot be read keep their fields (logged).
   void ApplyView(ThumpkinDevice* target, const View& view);
 
   ThumpkinDevice* device;

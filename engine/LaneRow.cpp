@@ -48,23 +48,19 @@ void DeviceAutomation::ConstructRow() {
     OnVariableMouseOver(r, x, y);
   });
 
-  adjusterWidget.Hub = hub;
-  adjusterWidget.WeightFraction = 0.5f;
-  adjusterWidget.OnWeightFixed = true;
-  adjusterWidget.DragSwitchesOn = false;
-  adjusterWidget.ClickTogglesOnOff = false;
-  adjusterWidget.DrawMain = &DrawIcon;
-  adjusterWidget.OnColor.SetLink(&LaneColor);
+  adjuster.Hub = hub;
+  adjuster.WeightFraction = 0.5f;
+  adjuster.OnWeightFixed = true;
+  adjuster.DragSwitchesOn = false;
+  adjuster.ClickTogglesOnOff = false;
+  adjuster.DrawMain = &DrawIcon;
+  adjuster.OnColor.SetLink(&LaneColor);
   if (screen != nullptr) {
-    adjusterWidget.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    adjusterWidget.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
+    adjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
+    adjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
   }
   // A press on the lamp opens or closes the curve editor.
-  adjusterWidget.OnChange = [this] {
-    StoreAdjusterWidget();
-    SetActive(adjuster.IsOn);
-  };
-  LoadAdjusterWidget();
+  adjuster.OnChange = [this] { SetActive(adjuster.IsOn); };
 
   if (device != nullptr && device->manager != nullptr) controls.Style = device->manager->DeviceStyle;
   controls.DrawStyle = false;
@@ -72,15 +68,11 @@ void DeviceAutomation::ConstructRow() {
     if (g != nullptr) DrawControls(*g, r);
   });
   Append(controls.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-    LoadAdjusterWidget();
-    adjusterWidget.OnMouseDown(x, y);
-    StoreAdjusterWidget();
+    adjuster.OnMouseDown(x, y);
   });
   Append(controls.RemoteMouseDragFuncs,
          [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy, const IMouseMod&) {
-           LoadAdjusterWidget();
-           adjusterWidget.OnMouseDrag(controls, x, y, dx, dy);
-           StoreAdjusterWidget();
+           adjuster.OnMouseDrag(controls, x, y, dx, dy);
          });
   Append(controls.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
     OnControlsMouseUp(x, y);
@@ -90,10 +82,6 @@ void DeviceAutomation::ConstructRow() {
     OnControlsMouseOver(r, x, y);
   });
 }
-
-void DeviceAutomation::LoadAdjusterWidget() { LoadAdjuster(adjusterWidget, adjuster); }
-
-void DeviceAutomation::StoreAdjusterWidget() { StoreAdjuster(adjusterWidget, adjuster); }
 
 bool DeviceAutomation::DeviceSelected() const { return device != nullptr && device->IsSelected(); }
 
@@ -117,7 +105,7 @@ void DeviceAutomation::ShowCurve(float opacity) {
 
 void DeviceAutomation::SetActive(bool on) {
   adjuster.IsOn = on;
-  adjusterWidget.OnColor.SetLink(&LaneColor);
+  adjuster.OnColor.SetLink(&LaneColor);
   const bool selected = DeviceSelected();
   const bool pinned = DevicePinned();
   if (UseValue || (!selected && !pinned && !on)) {
@@ -136,7 +124,6 @@ void DeviceAutomation::SetActive(bool on) {
       } else {
         other->CloseEditor();
       }
-      other->LoadAdjusterWidget();
     }
     adjuster.IsOn = true;
     SetDeviceControlsOpacity(device->DeviceInactiveWeight);
@@ -148,7 +135,6 @@ void DeviceAutomation::SetActive(bool on) {
     // Selected and off, or not selected and pinned or on.
     CloseEditor();
   }
-  LoadAdjusterWidget();
 }
 
 void DeviceAutomation::CloseEditor() {
@@ -244,9 +230,7 @@ void DeviceAutomation::OnControlsMouseUp(float x, float y) {
     UpdateBounds(controls.Rect());
     Switched = true;
   } else {
-    LoadAdjusterWidget();
-    adjusterWidget.OnMouseUp(x, y);
-    StoreAdjusterWidget();
+    adjuster.OnMouseUp(x, y);
   }
   // The lane's planes move between the curve-editor layer and the device's.
   if (device != nullptr && device->manager != nullptr) device->manager->AttachOrderRequested = true;

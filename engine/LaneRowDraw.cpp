@@ -38,10 +38,9 @@ void DeviceAutomation::DrawLabel(IGfx& g, const IRECT& rect) {
 }
 
 void DeviceAutomation::DrawControls(IGfx& g, const IRECT& rect) {
-  LoadAdjusterWidget();
   if (!UseValue) {
     const IRECT right(static_cast<float>(rect.R - (1.0 - LabelFraction) * rect.W()), rect.T, rect.R, rect.B);
-    adjusterWidget.Draw(g, right, NoRect());
+    adjuster.Draw(g, right, NoRect());
   }
   float px = 0.f;
   float py = 0.f;
@@ -53,7 +52,7 @@ void DeviceAutomation::DrawControls(IGfx& g, const IRECT& rect) {
   const double shrink = 0.1 * area.H();
   area = SubRectBySize(area, -shrink, -shrink, 0.5, 0.5);
   if (UseValue) {
-    adjusterWidget.Draw(g, adjusterWidget.HitRect, area);  // drawn there, hit where it was
+    adjuster.Draw(g, adjuster.HitRect, area);  // drawn there, hit where it was
   } else {
     variable.Draw(&g, variable.Control, area);
   }

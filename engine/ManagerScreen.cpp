@@ -40,6 +40,9 @@ void DeviceManager::InstallTableCallbacks() {
   Table.Config.SelectedParentConnectorColor.SetLink(&Screen.Skin.TableSelectedConnector);
   Table.Plane.Style.FillOn = false;  // the connectors erase above nested rows
 
+  Links.MenuRowDrawer = [this](DeviceMenuLook look, const std::string& caption) {
+    return MenuRowDrawing(look, caption);
+  };
   Table.PlusCallback = [this](float x, float y, const Row& parent, int index) {
     OpenAddDeviceMenu(x, y, index, GetDevice(parent));
   };

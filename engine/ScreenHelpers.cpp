@@ -17,23 +17,6 @@ void PointToolTip(VELMOR::Hub* hub, const ikit::igfx::IRECT& region, const std::
   hub->Tips->Armed = false;  // the wait starts again
 }
 
-void LoadAdjuster(DrawAdjuster& widget, const AdjusterSettings& settings) {
-  widget.IsOn = settings.IsOn;
-  widget.ModeA = settings.ModeA;
-  widget.OnWeight = settings.OnWeight;
-  widget.OffWeight = settings.OffWeight;
-  widget.OnLocked = settings.OnLocked;
-  widget.RoundMarker = settings.RoundMarker;
-}
-
-void StoreAdjuster(const DrawAdjuster& widget, AdjusterSettings& settings) {
-  settings.IsOn = widget.IsOn;
-  settings.ModeA = widget.ModeA;
-  settings.OnWeight = widget.OnWeight;
-  settings.OffWeight = widget.OffWeight;
-  settings.OnLocked = widget.OnLocked;
-}
-
 void PlayCursor(VELMOR::Hub* hub, const ikit::igfx::IRECT& rect) {
   if (hub != nullptr && hub->PlayCursorAnimation) hub->PlayCursorAnimation(rect);
 }

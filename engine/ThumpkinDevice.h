@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/AdjusterSettings.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceDSP.h"
 #include "engine/DeviceFrame.h"
@@ -27,6 +26,7 @@
 #include "foundation/Storage.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
+#include "widgets/DrawAdjuster.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -130,9 +130,6 @@ class ThumpkinDevice : public Plane,
   void SetControlsOpacity(float opacity);
   void DrawColorOptions(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
   void PickColorOption(float x, float y);
-  // The oscillogram adjuster widget with the device's stored settings, and back.
-  void LoadOscillogramWidget();
-  void StoreOscillogramWidget();
 
   // ---- The header bar (DeviceHeader*.cpp) ------------------------------------
   // The header bar's callbacks on the device's plane.
@@ -205,8 +202,9 @@ class ThumpkinDevice : public Plane,
   int OSCColorIndex = 0;    // oscillogram colour, 0..4
   bool SidePanelIsOpen = false;
   float SidePanelWidthPerc = 2.2f;
-  static constexpr AdjusterSettings kDefaultOscillogramAdjuster{.IsOn = false, .ModeA = false, .OnWeight = 0.7f};
-  AdjusterSettings oscillogramAdjuster = kDefaultOscillogramAdjuster;
+  // The oscillogram settings as a fresh device has them (off, stroked, OnWeight 0.7).
+  static DrawAdjuster DefaultOscillogramAdjuster();
+  DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
 
  private:
   // The frame's planes, colours, popup, buttons and oscillogram

@@ -40,6 +40,17 @@ class DeviceBaseTextTest : public TreeFixture {
  protected:
   // The device's element as the tree text writes it.
   std::string Element(ThumpkinDevice* device) { return manager.DeviceToString(device); }
+  // The device's element with the content of every element `name` (or of
+  // the first only) replaced.
+  std::string WithContent(ThumpkinDevice* device, const std::string& name, const std::string& content,
+                          bool firstOnly) {
+    const std::regex element("<" + name + ">[^<]*</");
+    const std::string text = Element(device);
+    EXPECT_TRUE(std::regex_search(text, element)) << name;
+    return std::regex_replace(text, element, "<" + name + ">" + content + "</",
+                              firstOnly ? std::regex_constants::format_first_only
+                                        : std::regex_constants::format_default);
+  }
   // Reads `element` into `device` as the tree reader does.
   bool Read(ThumpkinDevice* device, const std::string& element) {
     const StorageItem root = StorageProcessor::Process(element);
@@ -228,11 +239,11 @@ TEST_F(DeviceBaseTextTest, StoredViewsForOneIdAreAppliedInTheirOrder) {
   a->views.list = {{b->DeviceID, Tag("OnWeight", "0.25") + Tag("IsOn", "0")},
                    {b->DeviceID, Tag("OnWeight", "0.5")},
                    {"no such device", Tag("OnWeight", "0.9")},
-                   {b->DeviceID, Tag("ModeA", "0") + Tag("OnWeight", "x")}};  // damaged: skipped whole
+                   {b->DeviceID, Tag("ModeA", "0") + Tag("OnWeight", "x")}};  // the weight cannot be read
   a->views.Restore();
-  EXPECT_EQ(b->oscillogramAdjuster.OnWeight, 0.5f);
-  EXPECT_FALSE(b->oscillogramAdjuster.IsOn);  // from the first view, kept by the second
-  EXPECT_TRUE(b->oscillogramAdjuster.ModeA);
+  EXPECT_EQ(b->oscillogramAdjuster.OnWeight, 0.5f);  // the second view's; the last one's cannot be read
+  EXPECT_FALSE(b->oscillogramAdjuster.IsOn);         // from the first view, kept by the others
+  EXPECT_FALSE(b->oscillogramAdjuster.ModeA);
 
   // Capture stores every device's adjuster, in tree order.
   a->views.Capture();
@@ -248,25 +259,25 @@ TEST_F(DeviceBaseTextTest, StoredViewsForOneIdAreAppliedInTheirOrder) {
 
 // A number that a field cannot hold counts as missing: the field keeps its
 // value and the rest is read.
+struct ElementContent {
+  const char* element;
+  const char* content;
+};
+
 TEST_F(DeviceBaseTextTest, NumbersAFieldCannotHoldAreIgnored) {
-  struct Case {
-    const char* element;
-    const char* content;
-  };
-  const Case cases[] = {
+  const ElementContent cases[] = {
       {"OSCColorIndex", "nan"},          {"OSCColorIndex", "inf"},          {"OSCColorIndex", "-1"},
       {"OSCColorIndex", "5"},            {"OSCColorIndex", "1e20"},         {"DeviceIsCollapsed", "3"},
       {"DeviceIsCollapsed", "-nan"},     {"DeviceIsCollapsed", "2147483648"}, {"IsPinned", "nan"},
       {"DeviceIsOn", "-inf"},            {"DeviceInactiveWeight", "1e300"}, {"DeviceInactiveWeight", "nan"},
       {"IsSelected", "nan"},             {"Value", "nan"},                  {"OnWeight", "1e39"},
+      {"OffWeight", "?"},                {"IsOn", "nan"},
   };
   Add(ThumpkinDevice::Tool);  // the selected one
-  for (const Case& c : cases) {
+  for (const ElementContent& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.content);
     auto* device = Knob(Add(ThumpkinDevice::Clipper));
-    std::string text = Element(device);
-    text = std::regex_replace(text, std::regex("<" + std::string(c.element) + ">[^<]*</"),
-                              "<" + std::string(c.element) + ">" + c.content + "</");
+    std::string text = WithContent(device, c.element, c.content, false);
     text.replace(text.find("<Knob>"), 6, "<Knob>0.0625");  // a later element is still read
     const std::string before = device->BaseStateToString();
     ASSERT_TRUE(Read(device, text));
@@ -280,23 +291,15 @@ TEST_F(DeviceBaseTextTest, NumbersAFieldCannotHoldAreIgnored) {
 // Content that is no number, or beyond the range of a double, stops the read
 // with a failure (and no exception).
 TEST_F(DeviceBaseTextTest, ContentThatIsNoNumberStopsTheRead) {
-  struct Case {
-    const char* element;
-    const char* content;
-  };
-  const Case cases[] = {
+  const ElementContent cases[] = {
       {"DeviceSignalLength", "many"}, {"DeviceSignalLength", "1e999"}, {"OSCColorIndex", "x1"},
       {"IsPinned", "yes"},            {"Value", "abc"},                {"UseValue", "-"},
-      {"OnWeight", "?"},              {"xperc", "zero"},               {"Knob", "bad"},
+      {"xperc", "zero"},              {"Knob", "bad"},
   };
-  for (const Case& c : cases) {
+  for (const ElementContent& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.content);
     ThumpkinDevice* device = Add(ThumpkinDevice::Clipper);
-    std::string text = Element(device);
-    const std::regex element("<" + std::string(c.element) + ">[^<]*</");
-    ASSERT_TRUE(std::regex_search(text, element));
-    text = std::regex_replace(text, element, "<" + std::string(c.element) + ">" + c.content + "</",
-                              std::regex_constants::format_first_only);
+    const std::string text = WithContent(device, c.element, c.content, true);
     bool read = true;
     EXPECT_NO_THROW(read = Read(device, text));
     EXPECT_FALSE(read);

@@ -201,11 +201,18 @@ TEST_F(DeviceClipboardTest, APasteWhoseTargetWentIsDropped) {
 
 TEST_F(DeviceClipboardTest, ADamagedFileChangesNothing) {
   ThumpkinDevice* eq = Add(Type::EQ);
-  Add(Type::Tool);
-  const std::string good = manager.DeviceToString(eq);
+  ThumpkinDevice* tool = Add(Type::Tool);
+  Add(Type::Clipper, eq);
+  manager.SelectDevice(eq, false);
+  const std::string good = manager.DeviceToString(eq);  // marked selected
+  manager.SelectDevice(tool, false);
+  const size_t childKnob = good.find("<Knob>") + 6;  // the clipper's, inside "Children"
+  const size_t ownKnob = good.rfind("<Knob>") + 6;
+  ASSERT_LT(childKnob, ownKnob);
   const std::pair<const char*, std::string> files[] = {
       {"cut short", good.substr(0, good.size() / 2)},
-      {"a knob that is no number", good.substr(0, good.find("<Knob>") + 6) + "k" + good.substr(good.find("<Knob>") + 6)},
+      {"a knob that is no number", good.substr(0, ownKnob) + "k" + good.substr(ownKnob)},
+      {"a child that cannot be read", good.substr(0, childKnob) + "k" + good.substr(childKnob)},
       {"not a device", "<TH-Nothing>1</TH-Nothing>"},
       {"empty", ""},
   };
@@ -217,6 +224,7 @@ TEST_F(DeviceClipboardTest, ADamagedFileChangesNothing) {
       manager.RequestPaste(replace ? eq : nullptr, -1, replace);
       EXPECT_NO_THROW(manager.OnIdle());
       EXPECT_EQ(manager.GetAllDevices(), before);
+      EXPECT_EQ(manager.GetSelectedDevice(), tool);
       EXPECT_FALSE(manager.GetUserInteracted());
     }
   }

@@ -3,6 +3,7 @@
 // the selection that follows, requests held weakly, and the lookups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@
 namespace {
 
 using namespace enginetest;
-using VELMOR::DeviceMenu;
-using VELMOR::DeviceMenuRow;
+using VELMOR::ContextMenu;
+using VELMOR::DeviceMenuLook;
 using Type = ThumpkinDevice::Type;
 
 class DeviceEditTest : public TreeFixture {
@@ -91,20 +92,34 @@ class MenuTest : public DeviceEditTest {
     hub.Layout = new VELMOR::LayoutManager(&hub);
     hub.Master = new VELMOR::PlugMaster(&hub, "PlugMaster");
     hub.ShareManagers();
+    // Each row asks for its drawing once, in order, with its look and caption.
+    manager.Links.MenuRowDrawer = [this](DeviceMenuLook look, const std::string& caption) {
+      looks.push_back(Describe(look, caption));
+      return ContextMenu::EntryDrawFunc([](ikit::igfx::IGfx&, const ikit::igfx::IRECT&, const ikit::igfx::IBlend&) {});
+    };
   }
-  static std::vector<std::string> Rows(const DeviceMenu& menu) {
-    std::vector<std::string> rows;
-    for (const DeviceMenuRow& row : menu.rows) {
-      switch (row.look) {
-        case DeviceMenuRow::Look::Blank: rows.push_back("blank"); break;
-        case DeviceMenuRow::Look::Separator: rows.push_back("separator"); break;
-        case DeviceMenuRow::Look::WhiteSeparator: rows.push_back("white separator"); break;
-        case DeviceMenuRow::Look::PasteIcon: rows.push_back("paste"); break;
-        default: rows.push_back(row.caption);
-      }
+  static std::string Describe(DeviceMenuLook look, const std::string& caption) {
+    switch (look) {
+      case DeviceMenuLook::Blank: return "blank";
+      case DeviceMenuLook::Separator: return "separator";
+      case DeviceMenuLook::WhiteSeparator: return "white separator";
+      case DeviceMenuLook::PasteIcon: return "paste";
+      case DeviceMenuLook::CentredCaption: return "centred " + caption;
+      case DeviceMenuLook::Caption: break;
     }
-    return rows;
+    return caption;
   }
+  ContextMenu::Menu Build(float x, float y, int position, ThumpkinDevice* parent) {
+    looks.clear();
+    return manager.GetAddDeviceMenu(x, y, position, parent);
+  }
+  // Presses the row as the context menu does.
+  static void Press(const ContextMenu::MenuPoint& row) { row.OnMouseDown(0.f, 0.f, ikit::igfx::IMouseMod()); }
+  size_t RowOf(const std::string& description) const {
+    return static_cast<size_t>(std::find(looks.begin(), looks.end(), description) - looks.begin());
+  }
+
+  std::vector<std::string> looks;
 };
 
 class DesignerMenuTest : public MenuTest {
@@ -113,62 +128,65 @@ class DesignerMenuTest : public MenuTest {
 };
 
 TEST_F(MenuTest, TheMainChainsMenuHasFourteenRows) {
-  const DeviceMenu menu = manager.GetAddDeviceMenu(100.f, 50.f, -1, nullptr);
-  EXPECT_EQ(Rows(menu), (std::vector<std::string>{"blank", "Oscillator", "Sampler", "separator", "Envelope",
-                                                  "Equalizer", "Pitch", "Saturator", "Clipper", "Distortion",
-                                                  "Reverb", "white separator", "Tool", "paste"}));
+  const ContextMenu::Menu menu = Build(100.f, 50.f, -1, nullptr);
+  EXPECT_EQ(looks, (std::vector<std::string>{"blank", "Oscillator", "Sampler", "separator", "Envelope", "Equalizer",
+                                             "Pitch", "Saturator", "Clipper", "Distortion", "Reverb",
+                                             "white separator", "Tool", "paste"}));
+  ASSERT_EQ(menu.Points.size(), 14u);
   const float u = hub.Master->GetSizeUnit(1.f);
   ASSERT_GT(u, 0.f);
-  EXPECT_FLOAT_EQ(menu.anchor.L, 100.f);
-  EXPECT_FLOAT_EQ(menu.anchor.T, 50.f);
-  EXPECT_FLOAT_EQ(menu.anchor.R, 100.f + 8.f * u);
-  EXPECT_FLOAT_EQ(menu.anchor.B, 50.f + 14.f * u);
+  EXPECT_FLOAT_EQ(menu.Anchor.L, 100.f);
+  EXPECT_FLOAT_EQ(menu.Anchor.T, 50.f);
+  EXPECT_FLOAT_EQ(menu.Anchor.R, 100.f + 8.f * u);
+  EXPECT_FLOAT_EQ(menu.Anchor.B, 50.f + 14.f * u);
   manager.Links.UIScaling = [] { return 1.5f; };
-  const DeviceMenu scaled = manager.GetAddDeviceMenu(0.f, 0.f, -1, nullptr);
-  EXPECT_FLOAT_EQ(scaled.anchor.B, 14.f * 1.5f * u);
+  EXPECT_FLOAT_EQ(Build(0.f, 0.f, -1, nullptr).Anchor.B, 14.f * 1.5f * u);
   EXPECT_EQ(manager.MenuTextStyle.mAlign, ikit::igfx::kAlignNear);
-  // Rows without an action: pressing them only closes the menu.
-  for (const DeviceMenuRow& row : menu.rows) {
-    const bool inert = row.look == DeviceMenuRow::Look::Blank || row.look == DeviceMenuRow::Look::Separator ||
-                       row.look == DeviceMenuRow::Look::WhiteSeparator;
-    EXPECT_EQ(static_cast<bool>(row.mouseDown), !inert);
+  // Every row is drawn by its own function and keeps the menu open while
+  // pressed; pressing the blank row or a separator changes nothing.
+  for (const ContextMenu::MenuPoint& row : menu.Points) {
+    EXPECT_TRUE(row.Caption.empty());
+    EXPECT_TRUE(row.CustomDraw);
+    EXPECT_TRUE(row.DrawFunc);
+    EXPECT_TRUE(row.OnMouseDown);
   }
+  for (size_t i : {RowOf("blank"), RowOf("separator"), RowOf("white separator")}) Press(menu.Points[i]);
+  EXPECT_TRUE(manager.GetAllDevices().empty());
+  EXPECT_FALSE(manager.GetUserInteracted());
 }
 
 TEST_F(DesignerMenuTest, TheDesignerChainsMenuHasFourteenRows) {
-  const DeviceMenu menu = manager.GetAddDeviceMenu(0.f, 0.f, -1, nullptr);
-  EXPECT_EQ(Rows(menu), (std::vector<std::string>{"blank", "Wave Design", "Wave Select", "Sampler", "separator",
-                                                  "Envelope", "Equalizer", "Pitch", "Saturator", "Clipper",
-                                                  "Reverb", "white separator", "Tool", "paste"}));
+  Build(0.f, 0.f, -1, nullptr);
+  EXPECT_EQ(looks, (std::vector<std::string>{"blank", "Wave Design", "Wave Select", "Sampler", "separator",
+                                             "Envelope", "Equalizer", "Pitch", "Saturator", "Clipper", "Reverb",
+                                             "white separator", "Tool", "paste"}));
 }
 
 TEST_F(MenuTest, ARowAddsItsDeviceWhereTheLatestMenuPoints) {
   ThumpkinDevice* osc = Add(Type::Oscillator);
   ThumpkinDevice* sat = Add(Type::Saturator);
-  const DeviceMenu older = manager.GetAddDeviceMenu(0.f, 0.f, -1, nullptr);
-  manager.GetAddDeviceMenu(0.f, 0.f, -1, sat);  // redirects the rows of the older menu
-  const auto clipper = std::find_if(older.rows.begin(), older.rows.end(),
-                                    [](const DeviceMenuRow& row) { return row.caption == "Clipper"; });
-  ASSERT_NE(clipper, older.rows.end());
-  EXPECT_EQ(clipper->deviceType, Type::Clipper);
-  clipper->mouseDown();
+  const ContextMenu::Menu older = Build(0.f, 0.f, -1, nullptr);
+  const size_t clipper = RowOf("Clipper");
+  ASSERT_LT(clipper, older.Points.size());
+  Build(0.f, 0.f, -1, sat);  // redirects the rows of the older menu
+  Press(older.Points[clipper]);
   EXPECT_EQ(Shape(), (std::vector<std::string>{"TH-OSC", "TH-SAT", "  TH-CLIP"}));
   EXPECT_EQ(manager.GetSelectedDevice()->TypeToTag(), "TH-CLIP");
   EXPECT_TRUE(manager.GetUserInteracted());
   EXPECT_FALSE(manager.GetUserInteracted()) << "reported once";
 
   // A menu whose parent left the tree adds nothing.
-  const DeviceMenu menu = manager.GetAddDeviceMenu(0.f, 0.f, -1, osc);
+  const ContextMenu::Menu menu = Build(0.f, 0.f, -1, osc);
   manager.DeleteDeviceNow(osc);
-  menu.rows[2].mouseDown();  // "Sampler"
+  Press(menu.Points[RowOf("Sampler")]);
   EXPECT_EQ(Shape(), (std::vector<std::string>{"TH-SAT", "  TH-CLIP"}));
 }
 
 TEST_F(MenuTest, ThePasteRowRequestsAPasteForTheIdleStep) {
   ThumpkinDevice* sat = Add(Type::Saturator);
-  const DeviceMenu menu = manager.GetAddDeviceMenu(0.f, 0.f, 1, sat);
-  ASSERT_EQ(menu.rows.back().look, DeviceMenuRow::Look::PasteIcon);
-  menu.rows.back().mouseDown();  // with an empty clipboard, too
+  const ContextMenu::Menu menu = Build(0.f, 0.f, 1, sat);
+  ASSERT_EQ(RowOf("paste"), menu.Points.size() - 1);
+  Press(menu.Points.back());  // with an empty clipboard, too
   EXPECT_TRUE(manager.GetUserInteracted());
   manager.OnIdle();
   EXPECT_EQ(Shape(), (std::vector<std::string>{"TH-SAT"}));
@@ -179,11 +197,13 @@ TEST_F(MenuTest, TheDeleteAllRowDeletesOnTheNextIdleStepAndCommits) {
   Add(Type::Tool);
   int commits = 0;
   manager.Links.CommitState = [&] { ++commits; };
-  const DeviceMenu menu = manager.GetDeleteAllDevicesMenu(10.f, 20.f);
-  ASSERT_EQ(menu.rows.size(), 1u);
-  EXPECT_EQ(menu.rows[0].caption, "Delete all devices");
-  EXPECT_FLOAT_EQ(menu.anchor.B - menu.anchor.T, hub.Master->GetSizeUnit(1.f));
-  menu.rows[0].mouseDown();
+  looks.clear();
+  const ContextMenu::Menu menu = manager.GetDeleteAllDevicesMenu(10.f, 20.f);
+  ASSERT_EQ(menu.Points.size(), 1u);
+  EXPECT_EQ(looks, std::vector<std::string>{"centred Delete all devices"});
+  EXPECT_FALSE(menu.Points[0].CustomDraw);
+  EXPECT_FLOAT_EQ(menu.Anchor.B - menu.Anchor.T, hub.Master->GetSizeUnit(1.f));
+  Press(menu.Points[0]);
   EXPECT_EQ(Shape().size(), 2u);
   EXPECT_EQ(commits, 0);
   manager.OnIdle();
@@ -239,9 +259,11 @@ TEST_F(DeviceEditTest, ADeleteRequestForADeviceThatWentDoesNothing) {
     std::function<void(ThumpkinDevice*)> free;
   };
   const Case cases[] = {
-      {"a state load", [this](ThumpkinDevice*) { ASSERT_TRUE(LoadTree(manager, VELMOR::Tag("TH-Devices", VELMOR::Tag("TH-EQ", "")))); }},
+      {"a state load",
+       [this](ThumpkinDevice*) { ASSERT_TRUE(LoadTree(manager, VELMOR::Tag("TH-Devices", VELMOR::Tag("TH-EQ", "")))); }},
       {"delete all", [this](ThumpkinDevice*) { manager.DeleteAllDevices(); }},
-      {"removed from the table", [this](ThumpkinDevice* d) { manager.Table.RemoveVar(manager.GetVariableByDevice(d), false); }},
+      {"removed from the table",
+       [this](ThumpkinDevice* d) { manager.Table.RemoveVar(manager.GetVariableByDevice(d), false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -201,7 +201,7 @@ TEST_F(DeviceTreeTextTest, DamagedTextsLeaveTheTreeAsItWas) {
       {"a length beyond a double", replaced("<DeviceSignalLength>480", "<DeviceSignalLength>1e999")},
       {"a lane value that is no number", replaced("<Value>0</Value>", "<Value>o</Value>")},
       {"a curve point that is no number", replaced("<xperc>1</xperc>", "<xperc>one</xperc>")},
-      {"an adjuster weight that is no number", replaced("<OnWeight>1</OnWeight>", "<OnWeight>-</OnWeight>")},
+      {"a mode flag that is no number", replaced("<UseValue>1</UseValue>", "<UseValue>?</UseValue>")},
       {"crossed nesting", replaced("</TH-EQ></Children>", "</Children></TH-EQ>")},
       {"a stray closing tag", replaced("<TH-SAT>", "</TH-OSC><TH-SAT>")},
       {"an unclosed element", replaced("</TH-Devices>", "<TH-EQ></TH-Devices>")},

@@ -183,6 +183,29 @@ TEST_F(FilesTest, PrivateClipboardFileIsWrittenNewIntoThePrivateFolder) {
   EXPECT_EQ(VELMOR::ClipboardFile(), file) << "a failed copy leaves the clipboard alone";
 }
 
+TEST_F(FilesTest, FoldersAndFilesMadeNewAreNeverReused) {
+  const fs::path parent = mDir / "exchange";
+  fs::create_directories(parent);
+  const fs::path a = VELMOR::MakeFolderIn(parent);
+  const fs::path b = VELMOR::MakeFolderIn(parent);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(a, b) << "a taken name moves on to the next number";
+  EXPECT_EQ(a.parent_path(), parent);
+  EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(VELMOR::MakeFolderIn(mDir / "missing").empty());
+  EXPECT_TRUE(VELMOR::MakeFolderIn(VELMOR::Path()).empty());
+
+  const fs::path file = a / "TH-EQ.ThumpkinDevice";
+  EXPECT_EQ(VELMOR::WriteNewFile(file, "one"), file);
+  EXPECT_EQ(Read(file), "one\r\n");
+  EXPECT_TRUE(VELMOR::WriteNewFile(file, "two").empty()) << "an existing file is neither appended to nor replaced";
+  EXPECT_EQ(Read(file), "one\r\n");
+  fs::create_symlink(mDir / "elsewhere.txt", a / "link");
+  EXPECT_TRUE(VELMOR::WriteNewFile(a / "link", "three").empty()) << "a link is not followed";
+  EXPECT_FALSE(fs::exists(mDir / "elsewhere.txt"));
+}
+
 TEST_F(FilesTest, NoTemporaryFolderRaisesOrGivesNoFile) {
   standin::Faults::Script("GetTempPathW", 0, 2);
   try {

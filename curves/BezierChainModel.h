@@ -23,8 +23,9 @@
 
 namespace VELMOR {
 
-// Interaction modes of the curve editor; the model reads the segment modes
-// when inserting and the rubber-band mode when updating the selection frame.
+// Interaction modes of the curve editor (BezierChain says what each means);
+// the model reads the segment modes when inserting and the rubber-band mode
+// when updating the selection frame.
 enum CurveMode : int {
   kCurveModeIdle = 0,
   kCurveModeNodeHovered = 1,
@@ -37,6 +38,11 @@ enum CurveMode : int {
   kCurveModeBendDrag = 10,
   kCurveModeRubberBand = 11,
   kCurveModeSelection = 12,
+  kCurveModeZone = 13,
+  kCurveModeSelectionGripX = 14,
+  kCurveModeSelectionGripY = 15,
+  kCurveModeSmoothRing = 16,
+  kCurveModeSmoothRingDrag = 17,
 };
 
 class BezierChainModel : public BezierEvaluation, public CurveAxes

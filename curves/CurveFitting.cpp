@@ -162,23 +162,20 @@ CurveVec FitQuadraticControlPoint(CurveVec p0, CurveVec p2, const CurvePolyline&
   return c;
 }
 
-bool FitsQuadratic(CurveVec p0, CurveVec p2, const CurvePolyline& samples, double tolerance)
+namespace {
+
+// The samples that decide whether samples fit one segment, in the order
+// they are tested: every sample for three or fewer (or when the ends
+// meet); none when all lie on the chord; else the farthest on each side of
+// the chord and the one nearest the middle of the span.
+std::vector<size_t> DecidingSamples(CurveVec p0, CurveVec p2, const CurvePolyline& samples)
 {
-  if (samples.empty()) return true;
-  // The fit is costly; it is made only when a distance must be measured.
-  bool fitted = false;
-  CurveVec c;
-  const auto within = [&](const CurveVec& s) {
-    if (!fitted) {
-      c = FitQuadraticControlPoint(p0, p2, samples);
-      fitted = true;
-    }
-    return DistanceToCurve(p0, c, p2, s) <= tolerance;
-  };
-
+  std::vector<size_t> deciding;
   const double chord = std::abs(p2 - p0);
-  if (samples.size() <= 3 || chord < 1e-12) return std::all_of(samples.begin(), samples.end(), within);
-
+  if (samples.size() <= 3 || chord < 1e-12) {
+    for (size_t i = 0; i < samples.size(); ++i) deciding.push_back(i);
+    return deciding;
+  }
   // Signed distances from the chord pick the three samples worth testing.
   double highest = 0.0, lowest = 0.0;
   size_t above = 0, below = 0;
@@ -196,17 +193,51 @@ bool FitsQuadratic(CurveVec p0, CurveVec p2, const CurvePolyline& samples, doubl
       below = i;
     }
   }
-  if (highest < 1e-6 && lowest > -1e-6) return true;
-  if (highest > 0.0 && !within(samples[above])) return false;
-  if (lowest < 0.0 && below != above && !within(samples[below])) return false;
+  if (highest < 1e-6 && lowest > -1e-6) return deciding;
+  if (highest > 0.0) deciding.push_back(above);
+  if (lowest < 0.0 && below != above) deciding.push_back(below);
 
   const double centre = (p0.real() + p2.real()) / 2.0;
   size_t mid = 0;
   for (size_t i = 1; i < samples.size(); ++i) {
     if (std::fabs(samples[i].real() - centre) < std::fabs(samples[mid].real() - centre)) mid = i;
   }
-  if (mid == above || mid == below) return true;
-  return within(samples[mid]);
+  if (mid != above && mid != below) deciding.push_back(mid);
+  return deciding;
+}
+
+} // namespace
+
+bool FitsQuadratic(CurveVec p0, CurveVec p2, const CurvePolyline& samples, double tolerance)
+{
+  // The fit is costly; it is made only when a distance must be measured.
+  const std::vector<size_t> deciding = DecidingSamples(p0, p2, samples);
+  if (deciding.empty()) return true;
+  const CurveVec c = FitQuadraticControlPoint(p0, p2, samples);
+  return std::all_of(deciding.begin(), deciding.end(),
+                     [&](size_t i) { return DistanceToCurve(p0, c, p2, samples[i]) <= tolerance; });
+}
+
+double QuadraticFitError(CurveVec p0, CurveVec p2, const CurvePolyline& samples)
+{
+  const std::vector<size_t> deciding = DecidingSamples(p0, p2, samples);
+  if (deciding.empty()) return 0.0;
+  const CurveVec c = FitQuadraticControlPoint(p0, p2, samples);
+  double error = 0.0;
+  for (size_t i : deciding) error = std::max(error, DistanceToCurve(p0, c, p2, samples[i]));
+  return error;
+}
+
+double SingleSegmentTolerance(const CurvePolyline& points)
+{
+  // SimplifyPolyline extends its first run while each longer prefix fits.
+  double tolerance = 0.0;
+  CurvePolyline between;
+  for (size_t j = 1; j + 1 < points.size(); ++j) {
+    between.push_back(points[j]);
+    tolerance = std::max(tolerance, QuadraticFitError(points.front(), points[j + 1], between));
+  }
+  return tolerance;
 }
 
 CurvePolyline SimplifyPolyline(const CurvePolyline& points, double tolerance)

@@ -31,6 +31,12 @@ CurveVec FitQuadraticControlPoint(CurveVec p0, CurveVec p2, const CurvePolyline&
 // (with more than three samples only the extreme and the middle ones count).
 bool FitsQuadratic(CurveVec p0, CurveVec p2, const CurvePolyline& samples, double tolerance);
 
+// The smallest tolerance at which FitsQuadratic accepts the samples.
+double QuadraticFitError(CurveVec p0, CurveVec p2, const CurvePolyline& samples);
+// The smallest tolerance at which SimplifyPolyline leaves one run (the
+// points' two ends): the largest fit error of the run's prefixes. Costs one
+// fit per point instead of a simplification per tolerance tried.
+double SingleSegmentTolerance(const CurvePolyline& points);
 // Run ends of a greedy simplification: every run is a pair (start, end); an
 // end that starts the next run appears twice in a row (RemoveClosePoints
 // removes the doubles).

@@ -12,7 +12,11 @@ using VELMOR::BezierSplinePoint;
 namespace {
 
 static_assert(!std::is_copy_constructible_v<BezierChain>, "a copy would share the points");
-static_assert(std::is_move_constructible_v<BezierChain> && std::is_move_assignable_v<BezierChain>);
+// The model moves (its points stay where they are); the editor, whose plane
+// callbacks refer to it, stays put.
+static_assert(std::is_move_constructible_v<VELMOR::BezierChainModel> &&
+              std::is_move_assignable_v<VELMOR::BezierChainModel>);
+static_assert(!std::is_move_constructible_v<BezierChain>);
 
 // The model alone maps the unit square onto itself: pixel x = x, pixel y = 1 - y.
 float Px(double x) { return static_cast<float>(x); }
@@ -389,7 +393,7 @@ TEST(ChainCopies, CopiesAndComparisons)
 
   // A moved chain keeps its points where they are: pointers stay valid.
   chain.Hovered = chain.Points[1].get();
-  BezierChain moved(std::move(chain));
+  VELMOR::BezierChainModel moved(std::move(chain));
   EXPECT_EQ(moved.IndexOf(moved.Hovered), 1);
 }
 

@@ -100,7 +100,9 @@ TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
     lane.SetActive(c.on);
     if (c.selected) lane.SetActive(false);  // closed on a selected device
     EXPECT_EQ(lane.curveView.Shown, c.shown);
-    if (c.shown) EXPECT_NEAR(lane.curveView.Opacity, c.opacity, 1e-6f);
+    if (c.shown) {
+      EXPECT_NEAR(lane.curveView.Opacity, c.opacity, 1e-6f);
+    }
     EXPECT_FALSE(lane.curveView.TakesMouse);
   }
 }

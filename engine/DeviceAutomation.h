@@ -19,6 +19,7 @@
 #include "curves/BezierChain.h"
 #include "engine/LaneState.h"
 #include "planes/Plane.h"
+#include "planes/Point.h"
 #include "planes/VarTable.h"
 #include "planes/Variable.h"
 #include "widgets/DrawAdjuster.h"
@@ -109,16 +110,9 @@ class DeviceAutomation : public Plane {
   // The automation icon: three linked nodes.
   static void DrawAutomationIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& rect, const ikit::igfx::IBlend& blend);
 
-  // How the curve editor shows over the work area, as the activation rule
-  // leaves it; the editor plane follows it.
-  struct CurveView {
-    bool Shown = false;
-    float Opacity = 1.f;      // while shown
-    bool TakesMouse = false;
-    bool Editing = false;     // open: editable, nodes shown, at EditWeight
-    float EditWeight = 1.f;
-    ikit::igfx::IRECT Rect;   // over the work area's drawing region
-  } curveView;
+  // The curve editor's label at the pointer: the value there in shown units
+  // and its time in milliseconds.
+  BezierChain::TagSystem::Tag MakeHoverTag(const Point& p);
   DrawAdjuster::ContentFunc DrawIcon;
 
   VELMOR::Hub* hub = nullptr;
@@ -154,8 +148,9 @@ class DeviceAutomation : public Plane {
  private:
   // The row's callbacks and the adjuster's options (the end of Construct).
   void ConstructRow();
-  void HideCurve();
-  void ShowCurve(float opacity);
+  // The curve editor over the work area: time axis, colours, labels, and the
+  // right-button gestures that go to the work area.
+  void ConstructCurve();
   bool DeviceSelected() const;
   bool DevicePinned() const;
   void SetDeviceControlsOpacity(float opacity);

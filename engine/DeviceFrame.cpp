@@ -255,6 +255,8 @@ void ThumpkinDevice::FrameIdle() {
     colorPopupCloseRequest = false;
     colorPopup.Remove(graphics);
   }
+  for (DeviceAutomation* lane : lanes)
+    if (lane != nullptr) lane->curve.OnIdle();
   // The paste button takes the mouse only while the clipboard holds a device of this type.
   if (++clipboardCheckCounter > 10) {
     clipboardCheckCounter = 0;

@@ -45,6 +45,8 @@ struct DeviceScreen {
   float SidePanelEdge = 0.f;  // x of the side panel's right edge
   bool SidePanelBlocked = false;
   bool MainMenuOpen = false;  // devices dim to 0.1, colour popups stay hidden
+  std::function<bool()> ShowFreqLabels = [] { return false; };  // the curves' point labels show
+  std::function<float()> LabelScale = [] { return 1.f; };       // "UIScaling" x "LabelSize"
 
   // ---- The view port that shows this chain ----
   struct ViewPort {
@@ -76,6 +78,7 @@ struct DeviceScreen {
   // ---- Styles and skin colours (defaults until the main object links them) ----
   PlaneStyle ControlsPanelStyle{0.1f, ikit::igfx::IColor(255, 36, 34, 58)};
   PlaneStyle IconButtonStyle{0.2f, ikit::igfx::IColor(255, 48, 46, 80)};
+  PlaneStyle CurveLabelStyle{0.2f, ikit::igfx::IColor(220, 30, 28, 48)};  // the curves' labels
   struct Colors {
     VelmorColor BGOn{ikit::igfx::IColor(255, 62, 58, 104)};          // "DeviceCtrl.BG.On"
     VelmorColor BGOff{ikit::igfx::IColor(255, 44, 42, 58)};          // "DeviceCtrl.BG.Off"

@@ -61,6 +61,7 @@ void DeviceAutomation::ConstructRow() {
   }
   // A press on the lamp opens or closes the curve editor.
   adjuster.OnChange = [this] { SetActive(adjuster.IsOn); };
+  ConstructCurve();
 
   if (device != nullptr && device->manager != nullptr) controls.Style = device->manager->DeviceStyle;
   controls.DrawStyle = false;
@@ -91,16 +92,6 @@ void DeviceAutomation::SetDeviceControlsOpacity(float opacity) {
   if (device != nullptr) device->SetControlsOpacity(opacity);
 }
 
-void DeviceAutomation::HideCurve() {
-  curveView.Shown = false;
-  curveView.Editing = false;
-}
-
-void DeviceAutomation::ShowCurve(float opacity) {
-  curveView.Opacity = opacity;
-  curveView.Shown = opacity > 0.f;
-}
-
 // ---- Activation rule ---------------------------------------------------------
 
 void DeviceAutomation::SetActive(bool on) {
@@ -110,27 +101,25 @@ void DeviceAutomation::SetActive(bool on) {
   const bool pinned = DevicePinned();
   if (UseValue || (!selected && !pinned && !on)) {
     adjuster.IsOn = false;
-    curveView.TakesMouse = false;
+    curve.Plane.SetIgnoreMouse(true);
     if (selected) SetDeviceControlsOpacity(1.f);
-    HideCurve();
+    curve.Plane.Hide(true);
   } else if (selected && on) {
     // At most one lane of a selected device has its editor open.
     for (DeviceAutomation* other : device->lanes) {
       if (other == nullptr || other == this) continue;
       other->adjuster.IsOn = false;
       if (other->UseValue) {
-        other->curveView.TakesMouse = false;
-        other->HideCurve();
+        other->curve.Plane.SetIgnoreMouse(true);
+        other->curve.Plane.Hide(true);
       } else {
         other->CloseEditor();
       }
     }
     adjuster.IsOn = true;
     SetDeviceControlsOpacity(device->DeviceInactiveWeight);
-    curveView.Editing = true;
-    curveView.EditWeight = adjuster.OnWeight;
-    ShowCurve(1.f);
-    curveView.TakesMouse = true;
+    curve.SetActive(true, adjuster.OnWeight);
+    curve.Plane.SetIgnoreMouse(false);
   } else {
     // Selected and off, or not selected and pinned or on.
     CloseEditor();
@@ -138,19 +127,18 @@ void DeviceAutomation::SetActive(bool on) {
 }
 
 void DeviceAutomation::CloseEditor() {
-  curveView.Editing = false;
-  curveView.TakesMouse = false;
-  const bool selected = DeviceSelected();
-  if (selected) {
+  curve.ResetSelection();
+  curve.Plane.SetIgnoreMouse(true);
+  // Shown inactive (no nodes, mouse ignored) at an opacity, hidden at 0 or below.
+  if (DeviceSelected()) {
     SetDeviceControlsOpacity(1.f);
-    ShowCurve(WeightToOpacity(adjuster.OffWeight));
+    curve.SetActive(false, WeightToOpacity(adjuster.OffWeight));
   } else if (!DevicePinned()) {
-    if (adjuster.IsOn) HideCurve();
+    if (adjuster.IsOn) curve.Plane.Hide(true);
   } else {
     const float c = WeightToOpacity(adjuster.IsOn ? adjuster.OnWeight : adjuster.OffWeight);
     const float d = device->DeviceInactiveWeight;
-    const float opacity = c > d ? d : (adjuster.IsOn ? std::max(c, 0.1f) : std::max(c, 0.f));
-    ShowCurve(opacity);
+    curve.SetActive(false, c > d ? d : (adjuster.IsOn ? std::max(c, 0.1f) : std::max(c, 0.f)));
   }
 }
 
@@ -188,14 +176,15 @@ void DeviceAutomation::UpdateLayout() {
     const DataPixelBridge* time = screen.View.Time != nullptr ? screen.View.Time : manager.ViewBridge;
     const IRECT d = time != nullptr ? time->GetDataRect(true) : screen.View.DrawRect;
     const IRECT v = screen.View.Scale != nullptr ? screen.View.Scale->GetDataRect(true) : screen.View.DrawRect;
-    curveView.Rect = IRECT(d.L, std::max(v.T, screen.SplitLine()), d.R, std::min(v.B, screen.View.Rect.B));
+    curve.Plane.Layout->SetRect(IRECT(d.L, std::max(v.T, screen.SplitLine()), d.R, std::min(v.B, screen.View.Rect.B)),
+                                true);
   }
   if (const auto row = GetVar()) UpdateBounds(row->Rect);
 }
 
 void DeviceAutomation::Attach(IGfx* graphics, int z) {
   if (graphics == nullptr || device == nullptr) return;
-  (void)z;  // the curve editor's plane goes here once the curve has one
+  curve.Plane.Attach(graphics, z);
   const int b = device->laneTable.Plane.GetControlIndex();
   controls.Attach(graphics, b + 2);
   variable.Attach(graphics, b + 3);
@@ -205,6 +194,7 @@ void DeviceAutomation::Attach(IGfx* graphics, int z) {
 
 void DeviceAutomation::Detach(IGfx* graphics) {
   if (graphics == nullptr) return;
+  curve.Plane.Remove(graphics);
   controls.Remove(graphics);
   variable.Remove(graphics);
 }

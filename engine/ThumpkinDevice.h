@@ -210,8 +210,8 @@ class ThumpkinDevice : public Plane,
   // The frame's planes, colours, popup, buttons and oscillogram
   // (ConstructDevice's last steps).
   void ConstructFrame();
-  // The frame's share of the idle step: a pending popup close, the paste
-  // button's look after the clipboard.
+  // The frame's share of the idle step: a pending popup close, the lanes'
+  // curves, the paste button's look after the clipboard.
   void FrameIdle();
   DeviceAutomation* AddCommonLane(const std::string& key, const std::string& label, double low, double high,
                                   double def, const std::string& unit, const std::string& toolTipTitle,

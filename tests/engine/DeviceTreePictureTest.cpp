@@ -41,8 +41,17 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   OpenEditor();
   manager.SelectDevice(bands.get(), false);
   manager.UpdateHideFromTableStates();
-  bands->mixLane->UseValue = false;  // one lane in automation mode
+  bands->mixLane->UseValue = false;  // one lane in automation mode, closed,
   bands->mixLane->SetActive(false);
+  DeviceAutomation& gain = *bands->gainLane;  // and one open over the work area
+  gain.curve.Points.clear();
+  for (const auto& [x, y] : {std::pair{0.0, 0.85}, {0.22, 0.3}, {0.55, 0.62}, {1.0, 0.5}}) {
+    const bool end = x == 0.0 || x == 1.0;
+    gain.curve.Points.push_back(std::make_shared<VELMOR::BezierSplinePoint>(x, y, 0.5, 0.5, end, false, !end));
+  }
+  gain.curve.OrderPoints(false);
+  gain.UseValue = false;
+  gain.SetActive(true);
   tool->DeviceIsSolo = true;
   manager.UpdateSoloActive();
   FillOutput(*tool, 6.0, 4.0);

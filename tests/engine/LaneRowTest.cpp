@@ -24,6 +24,10 @@ class LaneRowTest : public ScreenFixture {
     const IRECT r = lane.controls.Rect();
     return {static_cast<float>(r.R - 0.25 * (1.0 - lane.LabelFraction) * r.W()), r.MH()};
   }
+  // The curve editor is open: shown, editable, with its nodes.
+  static bool Editing(const DeviceAutomation& lane) {
+    return !lane.curve.Plane.Hidden && !lane.curve.Plane.IgnoreMouse && lane.curve.NodesVisible;
+  }
   void ClickSwitch(DeviceAutomation& lane) {
     const auto [x, y] = SwitchPoint(lane);
     Click(x, y);
@@ -39,31 +43,30 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
   DeviceAutomation& pan = *effect->panLane;
   pan.UseValue = false;  // an open editor on another lane
   pan.SetActive(true);
-  ASSERT_TRUE(pan.curveView.Editing);
+  ASSERT_TRUE(Editing(pan));
   manager.AttachOrderRequested = false;
 
   ClickSwitch(gain);
   EXPECT_FALSE(gain.UseValue);
   EXPECT_TRUE(gain.adjuster.IsOn);
   EXPECT_TRUE(gain.Switched);
-  EXPECT_TRUE(gain.curveView.Editing);
-  EXPECT_TRUE(gain.curveView.Shown);
-  EXPECT_TRUE(gain.curveView.TakesMouse);
-  EXPECT_FLOAT_EQ(gain.curveView.Opacity, 1.f);
+  EXPECT_TRUE(Editing(gain));
+  EXPECT_FLOAT_EQ(gain.curve.Plane.Opacity, 1.f);
   EXPECT_FLOAT_EQ(effect->controlsOpacity, effect->DeviceInactiveWeight);
   EXPECT_TRUE(gain.variable.Hidden);
   EXPECT_TRUE(manager.AttachOrderRequested);
   // The other lane closed: shown faintly at its off weight, not editable.
   EXPECT_FALSE(pan.adjuster.IsOn);
-  EXPECT_FALSE(pan.curveView.Editing);
-  EXPECT_FALSE(pan.curveView.TakesMouse);
-  EXPECT_NEAR(pan.curveView.Opacity, (0.3f - 0.1f) / 0.9f, 1e-6f);
+  EXPECT_FALSE(pan.curve.NodesVisible);
+  EXPECT_TRUE(pan.curve.Plane.IgnoreMouse);
+  EXPECT_FALSE(pan.curve.Plane.Hidden);
+  EXPECT_NEAR(pan.curve.Plane.Opacity, (0.3f - 0.1f) / 0.9f, 1e-6f);
 
   ClickSwitch(gain);
   EXPECT_TRUE(gain.UseValue);
   EXPECT_FALSE(gain.adjuster.IsOn);
-  EXPECT_FALSE(gain.curveView.Shown);
-  EXPECT_FALSE(gain.curveView.TakesMouse);
+  EXPECT_TRUE(gain.curve.Plane.Hidden);
+  EXPECT_TRUE(gain.curve.Plane.IgnoreMouse);
   EXPECT_FLOAT_EQ(effect->controlsOpacity, 1.f);
   EXPECT_FALSE(gain.variable.Hidden);  // the device is selected
 }
@@ -96,14 +99,14 @@ TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
     effect->DeviceInactiveWeight = 0.5f;
     lane.adjuster.OnWeight = c.onWeight;
     lane.adjuster.OffWeight = c.offWeight;
-    lane.curveView.Shown = true;
+    lane.curve.Plane.Hide(false);
     lane.SetActive(c.on);
     if (c.selected) lane.SetActive(false);  // closed on a selected device
-    EXPECT_EQ(lane.curveView.Shown, c.shown);
+    EXPECT_EQ(!lane.curve.Plane.Hidden, c.shown);
     if (c.shown) {
-      EXPECT_NEAR(lane.curveView.Opacity, c.opacity, 1e-6f);
+      EXPECT_NEAR(lane.curve.Plane.Opacity, c.opacity, 1e-6f);
     }
-    EXPECT_FALSE(lane.curveView.TakesMouse);
+    EXPECT_TRUE(lane.curve.Plane.IgnoreMouse);
   }
 }
 
@@ -149,16 +152,37 @@ TEST_F(LaneRowTest, TooltipsOfSwitchValueAndAdjuster) {
 TEST_F(LaneRowTest, TheLampOpensAndClosesTheEditor) {
   DeviceAutomation& pan = *effect->panLane;
   ClickSwitch(pan);
-  ASSERT_TRUE(pan.curveView.Editing);
+  ASSERT_TRUE(Editing(pan));
   // The lamp is the adjuster's right half, in the row's right part.
   const IRECT r = pan.controls.Rect();
   const float x = r.R - 0.25f * (1.f - static_cast<float>(pan.LabelFraction)) * r.W() / 2.f;
   Click(x, r.MH());
   EXPECT_FALSE(pan.adjuster.IsOn);
-  EXPECT_FALSE(pan.curveView.Editing);
+  EXPECT_FALSE(Editing(pan));
   Click(x, r.MH());
   EXPECT_TRUE(pan.adjuster.IsOn);
-  EXPECT_TRUE(pan.curveView.Editing);
+  EXPECT_TRUE(Editing(pan));
+}
+
+TEST_F(LaneRowTest, TheHoverLabelShowsTheValueAndTheTimeAtThePointer) {
+  DeviceAutomation& gain = *effect->gainLane;  // -30 to 30 dB
+  const IRECT r = gain.curve.Plane.Rect();
+  ASSERT_GT(r.H(), 0.f);
+  struct Case {
+    const char* name;
+    float y;
+    const char* value;
+  };
+  for (const Case& c : {Case{"top", r.T, " 30.00dB"}, Case{"bottom", r.B, " -30.00dB"},
+                        Case{"middle", r.MH(), " 0.00dB"}}) {
+    SCOPED_TRACE(c.name);
+    const auto tag = gain.MakeHoverTag(VELMOR::Point{time.DataToPixel(0.5), c.y});
+    ASSERT_EQ(tag.Rows.size(), 2u);
+    EXPECT_EQ(tag.Rows[0].Texts.at(0), c.value);
+    // Half of 480 samples at 48 kHz.
+    EXPECT_EQ(tag.Rows[1].Texts.at(0), " / 5.00 ms ");
+    EXPECT_EQ(tag.Rows[0].SizingTexts.at(0), " -30.00 dB");
+  }
 }
 
 }  // namespace

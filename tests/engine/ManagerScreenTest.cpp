@@ -45,6 +45,35 @@ TEST_F(ManagerScreenTest, TheSelectedDeviceIsOnTopThenThePinnedOnesThenTheRest) 
   EXPECT_GT(ZOf(*a), ZOf(*s));
 }
 
+TEST_F(ManagerScreenTest, AnOpenCurveEditorLiesAboveEveryDevicePanel) {
+  auto a = AddSource(manager, "A", 1.0, 1.0);
+  auto s = AddEffect(manager, "S", 1.0);
+  OpenEditor();
+  manager.SelectDevice(s.get(), false);
+  DeviceAutomation& open = *s->gainLane;
+  DeviceAutomation& closed = *a->panLane;
+  open.UseValue = false;
+  closed.UseValue = false;
+  open.SetActive(true);
+  manager.UpdateAttachOrder();
+  const int openZ = open.curve.Plane.GetControlIndex();
+  const int closedZ = closed.curve.Plane.GetControlIndex();
+  // The open editor: over every device's drawing, under the work area's layer.
+  EXPECT_GT(openZ, ZOf(*s));
+  EXPECT_GT(openZ, closedZ);
+  EXPECT_LT(openZ, workArea.GetControlIndex());
+  // A closed curve stays with its device: above its drawing, under the
+  // selected device's.
+  EXPECT_GT(closedZ, ZOf(*a));
+  EXPECT_LT(closedZ, ZOf(*s));
+
+  // Closing the editor brings its curve back among its device's planes.
+  open.SetActive(false);
+  manager.UpdateAttachOrder();
+  EXPECT_GT(open.curve.Plane.GetControlIndex(), ZOf(*s));
+  EXPECT_LT(open.curve.Plane.GetControlIndex(), ZOf(*s) + static_cast<int>(s->lanes.size()) + 1);
+}
+
 TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   auto top = AddSource(manager, "TOP", 1.0, 1.0);
   auto mid = AddEffect(manager, "MID", 1.0, top.get());

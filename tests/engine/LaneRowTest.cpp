@@ -1,6 +1,8 @@
 // The automation lanes' rows in the controls panel: the mode switch and its
 // transitions, the curve editor's opacities (selected, pinned, closed), a
-// lane that stays static, and the tooltips of switch, value and adjuster.
+// lane that stays static, the tooltips of switch, value and adjuster, an
+// edit of the open curve and the right-button view gestures over it, and the
+// hover label.
 #include "ScreenFixture.h"
 
 namespace enginetest {
@@ -162,6 +164,35 @@ TEST_F(LaneRowTest, TheLampOpensAndClosesTheEditor) {
   Click(x, r.MH());
   EXPECT_TRUE(pan.adjuster.IsOn);
   EXPECT_TRUE(Editing(pan));
+}
+
+TEST_F(LaneRowTest, AnEditOfTheOpenCurveReachesTheManagerAndRightDragsMoveTheView) {
+  DeviceAutomation& gain = *effect->gainLane;
+  ClickSwitch(gain);
+  ASSERT_TRUE(Editing(gain));
+  while (manager.GetUserInteracted()) {
+  }  // the switch itself was a change
+
+  // A double click on empty space inserts a node: one change, reported once.
+  const IRECT r = gain.curve.Plane.Rect();
+  const size_t before = gain.curve.Points.size();
+  DoubleClick(r.L + 0.4f * r.W(), r.T + 0.2f * r.H());
+  EXPECT_EQ(gain.curve.Points.size(), before + 1);
+  effect->needsUpdate = false;
+  effect->OnIdle();
+  EXPECT_TRUE(effect->needsUpdate);  // the curve's change asks for a render
+  EXPECT_TRUE(manager.GetUserInteracted());
+  EXPECT_FALSE(manager.GetUserInteracted());
+
+  // With the right button the work area scrolls and zooms; the curve keeps its nodes.
+  const std::string view = time.GetViewState();
+  const float x = r.L + 0.7f * r.W();
+  const float y = r.T + 0.8f * r.H();
+  Down(x, y, kRight);
+  Drag(x - 60.f, y, -60.f, 0.f, kRight);
+  Up(x - 60.f, y, kRight);
+  EXPECT_NE(time.GetViewState(), view);
+  EXPECT_EQ(gain.curve.Points.size(), before + 1);
 }
 
 TEST_F(LaneRowTest, TheHoverLabelShowsTheValueAndTheTimeAtThePointer) {

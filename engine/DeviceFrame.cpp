@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kTrashImage = "../../../../VelmorClasses/img/b_trashbin.svg";
 constexpr const char* kCopyImage = "../../../../VelmorClasses/img/b_copy.svg";
-constexpr const char* kPasteImage = "../../../../VelmorClasses/img/b_paste.svg";
 const IRECT kGradientArea(0.f, 0.f, 1200.f, 500.f);
 
 VelmorColor Gradient(const char* first, const char* second) {
@@ -190,9 +190,7 @@ void ThumpkinDevice::ConstructFrame() {
   oscillogramAdjuster.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
   oscillogram.Bind(hub, drawRect);
-  oscillogram.Bridge = screen != nullptr && screen->View.Time != nullptr ? screen->View.Time
-                       : manager != nullptr                              ? manager->ViewBridge
-                                                                          : nullptr;
+  oscillogram.Bridge = manager != nullptr ? manager->TimeBridge() : nullptr;
   oscillogram.Data = dsp ? &dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
   deviceDraw.Construct(hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
@@ -412,7 +410,7 @@ IRECT ThumpkinDevice::GetDrawRect(bool limitTop, bool limitBottom, bool keepHori
   if (manager == nullptr) return IRECT();
   const DeviceScreen& screen = manager->Screen;
   const DeviceScreen::ViewPort& view = screen.View;
-  const DataPixelBridge* time = view.Time != nullptr ? view.Time : manager->ViewBridge;
+  const DataPixelBridge* time = manager->TimeBridge();
   const IRECT a = time != nullptr ? time->GetDataRect(true) : view.DrawRect;
   const IRECT b = view.Scale != nullptr ? view.Scale->GetDataRect(true) : view.DrawRect;
   IRECT r(a.L, b.T, a.R, b.B);

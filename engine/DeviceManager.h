@@ -236,6 +236,8 @@ class DeviceManager : public RenderClient {
   } Links;
   // Device constructors take the view port's data bridge.
   DataPixelBridge* ViewBridge = nullptr;
+  // The work area's time axis: the view port's own, else ViewBridge (may be null).
+  DataPixelBridge* TimeBridge() const { return Screen.View.Time != nullptr ? Screen.View.Time : ViewBridge; }
   // One creator per type (index = type); the main object fills them before
   // Construct, which loads the default tree through them.
   std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1> Creators;

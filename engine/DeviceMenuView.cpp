@@ -3,6 +3,7 @@
 // icon), and the menus' colours.
 // Thread: ui.
 #include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
@@ -18,8 +19,6 @@ using ikit::igfx::IGfx;
 using ikit::igfx::IRECT;
 
 namespace {
-
-constexpr const char* kPasteImage = "../../../../VelmorClasses/img/b_paste.svg";
 
 // A line at the row's middle, one size unit in from both ends.
 void DrawSeparator(IGfx& g, const IRECT& r, const IColor& color, float unit) {

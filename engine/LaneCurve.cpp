@@ -32,8 +32,7 @@ void Prepend(PlaneFuncList<F>& list, Callable&& callable) {
 
 void DeviceAutomation::ConstructCurve() {
   DeviceManager* manager = device != nullptr ? device->manager : nullptr;
-  DataPixelBridge* time = nullptr;
-  if (manager != nullptr) time = manager->Screen.View.Time != nullptr ? manager->Screen.View.Time : manager->ViewBridge;
+  DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;
   if (time != nullptr) curve.SetDataPixelBridge(time, 0.f, 1.f);
   curve.Plane.DrawStyle = false;
   curve.NodeColor.SetLink(&LaneColor);
@@ -81,9 +80,7 @@ BezierChain::TagSystem::Tag DeviceAutomation::MakeHoverTag(const Point& p) {
   DeviceManager* manager = device != nullptr ? device->manager : nullptr;
   const int length = device != nullptr ? device->signalLength() : 0;
   const double rate = manager != nullptr ? manager->GetSampleRate() : 0.0;
-  const DataPixelBridge* time = manager == nullptr             ? nullptr
-                                : manager->Screen.View.Time != nullptr ? manager->Screen.View.Time
-                                                                       : manager->ViewBridge;
+  const DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;
   const float at = time != nullptr ? static_cast<float>(time->PixelToData(p.x)) : 0.f;
   const float ms = rate > 0.0 ? static_cast<float>(length) * at / static_cast<float>(rate / 1000.0) : 0.f;
 

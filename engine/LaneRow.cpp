@@ -173,7 +173,7 @@ void DeviceAutomation::UpdateLayout() {
   if (device != nullptr && device->manager != nullptr) {
     const DeviceManager& manager = *device->manager;
     const DeviceScreen& screen = manager.Screen;
-    const DataPixelBridge* time = screen.View.Time != nullptr ? screen.View.Time : manager.ViewBridge;
+    const DataPixelBridge* time = manager.TimeBridge();
     const IRECT d = time != nullptr ? time->GetDataRect(true) : screen.View.DrawRect;
     const IRECT v = screen.View.Scale != nullptr ? screen.View.Scale->GetDataRect(true) : screen.View.DrawRect;
     curve.Plane.Layout->SetRect(IRECT(d.L, std::max(v.T, screen.SplitLine()), d.R, std::min(v.B, screen.View.Rect.B)),

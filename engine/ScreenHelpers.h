@@ -1,6 +1,6 @@
 // Small helpers of the device frame, the header bars, the lane rows and the
-// manager's layout: pointing the hub's tooltip at a region and playing the
-// cursor animation.
+// manager's layout: pointing the hub's tooltip at a region, playing the
+// cursor animation, and the paste icon's image key.
 // Thread: ui. Owns nothing.
 #pragma once
 
@@ -11,6 +11,9 @@
 namespace VELMOR {
 
 class Hub;
+
+// The paste icon of the frame's button and of the add-device menu.
+inline constexpr const char* kPasteImage = "../../../../VelmorClasses/img/b_paste.svg";
 
 // The hub's tooltip takes the region and the text and waits anew for the
 // pointer to rest; the tip it already shows, or nothing without a tooltip,

@@ -149,17 +149,17 @@ void ThumpkinDevice::ConstructFrame() {
     const char* image;
     const char* tip;
   };
-  for (const ButtonSpec& spec :
+  for (const ButtonSpec& entry :
        {ButtonSpec{copyButton, ":B_Copy", kCopyImage,
                    "Copy Device<br>(Copies this Device including it's Sub-Devices to the Clipboard)"},
         ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
                    "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
     PlaneStyle style = buttonStyle;
-    if (hub != nullptr && hub->Images != nullptr) style.Image = hub->Images->GetImage(spec.image, false);
-    spec.button.Construct(hub, name + spec.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
-    spec.button.SetStateStyles(1, &style);
-    spec.button.SetToolTip(spec.tip);
-    spec.button.SetLayerFunction(clip);
+    if (hub != nullptr && hub->Images != nullptr) style.Image = hub->Images->GetImage(entry.image, false);
+    entry.button.Construct(hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
+    entry.button.SetStateStyles(1, &style);
+    entry.button.SetToolTip(entry.tip);
+    entry.button.SetLayerFunction(clip);
   }
   Append(copyButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     if (manager != nullptr) manager->CopyDeviceToClipBoard(this);

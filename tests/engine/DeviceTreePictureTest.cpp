@@ -1,7 +1,8 @@
 // The device tree as the user sees it: header bars in the device table (one
 // device collapsed over its child, one soloed, one armed for deletion), the
-// selected device's lane rows in the controls panel, an oscillogram over the
-// view port and the colour popup, kept as a picture.
+// selected device's lane rows in the controls panel (one closed in automation
+// mode, one with its curve editor open over the work area), an oscillogram
+// over the view port and the colour popup, kept as a picture.
 #include <cmath>
 
 #include "ScreenFixture.h"

@@ -10,55 +10,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
+#include "bench/BenchEditor.h"
 #include "curves/BezierChain.h"
-#include "graphics/IGfxEditorDelegate.h"
-#include "graphics/IGfxSkia.h"
-#include "graphics/PlatformFont.h"
 #include "planes/Hub.h"
 #include "planes/LayoutManager.h"
 
 namespace {
 
-using namespace ikit::igfx;
-
-class BenchDelegate : public IGfxEditorDelegate {
- public:
-  BenchDelegate() : IGfxEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
-
-// The font over a resource's bytes (benchmarks do not use the test helpers).
-class BytesFont : public PlatformFont {
- public:
-  explicit BytesFont(HeapBuffer bytes) : PlatformFont(false), mBytes(std::move(bytes)) {}
-  std::unique_ptr<FontFileData> ReadFontFile() override {
-    auto data = std::make_unique<FontFileData>();
-    if (mBytes.Size() <= 0) return data;
-    std::memcpy(data->bytes.Resize(mBytes.Size()), mBytes.Get(), static_cast<size_t>(mBytes.Size()));
-    data->faceIndex = 0;
-    data->info = FontFaceInfo(data->bytes.Get(), static_cast<size_t>(mBytes.Size()), 0);
-    return data;
-  }
-
- private:
-  HeapBuffer mBytes;
-};
+using namespace benchsupport;
 
 class CurveEditor {
  public:
-  CurveEditor() : mGfx(mDelegate, 1200, 500, 60, 1.f) {
-    mGfx.MakeRasterDrawingSurface();
-    HeapBuffer bytes;
-    if (mGfx.LoadResource("../../../../VelmorClasses/img/Roboto-Regular.ttf", "ttf", bytes)) {
-      BytesFont font(std::move(bytes));
-      mGfx.RegisterFont("Roboto-Regular", &font);
-    }
-    mHub.Layout = new VELMOR::LayoutManager(&mHub);
-    mHub.ShareManagers();
+  CurveEditor() : mGfx(1.f, BenchGfx::Fonts::Roboto) {
+    BuildHub(mHub);
     const IRECT rect(100.f, 100.f, 1100.f, 400.f);
     mChain.Construct(&mHub, "Curve", -1, &rect, nullptr, mHub.Layout->Root.get(), false);
     for (int i = 0; i < 20; ++i) {
@@ -71,7 +37,7 @@ class CurveEditor {
     }
     mChain.OrderPoints(false);
     mChain.Plane.Attach(&mGfx);
-    Frame();
+    DrawDirty(mGfx);
   }
 
   // One drag step of node 7, up and down in turn, and the curve drawn again.
@@ -84,7 +50,7 @@ class CurveEditor {
   // One drag step of node 7 and its frame.
   void DragStep(int step) {
     Move(step);
-    Frame();
+    DrawDirty(mGfx);
   }
   void Move(int step) {
     VELMOR::BezierChain::SplinePoint* p = mChain.Points[7].get();
@@ -104,20 +70,12 @@ class CurveEditor {
   }
   void Redraw() {
     mChain.Redraw();
-    Frame();
+    DrawDirty(mGfx);
   }
   IGfxSkia& Gfx() { return mGfx; }
 
  private:
-  void Frame() {
-    IRECTList rects;
-    if (!mGfx.IsDirty(rects)) return;
-    mGfx.SetAllControlsClean();
-    mGfx.Draw(rects);
-  }
-
-  BenchDelegate mDelegate;
-  IGfxSkia mGfx;
+  BenchGfx mGfx;
   VELMOR::Hub mHub;
   VELMOR::BezierChain mChain;
 };

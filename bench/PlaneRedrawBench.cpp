@@ -6,61 +6,26 @@
 // Thread: ui (the benchmark's main thread). Owns its editor, hub and planes.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchEditor.h"
 #include "foundation/ColorFunctions.h"
-#include "graphics/IGfxEditorDelegate.h"
-#include "graphics/IGfxSkia.h"
-#include "graphics/PlatformFont.h"
 #include "planes/Hub.h"
 #include "planes/LayoutManager.h"
 #include "planes/Plane.h"
 
 namespace {
 
-using namespace ikit::igfx;
-
-class BenchDelegate : public IGfxEditorDelegate {
- public:
-  BenchDelegate() : IGfxEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
-
-// Benchmarks do not use the test helpers: the font over a resource's bytes is
-// written out here.
-class BytesFont : public PlatformFont {
- public:
-  explicit BytesFont(HeapBuffer bytes) : PlatformFont(false), mBytes(std::move(bytes)) {}
-  std::unique_ptr<FontFileData> ReadFontFile() override {
-    auto data = std::make_unique<FontFileData>();
-    if (mBytes.Size() <= 0) return data;
-    std::memcpy(data->bytes.Resize(mBytes.Size()), mBytes.Get(), static_cast<size_t>(mBytes.Size()));
-    data->faceIndex = 0;
-    data->info = FontFaceInfo(data->bytes.Get(), static_cast<size_t>(mBytes.Size()), 0);
-    return data;
-  }
-
- private:
-  HeapBuffer mBytes;
-};
+using namespace benchsupport;
 
 // The editor, its hub and a tree of planes: a background panel, ten row
 // panels, and twenty tiles in each row.
 class PlaneEditor {
  public:
-  explicit PlaneEditor(float scale) : mGfx(mDelegate, 1200, 500, 60, scale) {
-    mGfx.MakeRasterDrawingSurface();
-    HeapBuffer bytes;
-    if (mGfx.LoadResource("../../../../VelmorClasses/img/Roboto-Regular.ttf", "ttf", bytes)) {
-      BytesFont font(std::move(bytes));
-      mGfx.RegisterFont("Roboto-Regular", &font);
-    }
-    mHub.Layout = new VELMOR::LayoutManager(&mHub);
-    mHub.ShareManagers();
+  explicit PlaneEditor(float scale) : mGfx(scale, BenchGfx::Fonts::Roboto) {
+    BuildHub(mHub);
 
     auto& background = Add("Background", IRECT(0, 0, 1200, 500), mHub.Layout->Root.get());
     background.Style.CornerRadius = 0.f;
@@ -98,10 +63,7 @@ class PlaneEditor {
   void RedrawOne(int index) {
     VELMOR::Plane& tile = *mTiles[static_cast<size_t>(index) % mTiles.size()];
     tile.Redraw(&mGfx);
-    IRECTList rects;
-    mGfx.IsDirty(rects);
-    mGfx.SetAllControlsClean();
-    mGfx.Draw(rects);
+    DrawDirty(mGfx);
   }
 
   IGfxSkia& Gfx() { return mGfx; }
@@ -115,13 +77,10 @@ class PlaneEditor {
   }
   void Frame(const IRECT& r) {
     mGfx.SetAllControlsClean();
-    IRECTList rects;
-    rects.Add(r);
-    mGfx.Draw(rects);
+    DrawRect(mGfx, r);
   }
 
-  BenchDelegate mDelegate;
-  IGfxSkia mGfx;
+  BenchGfx mGfx;
   VELMOR::Hub mHub;
   std::vector<std::unique_ptr<VELMOR::Plane>> mPlanes;
   std::vector<VELMOR::Plane*> mTiles;

@@ -7,21 +7,12 @@
 
 #include <memory>
 
+#include "bench/BenchEditor.h"
 #include "graphics/IContainerBase.h"
-#include "graphics/IGfxEditorDelegate.h"
-#include "graphics/IGfxSkia.h"
 
 namespace {
 
-using namespace ikit::igfx;
-
-class BenchDelegate : public IGfxEditorDelegate
-{
-public:
-  BenchDelegate() : IGfxEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
+using namespace benchsupport;
 
 // A knob-like tile: rounded frame, gradient body, stroked value arc.
 class TileControl : public IControl
@@ -70,12 +61,11 @@ private:
   ILayerPtr mLayer;
 };
 
-class OffscreenEditor : public IGfxSkia
+class OffscreenEditor : public BenchGfx
 {
 public:
-  OffscreenEditor(IGfxEditorDelegate& d, float scale) : IGfxSkia(d, 1200, 500, 60, scale)
+  explicit OffscreenEditor(float scale) : BenchGfx(scale)
   {
-    MakeRasterDrawingSurface();
     AddControl(new IPanelControl(IRECT(0, 0, 1200, 500),
                                  IPattern::MakeLinear(0, 0, 0, 500, {IColorStop(IColor(255, 50, 50, 60), 0.f),
                                                                    IColorStop(IColor(255, 20, 20, 24), 1.f)})));
@@ -92,8 +82,7 @@ public:
 
 void RedrawFullEditor(benchmark::State& state)
 {
-  BenchDelegate delegate;
-  OffscreenEditor editor(delegate, float(state.range(0)));
+  OffscreenEditor editor(float(state.range(0)));
   for (auto _ : state)
   {
     editor.SetAllControlsDirty();

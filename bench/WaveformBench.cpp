@@ -9,34 +9,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <numbers>
 #include <vector>
 
-#include "graphics/IGfxEditorDelegate.h"
-#include "graphics/IGfxSkia.h"
+#include "bench/BenchEditor.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "widgets/DataDrawer.h"
 
 namespace {
 
-using namespace ikit::igfx;
-
-class BenchDelegate : public IGfxEditorDelegate {
- public:
-  BenchDelegate() : IGfxEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
-
-class FunctionControl : public IControl {
- public:
-  explicit FunctionControl(const IRECT& r) : IControl(r) {}
-  void Draw(IGfx& g) override { draw(g); }
-  std::function<void(IGfx&)> draw;
-};
+using namespace benchsupport;
 
 std::vector<double> Kick(int n, double detune) {
   std::vector<double> v(static_cast<size_t>(n));
@@ -76,10 +59,8 @@ void BM_WaveformDraw2sStereo(benchmark::State& state) {
   VELMOR::DataDrawer drawers[2];
   Prepare(drawers[0], view, left, IRECT(100, 0, 1100, 250), pyramid);
   Prepare(drawers[1], view, right, IRECT(100, 250, 1100, 500), pyramid);
-  BenchDelegate delegate;
-  IGfxSkia g(delegate, 1200, 500, 60, 1.f);
-  g.MakeRasterDrawingSurface();
-  auto* control = new FunctionControl(IRECT(0, 0, 1200, 500));
+  BenchGfx g;
+  auto* control = new DrawControl(IRECT(0, 0, 1200, 500));
   control->draw = [&](IGfx& gfx) {
     for (VELMOR::DataDrawer& d : drawers) {
       d.Redraw = true;
@@ -87,11 +68,7 @@ void BM_WaveformDraw2sStereo(benchmark::State& state) {
     }
   };
   g.AddControl(control);
-  for (auto _ : state) {
-    IRECTList rects;
-    rects.Add(control->GetRECT());
-    g.Draw(rects);
-  }
+  for (auto _ : state) DrawRect(g, control->GetRECT());
   state.SetLabel(pyramid ? "pyramid" : "direct");
 }
 BENCHMARK(BM_WaveformDraw2sStereo)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -8,61 +8,36 @@
 
 #include <functional>
 
-#include "graphics/IControl.h"
-#include "graphics/IGfxEditorDelegate.h"
-#include "graphics/IGfxSkia.h"
+#include "bench/BenchEditor.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
-#include "planes/LayoutManager.h"
-#include "planes/PlugMaster.h"
 #include "widgets/KeyBoard.h"
 #include "widgets/Knob.h"
 #include "widgets/ToolTips.h"
 
 namespace {
 
-using namespace ikit::igfx;
-
-class BenchDelegate : public IGfxEditorDelegate {
- public:
-  BenchDelegate() : IGfxEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
-
-// A control that draws whatever it is given.
-class Painter : public IControl {
- public:
-  explicit Painter(const IRECT& r) : IControl(r) {}
-  void Draw(IGfx& g) override { draw(g); }
-  std::function<void(IGfx&)> draw;
-};
+using namespace benchsupport;
 
 class WidgetEditor {
  public:
-  WidgetEditor() : mGfx(mDelegate, 1200, 500, 60, 1.f) {
-    mGfx.MakeRasterDrawingSurface();
-    mHub.Layout = new VELMOR::LayoutManager(&mHub);
-    mHub.Master = new VELMOR::PlugMaster(&mHub, "PlugMaster");
-    mHub.ShareManagers();
-    mPainter = new Painter(IRECT(0, 0, 1200, 500));
+  WidgetEditor() {
+    BuildHub(mHub, true);
+    mPainter = new DrawControl(IRECT(0, 0, 1200, 500));
     mGfx.AddControl(mPainter);
   }
   // One frame of the drawing function over the whole editor.
   void Frame(std::function<void(IGfx&)> draw) {
     mPainter->draw = std::move(draw);
-    IRECTList rects;
-    rects.Add(mPainter->GetRECT());
-    mGfx.Draw(rects);
+    DrawRect(mGfx, mPainter->GetRECT());
   }
   VELMOR::Hub& Hub() { return mHub; }
   IGfx& Gfx() { return mGfx; }
 
  private:
-  BenchDelegate mDelegate;
   VELMOR::Hub mHub;
-  IGfxSkia mGfx;
-  Painter* mPainter = nullptr;
+  BenchGfx mGfx;
+  DrawControl* mPainter = nullptr;
 };
 
 void KeyboardFrame(benchmark::State& state, bool zoomed) {

@@ -46,9 +46,11 @@ float CurveTagSystem::LabelUnit() const
   return Chain != nullptr ? Chain->SizeUnit() * TextScale : 0.f;
 }
 
+float CurveTagSystem::TextSize(const Tag& tag) const { return 0.3f * 1.618f * 0.8f * LabelUnit() * tag.TextSizeFactor; }
+
 IRECT CurveTagSystem::MeasureLabel(IGfx& g, const Tag& tag, const Point& at, bool forPlacement) const
 {
-  const float size = 0.3f * 1.618f * 0.8f * LabelUnit() * tag.TextSizeFactor;
+  const float size = TextSize(tag);
   double width = 0.0, height = 0.0;
   for (const Row& row : tag.Rows) {
     double rowWidth = 0.0, rowHeight = size;
@@ -71,7 +73,7 @@ void CurveTagSystem::DrawLabel(IGfx& g, const Tag& tag, const IRECT& placed) con
 {
   if (tag.Rows.empty() || Chain == nullptr) return;
   const IRECT box = KeepRectInside(Chain->ViewRect(), placed);
-  const float size = 0.3f * 1.618f * 0.8f * LabelUnit() * tag.TextSizeFactor;
+  const float size = TextSize(tag);
   g.BeginLayer(nullptr, box, false);
   PlaneStyle style = LabelStyle;
   style.CornerRadius /= static_cast<float>(tag.Rows.size());

@@ -70,6 +70,8 @@ public:
 
 private:
   float LabelUnit() const;
+  // The text size of the tag's label.
+  float TextSize(const Tag& tag) const;
   // The label's box centred on the position (sizing texts with `forPlacement`).
   ikit::igfx::IRECT MeasureLabel(ikit::igfx::IGfx& g, const Tag& tag, const Point& at, bool forPlacement) const;
   // Moves the box inside the plane and draws the label into it.

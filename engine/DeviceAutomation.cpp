@@ -54,13 +54,14 @@ void DeviceAutomation::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* ownerIn, Th
     mOnValueChange();
   };
 
-  curve.Name = name + ":BezierChain";
+  curve.Construct(hub, name + ":BezierChain");
   curve.ResetPoints(false, false, false);
   SetCurveEnds(1.0, 1.0);
-  if (device != nullptr) curve.OnChange = [d = device] { d->requestUpdate(); };
+  if (device != nullptr) curve.SetOnChange([d = device] { d->requestUpdate(); });
 
   controls.ConstructIn(hub, name + ":P_AutoControl", nullptr);
   controls.DrawStyle = false;
+  ConstructRow();
 }
 
 VarChanger* DeviceAutomation::SetRange(double low, double high, double def, std::function<void()>* onChange,
@@ -98,8 +99,10 @@ bool DeviceAutomation::EqualsCopy(const State& copy) const {
 }
 
 bool DeviceAutomation::TakeCurveEdit() {
-  const bool edited = curve.Changed;
-  curve.Changed = false;
+  // The curve's own idle step consumes Changed (asking for a render); a
+  // finished edit stays marked until its owner takes it.
+  const bool edited = curve.EditCommitted;
+  curve.EditCommitted = false;
   return edited;
 }
 

@@ -19,8 +19,10 @@
 #include "curves/BezierChain.h"
 #include "engine/LaneState.h"
 #include "planes/Plane.h"
+#include "planes/Point.h"
 #include "planes/VarTable.h"
 #include "planes/Variable.h"
+#include "widgets/DrawAdjuster.h"
 #include "foundation/VelmorColor.h"
 #include "widgets/DrawAdjuster.h"
 
@@ -80,6 +82,39 @@ class DeviceAutomation : public Plane {
   bool TakeCurveEdit();
   bool TakeValueEdited();
 
+  // ---- The row on screen (LaneRow.cpp, LaneRowDraw.cpp) -----------------------
+  // Opens (on) or closes the curve editor as far as the lane's mode, the
+  // device's selection and pin allow (the activation rule).
+  void SetActive(bool on);
+  // Closes the editor and redraws the row's planes and the lane table.
+  void Deactivate();
+  // The editor closed: shown faintly (by the adjuster's off weight) while the
+  // device is selected, at most at its inactive weight while it is pinned.
+  void CloseEditor();
+  // Lays the row's planes out in `rect` (value editor in the right part).
+  void UpdateBounds(const ikit::igfx::IRECT& rect);
+  // The curve over the work area, the row planes over the lane's row.
+  void UpdateLayout();
+  // The value editor shows in static mode while the device is selected.
+  void ApplyValueEditorVisibility();
+  void Attach(ikit::igfx::IGfx* graphics, int z);
+  void Detach(ikit::igfx::IGfx* graphics);
+  // Whether (x, y) lies on the mode switch (the row's left part); points the
+  // tooltip at the switch when it does.
+  bool HitTestSwitch(float x, float y);
+  void OnControlsMouseUp(float x, float y);
+  void OnVariableMouseOver(const ikit::igfx::IRECT& rect, float x, float y);
+  void OnControlsMouseOver(const ikit::igfx::IRECT& rect, float x, float y);
+  void DrawLabel(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& rect);
+  void DrawControls(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& rect);
+  // The automation icon: three linked nodes.
+  static void DrawAutomationIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& rect, const ikit::igfx::IBlend& blend);
+
+  // The curve editor's label at the pointer: the value there in shown units
+  // and its time in milliseconds.
+  BezierChain::TagSystem::Tag MakeHoverTag(const Point& p);
+  DrawAdjuster::ContentFunc DrawIcon;
+
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
   ThumpkinDevice* device = nullptr;
@@ -111,6 +146,15 @@ class DeviceAutomation : public Plane {
   DrawAdjuster adjuster = DefaultAdjuster();
 
  private:
+  // The row's callbacks and the adjuster's options (the end of Construct).
+  void ConstructRow();
+  // The curve editor over the work area: time axis, colours, labels, and the
+  // right-button gestures that go to the work area.
+  void ConstructCurve();
+  bool DeviceSelected() const;
+  bool DevicePinned() const;
+  void SetDeviceControlsOpacity(float opacity);
+
   bool mValueEdited = false;
   std::function<void()> mOnValueChange = [] {};
 };

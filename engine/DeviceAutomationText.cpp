@@ -44,8 +44,10 @@ bool DeviceAutomation::StringToAutomation(const std::string& text) {
     if (useValue) UseValue = *useValue;
   } catch (const std::exception& e) {
     Logger::LogWith([&] { return "[Thumpkin:DeviceAutomation] lane " + Key + " not read: " + e.what(); });
+    SetActive(adjuster.IsOn);
     return false;
   }
+  SetActive(adjuster.IsOn);
   return true;
 }
 

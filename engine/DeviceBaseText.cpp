@@ -32,6 +32,8 @@ std::string DeviceCommonBlock::Write() const {
 
 DrawAdjuster ThumpkinDevice::DefaultOscillogramAdjuster() {
   DrawAdjuster adjuster;
+  adjuster.IsOn = false;   // no oscillogram until the user asks for one,
+  adjuster.ModeA = false;  // stroked
   adjuster.OnWeight = 0.7f;
   return adjuster;
 }

@@ -67,12 +67,12 @@ bool DeviceManager::EditorOpen() const { return Hub != nullptr && Hub->Graphics(
 void DeviceManager::AttachToEditor(ThumpkinDevice* device) {
   if (device == nullptr || !EditorOpen()) return;
   const int z = Links.WorkAreaZIndex();
-  device->AttachPlanes(Hub->Graphics(), z >= 0 ? z : AttachIndex);
+  device->Attach(Hub->Graphics(), z >= 0 ? z : AttachIndex);
 }
 
 void DeviceManager::DetachFromEditor(ThumpkinDevice* device) {
   if (device == nullptr || !EditorOpen()) return;
-  device->DetachPlanes(Hub->Graphics());
+  device->Detach(Hub->Graphics());
 }
 
 // Takes the device's row (and everything below it) out of the tree, without

@@ -20,6 +20,10 @@ void Log(const char* operation) {
 void DeviceManager::CarryOutRequests() {
   PasteDeviceFromClipBoard();
   DeleteDeviceOnIdle();
+  if (AttachOrderRequested) {
+    AttachOrderRequested = false;
+    UpdateAttachOrder();
+  }
   if (DeleteAllRequested) {
     DeleteAllRequested = false;
     DeleteAllDevices();

@@ -48,11 +48,7 @@ void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle
   Table.Config.PlusRows = true;  // a placeholder row behind every device row, where devices are added
   Table.UnitLength = 150.f;
   Table.UpdateVarRects();
-  // Rows dragged to a new place: the tree changed under the render.
-  Table.OrderCallback = [this] {
-    TerminateProcessThread();
-    if (ThumpkinDevice* selected = GetSelectedDevice()) UpdateSoloAndOnOffStateforMovedOrAddedDevice(selected);
-  };
+  InstallTableCallbacks();
   DeviceStyle = std::move(style);
   LoadDefaultDeviceChain();
 }
@@ -149,6 +145,8 @@ void DeviceManager::CopyAudioToDataDrawers() {
       if (left == nullptr || right == nullptr) continue;
     }
     DeviceDSP::SumNormalized(dsp->displayBuffer, *left, *right, device->signalLength());
+    device->oscillogram.SetData(dsp->displayBuffer);
+    device->ApplyOscillogramColor();
   }
 }
 

@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "engine/DeviceMenu.h"
+#include "engine/DeviceScreen.h"
 #include "engine/RenderClient.h"
 #include "engine/RenderProcessor.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/IColor.h"
 #include "foundation/IText.h"
 #include "planes/PlaneStyle.h"
+#include "planes/Timeout.h"
 #include "planes/VarTable.h"
 #include "widgets/ContextMenu.h"
 
@@ -234,12 +236,49 @@ class DeviceManager : public RenderClient {
   } Links;
   // Device constructors take the view port's data bridge.
   DataPixelBridge* ViewBridge = nullptr;
+  // The work area's time axis: the view port's own, else ViewBridge (may be null).
+  DataPixelBridge* TimeBridge() const { return Screen.View.Time != nullptr ? Screen.View.Time : ViewBridge; }
   // One creator per type (index = type); the main object fills them before
   // Construct, which loads the default tree through them.
   std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1> Creators;
   bool DeleteAllRequested = false;
   bool CommitAfterDeleteAll = false;
   ikit::igfx::IText MenuTextStyle;
+
+  // ---- On screen (ManagerScreen.cpp, ManagerLayout.cpp, DeviceMenuView.cpp) --
+  // The device table's callbacks: plus rows (their sign and the add-device
+  // menu), rows moved, hovering (the fade) and the delete-all menu.
+  void InstallTableCallbacks();
+  // Puts the device table and every listed device into the editor, and out.
+  void Attach(ikit::igfx::IGfx* graphics);
+  void Detach(ikit::igfx::IGfx* graphics);
+  // Re-attaches the devices: the selected one on top, the pinned ones below
+  // it in table order, the rest below them; then the waveforms, the parent
+  // links of envelopes and EQs, the collapse states and every lane table.
+  void UpdateAttachOrder();
+  // The device table's rectangle and row height from the main window's
+  // layout, then every listed device's frame.
+  void UpdateBounds();
+  // The rows' heights and hidden flags from every device's collapse state.
+  void UpdateHideFromTableStates();
+  void ApplyCollapseState(ThumpkinDevice* device, int state);
+  void UpdateAllDataDrawers();
+  // 0..1: fades in while the pointer is over the table, out after it left.
+  float GetTableHoverFade();
+  // The add-device menu at the click point, opened through the hub's menu.
+  void OpenAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
+  void OpenDeleteAllDevicesMenu(float x, float y);
+  // How a row of the manager's menus draws (installed as Links.MenuRowDrawer),
+  // and the menus' colours.
+  ContextMenu::EntryDrawFunc MenuRowDrawing(DeviceMenuLook look, const std::string& caption);
+  void StyleMenu(ContextMenu::Menu& menu);
+
+  DeviceScreen Screen;
+  static constexpr int64_t kTableHoverFadeMs = 200;
+  Timeout TableHoverFade;
+  bool TablePointerOver = false;
+  bool AttachOrderRequested = false;
+  bool TableMenuGuard = false;
 
   // RenderClient.
   int GetSignalLength() const override { return SignalLength; }

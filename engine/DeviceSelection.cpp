@@ -32,8 +32,12 @@ void DeviceManager::SelectDevice(ThumpkinDevice* device, bool scroll) {
 
   Table.Select(row, true);
   if (previous != nullptr && previous != device) previous->onDeselected();
+  for (ThumpkinDevice* other : GetListedDevices())
+    if (other != device) other->HideControls(true);
+  device->HideControls(false);
   device->onSelected();
   UpdateSoloActive();
+  UpdateAttachOrder();
   if (Links.AdvancedOscillograms()) device->views.Restore();
   Links.PlaceViewPortScales();
 

@@ -4,6 +4,7 @@
 
 #include "engine/DeviceManager.h"
 #include "foundation/RandomNumbers.h"
+#include "graphics/IGfx.h"
 
 namespace VELMOR {
 namespace {
@@ -18,6 +19,9 @@ double Identity(double x) { return x; }
 
 ThumpkinDevice::ThumpkinDevice() {
   requestUpdate = [this] { needsUpdate = true; };
+  drawDevice = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT&) {
+    g.FillRect(ikit::igfx::IColor(255, 0, 0, 0), GetDrawRect(true, true, false, false));
+  };
   // Marks the plane as a device's, so that the manager can tell the device
   // of a table row (see DeviceManager::GetDevice).
   UserData = static_cast<void*>(this);
@@ -77,6 +81,7 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
   panLane = AddCommonLane("Pan", "PAN", -1.0, 1.0, 0.0, "", "Device Pan:", 0.5, 0.8, 0.5, Identity, Identity);
   widthLane = AddCommonLane("Width", "WIDTH", 0.0, 100.0, 100.0, "%", "Device Width:", 1.0, 0.8, 0.5, Identity,
                             Identity);
+  ConstructFrame();
 }
 
 DeviceAutomation* ThumpkinDevice::AddCommonLane(const std::string& key, const std::string& label, double low,
@@ -120,6 +125,7 @@ bool ThumpkinDevice::IsSelected() const {
 }
 
 void ThumpkinDevice::OnIdle() {
+  FrameIdle();
   OnIdleGui();
   if ((type == Envelope || type == EQ) && manager != nullptr) {
     ThumpkinDevice* parent = manager->GetParent(this);

@@ -21,6 +21,7 @@
 
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceDSP.h"
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
 #include "foundation/Storage.h"
 #include "planes/Plane.h"
@@ -37,7 +38,9 @@ class DeviceManager;
 class Hub;
 class VelmorThumpkin;
 
-class ThumpkinDevice : public Plane, public std::enable_shared_from_this<ThumpkinDevice> {
+class ThumpkinDevice : public Plane,
+                       public DeviceFrameMembers,
+                       public std::enable_shared_from_this<ThumpkinDevice> {
  public:
   using DeviceDSP = VELMOR::DeviceDSP;
   using DeviceAutomation = VELMOR::DeviceAutomation;
@@ -104,6 +107,51 @@ class ThumpkinDevice : public Plane, public std::enable_shared_from_this<Thumpki
   // throws). Selects the device when the text says it was selected.
   bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text);
 
+  // ---- The frame on screen (DeviceFrame.cpp, DeviceColorPopup.cpp) ----------
+  // Puts the device's planes into the editor: the oscillogram and the lanes
+  // from z on, the controls above the device-controls panel. Nothing until
+  // the manager's table or one of its devices is attached.
+  void Attach(ikit::igfx::IGfx* graphics, int z);
+  void Detach(ikit::igfx::IGfx* graphics);
+  // Lays the frame out from the view port and the device-controls panel,
+  // then runs slot 4.
+  void UpdateBaseBounds();
+  // Hides or shows the controls panel, lanes and own planes; applies the
+  // controls opacity: 1 selected, DeviceInactiveWeight pinned, else 0.
+  void HideControls(bool hide);
+  // Opens or closes the side panel; a width of -1 keeps the width.
+  void SetSidePanel(bool open, float width);
+  // The device's drawing area in the view port.
+  ikit::igfx::IRECT GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const;
+  // The adjuster's change callback, then the display plane of device drawings redraws.
+  void RefreshOscillogram();
+  // Applies an opacity to the device's own planes through slot 10 (0.1 while
+  // the main menu is open) when it differs from the last one applied.
+  void SetControlsOpacity(float opacity);
+  void DrawColorOptions(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void PickColorOption(float x, float y);
+
+  // ---- The header bar (DeviceHeader*.cpp) ------------------------------------
+  // The header bar's callbacks on the device's plane.
+  void RemoteFunctions();
+  void HeaderLayout(const ikit::igfx::IRECT& rect);
+  void DrawHeader(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void ShowHeaderToolTip(float x, float y);
+  void OnHeaderMouseDown(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseDrag(float x, float y, float dx, float dy, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseUp(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseDouble(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseOver(float x, float y);
+  void OnHeaderMouseOut(ikit::igfx::IGfx* graphics);
+  // The selected colour option (its index clamped into the list) as the
+  // oscillogram's line colour, with the view port's display scale.
+  void ApplyOscillogramColor();
+  // The device's row lies below another device's.
+  bool DeviceIsChild();
+  ThumpkinDevice* GetParentDevice() const;
+  // Every ancestor device is on (the device's own switch does not count).
+  bool ParentsAreOn() const;
+
   // The twelve operations, in slot order.
   virtual std::string StateToString() { return "not assigned"; }
   virtual void StringToState(StorageProcessor::StorageItem* item, const std::string& text) {}
@@ -154,11 +202,17 @@ class ThumpkinDevice : public Plane, public std::enable_shared_from_this<Thumpki
   int OSCColorIndex = 0;    // oscillogram colour, 0..4
   bool SidePanelIsOpen = false;
   float SidePanelWidthPerc = 2.2f;
-  // The oscillogram settings as a fresh device has them (OnWeight 0.7).
+  // The oscillogram settings as a fresh device has them (off, stroked, OnWeight 0.7).
   static DrawAdjuster DefaultOscillogramAdjuster();
   DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
 
  private:
+  // The frame's planes, colours, popup, buttons and oscillogram
+  // (ConstructDevice's last steps).
+  void ConstructFrame();
+  // The frame's share of the idle step: a pending popup close, the lanes'
+  // curves, the paste button's look after the clipboard.
+  void FrameIdle();
   DeviceAutomation* AddCommonLane(const std::string& key, const std::string& label, double low, double high,
                                   double def, const std::string& unit, const std::string& toolTipTitle,
                                   double curveEnds, double rowLength, double labelFraction,

@@ -4,7 +4,11 @@
 
 namespace ikit::igfx {
 
-constexpr int kBlendDefault = 0;
+// Method codes as the renderer maps them; these are the ones drawing code names.
+constexpr int kBlendDefault = 0;         // source over
+constexpr int kBlendDestinationIn = 5;   // keeps what lies under the source's ink (masks)
+constexpr int kBlendDestinationOut = 6;  // clears what lies under the source's ink
+constexpr int kBlendAdditive = 8;        // adds source and destination
 
 struct IBlend
 {

@@ -18,9 +18,6 @@ using ikit::igfx::ILayerPtr;
 
 namespace {
 
-// Destination-in: the mask keeps what lies under its opaque parts.
-constexpr int kBlendDestinationIn = 5;
-
 bool IsEmptyArea(const IRECT& r) { return r.R <= r.L || r.B <= r.T; }
 
 void PaintAt(IGfx& g, ILayerPtr& layer, const IRECT& at, const IBlend* blend) {
@@ -117,7 +114,7 @@ void Plane::PaintCached(IGfx& g, const IRECT& visible) {
   const IRECT area = (*cached)->GetBounds() == paint ? (*cached)->GetBounds() : paint;
   g.BeginLayer(nullptr, area, false);
   PaintAt(g, *cached, area, nullptr);
-  const IBlend cut(kBlendDestinationIn, blend.mWeight);
+  const IBlend cut(ikit::igfx::kBlendDestinationIn, blend.mWeight);  // the mask keeps what lies under its ink
   if (mask) g.PaintLayer(mask, &cut);
   ILayerPtr composed = g.EndLayer();
   PaintAt(g, composed, paint, nullptr);

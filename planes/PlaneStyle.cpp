@@ -23,8 +23,6 @@ using ikit::igfx::IPattern;
 
 namespace {
 
-float ShorterSide(const IRECT& r) { return std::min(r.W(), r.H()); }
-
 // The resolved colour's pattern, re-aimed over r at the colour's angle.
 IPattern Aimed(VelmorColor& color, const IRECT& r, bool fitted) {
   VelmorColor* end = color.Resolve();

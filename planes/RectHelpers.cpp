@@ -172,8 +172,7 @@ IRECT GetRectZone(const IRECT& r, float x, float y, double e, int* zone) {
   IRECT cell = Make(xs[col], ys[row], xs[col + 1], ys[row + 1]);
   if (number == 5) {
     const IRECT core = ScaleRectAboutCentre(cell, 0.66);
-    const bool inCore = x >= core.L && x <= core.R && y >= core.T && y <= core.B;
-    if (!inCore) number = 10;
+    if (!InsideInclusive(core, x, y)) number = 10;
     else cell = core;
   }
   if (zone) *zone = number;

@@ -1,12 +1,13 @@
 // Rectangle geometry of the toolkit: fitting, squares, slices, fractions,
 // keeping inside, proportional mapping between rectangles, label and popup
-// placement and the 3 x 3 zone hit test. A placement at fractions (ax, ay)
-// puts a w' x h' rectangle inside a w x h one at left = L + (w - w') * ax,
-// top = T + (h - h') * ay. Arithmetic is done in double precision and each
-// edge stored as a float.
+// placement, inclusive hit tests and the 3 x 3 zone hit test. A placement at
+// fractions (ax, ay) puts a w' x h' rectangle inside a w x h one at
+// left = L + (w - w') * ax, top = T + (h - h') * ay. Arithmetic is done in
+// double precision and each edge stored as a float.
 // Thread: any (pure functions). Owns nothing.
 #pragma once
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -51,6 +52,12 @@ IRECT KeepRectInside(const IRECT& bounds, const IRECT& r);
 IRECT MapRectBetween(const IRECT& from, const IRECT& to, const IRECT& r);
 // Equal rectangles, or a strict overlap (rectangles that only touch do not).
 bool RectsOverlap(const IRECT& a, const IRECT& b);
+// All four edges count as inside (IRECT::Contains leaves right and bottom out).
+constexpr bool InsideInclusive(const IRECT& r, float x, float y) {
+  return x >= r.L && x <= r.R && y >= r.T && y <= r.B;
+}
+// min(w, h).
+inline float ShorterSide(const IRECT& r) { return std::min(r.W(), r.H()); }
 
 // Search settings of FindFreeRectAround.
 struct LabelSearch {

@@ -23,8 +23,6 @@ using ikit::igfx::IRECT;
 
 namespace {
 
-bool Overlaps(const IRECT& a, const IRECT& b) { return a == b || RectsOverlap(a, b); }
-
 IColor Brighten(const IColor& c, float k) {
   auto channel = [k](int v) { return std::clamp(static_cast<int>(v * k), 0, 255); };
   return IColor(c.A, channel(c.R), channel(c.G), channel(c.B));
@@ -196,7 +194,7 @@ void VarTable::DrawRowPlane(IGfx& g, const RowPtr& row, const IRECT& rect) {
   if (row->Variable) row->Variable->EntryOwner = Plane.Control;
   plane.Layout->SetRect(rect, true);
   plane.Cached = false;
-  const bool visible = rect == mDrawRect || Overlaps(rect, mDrawRect);
+  const bool visible = RectsOverlap(rect, mDrawRect);
   if (!row->ValueRow || row->Hidden) {
     if (visible && !row->Hidden) plane.Draw(&g, plane.Control, rect);
   } else {
@@ -207,7 +205,7 @@ void VarTable::DrawRowPlane(IGfx& g, const RowPtr& row, const IRECT& rect) {
     plane.DrawStyle = false;
     plane.Cached = false;
     plane.Layout->SetRect(valueArea, true);
-    if (valueArea == mDrawRect || Overlaps(valueArea, mDrawRect)) plane.Draw(&g, plane.Control, valueArea);
+    if (RectsOverlap(valueArea, mDrawRect)) plane.Draw(&g, plane.Control, valueArea);
     // No named row leaves the largest float as the size: then no name shows.
     const bool sized = NameText.mSize >= 1.f && NameText.mSize < std::numeric_limits<float>::max();
     if (sized && !row->Name.empty()) {

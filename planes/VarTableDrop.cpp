@@ -5,15 +5,11 @@
 
 #include <algorithm>
 
+#include "planes/RectHelpers.h"
+
 namespace VELMOR {
 
 using ikit::igfx::IRECT;
-
-namespace {
-
-bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
-
-}  // namespace
 
 void VarTable::UpdateDropTarget(float x, float y) {
   const RowPtr dragged = Selected.lock();
@@ -51,10 +47,10 @@ void VarTable::UpdateDropTarget(float x, float y) {
 
   for (size_t i = 0; i < LaidOut.size(); ++i) {
     const RowPtr row = LaidOut[i].Row.lock();
-    if (!row || !Inside(row->Rect, x, y)) continue;
+    if (!row || !InsideInclusive(row->Rect, x, y)) continue;
     int mode = 0;
     if (row->PlusRow) mode = 1;
-    else if (Inside(DropZone(row), x, y)) mode = 2;
+    else if (InsideInclusive(DropZone(row), x, y)) mode = 2;
     if (mode == 0) continue;
     DropTarget = row;
     DropMode = mode;

@@ -8,6 +8,7 @@
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
+#include "planes/RectHelpers.h"
 #include "planes/Variable.h"
 
 namespace VELMOR {
@@ -18,8 +19,6 @@ using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
 namespace {
-
-bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
 
 // Value rows take presses over their value area (the name area is text).
 IRECT PressArea(const VarTable::Var& row, float defaultFraction) {
@@ -150,7 +149,7 @@ void VarTable::OnTableMouseDown(float x, float y, const IMouseMod& mod) {
   UpdateVarRects();
   for (const LaidOutRow& laid : LaidOut) {
     const RowPtr row = laid.Row.lock();
-    if (!row || !row->TakesMouse || !Inside(row->Rect, x, y)) continue;
+    if (!row || !row->TakesMouse || !InsideInclusive(row->Rect, x, y)) continue;
     Pressed = row;
     if (mod.L && !row->PlusRow && Config.SelectOnPress) {
       const RowPtr before = Selected.lock();
@@ -198,7 +197,7 @@ void VarTable::OnTableMouseUp(float x, float y, const IMouseMod& mod) {
   if (mod.R && Pressed.expired()) {
     for (const LaidOutRow& laid : LaidOut) {
       const RowPtr row = laid.Row.lock();
-      if (row && row->TakesMouse && Inside(row->Rect, x, y)) Pressed = row;
+      if (row && row->TakesMouse && InsideInclusive(row->Rect, x, y)) Pressed = row;
     }
   }
   const RowPtr pressed = Pressed.lock();
@@ -226,7 +225,7 @@ void VarTable::OnTableMouseOver(float x, float y, const IMouseMod& mod, bool onc
     const RowPtr row = laid.Row.lock();
     if (!row || !row->Plane) continue;
     VELMOR::Plane& plane = *row->Plane;
-    if (Inside(row->Rect, x, y)) {
+    if (InsideInclusive(row->Rect, x, y)) {
       Hovered = row;
       any = true;
       if (once) plane.MouseOverOnce(plane.Control, row->Rect, x, y, mod);

@@ -32,8 +32,6 @@ IRECT ShrinkHeight(const IRECT& r, float fraction) {
   return IRECT(r.L, r.MH() - h / 2.f, r.R, r.MH() + h / 2.f);
 }
 
-float ShorterSide(const IRECT& r) { return std::min(r.W(), r.H()); }
-
 void FillRounded(IGfx& g, const IRECT& r, float radius, const ikit::igfx::IPattern& pattern) {
   PathRoundedRect(g, r, radius, radius, radius, radius);
   g.PathFill(pattern);

@@ -2,6 +2,8 @@
 // data is read the same way whatever its compression type. Thread: any.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "samples/AudioFile.h"
 #include "samples/PcmFrames.h"
@@ -28,31 +30,25 @@ bool ReadSignature(ByteCursor& c) {
 }
 
 // The first pass: until both "COMM" and "SSND" were seen, or (stopAtSsnd) at
-// the first "SSND". Chunks are skipped with their pad byte.
+// the first "SSND". A chunk header counts only when its id and size are
+// whole.
 void WalkChunks(ByteCursor& c, AiffHeader& h, bool stopAtSsnd) {
-  char id[4];
-  while (!(h.haveComm && h.haveSsnd)) {
-    if (!c.ReadId(id) || c.Remaining() < 4) break;
-    const uint32_t size = c.U32BE();
-    const uint64_t start = c.Position();
-    if (ByteCursor::IdIs(id, "COMM")) {
+  Chunk chunk;
+  while (!(h.haveComm && h.haveSsnd) && c.Remaining() >= 8 && ReadChunk(c, true, chunk)) {
+    if (chunk.Is("COMM")) {
       h.channels = c.U16BE();
       h.frames = c.U32BE();
       h.bits = c.U16BE();
-      h.rate = ReadExtended80(c);
-      c.Seek(start + size);  // an AIFC compression type and name are not read
+      h.rate = ReadExtended80(c);  // an AIFC compression type and name are not read
       h.haveComm = true;
-    } else if (ByteCursor::IdIs(id, "SSND")) {
-      h.ssndSize = size;
+    } else if (chunk.Is("SSND")) {
+      h.ssndSize = chunk.Size;
       h.ssndOffset = c.U32BE();
       c.U32BE();  // block size, not used
       h.haveSsnd = true;
       if (stopAtSsnd) return;
-      c.Seek(start + size);
-    } else {
-      c.Skip(size);
     }
-    if (size & 1u) c.Skip(1);
+    c.Seek(chunk.Next());
   }
 }
 
@@ -72,54 +68,41 @@ bool SampleDataFits(ByteCursor& c, const AiffHeader& h) {
 }
 
 Data ReadAiffChecked(ByteSource& source, uint64_t maxFrames) {
-  Data d;
   ByteCursor c(source);
-  if (!ReadSignature(c)) return d;
+  if (!ReadSignature(c)) return {};
   AiffHeader h;
   WalkChunks(c, h, false);
-  if (!h.haveComm || !h.haveSsnd || h.channels == 0 || h.bits == 0 || h.frames == 0) return d;
-  if (!std::isfinite(h.rate) || h.rate < 1.0 || h.bits / 8 == 0) return d;
+  if (!h.haveComm || !h.haveSsnd || h.channels == 0 || h.bits == 0 || h.frames == 0) return {};
+  if (!std::isfinite(h.rate) || h.rate < 1.0 || h.bits / 8 == 0) return {};
 
   // Second pass: to the first "SSND" again.
   c.Seek(12);
-  char id[4];
+  Chunk chunk;
   while (true) {
-    if (!c.ReadId(id)) return d;  // the end of the file without "SSND"
-    const uint32_t size = c.U32BE();
-    if (ByteCursor::IdIs(id, "SSND")) break;
-    c.Skip(size);
-    if (size & 1u) c.Skip(1);
+    if (!ReadChunk(c, true, chunk)) return {};  // the end of the file without "SSND"
+    if (chunk.Is("SSND")) break;
+    c.Seek(chunk.Next());
   }
   c.U32BE();  // offset and block size, known from the first pass
   c.U32BE();
-  if (!SampleDataFits(c, h)) return d;
+  if (!SampleDataFits(c, h)) return {};
 
   const uint64_t kept = std::min<uint64_t>(h.frames, maxFrames);
-  if (!ReadFrames(c, kept, h.channels, h.bits / 8, true, IntegerCoding(h.bits, false), d.Channels)) return {};
-  d.SampleRate = h.rate;
-  d.BitsPerSample = h.bits;
-  d.ChannelCount = h.channels;
-  d.Frames = kept;
-  d.Ok = true;
-  return d;
+  std::vector<std::vector<double>> channels;
+  if (!ReadFrames(c, kept, h.channels, h.bits / 8, true, IntegerCoding(h.bits, false), channels)) return {};
+  return StreamData(h.rate, h.bits, h.channels, kept, std::move(channels));
 }
 
 Data ReadAiffInfoChecked(ByteSource& source) {
-  Data d;
   ByteCursor c(source);
-  if (!ReadSignature(c)) return d;
+  if (!ReadSignature(c)) return {};
   AiffHeader h;
   WalkChunks(c, h, true);
   // "COMM" must come before the first "SSND"; a frame count of 0 and widths
   // below 8 bits are accepted here.
-  if (!h.haveComm || !h.haveSsnd || h.channels == 0 || h.bits == 0) return d;
-  if (!std::isfinite(h.rate) || h.rate <= 1.0 || !SampleDataFits(c, h)) return d;
-  d.SampleRate = h.rate;
-  d.BitsPerSample = h.bits;
-  d.ChannelCount = h.channels;
-  d.Frames = h.frames;
-  d.Ok = true;
-  return d;
+  if (!h.haveComm || !h.haveSsnd || h.channels == 0 || h.bits == 0) return {};
+  if (!std::isfinite(h.rate) || h.rate <= 1.0 || !SampleDataFits(c, h)) return {};
+  return StreamData(h.rate, h.bits, h.channels, h.frames);
 }
 
 }  // namespace

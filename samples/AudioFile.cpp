@@ -21,20 +21,13 @@ Data ReadFile(const std::u16string& path, Reader&& reader) noexcept {
 }
 
 Data ReadFlacChecked(ByteSource& source, uint64_t maxFrames, bool withChannels) {
-  Data d;
   ByteCursor c(source);
   char id[4];
-  if (!c.ReadId(id) || !ByteCursor::IdIs(id, "fLaC")) return d;
-  d.SampleRate = 44100.0;
-  d.BitsPerSample = 16;
-  d.ChannelCount = 2;
-  d.Frames = 44100;
-  if (withChannels) {
-    d.Frames = std::min<uint64_t>(d.Frames, maxFrames);
-    d.Channels.assign(2, std::vector<double>(static_cast<size_t>(d.Frames), 0.0));
-  }
-  d.Ok = true;
-  return d;
+  if (!c.ReadId(id) || !ByteCursor::IdIs(id, "fLaC")) return {};
+  const uint64_t frames = withChannels ? std::min<uint64_t>(44100, maxFrames) : 44100;
+  std::vector<std::vector<double>> channels;
+  if (withChannels) channels.assign(2, std::vector<double>(static_cast<size_t>(frames), 0.0));
+  return StreamData(44100.0, 16, 2, frames, std::move(channels));
 }
 
 }  // namespace

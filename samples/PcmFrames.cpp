@@ -1,9 +1,10 @@
-// PCM decoding for the file readers. Thread: any.
+// Chunk headers, PCM decoding and results for the file readers. Thread: any.
 #include "samples/PcmFrames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace VELMOR::AudioFile {
 namespace {
@@ -68,6 +69,25 @@ bool ReadFrames(ByteCursor& cursor, uint64_t frames, int channels, int bytesPerS
     done += n;
   }
   return true;
+}
+
+bool ReadChunk(ByteCursor& cursor, bool bigEndian, Chunk& chunk) {
+  if (!cursor.ReadId(chunk.Id)) return false;
+  chunk.Size = bigEndian ? cursor.U32BE() : cursor.U32LE();
+  chunk.Body = cursor.Position();
+  return true;
+}
+
+Data StreamData(double sampleRate, int bitsPerSample, int channelCount, uint64_t frames,
+                std::vector<std::vector<double>> channels) {
+  Data d;
+  d.Channels = std::move(channels);
+  d.SampleRate = sampleRate;
+  d.BitsPerSample = bitsPerSample;
+  d.ChannelCount = channelCount;
+  d.Frames = frames;
+  d.Ok = true;
+  return d;
 }
 
 }  // namespace VELMOR::AudioFile

@@ -1,17 +1,40 @@
-// What the audio file readers share: reading interleaved PCM frames into
-// channels of doubles (integer samples of 1 to 4 bytes in either byte order, 8-bit
-// unsigned for WAV, 32-bit IEEE floats, any other width as silence), and the
-// guard that keeps every error inside a reader.
+// What the audio file readers share: the chunk headers of RIFF and IFF
+// files, reading interleaved PCM frames into channels of doubles (integer
+// samples of 1 to 4 bytes in either byte order, 8-bit unsigned for WAV,
+// 32-bit IEEE floats, any other width as silence), the result of a read, and
+// the guard that keeps every error inside a reader.
 // Thread: any (pure). Owns nothing.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "samples/AudioFile.h"
 #include "samples/ByteSource.h"
 
 namespace VELMOR::AudioFile {
+
+// The header of a chunk of a RIFF (little-endian) or IFF (big-endian) file:
+// four id bytes and a 32-bit size, then the body, padded to an even length.
+struct Chunk {
+  char Id[4] = {};
+  uint32_t Size = 0;
+  uint64_t Body = 0;  // where the body starts
+  bool Is(std::string_view id) const { return ByteCursor::IdIs(Id, id); }
+  // Where the next chunk starts: behind the body and its pad byte.
+  uint64_t Next() const { return Body + Size + (Size & 1u); }
+};
+
+// Reads the chunk header at the cursor and leaves the cursor at the body.
+// False when fewer than four bytes are left for the id; a size cut short
+// reads as 0.
+bool ReadChunk(ByteCursor& cursor, bool bigEndian, Chunk& chunk);
+
+// A successful read of a stream of `frames` frames per channel, with the
+// samples of a full reader (none from a header reader).
+Data StreamData(double sampleRate, int bitsPerSample, int channelCount, uint64_t frames,
+                std::vector<std::vector<double>> channels = {});
 
 enum class SampleCoding {
   SignedInt,     // two's complement, scaled by 2^(bits - 1)

@@ -3,6 +3,8 @@
 // (tag 0xFFFE) reads as integer data whatever its sub-format; other widths
 // read as silence of the right length. Thread: any.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "samples/AudioFile.h"
 #include "samples/PcmFrames.h"
@@ -30,27 +32,29 @@ bool WalkChunks(ByteCursor& c, WavHeader& h, bool stopAtData) {
   if (!c.ReadId(id) || !ByteCursor::IdIs(id, "RIFF")) return false;
   c.U32LE();  // RIFF size, not used
   if (!c.ReadId(id) || !ByteCursor::IdIs(id, "WAVE")) return false;
-  while (!(h.haveFmt && h.haveData)) {
-    if (!c.ReadId(id)) break;
-    const uint32_t size = c.U32LE();
-    if (ByteCursor::IdIs(id, "fmt ")) {
+  Chunk chunk;
+  while (!(h.haveFmt && h.haveData) && ReadChunk(c, false, chunk)) {
+    if (chunk.Is("fmt ")) {
       h.format = c.U16LE();
       h.channels = c.U16LE();
       h.rate = c.U32LE();
       c.Skip(6);  // byte rate and block align
       h.bits = c.U16LE();
-      if (size > 16) c.Skip(size - 16);  // the extension of an extended header is not read
       h.haveFmt = true;
-    } else if (ByteCursor::IdIs(id, "data")) {
-      h.dataStart = c.Position();
-      h.dataSize = size;
+      // The extension of an extended header is not read. A header shorter
+      // than these 16 bytes was read whole all the same: the walk goes on
+      // behind what was read.
+      if (chunk.Size < 16) {
+        c.Skip(chunk.Size & 1u);
+        continue;
+      }
+    } else if (chunk.Is("data")) {
+      h.dataStart = chunk.Body;
+      h.dataSize = chunk.Size;
       h.haveData = true;
       if (stopAtData) return true;
-      c.Skip(size);
-    } else {
-      c.Skip(size);
     }
-    if (size & 1u) c.Skip(1);
+    c.Seek(chunk.Next());
   }
   return true;
 }
@@ -64,10 +68,9 @@ bool Usable(const WavHeader& h, const ByteCursor& c) {
 }
 
 Data ReadWavChecked(ByteSource& source, uint64_t maxFrames) {
-  Data d;
   ByteCursor c(source);
   WavHeader h;
-  if (!WalkChunks(c, h, false) || !Usable(h, c)) return d;
+  if (!WalkChunks(c, h, false) || !Usable(h, c)) return {};
 
   const int bytesPerSample = h.bits / 8;
   const uint64_t frames = h.dataSize / static_cast<uint64_t>(bytesPerSample) / h.channels;
@@ -76,26 +79,16 @@ Data ReadWavChecked(ByteSource& source, uint64_t maxFrames) {
   const SampleCoding coding = h.bits == 32 && h.format == kFormatFloat ? SampleCoding::Float32
                                                                        : IntegerCoding(h.bits, true);
   c.Seek(h.dataStart);
-  if (!ReadFrames(c, kept, h.channels, bytesPerSample, false, coding, d.Channels)) return {};
-  d.SampleRate = h.rate;
-  d.BitsPerSample = h.bits;
-  d.ChannelCount = h.channels;
-  d.Frames = kept;
-  d.Ok = true;
-  return d;
+  std::vector<std::vector<double>> channels;
+  if (!ReadFrames(c, kept, h.channels, bytesPerSample, false, coding, channels)) return {};
+  return StreamData(h.rate, h.bits, h.channels, kept, std::move(channels));
 }
 
 Data ReadWavInfoChecked(ByteSource& source) {
-  Data d;
   ByteCursor c(source);
   WavHeader h;
-  if (!WalkChunks(c, h, true) || !Usable(h, c) || h.rate == 0) return d;
-  d.SampleRate = h.rate;
-  d.BitsPerSample = h.bits;
-  d.ChannelCount = h.channels;
-  d.Frames = h.dataSize / (static_cast<uint64_t>(h.channels) * (h.bits / 8));
-  d.Ok = true;
-  return d;
+  if (!WalkChunks(c, h, true) || !Usable(h, c) || h.rate == 0) return {};
+  return StreamData(h.rate, h.bits, h.channels, h.dataSize / (static_cast<uint64_t>(h.channels) * (h.bits / 8)));
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ using ikit::igfx::IText;
 namespace {
 
 constexpr const char* kSettingsIcon = "../../../../VelmorClasses/img/b_settings.svg";
-constexpr int kBlendDestinationIn = 5;
 
 }  // namespace
 
@@ -234,7 +233,7 @@ void WaveSettingsPanel::DrawRows(IGfx& g) {
   g.BeginLayer(nullptr, IconRect, false);
   g.FillRect(Editor->SettingsBorderColor.GetColor(), IconRect);
   IRECT area = IconRect;
-  const IBlend cut(kBlendDestinationIn, 1.f);
+  const IBlend cut(ikit::igfx::kBlendDestinationIn, 1.f);
   DrawSVGFitted(g, area, SettingsIcon->SVG.get(), &cut, 0.6f, 0.5f, 0.5f);
   ILayerPtr icon = g.EndLayer();
   if (icon) g.PaintLayer(icon, nullptr);

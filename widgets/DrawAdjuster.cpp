@@ -27,8 +27,6 @@ namespace {
 constexpr float kMinWeight = 0.1f;
 constexpr float kMaxWeight = 1.f;
 
-float Shorter(const IRECT& r) { return std::min(r.W(), r.H()); }
-
 void FillPath(IGfx& g, const IPattern& pattern) { g.PathFill(pattern, IFillStyle()); }
 
 }  // namespace
@@ -60,7 +58,7 @@ void DrawAdjuster::Draw(IGfx& g, const IRECT& a, const IRECT& b) {
   DrawRect = IsNoRect(b) ? a : b;
   const IRECT w = GetWeightRect(true);
   const IRECT t = GetToggleRect(true);
-  const float r = 0.2f * Shorter(DrawRect);
+  const float r = 0.2f * ShorterSide(DrawRect);
 
   g.PathClear();
   PathRoundedRect(g, w, r, 0.f, r, 0.f);
@@ -72,10 +70,10 @@ void DrawAdjuster::Draw(IGfx& g, const IRECT& a, const IRECT& b) {
   const IPattern marker = OnLocked ? LockedPattern : (IsOn ? OrientedColor(OnColor, t) : OrientedColor(OffColor, t));
   g.PathClear();
   if (RoundMarker && !OnLocked) {
-    g.AddCircleToPath(t.MW(), t.MH(), 0.2f * Shorter(t));
+    g.AddCircleToPath(t.MW(), t.MH(), 0.2f * ShorterSide(t));
   } else {
     const IRECT bar = SubRectByFraction(t, 0.3, 0.5, 0.5, 0.5);
-    const float br = 0.1f * Shorter(t);
+    const float br = 0.1f * ShorterSide(t);
     g.AddRoundRectToPath(bar, br, br, br, br);
   }
   FillPath(g, marker);

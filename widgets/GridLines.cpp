@@ -17,8 +17,6 @@ namespace VELMOR {
 
 namespace {
 
-bool IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
-
 // a mod b for b > 0, never negative.
 double Wrap(double a, double b) {
   const double r = std::fmod(a, b);
@@ -75,6 +73,8 @@ void GridLines::RemoteFunctions() {
   Plane::Append(p.RemoteMouseDragFuncs, ignoreDrag);
   Plane::Append(p.RemoteMouseOutFuncs, [](ikit::igfx::IGfx*, ikit::igfx::IControl*, Plane*, const IRECT&) {});
 }
+
+bool GridLines::IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
 
 double GridLines::SampleCount() const {
   return (Bridge != nullptr && Bridge->Resolution != nullptr) ? static_cast<double>(*Bridge->Resolution) : 0.0;

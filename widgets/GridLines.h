@@ -113,6 +113,8 @@ class GridLines {
   double SampleCount() const;
   double SampleAtPixel(double x) const;
   double PixelAtSample(double samples) const;
+  // Finite and without a fraction.
+  static bool IsWhole(double v);
 };
 
 }  // namespace VELMOR

@@ -19,8 +19,6 @@ namespace {
 
 using ikit::igfx::IColor;
 
-bool IsWhole(double v) { return std::isfinite(v) && std::floor(v) == v; }
-
 IColor WithAlphaFactor(IColor c, double factor) {
   c.A = static_cast<int>(std::clamp(std::trunc(c.A * factor), 0.0, 255.0));
   return c;

@@ -13,6 +13,7 @@
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
+#include "planes/RectHelpers.h"
 #include "widgets/KeyBoardLayout.h"
 #include "widgets/PlaneNoOps.h"
 
@@ -135,7 +136,7 @@ int KeyBoard::KeyIndexAtPixel(float x, float y) const {
 int KeyBoard::KeyAtPoint(float x, float y, const IRECT& r, int angle) const {
   for (size_t i = 0; i < Keys.size(); ++i) {
     const IRECT k = KeyRect(Keys[i].Note, r, angle, true);
-    if (x >= k.L && x <= k.R && y >= k.T && y <= k.B) return static_cast<int>(i);
+    if (InsideInclusive(k, x, y)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -28,7 +28,6 @@ using ikit::igfx::IText;
 namespace {
 
 constexpr float kGolden = 1.618033988749895f;
-constexpr int kBlendDestinationOut = 6;
 
 struct GridMark {
   double Hz;
@@ -46,8 +45,6 @@ IRECT Normalised(const IRECT& r) {
 
 bool Overlaps(const IRECT& a, const IRECT& b) { return a.L < b.R && a.R > b.L && a.T < b.B && a.B > b.T; }
 
-float Shorter(const IRECT& r) { return std::min(r.W(), r.H()); }
-
 IColor Opaque(IColor c) {
   c.A = 255;
   return c;
@@ -61,7 +58,7 @@ void FillKey(IGfx& g, const IColor& color, const IRECT& r, int orientation, floa
 // A white key narrowed across the keyboard by min(0.1 x its shorter side, 1),
 // leaving a gap between neighbours.
 IRECT WithGap(const IRECT& r, int orientation) {
-  const float d = std::min(0.1f * Shorter(r), 1.f);
+  const float d = std::min(0.1f * ShorterSide(r), 1.f);
   if (orientation == 0 || orientation == 180) return IRECT(r.L + d / 2.f, r.T, r.R - d / 2.f, r.B);
   return IRECT(r.L, r.T + d / 2.f, r.R, r.B - d / 2.f);
 }
@@ -88,7 +85,7 @@ void KeyBoard::DrawKeys(IGfx& g, const IRECT& r, int angle, bool uniform) {
     if (IsBlackKey(key.Note)) continue;
     const IRECT k = KeyRect(key.Note, r, angle, uniform);
     if (!Overlaps(k, clip)) continue;
-    const float m = Shorter(k);
+    const float m = ShorterSide(k);
     lastWhiteSide = m;
     FillKey(g, Opaque(colourOf(key, white)), WithGap(k, orientation), orientation, 0.1f * m * kGolden);
   }
@@ -100,7 +97,7 @@ void KeyBoard::DrawKeys(IGfx& g, const IRECT& r, int angle, bool uniform) {
   }
   g.RestoreTransform();
   ILayerPtr keys = g.EndLayer();
-  PaintRoundedClip(g, keys, clip, Shorter(clip) * kGolden / 20.f);
+  PaintRoundedClip(g, keys, clip, ShorterSide(clip) * kGolden / 20.f);
 }
 
 void KeyBoard::DrawPressed(IGfx& g, const IRECT& r, int angle, bool uniform) {
@@ -125,7 +122,7 @@ void KeyBoard::DrawPressed(IGfx& g, const IRECT& r, int angle, bool uniform) {
     for (const Key& key : Keys) {
       if (!key.Pressed || IsBlackKey(key.Note)) continue;
       const IRECT k = KeyRect(key.Note, r, angle, false);
-      FillKey(g, colourOf(key), WithGap(k, orientation), orientation, 0.1f * Shorter(k) * kGolden);
+      FillKey(g, colourOf(key), WithGap(k, orientation), orientation, 0.1f * ShorterSide(k) * kGolden);
     }
     ILayerPtr whites = g.EndLayer();
     g.BeginLayer(nullptr, data, false);
@@ -134,13 +131,13 @@ void KeyBoard::DrawPressed(IGfx& g, const IRECT& r, int angle, bool uniform) {
       for (size_t j : {i - 1, i + 1}) {  // i - 1 wraps past the end for the first key
         if (j >= Keys.size() || !IsBlackKey(Keys[j].Note)) continue;
         const IRECT k = KeyRect(Keys[j].Note, r, angle, false);
-        FillKey(g, IColor(255, 0, 0, 0), k, orientation, 0.1f * Shorter(k) * kGolden);
+        FillKey(g, IColor(255, 0, 0, 0), k, orientation, 0.1f * ShorterSide(k) * kGolden);
       }
     }
     ILayerPtr neighbours = g.EndLayer();
     g.BeginLayer(nullptr, data, false);
     if (whites) g.PaintLayer(whites, nullptr);
-    const IBlend cut(kBlendDestinationOut, 1.f);
+    const IBlend cut(ikit::igfx::kBlendDestinationOut, 1.f);
     if (neighbours) g.PaintLayer(neighbours, &cut);
     ILayerPtr composed = g.EndLayer();
     if (composed) g.PaintLayer(composed, nullptr);
@@ -148,12 +145,12 @@ void KeyBoard::DrawPressed(IGfx& g, const IRECT& r, int angle, bool uniform) {
   for (const Key& key : Keys) {
     if (!key.Pressed || !IsBlackKey(key.Note)) continue;
     const IRECT k = KeyRect(key.Note, r, angle, false);
-    if (Overlaps(k, area)) FillKey(g, colourOf(key), k, orientation, 0.1f * Shorter(k) * kGolden);
+    if (Overlaps(k, area)) FillKey(g, colourOf(key), k, orientation, 0.1f * ShorterSide(k) * kGolden);
   }
 }
 
 void KeyBoard::DrawGrid(IGfx& g, const IRECT& r) {
-  const float t = std::max(0.07f * Shorter(r), SizeUnitOf(Hub, 0.35f));
+  const float t = std::max(0.07f * ShorterSide(r), SizeUnitOf(Hub, 0.35f));
   const float d = 0.25f * t;
   const IColor lineColour = Settings.GridLineColor.GetColor();
   IText label(t, lineColour, "Roboto-Regular", ikit::igfx::kAlignNear, ikit::igfx::kVAlignBottom);

@@ -15,7 +15,6 @@ using ikit::igfx::IMouseMod;
 
 namespace {
 constexpr int kSelectorCount = 2;
-constexpr int kBlendAdditive = 8;
 }  // namespace
 
 double MultiSampleLengthSelector::A4() const {
@@ -39,7 +38,7 @@ void MultiSampleLengthSelector::Construct(int, VELMOR::Hub* hub, const std::stri
     selector->Plane.AlwaysRedraw = false;
     selector->UpArrow = std::make_unique<ValueTween>();
     selector->DownArrow = std::make_unique<ValueTween>();
-    selector->ArrowBlend = ikit::igfx::IBlend(kBlendAdditive, 0.1f);
+    selector->ArrowBlend = ikit::igfx::IBlend(ikit::igfx::kBlendAdditive, 0.1f);
     selector->UpdateArrows();
     selector->Plane.UserData = selector.get();
     selector->Plane.Style = Plane.Style;

@@ -18,10 +18,6 @@ using ikit::igfx::IGfx;
 using ikit::igfx::ILayerPtr;
 using ikit::igfx::IRECT;
 
-namespace {
-constexpr int kBlendDestinationIn = 5;
-}  // namespace
-
 float SizeUnitOf(const Hub* hub, float factor) {
   if (hub != nullptr && hub->Master != nullptr) return hub->Master->GetSizeUnit(factor);
   const IRECT fitted = FitRectInRect(ContentRectOf(hub), IRECT(0.f, 0.f, 100.f, 618.034f), 0.5, 0.5);
@@ -48,7 +44,7 @@ void PaintRoundedClip(IGfx& g, ILayerPtr& content, const IRECT& bounds, float ra
   ILayerPtr mask = g.EndLayer();
   g.BeginLayer(nullptr, bounds, false);
   g.PaintLayer(content, nullptr);
-  const IBlend cut(kBlendDestinationIn, 1.f);
+  const IBlend cut(ikit::igfx::kBlendDestinationIn, 1.f);
   if (mask) g.PaintLayer(mask, &cut);
   ILayerPtr composed = g.EndLayer();
   if (composed) g.PaintLayer(composed, nullptr);

@@ -1,6 +1,7 @@
-// Small helpers the widgets share: inclusive hit tests, the master plane's
-// size unit and content rectangle with a fallback for a hub without one, and
-// the rounded-corner clip through a mask layer.
+// Small helpers the widgets share: the master plane's size unit and content
+// rectangle with a fallback for a hub without one, and the rounded-corner
+// clip through a mask layer. The inclusive hit test InsideInclusive comes
+// with planes/RectHelpers.h.
 // Thread: ui (reads the hub's master plane). Owns nothing.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "foundation/VelmorColor.h"
 #include "graphics/IGfxLayer.h"
 #include "graphics/IGraphicsTypes.h"
+#include "planes/RectHelpers.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -17,11 +19,6 @@ class IControl;
 namespace VELMOR {
 
 class Hub;
-
-// All four edges count as inside (IRECT::Contains leaves right and bottom out).
-constexpr bool InsideInclusive(const ikit::igfx::IRECT& r, float x, float y) {
-  return x >= r.L && x <= r.R && y >= r.T && y <= r.B;
-}
 
 // The master plane's size unit times the factor; without a master plane the
 // unit of a content rectangle as large as the editor.

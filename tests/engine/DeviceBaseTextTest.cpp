@@ -84,8 +84,8 @@ TEST_F(DeviceBaseTextTest, TheCommonBlockWritesItsElementsInOrderWithTheDefaults
   // The float 2.2 is written with the digits it really holds.
   EXPECT_EQ(At(text, {"TH-GeneralOptions", "SidePanelWidthPerc"}), "2.2000000476837158");
   EXPECT_EQ(At(text, {"TH-GeneralOptions", "DrawAdjuster"}),
-            "<ModeA>1</ModeA><OnWeight>0.699999988079071</OnWeight><OffWeight>0.1000000014901161</OffWeight>"
-            "<IsOn>1</IsOn><OnLocked>0</OnLocked>");
+            "<ModeA>0</ModeA><OnWeight>0.699999988079071</OnWeight><OffWeight>0.1000000014901161</OffWeight>"
+            "<IsOn>0</IsOn><OnLocked>0</OnLocked>");
   // A lane: its four elements, the adjuster closed at 0.3.
   const std::string pan = At(text, {"TH-GeneralOptions", "DeviceAutomations", "Pan"});
   EXPECT_EQ(Names(StorageProcessor::Process(pan)),
@@ -234,6 +234,8 @@ TEST_F(DeviceBaseTextTest, AStateMarkedSelectedSelectsTheDevice) {
 TEST_F(DeviceBaseTextTest, StoredViewsForOneIdAreAppliedInTheirOrder) {
   ThumpkinDevice* a = Add(ThumpkinDevice::EQ);
   ThumpkinDevice* b = Add(ThumpkinDevice::Tool);
+  b->oscillogramAdjuster.IsOn = true;
+  b->oscillogramAdjuster.ModeA = true;
   a->views.list = {{b->DeviceID, Tag("OnWeight", "0.25") + Tag("IsOn", "0")},
                    {b->DeviceID, Tag("OnWeight", "0.5")},
                    {"no such device", Tag("OnWeight", "0.9")},

@@ -12,6 +12,7 @@
 #include "planes/LayoutManager.h"
 #include "planes/Plane.h"
 #include "platform/common/StandIn.h"
+#include "tests/planes/HubFixture.h"
 #include "tests/planes/PlanesTestSupport.h"
 
 namespace {
@@ -19,29 +20,24 @@ namespace {
 using namespace planestest;
 using VELMOR::Plane;
 
-class PlaneEventsTest : public ::testing::Test {
+class PlaneEventsTest : public HubFixture {
  protected:
   void SetUp() override {
-    standin::ResetAll();
-    standin::Clock::UseManual(true, 1'000'000'000ull);
-    hub.Layout = new VELMOR::LayoutManager(&hub);
-    hub.ShareManagers();
+    HubFixture::SetUp();
     g = std::make_unique<TestGfx>(delegate, 400, 200);
     const IRECT r(10, 10, 110, 60);
     plane.Construct(&hub, "P", -1, &r, nullptr, nullptr, true);
   }
   void TearDown() override {
     g.reset();
-    standin::ResetAll();
+    HubFixture::TearDown();
   }
   // Records each call of a list as "name".
   template <class F>
   void Record(VELMOR::PlaneFuncList<F>& list, std::string name) {
     list.push_back(std::make_shared<F>([this, name](auto&&...) { calls.push_back(name); }));
   }
-  void AdvanceMs(uint64_t ms) { standin::Clock::AdvanceMs(ms); }
 
-  VELMOR::Hub hub;
   TestDelegate delegate;
   std::unique_ptr<TestGfx> g;
   Plane plane;

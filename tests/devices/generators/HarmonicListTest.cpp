@@ -7,14 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "foundation/Files.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/Windows.h"
+#include "tests/support/ClipboardScope.h"
 
 namespace fs = std::filesystem;
 
@@ -100,39 +101,18 @@ TEST(HarmonicListTest, ReplacingWithNothingGivesTheDefault) {
 class HarmonicsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    standin::ResetAll();
-    standin::win::ResetClipboard();
-    mDir = fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "devices" / "harmonics" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(mDir);
-    fs::create_directories(mDir / "tmp");
-    const char* old = std::getenv("TMPDIR");
-    mOldTmp = old ? old : "";
-    ::setenv("TMPDIR", (mDir / "tmp").c_str(), 1);
-    standin::Clock::UseManual(true, 2000000000000ull);
-    VELMOR::ClipboardFile(VELMOR::Path());
-    standin::Clock::AdvanceMs(1000);
+    scope.emplace("devices/harmonics");
+    mDir = scope->mDir;
   }
   void TearDown() override {
-    if (mOldTmp.empty()) ::unsetenv("TMPDIR");
-    else ::setenv("TMPDIR", mOldTmp.c_str(), 1);
-    standin::win::ResetClipboard();
+    scope.reset();
     standin::ResetAll();
   }
-  static std::string Contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path p = mDir / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
+  static std::string Contents(const fs::path& p) { return testsupport::ClipboardScope::Contents(p); }
+  fs::path Write(const std::string& name, const std::string& bytes) { return scope->Write(name, bytes); }
 
+  std::optional<testsupport::ClipboardScope> scope;
   fs::path mDir;
-  std::string mOldTmp;
 };
 
 TEST_F(HarmonicsFileTest, CopyThenPasteGivesAnIdenticalList) {

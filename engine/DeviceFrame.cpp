@@ -1,0 +1,434 @@
+// A device's frame on screen: its construction (colours, popup, buttons,
+// oscillogram, controls panel, side panel), putting it into the editor and
+// taking it out, its layout, showing and hiding the controls, the side panel
+// and the drawing area in the view port.
+// Thread: ui.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
+#include "engine/ThumpkinDevice.h"
+#include "foundation/ColorFunctions.h"
+#include "foundation/Files.h"
+#include "graphics/IGfx.h"
+#include "planes/DataPixelBridge.h"
+#include "planes/Hub.h"
+#include "planes/PlugMaster.h"
+#include "planes/RectHelpers.h"
+#include "widgets/WidgetGeometry.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IRECT;
+
+namespace {
+
+constexpr const char* kTrashImage = "../../../../VelmorClasses/img/b_trashbin.svg";
+constexpr const char* kCopyImage = "../../../../VelmorClasses/img/b_copy.svg";
+const IRECT kGradientArea(0.f, 0.f, 1200.f, 500.f);
+
+VelmorColor Gradient(const char* first, const char* second) {
+  return VelmorColor(TwoColorGradient(WebColor(first), WebColor(second), 45.f, kGradientArea));
+}
+
+// The colour of each device type; other types keep the default colour.
+const char* const* TypeColors(ThumpkinDevice::Type type) {
+  static const char* const red[] = {"#ff0100", "#fff200"};
+  static const char* const blue[] = {"#0075ec", "#01a4fe"};
+  static const char* const green[] = {"#008d83", "#00ff07"};
+  static const char* const yellow[] = {"#c4ce18", "#eaff02"};
+  static const char* const pink[] = {"#ff0099", "#ffcc00"};
+  switch (type) {
+    case ThumpkinDevice::Oscillator:
+    case ThumpkinDevice::WaveDesigner:
+    case ThumpkinDevice::WaveSelector: return red;
+    case ThumpkinDevice::Envelope: return blue;
+    case ThumpkinDevice::EQ: return green;
+    case ThumpkinDevice::Sampler: return yellow;
+    case ThumpkinDevice::Filter: return pink;
+    default: return nullptr;
+  }
+}
+
+// A decaying wave across the rectangle, filled down to its centre line or stroked.
+void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, bool filled) {
+  const IRECT r = SubRectByFraction(rect, 0.8, 0.7, 0.5, 0.5);
+  constexpr int kSteps = 24;
+  g.PathClear();
+  if (filled) g.PathMoveTo(r.L, r.MH());
+  for (int i = 0; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    const float y = r.MH() - 0.5f * r.H() * std::exp(-2.5f * t) * std::sin(2.f * 3.14159265f * 2.f * t);
+    if (i == 0 && !filled) g.PathMoveTo(r.L, y);
+    else g.PathLineTo(r.L + t * r.W(), y);
+  }
+  const ikit::igfx::IPattern white(IColor(255, 240, 240, 240));
+  if (filled) {
+    g.PathLineTo(r.R, r.MH());
+    g.PathClose();
+    g.PathFill(white, ikit::igfx::IFillStyle(), &blend);
+  } else {
+    g.PathStroke(white, std::max(1.f, 0.08f * r.H()), ikit::igfx::IStrokeStyle(), &blend);
+  }
+}
+
+}  // namespace
+
+void ThumpkinDevice::ConstructFrame() {
+  RemoteFunctions();
+  // The device's plane is drawn by the device table.
+  RedrawHook = [this] {
+    if (manager != nullptr) manager->Table.Plane.Redraw();
+  };
+  DrawStyle = false;  // the header bar draws the whole row
+  laneTable.Plane.Style.FillOn = false;  // the controls background shows through
+  const std::string name = Name();
+  DeviceScreen* screen = manager != nullptr ? &manager->Screen : nullptr;
+
+  if (const char* const* colors = TypeColors(type)) deviceColor = Gradient(colors[0], colors[1]);
+  Style.Text = name;
+  Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
+                                                   45.f, kGradientArea));
+  if (hub != nullptr && hub->Images != nullptr) trashImage = hub->Images->GetImage(kTrashImage, false);
+  if (screen != nullptr) {
+    const std::pair<DeviceAutomation*, VelmorColor*> laneColors[] = {{mixLane, &screen->Skin.LaneMix},
+                                                                      {gainLane, &screen->Skin.LaneGain},
+                                                                      {panLane, &screen->Skin.LanePan},
+                                                                      {widthLane, &screen->Skin.LaneWidth}};
+    for (const auto& [lane, color] : laneColors)
+      if (lane != nullptr) lane->LaneColor.SetLink(color);
+  }
+  if (type == Sampler) {
+    onSelected = [this] {
+      if (!views.list.empty()) return;
+      oscillogramAdjuster.IsOn = true;
+      views.list.push_back({DeviceID, oscillogramAdjuster.WriteState()});
+    };
+  }
+  Append(laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    laneTable.Plane.Redraw();
+  });
+
+  // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
+  colorPopup.Construct(hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
+  colorPopup.DrawStyle = false;
+  colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
+                  Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
+  colorPopupTimer.Restart(static_cast<double>(kColorPopupMs));
+  colorPopupTimer.StartTime = std::max<int64_t>(1, colorPopupTimer.StartTime - kColorPopupMs * 1'000'000);
+  Append(colorPopup.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g != nullptr) DrawColorOptions(*g, r);
+  });
+  Append(colorPopup.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
+    PickColorOption(x, y);
+  });
+  Append(colorPopup.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    colorPopup.Redraw();
+  });
+  Append(colorPopup.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    OSCColorIndex = 0;
+    RefreshOscillogram();
+  });
+
+  // Copy and paste, clipped to the controls panel's rounded border.
+  const auto clip = [this](IGfx& g, const IRECT&) {
+    const float half = controlsBorder.Style.BorderWidth / 2.f;
+    const IRECT r = SubRectBySize(controlsBorder.Rect(), -2.0 * half, -2.0 * half, 0.5, 0.5);
+    g.FillRoundRect(IColor(255, 0, 0, 0), r, 0.95f * controlsBorder.Style.CornerRadius * std::min(r.W(), r.H()));
+  };
+  PlaneStyle buttonStyle = screen != nullptr ? screen->IconButtonStyle : PlaneStyle();
+  buttonStyle.ImageScale = 0.5f;
+  struct ButtonSpec {
+    Button& button;
+    const char* suffix;
+    const char* image;
+    const char* tip;
+  };
+  for (const ButtonSpec& entry :
+       {ButtonSpec{copyButton, ":B_Copy", kCopyImage,
+                   "Copy Device<br>(Copies this Device including it's Sub-Devices to the Clipboard)"},
+        ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
+                   "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
+    PlaneStyle style = buttonStyle;
+    if (hub != nullptr && hub->Images != nullptr) style.Image = hub->Images->GetImage(entry.image, false);
+    entry.button.Construct(hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
+    entry.button.SetStateStyles(1, &style);
+    entry.button.SetToolTip(entry.tip);
+    entry.button.SetLayerFunction(clip);
+  }
+  Append(copyButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    if (manager != nullptr) manager->CopyDeviceToClipBoard(this);
+  });
+  Append(pasteButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    if (manager != nullptr) manager->RequestPaste(this, -1, true);
+  });
+
+  // The oscillogram: adjuster, drawer and its plane over the view port.
+  oscillogramAdjuster.Hub = hub;
+  if (screen != nullptr) {
+    oscillogramAdjuster.OnColor.SetLink(&screen->Skin.OscillogramOn);
+    oscillogramAdjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
+    oscillogramAdjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
+  }
+  oscillogramAdjuster.OnChange = [this] {
+    oscillogram.OutlineMode = !oscillogramAdjuster.ModeA;
+    if (!oscillogramAdjuster.IsOn && !oscillogramAdjuster.OnLocked) {
+      deviceDraw.Hide(true);
+    } else {
+      deviceDraw.Hide(false);
+      ApplyOscillogramColor();
+    }
+  };
+  oscillogramIcon = [this](IGfx& g, const IRECT& r, const ikit::igfx::IBlend& blend) {
+    DrawWaveIcon(g, r, blend, oscillogramAdjuster.ModeA);
+  };
+  oscillogramAdjuster.DrawMain = &oscillogramIcon;
+  const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
+  oscillogram.Bind(hub, drawRect);
+  oscillogram.Bridge = manager != nullptr ? manager->TimeBridge() : nullptr;
+  oscillogram.Data = dsp ? &dsp->displayBuffer : nullptr;
+  oscillogram.WaveColor = deviceColor;
+  deviceDraw.Construct(hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
+  deviceDraw.DrawStyle = false;
+  deviceDraw.SetIgnoreMouse(true);
+  Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr) return;
+    if (!oscillogramAdjuster.IsOn && !oscillogramAdjuster.OnLocked) return;
+    if (!DeviceIsSolo && manager != nullptr && manager->SoloActive) return;
+    oscillogram.OutlineMode = !oscillogramAdjuster.ModeA;
+    oscillogram.LayerBlend.mWeight = std::clamp(oscillogramAdjuster.OnWeight, 0.f, 1.f);
+    oscillogram.CheckChanged();
+    oscillogram.Redraw = true;  // the plane's own cache decides when to draw
+    oscillogram.Render(*g);
+  });
+  deviceDraw.Hide(true);
+
+  controlsBackground.Construct(hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
+  if (screen != nullptr) controlsBackground.Style = screen->ControlsPanelStyle;
+  controlsBackground.Style.CornerRadius = 0.1f;
+  controlsBackground.SetIgnoreMouse(true);
+  controlsBorder.Construct(hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
+  controlsBorder.Style.FillOn = false;
+  controlsBorder.Style.BorderOn = true;
+  if (screen != nullptr) controlsBorder.Style.BorderColor.SetLink(&screen->Skin.ControlsBorder);
+  controlsBorder.Style.CornerRadius = 0.1f;
+  controlsBorder.Style.BorderWidth = 2.f;
+  controlsBorder.Style.BorderRelative = false;
+  controlsBorder.SetIgnoreMouse(true);
+
+  sidePanelBackground.ConstructIn(hub, name + "P_SidePanelBG", nullptr);
+  sidePanelBackground.Opacity = 0.9f;
+  sidePanelBackground.DrawStyle = false;
+  Append(sidePanelBackground.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr) return;
+    const IRECT whole(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));
+    if (manager != nullptr && manager->Screen.DrawStyledBackground) {
+      manager->Screen.DrawStyledBackground(*g, whole, true, 1.f);
+    } else if (manager != nullptr) {
+      g->FillRect(manager->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
+    }
+  });
+}
+
+void ThumpkinDevice::RefreshOscillogram() {
+  oscillogramAdjuster.OnChange();
+  if (manager != nullptr) manager->Screen.RedrawDeviceDrawings();
+}
+
+void ThumpkinDevice::SetControlsOpacity(float opacity) {
+  if (controlsOpacity == opacity) return;
+  controlsOpacity = opacity;
+  const bool menuOpen = manager != nullptr && manager->Screen.MainMenuOpen;
+  SetOpacity(menuOpen ? 0.1f : opacity);
+}
+
+void ThumpkinDevice::FrameIdle() {
+  IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
+  if (graphics != nullptr && colorPopupCloseRequest) {
+    colorPopupCloseRequest = false;
+    colorPopup.Remove(graphics);
+  }
+  for (DeviceAutomation* lane : lanes)
+    if (lane != nullptr) lane->curve.OnIdle();
+  // The paste button takes the mouse only while the clipboard holds a device of this type.
+  if (++clipboardCheckCounter > 10) {
+    clipboardCheckCounter = 0;
+    if (manager != nullptr && IsSelected()) {
+      const bool same = manager->DeviceInClipBoard() && TagToType(ClipboardFile().stem().string()) == type;
+      pasteButton.SetEnabled(same);
+      pasteButton.Redraw();
+    }
+  }
+}
+
+// ---- Attach, detach, layout ------------------------------------------------------
+
+void ThumpkinDevice::Attach(IGfx* graphics, int z) {
+  if (graphics == nullptr || manager == nullptr) return;
+  if (manager->Table.Plane.GetControlIndex() < 0) {
+    manager->Table.UpdateVarRects();
+    bool anyAttached = false;
+    for (ThumpkinDevice* device : manager->GetListedDevices())
+      anyAttached = anyAttached || device->deviceDraw.GetControlIndex() >= 0;
+    if (!anyAttached) return;
+  }
+  deviceDraw.Attach(graphics, z++);
+  int b = manager->Screen.ControlsPanelZ();
+  if (b < 0) b = graphics->NControls() - 2;  // no panel: on top
+  controlsBackground.Attach(graphics, b + 2);
+  laneTable.Bridge.Plane.Attach(graphics, b + 3);
+  laneTable.Plane.Attach(graphics, b + 4);
+  laneTable.Bridge.ResetView(false, false);
+  copyButton.Attach(graphics, b + 5);
+  pasteButton.Attach(graphics, b + 6);
+  controlsBorder.Attach(graphics, b + 7);
+  const auto editorOpen = [](const DeviceAutomation* lane) { return !lane->UseValue && lane->adjuster.IsOn; };
+  for (DeviceAutomation* lane : lanes)
+    if (lane != nullptr && !editorOpen(lane)) lane->Attach(graphics, z++);
+  AttachPlanes(graphics, z);
+  const int workArea = manager->Links.WorkAreaZIndex();
+  for (DeviceAutomation* lane : lanes)
+    if (lane != nullptr && editorOpen(lane)) lane->Attach(graphics, workArea >= 0 ? workArea : z);
+  UpdateBaseBounds();
+  laneTable.ViewResetPending = true;
+}
+
+void ThumpkinDevice::Detach(IGfx* graphics) {
+  if (graphics == nullptr) return;
+  deviceDraw.Remove(graphics);
+  controlsBackground.Remove(graphics);
+  controlsBorder.Remove(graphics);
+  laneTable.Plane.Remove(graphics);
+  laneTable.ViewResetPending = false;
+  laneTable.Bridge.Plane.Remove(graphics);
+  colorPopup.Remove(graphics);
+  sidePanelBackground.Remove(graphics);
+  copyButton.Remove(graphics);
+  pasteButton.Remove(graphics);
+  for (DeviceAutomation* lane : lanes)
+    if (lane != nullptr) lane->Detach(graphics);
+  onSidePanelClosed();
+  DetachPlanes(graphics);
+}
+
+namespace {
+
+// The side panel: from the content's left edge to the main window's side
+// panel edge, from the device table's bottom to the content's bottom.
+IRECT SidePanelRect(const ThumpkinDevice& device) {
+  const IRECT content = ContentRectOf(device.hub);
+  const float top = device.manager != nullptr ? device.manager->Table.Plane.Rect().B : content.T;
+  const float edge = device.manager != nullptr ? device.manager->Screen.SidePanelEdge : content.L;
+  return IRECT(content.L, top, edge, content.B);
+}
+
+}  // namespace
+
+void ThumpkinDevice::UpdateBaseBounds() {
+  if (manager != nullptr) {
+    const DeviceScreen& screen = manager->Screen;
+    const IRECT drawRect = screen.View.DrawRect;
+    deviceDraw.Layout->SetRect(drawRect, true);
+    oscillogram.Rect = drawRect;
+    if (screen.View.Scale != nullptr && drawRect.B != drawRect.T) {
+      const double y = screen.View.Scale->DataToPixel(0.5);
+      oscillogram.CenterFraction = static_cast<float>((y - drawRect.T) / (drawRect.B - drawRect.T));
+    }
+  }
+  ApplyOscillogramColor();
+
+  const IRECT a = manager != nullptr ? manager->Screen.DeviceControls : IRECT();
+  const double w = a.W();
+  controlsBackground.Layout->SetRect(a, true);
+  controlsBorder.Layout->SetRect(a, true);
+  IRECT table = SubRectBySize(a, -0.1 * w, -0.1 * w, 0.5, 0.4);
+  table.B -= static_cast<float>(0.125 * w);
+  laneTable.Plane.Layout->SetRect(table, true);
+
+  laneTable.UnitLength = 0.9f * SizeUnitOf(hub, 1.f);
+  laneTable.UpdateVarRects();
+  if (VarTable::Rows* rows = laneTable.GetVars())
+    for (const auto& row : *rows)
+      if (row) row->HeightScale = 0.9;
+  laneTable.UpdateVarRects();
+  laneTable.Plane.Redraw();
+  for (DeviceAutomation* lane : lanes)
+    if (lane != nullptr) lane->UpdateLayout();
+
+  // Copy and paste share a strip of 0.175 w at the panel's bottom.
+  const float strip = static_cast<float>(0.175 * w);
+  copyButton.Layout->SetRect(IRECT(a.L, a.B - strip, a.MW(), a.B), true);
+  pasteButton.Layout->SetRect(IRECT(a.MW(), a.B - strip, a.R, a.B), true);
+  sidePanelBackground.Layout->SetRect(SidePanelRect(*this), true);
+  UpdateBounds();
+}
+
+void ThumpkinDevice::HideControls(bool hide) {
+  RefreshOscillogram();
+  for (Plane* plane : {&controlsBackground, &controlsBorder, &laneTable.Plane, &laneTable.Bridge.Plane,
+                       static_cast<Plane*>(&copyButton), static_cast<Plane*>(&pasteButton)})
+    plane->Hide(hide);
+  SetHidden(hide);
+  for (DeviceAutomation* lane : lanes) {
+    if (lane == nullptr) continue;
+    lane->controls.Hide(hide);
+    lane->variable.Hide(hide);
+    if (!hide) lane->ApplyValueEditorVisibility();  // static lanes only
+    lane->SetActive(lane->adjuster.IsOn);
+  }
+  float opacity = IsPinned ? DeviceInactiveWeight : 0.f;
+  if (IsSelected()) opacity = 1.f;
+  controlsOpacity = opacity;
+  const bool menuOpen = manager != nullptr && manager->Screen.MainMenuOpen;
+  SetOpacity(menuOpen ? 0.1f : opacity);
+}
+
+void ThumpkinDevice::SetSidePanel(bool open, float width) {
+  if (manager == nullptr || manager->Screen.SidePanelBlocked) return;
+  DeviceScreen& screen = manager->Screen;
+  if (width != -1.f) SidePanelWidthPerc = width;
+  screen.SidePanelWidth = SidePanelWidthPerc;
+  SidePanelIsOpen = open;
+  screen.SyncViewPortRanges(open);
+  sidePanelBackground.Layout->SetRect(SidePanelRect(*this), true);
+  IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
+  if (open) {
+    if (graphics != nullptr) sidePanelBackground.Attach(graphics, screen.SidePanelZ());
+    onSidePanelOpened();
+  } else {
+    if (graphics != nullptr) sidePanelBackground.Remove(graphics);
+    onSidePanelClosed();
+  }
+}
+
+IRECT ThumpkinDevice::GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const {
+  if (manager == nullptr) return IRECT();
+  const DeviceScreen& screen = manager->Screen;
+  const DeviceScreen::ViewPort& view = screen.View;
+  const DataPixelBridge* time = manager->TimeBridge();
+  const IRECT a = time != nullptr ? time->GetDataRect(true) : view.DrawRect;
+  const IRECT b = view.Scale != nullptr ? view.Scale->GetDataRect(true) : view.DrawRect;
+  IRECT r(a.L, b.T, a.R, b.B);
+  const IRECT& q = view.Rect;
+  const float pos = view.SplitAlongX ? q.L + view.SplitFraction * (q.R - q.L) : q.T + view.SplitFraction * (q.B - q.T);
+  const float u = screen.SplitLine();
+  const float v = q.B;
+  if (limitTop) r.T = std::max(r.T, u);
+  if (limitBottom) r.B = std::min(r.B, v);
+  if (!keepHorizontal) {
+    r.L = std::min(r.L, pos);
+    r.R = std::max(r.R, view.SecondLeft);
+  }
+  if (!noExtension) {
+    r.T = std::min(r.T, u);
+    r.B = std::max(r.B, v);
+  }
+  return r;
+}
+
+}  // namespace VELMOR

@@ -278,11 +278,7 @@ TEST(KitBlur, BlurMaskOfARectangleMatchesTheGaussian) {
 }
 
 TEST(KitBlur, DropShadowIsTheImagesAlphaBlurredAndTinted) {
-  auto src = Surface::MakeRaster(40, 30);
-  Paint white;
-  white.color = kWhite;
-  src->GetCanvas()->DrawRect(Rect::MakeLTRB(10, 5, 30, 25), white);
-  ImagePtr img = src->MakeImageSnapshot();
+  ImagePtr img = kittest::WhiteRectImage(40, 30, Rect::MakeLTRB(10, 5, 30, 25));
   // SrcOver and Plus take different paths; onto a blank canvas they must agree.
   for (BlendMode mode : {BlendMode::SrcOver, BlendMode::Plus}) {
     SCOPED_TRACE(int(mode));

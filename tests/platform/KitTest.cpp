@@ -368,11 +368,7 @@ TEST(KitFilters, BlurMaskSoftensEdges) {
 }
 
 TEST(KitFilters, DropShadowDrawsOffsetShadowUnderTheImage) {
-  auto src = Surface::MakeRaster(20, 20);
-  Paint white;
-  white.color = kWhite;
-  src->GetCanvas()->DrawRect(Rect::MakeLTRB(0, 0, 20, 20), white);
-  ImagePtr img = src->MakeImageSnapshot();
+  ImagePtr img = kittest::WhiteRectImage(20, 20, Rect::MakeLTRB(0, 0, 20, 20));
   for (bool shadowOnly : {false, true}) {
     auto s = Surface::MakeRaster(60, 60);
     Paint p;

@@ -34,4 +34,13 @@ inline uint32_t Px(kit::Surface& s, int x, int y) {
 
 inline int Chan(uint32_t v, int shift) { return int((v >> shift) & 255); }
 
+// A w x h image, transparent but for an opaque white rectangle.
+inline kit::ImagePtr WhiteRectImage(int w, int h, const kit::Rect& rect) {
+  auto src = kit::Surface::MakeRaster(w, h);
+  kit::Paint white;
+  white.color = kit::kWhite;
+  src->GetCanvas()->DrawRect(rect, white);
+  return src->MakeImageSnapshot();
+}
+
 }  // namespace kittest

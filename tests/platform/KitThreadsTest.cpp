@@ -13,6 +13,7 @@
 
 #include "platform/kit/Kit.h"
 #include "platform/kit/KitUnicode.h"
+#include "tests/platform/KitTestSupport.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ std::vector<uint32_t> DrawScene(int variant, const Unicode& unicode) {
   c->Scale(2.5, 1.5);
   c->DrawPath(curve, hairline);
   c->Restore();
-  auto src = Surface::MakeRaster(150, 120);
-  Paint white;
-  white.color = kWhite;
-  src->GetCanvas()->DrawRect(Rect::MakeLTRB(20, 20, 130, 100), white);
-  ImagePtr img = src->MakeImageSnapshot();
+  ImagePtr img = kittest::WhiteRectImage(150, 120, Rect::MakeLTRB(20, 20, 130, 100));
   Paint shadow;
   shadow.SetDropShadow({6, 8, 4.f + float(variant), 4.f + float(variant), 0xC0000000u, false});
   c->DrawImage(*img, float(w) - 160, float(h) - 130, {}, &shadow);

@@ -1,7 +1,7 @@
 // The kit's Gaussian blur on a 512 x 512 alpha mask holding a disc and on
-// the same size of premultiplied pixels, over sigmas from 1.5 to 64 pixels:
-// the time per blur should not grow with sigma. Also an almost empty mask,
-// whose blank rows and columns should cost next to nothing.
+// the same size of premultiplied pixels, over sigmas from 1.5 to 64 pixels
+// (the time grows with the kernel's width). Also an almost empty mask, whose
+// blank rows and columns should cost next to nothing.
 // Thread: ui (the benchmark's main thread). Owns its pixel buffers.
 #include <benchmark/benchmark.h>
 

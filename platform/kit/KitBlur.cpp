@@ -5,9 +5,10 @@
 // kernel gives; the speed comes from layout, not from a different filter.
 // Rows are worked a bundle of neighbouring rows' channels at a time, columns
 // a strip of up to 64 neighbouring bytes at a time so each row of the strip
-// is one cache line, both vectorised across the bundle. Only the bounding box
-// of nonzero pixels, widened by the kernel's radius, is touched: outputs
-// beyond it sum zeros only and stay 0.
+// is one cache line, both vectorised across the bundle (AVX2 where the
+// processor has it). Only runs of nonzero pixels, widened by the kernel's
+// radius, are worked: a row bundle's runs of ink, a column strip's inked
+// rows. Outputs beyond them sum zeros only and stay 0.
 // Thread: any. Owns per-thread scratch lines, kept between calls.
 #include "platform/kit/KitBlur.h"
 

@@ -123,8 +123,14 @@ class IParam {
   double GetDefaultValue(bool normalized = false) const noexcept {
     return normalized ? ToNormalized(mDefault) : mDefault;
   }
-  void SetValue(double v) noexcept { mValue.exchange(ClampValue(v)); }
-  void SetNormalized(double n) noexcept { mValue.exchange(ClampValue(FromNormalized(n))); }
+  // NaN is not a value: setting it keeps the current value (both clamp
+  // comparisons are false for NaN, so it would pass the clamp).
+  void SetValue(double v) noexcept {
+    if (!std::isnan(v)) mValue.exchange(ClampValue(v));
+  }
+  void SetNormalized(double n) noexcept {
+    if (!std::isnan(n)) mValue.exchange(ClampValue(FromNormalized(n)));
+  }
   void SetToDefault() noexcept { SetValue(mDefault); }
 
   // The text shown for a value (at most 31 bytes and the NUL). Not for the

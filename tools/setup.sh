@@ -14,6 +14,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev
   libfftw3-dev librubberband-dev
   fonts-roboto-unhinted fonts-comfortaa
+  clang libclang-rt-14-dev
 )
 
 missing=()

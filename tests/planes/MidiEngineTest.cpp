@@ -256,11 +256,26 @@ TEST(MidiEngineTest, SlotQueueErasesReuseSlotsAndReportPositions) {
   EXPECT_EQ(told[1], (std::pair<int, int>{1, 30}));
   q.erase(5);  // outside: nothing
   EXPECT_EQ(q.size(), 2);
-  for (int v : {40, 50, 60}) q.push(v);  // grows beyond the capacity
-  EXPECT_EQ(q.size(), 5);
-  EXPECT_GE(q.slotCount(), 5);
+  EXPECT_EQ(q.push(40), 2);
+  EXPECT_EQ(q.push(50), 3);
+  EXPECT_EQ(q.push(60), -1) << "a full queue drops instead of growing";
+  EXPECT_EQ(q.size(), 4);
+  EXPECT_EQ(q.back(), 50);
+  EXPECT_EQ(q.slotCount(), 4);
+  EXPECT_EQ(q.dropped, 1);
   q.clear();
   EXPECT_TRUE(q.empty());
+  q.reset(4);
+  EXPECT_EQ(q.dropped, 1) << "the count covers the queue's whole life";
+}
+
+TEST(MidiEngineTest, AFullInputQueueDropsAndCountsTheRest) {
+  Rig rig;
+  for (int i = 0; i < MidiEngine::kInputCapacity; ++i) ASSERT_TRUE(rig.midi->QueueMidiMsg(On(36, 100, 1000)));
+  EXPECT_FALSE(rig.midi->QueueMidiMsg(On(37, 100)));
+  EXPECT_FALSE(rig.midi->QueueMidiMsg(Off(37)));
+  EXPECT_EQ(rig.midi->Input().size(), MidiEngine::kInputCapacity);
+  EXPECT_EQ(rig.midi->DroppedCount(), 2);
 }
 
 }  // namespace

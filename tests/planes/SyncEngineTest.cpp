@@ -2,7 +2,9 @@
 // transport events and the grid distance.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "planes/SyncEngine.h"
@@ -125,6 +127,48 @@ TEST(SyncEngineTest, TransportEventsAndTheStopCallback) {
     rig.sync->Update(info, 1);
     EXPECT_FALSE(rig.sync->Stopped());
   }
+}
+
+TEST(SyncEngineTest, TheBlocksTimeInformationIsCopiedForOtherThreads) {
+  Rig rig;
+  ikit::ITimeInfo seen;
+  EXPECT_FALSE(rig.sync->HasTimeInfo()) << "nothing before the first block";
+  EXPECT_FALSE(rig.sync->GetTimeInfo(seen));
+  ikit::ITimeInfo info;
+  info.mTempo = 133.0;
+  info.mPPQPos = 8.0;
+  info.mTransportIsRunning = true;
+  rig.sync->Update(info, 0);
+  ASSERT_TRUE(rig.sync->GetTimeInfo(seen));
+  EXPECT_EQ(seen.mTempo, 133.0);
+  EXPECT_EQ(seen.mPPQPos, 8.0);
+  EXPECT_TRUE(seen.mTransportIsRunning);
+  info.mTempo = 90.0;
+  rig.sync->Update(info, 1);  // only the block's first sample takes the information
+  ASSERT_TRUE(rig.sync->GetTimeInfo(seen));
+  EXPECT_EQ(seen.mTempo, 133.0);
+}
+
+TEST(SyncEngineTest, TheUserInterfaceReadsTheTimeInformationWhileBlocksRun) {
+  Rig rig;
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    ikit::ITimeInfo info;
+    info.mTransportIsRunning = true;
+    for (int block = 1; block <= 20000; ++block) {
+      info.mTempo = 60.0 + block % 100;
+      info.mPPQPos = info.mTempo * 2.0;  // tied to the tempo: a torn copy breaks the tie
+      rig.sync->Update(info, 0);
+    }
+    done = true;
+  });
+  int torn = 0;
+  while (!done) {
+    ikit::ITimeInfo seen;
+    if (rig.sync->GetTimeInfo(seen) && seen.mPPQPos != seen.mTempo * 2.0) ++torn;
+  }
+  audio.join();
+  EXPECT_EQ(torn, 0);
 }
 
 TEST(SyncEngineTest, StoppedPositionAdvancesOneSampleEachStep) {

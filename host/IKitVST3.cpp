@@ -65,7 +65,8 @@ IKitVST3::IKitVST3(const PluginConfig& config)
       IKitVST3ProcessorBase(config, *this),
       IKitVST3ControllerBase(SingleComponentEffect::parameters) {
   mEditorView = nullptr;
-  CreateTimer();
+  // The idle timer starts in initialize: a tick now could reach OnIdle of a
+  // plug-in object that is still being built.
 }
 
 IKitVST3::~IKitVST3() { StopTimer(); }
@@ -89,11 +90,13 @@ tresult IKitVST3::initialize(FUnknown* context) {
   PublishUnitsAndParameters();
   IdentifyHost(context);
   OnParamReset(kReset);
+  CreateTimer();
   return kResultOk;
 }
 
 tresult IKitVST3::terminate() {
   UiLock lock;
+  StopTimer();  // no idle tick after the host let go of the plug-in
   mBypassParameter = nullptr;
   mParamGroups.clear();  // a new initialize numbers the group units again
   return SingleComponentEffect::terminate();

@@ -1,8 +1,8 @@
 # Sanitizer and fuzzing builds (tools/sanitize.sh, tools/fuzz.sh), each in a
 # build folder of its own.
 # THUMPKIN_SANITIZE=address: AddressSanitizer and UndefinedBehaviorSanitizer,
-#   float-to-integer overflow included (gcc's "undefined" leaves it out); any
-#   report ends the program.
+#   float-to-integer overflow included (gcc's "undefined" leaves it out), and
+#   the standard library's assertions; any report ends the program.
 # THUMPKIN_SANITIZE=thread: ThreadSanitizer.
 # THUMPKIN_FUZZ=ON (clang only): the libFuzzer targets of fuzz/, with every
 #   library built for address and undefined behaviour and coverage-guided
@@ -20,6 +20,8 @@ endif()
 
 if(THUMPKIN_SANITIZE STREQUAL "address")
   set(thumpkin_sanitizer_flags -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
+  # The standard library's own checks too (back() of an empty string, ...).
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 elseif(THUMPKIN_SANITIZE STREQUAL "thread")
   set(thumpkin_sanitizer_flags -fsanitize=thread)
 elseif(NOT THUMPKIN_SANITIZE STREQUAL "")

@@ -282,6 +282,41 @@ TEST(MidiEngineTest, AFullInputQueueDropsAndCountsTheRest) {
 
 namespace {
 
+TEST(MidiEngineTest, QuantisedNoteEndsFollowTheEndMode) {
+  // 1/16 bar at 120 bpm and 48 kHz is 6000 samples. The note-on at sample 10
+  // waits 5990 samples for the grid line at 6000; its note-off comes at 7000.
+  struct Case {
+    int endMode;
+    int endSample;
+    const char* why;
+  } cases[] = {
+      {0, 7000 + 5990, "delayed as much as the start was"},
+      {1, 7000, "at once"},
+      {2, 18000, "on the end grid line after the delayed end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Rig rig;
+    rig.midi->QuantizeOff = false;
+    rig.midi->EndMode = c.endMode;
+    rig.info.mTransportIsRunning = true;
+    rig.info.mPPQPos = 0;
+    rig.midi->QueueMidiMsg(On(36, 100, 10));
+    rig.midi->QueueMidiMsg(Off(36, 7000));
+    int startedAt = -1, endedAt = -1;
+    for (int j = 0; j < 20000 && endedAt < 0; ++j) {
+      rig.Step(j);
+      if (!rig.midi->Started().empty()) startedAt = j;
+      if (!rig.midi->Ended().empty()) endedAt = j;
+    }
+    EXPECT_EQ(startedAt, 6000);
+    EXPECT_EQ(endedAt, c.endSample);
+    ASSERT_EQ(rig.processor.sent.size(), 2u);
+    EXPECT_TRUE(rig.processor.sent[1].IsNoteOff());
+    EXPECT_EQ(rig.processor.sent[1].mOffset, c.endSample) << "sent at the sample it ends";
+  }
+}
+
 TEST(MidiEngineTest, QuantisedStartsLandOnTheNextGridLine) {
   struct Case {
     int offset, startSample;

@@ -88,6 +88,11 @@ class IParam {
     mShape->Init(*this);
   }
 
+  // Gives a fresh parameter its type before it is initialised: the
+  // initialisers keep a type that is already set (kTypeBool and kTypeEnum are
+  // list-like: texts are looked up, never parsed as numbers).
+  void SetType(EParamType type) noexcept { mType = type; }
+
   // The plug-in's "Velocity Sensitivity": an integer percentage, stepped.
   void InitAsPercent() {
     if (mType == kTypeNone) mType = kTypeInt;

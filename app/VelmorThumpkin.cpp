@@ -1,4 +1,5 @@
-// The least main object: hub, parameters, idle step and a silent sample function.
+// The main object: construction, parameters, device managers, idle step and
+// a silent sample function.
 // Thread: setup, ui and audio (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
@@ -20,21 +21,15 @@ VelmorThumpkin::VelmorThumpkin()
 }
 
 VelmorThumpkin::~VelmorThumpkin() {
+  // Both render workers stop before anything they render from goes.
+  if (CDC) CDC->TerminateProcessThread();
+  WTD.TerminateProcessThread();
   if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                                ikit::igfx::IGfxEditorDelegate* delegate, bool) {
-  mHub.Plugin = plugin;
-  mHub.API = api;
-  mHub.Processor = processor;
-  mHub.Delegate = delegate;
-  mHub.Images = new ImageManager();
-  mHub.SyncHandle = std::make_shared<SyncEngine>(&mHub);
-  mHub.Sync = mHub.SyncHandle.get();
-  mHub.MidiHandle = std::make_shared<MidiEngine>(&mHub);
-  mHub.Midi = mHub.MidiHandle.get();
-  mHub.ShareManagers();
+  BuildHub(plugin, api, processor, delegate);
 
   if (api != nullptr && api->NParams() >= kNumParams) {
     api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
@@ -50,8 +45,19 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
 
+  CDC = std::make_shared<DeviceManager>();
+  CDC->Construct(this, &mHub, PlaneStyle(), false);
+  WTD.Construct(this, &mHub, PlaneStyle(), true);
+  CDC->HoldBackBehind(WTD);
+  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
+  CDC->OnResultPublished = [this] { NewRender = true; };
+
   STATE.SetOwner(&mHub);
   STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
+  SAVE.SetOwner(&mHub);
+  SAVE.SaveFunc = [this] { SAVE.Text = "<PlugInterface></PlugInterface>"; };
+  // Logs and leaves the path empty when Documents can't take the folder.
+  SAVE.SetPath("Velmor", "Thumpkin.Velmor");
   mConstructed.store(true);
 }
 
@@ -59,10 +65,15 @@ void VelmorThumpkin::OnIdle() {
   if (!mConstructed.load()) return;
   for (auto& callback : mHub.IdleCallbacks)
     if (callback) callback();
-  if (mAttachTimeout.IsExpired()) {
-    mAttachTimeout.Stop();
-    mAttached = true;
-  }
+  EditorIdle();
+  // The designer chain first: a main-chain request waits while it renders.
+  WTD.OnIdle();
+  CDC->OnIdle();
+  WTD.SignalLength = kDesignerSignalLength;
+  if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
+  WTD.processor.Process();
+  CDC->processor.Process();
+  if (CDC->GetUserInteracted()) CDC->processor.RequestRender();
   if (STATE.TakeQueued()) {
     Logger::Log("[STATE] loaded");
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
@@ -107,13 +118,12 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
   return fits;
 }
 
-void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
-  if (!mConstructed.load()) return;
-  mAttachTimeout.Restart(100);
-}
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);
+  // A newly published main-chain result becomes the playing slot; the
+  // buffer players that play it come with the note playback.
+  if (CDC && CDC->processor.ClaimResult() >= 0) CDC->processor.FinishTakeOver();
   if (outputs == nullptr) return;
   for (int c = 0; c < nOutputs; ++c)
     if (outputs[c] != nullptr) outputs[c][sampleIndex] = 0.0;

@@ -1,20 +1,31 @@
 // VELMOR::VelmorThumpkin: the main object that the plug-in class holds by
-// value. This is its least form: it builds the hub with the sync and MIDI
-// engines, defines the six host parameters, reacts to their changes, runs the
-// idle step (idle callbacks, one queued state text per tick, tuning tasks)
-// and renders silence sample by sample.
+// value. It builds the hub and its managers in their fixed order (layout,
+// images, master plane, the overlays cursor animation, tooltips and context
+// menu, engines, colours, text entry), attaches the master plane and the
+// overlays to each new editor with the overlays on top, lays the master plane
+// out when the editor is resized, defines the six host parameters, runs the
+// idle step (idle callbacks, the attach, one queued state text per tick,
+// tuning tasks) and renders silence sample by sample. It owns the two device
+// managers (the main chain and the wave designer's chain), drives their idle
+// steps and renders, and takes each published main-chain result over on the
+// audio thread.
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines and the state holder.
+// RenderSample on audio. Owns the hub, the engines, the state holders, the
+// undo histories and the device managers.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 #include "app/SaveState.h"
+#include "app/SaveStateFile.h"
+#include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "widgets/StateHistory.h"
 
 namespace ikit {
 class IKitVST3;
@@ -30,6 +41,10 @@ namespace VELMOR {
 
 class VelmorThumpkin {
  public:
+  using ThumpkinDevice = VELMOR::ThumpkinDevice;
+  using DeviceManager = VELMOR::DeviceManager;
+  static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
+
   enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
 
   // (sample index, input channels, output channels, connected output channels)
@@ -52,6 +67,13 @@ class VelmorThumpkin {
   // The layout step for a new editor: restarts the 100 ms attach timeout; the
   // idle step attaches once it expires.
   void AttachBackground(ikit::igfx::IGfx* graphics);
+  // Once per opening of an editor: the master plane and a bounds listener
+  // (at the end of the control list), then the context menu, the cursor
+  // animation and the tooltips re-attached on top in that order.
+  void Attach(ikit::igfx::IGfx* graphics);
+  // The editor was resized: the master plane takes the editor less a bottom
+  // strip of 0.075 x its smaller side.
+  void OnEditorResize();
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
 
@@ -67,9 +89,23 @@ class VelmorThumpkin {
   Timeout mAttachTimeout;
   SampleFunction mRenderSample;  // never empty
   Hub mHub;
-  SaveState STATE;
+  SaveState STATE;                       // the state exchanged with the host's project
+  SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable
+  std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
+  std::shared_ptr<DeviceManager> CDC;  // the main chain, whose result the notes play
+  DeviceManager WTD;                   // the chain that designs a wave-table wave
+  std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side
+  bool NewRender = false;                  // raised after each main-chain result (ui)
 
  private:
+  // The hub's members in their construction order.
+  void BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
+                ikit::igfx::IGfxEditorDelegate* delegate);
+  // The editor steps of the idle tick: the finished cursor animation, the
+  // attach once its timeout expired, the forgetting of a closed editor.
+  void EditorIdle();
+
+  ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   std::atomic<double> mGainDb{0.0};
   std::atomic<bool> mGainChanged{false};
   std::atomic<double> mEnvelope[4] = {10.0, 10.0, 75.0, 10.0};  // attack, decay, sustain, release (%)

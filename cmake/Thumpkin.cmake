@@ -16,6 +16,11 @@ function(thumpkin_library target)
   endif()
 endfunction()
 
+# Tests never write into the caller's Documents folder (the plug-in makes its
+# maker folder there on load): every test, tool runs included, gets one of
+# the build's own.
+set(THUMPKIN_TEST_ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-output/documents")
+
 # thumpkin_test(<name> [LIBS <targets>...])
 # One GoogleTest program of every .cpp in the calling tests/ folder, registered
 # with CTest test by test and built by the thumpkin_tests target.
@@ -28,6 +33,8 @@ function(thumpkin_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE THUMPKIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # No test talks to the caller's display: those that need one start their own.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   add_dependencies(thumpkin_tests ${name})
 endfunction()

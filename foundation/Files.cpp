@@ -3,6 +3,7 @@
 #include "foundation/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,13 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
+// A real folder (not a link) owned by this user that nobody else may enter.
+bool IsPrivateFolder(const Path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -82,6 +90,23 @@ bool WriteAll(int fd, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+enum class NewFile { Written, Exists, Failed };
+
+// Creates the file exclusively (mode 0644) and writes the bytes; a file that
+// could not be written whole is removed again.
+NewFile CreateNewFile(const Path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
+  const bool written = WriteAll(fd, bytes);
+  ::close(fd);
+  if (!written) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    return NewFile::Failed;
+  }
+  return NewFile::Written;
 }
 
 struct ClipboardCache {
@@ -215,28 +240,105 @@ Path WriteTempFile(std::string_view text, std::string_view extension) {
   }
   std::error_code ec;
   fs::create_directories(temp, ec);
+  return WriteTempFileIn(temp, text, extension);
+}
+
+Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view extension) {
+  if (folder.empty()) return {};
+  const Path native = Native(folder);
   const std::string bytes = WithCrLf(text);
   uint64_t number = SteadyMicroseconds();
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
-    const Path candidate = temp / (Hex(number) + std::string(extension));
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const Path candidate = native / (Hex(number) + std::string(extension));
+    switch (CreateNewFile(candidate, bytes)) {
+      case NewFile::Written: return candidate;
+      case NewFile::Exists: continue;  // never append to a file that exists
+      case NewFile::Failed: return {};
+    }
+  }
+  return {};
+}
+
+Path MakeFolderIn(const Path& parent) {
+  if (parent.empty()) return {};
+  const Path native = Native(parent);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    const Path candidate = native / Hex(number);
+    if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+Path WriteNewFile(const Path& path, std::string_view text) {
+  const Path native = Native(path);
+  return CreateNewFile(native, WithCrLf(text)) == NewFile::Written ? native : Path();
+}
+
+bool ReplaceFile(const Path& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const Path target = Native(path);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    Path temp = target;
+    temp += "." + Hex(number) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-      if (errno == EEXIST) continue;  // never append to a file that exists
+      if (errno == EEXIST) continue;  // never write into a file that exists
+      return false;
+    }
+    const bool written = WriteAll(fd, std::string(bytes)) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    std::error_code ec;
+    if (written && closed) {
+      fs::rename(temp, target, ec);
+      if (!ec) return true;
+    }
+    fs::remove(temp, ec);
+    return false;
+  }
+  return false;
+}
+
+Path PrivateTempFolder() {
+  static std::mutex lock;
+  static Path folder;
+  std::lock_guard<std::mutex> guard(lock);
+  Path temp;
+  try {
+    temp = TempDirectory();
+  } catch (const fs::filesystem_error&) {
+    return {};
+  }
+  // The lexically normal parent: a temporary folder given with a trailing
+  // separator is the same folder.
+  if (!folder.empty() && folder.parent_path() == (temp / "").parent_path() && IsPrivateFolder(folder)) return folder;
+  folder.clear();
+  std::error_code ec;
+  fs::create_directories(temp, ec);
+  uint64_t number = SteadyMicroseconds();
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt, ++number) {
+    const Path candidate = (temp / "").parent_path() / ("Velmor-" + Hex(number));
+    if (::mkdir(candidate.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;  // somebody else's name: never reuse it
       return {};
     }
-    const bool written = WriteAll(fd, bytes);
-    ::close(fd);
-    if (!written) {
-      fs::remove(candidate, ec);
-      return {};
-    }
-    return candidate;
+    if (!IsPrivateFolder(candidate)) return {};
+    folder = candidate;
+    return folder;
   }
   return {};
 }
 
 Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension) {
   const Path file = WriteTempFile(text, extension);
+  if (!file.empty()) SetClipboardFile(file);
+  return file;
+}
+
+Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension) {
+  const Path file = WriteTempFileIn(PrivateTempFolder(), text, extension);
   if (!file.empty()) SetClipboardFile(file);
   return file;
 }

@@ -53,6 +53,33 @@ void AppendLineToFile(const Path& path, std::string_view text);
 Path WriteTempFile(std::string_view text, std::string_view extension);
 // WriteTempFile, then SetClipboardFile with it; returns its path.
 Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension);
+// As WriteTempFile, inside `folder` (which must exist). Empty path when no
+// file could be made (also for an empty folder).
+Path WriteTempFileIn(const Path& folder, std::string_view text, std::string_view extension);
+// Replaces the file's contents with exactly these bytes: they go to a new
+// file beside it (made exclusively under a fresh name) that is flushed to
+// disk and then renamed over the path, so a failed write leaves the old file
+// whole and no partial file behind. False on any failure.
+bool ReplaceFile(const Path& path, std::string_view bytes);
+// A folder in the temporary folder that only this user may enter (mode 0700,
+// owned by us, not a link), created exclusively under a new name the first
+// time and again whenever the last one was removed, is no longer private or
+// no longer lies in the temporary folder.
+// Files made there cannot be swapped or read by other users. Empty when no
+// such folder can be made. Process-wide.
+Path PrivateTempFolder();
+// A new folder inside `parent` (which must exist), named by the steady
+// clock in microseconds (lower-case hex), created exclusively with mode 0700
+// (the next number is tried when the name is taken). Empty path when none
+// could be made (also for an empty parent).
+Path MakeFolderIn(const Path& parent);
+// Creates the file exclusively (never appends to or replaces a file that
+// exists) and writes the text and a line end, as WriteTempFileIn. Empty path
+// when the file exists or could not be written.
+Path WriteNewFile(const Path& path, std::string_view text);
+// WriteTempFileIn(PrivateTempFolder(), ...), then SetClipboardFile with it;
+// returns its path (empty, and the clipboard untouched, on failure).
+Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension);
 
 // Puts one file on the clipboard as a dropped-file list (CF_HDROP) and
 // primes the clipboard-file cache with it. Never throws.

@@ -3,12 +3,14 @@
 // Thread: ui (the host's; user-interface lock taken per call).
 #include "host/IKitVST3View.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "graphics/IGestureInfo.h"
 #include "graphics/IGfx.h"
 #include "host/IKitVST3.h"
 #include "host/IKitVST3Tables.h"
+#include "platform/win/WinDisplay.h"
 #include "platform/win/WinMessageThread.h"
 
 namespace ikit {
@@ -22,18 +24,45 @@ constexpr int kHostReaper = 1;
 bool IsPlatformType(FIDString type) {
   return type != nullptr && std::strcmp(type, IKitVST3View::kPlatformType) == 0;
 }
+
+// The host's content scale as the display DPI of its window (96 = 100 %).
+UINT DpiOfScale(float scale) { return UINT(std::lround(double(scale) * 96.0)); }
 }  // namespace
 
 IKitVST3View::IKitVST3View(IKitVST3& owner) : mOwner(owner) { mOwner.addRef(); }
 
 IKitVST3View::~IKitVST3View() {
+  CloseEditor();
   {
     UiLock lock;
-    if (mOwner.HasUI()) mOwner.CloseWindow();
     if (mOwner.mEditorView == this) mOwner.mEditorView = nullptr;
   }
   plugFrame.reset();
   mOwner.release();
+}
+
+void IKitVST3View::StartPump() {
+  if (mPump) return;
+  IPtr<Linux::IRunLoop> loop = QueryFrom<Linux::IRunLoop>(plugFrame.get());
+  if (!loop) return;
+  IPtr<RunLoopPump> pump(new RunLoopPump(), false);
+  if (pump->Start(loop.get())) mPump = pump;
+}
+
+void IKitVST3View::StopPump() {
+  if (!mPump) return;
+  mPump->Stop();
+  mPump.reset();
+}
+
+void IKitVST3View::CloseEditor() {
+  // The host stops watching the display connection before it closes.
+  if (mPump) mPump->Watch(nullptr);
+  {
+    UiLock lock;
+    if (mOwner.HasUI()) mOwner.CloseWindow();
+  }
+  StopPump();
 }
 
 tresult IKitVST3View::queryInterface(const TUID iid, void** obj) {
@@ -48,15 +77,22 @@ tresult IKitVST3View::isPlatformTypeSupported(FIDString type) {
 
 tresult IKitVST3View::attached(void* parent, FIDString type) {
   if (!mOwner.HasUI() || !IsPlatformType(type)) return kResultFalse;
+  StartPump();  // before the window opens: from now on the host's thread pumps
   UiLock lock;
-  if (mOwner.OpenWindow(parent) == nullptr) return kResultFalse;  // the view stays without a window
+  if (mContentScale > 0.f) standin::win::SetHostWindowDpi(parent, DpiOfScale(mContentScale));
+  void* window = mOwner.OpenWindow(parent);
+  if (window == nullptr) {
+    StopPump();
+    return kResultFalse;  // the view stays without a window
+  }
   CPluginView::attached(parent, type);
+  if (mPump) mPump->Watch(window);
   return kResultTrue;
 }
 
 tresult IKitVST3View::removed() {
+  CloseEditor();
   UiLock lock;
-  if (mOwner.HasUI()) mOwner.CloseWindow();
   return CPluginView::removed();
 }
 
@@ -98,7 +134,14 @@ tresult IKitVST3View::onSize(ViewRect* newSize) {
 
 tresult IKitVST3View::setFrame(IPlugFrame* frame) {
   UiLock lock;
-  return CPluginView::setFrame(frame);
+  const tresult result = CPluginView::setFrame(frame);
+  // A frame given after attached: its run loop takes over from then on. A
+  // frame taken away (hosts do so before removed) leaves the pump to removed.
+  if (frame && getSystemWindow() && !mPump) {
+    StartPump();
+    if (mPump) mPump->Watch(mOwner.GetUI() ? mOwner.GetUI()->GetWindow() : nullptr);
+  }
+  return result;
 }
 
 tresult IKitVST3View::canResize() {
@@ -118,8 +161,14 @@ tresult IKitVST3View::checkSizeConstraint(ViewRect* r) {
 }
 
 tresult IKitVST3View::setContentScaleFactor(ScaleFactor factor) {
+  if (!std::isfinite(factor) || factor < 0.25f || factor > 8.f) return kInvalidArgument;
   UiLock lock;
-  if (igfx::IGfx* ui = mOwner.GetUI()) ui->ApplyScreenScale(factor);
+  // The scale becomes the DPI of the host's window, so that the editor keeps
+  // it (the layer follows its window's DPI) and opens with it next time.
+  mContentScale = factor;
+  const UINT dpi = DpiOfScale(factor);
+  if (getSystemWindow()) standin::win::SetHostWindowDpi(getSystemWindow(), dpi);
+  if (igfx::IGfx* ui = mOwner.GetUI()) ui->ApplyScreenScale(dpi == 96 ? 1.f : float(dpi) / 96.f);
   return kResultOk;
 }
 

@@ -1,10 +1,13 @@
 // ikit::IKitVST3View: the VST 3 editor view of the plug-in. Holds no editor
 // state: opening and closing the window, resizing and keys go to the
-// plug-in's editor delegate, which owns the graphics context.
+// plug-in's editor delegate, which owns the graphics context. While attached
+// in a host whose frame offers a run loop, the layer pumps from that loop (a
+// RunLoopPump), so the editor's calls into the host come on its thread.
 // Thread: ui (the host's; every call takes the user-interface lock).
-// Owns one reference to the plug-in and one to the host frame.
+// Owns one reference to the plug-in, one to the host frame and the pump.
 #pragma once
 
+#include "host/IKitRunLoopPump.h"
 #include "platform/vst3/PluginView.h"
 
 namespace ikit {
@@ -45,8 +48,15 @@ class IKitVST3View : public Steinberg::CPluginView, public Steinberg::IPlugViewC
 
  private:
   Steinberg::tresult OnKey(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers, bool down);
+  // Starts pumping from the frame's run loop when it has one (the layer's
+  // message thread pauses meanwhile).
+  void StartPump();
+  void StopPump();
+  void CloseEditor();
 
   IKitVST3& mOwner;
+  Steinberg::IPtr<RunLoopPump> mPump;
+  float mContentScale = 0.f;  // the host's content scale, 0 while it gave none
 };
 
 }  // namespace ikit

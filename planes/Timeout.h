@@ -1,44 +1,41 @@
 // Timeout: a polled one-shot timer (duration in whole milliseconds, start on
-// the steady clock, stopped flag) that planes and the main object test while
-// drawing or idling instead of using system timers.
+// the steady clock, stopped flag) that planes, tooltips, the cursor animation
+// and the main object test while drawing or idling instead of using system
+// timers. Expiry is not latched: it keeps answering true until the owner
+// restarts or stops it.
 // Thread: ui (the owner's). Owns nothing.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 class Timeout {
  public:
+  int64_t Duration = 0;   // milliseconds
+  int64_t StartTime = 0;  // steady clock, nanoseconds (VELMOR::SteadyNowNs); 0: never started
+  bool Stopped = false;   // a stopped timeout never expires
+
   Timeout() = default;
-  explicit Timeout(int64_t durationMs) : mDurationMs(durationMs) {}
 
-  static int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+  // Not stopped any more; starts now.
+  void Start();
+  void Stop() { Stopped = true; }
+  // Truncated toward zero: 299.9 stores 299.
+  void SetDuration(double milliseconds) { Duration = static_cast<int64_t>(milliseconds); }
+  // Duration and start time back to 0 (never started); Stopped is kept.
+  void Clear() {
+    Duration = 0;
+    StartTime = 0;
   }
-
-  // Starts (again) now with the given duration; not stopped any more.
-  void Restart(int64_t durationMs, int64_t nowNs = NowNs()) {
-    mDurationMs = durationMs;
-    mStartNs = nowNs != 0 ? nowNs : 1;  // 0 means "not started"
-    mStopped = false;
+  // SetDuration and Start in one step.
+  void Restart(double milliseconds) {
+    SetDuration(milliseconds);
+    Start();
   }
-  void Stop() { mStopped = true; }
-
-  // Not stopped, started, and the whole milliseconds elapsed divided by the
-  // duration reach 1 (a duration of 0 or less expires at once).
-  bool IsExpired(int64_t nowNs = NowNs()) const {
-    if (mStopped || mStartNs == 0) return false;
-    const int64_t elapsedMs = (nowNs - mStartNs) / 1000000;
-    if (mDurationMs <= 0) return true;
-    return elapsedMs / mDurationMs >= 1;
-  }
-  bool IsStopped() const { return mStopped; }
-  bool IsStarted() const { return mStartNs != 0; }
-  int64_t DurationMs() const { return mDurationMs; }
-
- private:
-  int64_t mDurationMs = 0;
-  int64_t mStartNs = 0;
-  bool mStopped = true;
+  // False while stopped or never started; otherwise true once the whole
+  // milliseconds elapsed since the start, divided by Duration, reach 1. A
+  // timeout of 500 ms expires at 500 ms, never at 499.9; one of 0 ms from
+  // the first test at least 1 ms after its start.
+  bool IsExpired() const;
+  // Whole milliseconds since the start (0 when never started).
+  int64_t ElapsedMs() const;
 };

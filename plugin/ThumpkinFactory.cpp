@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "host/IKitRunLoopPump.h"
 #include "plugin/ThumpkinDemo.h"
 #include "platform/vst3/PluginFactory.h"
 #include "platform/vst3/VstProcessing.h"
@@ -23,8 +24,25 @@ class ThumpkinPluginFactory : public Steinberg::CPluginFactory {
  public:
   using CPluginFactory::CPluginFactory;
   ~ThumpkinPluginFactory() override {
+    if (mPump) mPump->Stop();
     if (gPluginFactory == this) gPluginFactory = nullptr;
   }
+
+  // A host context with a run loop: the layer pumps from it (and the
+  // plug-in's calls into the host come on its thread) for as long as the
+  // host keeps that context, editor or not.
+  Steinberg::tresult setHostContext(Steinberg::FUnknown* context) override {
+    if (mPump) mPump->Stop();
+    mPump.reset();
+    const Steinberg::tresult result = CPluginFactory::setHostContext(context);
+    Steinberg::IPtr<Steinberg::Linux::IRunLoop> loop = Steinberg::QueryFrom<Steinberg::Linux::IRunLoop>(context);
+    Steinberg::IPtr<RunLoopPump> pump(new RunLoopPump(), false);
+    if (loop && pump->Start(loop.get())) mPump = pump;
+    return result;
+  }
+
+ private:
+  Steinberg::IPtr<RunLoopPump> mPump;
 };
 
 // Serialises instance creation. Built once, thread-safely, on first use and

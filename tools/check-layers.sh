@@ -17,6 +17,9 @@ ALLOWED=(
   # The command-line host loads and drives the bundle with the VST 3 test
   # host's module loader and host objects rather than a copy of them.
   "tools/thumpkin-host/ tests/vst3/host/"
+  # The benchmark of pictures on a display starts the tests' private Xvfb and
+  # host client rather than a copy of them.
+  "bench/X11PresentBench.cpp tests/support/"
 )
 
 # One "rank folder" line per folder, from the quoted lines of THUMPKIN_LAYERS.

@@ -14,6 +14,8 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev
   libfftw3-dev librubberband-dev
   fonts-roboto-unhinted fonts-comfortaa
+  libxcb1-dev libxcb-shm0-dev libxcb-cursor-dev libxkbcommon-x11-dev
+  libxcb-xtest0-dev xvfb
   clang libclang-rt-14-dev
 )
 

@@ -10,6 +10,7 @@
 
 #include "platform/win/WinMessageThread.h"
 #include "platform/win/WinPaint.h"
+#include "platform/win/WinScreen.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
 
@@ -21,6 +22,9 @@ struct ForeignTable {
   std::mutex lock;
   std::unordered_map<uint64_t, HWND> byId;
   std::unordered_map<HWND, uint64_t> byWindow;
+  // DPI the host gave for a window id (its content scale); it wins over the
+  // display's Xft.dpi.
+  std::unordered_map<uint64_t, UINT> hostDpi;
 };
 ForeignTable& Table() {
   static ForeignTable table;
@@ -117,8 +121,7 @@ int32_t WindowRect(void* window, int32_t* left, int32_t* top, int32_t* right, in
 
 void SetHostDpi(uint64_t foreignParent, uint32_t dpi) {
   standin::win::UserInterfaceLockGuard lock;
-  HWND host = standin::win::AdoptForeignWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(foreignParent)));
-  if (host) standin::win::SetWindowDpi(host, dpi);
+  standin::win::SetHostWindowDpi(reinterpret_cast<void*>(static_cast<uintptr_t>(foreignParent)), dpi);
 }
 
 const ThumpkinStandInDisplay kDisplay{1, &FindEmbeddedWindow, &SendInput, &Pump, &ReadPixels, &WindowRect, &SetHostDpi};
@@ -134,18 +137,38 @@ HWND AdoptForeignWindow(void* parent) {
   if (!window || IsWindow(window)) return window;
   const uint64_t id = reinterpret_cast<uintptr_t>(parent);
   EnsureClassAndObserver();
+  HWND adopted = nullptr;
+  UINT hostDpi = 0;
   {
     std::lock_guard<std::mutex> guard(Table().lock);
     auto it = Table().byId.find(id);
-    if (it != Table().byId.end() && IsWindow(it->second)) return it->second;
+    if (it != Table().byId.end() && IsWindow(it->second)) adopted = it->second;
+    auto dpi = Table().hostDpi.find(id);
+    if (dpi != Table().hostDpi.end()) hostDpi = dpi->second;
   }
-  HWND adopted = CreateWindowExW(0, kForeignClass, u"host", WS_VISIBLE, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                 nullptr);
-  if (!adopted) return nullptr;
-  std::lock_guard<std::mutex> guard(Table().lock);
-  Table().byId[id] = adopted;
-  Table().byWindow[adopted] = id;
+  if (!adopted) {
+    adopted = CreateWindowExW(0, kForeignClass, u"host", WS_VISIBLE, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (!adopted) return nullptr;
+    std::lock_guard<std::mutex> guard(Table().lock);
+    Table().byId[id] = adopted;
+    Table().byWindow[adopted] = id;
+  }
+  // A real X11 window of a reachable display: the windows made inside it
+  // show on screen, at the display's density unless the host set a scale.
+  const ScreenAdoption screen = AdoptScreenParent(adopted, id);
+  if (screen.onScreen && hostDpi == 0) SetWindowDpi(adopted, screen.dpi ? screen.dpi : 96);
   return adopted;
+}
+
+HWND SetHostWindowDpi(void* parent, UINT dpi) {
+  const uint64_t id = reinterpret_cast<uintptr_t>(parent);
+  if (!IsWindow(static_cast<HWND>(parent))) {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    Table().hostDpi[id] = dpi;
+  }
+  HWND host = AdoptForeignWindow(parent);
+  if (host) SetWindowDpi(host, dpi);
+  return host;
 }
 
 uint64_t ForeignIdOf(HWND window) {

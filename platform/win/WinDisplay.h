@@ -42,7 +42,13 @@ namespace standin::win {
 // The layer's own window standing for a host window it does not know (an X11
 // window id given as the editor's parent): a top-level window, made once per
 // id and kept until destroyed. A window of the layer is answered as it is.
+// When the id is a window of a reachable X11 display, the windows made inside
+// the stand-in show in it (WinScreen.h), and the stand-in takes the display's
+// Xft.dpi unless the host gave a DPI.
 HWND AdoptForeignWindow(void* parent);
+// The display DPI the host gives for its window (from its content scale;
+// 96 = 100 %): the adopted stand-in and the windows inside it take it.
+HWND SetHostWindowDpi(void* parent, UINT dpi);
 // The foreign id a window stands for (0 for the layer's own windows).
 uint64_t ForeignIdOf(HWND window);
 

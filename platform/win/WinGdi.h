@@ -13,6 +13,11 @@ constexpr int DC_BRUSH = 18;
 // A DC of the window (null: the screen). Released with ReleaseDC.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+// Device capabilities: LOGPIXELSX and LOGPIXELSY give the system DPI (96
+// unless a test set another); other indices 0.
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+int GetDeviceCaps(HDC dc, int index);
 // A memory DC (the argument is ignored: every DC is compatible here).
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);

@@ -29,6 +29,18 @@ DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 ULONGLONG GetTickCount64() { return standin::Clock::NowMs(); }
 DWORD GetTickCount() { return static_cast<DWORD>(standin::Clock::NowMs()); }
 
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  if (count == nullptr) return FALSE;
+  count->QuadPart = static_cast<LONGLONG>(standin::Clock::NowNs() / 100u);
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  if (frequency == nullptr) return FALSE;
+  frequency->QuadPart = 10000000;
+  return TRUE;
+}
+
 HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   if (moduleName == nullptr) return kProcessModule;
   SetLastError(ERROR_INVALID_PARAMETER);

@@ -33,6 +33,18 @@ DWORD GetCurrentProcessId();
 ULONGLONG GetTickCount64();
 DWORD GetTickCount();
 
+// The performance counter: the stand-in clock in ticks of 100 ns (frequency
+// 10 MHz), steady like GetTickCount64. Both answer FALSE for a null pointer.
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
 // GetModuleHandleW(nullptr) gives the handle of the host process; any named
 // module gives null (ERROR_INVALID_PARAMETER): the layer knows no others.
 HMODULE GetModuleHandleW(LPCWSTR moduleName);

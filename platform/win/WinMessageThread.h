@@ -5,6 +5,7 @@
 // audio thread never takes it.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 #include "platform/win/WinTypes.h"
@@ -35,11 +36,35 @@ void RemoveMessageThreadUser();
 bool MessageThreadRunning();
 DWORD MessageThreadId();  // 0 while not running
 
+// Hosts with a run loop of their own (Linux VST 3 hosts) want the plug-in's
+// calls on the thread that runs it. While paused (counted: as many resumes as
+// pauses), the message thread dispatches nothing and the host's run loop
+// pumps the layer's queue with PumpLayerQueue. Pause returns once a message
+// the thread was dispatching has finished (it takes the user-interface lock
+// once); a thread started while paused starts parked. Resume lets it pump
+// again.
+void PauseMessageThread();
+void ResumeMessageThread();
+bool MessageThreadPaused();
+
+// How long a queued message or display event waits at most while a display
+// connection is open (the period of a host's run-loop timer, too).
+constexpr uint32_t kPumpPeriodMs = 10;
+
+// One pass of the layer's pump on the calling thread, for a host's run loop:
+// display events, then the messages of the layer's queue (adopted by the
+// calling thread for the pass) while the message thread is paused, or of the
+// calling thread's own queue while no message thread is enabled. Nothing
+// while the message thread runs unpaused (it pumps). Dispatches at most
+// `maxMessages`; returns the number of messages handled.
+int PumpLayerQueue(int maxMessages = 200);
+
 // Test pump, on the calling thread: runs the timer-queue timers that are due
 // on the manual stand-in clock (their callbacks run here in place of the
-// timer-queue thread), then dispatches the messages of the calling thread's
-// queue until it is empty (window timers that are due included). Dispatches
-// at most `maxMessages`. Returns the number dispatched.
+// timer-queue thread), delivers pending display events, then dispatches the
+// messages of the calling thread's queue until it is empty (window timers
+// that are due included). Dispatches at most `maxMessages`. Returns the
+// number dispatched.
 int PumpMessages(int maxMessages = 10000);
 
 }  // namespace standin::win

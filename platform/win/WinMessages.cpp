@@ -273,6 +273,15 @@ void AdoptQueue(std::shared_ptr<ThreadQueue> queue) {
   tQueue = std::move(queue);
 }
 
+std::shared_ptr<ThreadQueue> ExchangeThreadQueue(std::shared_ptr<ThreadQueue> queue) {
+  if (queue) {
+    std::lock_guard<std::mutex> guard(queue->lock);
+    queue->threadId = GetCurrentThreadId();
+  }
+  std::swap(tQueue, queue);
+  return queue;
+}
+
 int AddCreateObserver(WindowObserver observer) {
   std::lock_guard<std::recursive_mutex> guard(T().lock);
   int id = T().nextObserverId++;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinScreen.h"
 #include "platform/win/WinWindowRecord.h"
 #include "platform/win/Windows.h"
 
@@ -204,15 +205,19 @@ namespace standin::win {
 void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes) {
   if (!window || width <= 0 || height <= 0 || !pixels || !IsWindow(window)) return;
   EnsureObserver();
-  std::lock_guard<std::mutex> guard(Table().lock);
-  WindowPixels& shown = Table().windows[window].pixels;
-  shown.width = width;
-  shown.height = height;
-  shown.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&shown.pixels[static_cast<size_t>(y) * width],
-                reinterpret_cast<const uint8_t*>(pixels) + rowBytes * y, sizeof(uint32_t) * width);
-  ++shown.presentCount;
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    WindowPixels& shown = Table().windows[window].pixels;
+    shown.width = width;
+    shown.height = height;
+    shown.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&shown.pixels[static_cast<size_t>(y) * width],
+                  reinterpret_cast<const uint8_t*>(pixels) + rowBytes * y, sizeof(uint32_t) * width);
+    ++shown.presentCount;
+  }
+  // On a display the window's X11 mirror shows the same picture.
+  ScreenPresent(window, width, height, pixels, rowBytes);
 }
 
 WindowPixels ReadWindowPixels(HWND window) {

@@ -52,7 +52,8 @@ struct WindowPixels {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// Shows a picture in the window (swapchain present, SwapBuffers).
+// Shows a picture in the window (swapchain present, SwapBuffers); a window on
+// an X11 display shows it there too (WinScreen.h).
 void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes);
 WindowPixels ReadWindowPixels(HWND window);
 // A window with a non-empty update region, for the message pump's WM_PAINT

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinKernel.h"
 #include "platform/win/WinPaint.h"
+#include "platform/win/WinScreen.h"
 #include "platform/win/WinWindowRecord.h"
 
 namespace {
@@ -32,6 +35,7 @@ struct UserState {
   DWORD major = 10, minor = 0;
   WORD servicePack = 0;
   UINT systemDpi = 96;
+  UINT doubleClickMs = 500;
   std::unordered_map<HWND, UINT> windowDpi;
   std::unordered_map<HWND, TRACKMOUSEEVENT> tracking;
   std::unordered_map<HWND, bool> touchWindows;
@@ -205,6 +209,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     record->rect = next;
     if (insertAfter == HWND_TOPMOST && !(flags & SWP_NOZORDER)) record->exStyle |= WS_EX_TOPMOST;
   }
+  standin::win::ScreenWindowMoved(window);
   if (sized) InvalidateRect(window, nullptr, FALSE);
   SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
@@ -291,6 +296,7 @@ HWND SetFocus(HWND window) {
   Log("SetFocus " + Hex(window));
   if (previous) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
   if (live) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  standin::win::ScreenFocusChanged(GetFocus());
   return previous;
 }
 
@@ -307,23 +313,40 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::mutex> guard(State().lock);
-  Log("SetCursor " + std::to_string(reinterpret_cast<uintptr_t>(cursor)));
-  return std::exchange(State().cursor, cursor);
+  HCURSOR previous;
+  int count;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    Log("SetCursor " + std::to_string(reinterpret_cast<uintptr_t>(cursor)));
+    previous = std::exchange(State().cursor, cursor);
+    count = State().cursorCount;
+  }
+  standin::win::ScreenCursorChanged(cursor, count);
+  return previous;
 }
 
 int ShowCursor(BOOL show) {
-  std::lock_guard<std::mutex> guard(State().lock);
-  State().cursorCount += show ? 1 : -1;
-  Log(std::string("ShowCursor ") + (show ? "1" : "0"));
-  return State().cursorCount;
+  HCURSOR cursor;
+  int count;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().cursorCount += show ? 1 : -1;
+    Log(std::string("ShowCursor ") + (show ? "1" : "0"));
+    cursor = State().cursor;
+    count = State().cursorCount;
+  }
+  standin::win::ScreenCursorChanged(cursor, count);
+  return count;
 }
 
 BOOL SetCursorPos(int x, int y) {
   Log("SetCursorPos " + std::to_string(x) + "," + std::to_string(y));
   if (standin::Faults::Take("SetCursorPos")) return FALSE;
-  std::lock_guard<std::mutex> guard(State().lock);
-  State().cursorPos = {x, y};
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().cursorPos = {x, y};
+  }
+  standin::win::ScreenCursorMoved(POINT{x, y});
   return TRUE;
 }
 
@@ -416,9 +439,33 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return 1920;
     case SM_CYSCREEN: return 1080;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
     case SM_DIGITIZER: return State().digitizer;
     default: return 0;
   }
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT) {
+  if (standin::Faults::Take("SystemParametersInfoW").has_value()) return FALSE;
+  if (action != SPI_GETWORKAREA || data == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto* area = static_cast<RECT*>(data);
+  *area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return TRUE;
+}
+
+UINT GetDoubleClickTime() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  return State().doubleClickMs;
+}
+
+BOOL SetDoubleClickTime(UINT milliseconds) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().doubleClickMs = milliseconds ? milliseconds : 500;  // 0 restores the default, as on Windows
+  return TRUE;
 }
 
 ULONGLONG VerSetConditionMask(ULONGLONG mask, DWORD typeMask, BYTE condition) {
@@ -484,6 +531,13 @@ UINT GetDpiForWindow(HWND window) {
     w = record ? record->parent : nullptr;
   }
   return State().systemDpi;
+}
+
+// Declared with the GDI calls; the DPI it reports lives here.
+int GetDeviceCaps(HDC, int index) {
+  if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+  std::lock_guard<std::mutex> guard(State().lock);
+  return static_cast<int>(State().systemDpi);
 }
 
 namespace standin::win {
@@ -562,6 +616,20 @@ TRACKMOUSEEVENT LastMouseTracking(HWND window) {
   return it == State().tracking.end() ? TRACKMOUSEEVENT{sizeof(TRACKMOUSEEVENT), 0, window, 0} : it->second;
 }
 
+bool TakeMouseLeaveTracking(HWND window) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  auto it = State().tracking.find(window);
+  if (it == State().tracking.end()) return false;
+  const bool leave = (it->second.dwFlags & TME_LEAVE) != 0;
+  State().tracking.erase(it);
+  return leave;
+}
+
+void SetPointerPosition(POINT screen) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().cursorPos = screen;
+}
+
 void ResetUserState() {
   std::lock_guard<std::mutex> guard(State().lock);
   State().capture = nullptr;
@@ -576,6 +644,7 @@ void ResetUserState() {
   State().minor = 0;
   State().servicePack = 0;
   State().systemDpi = 96;
+  State().doubleClickMs = 500;
   State().windowDpi.clear();
   State().tracking.clear();
   State().touchWindows.clear();

@@ -37,6 +37,7 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_TOUCH = 0x0240;
@@ -69,8 +70,43 @@ constexpr int VK_F1 = 0x70;
 constexpr int VK_OEM_PLUS = 0xBB;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_OEM_PERIOD = 0xBE;
+// Further keys a physical keyboard reports (the X11 display translates them).
+constexpr int VK_MBUTTON = 0x04;
+constexpr int VK_CLEAR = 0x0C;
+constexpr int VK_PAUSE = 0x13;
+constexpr int VK_CAPITAL = 0x14;
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_UP = 0x26;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_SNAPSHOT = 0x2C;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_HELP = 0x2F;
+constexpr int VK_LWIN = 0x5B;
+constexpr int VK_RWIN = 0x5C;
+constexpr int VK_APPS = 0x5D;
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SEPARATOR = 0x6C;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_F24 = 0x87;
+constexpr int VK_NUMLOCK = 0x90;
+constexpr int VK_SCROLL = 0x91;
+constexpr int VK_OEM_1 = 0xBA;
+constexpr int VK_OEM_COMMA = 0xBC;
+constexpr int VK_OEM_2 = 0xBF;
+constexpr int VK_OEM_3 = 0xC0;
+constexpr int VK_OEM_4 = 0xDB;
+constexpr int VK_OEM_5 = 0xDC;
+constexpr int VK_OEM_6 = 0xDD;
+constexpr int VK_OEM_7 = 0xDE;
 
 constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr int HTCLIENT = 1;  // WM_SETCURSOR: the pointer is in the client area
 
 // Window styles.
 constexpr DWORD WS_POPUP = 0x80000000u;
@@ -169,7 +205,8 @@ int ToAscii(UINT virtualKey, UINT scanCode, const BYTE* keyState, WORD* chars, U
 // The extra information of the last input message (pen/touch signature).
 LPARAM GetMessageExtraInfo();
 
-// Hover and leave notification.
+// Hover and leave notification. Input from a display sends WM_MOUSELEAVE
+// once to a window that asked for TME_LEAVE, and the request ends with it.
 struct TRACKMOUSEEVENT {
   DWORD cbSize;
   DWORD dwFlags;
@@ -208,9 +245,23 @@ BOOL CloseTouchInputHandle(HTOUCHINPUT input);
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_DIGITIZER = 94;
 constexpr int NID_READY = 0x80;
 int GetSystemMetrics(int index);
+
+// System parameters: only the primary screen's work area is known, the whole
+// headless screen of GetSystemMetrics (no task bar). A call scripted to fail
+// ("SystemParametersInfoW") answers FALSE and leaves the rectangle alone.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfoW(UINT action, UINT param, LPVOID data, UINT winIni);
+
+// Double clicks: a second press of the same button within this many
+// milliseconds and inside the SM_CXDOUBLECLK x SM_CYDOUBLECLK rectangle
+// around the first (500 ms and 4 x 4 pixels unless changed).
+UINT GetDoubleClickTime();
+BOOL SetDoubleClickTime(UINT milliseconds);
 
 // Version checks.
 struct OSVERSIONINFOEXW {
@@ -264,6 +315,12 @@ int CurrentCursorId();
 int CursorDisplayCount();
 // The last TrackMouseEvent request for the window (flags 0 when none).
 TRACKMOUSEEVENT LastMouseTracking(HWND window);
+// Ends the window's leave tracking; true when TME_LEAVE was requested (the
+// caller then sends WM_MOUSELEAVE).
+bool TakeMouseLeaveTracking(HWND window);
+// Where the pointer is now (screen), as a display's input reports it;
+// GetCursorPos answers it. Unlike SetCursorPos it moves nothing.
+void SetPointerPosition(POINT screen);
 void ResetUserState();
 
 }  // namespace standin::win

@@ -113,6 +113,10 @@ std::shared_ptr<ThreadQueue> FindThreadQueue(DWORD threadId);
 std::shared_ptr<ThreadQueue> LayerQueue();
 // Makes the calling thread pump `queue` (the message thread calls it at start).
 void AdoptQueue(std::shared_ptr<ThreadQueue> queue);
+// Makes the calling thread pump `queue` for a while (a host's run loop pumping
+// the layer's queue) and answers the queue it pumped before (null when none);
+// hand that back to end the while. The queue's thread id follows.
+std::shared_ptr<ThreadQueue> ExchangeThreadQueue(std::shared_ptr<ThreadQueue> queue);
 
 // Observers run on the thread that creates or destroys the window, after
 // WM_CREATE succeeded / before the record leaves the table. Returns an id.

@@ -1,6 +1,7 @@
 // The audio path allocates nothing: the sync engine's update, the MIDI
-// engine's step (within its capacities), the ring queues and the main
-// object's per-sample function are run under an allocation counter.
+// engine's step (within its capacities), the ring queues, the main object's
+// per-sample function and the buffer players' hand-overs, note-on fades and
+// reads are run under an allocation counter.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "host/IKitQueue.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
+#include "widgets/BufferPlayer.h"
 
 // The replacements below pair malloc with free on purpose; GCC cannot see
 // that they replace the global operators and warns at every inlined delete.
@@ -114,6 +116,35 @@ TEST(AudioPathAllocationTest, FullQueuesDropInsteadOfAllocating) {
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(midi.Input().dropped, kTooMany);
   EXPECT_GT(midi.Started().dropped, 0);
+}
+
+TEST(AudioPathAllocationTest, BufferPlayersSwitchFadeAndPlayWithoutAllocating) {
+  // Storage is made on setup: a played copy of the longest buffer and room
+  // for the longest crossfade.
+  std::vector<double> rendered[3] = {std::vector<double>(48000, 0.5), std::vector<double>(48000, -0.25),
+                                     std::vector<double>(24000, 0.75)};
+  VELMOR::BufferPlayer players[2];
+  for (VELMOR::BufferPlayer& p : players) p.Prepare(48000, 2000);
+  double sum = 0.0;
+  CountAllocations counter;
+  for (int block = 0; block < 60; ++block) {
+    for (VELMOR::BufferPlayer& p : players) {
+      if (block % 10 == 0) p.SetSource(&rendered[(block / 10) % 3], 1.0 + block, -1);  // a new render
+      if (block % 7 == 3) {  // a note-on while playing, else a rewind
+        if (p.IsPlaying() || p.RestartRequest) {
+          p.RestartRequest = true;
+          p.SetSource(nullptr, 1.0, 100);
+        } else {
+          p.RewindRequest = true;
+        }
+      }
+      if (block == 25) p.SetSource(&rendered[0], 0.0, 5000);  // longer than its storage
+      for (int j = 0; j < 256; ++j) sum += p.Next();
+    }
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_GT(players[0].ShortenedCrossfadeValues(), 0);
+  EXPECT_NE(sum, 0.0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The least main object: construction, parameters, host parameter changes,
+// The main object: construction, parameters, host parameter changes,
 // the idle step and the silent per-sample function.
 #include <gtest/gtest.h>
 
@@ -8,32 +8,13 @@
 
 #include "app/VelmorThumpkin.h"
 #include "foundation/Storage.h"
-#include "host/IKitAPIBase.h"
-#include "host/IKitProcessor.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
+#include "tests/app/TestPlugin.h"
 
 namespace {
 
-ikit::PluginConfig Config() {
-  ikit::PluginConfig c;
-  c.paramCount = 6;
-  c.presetCount = 1;
-  c.channelIoSpec = "1-1 2-2";
-  c.showsEditor = true;
-  return c;
-}
-
-class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
- public:
-  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) {
-    main.Construct(nullptr, this, this, this, false);
-  }
-  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
-  void InformHostOfParamChange(int idx, double) override { informed.push_back(idx); }
-  std::vector<int> informed;
-  VELMOR::VelmorThumpkin main;
-};
+using apptest::Plugin;
 
 TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   Plugin p;
@@ -80,7 +61,7 @@ TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
   EXPECT_FALSE(main.IsConstructed());
   main.OnHostParamChange(0);
   main.OnIdle();
-  EXPECT_TRUE(main.mAttachTimeout.IsStopped());
+  EXPECT_TRUE(main.mAttachTimeout.Stopped);
   EXPECT_EQ(main.mWindowWidth, 1200.f);
   double out[1] = {5.0};
   double* outs[1] = {out};
@@ -181,18 +162,6 @@ TEST(VelmorThumpkinTest, ConstrainEditorResizeTable) {
     EXPECT_EQ(w, c.outW);
     EXPECT_EQ(h, c.outH);
   }
-}
-
-TEST(VelmorThumpkinTest, AttachHappensOnceTheTimeoutExpires) {
-  Plugin p;
-  p.main.AttachBackground(nullptr);
-  EXPECT_FALSE(p.main.mAttachTimeout.IsStopped());
-  p.main.OnIdle();
-  EXPECT_FALSE(p.main.mAttached);  // 100 ms have not passed
-  p.main.mAttachTimeout.Restart(0);
-  p.main.OnIdle();
-  EXPECT_TRUE(p.main.mAttached);
-  EXPECT_TRUE(p.main.mAttachTimeout.IsStopped());
 }
 
 }  // namespace

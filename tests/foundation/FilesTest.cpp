@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -114,6 +117,95 @@ TEST_F(FilesTest, TempFilesAreExclusiveAndNeverAppended) {
   EXPECT_TRUE(fs::is_directory(folderB));
 }
 
+TEST_F(FilesTest, PrivateTempFolderIsOursAloneAndRenewedWhenSpoiled) {
+  const auto privateTo = [](const fs::path& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+  };
+  const fs::path first = VELMOR::PrivateTempFolder();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.parent_path(), mDir / "tmp");
+  EXPECT_TRUE(privateTo(first));
+  EXPECT_EQ(VELMOR::PrivateTempFolder(), first) << "kept while it stays private";
+
+  const fs::path file = VELMOR::WriteTempFileIn(first, "in", ".txt");
+  EXPECT_EQ(file.parent_path(), first);
+  EXPECT_EQ(Read(file), "in\r\n");
+  EXPECT_TRUE(VELMOR::WriteTempFileIn({}, "x", ".txt").empty());
+
+  // Opened to others: a new folder, the old one left as it is.
+  fs::permissions(first, fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
+  const fs::path second = VELMOR::PrivateTempFolder();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(privateTo(second));
+  EXPECT_TRUE(fs::exists(file));
+
+  // Replaced by a link to somebody's folder: never followed.
+  fs::remove_all(second);
+  fs::create_directories(mDir / "elsewhere");
+  fs::permissions(mDir / "elsewhere", fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directory_symlink(mDir / "elsewhere", second);
+  const fs::path third = VELMOR::PrivateTempFolder();
+  EXPECT_NE(third, second);
+  EXPECT_TRUE(privateTo(third));
+
+  // A name already taken by somebody else is never used.
+  standin::Clock::AdvanceMs(5);
+  char name[40];
+  std::snprintf(name, sizeof name, "Velmor-%llx", static_cast<unsigned long long>(standin::Clock::NowNs() / 1000));
+  fs::create_directories(mDir / "tmp" / name);
+  fs::remove_all(third);
+  const fs::path fourth = VELMOR::PrivateTempFolder();
+  EXPECT_NE(fourth.filename().string(), name);
+  EXPECT_TRUE(privateTo(fourth));
+
+  // Another temporary folder: a folder there.
+  fs::create_directories(mDir / "tmp2");
+  ::setenv("TMPDIR", (mDir / "tmp2").c_str(), 1);
+  EXPECT_EQ(VELMOR::PrivateTempFolder().parent_path(), mDir / "tmp2");
+}
+
+TEST_F(FilesTest, PrivateClipboardFileIsWrittenNewIntoThePrivateFolder) {
+  const fs::path file = VELMOR::CopyTextAsPrivateClipboardFile("text", ".vlmx");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.parent_path(), VELMOR::PrivateTempFolder());
+  EXPECT_EQ(file.extension(), ".vlmx");
+  EXPECT_EQ(Read(file), "text\r\n");
+  EXPECT_EQ(VELMOR::ClipboardFile(), file);
+  const fs::path again = VELMOR::CopyTextAsPrivateClipboardFile("other", ".vlmx");
+  EXPECT_NE(again, file);
+  EXPECT_EQ(Read(file), "text\r\n");
+
+  standin::Faults::Script("GetTempPathW", 0, 1);
+  VELMOR::ClipboardFile(file);
+  EXPECT_TRUE(VELMOR::CopyTextAsPrivateClipboardFile("lost", ".vlmx").empty());
+  EXPECT_EQ(VELMOR::ClipboardFile(), file) << "a failed copy leaves the clipboard alone";
+}
+
+TEST_F(FilesTest, FoldersAndFilesMadeNewAreNeverReused) {
+  const fs::path parent = mDir / "exchange";
+  fs::create_directories(parent);
+  const fs::path a = VELMOR::MakeFolderIn(parent);
+  const fs::path b = VELMOR::MakeFolderIn(parent);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(a, b) << "a taken name moves on to the next number";
+  EXPECT_EQ(a.parent_path(), parent);
+  EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(VELMOR::MakeFolderIn(mDir / "missing").empty());
+  EXPECT_TRUE(VELMOR::MakeFolderIn(VELMOR::Path()).empty());
+
+  const fs::path file = a / "TH-EQ.ThumpkinDevice";
+  EXPECT_EQ(VELMOR::WriteNewFile(file, "one"), file);
+  EXPECT_EQ(Read(file), "one\r\n");
+  EXPECT_TRUE(VELMOR::WriteNewFile(file, "two").empty()) << "an existing file is neither appended to nor replaced";
+  EXPECT_EQ(Read(file), "one\r\n");
+  fs::create_symlink(mDir / "elsewhere.txt", a / "link");
+  EXPECT_TRUE(VELMOR::WriteNewFile(a / "link", "three").empty()) << "a link is not followed";
+  EXPECT_FALSE(fs::exists(mDir / "elsewhere.txt"));
+}
+
 TEST_F(FilesTest, NoTemporaryFolderRaisesOrGivesNoFile) {
   standin::Faults::Script("GetTempPathW", 0, 2);
   try {
@@ -132,6 +224,23 @@ TEST_F(FilesTest, AppendLineToFileWritesCrLfAndCreatesFolders) {
   EXPECT_EQ(Read(file), "a\r\nb\r\n\r\n");
   VELMOR::AppendLineToFile(mDir / "deep", "folder, not a file");  // silently nothing
   EXPECT_TRUE(fs::is_directory(mDir / "deep"));
+}
+
+TEST_F(FilesTest, ReplaceFileWritesExactBytesOrKeepsTheOldFile) {
+  const fs::path file = mDir / "config.txt";
+  EXPECT_TRUE(VELMOR::ReplaceFile(file, "new\n"));  // no file before: made
+  EXPECT_EQ(Read(file), "new\n");                   // bytes as given, no CR
+  EXPECT_TRUE(VELMOR::ReplaceFile(file, "x"));
+  EXPECT_EQ(Read(file), "x");
+  const fs::path folder = mDir / "taken";  // a folder with contents: no rename over it
+  fs::create_directories(folder / "inside");
+  EXPECT_FALSE(VELMOR::ReplaceFile(folder, "y"));
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+  EXPECT_FALSE(VELMOR::ReplaceFile(mDir / "missing" / "f.txt", "z"));
+  EXPECT_FALSE(VELMOR::ReplaceFile({}, "z"));
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(mDir)) entries += e.path().extension() == ".tmp" ? 100 : 1;
+  EXPECT_EQ(entries, 3);  // config.txt, taken and tmp: no temporary file left
 }
 
 TEST_F(FilesTest, ReadFileUntilFindsAMarkerAcrossBlocks) {

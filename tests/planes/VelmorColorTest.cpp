@@ -76,6 +76,7 @@ TEST(VelmorColor, CyclesTerminate)
 TEST(VelmorColor, ReadingAnUnlinkedColourLinksItToItself)
 {
   VelmorColor first(kColorRed);
+  first.Registered = true;  // a registry colour: copies may follow it
   const VelmorColor copiedBefore = first;
   EXPECT_EQ(first.GetColor(), kColorRed);
   EXPECT_EQ(first.Link, &first);
@@ -84,6 +85,39 @@ TEST(VelmorColor, ReadingAnUnlinkedColourLinksItToItself)
   EXPECT_EQ(copiedAfter.GetColor(), kColorGreen);
   VelmorColor before = copiedBefore;
   EXPECT_EQ(before.GetColor(), kColorRed);
+}
+
+TEST(VelmorColor, CopiesNeverLinkToAResolvedTemporary)
+{
+  // Copy construction, move construction, copy and move assignment of a
+  // widget colour that was read once: the copy keeps the pattern, not a link
+  // to a source about to go.
+  VelmorColor copied, moved, assigned, moveAssigned;
+  {
+    VelmorColor temp(kColorRed);
+    temp.GetColor();
+    ASSERT_EQ(temp.Link, &temp);
+    copied = VelmorColor(temp);
+    assigned = temp;
+    VelmorColor other(temp);
+    moved = VelmorColor(std::move(other));
+    VelmorColor third(temp);
+    moveAssigned = std::move(third);
+  }
+  for (VelmorColor* c : {&copied, &moved, &assigned, &moveAssigned})
+  {
+    EXPECT_EQ(c->GetColor(), kColorRed);
+    EXPECT_EQ(c->Link, c);
+    EXPECT_FALSE(c->Registered);
+  }
+  VelmorColor member(kColorBlue);
+  member.Registered = true;
+  member = copied;
+  EXPECT_TRUE(member.Registered);  // assignment keeps the target's own flag
+  VelmorColor self(kColorYellow);
+  self.GetColor();
+  self = self;
+  EXPECT_EQ(self.Link, &self);
 }
 
 TEST(VelmorColor, CopyOfLinkedColourResolvesToSameEnd)

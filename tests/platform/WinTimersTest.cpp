@@ -31,6 +31,19 @@ TEST_F(WinTimersTest, TickCountFollowsTheTestClock) {
   EXPECT_EQ(GetTickCount64(), start + 25);
 }
 
+TEST_F(WinTimersTest, PerformanceCounterCountsTheTestClockIn100NsTicks) {
+  LARGE_INTEGER frequency{}, before{}, after{};
+  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+  EXPECT_EQ(frequency.QuadPart, 10'000'000);
+  ASSERT_TRUE(QueryPerformanceCounter(&before));
+  EXPECT_EQ(before.QuadPart, 10'000'000);
+  standin::Clock::AdvanceNs(2'550);
+  ASSERT_TRUE(QueryPerformanceCounter(&after));
+  EXPECT_EQ(after.QuadPart - before.QuadPart, 25);
+  EXPECT_FALSE(QueryPerformanceCounter(nullptr));
+  EXPECT_FALSE(QueryPerformanceFrequency(nullptr));
+}
+
 TEST_F(WinTimersTest, QueueTimerFiresAtDueTimeThenEveryPeriod) {
   HANDLE queue = CreateTimerQueue();
   ASSERT_NE(queue, nullptr);

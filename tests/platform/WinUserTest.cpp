@@ -117,6 +117,29 @@ TEST_F(WinUser, ChildWindowTakesItsParentsDpi) {
   EXPECT_EQ(GetDpiForWindow(child), 144u);
 }
 
+TEST_F(WinUser, WorkAreaIsTheHeadlessScreenAndDpiTheSystemDpi) {
+  RECT area{-1, -1, -1, -1};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.left, 0);
+  EXPECT_EQ(area.top, 0);
+  EXPECT_EQ(area.right, 1920);
+  EXPECT_EQ(area.bottom, 1080);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
+  EXPECT_FALSE(SystemParametersInfoW(0x1234, 0, &area, 0));
+  standin::Faults::Script("SystemParametersInfoW", 0);
+  RECT untouched{7, 7, 7, 7};
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &untouched, 0));
+  EXPECT_EQ(untouched.right, 7);
+
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  standin::win::SetSystemDpi(144);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 144);
+  EXPECT_EQ(GetDeviceCaps(screen, 12345), 0);
+  ReleaseDC(nullptr, screen);
+  standin::win::SetSystemDpi(96);
+}
+
 TEST_F(WinUser, ToAsciiTranslatesPrintableKeys) {
   struct Case {
     UINT vk;

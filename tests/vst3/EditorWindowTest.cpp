@@ -4,9 +4,10 @@
 // editor asks the host frame for a new size), removed closes the window and
 // a second attach opens a new one.
 // Thread: ui (the test's main thread plays the host's).
-#include <dlfcn.h>
+#include <limits>
+#include <memory>
+#include <utility>
 
-#include "platform/win/WinDisplay.h"
 #include "tests/vst3/Vst3TestSupport.h"
 
 namespace {
@@ -17,17 +18,6 @@ constexpr uint32_t kLeftButtonDown = 0x0201, kLeftButtonUp = 0x0202, kMouseMove 
 constexpr uintptr_t kLeftButton = 0x0001;
 
 intptr_t Point(int x, int y) { return intptr_t((uint32_t(uint16_t(x))) | (uint32_t(uint16_t(y)) << 16)); }
-
-const ThumpkinStandInDisplay* Display()
-{
-  void* handle = dlopen(Bundle().libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!handle) return nullptr;
-  using GetDisplay = const ThumpkinStandInDisplay* (*)();
-  auto get = reinterpret_cast<GetDisplay>(dlsym(handle, "ThumpkinGetStandInDisplay"));
-  const ThumpkinStandInDisplay* display = get ? get() : nullptr;
-  dlclose(handle);
-  return display;
-}
 
 size_t PixelCount(const ThumpkinStandInDisplay* display, void* window, std::vector<uint32_t>* out = nullptr)
 {
@@ -41,17 +31,40 @@ size_t PixelCount(const ThumpkinStandInDisplay* display, void* window, std::vect
   return n;
 }
 
-TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
+// An editor view with a frame, as a host makes it before attaching.
+class Vst3EditorWindow : public ::testing::Test
 {
-  const ThumpkinStandInDisplay* display = Display();
-  ASSERT_NE(display, nullptr) << "the bundle exports its headless display";
-  auto p = MakeInstance();
-  ASSERT_TRUE(p);
-  IPlugView* view = p->controller->createView("editor");
-  ASSERT_NE(view, nullptr);
-  auto* frame = new vst3host::PlugFrame();
-  view->setFrame(frame);
+protected:
+  void SetUp() override
+  {
+    display = StandInDisplay();
+    ASSERT_NE(display, nullptr) << "the bundle exports its headless display";
+    p = MakeInstance();
+    ASSERT_TRUE(p);
+    view = p->controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    frame = new vst3host::PlugFrame();
+    view->setFrame(frame);
+  }
+  void TearDown() override
+  {
+    if (view)
+    {
+      view->removed();
+      view->setFrame(nullptr);
+      view->release();
+    }
+    if (frame) frame->release();
+  }
 
+  const ThumpkinStandInDisplay* display = nullptr;
+  std::unique_ptr<vst3host::PluginInstance> p;
+  IPlugView* view = nullptr;
+  vst3host::PlugFrame* frame = nullptr;
+};
+
+TEST_F(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
+{
   const uint64_t hostWindow = 0x5A0000E1;
   ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), "X11EmbedWindowID"), kResultTrue);
   void* window = display->FindEmbeddedWindow(hostWindow);
@@ -74,7 +87,7 @@ TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   display->SendInput(window, kLeftButtonUp, 0, Point(1100, 450));
   display->Pump(100);
   bool resized = false;
-  for (const std::string& call : frame->calls) resized = resized || call.rfind("resizeView", 0) == 0;
+  for (const std::string& call : vst3host::CallsOf(frame->calls)) resized = resized || call.rfind("resizeView", 0) == 0;
   EXPECT_TRUE(resized) << "the drag reached the corner handle";
 
   EXPECT_EQ(view->removed(), kResultOk);
@@ -85,10 +98,36 @@ TEST(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   ASSERT_NE(again, nullptr) << "a second attach reopens it";
   display->Pump(300);
   EXPECT_GT(PixelCount(display, again), 0u);
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
-  frame->release();
+}
+
+TEST_F(Vst3EditorWindow, TheHostsContentScaleOpensTheEditorAndStays)
+{
+  IPtr<IPlugViewContentScaleSupport> scale = QueryFrom<IPlugViewContentScaleSupport>(view);
+  ASSERT_TRUE(scale);
+  EXPECT_EQ(scale->setContentScaleFactor(0.f), kInvalidArgument);
+  EXPECT_EQ(scale->setContentScaleFactor(std::numeric_limits<float>::quiet_NaN()), kInvalidArgument);
+  EXPECT_EQ(scale->setContentScaleFactor(1.5f), kResultOk) << "before attached, as some hosts do";
+
+  const uint64_t hostWindow = 0x5A0000E2;
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), "X11EmbedWindowID"), kResultTrue);
+  void* window = display->FindEmbeddedWindow(hostWindow);
+  ASSERT_NE(window, nullptr);
+  auto size = [&] {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    display->WindowRect(window, &l, &t, &r, &b);
+    return std::make_pair(r - l, b - t);
+  };
+  EXPECT_EQ(size(), std::make_pair(1800, 750));
+  display->Pump(200);
+  EXPECT_EQ(size(), std::make_pair(1800, 750)) << "display ticks keep the host's scale";
+
+  EXPECT_EQ(scale->setContentScaleFactor(1.f), kResultOk);
+  EXPECT_EQ(size(), std::make_pair(1200, 500));
+  const std::vector<std::string> calls = vst3host::CallsOf(frame->calls);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "resizeView 0 0 1200 500") << "the host is asked for the new size";
+  display->Pump(200);
+  EXPECT_EQ(size(), std::make_pair(1200, 500));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Shared helpers of the VST 3 bundle tests. Thread: ui (the test's main thread).
 #include "tests/vst3/Vst3TestSupport.h"
 
+#include <dlfcn.h>
+
 #include <array>
 #include <cstring>
 
@@ -41,6 +43,16 @@ std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize, std::u16
     return nullptr;
   }
   return instance;
+}
+
+const ThumpkinStandInDisplay* StandInDisplay() {
+  void* handle = dlopen(Bundle().libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return nullptr;
+  using GetDisplay = const ThumpkinStandInDisplay* (*)();
+  auto get = reinterpret_cast<GetDisplay>(dlsym(handle, "ThumpkinGetStandInDisplay"));
+  const ThumpkinStandInDisplay* display = get ? get() : nullptr;
+  dlclose(handle);  // the module keeps its own reference
+  return display;
 }
 
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/vst3/VstText.h"
+#include "platform/win/WinDisplay.h"
 #include "tests/vst3/host/PluginModule.h"
 
 namespace vst3test {
@@ -34,6 +35,9 @@ inline std::string Text16(const char16* text, size_t width = 128) {
 // A created and initialised instance (fails the test when it cannot be made).
 std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize = true,
                                                       std::u16string hostName = u"Thumpkin Test Host");
+
+// The bundle's own window layer as hosts reach it (its exported C table).
+const ThumpkinStandInDisplay* StandInDisplay();
 
 // Finds the parameter info by tag through the controller.
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out);

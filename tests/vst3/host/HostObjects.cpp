@@ -7,6 +7,7 @@
 
 #include "platform/common/StandIn.h"
 #include "platform/vst3/VstText.h"
+#include "tests/vst3/host/RunLoop.h"
 
 namespace vst3host {
 
@@ -26,6 +27,20 @@ void RecordCall(std::vector<std::string>& calls, const std::string& entry) {
     calls.push_back(entry);
   }
   standin::CallLog::Record("vst3host", entry);
+}
+
+void RecordCall(std::vector<std::string>& calls, std::vector<std::thread::id>& threads, const std::string& entry) {
+  {
+    std::lock_guard<std::mutex> guard(RecordLock());
+    calls.push_back(entry);
+    threads.push_back(std::this_thread::get_id());
+  }
+  standin::CallLog::Record("vst3host", entry);
+}
+
+std::vector<std::thread::id> ThreadsOf(const std::vector<std::thread::id>& threads) {
+  std::lock_guard<std::mutex> guard(RecordLock());
+  return threads;
 }
 
 namespace {
@@ -50,6 +65,7 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 tresult HostApplication::queryInterface(const TUID iid, void** obj) {
+  if (runLoop && obj && IidEqual(iid, Linux::IRunLoop::iid.data)) return runLoop->queryInterface(iid, obj);
   return Answer<IHostApplication>(this, iid, obj);
 }
 
@@ -97,55 +113,59 @@ tresult ComponentHandler::queryInterface(const TUID iid, void** obj) {
 }
 
 tresult ComponentHandler::beginEdit(ParamID id) {
-  RecordCall(calls, Format("beginEdit %u", id));
+  RecordCall(calls, threads, Format("beginEdit %u", id));
   return kResultOk;
 }
 
 tresult ComponentHandler::performEdit(ParamID id, ParamValue value) {
-  RecordCall(calls, Format("performEdit %u %.6f", id, value));
+  RecordCall(calls, threads, Format("performEdit %u %.6f", id, value));
   return kResultOk;
 }
 
 tresult ComponentHandler::endEdit(ParamID id) {
-  RecordCall(calls, Format("endEdit %u", id));
+  RecordCall(calls, threads, Format("endEdit %u", id));
   return kResultOk;
 }
 
 tresult ComponentHandler::restartComponent(int32 flags) {
-  RecordCall(calls, Format("restartComponent %d", flags));
+  RecordCall(calls, threads, Format("restartComponent %d", flags));
   return kResultOk;
 }
 
 tresult ComponentHandler::setDirty(TBool state) {
-  RecordCall(calls, Format("setDirty %d", state));
+  RecordCall(calls, threads, Format("setDirty %d", state));
   return kResultOk;
 }
 
 tresult ComponentHandler::requestOpenEditor(FIDString name) {
-  RecordCall(calls, Format("requestOpenEditor %s", name ? name : ""));
+  RecordCall(calls, threads, Format("requestOpenEditor %s", name ? name : ""));
   return kResultOk;
 }
 
 tresult ComponentHandler::startGroupEdit() {
-  RecordCall(calls, "startGroupEdit");
+  RecordCall(calls, threads, "startGroupEdit");
   return kResultOk;
 }
 
 tresult ComponentHandler::finishGroupEdit() {
-  RecordCall(calls, "finishGroupEdit");
+  RecordCall(calls, threads, "finishGroupEdit");
   return kResultOk;
 }
 
 IContextMenu* ComponentHandler::createContextMenu(IPlugView*, const ParamID* paramID) {
-  RecordCall(calls, paramID ? Format("createContextMenu %u", *paramID) : std::string("createContextMenu"));
+  RecordCall(calls, threads, paramID ? Format("createContextMenu %u", *paramID) : std::string("createContextMenu"));
   return nullptr;
 }
 
-tresult PlugFrame::queryInterface(const TUID iid, void** obj) { return Answer<IPlugFrame>(this, iid, obj); }
+tresult PlugFrame::queryInterface(const TUID iid, void** obj) {
+  if (runLoop && obj && IidEqual(iid, Linux::IRunLoop::iid.data)) return runLoop->queryInterface(iid, obj);
+  return Answer<IPlugFrame>(this, iid, obj);
+}
 
 tresult PlugFrame::resizeView(IPlugView* view, ViewRect* r) {
   if (r == nullptr) return kInvalidArgument;
-  RecordCall(calls, Format("resizeView %d %d %d %d", r->left, r->top, r->right, r->bottom));
+  RecordCall(calls, threads, Format("resizeView %d %d %d %d", r->left, r->top, r->right, r->bottom));
+  if (onResize) onResize(*r);
   if (view) view->onSize(r);
   return kResultTrue;
 }

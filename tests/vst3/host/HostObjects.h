@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/vst3/AttributeList.h"
@@ -24,6 +25,11 @@ using namespace Steinberg::Vst;
 // is guarded; read the lists through CallsOf while a plug-in is alive.
 void RecordCall(std::vector<std::string>& calls, const std::string& entry);
 std::vector<std::string> CallsOf(const std::vector<std::string>& calls);
+// The same, also noting the calling thread in `threads` (one entry per call).
+void RecordCall(std::vector<std::string>& calls, std::vector<std::thread::id>& threads, const std::string& entry);
+std::vector<std::thread::id> ThreadsOf(const std::vector<std::thread::id>& threads);
+
+class RunLoop;
 
 class HostApplication : public FObject, public IHostApplication {
  public:
@@ -34,6 +40,8 @@ class HostApplication : public FObject, public IHostApplication {
   tresult getName(String128 name) override;
   tresult createInstance(TUID cid, TUID iid, void** obj) override;
   std::vector<std::string> calls;
+  // When set, the host context also answers IRunLoop (as some hosts' does).
+  RunLoop* runLoop = nullptr;
 
  private:
   std::u16string mName;
@@ -73,6 +81,7 @@ class ComponentHandler : public FObject,
   tresult finishGroupEdit() override;
   IContextMenu* createContextMenu(IPlugView* plugView, const ParamID* paramID) override;
   std::vector<std::string> calls;
+  std::vector<std::thread::id> threads;  // the thread of each call
   // When false, queryInterface refuses IComponentHandler2/3 (older hosts).
   bool offersHandler2 = true;
 };
@@ -82,9 +91,14 @@ class PlugFrame : public FObject, public IPlugFrame {
   tresult queryInterface(const TUID iid, void** obj) override;
   uint32 addRef() override { return FObject::addRef(); }
   uint32 release() override { return FObject::release(); }
-  // Records the request, then calls the view's onSize as hosts do.
+  // Records the request, lets `onResize` resize the host's own window, then
+  // calls the view's onSize as hosts do.
   tresult resizeView(IPlugView* view, ViewRect* newSize) override;
   std::vector<std::string> calls;
+  std::vector<std::thread::id> threads;  // the thread of each call
+  std::function<void(const ViewRect&)> onResize;
+  // When set, the frame answers IRunLoop (as Linux hosts' frames do).
+  RunLoop* runLoop = nullptr;
 };
 
 class EventList : public FObject, public IEventList {

@@ -1,0 +1,116 @@
+// The main object's editor side: the hub's managers in their construction
+// order, the attach of the master plane and the overlays to each new editor,
+// the master plane's layout on editor resizes, and the editor steps of the
+// idle tick.
+// Thread: setup (BuildHub, from Construct); ui for the rest.
+#include <algorithm>
+#include <memory>
+
+#include "app/VelmorThumpkin.h"
+#include "colors/ColorManager.h"
+#include "foundation/Logger.h"
+#include "graphics/IGfx.h"
+#include "host/IKitAPIBase.h"
+#include "planes/ImageManager.h"
+#include "planes/LayoutManager.h"
+#include "planes/MidiEngine.h"
+#include "planes/PlugMaster.h"
+#include "planes/SyncEngine.h"
+#include "planes/TextEntryHelper.h"
+#include "widgets/ContextMenu.h"
+#include "widgets/CursorAnimation.h"
+#include "widgets/ToolTips.h"
+
+namespace VELMOR {
+
+void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
+                              ikit::igfx::IGfxEditorDelegate* delegate) {
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Hub");
+  mHub.Plugin = plugin;
+  mHub.API = api;
+  mHub.Processor = processor;
+  mHub.Delegate = delegate;
+  mHub.Layout = new LayoutManager(&mHub);
+  mHub.Images = new ImageManager();
+  mHub.Master = new PlugMaster(&mHub, "PlugMaster");
+  // The overlays right after the master plane, whose rectangle they hang from.
+  mHub.CursorHandle = std::make_shared<CursorAnimation>(&mHub, "CursorAnimation");
+  mHub.Cursor = mHub.CursorHandle.get();
+  mHub.TipsHandle = std::make_shared<ToolTips>(&mHub, "ToolTips");
+  mHub.Tips = mHub.TipsHandle.get();
+  mHub.MenuHandle = std::make_shared<ContextMenu>(&mHub, "ContextMenu");
+  mHub.Menu = mHub.MenuHandle.get();
+  mHub.SyncHandle = std::make_shared<SyncEngine>(&mHub);
+  mHub.Sync = mHub.SyncHandle.get();
+  mHub.MidiHandle = std::make_shared<MidiEngine>(&mHub);
+  mHub.Midi = mHub.MidiHandle.get();
+  mHub.ToolTipCallback = [this](ikit::igfx::IRECT region, std::string text) {
+    mHub.Tips->Region = region;
+    mHub.Tips->Text = std::move(text);
+  };
+  mHub.ColorsHandle = std::make_shared<ColorManager>(&mHub);
+  mHub.Colors = mHub.ColorsHandle.get();
+  // After the idle list exists: the text entry registers its idle step.
+  mHub.TextEntry = new TextEntryHelper(&mHub);
+  mHub.Master->Action = [this] {
+    mHub.Master->ScaledContent = !mHub.Master->ScaledContent;
+    OnEditorResize();
+  };
+  mHub.Master->BoundsCallback = [this] { OnEditorResize(); };
+  mHub.ShareManagers();
+  mHub.Layout->Table.clear();
+  mHub.KeyCallback = [](Plane*, float, float, const ikit::igfx::IKeyPress&) { return false; };
+  mHub.FileDropCallback = [](Plane*, std::vector<std::filesystem::path> paths) {
+    Logger::LogWith([&] { return "[Thumpkin] dropped files: " + std::to_string(paths.size()); });
+  };
+}
+
+void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
+  if (!mConstructed.load()) return;
+  mAttachTimeout.Restart(100);
+}
+
+void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
+  if (g == nullptr) return;
+  Logger::Log("[Thumpkin] VelmorThumpkin::Attach");
+  mHub.Master->Plane.Attach(g, -1);
+  // Untagged (-1), at the end of the control list.
+  g->AddControl(new PlugMaster::PlugBoundsListener(&mHub), "", -1);
+  // Re-attached on top, in this order, so that the tooltips are topmost.
+  for (Plane* overlay : {&mHub.Menu->Plane, &mHub.Cursor->Plane, &mHub.Tips->Plane}) {
+    overlay->Remove(g);
+    overlay->Attach(g, -1);
+  }
+  mAttachedGraphics = g;
+  mAttached = true;
+}
+
+void VelmorThumpkin::OnEditorResize() {
+  ikit::igfx::IGfx* g = mHub.Graphics();
+  if (g == nullptr || mHub.Master == nullptr) return;
+  const float w = static_cast<float>(g->Width()), h = static_cast<float>(g->Height());
+  const float strip = 0.075f * std::min(w, h);
+  const ikit::igfx::IRECT area(0.f, 0.f, w, h - strip);
+  mHub.Master->SetBounds(&area);
+}
+
+void VelmorThumpkin::EditorIdle() {
+  ikit::igfx::IGfx* g = mHub.Graphics();
+  // The editor closed (or another one replaced it): its controls are gone.
+  if (mAttachedGraphics != nullptr && g != mAttachedGraphics) {
+    mAttachedGraphics = nullptr;
+    mAttached = false;
+    mHub.TextEntry->Reset();
+    mHub.Images->ReleaseAll();
+  }
+  if (mHub.Cursor != nullptr && mHub.Cursor->Finished) {
+    mHub.Cursor->Finished = false;
+    if (g != nullptr) mHub.Cursor->Plane.Remove(g);
+  }
+  if (mAttachTimeout.IsExpired()) {
+    mAttachTimeout.Stop();
+    if (g != nullptr) Attach(g);
+  }
+}
+
+}  // namespace VELMOR

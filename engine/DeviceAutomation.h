@@ -1,0 +1,118 @@
+// ThumpkinDevice::DeviceAutomation: one automatable parameter of a device,
+// either a constant (static mode) or a curve over the kick's length
+// (automation mode). The lane is a row of its device's lane table: its own
+// plane, a value editor bound to `Value`, a controls plane and the curve.
+// This is the lane's model: its values, range, curve and the render-side
+// record (State) it fills before every render; drawing and gestures are
+// built on top of it.
+// Thread: ui. The State is shared with the render worker only while no
+// render runs (the copy) or while one runs (the worker's table); see
+// LaneState.h.
+// Owns its planes, its value editor and its curve; the State belongs to the
+// device's processing part; hub, owner and device are observed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "curves/BezierChain.h"
+#include "engine/LaneState.h"
+#include "planes/Plane.h"
+#include "planes/VarTable.h"
+#include "planes/Variable.h"
+#include "foundation/VelmorColor.h"
+#include "widgets/DrawAdjuster.h"
+
+namespace VELMOR {
+
+class Hub;
+class ThumpkinDevice;
+class VelmorThumpkin;
+
+class DeviceAutomation : public Plane {
+ public:
+  using State = LaneState;
+  using Converter = std::function<double(double)>;
+
+  DeviceAutomation();
+  DeviceAutomation(const DeviceAutomation&) = delete;
+  DeviceAutomation& operator=(const DeviceAutomation&) = delete;
+
+  // Builds the lane under `name` in `row` of its device's lane table and
+  // appends its State to the device's processing part (which must exist).
+  void Construct(VELMOR::Hub* hub, VelmorThumpkin* owner, ThumpkinDevice* device, const std::string& name,
+                 const std::shared_ptr<VarTable::Var>& row);
+  // Binds the value editor to `Value` with the range low..high in shown
+  // units (precision 2, resolution 300) and sets `Value` to the stored
+  // default, clamped. `onChange` (kept when null) runs after every edit made
+  // through the editor. Returns the editor for further options.
+  VarChanger* SetRange(double low, double high, double def, std::function<void()>* onChange, Converter fromDisplay,
+                       Converter toDisplay);
+  // The lane's row; empty when it is gone.
+  std::shared_ptr<VarTable::Var> GetVar() const;
+  // Heights of the curve's first and last points (a flat default curve);
+  // not reported as an edit.
+  void SetCurveEnds(double first, double last);
+
+  // Render state: copies value, mode, converters and a private copy of the
+  // curve's points into `into`; and whether those still equal the lane
+  // (corner radii included, the insert preview point left out).
+  void CopyInto(State& into) const;
+  bool EqualsCopy(const State& copy) const;
+
+  // The lane text (DeviceAutomationText.cpp): "Value", "UseValue",
+  // "DrawAdjuster" and "BezierChain", without an enclosing element.
+  std::string AutomationToString() const;
+  // The same text from its parts (the curve's own text as it stands).
+  static std::string LaneText(double value, bool useValue, const DrawAdjuster& adjuster,
+                              const std::string& curveText);
+  // Reads a lane text; missing or empty elements keep their fields, numbers
+  // that are not finite count as missing, and so do adjuster values the
+  // adjuster cannot read. Otherwise all or nothing: false, with the lane
+  // unchanged, when "Value", "UseValue" or the curve cannot be read. Never
+  // throws.
+  bool StringToAutomation(const std::string& text);
+
+  // Reads and clears the flags through which an edit of this lane reaches
+  // the manager's user-interaction scan: a finished curve edit, an edit of
+  // the value, a click on the mode switch.
+  bool TakeCurveEdit();
+  bool TakeValueEdited();
+
+  VELMOR::Hub* hub = nullptr;
+  VelmorThumpkin* owner = nullptr;
+  ThumpkinDevice* device = nullptr;
+  State* state = nullptr;
+  std::weak_ptr<VarTable::Var> row;
+  Variable variable;  // the value editor, bound to Value by SetRange
+  Plane controls;     // mode switch and automation adjuster
+  std::string Key = "not set";
+  std::string Label = "init";
+  double Value = 0.5;     // stored units
+  bool UseValue = true;   // static mode
+  bool StaticOnly = false;
+  BezierChain curve;
+  VelmorColor LaneColor;
+  std::string ToolTipTitle = "Device Automation";
+  std::string StaticToolTip =
+      "Static Value:<br>  - Click: Enter a value.<br>  - Left-drag: Adjusts the value.<br>  - Right-drag: "
+      "Fine-adjusts the value.<br>  - CTRL/CMD + Click: Resets to the default value.";
+  std::string AutomationToolTip =
+      "Automation Mode:<br>  Lamp:<br>    - Click: Turns automation editing on or off.<br>  Automation "
+      "Icon:<br>    - Drag: Adjusts the automation curve transparency (only works when editing is off).";
+  std::string ToAutomationHint = "  - Switches to Automation Mode";
+  std::string ToStaticHint = "  - Switches to Static Value Mode";
+  double LabelFraction = 0.5;
+  bool Switched = false;  // the user clicked the mode switch; the manager reads and clears it
+  // The automation adjuster as a fresh lane has it (OffWeight 0.3); IsOn =
+  // the curve editor is open.
+  static DrawAdjuster DefaultAdjuster();
+  DrawAdjuster adjuster = DefaultAdjuster();
+
+ private:
+  bool mValueEdited = false;
+  std::function<void()> mOnValueChange = [] {};
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,123 @@
+// The device's common state text: writing and reading.
+// Thread: ui.
+#include "engine/DeviceBaseText.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/DeviceManager.h"
+#include "engine/DeviceTextNumbers.h"
+#include "engine/ThumpkinDevice.h"
+#include "foundation/Logger.h"
+#include "foundation/RandomNumbers.h"
+#include "foundation/StringUtils.h"
+
+namespace VELMOR {
+
+std::string DeviceCommonBlock::Write() const {
+  std::string lanes;
+  for (const auto& [key, text] : Lanes) lanes += Tag(key, text);
+  const std::string general =
+      Tag("DeviceAutomations", lanes) + Tag("DrawAdjuster", AdjusterText) +
+      Tag("OSCColorIndex", ToStringFixed(OSCColorIndex)) + Tag("IsPinned", BoolToString(IsPinned)) +
+      Tag("DeviceIsOn", BoolToString(DeviceIsOn)) + Tag("DeviceIsSolo", BoolToString(DeviceIsSolo)) +
+      Tag("DeviceIsCollapsed", ToStringFixed(DeviceIsCollapsed)) +
+      Tag("SidePanelIsOpen", BoolToString(SidePanelIsOpen)) +
+      Tag("SidePanelWidthPerc", ToStringFixed(SidePanelWidthPerc)) + Tag("DeviceViews", ViewsText) +
+      Tag("DeviceInactiveWeight", ToStringFixed(DeviceInactiveWeight));
+  return Tag("IsSelected", BoolToString(IsSelected)) + Tag("DeviceID", DeviceID) +
+         Tag("DeviceSignalLength", ToStringFixed(DeviceSignalLength)) + Tag("TH-GeneralOptions", general) +
+         DeviceText;
+}
+
+DrawAdjuster ThumpkinDevice::DefaultOscillogramAdjuster() {
+  DrawAdjuster adjuster;
+  adjuster.OnWeight = 0.7f;
+  return adjuster;
+}
+
+std::string ThumpkinDevice::BaseStateToString() {
+  DeviceCommonBlock block;
+  block.IsSelected = IsSelected();
+  block.DeviceID = DeviceID;
+  block.DeviceSignalLength = signalLength();
+  for (const DeviceAutomation* lane : lanes)
+    if (lane != nullptr) block.Lanes.emplace_back(lane->Key, lane->AutomationToString());
+  block.AdjusterText = oscillogramAdjuster.WriteState();
+  block.OSCColorIndex = OSCColorIndex;
+  block.IsPinned = IsPinned;
+  block.DeviceIsOn = DeviceIsOn;
+  block.DeviceIsSolo = DeviceIsSolo;
+  block.DeviceIsCollapsed = DeviceIsCollapsed;
+  block.SidePanelIsOpen = SidePanelIsOpen;
+  block.SidePanelWidthPerc = SidePanelWidthPerc;
+  block.ViewsText = views.ToString();
+  block.DeviceInactiveWeight = DeviceInactiveWeight;
+  block.DeviceText = StateToString();
+  return block.Write();
+}
+
+namespace {
+
+constexpr int kColorOptions = 5;    // oscillogram colours 0..4
+constexpr int kCollapseStates = 3;  // 0 shown, 1 smaller, 2 hidden
+
+void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, const std::string& text) {
+  using namespace DeviceTextNumbers;
+  if (const StorageItem* automations = options.Find("DeviceAutomations")) {
+    for (DeviceAutomation* lane : device.lanes) {
+      if (lane == nullptr) continue;
+      const StorageItem* element = automations->Find(lane->Key);
+      if (element == automations) continue;  // a lane keyed like the list itself has no element
+      if (element != nullptr && !lane->StringToAutomation(element->GetContent(text, false)))
+        throw DeviceTextError("the lane " + lane->Key + " cannot be read");
+    }
+  }
+  if (const auto v = IntIn(options.Find("OSCColorIndex"), text, 0, kColorOptions - 1)) device.OSCColorIndex = *v;
+  // Values the adjuster cannot read keep their fields.
+  if (const StorageItem* adjuster = options.Find("DrawAdjuster"))
+    (void)device.oscillogramAdjuster.ReadState(*adjuster, text);
+  if (const auto v = Flag(options.Find("IsPinned"), text)) device.IsPinned = *v;
+  if (const auto v = Flag(options.Find("DeviceIsOn"), text)) device.DeviceIsOn = *v;
+  if (const auto v = Flag(options.Find("DeviceIsSolo"), text)) device.DeviceIsSolo = *v;
+  if (const auto v = IntIn(options.Find("DeviceIsCollapsed"), text, 0, kCollapseStates - 1))
+    device.DeviceIsCollapsed = *v;
+  if (const auto v = Flag(options.Find("SidePanelIsOpen"), text)) device.SidePanelIsOpen = *v;
+  if (const StorageItem* views = options.Find("DeviceViews")) device.views.FromString(*views, text);
+  if (const auto v = Float(options.Find("DeviceInactiveWeight"), text)) device.DeviceInactiveWeight = *v;
+}
+
+// The device's own elements: its element without "Children", then without
+// "TH-GeneralOptions", each cut parsed again.
+void ReadOwnState(ThumpkinDevice& device, const StorageItem& item, const std::string& text) {
+  const std::string withoutChildren = item.GetContentWithout(text, "<Children>");
+  const StorageItem first = StorageProcessor::Process(withoutChildren);
+  if (first.children.empty() || !first.children.front()) return;
+  const std::string own = first.children.front()->GetContentWithout(withoutChildren, "<TH-GeneralOptions>");
+  StorageItem second = StorageProcessor::Process(own);
+  if (second.children.empty() || !second.children.front()) return;
+  device.StringToState(second.children.front().get(), own);
+}
+
+}  // namespace
+
+bool ThumpkinDevice::StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text) {
+  using namespace DeviceTextNumbers;
+  if (item == nullptr) return false;
+  bool selected = false;
+  try {
+    if (const auto v = Flag(item->Find("IsSelected"), text)) selected = *v;
+    const std::string id = item->GetChildContent(text, "DeviceID");
+    DeviceID = id.empty() ? RandomHexId() : id;
+    Finite(item->Find("DeviceSignalLength"), text);  // checked, never applied: the manager gives the length
+    if (const StorageItem* options = item->Find("TH-GeneralOptions")) ReadGeneralOptions(*this, *options, text);
+    ReadOwnState(*this, *item, text);
+  } catch (const std::exception& e) {
+    Logger::LogWith([&] { return "[Thumpkin:DeviceManager] device " + Name() + " not read: " + e.what(); });
+    return false;
+  }
+  if (selected && manager != nullptr) manager->SelectDevice(this, true);
+  return true;
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,89 @@
+// Devices coming into the tree: creation through a class's creator, the type
+// bans of the two chains, the row, the band sub-chains of a multiband, and
+// putting a device's planes into (and out of) an open editor.
+// Thread: ui.
+#include "engine/DeviceManager.h"
+#include "foundation/Logger.h"
+#include "planes/Hub.h"
+
+namespace VELMOR {
+
+ThumpkinDevice* DeviceManager::AddDeviceOfType(ThumpkinDevice::Type type, int position, ThumpkinDevice* parent,
+                                               bool select) {
+  const auto index = static_cast<size_t>(type);
+  if (type == ThumpkinDevice::None || index >= Creators.size() || !Creators[index]) {
+    Logger::LogWith([type] {
+      return "[Thumpkin:DeviceManager]AddDevice(): no device class for " + ThumpkinDevice::TypeToTag(type);
+    });
+    return nullptr;
+  }
+  return AddDeviceWith(Creators[index], position, parent, select);
+}
+
+ThumpkinDevice* DeviceManager::AddDeviceWith(const DeviceCreator& create, int position, ThumpkinDevice* parent,
+                                             bool select) {
+  Logger::Log("[Thumpkin:DeviceManager]AddDevice()");
+  TerminateProcessThread();
+  std::shared_ptr<ThumpkinDevice> device = create ? create(*this) : nullptr;
+  // A refused device is released here, fully built as it is.
+  if (!device || RefusesType(device->type)) return nullptr;
+  device->Style = DeviceStyle;
+
+  const Row parentRow = parent != nullptr ? GetVariableByDevice(parent) : nullptr;
+  Table.AddVariable(device->Name(), device, position, parentRow, false);
+  if (device->type == ThumpkinDevice::Multiband) SetupBandSubChains(device.get());
+  UpdateDeviceList();
+
+  if (EditorOpen() && Table.Plane.GetControlIndex() >= 0) {
+    AttachToEditor(device.get());
+    Links.UpdateWorkAreaBounds();
+  }
+  SelectDevice(select ? device.get() : nullptr, true);
+  Links.ApplyKeySnap();
+  UpdateSoloAndOnOffStateforMovedOrAddedDevice(device.get());
+  return device.get();  // the row owns it
+}
+
+bool DeviceManager::RefusesType(ThumpkinDevice::Type type) const {
+  if (IsDesignerChain) return type == ThumpkinDevice::Oscillator || type == ThumpkinDevice::Distortion;
+  return type == ThumpkinDevice::WaveDesigner || type == ThumpkinDevice::WaveSelector;
+}
+
+void DeviceManager::SetupBandSubChains(ThumpkinDevice* device) {
+  if (device == nullptr || device->manager == nullptr || !device->manager->Table.Root) return;
+  const Row row = device->manager->GetVariableByDevice(device);
+  if (!row) return;
+  row->SubChains.clear();
+  for (const char* name : {"Low", "Mid", "High"}) {
+    auto chain = std::make_shared<VarTable::SubChain>();
+    chain->Name = name;
+    row->SubChains.push_back(chain);
+  }
+  row->ActiveChain = row->SubChains.front();
+}
+
+bool DeviceManager::EditorOpen() const { return Hub != nullptr && Hub->Graphics() != nullptr; }
+
+void DeviceManager::AttachToEditor(ThumpkinDevice* device) {
+  if (device == nullptr || !EditorOpen()) return;
+  const int z = Links.WorkAreaZIndex();
+  device->AttachPlanes(Hub->Graphics(), z >= 0 ? z : AttachIndex);
+}
+
+void DeviceManager::DetachFromEditor(ThumpkinDevice* device) {
+  if (device == nullptr || !EditorOpen()) return;
+  device->DetachPlanes(Hub->Graphics());
+}
+
+// Takes the device's row (and everything below it) out of the tree, without
+// selecting anew.
+void DeviceManager::RemoveDevice(ThumpkinDevice* device) {
+  const Row row = GetVariableByDevice(device);
+  if (!row) return;
+  for (ThumpkinDevice* child : GetDeviceChildren(device)) DetachFromEditor(child);
+  DetachFromEditor(device);
+  Table.RemoveVar(row, false);
+  UpdateDeviceList();
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,66 @@
+// The copy of a device's state into its processing part before a render,
+// and the comparison with the live device after it.
+// Thread: ui.
+#include "engine/DeviceDSP.h"
+#include "engine/DeviceManager.h"
+#include "engine/ThumpkinDevice.h"
+
+namespace VELMOR {
+namespace {
+
+// The lane that state i copies: the device's lane i when there is one, else
+// the lane the state points back to.
+DeviceAutomation* LaneOf(const ThumpkinDevice& device, const LaneState& state, size_t i) {
+  if (i < device.lanes.size() && device.lanes[i] != nullptr) return device.lanes[i];
+  return state.lane;
+}
+
+}  // namespace
+
+void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
+  if (device == nullptr) return;
+  DeviceManager* manager = device->manager;
+  if (manager != nullptr) {
+    RenderProcessor* processor = &manager->processor;
+    self->abortCheck = [processor] { return processor->AbortTest(); };
+  }
+  self->spareHook = [] {};
+  signalLength = device->signalLength();
+  if (manager != nullptr) {
+    tailLength = manager->TailLength;
+    isDesignerChain = manager->IsDesignerChain;
+    soloActive = manager->SoloActive;
+    const double rate = manager->GetSampleRate();
+    if (rate > 0.0) sampleRate = rate;
+  }
+  deviceIsOn = device->DeviceIsOn;
+  deviceIsSolo = device->DeviceIsSolo;
+  for (size_t i = 0; i < laneStates.size(); ++i) {
+    if (!laneStates[i]) continue;
+    DeviceAutomation* lane = LaneOf(*device, *laneStates[i], i);
+    if (lane != nullptr) lane->CopyInto(*laneStates[i]);
+  }
+  if (syncDeviceState) syncDeviceState(device);
+}
+
+bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
+  if (device == nullptr) return true;
+  if (device->signalLength() != signalLength) return false;
+  if (const DeviceManager* manager = device->manager) {
+    if (manager->TailLength != tailLength || manager->IsDesignerChain != isDesignerChain) return false;
+    if (manager->SoloActive != soloActive) return false;
+    // Only a usable rate was copied, so only a usable rate is compared: an
+    // unknown (0 or NaN) rate must not start one render after another.
+    const double rate = manager->GetSampleRate();
+    if (rate > 0.0 && rate != sampleRate) return false;
+  }
+  if (device->DeviceIsOn != deviceIsOn || device->DeviceIsSolo != deviceIsSolo) return false;
+  for (size_t i = 0; i < laneStates.size(); ++i) {
+    if (!laneStates[i]) continue;
+    const DeviceAutomation* lane = LaneOf(*device, *laneStates[i], i);
+    if (lane != nullptr && !lane->EqualsCopy(*laneStates[i])) return false;
+  }
+  return !deviceStateEquals || deviceStateEquals(device);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,322 @@
+// DeviceManager: one tree of devices (the table "VT_Devices", whose rows own
+// the devices), the state around it (signal length, solo, pending requests)
+// and the processor that renders it. The main object owns two: the main
+// chain, whose result the notes play, and the designer chain, which renders
+// the wave designed for a wave table. Both are driven from the main
+// object's idle step; every structural change stops the render first.
+// The main object reaches into the manager through the hooks below (the
+// engine does not see the main object's types).
+// Thread: ui; only the processor's flags and slots cross threads (see
+// RenderProcessor.h).
+// Owns its table (and through its rows the devices) and its processor; the
+// hub, the main object and the designer chain are observed, the owner device
+// of a designer chain is held weakly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DeviceMenu.h"
+#include "engine/RenderClient.h"
+#include "engine/RenderProcessor.h"
+#include "engine/ThumpkinDevice.h"
+#include "foundation/IColor.h"
+#include "foundation/IText.h"
+#include "planes/PlaneStyle.h"
+#include "planes/VarTable.h"
+#include "widgets/ContextMenu.h"
+
+namespace VELMOR {
+
+class DataPixelBridge;
+class Hub;
+class VelmorThumpkin;
+
+class DeviceManager : public RenderClient {
+ public:
+  using Processor = RenderProcessor;
+  using Row = std::shared_ptr<VarTable::Var>;
+  static constexpr int kTailLength = 2001;
+
+  DeviceManager();
+  // Stops the render (waiting for a running worker) before the tree goes.
+  ~DeviceManager() override;
+  DeviceManager(const DeviceManager&) = delete;
+  DeviceManager& operator=(const DeviceManager&) = delete;
+
+  // Builds the device table and takes the main object's hub, the style new
+  // devices copy and whether this is the designer chain.
+  void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer);
+  // Main chain: the designer chain whose worker runs first. While it runs,
+  // this chain takes no request; stopping this chain stops it first.
+  void HoldBackBehind(DeviceManager& designer);
+
+  // The idle step: refresh and lay out the table, every device's idle step,
+  // and one render request for the devices whose needsUpdate is set.
+  void OnIdle();
+  // Whether the user changed anything since the last call; reports at most
+  // one device per call (the rest on later calls).
+  bool GetUserInteracted();
+  void TerminateProcessThread();
+  void SetAllDevicesNeedsUpdate();
+  void UpdateDeviceList();
+  // Every device's oscillogram buffer from its last output.
+  void CopyAudioToDataDrawers();
+
+  void ResetAllSoloStates();
+  void UpdateSoloActive();
+  // Solos or unsolos the device and its whole subtree.
+  void SetDeviceSolo(ThumpkinDevice* device, bool value);
+  // A device added or moved below a soloed parent becomes soloed.
+  void UpdateSoloAndOnOffStateforMovedOrAddedDevice(ThumpkinDevice* device);
+  // Switches every device off (editor open or not).
+  void SetAllDevicesOnOff();
+
+  // Lookups between devices and table rows.
+  static ThumpkinDevice* GetDevice(const Row& row);
+  static ThumpkinDevice* GetDevice(const std::weak_ptr<VarTable::Var>& row) { return GetDevice(row.lock()); }
+  // The row that shows the device, searched through every sub-chain.
+  Row GetVariableByDevice(const ThumpkinDevice* device) const;
+  // The device of the parent row; null for a top-level device.
+  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const;
+  // Every descendant through current sub-chains, depth first, parents first.
+  std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
+  ThumpkinDevice* GetSelectedDevice() const;
+  // The devices of the flat row list (the laid-out rows), in display order.
+  std::vector<ThumpkinDevice*> GetListedDevices() const;
+  // Every device of the tree, current sub-chains or not, depth first.
+  std::vector<ThumpkinDevice*> GetAllDevices() const;
+
+  // The concrete devices of one type, in flat-list order.
+  template <class T>
+  std::vector<T*> GetDevicesOfType(ThumpkinDevice::Type type) const {
+    std::vector<T*> result;
+    for (ThumpkinDevice* device : GetListedDevices())
+      if (device->type == type) result.push_back(static_cast<T*>(device->derived));
+    return result;
+  }
+  // Whether that sampler (its concrete pointer) is still listed.
+  bool IsSamplerInChain(const void* sampler) const;
+  int CountDeviceRows() const;
+  // Designer chain: the oscillator or distortion whose wave it designs,
+  // while that device exists; null otherwise (and forgotten then).
+  ThumpkinDevice* GetFlatPosFromDevice();
+
+  // ---- Tree text (DeviceTreeText.cpp) ---------------------------------------
+  // The "TH-Devices" element: every top-level device with its subtree.
+  std::string DevicesToString();
+  // The device's element (named by its tag): "Children" with the elements of
+  // the devices of its row's current sub-chain (only when there are any),
+  // then its state text. Empty for a null device or one without a tag.
+  std::string DeviceToString(ThumpkinDevice* device);
+  // Replaces the tree by the device elements that are the children of
+  // `item` (the "TH-Devices" item of `text`), or without an item the
+  // top-level elements of `text`. Elements of other names and types this
+  // chain refuses are skipped. All or nothing: a text that is not made of
+  // whole elements, nests deeper than kMaxTreeDepth, or holds an element
+  // that cannot be read is refused, the tree stays as it was and the failure
+  // is logged; false then. Never throws. Pending paste and delete requests
+  // are cancelled either way.
+  bool StringToDevices(const std::string& text, const StorageItem* item = nullptr);
+  // Reads one device element (and its children) into a new device under
+  // `parent` at `position` (-1 appends). Null for elements of other names,
+  // refused types, types without a creator, and elements that cannot be read
+  // (then nothing of it stays in the tree). Never throws.
+  ThumpkinDevice* StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
+                                 int position);
+  // The name, with "<" and ">" removed when both are there, is a device tag.
+  static bool IsValidDeviceByStorageItem(const std::string& name);
+  // Gives `justRead` a new id while another device of the tree has its id.
+  // Devices that were already in the tree keep theirs.
+  void MakeDeviceIDsUnique(ThumpkinDevice* justRead);
+  // Designer chain only: the built-in tree for its owner (a distortion's, or
+  // a wave designer followed by a wave selector).
+  void LoadDefaultDeviceChain();
+  static constexpr int kMaxTreeDepth = 64;
+
+  // ---- Clipboard (DeviceClipboard.cpp) ---------------------------------------
+  // Writes the device's element and a line end into a new file
+  // "<tag>.ThumpkinDevice" in a new folder of the private temporary folder
+  // (both created new, never reused) and puts it on the clipboard. The
+  // file's path; empty when nothing could be written.
+  std::filesystem::path CopyDeviceToClipBoard(ThumpkinDevice* device);
+  // The clipboard's file exists, has the extension ".ThumpkinDevice" and is
+  // named by a device tag.
+  bool DeviceInClipBoard();
+  // Asks the next idle step to paste the clipboard's device into `target`'s
+  // chain at `position` (the top level without a target), or in place of
+  // `target` when `replace` and the types agree.
+  void RequestPaste(ThumpkinDevice* target, int position, bool replace);
+  // Carries out a pending paste request (idle step).
+  void PasteDeviceFromClipBoard();
+  static constexpr uintmax_t kMaxClipboardFileBytes = 32u << 20;
+
+  // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
+  // Makes and builds a device of one class for a manager; null when it cannot.
+  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
+  template <class T>
+  static DeviceCreator CreatorOf() {
+    return [](DeviceManager& manager) {
+      auto device = std::make_shared<T>();
+      device->Construct(manager.Hub, manager.Main, manager.ViewBridge, &manager);
+      return std::static_pointer_cast<ThumpkinDevice>(device);
+    };
+  }
+  // Creates a T, builds it and puts it into the tree under `parent` (the top
+  // level when null or not in this tree) at `position` (-1 or past the end
+  // appends); selects it when `select`, else keeps the selection. Null when
+  // this chain refuses the type.
+  template <class T>
+  ThumpkinDevice* AddDevice(int position, ThumpkinDevice* parent, bool select) {
+    return AddDeviceWith(CreatorOf<T>(), position, parent, select);
+  }
+  // The same through the creator registered for `type` (null without one).
+  ThumpkinDevice* AddDeviceOfType(ThumpkinDevice::Type type, int position, ThumpkinDevice* parent, bool select);
+  ThumpkinDevice* AddDeviceWith(const DeviceCreator& create, int position, ThumpkinDevice* parent, bool select);
+  // The designer chain refuses oscillators and distortions, the main chain
+  // wave designers and wave selectors.
+  bool RefusesType(ThumpkinDevice::Type type) const;
+  // A multiband row gets the band sub-chains "Low", "Mid" and "High", "Low" current.
+  void SetupBandSubChains(ThumpkinDevice* device);
+  // The add-device menu for a new device in `parent`'s chain (the top level
+  // for null) at `position`: one row per kind this chain accepts, two
+  // separators and the paste row, each u x s high and 8 u x s wide from the
+  // click point (u the size unit, s the menu scaling). The rows read the
+  // position and parent of the latest menu when they are pressed.
+  ContextMenu::Menu GetAddDeviceMenu(float x, float y, int position, ThumpkinDevice* parent);
+  // One row that asks the next idle step to delete every device.
+  ContextMenu::Menu GetDeleteAllDevicesMenu(float x, float y);
+
+  // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
+  // Selects the device, or with null the current or else the first device.
+  void SelectDevice(ThumpkinDevice* device, bool scroll);
+  // Records the device for deletion on the next idle step (the last request
+  // wins). Held weakly: a device that is gone by then is not deleted.
+  void DeleteDevice(ThumpkinDevice* device);
+  void DeleteDeviceOnIdle();
+  void DeleteDeviceNow(ThumpkinDevice* device);
+  // Removes every device at once and cancels pending requests.
+  void DeleteAllDevices();
+  void ResetAllDeviceDrawAdjusters();
+  ThumpkinDevice* GetFirstDevice();
+  // The device of the flat list's row at `pos` (placeholder rows counted).
+  ThumpkinDevice* GetDevice(int pos);
+  // The index of the device's row in its parent's current sub-chain,
+  // placeholder rows counted; -1 when it is not there.
+  int GetPosFromDeviceInParent(ThumpkinDevice* device);
+  // Pinned devices and the selected one, in flat order.
+  std::vector<ThumpkinDevice*> GetPinnedDevices();
+  // Pending paste and delete requests are dropped.
+  void CancelPendingRequests();
+  // The requests of the idle step: paste, delete, delete all.
+  void CarryOutRequests();
+
+  // What the tree edits need of the main object; each does nothing (or
+  // answers the neutral value) until the main object installs it.
+  struct MainLinks {
+    std::function<void()> CommitState = [] {};           // after a delete-all from the menu
+    std::function<void()> DetachRangeSelector = [] {};   // a sampler it may serve is going
+    std::function<void()> ApplyKeySnap = [] {};          // after a device was added
+    std::function<void()> UpdateWorkAreaBounds = [] {};  // after a new device was attached
+    std::function<void()> PlaceViewPortScales = [] {};   // after a selection
+    std::function<bool()> AdvancedOscillograms = [] { return false; };
+    std::function<float()> UIScaling = [] { return 1.f; };
+    std::function<int()> WorkAreaZIndex = [] { return -1; };  // -1: AttachIndex
+    std::function<ikit::igfx::IColor()> MenuTextColor = [] { return ikit::igfx::IColor(255, 240, 240, 240); };
+    // The drawing of a menu row of that look and caption; empty draws nothing.
+    std::function<ContextMenu::EntryDrawFunc(DeviceMenuLook, const std::string&)> MenuRowDrawer =
+        [](DeviceMenuLook, const std::string&) { return ContextMenu::EntryDrawFunc(); };
+  } Links;
+  // Device constructors take the view port's data bridge.
+  DataPixelBridge* ViewBridge = nullptr;
+  // One creator per type (index = type); the main object fills them before
+  // Construct, which loads the default tree through them.
+  std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1> Creators;
+  bool DeleteAllRequested = false;
+  bool CommitAfterDeleteAll = false;
+  ikit::igfx::IText MenuTextStyle;
+
+  // RenderClient.
+  int GetSignalLength() const override { return SignalLength; }
+  int GetTailLength() const override { return TailLength; }
+  double GetSampleRate() const override;
+  void SaveDeviceStates() override;
+  void BuildProcessingChain(ChainProcessor::ProcItem& root) override;
+  bool DevicesStatesAreEqual() override;
+  void RequestTaken() override;
+  void ResultFinished(const std::vector<double>& left, const std::vector<double>& right, double peak) override;
+  void ResultPublished() override;
+  void RenderSettled() override;
+
+  // Hooks of the main object; none is ever empty.
+  std::function<void()> OnRequestTaken = [] {};      // the view port shows this chain's length again
+  std::function<void(double)> OnPeak = [](double) {};  // main chain: the peak of a finished result
+  std::function<void(const std::vector<double>&)> OnOverview = [](const std::vector<double>&) {};
+  std::function<void()> OnResultPublished = [] {};   // rescaling, markers, new-render flag, redraws
+  std::function<void()> OnRenderSettled = [] {};     // the published result is current
+
+  VELMOR::Hub* Hub = nullptr;
+  VelmorThumpkin* Main = nullptr;
+  // Designer chain only: the device whose wave it designs (a device sets
+  // itself with weak_from_this()); GetFlatPosFromDevice checks it.
+  std::weak_ptr<ThumpkinDevice> Owner;
+  DeviceManager* Designer = nullptr;    // main chain only
+  VarTable Table;
+  int SignalLength = 100;
+  int AttachIndex = 10;
+  const int TailLength = kTailLength;
+  bool SoloActive = false;
+  PlaneStyle DeviceStyle;
+  bool IsDesignerChain = false;
+  bool InteractionPending = false;    // raised from outside the tree; consumed by GetUserInteracted
+  bool TableUserInteraction = false;  // raised by the table's add rows; consumed likewise
+  Processor processor;
+
+ private:
+  void BuildItems(ChainProcessor::ProcItem& parent, const VarTable::Var& row) const;
+
+  // Tree edits (see the files named above).
+  struct PasteRequest {
+    bool requested = false;
+    bool hasTarget = false;
+    std::weak_ptr<ThumpkinDevice> target;
+    int position = -1;
+    bool replace = false;
+  };
+  struct DeleteRequest {
+    bool requested = false;
+    bool hasDevice = false;
+    std::weak_ptr<ThumpkinDevice> device;
+  };
+  // The top-level rows of a tree taken out of the table, with its selection.
+  struct DetachedTree {
+    std::vector<Row> rows;
+    std::weak_ptr<VarTable::Var> selected;
+    std::weak_ptr<VarTable::Var> previous;
+  };
+  ThumpkinDevice* ReadDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text, int position,
+                             int depth);
+  ThumpkinDevice* AddMenuDevice(ThumpkinDevice::Type type);
+  void RemoveDevice(ThumpkinDevice* device);
+  void CarryOutDelete(ThumpkinDevice* device);
+  DetachedTree DetachTree();
+  void RestoreTree(DetachedTree tree);
+  bool EditorOpen() const;
+  void AttachToEditor(ThumpkinDevice* device);
+  void DetachFromEditor(ThumpkinDevice* device);
+
+  PasteRequest mPaste;
+  DeleteRequest mDelete;
+  int mMenuPosition = -1;
+  bool mMenuHasParent = false;
+  std::weak_ptr<ThumpkinDevice> mMenuParent;
+
+  std::vector<double> mOverview;
+};
+
+}  // namespace VELMOR

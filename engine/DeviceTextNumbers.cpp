@@ -1,0 +1,63 @@
+// Numbers and wholeness of the device texts.
+// Thread: any.
+#include "engine/DeviceTextNumbers.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace VELMOR {
+namespace DeviceTextNumbers {
+
+std::optional<double> Finite(const StorageItem* item, std::string_view text) {
+  if (item == nullptr) return std::nullopt;
+  const std::string content = item->GetContent(text, false);
+  if (content.empty()) return std::nullopt;
+  const double value = ToDouble(content);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<int> IntIn(const StorageItem* item, std::string_view text, int low, int high) {
+  const std::optional<double> value = Finite(item, text);
+  if (!value) return std::nullopt;
+  const double whole = std::trunc(*value);
+  if (whole < low || whole > high) return std::nullopt;
+  return static_cast<int>(whole);
+}
+
+std::optional<float> Float(const StorageItem* item, std::string_view text) {
+  const std::optional<double> value = Finite(item, text);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*value);
+}
+
+std::optional<bool> Flag(const StorageItem* item, std::string_view text) {
+  const std::optional<double> value = Finite(item, text);
+  if (!value) return std::nullopt;
+  return *value != 0.0;
+}
+
+}  // namespace DeviceTextNumbers
+
+bool IsWholeTagText(std::string_view text) {
+  std::vector<std::string_view> open;
+  size_t pos = 0;
+  while ((pos = text.find('<', pos)) != std::string_view::npos) {
+    const size_t close = text.find('>', pos + 1);
+    if (close == std::string_view::npos) return false;
+    const size_t other = text.find('<', pos + 1);
+    if (other < close) return false;
+    const std::string_view tag = text.substr(pos + 1, close - pos - 1);
+    if (!tag.empty() && tag.front() == '/') {
+      if (open.empty() || open.back() != tag.substr(1)) return false;
+      open.pop_back();
+    } else {
+      open.push_back(tag);
+    }
+    pos = close + 1;
+  }
+  return open.empty();
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,49 @@
+// Numbers of the device texts (device tree, device base state, lanes): the
+// content of an element read as a number, where a present element whose
+// content is no number at all stops the read with an error, and a number
+// that the field cannot hold (not finite, or outside the field's range)
+// counts as absent. Also the wholeness test of a tag text.
+// Thread: any (pure). Owns nothing.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "foundation/Storage.h"
+
+namespace VELMOR {
+
+// A device text that cannot be read; the reader that catches it keeps what
+// was there before the read.
+class DeviceTextError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace DeviceTextNumbers {
+
+// The finite number of `item` (may be null); nothing when the item is
+// missing, empty or not finite. Content that starts with no number, or a
+// number beyond the range of a double, throws std::invalid_argument or
+// std::out_of_range.
+std::optional<double> Finite(const StorageItem* item, std::string_view text);
+// The number truncated to an int when it lies in [low, high]; otherwise
+// nothing (as for Finite; throws as Finite).
+std::optional<int> IntIn(const StorageItem* item, std::string_view text, int low, int high);
+// The number as a float when a float holds it (finite); otherwise nothing.
+std::optional<float> Float(const StorageItem* item, std::string_view text);
+// Not 0; nothing when absent or not finite.
+std::optional<bool> Flag(const StorageItem* item, std::string_view text);
+
+}  // namespace DeviceTextNumbers
+
+// Whether every opening tag of the text is closed by its own closing tag in
+// the right nesting, no closing tag is left over and no "<" is left open.
+// Text between elements is allowed. The tag reader reads damaged texts
+// without complaint (unclosed elements vanish), so a device text that was
+// cut short would otherwise load in part.
+bool IsWholeTagText(std::string_view text);
+
+}  // namespace VELMOR

@@ -1,0 +1,65 @@
+// Stored oscillogram views: text, capture and restore.
+// Thread: ui.
+#include "engine/DeviceViews.h"
+
+
+#include "engine/DeviceManager.h"
+#include "engine/ThumpkinDevice.h"
+#include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
+
+namespace VELMOR {
+
+std::string DeviceViews::ToString() const {
+  std::string text;
+  for (const View& view : list) text += Tag("View", Tag("DeviceID", view.DeviceID) + Tag("DrawAdj", view.AdjusterText));
+  return text;
+}
+
+void DeviceViews::FromString(const StorageItem& item, std::string_view text) {
+  list.clear();
+  for (const StorageItem* view : item.FindAll("View"))
+    list.push_back({view->GetChildContent(text, "DeviceID"), view->GetChildContent(text, "DrawAdj")});
+}
+
+void DeviceViews::UpdateLock() {
+  DeviceManager* manager = device != nullptr ? device->manager : nullptr;
+  const bool advanced = manager != nullptr && manager->Links.AdvancedOscillograms();
+  if (device != nullptr) device->oscillogramAdjuster.RoundMarker = list.empty() || !advanced;
+  if (manager != nullptr) manager->Table.Plane.Redraw();
+}
+
+void DeviceViews::Capture() {
+  list.clear();
+  if (device != nullptr && device->manager != nullptr) {
+    for (ThumpkinDevice* other : device->manager->GetListedDevices()) {
+      other->views.UpdateLock();
+      list.push_back({other->DeviceID, other->oscillogramAdjuster.WriteState()});
+    }
+  }
+  UpdateLock();
+}
+
+void DeviceViews::Restore() {
+  UpdateLock();
+  DeviceManager* manager = device != nullptr ? device->manager : nullptr;
+  if (manager == nullptr) return;
+  const std::vector<ThumpkinDevice*> devices = manager->GetListedDevices();
+  for (const View& view : list)
+    for (ThumpkinDevice* other : devices)
+      if (other->DeviceID == view.DeviceID) ApplyView(other, view);
+  manager->Table.Plane.Redraw();
+  manager->CopyAudioToDataDrawers();
+}
+
+void DeviceViews::ApplyView(ThumpkinDevice* target, const View& view) {
+  if (target == nullptr) return;
+  target->views.UpdateLock();
+  if (view.DeviceID != target->DeviceID) return;
+  // The stored text came with a state: values that cannot be read keep
+  // their fields.
+  if (!target->oscillogramAdjuster.ReadState(StorageProcessor::Process(view.AdjusterText), view.AdjusterText))
+    Logger::Log("[Thumpkin:DeviceManager] a stored view holds values that cannot be read");
+}
+
+}  // namespace VELMOR

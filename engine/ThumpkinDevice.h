@@ -1,0 +1,168 @@
+// ThumpkinDevice: the base of every device of a kick. Its plane is the
+// device's row in the device manager's table; it carries the device's
+// identity (type, tag, id), its flags (on, solo, pinned, collapsed), its
+// processing part, its automation lanes (the common mix or volume, gain,
+// pan and width lanes first) and the twelve operations through which the
+// manager, the render engine and the state text reach the derived device.
+// Derived devices construct their processing part, call ConstructDevice,
+// then add their own lanes and planes.
+// Thread: ui. The render worker never reads a device: what it needs is
+// copied into the processing part when a render starts.
+// Owns its lane table (and through its rows the lanes) and shares its
+// processing part with the render's item tree; the hub, the main object and
+// the manager are observed.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DeviceAutomation.h"
+#include "engine/DeviceDSP.h"
+#include "engine/DeviceViews.h"
+#include "foundation/Storage.h"
+#include "planes/Plane.h"
+#include "planes/VarTable.h"
+#include "widgets/DrawAdjuster.h"
+
+namespace ikit::igfx {
+class IGfx;
+}
+
+namespace VELMOR {
+
+class DeviceManager;
+class Hub;
+class VelmorThumpkin;
+
+class ThumpkinDevice : public Plane, public std::enable_shared_from_this<ThumpkinDevice> {
+ public:
+  using DeviceDSP = VELMOR::DeviceDSP;
+  using DeviceAutomation = VELMOR::DeviceAutomation;
+
+  // Values are stored in states; the tag names the device's element.
+  enum Type : int {
+    None = 0,
+    Oscillator = 1,
+    WaveDesigner = 2,
+    WaveSelector = 3,
+    Envelope = 4,
+    EQ = 5,
+    Sampler = 6,
+    Pitch = 7,
+    Saturator = 8,
+    Clipper = 9,
+    Distortion = 10,
+    Tool = 11,
+    Room = 12,
+    Disperser = 13,
+    Multiband = 14,
+    Filter = 15,
+  };
+  static constexpr int kTypeCount = 15;
+
+  ThumpkinDevice();
+  virtual ~ThumpkinDevice();
+  ThumpkinDevice(const ThumpkinDevice&) = delete;
+  ThumpkinDevice& operator=(const ThumpkinDevice&) = delete;
+
+  // The common frame: names the device's plane, stores its identity, gives
+  // it a fresh id and creates the common lanes (their states go to `dsp`,
+  // whose effect flag must already be set). The parameter index, rectangle,
+  // style, layout rectangle and the two flags are accepted for the derived
+  // devices' calls and not used here.
+  void ConstructDevice(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect, const PlaneStyle* style,
+                       LayoutManager::LayoutRect* layout, bool flagA, bool flagB, Type type, void* derived,
+                       std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner, DeviceManager* manager);
+
+  // "TH-OSC" ... "TH-FILT"; empty outside 1..15. TagToType: the exact,
+  // case-sensitive tag, else 0.
+  std::string TypeToTag() const { return TypeToTag(type); }
+  static std::string TypeToTag(Type type);
+  static Type TagToType(const std::string& tag);
+
+  // The device's row has depth 0 (its parent is the table's root).
+  bool IsTopLevel();
+  // The device's row is its manager's selected row.
+  bool IsSelected() const;
+  // The base idle step, run by the manager for every device on every tick:
+  // the device's own idle step, then the parent link of envelopes and EQs.
+  void OnIdle();
+
+  // The common state text (DeviceBaseText.cpp): identity, every lane, the
+  // oscillogram and frame settings, the stored views, then the device's own
+  // text (slot 0).
+  std::string BaseStateToString();
+  // Reads the device's element (`item`, parsed from `text`) into the
+  // device: the common state, then the device's own part through slot 1
+  // (which sees neither the children nor the common elements). Missing
+  // elements keep their fields; numbers a field cannot hold count as
+  // missing. False when an element could not be read: reading stopped
+  // there and the fields read before keep their new values (logged; never
+  // throws). Selects the device when the text says it was selected.
+  bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text);
+
+  // The twelve operations, in slot order.
+  virtual std::string StateToString() { return "not assigned"; }
+  virtual void StringToState(StorageProcessor::StorageItem* item, const std::string& text) {}
+  virtual void AttachPlanes(ikit::igfx::IGfx* graphics, int z) {}
+  virtual void DetachPlanes(ikit::igfx::IGfx* graphics) {}
+  virtual void UpdateBounds() {}
+  virtual void OnIdleGui() {}
+  virtual void ScaleInTime(bool apply, double factor) {}
+  // Whether the device's own curve changed since the last call; clears it.
+  virtual bool TakeChanged() { return false; }
+  virtual void OnUserChanged() {}
+  virtual void SetHidden(bool hide) {}
+  virtual void SetOpacity(float opacity) {}
+  virtual bool QueryState() { return false; }
+
+  VELMOR::Hub* hub = nullptr;
+  VelmorThumpkin* owner = nullptr;
+  DeviceManager* manager = nullptr;
+  std::string DeviceID;
+  std::function<int()> signalLength = [] { return -1; };  // samples the device renders
+  Type type = None;
+  void* derived = nullptr;  // the concrete device
+  std::array<void*, kTypeCount + 1> typedDevice{};  // the concrete device under its own type, by type value
+  std::vector<DeviceAutomation*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
+  bool needsUpdate = true;
+  std::function<void()> requestUpdate;   // raises needsUpdate; every lane's change callback
+  bool IsPinned = false;
+  bool DeviceIsOn = true;
+  bool DeviceIsSolo = false;
+  std::function<void()> onDesignerRendered = [] {};
+  std::function<void()> onSelected = [] {};
+  std::function<void()> onDeselected = [] {};
+  float DeviceInactiveWeight = 0.5f;
+  int DeviceIsCollapsed = 0;  // rows below: 0 shown, 1 smaller, 2 hidden
+  float collapsedRowWeight = 0.5f;
+  std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row
+  std::shared_ptr<DeviceDSP> dsp;
+  VarTable laneTable;  // rows are the lanes
+  DeviceAutomation* mixLane = nullptr;
+  DeviceAutomation* panLane = nullptr;
+  DeviceAutomation* widthLane = nullptr;
+  DeviceAutomation* gainLane = nullptr;  // effects only
+  bool interacted = false;  // raised by the device's own editors; read and cleared by the manager
+  ThumpkinDevice* parentOscillator = nullptr;  // envelopes and EQs: the parent when it is an oscillator
+
+  // Frame settings kept in the common state text.
+  DeviceViews views{this};  // stored oscillogram views
+  int OSCColorIndex = 0;    // oscillogram colour, 0..4
+  bool SidePanelIsOpen = false;
+  float SidePanelWidthPerc = 2.2f;
+  // The oscillogram settings as a fresh device has them (OnWeight 0.7).
+  static DrawAdjuster DefaultOscillogramAdjuster();
+  DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
+
+ private:
+  DeviceAutomation* AddCommonLane(const std::string& key, const std::string& label, double low, double high,
+                                  double def, const std::string& unit, const std::string& toolTipTitle,
+                                  double curveEnds, double rowLength, double labelFraction,
+                                  DeviceAutomation::Converter fromDisplay, DeviceAutomation::Converter toDisplay);
+};
+
+}  // namespace VELMOR

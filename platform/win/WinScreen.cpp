@@ -1,0 +1,334 @@
+// The window layer on an X11 display: the table of host windows and mirrors,
+// the layer's hooks, and the event pump.
+// Thread: any (see WinScreen.h). Lock order: the user-interface lock, then
+// this file's lock, then the window table's and the paint table's.
+#include "platform/win/WinScreen.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/common/StandIn.h"
+#include "platform/win/WinMessageThread.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/WinWindowRecord.h"
+#include "platform/win/X11Connection.h"
+#include "platform/win/X11Mirror.h"
+
+namespace standin::win {
+namespace {
+
+// A stand-in window that stands for a host's X11 window on the display.
+struct HostWindow {
+  xcb_window_t xid = XCB_WINDOW_NONE;
+  std::shared_ptr<X11Connection> connection;  // dropped when its last mirror goes
+};
+
+struct ScreenTable {
+  std::mutex lock;
+  std::unordered_map<HWND, HostWindow> hosts;
+  std::vector<std::unique_ptr<X11Mirror>> mirrors;
+  HWND keyboardWindow = nullptr;  // the edit control whose mirror holds the keyboard
+};
+ScreenTable& S() {
+  static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
+  return *table;
+}
+
+X11Mirror* MirrorOf(HWND window) {
+  for (auto& m : S().mirrors)
+    if (m->Window() == window) return m.get();
+  return nullptr;
+}
+
+// The mirror showing the window or one of its ancestors.
+X11Mirror* MirrorContaining(HWND window) {
+  for (HWND w = window; w; w = GetParent(w))
+    if (X11Mirror* m = MirrorOf(w)) return m;
+  return nullptr;
+}
+
+// Host windows keep their connection only while it shows a window (or is
+// about to: adoption comes right before the window is made).
+void ForgetHostsOf(const X11Connection* connection) {
+  for (auto it = S().hosts.begin(); it != S().hosts.end();)
+    it = it->second.connection.get() == connection ? S().hosts.erase(it) : std::next(it);
+}
+
+bool ConnectionUsed(const X11Connection* connection) {
+  for (auto& m : S().mirrors)
+    if (&m->Connection() == connection) return true;
+  return false;
+}
+
+std::set<std::shared_ptr<X11Connection>> Connections() {
+  std::set<std::shared_ptr<X11Connection>> all;
+  for (auto& [standIn, host] : S().hosts)
+    if (host.connection) all.insert(host.connection);
+  for (auto& m : S().mirrors) all.insert(m->SharedConnection());
+  return all;
+}
+
+// Forgets everything that uses a connection the display closed.
+void DropConnection(const X11Connection* connection) {
+  standin::CallLog::Record("x11", "connection lost");
+  auto& mirrors = S().mirrors;
+  mirrors.erase(std::remove_if(mirrors.begin(), mirrors.end(),
+                               [&](const auto& m) { return &m->Connection() == connection; }),
+                mirrors.end());
+  ForgetHostsOf(connection);
+}
+
+void OnWindowCreated(WindowRecord& record) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  auto host = S().hosts.find(record.parent);
+  if (host == S().hosts.end() || !host->second.connection) return;
+  auto mirror = std::make_unique<X11Mirror>(host->second.connection, host->second.xid, record.handle, record.rect);
+  if (mirror->Created()) S().mirrors.push_back(std::move(mirror));
+}
+
+void OnWindowDestroyed(WindowRecord& record) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  auto& mirrors = S().mirrors;
+  auto it = std::find_if(mirrors.begin(), mirrors.end(), [&](const auto& m) { return m->Window() == record.handle; });
+  if (it != mirrors.end()) {
+    const X11Connection* connection = &(*it)->Connection();
+    mirrors.erase(it);
+    // The connection closes with the last window it shows.
+    if (!ConnectionUsed(connection)) ForgetHostsOf(connection);
+  }
+  S().hosts.erase(record.handle);
+  // A text entry that goes while it has the keyboard gives it back.
+  if (record.handle == S().keyboardWindow) {
+    S().keyboardWindow = nullptr;
+    for (auto& m : mirrors) m->ReturnKeyboard();
+  }
+}
+
+void EnsureObservers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddCreateObserver(&OnWindowCreated);
+    AddDestroyObserver(&OnWindowDestroyed);
+  });
+}
+
+// The system edit control (class names compare without regard to case).
+bool IsEditControl(HWND window) {
+  WCHAR name[16] = {};
+  if (!window || GetClassNameW(window, name, 16) != 4) return false;
+  for (int i = 0; i < 4; ++i)
+    if ((name[i] & ~0x20) != u"EDIT"[i]) return false;
+  return true;
+}
+
+X11CursorShape ShapeOfCursor(HCURSOR cursor) {
+  switch (reinterpret_cast<uintptr_t>(cursor)) {
+    case 32513: return X11CursorShape::IBeam;
+    case 32514: return X11CursorShape::Wait;
+    case 32515: return X11CursorShape::Cross;
+    case 32516: return X11CursorShape::UpArrow;
+    case 32642: return X11CursorShape::SizeNWSE;
+    case 32643: return X11CursorShape::SizeNESW;
+    case 32644: return X11CursorShape::SizeWE;
+    case 32645: return X11CursorShape::SizeNS;
+    case 32646: return X11CursorShape::SizeAll;
+    case 32648: return X11CursorShape::No;
+    case 32649: return X11CursorShape::Hand;
+    case 32650: return X11CursorShape::AppStarting;
+    case 32651: return X11CursorShape::Help;
+    default: return X11CursorShape::Arrow;
+  }
+}
+
+// The window an event is about (0 for events the layer does not use).
+xcb_window_t EventWindow(const xcb_generic_event_t& e) {
+  switch (e.response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: return reinterpret_cast<const xcb_button_press_event_t&>(e).event;
+    case XCB_MOTION_NOTIFY: return reinterpret_cast<const xcb_motion_notify_event_t&>(e).event;
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: return reinterpret_cast<const xcb_enter_notify_event_t&>(e).event;
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: return reinterpret_cast<const xcb_focus_in_event_t&>(e).event;
+    case XCB_EXPOSE: return reinterpret_cast<const xcb_expose_event_t&>(e).window;
+    case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
+    default: return XCB_WINDOW_NONE;
+  }
+}
+
+// Reads the connection's pending events and hands them to their mirrors.
+void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
+  std::vector<xcb_generic_event_t*> events;
+  while (xcb_generic_event_t* e = xcb_poll_for_event(connection.Raw())) events.push_back(e);
+  for (size_t i = 0; i < events.size(); ++i) {
+    const xcb_generic_event_t& e = *events[i];
+    if (e.response_type == 0) {
+      connection.NoteError(reinterpret_cast<const xcb_generic_error_t&>(e));
+      continue;
+    }
+    const xcb_window_t window = EventWindow(e);
+    // Of several moves in a row only the last counts: drags take their
+    // deltas from the last position, so nothing is lost.
+    const uint8_t type = e.response_type & 0x7F;
+    if (type == XCB_MOTION_NOTIFY && i + 1 < events.size() &&
+        (events[i + 1]->response_type & 0x7F) == XCB_MOTION_NOTIFY && EventWindow(*events[i + 1]) == window)
+      continue;
+    for (auto& m : S().mirrors)
+      if (&m->Connection() == &connection && m->Id() == window) {
+        m->Handle(e, out);
+        break;
+      }
+  }
+  for (xcb_generic_event_t* e : events) std::free(e);
+}
+
+}  // namespace
+
+ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid) {
+  if (!host || xid == 0 || xid > 0xFFFFFFFFull) return {};
+  EnsureObservers();
+  std::lock_guard<std::mutex> guard(S().lock);
+  auto it = S().hosts.find(host);
+  std::shared_ptr<X11Connection> connection;
+  if (it != S().hosts.end() && it->second.connection && !it->second.connection->Broken() && it->second.xid == xid) {
+    connection = it->second.connection;
+  } else {
+    std::unique_ptr<X11Connection> opened = X11Connection::Open();
+    if (!opened || !opened->WindowExists(xcb_window_t(xid))) {
+      // No display, or an id that is not one of its windows: headless.
+      S().hosts.erase(host);
+      return {};
+    }
+    connection = std::move(opened);
+    S().hosts[host] = HostWindow{xcb_window_t(xid), connection};
+  }
+  return ScreenAdoption{true, connection->XftDpi()};
+}
+
+void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  if (X11Mirror* m = MirrorOf(window)) m->Present(pixels, width, height, rowBytes);
+}
+
+void ScreenWindowMoved(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* m = MirrorOf(window);
+  if (!m) return;
+  RECT rect{};
+  {
+    std::lock_guard<std::recursive_mutex> tableGuard(WindowTableLock());
+    auto record = FindWindowRecord(window);
+    if (!record) return;
+    rect = record->rect;
+  }
+  m->Place(rect);
+}
+
+void ScreenFocusChanged(HWND focus) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* holder = IsEditControl(focus) ? MirrorContaining(focus) : nullptr;
+  for (auto& m : S().mirrors)
+    if (m.get() != holder) m->ReturnKeyboard();
+  S().keyboardWindow = holder ? focus : nullptr;
+  if (holder) holder->TakeKeyboard();
+}
+
+void ScreenCursorChanged(HCURSOR cursor, int displayCount) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  const X11CursorShape shape = displayCount < 0 ? X11CursorShape::Hidden : ShapeOfCursor(cursor);
+  for (auto& m : S().mirrors)
+    if (m->PointerInside()) m->SetCursor(shape);
+}
+
+void ScreenCursorMoved(POINT screen) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  for (auto& m : S().mirrors) {
+    if (!m->PointerInside()) continue;
+    POINT origin{0, 0};
+    if (!ClientToScreen(m->Window(), &origin)) continue;
+    m->WarpPointer(screen.x - origin.x, screen.y - origin.y);
+  }
+}
+
+int ProcessScreenEvents() {
+  {
+    std::lock_guard<std::mutex> guard(S().lock);
+    if (S().hosts.empty() && S().mirrors.empty()) return 0;
+  }
+  std::vector<LayerInput> inputs;
+  UserInterfaceLockGuard uiLock;
+  {
+    std::lock_guard<std::mutex> guard(S().lock);
+    for (const auto& connection : Connections()) {
+      DrainConnection(*connection, inputs);
+      if (connection->Broken()) DropConnection(connection.get());
+    }
+  }
+  int sent = 0;
+  for (const LayerInput& input : inputs) {
+    if (!IsWindow(input.window)) continue;
+    if (input.kind == LayerInput::Focus) {
+      SetFocus(input.window);
+    } else {
+      SendMessageW(input.window, input.message, input.wParam, input.lParam);
+      ++sent;
+    }
+  }
+  return sent;
+}
+
+void SyncScreen() {
+  std::lock_guard<std::mutex> guard(S().lock);
+  for (const auto& connection : Connections()) connection->Sync();
+}
+
+int ScreenConnectionCount() {
+  std::lock_guard<std::mutex> guard(S().lock);
+  return int(Connections().size());
+}
+
+int ScreenEventFd(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  if (X11Mirror* m = MirrorContaining(window)) return m->Connection().Fd();
+  auto it = S().hosts.find(window);
+  return it != S().hosts.end() && it->second.connection ? it->second.connection->Fd() : -1;
+}
+
+uint32_t ScreenWindowId(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* m = MirrorOf(window);
+  return m && !m->Gone() ? m->Id() : 0;
+}
+
+bool ScreenUsesSharedMemory(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* m = MirrorOf(window);
+  return m && m->UsesSharedMemory();
+}
+
+bool ScreenHoldsKeyboard(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* m = MirrorContaining(window);
+  return m && m->HoldsKeyboard();
+}
+
+uint64_t ScreenErrorCount(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* m = MirrorContaining(window);
+  return m ? m->Connection().ErrorCount() : 0;
+}
+
+int ScreenCursorShape(HWND window) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  X11Mirror* m = MirrorOf(window);
+  return m ? m->CursorShape() : -1;
+}
+
+}  // namespace standin::win

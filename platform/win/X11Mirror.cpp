@@ -1,0 +1,413 @@
+// A layer window mirrored into an X11 child window.
+// Thread: any (see X11Mirror.h).
+#include "platform/win/X11Mirror.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/shm.h>
+
+#include "platform/common/StandIn.h"
+#include "platform/win/WinPaint.h"
+#include "platform/win/WinUser.h"
+
+namespace standin::win {
+namespace {
+
+constexpr int kMaxSide = 32767;  // X11 window sizes are 16-bit
+
+uint32_t EventMask(bool keys) {
+  uint32_t mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                  XCB_EVENT_MASK_LEAVE_WINDOW;
+  // Keys are asked for only while a text entry has the focus: otherwise they
+  // travel on to the host's window, whose shortcuts keep working.
+  if (keys) mask |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
+  return mask;
+}
+
+int Side(LONG from, LONG to) { return std::clamp(int(to - from), 1, kMaxSide); }
+
+bool Inside(HWND outer, HWND window) {
+  for (HWND w = window; w; w = GetParent(w))
+    if (w == outer) return true;
+  return false;
+}
+
+// Text a key types: printable characters and the control keys Windows sends
+// WM_CHAR for (backspace, tab, return, escape).
+bool Typed(uint32_t c) {
+  return (c >= 0x20 && c != 0x7F && c <= 0x10FFFF) || c == 0x08 || c == 0x09 || c == 0x0D || c == 0x1B;
+}
+
+}  // namespace
+
+X11Mirror::X11Mirror(std::shared_ptr<X11Connection> connection, xcb_window_t parent, HWND window, const RECT& rect)
+    : mConnection(std::move(connection)), mWindow(window), mPointer(window) {
+  xcb_connection_t* c = mConnection->Raw();
+  const xcb_screen_t& screen = mConnection->Screen();
+  mWidth = Side(rect.left, rect.right);
+  mHeight = Side(rect.top, rect.bottom);
+  const xcb_window_t id = xcb_generate_id(c);
+  // The screen's own visual and colormap, whatever the host's window uses.
+  const uint32_t values[] = {screen.black_pixel, screen.black_pixel, XCB_GRAVITY_NORTH_WEST, EventMask(false),
+                             screen.default_colormap};
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_create_window_checked(c, screen.root_depth, id, parent, int16_t(rect.left), int16_t(rect.top),
+                                   uint16_t(mWidth), uint16_t(mHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                   screen.root_visual,
+                                   XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
+                                       XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                                   values));
+  if (error) {
+    mConnection->NoteError(*error);
+    std::free(error);
+    return;
+  }
+  mId = id;
+  mGc = xcb_generate_id(c);
+  const uint32_t noExposures = 0;
+  xcb_create_gc(c, mGc, mId, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  // XEmbed: version 0, mapped. Hosts that embed by the protocol read this.
+  if (const xcb_atom_t info = mConnection->Atom("_XEMBED_INFO")) {
+    const uint32_t data[2] = {0, 1};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, mId, info, info, 32, 2, data);
+  }
+  xcb_map_window(c, mId);
+  mConnection->Sync();  // on screen when the layer's window exists
+  standin::CallLog::Record("x11", "mirror " + std::to_string(mId) + " " + std::to_string(mWidth) + "x" +
+                                      std::to_string(mHeight));
+}
+
+X11Mirror::~X11Mirror() {
+  ReturnKeyboard();
+  if (Created() && !mConnection->Broken()) {
+    xcb_connection_t* c = mConnection->Raw();
+    xcb_free_gc(c, mGc);
+    // A window the display already destroyed with its parent only earns a
+    // counted error here.
+    if (!mGone) xcb_destroy_window(c, mId);
+  }
+  ReleaseSharedMemory();
+  // The child is gone from the host's window once the layer's window is: a
+  // host may look at (or destroy) its window right after removing the view.
+  mConnection->Sync();
+}
+
+void X11Mirror::Present(const uint32_t* pixels, int width, int height, size_t rowBytes) {
+  if (!Live() || !pixels || width <= 0 || height <= 0) return;
+  const int w = std::min(width, mWidth), h = std::min(height, mHeight);
+  const size_t rowWords = rowBytes / sizeof(uint32_t);
+  if (EnsureSharedMemory(size_t(width) * size_t(height) * sizeof(uint32_t))) {
+    WaitForSharedMemory();
+    auto* target = static_cast<uint32_t*>(mShmAddress);
+    const X11PixelFormat& format = mConnection->Format();
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* row = pixels + size_t(y) * rowWords;
+      uint32_t* out = target + size_t(y) * size_t(width);
+      if (format.Native())
+        std::memcpy(out, row, sizeof(uint32_t) * size_t(width));
+      else
+        for (int x = 0; x < width; ++x) out[x] = format.Convert(row[x]);
+    }
+    mShmWidth = width;
+    mShmHeight = height;
+    xcb_shm_put_image(mConnection->Raw(), mId, mGc, uint16_t(width), uint16_t(height), 0, 0, uint16_t(w),
+                      uint16_t(h), 0, 0, format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, mShmSegment, 0);
+    mShmBusy = true;
+  } else {
+    PutChanges(pixels, rowWords, width, height, w, h);
+  }
+  xcb_flush(mConnection->Raw());
+}
+
+void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h) {
+  // Without shared memory every pixel crosses the connection: send only the
+  // bands of rows that changed since the last picture, each from its leftmost
+  // to its rightmost changed column.
+  const bool comparable = mSentWidth == width && mSentHeight == height;
+  if (!comparable) {
+    PutRows(pixels, rowWords, 0, 0, w, h);
+  } else {
+    int top = -1, left = w, right = 0;
+    auto send = [&](int bottom) {
+      if (top >= 0)
+        PutRows(pixels + size_t(top) * rowWords + size_t(left), rowWords, left, top, right - left, bottom - top);
+      top = -1;
+      left = w;
+      right = 0;
+    };
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* now = pixels + size_t(y) * rowWords;
+      const uint32_t* was = mSent.data() + size_t(y) * size_t(width);
+      if (std::memcmp(now, was, sizeof(uint32_t) * size_t(w)) == 0) {
+        send(y);
+        continue;
+      }
+      int first = 0, last = w;
+      while (now[first] == was[first]) ++first;
+      while (now[last - 1] == was[last - 1]) --last;
+      if (top < 0) top = y;
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+    send(h);
+  }
+  mSent.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(mSent.data() + size_t(y) * size_t(width), pixels + size_t(y) * rowWords,
+                sizeof(uint32_t) * size_t(width));
+  mSentWidth = width;
+  mSentHeight = height;
+}
+
+void X11Mirror::Repaint(int x, int y, int width, int height) {
+  if (!Live()) return;
+  if (mShmAddress && mShmWidth > 0) {
+    // The segment still holds the last picture: the server reads it again.
+    const int w = std::min(x + width, mShmWidth) - x, h = std::min(y + height, mShmHeight) - y;
+    if (w <= 0 || h <= 0) return;
+    xcb_shm_put_image(mConnection->Raw(), mId, mGc, uint16_t(mShmWidth), uint16_t(mShmHeight), uint16_t(x),
+                      uint16_t(y), uint16_t(w), uint16_t(h), int16_t(x), int16_t(y), mConnection->Format().depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, mShmSegment, 0);
+    mShmBusy = true;
+  } else {
+    const WindowPixels shown = ReadWindowPixels(mWindow);
+    const int w = std::min({x + width, shown.width, mWidth}) - x;
+    const int h = std::min({y + height, shown.height, mHeight}) - y;
+    if (w <= 0 || h <= 0) return;
+    PutRows(shown.pixels.data() + size_t(y) * size_t(shown.width) + size_t(x), size_t(shown.width), x, y, w, h);
+  }
+  xcb_flush(mConnection->Raw());
+}
+
+void X11Mirror::PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const X11PixelFormat& format = mConnection->Format();
+  const size_t rowBytes = size_t(width) * sizeof(uint32_t);
+  const size_t room = mConnection->MaxRequestBytes() > 64 ? mConnection->MaxRequestBytes() - 32 : rowBytes;
+  const int rowsPerRequest = int(std::max<size_t>(1, room / rowBytes));
+  std::vector<uint32_t>& strip = mStrip;  // kept: pictures come at the display rate
+  strip.resize(size_t(width) * size_t(std::min(rowsPerRequest, height)));
+  for (int row = 0; row < height; row += rowsPerRequest) {
+    const int n = std::min(rowsPerRequest, height - row);
+    for (int r = 0; r < n; ++r) {
+      const uint32_t* in = pixels + size_t(row + r) * rowWords;
+      uint32_t* out = strip.data() + size_t(r) * size_t(width);
+      for (int i = 0; i < width; ++i) out[i] = format.Native() ? in[i] : format.Convert(in[i]);
+    }
+    xcb_put_image(mConnection->Raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, mId, mGc, uint16_t(width), uint16_t(n),
+                  int16_t(x), int16_t(y + row), 0, format.depth, uint32_t(size_t(n) * rowBytes),
+                  reinterpret_cast<const uint8_t*>(strip.data()));
+  }
+}
+
+bool X11Mirror::EnsureSharedMemory(size_t bytes) {
+  if (mShmFailed || !mConnection->HasShm()) return false;
+  if (mShmAddress && mShmBytes >= bytes) return true;
+  WaitForSharedMemory();
+  ReleaseSharedMemory();
+  const int id = standin::Faults::Take("shmget") ? -1 : shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) {
+    mShmFailed = true;
+    return false;
+  }
+  void* address = shmat(id, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    mShmFailed = true;
+    return false;
+  }
+  xcb_connection_t* c = mConnection->Raw();
+  const uint32_t segment = xcb_generate_id(c);
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 1));
+  // Marked for removal at once: the segment goes when both sides detach,
+  // even if the process ends without detaching.
+  shmctl(id, IPC_RMID, nullptr);
+  if (error) {
+    // A server on another machine, or one that may not map our segment.
+    std::free(error);
+    shmdt(address);
+    mShmFailed = true;
+    standin::CallLog::Record("x11", "shared memory refused; put-image from now on");
+    return false;
+  }
+  mShmSegment = segment;
+  mShmAddress = address;
+  mShmBytes = bytes;
+  mShmWidth = mShmHeight = 0;
+  return true;
+}
+
+void X11Mirror::WaitForSharedMemory() {
+  // Requests are handled in order, so one round trip means the server has
+  // finished reading the segment.
+  if (mShmBusy) mConnection->Sync();
+  mShmBusy = false;
+}
+
+void X11Mirror::ReleaseSharedMemory() {
+  if (!mShmAddress) return;
+  if (!mConnection->Broken()) xcb_shm_detach(mConnection->Raw(), mShmSegment);
+  shmdt(mShmAddress);
+  mShmAddress = nullptr;
+  mShmBytes = 0;
+  mShmWidth = mShmHeight = 0;
+  mShmBusy = false;
+}
+
+void X11Mirror::Place(const RECT& rect) {
+  mWidth = Side(rect.left, rect.right);
+  mHeight = Side(rect.top, rect.bottom);
+  if (!Live()) return;
+  const uint32_t values[] = {uint32_t(int32_t(rect.left)), uint32_t(int32_t(rect.top)), uint32_t(mWidth),
+                             uint32_t(mHeight)};
+  xcb_configure_window(mConnection->Raw(), mId,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  // Done when the layer's window has its new size (the host may ask at once).
+  mConnection->Sync();
+}
+
+void X11Mirror::SetCursor(X11CursorShape shape) {
+  if (int(shape) == mCursorShape || !Live()) return;
+  mCursorShape = int(shape);
+  const uint32_t cursor = mConnection->Cursor(shape);
+  xcb_change_window_attributes(mConnection->Raw(), mId, XCB_CW_CURSOR, &cursor);
+  xcb_flush(mConnection->Raw());
+}
+
+void X11Mirror::WarpPointer(int x, int y) {
+  if (!Live()) return;
+  xcb_warp_pointer(mConnection->Raw(), XCB_WINDOW_NONE, mId, 0, 0, 0, 0, int16_t(x), int16_t(y));
+  xcb_flush(mConnection->Raw());
+}
+
+void X11Mirror::SelectEvents(bool keys) {
+  const uint32_t mask = EventMask(keys);
+  xcb_change_window_attributes(mConnection->Raw(), mId, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Mirror::TakeKeyboard() {
+  if (mHoldsKeyboard || !Live()) return;
+  xcb_connection_t* c = mConnection->Raw();
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  mSavedFocus = focus && focus->focus != mId ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+  std::free(focus);
+  SelectEvents(true);
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, mId, XCB_CURRENT_TIME);
+  mHoldsKeyboard = true;
+  mConnection->Sync();  // typing goes here from now on
+}
+
+void X11Mirror::ReturnKeyboard() {
+  if (!mHoldsKeyboard) return;
+  mHoldsKeyboard = false;
+  if (!Live()) return;
+  xcb_connection_t* c = mConnection->Raw();
+  SelectEvents(false);
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  const bool stillOurs = focus && focus->focus == mId;
+  std::free(focus);
+  if (stillOurs) {
+    // Back to whoever had it; the pointer root when that window is gone.
+    const bool savedLives = mSavedFocus > XCB_INPUT_FOCUS_POINTER_ROOT && mConnection->WindowExists(mSavedFocus);
+    const xcb_window_t next = savedLives ? mSavedFocus : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, next, XCB_CURRENT_TIME);
+  }
+  mConnection->Sync();
+}
+
+void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out) {
+  X11Key key;
+  if (!mConnection->TranslateKey(event.detail, event.state, key)) return;
+  HWND target = GetFocus();
+  if (!Inside(mWindow, target)) target = mWindow;
+  SetKeyDown(VK_SHIFT, event.state & kX11Shift);
+  SetKeyDown(VK_CONTROL, event.state & kX11Control);
+  SetKeyDown(VK_MENU, event.state & kX11Alt);
+  if (key.virtualKey) SetKeyDown(key.virtualKey, down);
+  // Scan code (bits 16-23) as the keyboard reports it; key-up messages carry
+  // the previous-state and transition bits.
+  const LPARAM flags = 1 | (LPARAM((event.detail - 8) & 0xFF) << 16);
+  if (!down) {
+    out.push_back({LayerInput::Message, target, WM_KEYUP, WPARAM(key.virtualKey), flags | (LPARAM(3) << 30)});
+    return;
+  }
+  out.push_back({LayerInput::Message, target, WM_KEYDOWN, WPARAM(key.virtualKey), flags});
+  if (!Typed(key.codepoint)) return;
+  if (key.codepoint > 0xFFFF) {
+    const uint32_t v = key.codepoint - 0x10000;
+    out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xD800 + (v >> 10)), flags});
+    out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), flags});
+  } else {
+    out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(key.codepoint), flags});
+  }
+}
+
+void X11Mirror::Handle(const xcb_generic_event_t& event, std::vector<LayerInput>& out) {
+  auto pointer = [&](X11Pointer::Kind kind, int16_t x, int16_t y, int button, uint16_t state, uint32_t time) {
+    mPointer.Translate(X11Pointer{kind, x, y, button, state, time}, out);
+  };
+  switch (event.response_type & 0x7F) {
+    case XCB_EXPOSE: {
+      const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
+      Repaint(e.x, e.y, e.width, e.height);
+      break;
+    }
+    case XCB_DESTROY_NOTIFY:
+      if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == mId) {
+        mGone = true;
+        mHoldsKeyboard = false;
+      }
+      break;
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
+      const bool press = (event.response_type & 0x7F) == XCB_BUTTON_PRESS;
+      pointer(press ? X11Pointer::Press : X11Pointer::Release, e.event_x, e.event_y, e.detail, e.state, e.time);
+      break;
+    }
+    case XCB_MOTION_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+      pointer(X11Pointer::Motion, e.event_x, e.event_y, 0, e.state, e.time);
+      break;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
+      if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR) break;  // to or from a window inside ours
+      const bool enter = (event.response_type & 0x7F) == XCB_ENTER_NOTIFY;
+      pointer(enter ? X11Pointer::Enter : X11Pointer::Leave, e.event_x, e.event_y, 0, e.state, e.time);
+      break;
+    }
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+      if (mHoldsKeyboard)
+        Key(reinterpret_cast<const xcb_key_press_event_t&>(event), (event.response_type & 0x7F) == XCB_KEY_PRESS,
+            out);
+      break;
+    case XCB_FOCUS_OUT: {
+      const auto& e = reinterpret_cast<const xcb_focus_out_event_t&>(event);
+      const bool temporary = e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB ||
+                             e.detail == XCB_NOTIFY_DETAIL_INFERIOR || e.detail == XCB_NOTIFY_DETAIL_POINTER;
+      if (!mHoldsKeyboard || temporary) break;
+      // The user put the keyboard elsewhere: the text entry loses the focus
+      // (and applies its text) as it would on Windows.
+      mHoldsKeyboard = false;
+      SelectEvents(false);
+      xcb_flush(mConnection->Raw());
+      out.push_back({LayerInput::Focus, mWindow, 0, 0, 0});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace standin::win

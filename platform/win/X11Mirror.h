@@ -1,0 +1,89 @@
+// One layer window shown on an X11 display: an X11 child window of the
+// host's window, at the layer window's place and size, showing every picture
+// the layer presents (MIT-SHM where the server offers it, plain put-image
+// otherwise), repainting exposed parts from the layer's last picture, and
+// turning the window's pointer, key and focus events into layer input.
+// Thread: any; callers hold the screen table's lock (WinScreen.cpp). Owns the X11
+// window, its graphics context and the shared-memory segment; shares the
+// connection with the other mirrors of the same host window.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/win/X11Connection.h"
+#include "platform/win/X11Input.h"
+
+namespace standin::win {
+
+class X11Mirror {
+ public:
+  // Creates and maps the child of `parent` at `rect` (parent pixels). Check
+  // Created(): the parent may have gone meanwhile.
+  X11Mirror(std::shared_ptr<X11Connection> connection, xcb_window_t parent, HWND window, const RECT& rect);
+  ~X11Mirror();
+  X11Mirror(const X11Mirror&) = delete;
+  X11Mirror& operator=(const X11Mirror&) = delete;
+
+  bool Created() const { return mId != XCB_WINDOW_NONE; }
+  // The display destroyed the window (its parent went first).
+  bool Gone() const { return mGone; }
+  xcb_window_t Id() const { return mId; }
+  HWND Window() const { return mWindow; }
+  X11Connection& Connection() const { return *mConnection; }
+  const std::shared_ptr<X11Connection>& SharedConnection() const { return mConnection; }
+  bool UsesSharedMemory() const { return mShmAddress != nullptr; }
+  bool HoldsKeyboard() const { return mHoldsKeyboard; }
+  int CursorShape() const { return mCursorShape; }
+  bool PointerInside() const { return mPointer.PointerInside() || mPointer.ButtonsDown(); }
+
+  void Present(const uint32_t* pixels, int width, int height, size_t rowBytes);
+  void Place(const RECT& rect);
+  void SetCursor(X11CursorShape shape);
+  void WarpPointer(int x, int y);
+  // Takes the display's keyboard focus (keeping whose it was) and starts
+  // listening to keys; gives it back to that window when still ours.
+  void TakeKeyboard();
+  void ReturnKeyboard();
+
+  // Handles one event addressed to this window.
+  void Handle(const xcb_generic_event_t& event, std::vector<LayerInput>& out);
+
+ private:
+  void Repaint(int x, int y, int width, int height);
+  void PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, int width, int height);
+  void PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h);
+  bool EnsureSharedMemory(size_t bytes);
+  void ReleaseSharedMemory();
+  void WaitForSharedMemory();
+  void SelectEvents(bool keys);
+  void Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out);
+  bool Live() const { return Created() && !mGone && !mConnection->Broken(); }
+
+  std::shared_ptr<X11Connection> mConnection;
+  HWND mWindow;
+  xcb_window_t mId = XCB_WINDOW_NONE;
+  xcb_gcontext_t mGc = 0;
+  bool mGone = false;
+  int mWidth = 0;
+  int mHeight = 0;
+  // The shared-memory picture (the last one presented while it is in use).
+  uint32_t mShmSegment = 0;
+  void* mShmAddress = nullptr;
+  size_t mShmBytes = 0;
+  int mShmWidth = 0;
+  int mShmHeight = 0;
+  bool mShmFailed = false;
+  bool mShmBusy = false;  // the server may still read the segment
+  int mCursorShape = -1;
+  bool mHoldsKeyboard = false;
+  xcb_window_t mSavedFocus = XCB_WINDOW_NONE;
+  X11PointerInput mPointer;
+  std::vector<uint32_t> mStrip;  // rows on their way to the server (put-image)
+  // The last picture sent by put-image, to send only what changed.
+  std::vector<uint32_t> mSent;
+  int mSentWidth = 0;
+  int mSentHeight = 0;
+};
+
+}  // namespace standin::win

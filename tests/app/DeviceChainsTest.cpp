@@ -1,0 +1,92 @@
+// The main object's two device chains: built with it, driven by its idle
+// step (designer chain first), the main chain's result taken over on the
+// audio thread, both renders stopped when it goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "TestPlugin.h"
+
+namespace {
+
+using VELMOR::DeviceDSP;
+using VELMOR::ThumpkinDevice;
+
+using apptest::Plugin;
+
+// A source that renders a constant, built the way devices are.
+std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double value) {
+  auto device = std::make_shared<ThumpkinDevice>();
+  auto dsp = std::make_shared<DeviceDSP>();
+  dsp->isEffect = false;
+  dsp->render = [d = dsp.get(), value] {
+    std::fill(d->wetLeft.begin(), d->wetLeft.end(), value);
+    std::fill(d->wetRight.begin(), d->wetRight.end(), value);
+  };
+  device->ConstructDevice(manager.Hub, "source", -1, nullptr, nullptr, nullptr, false, false,
+                          ThumpkinDevice::Oscillator, device.get(), dsp, manager.Main, &manager);
+  manager.Table.AddVariable(device->Name(), device, -1, nullptr, false);
+  return device;
+}
+
+// Idle ticks until `done`; the deadline only keeps a fault from hanging the suite.
+template <class Done>
+bool IdleUntil(VELMOR::VelmorThumpkin& main, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    main.OnIdle();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheDesigner) {
+  Plugin p;
+  ASSERT_TRUE(p.main.CDC);
+  EXPECT_FALSE(p.main.CDC->IsDesignerChain);
+  EXPECT_TRUE(p.main.WTD.IsDesignerChain);
+  EXPECT_EQ(p.main.CDC->Designer, &p.main.WTD);
+  EXPECT_EQ(p.main.CDC->processor.HeldBackBy, &p.main.WTD.processor);
+  EXPECT_EQ(p.main.CDC->Hub, &p.main.mHub);
+  p.main.OnIdle();
+  EXPECT_EQ(p.main.WTD.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+}
+
+TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
+  Plugin p;
+  auto& chain = *p.main.CDC;
+  auto device = AddSource(chain, 0.5);
+  const int playing = chain.processor.PlayingSlot();
+  // A fresh device needs an update: the idle step requests and renders it.
+  ASSERT_TRUE(IdleUntil(p.main, [&] { return chain.processor.ResultReady(); }));
+  EXPECT_TRUE(p.main.NewRender);
+  EXPECT_DOUBLE_EQ(p.main.PublishedPeak.load(), 0.5);
+
+  double left[1] = {1.0}, right[1] = {1.0};
+  double* outputs[2] = {left, right};
+  p.main.RenderSample(0, nullptr, outputs, 2);
+  EXPECT_FALSE(chain.processor.ResultReady());
+  EXPECT_NE(chain.processor.PlayingSlot(), playing);
+  const auto& played = chain.processor.LeftSlot(chain.processor.PlayingSlot())->Samples;
+  ASSERT_EQ(played.size(), static_cast<size_t>(chain.SignalLength + chain.TailLength));
+  EXPECT_DOUBLE_EQ(played.back(), 0.5);
+}
+
+TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
+  auto p = std::make_unique<Plugin>();
+  auto& chain = *p->main.CDC;
+  auto device = AddSource(chain, 0.25);
+  chain.SignalLength = 48000 * 4;
+  chain.processor.RequestRender();
+  p->main.OnIdle();
+  EXPECT_TRUE(chain.processor.WorkerRunning);
+  device.reset();
+  p.reset();  // must not wait for a render that keeps reading freed state
+  SUCCEED();
+}
+
+}  // namespace

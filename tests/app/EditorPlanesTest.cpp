@@ -1,0 +1,133 @@
+// The main object's editor side: the hub's managers in their order, the
+// attach of the master plane and the overlays to each new editor (the
+// tooltips on top), the master plane's layout on editor resizes, and what
+// the idle step does when the editor closes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/VelmorThumpkin.h"
+#include "colors/ColorManager.h"
+#include "graphics/IGfx.h"
+#include "planes/ImageManager.h"
+#include "planes/LayoutManager.h"
+#include "planes/PlugMaster.h"
+#include "planes/TextEntryHelper.h"
+#include "platform/common/StandIn.h"
+#include "tests/app/TestPlugin.h"
+#include "widgets/ContextMenu.h"
+#include "widgets/CursorAnimation.h"
+#include "widgets/ToolTips.h"
+
+namespace {
+
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IRECT;
+
+using apptest::Plugin;
+
+class EditorPlanesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetAll();
+    standin::Clock::UseManual(true, 1'000'000'000ull);
+  }
+  void TearDown() override { standin::ResetAll(); }
+};
+
+TEST_F(EditorPlanesTest, ConstructBuildsEveryManagerOfTheHub) {
+  Plugin p;
+  VELMOR::Hub& hub = p.main.mHub;
+  ASSERT_NE(hub.Layout, nullptr);
+  EXPECT_EQ(hub.LayoutHandle.get(), hub.Layout);
+  EXPECT_EQ(hub.ImagesHandle.get(), hub.Images);
+  EXPECT_EQ(hub.MasterHandle.get(), hub.Master);
+  EXPECT_EQ(hub.ColorsHandle.get(), hub.Colors);
+  EXPECT_EQ(hub.TextEntryHandle.get(), hub.TextEntry);
+  ASSERT_NE(hub.Tips, nullptr);
+  ASSERT_NE(hub.Menu, nullptr);
+  ASSERT_NE(hub.Cursor, nullptr);
+  EXPECT_EQ(hub.Master->Plane.Name(), "PlugMaster");
+  EXPECT_EQ(hub.Tips->Plane.Name(), "ToolTips");
+  EXPECT_EQ(hub.Menu->Plane.Name(), "ContextMenu");
+  EXPECT_EQ(hub.Master->GetContentRect()->Name, "PlugMaster:PlugBounds");
+  EXPECT_EQ(hub.Tips->Plane.Layout->GetParent(), hub.Master->Plane.Layout);
+  EXPECT_FALSE(hub.IdleCallbacks.empty());  // the text entry's removal step
+
+  hub.Tips->Plane.ToolTip = "unused";
+  VELMOR::Plane knob;  // a plane with a tooltip hands it to the tooltips
+  const IRECT r(5, 6, 7, 8);
+  knob.Construct(&hub, "Knob", -1, &r);
+  knob.SetToolTip("Gain");
+  knob.MouseOver(nullptr, r, 6, 7, ikit::igfx::IMouseMod());
+  EXPECT_EQ(hub.Tips->Region, r);
+  EXPECT_EQ(hub.Tips->Text, "Gain");
+  EXPECT_FALSE(hub.KeyCallback(&knob, 0, 0, ikit::igfx::IKeyPress("a", 65)));
+}
+
+// The plane at the given index from the end of the control list.
+IControl* FromTop(IGfx& g, int i) { return g.GetControl(g.NControls() - 1 - i); }
+
+TEST_F(EditorPlanesTest, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlaysOnTop) {
+  Plugin p;
+  VELMOR::Hub& hub = p.main.mHub;
+  IGfx* g = p.OpenEditor();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(p.main.mAttached);
+  ASSERT_GE(g->NControls(), 5);
+  EXPECT_EQ(FromTop(*g, 0), hub.Tips->Plane.Control);  // topmost
+  EXPECT_EQ(FromTop(*g, 1), hub.Cursor->Plane.Control);
+  EXPECT_EQ(FromTop(*g, 2), hub.Menu->Plane.Control);
+  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(FromTop(*g, 3)), nullptr);
+  EXPECT_EQ(FromTop(*g, 4), hub.Master->Plane.Control);
+  EXPECT_EQ(hub.Master->Plane.GetControlIndex(), g->NControls() - 5);
+  // Laid out at once: the editor less a bottom strip of 0.075 x 500.
+  EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1200, 462.5f));
+
+  g->ResizeEditor(1000, 400, 1.f, false);
+  EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1000, 370));
+  EXPECT_EQ(hub.Master->Plane.Rect(), IRECT(0, 0, 1000, 370));
+  hub.Master->Action();  // the scaled-content mode
+  EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(125, 0, 875, 277.5f));
+}
+
+TEST_F(EditorPlanesTest, ClosingAndReopeningAttachesAgainOnce) {
+  Plugin p;
+  VELMOR::Hub& hub = p.main.mHub;
+  IGfx* g = p.OpenEditor();
+  const int controls = g->NControls();
+  auto* requester = g->AddControl(new VELMOR::PlugMaster::PlugBoundsListener(&hub));
+  hub.TextEntry->OpenTextEntry(requester, IRECT(0, 0, 50, 20), "1", ikit::igfx::IText(), [](const char*) {}, 0.2f,
+                               0.05f, ikit::igfx::IPattern());
+  ASSERT_TRUE(hub.TextEntry->IsOpen());
+
+  p.CloseWindow();
+  EXPECT_EQ(hub.Master->Plane.Control, nullptr);
+  EXPECT_EQ(hub.Tips->Plane.Control, nullptr);
+  p.main.OnIdle();
+  EXPECT_FALSE(p.main.mAttached);
+  EXPECT_FALSE(hub.TextEntry->IsOpen());
+
+  g = p.OpenEditor();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->NControls(), controls);
+  EXPECT_EQ(FromTop(*g, 0), hub.Tips->Plane.Control);
+  p.main.OnIdle();  // no second attach within the same opening
+  EXPECT_EQ(g->NControls(), controls);
+}
+
+TEST_F(EditorPlanesTest, AFinishedCursorAnimationLeavesTheEditor) {
+  Plugin p;
+  VELMOR::Hub& hub = p.main.mHub;
+  IGfx* g = p.OpenEditor();
+  ASSERT_NE(hub.Cursor->Plane.Control, nullptr);
+  hub.Cursor->Finished = true;
+  p.main.OnIdle();
+  EXPECT_FALSE(hub.Cursor->Finished);
+  EXPECT_EQ(hub.Cursor->Plane.Control, nullptr);
+  EXPECT_EQ(FromTop(*g, 0), hub.Tips->Plane.Control);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// A device manager with a hub and a processor base that gives it a sample
+// rate, and helpers that drive its render to the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "FakeChain.h"
+#include "TestDevices.h"
+#include "host/IKitProcessor.h"
+#include "planes/Hub.h"
+
+namespace enginetest {
+
+class RateSource : public ikit::IKitProcessor {
+ public:
+  RateSource() : IKitProcessor(Config()) { SetSampleRate(48000.0); }
+  bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
+
+ private:
+  static ikit::PluginConfig Config() {
+    ikit::PluginConfig c;
+    c.channelIoSpec = "2-2";
+    return c;
+  }
+};
+
+class ManagerFixture : public ::testing::Test {
+ protected:
+  explicit ManagerFixture(bool designer = false) {
+    hub.Processor = &rate;
+    manager.Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer);
+    manager.SignalLength = 480;
+    manager.OnRenderSettled = [this] { ++settled; };
+  }
+
+  // Requests a render and runs idle ticks until it settled.
+  void Render() {
+    const int before = settled;
+    manager.processor.RequestRender();
+    ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [&] { return settled > before; }));
+  }
+  // The published result, taken over as the audio thread would.
+  std::vector<double> Published(bool left = true) {
+    const int slot = manager.processor.ClaimResult();
+    if (slot < 0) return {};
+    auto samples = (left ? manager.processor.LeftSlot(slot) : manager.processor.RightSlot(slot))->Samples;
+    manager.processor.FinishTakeOver();
+    return samples;
+  }
+
+  RateSource rate;
+  VELMOR::Hub hub;
+  DeviceManager manager;
+  int settled = 0;
+};
+
+}  // namespace enginetest

@@ -1,0 +1,86 @@
+// Test devices built like the real ones: a processing part (from TestDsp.h)
+// first, then the common frame through ConstructDevice, which gives them
+// their common lanes. A constant source, a gain effect and a three-band
+// splitter whose table row holds the sub-chains "Low", "Mid" and "High".
+// Helpers put them into a manager's table as the add operation would.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "TestDsp.h"
+#include "engine/DeviceManager.h"
+#include "engine/ThumpkinDevice.h"
+
+namespace enginetest {
+
+using VELMOR::DeviceManager;
+using VELMOR::ThumpkinDevice;
+
+template <class Dsp>
+class TestDevice : public ThumpkinDevice {
+ public:
+  template <class... Args>
+  void Build(DeviceManager& manager, const std::string& name, Type deviceType, Args... args) {
+    processing = std::make_shared<Dsp>(args...);
+    processing->laneStates.clear();  // the device's lanes bring their own states
+    ConstructDevice(manager.Hub, name, -1, nullptr, nullptr, nullptr, false, false, deviceType, this, processing,
+                    nullptr, &manager);
+  }
+  std::shared_ptr<Dsp> processing;
+};
+
+using SourceDevice = TestDevice<ConstantSourceDsp>;
+using EffectDevice = TestDevice<GainEffectDsp>;
+using SplitterDevice = TestDevice<BandSplitDsp>;
+
+// Adds `device` at the end of `parent`'s current sub-chain (the top level
+// without a parent), as the add operation does.
+inline DeviceManager::Row AddToTree(DeviceManager& manager, const std::shared_ptr<ThumpkinDevice>& device,
+                                    ThumpkinDevice* parent = nullptr) {
+  const DeviceManager::Row parentRow = parent != nullptr ? manager.GetVariableByDevice(parent) : nullptr;
+  return manager.Table.AddVariable(device->Name(), device, -1, parentRow, false);
+}
+
+inline std::shared_ptr<SourceDevice> AddSource(DeviceManager& manager, const std::string& name, double left,
+                                               double right, ThumpkinDevice* parent = nullptr) {
+  auto device = std::make_shared<SourceDevice>();
+  device->Build(manager, name, ThumpkinDevice::Oscillator, left, right);
+  AddToTree(manager, device, parent);
+  return device;
+}
+
+inline std::shared_ptr<EffectDevice> AddEffect(DeviceManager& manager, const std::string& name, double factor,
+                                               ThumpkinDevice* parent = nullptr) {
+  auto device = std::make_shared<EffectDevice>();
+  device->Build(manager, name, ThumpkinDevice::Tool, factor);
+  AddToTree(manager, device, parent);
+  return device;
+}
+
+// A splitter keeping `shares` of its input in its three bands; its row gets
+// the sub-chains "Low", "Mid" and "High", the first one current.
+inline std::shared_ptr<SplitterDevice> AddSplitter(DeviceManager& manager, const std::string& name,
+                                                   std::vector<double> shares) {
+  auto device = std::make_shared<SplitterDevice>();
+  device->Build(manager, name, ThumpkinDevice::Multiband, shares);
+  const auto row = AddToTree(manager, device);
+  row->SubChains.front()->Name = "Low";
+  row->AddSubChain("Mid");
+  row->AddSubChain("High");
+  row->ActiveChain = row->SubChains.front();
+  return device;
+}
+
+// Adds `device` into band `band` of `splitter`'s row.
+inline void AddToBand(DeviceManager& manager, ThumpkinDevice* splitter, int band,
+                      const std::shared_ptr<ThumpkinDevice>& device) {
+  const auto row = manager.GetVariableByDevice(splitter);
+  const auto current = row->ActiveChain;
+  row->ActiveChain = row->SubChains[static_cast<size_t>(band)];
+  AddToTree(manager, device, splitter);
+  row->ActiveChain = current;
+  manager.Table.UpdateVarRects();
+}
+
+}  // namespace enginetest

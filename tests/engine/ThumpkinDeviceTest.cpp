@@ -1,0 +1,130 @@
+// The device base and its lanes, as models: types and tags, ids, the common
+// lanes, lane ranges and the render-state copy.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "ManagerFixture.h"
+
+namespace {
+
+using namespace enginetest;
+using VELMOR::DeviceAutomation;
+
+TEST(ThumpkinDeviceTypeTest, TagsAndTypesMapBothWays) {
+  const char* tags[] = {"TH-OSC", "TH-WD", "TH-WS", "TH-ENV", "TH-EQ", "TH-SMPLR", "TH-PTCH", "TH-SAT",
+                        "TH-CLIP", "TH-DIST", "TH-TOOL", "TH-ROOM", "TH-DSPR", "TH-MB", "TH-FILT"};
+  for (int t = 1; t <= 15; ++t) {
+    SCOPED_TRACE(tags[t - 1]);
+    EXPECT_EQ(ThumpkinDevice::TypeToTag(static_cast<ThumpkinDevice::Type>(t)), tags[t - 1]);
+    EXPECT_EQ(ThumpkinDevice::TagToType(tags[t - 1]), t);
+  }
+  EXPECT_EQ(ThumpkinDevice::TypeToTag(ThumpkinDevice::None), "");
+  EXPECT_EQ(ThumpkinDevice::TypeToTag(static_cast<ThumpkinDevice::Type>(16)), "");
+  EXPECT_EQ(ThumpkinDevice::TagToType("th-osc"), ThumpkinDevice::None);  // case matters
+  EXPECT_EQ(ThumpkinDevice::TagToType("TH-OSC "), ThumpkinDevice::None);
+  EXPECT_EQ(ThumpkinDevice::TagToType(""), ThumpkinDevice::None);
+}
+
+class ThumpkinDeviceTest : public ManagerFixture {};
+
+TEST_F(ThumpkinDeviceTest, SourcesGetThreeCommonLanesAndEffectsFour) {
+  struct Expected {
+    const char* key;
+    const char* label;
+    double value;
+    double curveEnd;
+  };
+  auto source = AddSource(manager, "src", 0.5, 0.5);
+  auto effect = AddEffect(manager, "fx", 0.5);
+  const Expected sourceLanes[] = {{"Mix-Vol", "VOL", 0.0, 0.5}, {"Pan", "PAN", 0.0, 0.5}, {"Width", "WIDTH", 100.0, 1.0}};
+  const Expected effectLanes[] = {
+      {"Mix-Vol", "MIX", 1.0, 1.0}, {"Gain", "GAIN", 0.0, 0.5}, {"Pan", "PAN", 0.0, 0.5}, {"Width", "WIDTH", 100.0, 1.0}};
+  const auto check = [](ThumpkinDevice& device, const Expected* expected, size_t count) {
+    ASSERT_EQ(device.lanes.size(), count);
+    ASSERT_EQ(device.dsp->laneStates.size(), count);  // one state per lane, in lane order
+    for (size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(expected[i].key);
+      DeviceAutomation& lane = *device.lanes[i];
+      EXPECT_EQ(lane.Key, expected[i].key);
+      EXPECT_EQ(lane.Label, expected[i].label);
+      EXPECT_DOUBLE_EQ(lane.Value, expected[i].value);
+      EXPECT_TRUE(lane.UseValue);
+      EXPECT_EQ(device.dsp->laneStates[i]->lane, &lane);
+      ASSERT_GE(lane.curve.Points.size(), 2u);
+      EXPECT_EQ(lane.curve.Points.front()->yperc, expected[i].curveEnd);
+      EXPECT_EQ(lane.curve.Points.back()->yperc, expected[i].curveEnd);
+      ASSERT_TRUE(lane.GetVar());
+      EXPECT_EQ(lane.GetVar()->Name, expected[i].label);
+    }
+  };
+  check(*source, sourceLanes, 3);
+  check(*effect, effectLanes, 4);
+  EXPECT_EQ(source->gainLane, nullptr);
+  EXPECT_EQ(effect->gainLane, effect->lanes[1]);
+  // The effect's mix is shown in percent and stored as a fraction.
+  EXPECT_DOUBLE_EQ(effect->mixLane->variable.Changer.ToDisplay(effect->mixLane->Value), 100.0);
+}
+
+TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
+  auto a = AddSource(manager, "a", 0, 0);
+  auto b = AddSource(manager, "b", 0, 0);
+  const std::regex hex("[0-9a-f]{16}");
+  EXPECT_TRUE(std::regex_match(a->DeviceID, hex)) << a->DeviceID;
+  EXPECT_TRUE(std::regex_match(b->DeviceID, hex)) << b->DeviceID;
+  EXPECT_NE(a->DeviceID, b->DeviceID);
+  EXPECT_EQ(a->signalLength(), 480);  // the manager's signal length
+  EXPECT_EQ(a->typedDevice[ThumpkinDevice::Oscillator], a.get());
+}
+
+TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {
+  auto device = AddEffect(manager, "fx", 1.0);
+  DeviceAutomation& lane = *device->panLane;
+  const auto identity = [](double x) { return x; };
+  lane.SetRange(-30.0, 30.0, 0.0, nullptr, identity, identity);
+  EXPECT_EQ(lane.Value, 0.0);
+  EXPECT_EQ(lane.variable.Changer.Min, -30.0);
+  EXPECT_EQ(lane.variable.Changer.Max, 30.0);
+  lane.SetRange(0.0, 1.0, 2.0, nullptr, identity, identity);
+  EXPECT_EQ(lane.Value, 1.0);
+}
+
+TEST_F(ThumpkinDeviceTest, AnEditThroughTheValueEditorRequestsAnUpdateAndMarksTheLane) {
+  auto device = AddEffect(manager, "fx", 1.0);
+  device->needsUpdate = false;
+  device->gainLane->variable.Changer.SetValue(6.0, true);
+  device->gainLane->variable.Changer.OnChange();  // what the editor runs after an edit
+  EXPECT_TRUE(device->needsUpdate);
+  EXPECT_TRUE(device->gainLane->TakeValueEdited());
+  EXPECT_FALSE(device->gainLane->TakeValueEdited());
+}
+
+TEST_F(ThumpkinDeviceTest, TopLevelParentAndChildrenFollowTheTree) {
+  auto top = AddSource(manager, "top", 0, 0);
+  auto child = AddEffect(manager, "child", 1.0, top.get());
+  auto grandchild = AddEffect(manager, "grandchild", 1.0, child.get());
+  auto sibling = AddEffect(manager, "sibling", 1.0, top.get());
+  EXPECT_TRUE(top->IsTopLevel());
+  EXPECT_FALSE(child->IsTopLevel());
+  EXPECT_EQ(manager.GetParent(top.get()), nullptr);
+  EXPECT_EQ(manager.GetParent(grandchild.get()), child.get());
+  EXPECT_EQ(manager.GetDeviceChildren(top.get()),
+            (std::vector<ThumpkinDevice*>{child.get(), grandchild.get(), sibling.get()}));
+  EXPECT_EQ(manager.GetVariableByDevice(nullptr), nullptr);
+}
+
+TEST_F(ThumpkinDeviceTest, EnvelopesAndEqsFollowAnOscillatorParentOnIdle) {
+  auto oscillator = AddSource(manager, "osc", 0, 0);
+  auto envelope = std::make_shared<EffectDevice>();
+  envelope->Build(manager, "env", ThumpkinDevice::Envelope, 1.0);
+  AddToTree(manager, envelope, oscillator.get());
+  auto eq = std::make_shared<EffectDevice>();
+  eq->Build(manager, "eq", ThumpkinDevice::EQ, 1.0);
+  AddToTree(manager, eq);
+  manager.OnIdle();
+  EXPECT_EQ(envelope->parentOscillator, oscillator.get());
+  EXPECT_EQ(eq->parentOscillator, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The editor window on an X11 display (a private Xvfb) inside a plain X11
+// window standing for the host's: it opens as the host window's child at the
+// editor's size, the server shows the editor's picture, a click, a drag and
+// wheel notches sent through the server (XTest) reach the control under the
+// pointer, keys typed into an open text entry reach it while the editor holds
+// the keyboard, and the display's Xft.dpi sets the editor's scale.
+// Thread: ui (the test thread, which pumps the window layer and the display).
+#include <string>
+#include <vector>
+
+#include "platform/win/WinEdit.h"
+#include "platform/win/WinScreen.h"
+#include "tests/graphics/win/WinEditorFixture.h"
+#include "tests/support/X11TestClient.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using namespace wintest;
+using testsupport::X11TestClient;
+
+class X11Editor : public EditorFixture
+{
+protected:
+  // The host's window as the editor's parent.
+  IGfxWin* OpenIn(xcb_window_t hostWindow, std::vector<IRECT> controls = {IRECT(100, 100, 300, 200)})
+  {
+    return Open(std::move(controls), reinterpret_cast<HWND>(uintptr_t(hostWindow)));
+  }
+  // Lets the layer take what the display sent (XTest input has arrived once
+  // the host's connection synced).
+  void Deliver()
+  {
+    standin::win::SyncScreen();
+    standin::win::PumpMessages();
+    standin::win::SyncScreen();
+  }
+};
+
+std::vector<uint32_t> Opaque(std::vector<uint32_t> p)
+{
+  for (uint32_t& v : p) v &= 0x00FFFFFFu;
+  return p;
+}
+
+TEST_F(X11Editor, ShowsThePictureAndTakesClicksDragsAndWheelNotches)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  ASSERT_NE(OpenIn(hostWindow), nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(host.Children(hostWindow), std::vector<xcb_window_t>{editor});
+  const testsupport::X11Geometry g = host.Geometry(editor);
+  EXPECT_EQ(g.width, 1200);
+  EXPECT_EQ(g.height, 500);
+
+  Tick();
+  standin::win::SyncScreen();
+  const standin::win::WindowPixels shown = standin::win::ReadWindowPixels(Wnd());
+  ASSERT_EQ(shown.width, 1200);
+  EXPECT_EQ(host.ReadPixels(editor, 1200, 500), Opaque(shown.pixels)) << "the server shows the editor's picture";
+
+  RecordingControl& control = *recorders[0];
+  host.MovePointer(editor, 150, 150);
+  host.Click(1);
+  Deliver();
+  ASSERT_EQ(control.downs.size(), 1u) << "the click reached the control under the pointer";
+  EXPECT_FLOAT_EQ(control.downs[0].x, 150.f);
+  EXPECT_FLOAT_EQ(control.downs[0].y, 150.f);
+  EXPECT_EQ(control.ups, 1);
+
+  host.MovePointer(editor, 200, 150);
+  Deliver();  // not a second press at the same place: no double click
+  host.Button(1, true);
+  Deliver();
+  host.MovePointer(editor, 220, 160);
+  Deliver();
+  host.MovePointer(editor, 260, 175);
+  host.Button(1, false);
+  Deliver();
+  float dx = 0.f, dy = 0.f;
+  for (const RecordingControl::Point& d : control.drags)
+  {
+    dx += d.x;
+    dy += d.y;
+  }
+  EXPECT_FLOAT_EQ(dx, 60.f) << "the drag moved by the pointer's way";
+  EXPECT_FLOAT_EQ(dy, 25.f);
+  EXPECT_EQ(control.ups, 2);
+
+  host.MovePointer(editor, 150, 120);
+  host.Click(4);
+  Deliver();
+  host.Click(5);
+  host.Click(5);
+  Deliver();
+  EXPECT_EQ(control.wheels, (std::vector<float>{1.f, -1.f, -1.f})) << "one notch per wheel click";
+}
+
+// A control that opens a text entry and keeps what was entered.
+class EntryControl : public RecordingControl
+{
+public:
+  using RecordingControl::RecordingControl;
+  void OnTextEntryCompletion(const char* str, int) override { entered.push_back(str); }
+  std::vector<std::string> entered;
+};
+
+TEST_F(X11Editor, KeysTypedIntoAnOpenTextEntryReachIt)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+  EXPECT_NE(host.InputFocus(), editor) << "without a text entry the host keeps the keyboard";
+
+  auto* control = new EntryControl(IRECT(400, 100, 500, 130));
+  g->AddControl(control);
+  g->OpenTextEntry(control, IText(), control->GetRECT(), "0", -1);
+  ASSERT_NE(g->GetEditBox(), nullptr);
+  EXPECT_TRUE(standin::win::ScreenHoldsKeyboard(Wnd()));
+  EXPECT_EQ(host.InputFocus(), editor);
+  for (uint32_t keysym : {uint32_t('1'), uint32_t('.'), uint32_t('5')}) ASSERT_TRUE(host.TypeKeysym(keysym));
+  Deliver();
+  EXPECT_EQ(standin::win::EditText(g->GetEditBox()), u"1.5") << "the typed text replaced the selected one";
+  ASSERT_TRUE(host.TypeKeysym(0xFF0D));  // Return
+  Deliver();
+  Tick();
+  EXPECT_EQ(g->GetEditBox(), nullptr);
+  EXPECT_EQ(control->entered, std::vector<std::string>{"1.5"}) << "Return applied the entry";
+  EXPECT_FALSE(standin::win::ScreenHoldsKeyboard(Wnd()));
+  EXPECT_NE(host.InputFocus(), editor) << "the keyboard went back to the host";
+}
+
+TEST_F(X11Editor, TheDisplaysXftDpiScalesTheEditor)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  host.SetResources("Xft.dpi:\t144\n");
+  const xcb_window_t hostWindow = host.MakeWindow(1900, 800);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  EXPECT_FLOAT_EQ(g->GetScreenScale(), 1.5f);
+  const testsupport::X11Geometry geometry = host.Geometry(standin::win::ScreenWindowId(Wnd()));
+  EXPECT_EQ(geometry.width, 1800);
+  EXPECT_EQ(geometry.height, 750);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// The editor a host opens holds the main object's planes: after the first
+// idle ticks the master plane, its bounds listener and the three overlays
+// (context menu, cursor animation, tooltips, the last on top) are attached,
+// and again after a reopening. Thread: ui (the test's main thread, which
+// lets the window layer run through its display table).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/VelmorThumpkin.h"
+#include "graphics/IGfx.h"
+#include "planes/PlugMaster.h"
+#include "platform/win/WinDisplay.h"
+#include "platform/win/WinMessageThread.h"
+#include "plugin/ThumpkinDemo.h"
+#include "widgets/ContextMenu.h"
+#include "widgets/CursorAnimation.h"
+#include "widgets/ToolTips.h"
+
+namespace {
+
+struct Plugin {
+  ThumpkinDemo* p = new ThumpkinDemo(ikit::InstanceInfo{});
+  ~Plugin() { p->release(); }
+  ThumpkinDemo* operator->() const { return p; }
+};
+
+// Lets the layer run (timers, idle ticks, paints) until the main object has
+// attached its planes to the open editor, or a generous deadline passes.
+bool WaitForAttach(ThumpkinDemo& plugin) {
+  const ThumpkinStandInDisplay* display = ThumpkinGetStandInDisplay();
+  for (int i = 0; i < 200; ++i) {
+    display->Pump(50);
+    standin::win::UserInterfaceLockGuard lock;
+    if (plugin.Main()->mAttached) return true;
+  }
+  return false;
+}
+
+void ExpectPlanesOnTop(ThumpkinDemo& plugin) {
+  standin::win::UserInterfaceLockGuard lock;
+  ikit::igfx::IGfx* g = plugin.GetUI();
+  ASSERT_NE(g, nullptr);
+  VELMOR::Hub& hub = plugin.Main()->mHub;
+  const int n = g->NControls();
+  ASSERT_GE(n, 5);
+  EXPECT_EQ(g->GetControl(n - 1), hub.Tips->Plane.Control);
+  EXPECT_EQ(g->GetControl(n - 2), hub.Cursor->Plane.Control);
+  EXPECT_EQ(g->GetControl(n - 3), hub.Menu->Plane.Control);
+  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(n - 4)), nullptr);
+  EXPECT_EQ(g->GetControl(n - 5), hub.Master->Plane.Control);
+  EXPECT_EQ(hub.Master->GetContentRect()->Rect, ikit::igfx::IRECT(0, 0, 1200, 462.5f));
+}
+
+TEST(EditorPlanes, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlays) {
+  Plugin plugin;
+  void* parent = reinterpret_cast<void*>(uintptr_t(0x5A0000F3));
+  {
+    standin::win::UserInterfaceLockGuard lock;
+    ASSERT_NE(plugin->OpenWindow(parent), nullptr);
+  }
+  ASSERT_TRUE(WaitForAttach(*plugin.p));
+  ExpectPlanesOnTop(*plugin.p);
+
+  {
+    standin::win::UserInterfaceLockGuard lock;
+    plugin->CloseWindow();
+    EXPECT_FALSE(plugin->Main()->mAttached);
+    ASSERT_NE(plugin->OpenWindow(parent), nullptr);
+  }
+  ASSERT_TRUE(WaitForAttach(*plugin.p));
+  ExpectPlanesOnTop(*plugin.p);
+  standin::win::UserInterfaceLockGuard lock;
+  plugin->CloseWindow();
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// BufferPlayer: switching sources with crossfades and reading one value per
+// call. Nothing here allocates, locks or logs once constructed and prepared.
+// Thread: audio (or the one playing thread) for SetSource and Next; setup for
+// the constructor and Prepare. Owns its crossfade and played storage.
+#include "widgets/BufferPlayer.h"
+
+#include <algorithm>
+
+namespace VELMOR {
+
+BufferPlayer::BufferPlayer()
+    : mCrossfade(static_cast<size_t>(kDefaultCrossfadeLength), 0.0),
+      mPrevious(static_cast<size_t>(kDefaultCrossfadeLength), 0.0) {}
+
+void BufferPlayer::Prepare(int64_t maxSourceLength, int32_t maxCrossfadeLength) {
+  if (maxSourceLength > static_cast<int64_t>(mPlayed.size())) mPlayed.resize(static_cast<size_t>(maxSourceLength));
+  if (maxCrossfadeLength > static_cast<int32_t>(mCrossfade.size())) {
+    mCrossfade.resize(static_cast<size_t>(maxCrossfadeLength));
+    mPrevious.resize(static_cast<size_t>(maxCrossfadeLength));
+  }
+}
+
+void BufferPlayer::SetDefaultCrossfadeLength(int32_t length) {
+  mDefaultCrossfadeLength = std::max<int32_t>(1, length);
+  Prepare(0, mDefaultCrossfadeLength);
+}
+
+bool BufferPlayer::Inside(const Buffer* buffer, int64_t position, int64_t offset) noexcept {
+  if (buffer == nullptr || position < 0 || offset < 0) return false;
+  const int64_t size = static_cast<int64_t>(buffer->size());
+  return position < size && offset < size - position;
+}
+
+double BufferPlayer::ValueAt(const Buffer* buffer, int64_t position, int64_t offset) noexcept {
+  return Inside(buffer, position, offset) ? (*buffer)[static_cast<size_t>(position + offset)] : 0.0;
+}
+
+void BufferPlayer::Advance() noexcept {
+  if (mPosition != kIdle) ++mPosition;
+}
+
+void BufferPlayer::SetSource(const Buffer* source, double scale, int32_t length) noexcept {
+  if (scale == 0.0) scale = 1.0;
+  if (source != nullptr && !mFading && !Inside(mSource, mPosition, 0)) {
+    mScale = scale;
+    mSource = source;
+    return;
+  }
+
+  const double oldScale = mScale;
+  const bool wasFading = mFading;
+  int32_t previousLength = 0;
+  if (wasFading) {
+    previousLength = mCrossfadeLength;
+    std::copy_n(mCrossfade.begin(), previousLength, mPrevious.begin());
+  }
+  int32_t n = length > 0 ? length : mDefaultCrossfadeLength;
+  const int32_t capacity = static_cast<int32_t>(mCrossfade.size());
+  if (n > capacity) {
+    mShortened += n - capacity;
+    n = capacity;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    const int64_t previousIndex = static_cast<int64_t>(mCrossfadePosition) + i;
+    const double oldValue = (wasFading && previousIndex < previousLength)
+                                ? mPrevious[static_cast<size_t>(previousIndex)]
+                                : ValueAt(mSource, mPosition, i) / oldScale;
+    const double newValue = ValueAt(source, mPosition, i) / scale;
+    mCrossfade[static_cast<size_t>(i)] = (1.0 - t) * oldValue + t * newValue;
+  }
+  mCrossfadeLength = n;
+  if (source != nullptr) {
+    mScale = scale;
+    mSource = source;
+  }
+  mCrossfadePosition = 0;
+  mFading = true;
+}
+
+double BufferPlayer::Next() noexcept {
+  if (mSource == nullptr) return 0.0;
+  if (!mSource->empty()) {
+    mPlayedSize = std::min<int64_t>(static_cast<int64_t>(mSource->size()), static_cast<int64_t>(mPlayed.size()));
+  }
+  if (Loop && !Inside(mSource, mPosition, 0)) mPosition = 0;
+  if (RewindRequest && !RestartRequest) {
+    mPosition = 0;
+    RewindRequest = false;
+  }
+
+  double value = 0.0;
+  if (Inside(mSource, mPosition, 0) || RestartRequest) {
+    if (mFading) {
+      if (mCrossfadePosition < mCrossfadeLength) {
+        value = mCrossfade[static_cast<size_t>(mCrossfadePosition)];
+        ++mCrossfadePosition;
+        Advance();
+        mLastValue = value;
+        return value;
+      }
+      mFading = false;
+    }
+    if (RestartRequest) {
+      RestartRequest = false;
+      mPosition = 0;
+    }
+    if (Inside(mSource, mPosition, 0)) {
+      value = (*mSource)[static_cast<size_t>(mPosition)] / mScale;
+      if (mPosition < mPlayedSize) mPlayed[static_cast<size_t>(mPosition)] = value;
+    }
+  }
+  Advance();
+  mLastValue = value;
+  return value;
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,103 @@
+// BufferPlayer: plays one channel of a finished buffer of doubles, one value
+// per call, and makes every change of buffer click-free with a short linear
+// crossfade that it computes once and then plays out. The note playback uses
+// one per output channel, the sample preview two.
+//
+// States:
+//   idle      position outside the source (a fresh player sits at kIdle):
+//             Next returns 0
+//   playing   position inside the source: Next returns source / scale
+//   fading    a crossfade runs; it always plays out before source values are
+//             read again
+// Requests set by the caller before the next Next():
+//   RewindRequest   position 0 at once (ignored while RestartRequest is set)
+//   RestartRequest  position 0 once no crossfade runs, also from idle (a
+//                   note-on: SetSource(nullptr, 1, 100) fades the sound out,
+//                   then the kick starts again without a fade-in)
+//
+// Positions are 64-bit; an index outside the source reads as silence.
+// Storage for the played copy and the crossfades is made by the constructor
+// and Prepare, never while playing: a source longer than the played capacity
+// is played whole but copied only up to the capacity, and a crossfade longer
+// than its capacity is shortened to it (and counted).
+//
+// Thread: audio for SetSource, Next and the requests (one thread plays a
+// player: the note playback and the sample preview both play there); setup
+// for the constructor, Prepare and SetDefaultCrossfadeLength, never while
+// playing.
+// Owns its played copy and crossfade buffers; the source belongs to the
+// caller, who keeps it alive while it is set.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace VELMOR {
+
+class BufferPlayer {
+ public:
+  using Buffer = std::vector<double>;
+  static constexpr int64_t kIdle = std::numeric_limits<int64_t>::max();
+  static constexpr int32_t kDefaultCrossfadeLength = 1000;
+
+  // Default crossfade length kDefaultCrossfadeLength and storage for such a
+  // crossfade; no played copy until Prepare asks for one.
+  BufferPlayer();
+
+  // Storage for a played copy of up to maxSourceLength values and crossfades
+  // of up to maxCrossfadeLength values (neither ever shrinks).
+  void Prepare(int64_t maxSourceLength, int32_t maxCrossfadeLength);
+  // Used when a crossfade comes without a length; storage grows to hold it.
+  void SetDefaultCrossfadeLength(int32_t length);
+
+  // Switches to `source` (or, with null, fades out over `length` values,
+  // keeping the old source). A scale of 0 counts as 1. An idle player with no
+  // crossfade running switches at once; otherwise a crossfade of `length`
+  // values (0 or less: the default length) blends from the current sound to
+  // the new source at the same positions.
+  void SetSource(const Buffer* source, double scale, int32_t length) noexcept;
+  // The next value. With no source: 0, and nothing changes.
+  double Next() noexcept;
+
+  bool Loop = false;  // a position that ran outside the source returns to 0
+  bool RewindRequest = false;
+  bool RestartRequest = false;
+
+  const Buffer* Source() const noexcept { return mSource; }
+  double Scale() const noexcept { return mScale; }
+  int64_t Position() const noexcept { return mPosition; }
+  bool IsPlaying() const noexcept { return Inside(mSource, mPosition, 0); }
+  bool IsFading() const noexcept { return mFading; }
+  double LastValue() const noexcept { return mLastValue; }
+  int32_t DefaultCrossfadeLength() const noexcept { return mDefaultCrossfadeLength; }
+  // Every value read from the source so far, at its position (values past
+  // the played capacity are not kept).
+  std::span<const double> Played() const noexcept { return {mPlayed.data(), static_cast<size_t>(mPlayedSize)}; }
+  // Crossfade values dropped because a crossfade was longer than its storage.
+  int64_t ShortenedCrossfadeValues() const noexcept { return mShortened; }
+
+ private:
+  // Whether position + offset indexes the buffer (no overflow for any
+  // position, kIdle included).
+  static bool Inside(const Buffer* buffer, int64_t position, int64_t offset) noexcept;
+  static double ValueAt(const Buffer* buffer, int64_t position, int64_t offset) noexcept;
+  void Advance() noexcept;
+
+  const Buffer* mSource = nullptr;
+  int32_t mDefaultCrossfadeLength = kDefaultCrossfadeLength;
+  Buffer mPlayed;  // storage; the used part is mPlayedSize values
+  int64_t mPlayedSize = 0;
+  double mLastValue = 0.0;
+  Buffer mCrossfade;  // storage; the running crossfade is mCrossfadeLength values
+  int32_t mCrossfadeLength = 0;
+  Buffer mPrevious;  // the interrupted crossfade, copied when a new one starts
+  int64_t mPosition = kIdle;
+  int32_t mCrossfadePosition = 0;
+  bool mFading = false;
+  double mScale = 1.0;
+  int64_t mShortened = 0;
+};
+
+}  // namespace VELMOR

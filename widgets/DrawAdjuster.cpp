@@ -1,0 +1,187 @@
+// The draw adjuster: its parts, drawing, gestures and settings text (see the
+// header).
+// Thread: ui. Owns nothing beyond the adjuster's members.
+#include "widgets/DrawAdjuster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/ColorFunctions.h"
+#include "foundation/StringUtils.h"
+#include "graphics/IGfx.h"
+#include "planes/DrawHelpers.h"
+#include "planes/Plane.h"
+#include "planes/RectHelpers.h"
+#include "widgets/WidgetGeometry.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IBlend;
+using ikit::igfx::IFillStyle;
+using ikit::igfx::IGfx;
+using ikit::igfx::IPattern;
+using ikit::igfx::IRECT;
+
+namespace {
+
+constexpr float kMinWeight = 0.1f;
+constexpr float kMaxWeight = 1.f;
+
+float Shorter(const IRECT& r) { return std::min(r.W(), r.H()); }
+
+void FillPath(IGfx& g, const IPattern& pattern) { g.PathFill(pattern, IFillStyle()); }
+
+}  // namespace
+
+DrawAdjuster::DrawAdjuster()
+    : OnColor(WebColor("#61c279")),
+      OffColor(WebColor("#1f1551")),
+      WeightBackground(WebColor("#1f1551")),
+      ToggleBackground(WebColor("#494587")) {}
+
+IRECT DrawAdjuster::WeightPart(const IRECT& r, float fraction) {
+  return IRECT(r.L, r.T, r.L + r.W() * fraction, r.B);
+}
+
+IRECT DrawAdjuster::TogglePart(const IRECT& r, float fraction) {
+  return IRECT(r.R - r.W() * (1.f - fraction), r.T, r.R, r.B);
+}
+
+IRECT DrawAdjuster::GetWeightRect(bool drawRect) const {
+  return WeightPart(drawRect ? DrawRect : HitRect, WeightFraction);
+}
+
+IRECT DrawAdjuster::GetToggleRect(bool drawRect) const {
+  return TogglePart(drawRect ? DrawRect : HitRect, WeightFraction);
+}
+
+void DrawAdjuster::Draw(IGfx& g, const IRECT& a, const IRECT& b) {
+  HitRect = a;
+  DrawRect = IsNoRect(b) ? a : b;
+  const IRECT w = GetWeightRect(true);
+  const IRECT t = GetToggleRect(true);
+  const float r = 0.2f * Shorter(DrawRect);
+
+  g.PathClear();
+  PathRoundedRect(g, w, r, 0.f, r, 0.f);
+  FillPath(g, OrientedColor(WeightBackground, w));
+  g.PathClear();
+  PathRoundedRect(g, t, 0.f, r, 0.f, r);
+  FillPath(g, OrientedColor(ToggleBackground, t));
+
+  const IPattern marker = OnLocked ? LockedPattern : (IsOn ? OrientedColor(OnColor, t) : OrientedColor(OffColor, t));
+  g.PathClear();
+  if (RoundMarker && !OnLocked) {
+    g.AddCircleToPath(t.MW(), t.MH(), 0.2f * Shorter(t));
+  } else {
+    const IRECT bar = SubRectByFraction(t, 0.3, 0.5, 0.5, 0.5);
+    const float br = 0.1f * Shorter(t);
+    g.AddRoundRectToPath(bar, br, br, br, br);
+  }
+  FillPath(g, marker);
+
+  const ContentFunc* content = nullptr;
+  float weight = 0.f;
+  if (IsOn || OnLocked) {
+    content = ModeA ? DrawMain : (DrawAlt != nullptr ? DrawAlt : DrawMain);
+    weight = OnWeight;
+  } else {
+    content = DrawOff != nullptr ? DrawOff : DrawMain;
+    weight = OffWeight;
+  }
+  if (content == nullptr || !*content) return;
+  (*content)(g, w, IBlend(0, weight));
+}
+
+void DrawAdjuster::Toggle() {
+  IsOn = !IsOn;
+  if (OnToggle) OnToggle();
+}
+
+void DrawAdjuster::OnMouseDown(float x, float y) {
+  PressedInWeight = false;
+  Dragged = false;
+  if (InsideInclusive(GetWeightRect(false), x, y) || OnLocked) {
+    PressedInWeight = true;
+  } else if (InsideInclusive(GetToggleRect(false), x, y)) {
+    IsOn = !IsOn;
+    if (OnChange) OnChange();
+    if (OnToggle) OnToggle();
+    Changed = true;
+  }
+  PressSeen = true;
+}
+
+void DrawAdjuster::OnMouseDrag(const Plane& plane, float, float, float, float dy) {
+  if (!plane.MovedBeyondClick || !PressedInWeight) return;
+  if (DragSwitchesOn && !IsOn && !OnLocked) Toggle();
+  const float k = 4.f * SizeUnitOf(Hub, 1.f);
+  if (k > 0.f && std::isfinite(dy)) {
+    if (!IsOn && !OnLocked) {
+      OffWeight = std::clamp(OffWeight - dy / k, kMinWeight, kMaxWeight);
+    } else if (!OnWeightFixed) {
+      OnWeight = std::clamp(OnWeight - dy / k, kMinWeight, kMaxWeight);
+    }
+  }
+  Dragged = true;
+  if (OnChange) OnChange();
+}
+
+void DrawAdjuster::OnMouseUp(float x, float y) {
+  if (!PressSeen) return;
+  const bool inWeight = InsideInclusive(GetWeightRect(false), x, y);
+  // Outside the weight part only a drag or a locked press counts.
+  const bool commit = inWeight || Dragged || OnLocked;
+  if (commit) {
+    if (!Dragged) {
+      if (ClickTogglesOnOff) {
+        Toggle();
+      } else if (!IsOn && !OnLocked) {
+        Toggle();
+      } else {
+        ModeA = !ModeA;
+      }
+    }
+    Changed = true;
+    if (OnChange) OnChange();
+  }
+  PressedInWeight = false;
+  PressSeen = false;
+  Dragged = false;
+}
+
+std::string DrawAdjuster::WriteState() const {
+  return Tag("ModeA", BoolToString(ModeA)) + Tag("OnWeight", ToStringFixed(OnWeight)) +
+         Tag("OffWeight", ToStringFixed(OffWeight)) + Tag("IsOn", BoolToString(IsOn)) +
+         Tag("OnLocked", BoolToString(OnLocked));
+}
+
+bool DrawAdjuster::ReadState(const StorageItem& node, std::string_view text) {
+  bool sound = true;
+  // A present element that holds no finite number keeps the field.
+  auto read = [&](std::string_view name, double current) {
+    const StorageItem* item = node.Find(name, false);
+    if (item == nullptr) return current;
+    const double v = item->GetFiniteDouble(text, std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(v)) {
+      sound = false;
+      return current;
+    }
+    return v;
+  };
+  // A weight beyond the floats would turn infinite: it is refused as well.
+  auto readWeight = [&](std::string_view name, float current) {
+    const float v = static_cast<float>(read(name, current));
+    if (std::isfinite(v)) return v;
+    sound = false;
+    return current;
+  };
+  ModeA = read("ModeA", ModeA ? 1.0 : 0.0) != 0.0;
+  OnWeight = readWeight("OnWeight", OnWeight);
+  OffWeight = readWeight("OffWeight", OffWeight);
+  IsOn = read("IsOn", IsOn ? 1.0 : 0.0) != 0.0;
+  OnLocked = read("OnLocked", OnLocked ? 1.0 : 0.0) != 0.0;
+  return sound;
+}
+
+}  // namespace VELMOR

@@ -51,6 +51,10 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   CDC->HoldBackBehind(WTD);
   CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
   CDC->OnResultPublished = [this] { NewRender = true; };
+  WaveTableSwitch::MainLinks switchLinks;
+  switchLinks.CDC = CDC.get();
+  switchLinks.WTD = &WTD;
+  TableSwitch.Construct(&mHub, std::move(switchLinks));
 
   STATE.SetOwner(&mHub);
   STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
@@ -66,6 +70,7 @@ void VelmorThumpkin::OnIdle() {
   for (auto& callback : mHub.IdleCallbacks)
     if (callback) callback();
   EditorIdle();
+  TableSwitch.OnIdle();
   // The designer chain first: a main-chain request waits while it renders.
   WTD.OnIdle();
   CDC->OnIdle();

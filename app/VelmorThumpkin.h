@@ -25,6 +25,7 @@
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "wavetables/WaveTableSwitch.h"
 #include "widgets/StateHistory.h"
 
 namespace ikit {
@@ -43,6 +44,7 @@ class VelmorThumpkin {
  public:
   using ThumpkinDevice = VELMOR::ThumpkinDevice;
   using DeviceManager = VELMOR::DeviceManager;
+  using WaveTableSwitch = VELMOR::WaveTableSwitch;
   static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
 
   enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
@@ -94,6 +96,9 @@ class VelmorThumpkin {
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
   std::shared_ptr<DeviceManager> CDC;  // the main chain, whose result the notes play
   DeviceManager WTD;                   // the chain that designs a wave-table wave
+  // Moves the editor between the two chains; built after both. The chains'
+  // screen parts, view ports and state hooks are not wired yet.
+  WaveTableSwitch TableSwitch;
   std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side
   bool NewRender = false;                  // raised after each main-chain result (ui)
 

@@ -1,0 +1,279 @@
+// The editor strip's hover menu: its entries (shapes, paste, "+", edit,
+// copy), their icons and tooltips, keeping it above the bar, and the idle
+// step that closes it and keeps the seed field over the seeded-noise entry.
+// Thread: ui (see WaveTableEditor.h).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/Files.h"
+#include "graphics/IGfx.h"
+#include "planes/Hub.h"
+#include "planes/ImageManager.h"
+#include "planes/TextDrawing.h"
+#include "widgets/ContextMenu.h"
+#include "widgets/WidgetGeometry.h"
+#include "wavetables/EditorToolTip.h"
+#include "wavetables/WaveTableEditor.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IBlend;
+using ikit::igfx::IColor;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IPattern;
+using ikit::igfx::IText;
+
+namespace {
+
+constexpr const char* kSeededNoiseName = "SeededNoise";
+constexpr const char* kPasteIcon = "../../../../VelmorClasses/img/b_paste.svg";
+constexpr const char* kEditIcon = "../../../../VelmorClasses/img/b_pencilbox.svg";
+constexpr const char* kCopyIcon = "../../../../VelmorClasses/img/b_copy.svg";
+constexpr const char* kPasteTip = "Pastes the wave that is currently in the clipboard";
+constexpr const char* kPlusTip = "Click this plus to add a new wave to the wavetable and enter Wave Designer mode";
+constexpr const char* kEditTip = "Edit this wave in the Wave Designer";
+constexpr const char* kCopyTip = "Copies the current wave to the clipboard";
+
+// The shape as a polyline over 90 % of the entry, one point per pixel column.
+void DrawShapeIcon(IGfx& g, const IRECT& entry, int wft, uint32_t seed, const IBlend& blend) {
+  const float w = entry.W() * 0.9f, h = entry.H() * 0.9f;
+  const IRECT box(entry.MW() - w / 2.f, entry.MH() - h / 2.f, entry.MW() + w / 2.f, entry.MH() + h / 2.f);
+  const int n = std::max(2, static_cast<int>(box.W()));
+  g.PathClear();
+  for (int i = 0; i <= n; ++i) {
+    const double value = WaveShapes::ShapeValue(wft, static_cast<double>(i) / n, seed);
+    const float x = box.L + box.W() * static_cast<float>(i) / static_cast<float>(n);
+    const float y = box.MH() - static_cast<float>(std::clamp(value, -1.0, 1.0)) * box.H() * 0.5f;
+    if (i == 0) g.PathMoveTo(x, y);
+    else g.PathLineTo(x, y);
+  }
+  g.PathStroke(IPattern(IColor(255, 0, 128, 255)), 1.f, ikit::igfx::IStrokeStyle(), &blend);
+}
+
+void DrawIcon(VELMOR::Hub* hub, IGfx& g, const char* name, const IRECT& r, float scale, const IBlend& blend) {
+  if (hub == nullptr || hub->Images == nullptr) return;
+  if (ImageManager::Image* image = hub->Images->GetImage(name, false)) image->Draw(g, r, &blend, scale);
+}
+
+}  // namespace
+
+bool WaveTableEditor::PointerOverOpenMenu(float x, float y) const {
+  return Hub != nullptr && Hub->Menu != nullptr && MenuOpen && Hub->Menu->IsOpen() &&
+         InsideInclusive(Hub->Menu->Current.Anchor, x, y);
+}
+
+bool WaveTableEditor::MenuHasPlus() const {
+  if (Hub == nullptr || Hub->Menu == nullptr || !MenuOpen) return false;
+  const auto& points = Hub->Menu->Current.Points;
+  return !points.empty() && points.back().Caption == "+";
+}
+
+void WaveTableEditor::UpdateContextMenu(float x, float y) {
+  if (Table == nullptr || Hub == nullptr || Hub->Menu == nullptr) return;
+  const IRECT data = Bridge.GetDataRect(true);
+  const float reach = SizeUnit(0.25f);
+  if (x < data.L - reach || x > data.R + reach) {
+    CloseMenuRequest = true;
+    return;
+  }
+  if (HoveredWave == MenuWave || !GrabbedWave.expired()) {
+    RepositionMenu();
+    return;
+  }
+  MenuWave = HoveredWave;
+
+  using Point = ContextMenu::MenuPoint;
+  ContextMenu::Menu menu;
+  menu.Style = PlaneStyle(0.1f, IColor(255, 50, 50, 50));
+  menu.WholeWindow = false;
+  ContextMenu* hubMenu = Hub->Menu;
+  // The row an entry was laid out in, looked up when its callbacks run.
+  const auto entryRect = [hubMenu](size_t index) {
+    return index < hubMenu->Current.Points.size() ? hubMenu->Current.Points[index].Rect : IRECT();
+  };
+  const auto finish = [this] {
+    OnEdited();
+    OnTableChanged();
+    CloseMenuRequest = true;
+  };
+
+  if (HoveredWave < 0) {
+    const std::vector<int> shapes = TransferShapes ? std::vector<int>{8, 9, 10, 11, 12, 13, 14}
+                                                   : std::vector<int>{0, 1, 2, 3, 4, 7};
+    for (int wft : shapes) {
+      const size_t index = menu.Points.size();
+      Point entry(wft == kWaveSeededNoise ? kSeededNoiseName : "",
+                  [this, wft, finish] {
+                    Table->CreateWave(XToPosition(MenuX), wft, static_cast<uint32_t>(NoiseSeed));
+                    finish();
+                  });
+      entry.CustomDraw = true;
+      entry.DrawFunc = [this, wft, index, entryRect](IGfx& g, const IRECT& r, const IBlend& blend) {
+        DrawShapeIcon(g, r, wft, static_cast<uint32_t>(NoiseSeed), blend);
+        if (wft != kWaveSeededNoise || NoiseSeedField.Control != nullptr) return;
+        if (InsideInclusive(entryRect(index), Hub->MouseX, Hub->MouseY)) return;
+        const IText text(14.f, IColor(255, 255, 127, 0), "Roboto-Regular");
+        const IRECT box(r.R - 0.7f * r.W(), r.T, r.R, r.T + 0.6f * r.H());
+        g.DrawMultiLineText(text, std::to_string(NoiseSeed).c_str(), box, &blend);
+      };
+      entry.OnMouseOver = [this, index, entryRect](float px, float py, const IMouseMod&) {
+        ShowEditorToolTip(Hub, entryRect(index), kShapeTip, px, py);
+      };
+      entry.Hidden = true;
+      menu.Points.push_back(std::move(entry));
+    }
+
+    const size_t pasteIndex = menu.Points.size();
+    Point paste("", [this] { PasteWave(); });
+    paste.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
+      IBlend icon = blend;
+      if (!WaveTable::ClipboardHasWave()) icon.mWeight *= 0.5f;
+      DrawIcon(Hub, g, kPasteIcon, r, 0.7f, icon);
+    };
+    paste.OnMouseOver = [this, pasteIndex, entryRect](float px, float py, const IMouseMod&) {
+      ShowEditorToolTip(Hub, entryRect(pasteIndex), kPasteTip, px, py);
+    };
+    paste.Hidden = true;
+    menu.Points.push_back(std::move(paste));
+
+    const size_t plusIndex = menu.Points.size();
+    Point plus("+", [this, finish] {
+      auto wave = std::make_shared<WaveTable::Wave>();
+      wave->Pos = XToPosition(MenuX);
+      WaveTable::Wave* added = Table->AddWave(wave);
+      Table->Callbacks.EditWave(Table, added);
+      finish();
+    });
+    plus.OnMouseOver = [this, hubMenu, plusIndex, entryRect](float px, float py, const IMouseMod&) {
+      for (ContextMenu::MenuPoint& point : hubMenu->Current.Points) point.Hidden = false;
+      ShowEditorToolTip(Hub, entryRect(plusIndex), kPlusTip, px, py);
+    };
+    menu.Points.push_back(std::move(plus));
+  } else if (WaveTable::Wave* hovered = WaveAt(HoveredWave); hovered != nullptr && !hovered->WaveDesignerStorage.empty()) {
+    const std::weak_ptr<WaveTable::Wave> target = Table->Waves[static_cast<size_t>(HoveredWave)];
+    Point edit("", [this, target, finish] {
+      const std::shared_ptr<WaveTable::Wave> wave = target.lock();
+      if (!wave) return;
+      Table->Callbacks.LoadDesignerChain(wave->WaveDesignerStorage, wave.get());
+      Table->Callbacks.EditWave(Table, wave.get());
+      finish();
+    });
+    edit.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kEditIcon, r, 0.7f, blend); };
+    edit.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
+      ShowEditorToolTip(Hub, entryRect(0), kEditTip, px, py);
+    };
+    menu.Points.push_back(std::move(edit));
+
+    Point copy("", [target] {
+      if (const std::shared_ptr<WaveTable::Wave> wave = target.lock()) WaveTable::CopyWaveToClipboard(*wave);
+    });
+    copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyIcon, r, 0.6f, blend); };
+    copy.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
+      ShowEditorToolTip(Hub, entryRect(1), kCopyTip, px, py);
+    };
+    menu.Points.push_back(std::move(copy));
+  }
+
+  // Opens upwards: 1.6 size units wide, 0.8 per entry, its bottom on the bar.
+  const float width = SizeUnit(1.6f), height = SizeUnit(0.8f) * static_cast<float>(menu.Points.size());
+  const float bottom = Bridge.Plane.Rect().T;
+  menu.Anchor = IRECT(x - width / 2.f, bottom - height, x + width / 2.f, bottom);
+  menu.OnDraw = [this] {
+    const float px = Hub->MouseX, py = Hub->MouseY;
+    const bool overSeed = !TransferShapes && NoiseSeedField.Control != nullptr &&
+                          InsideInclusive(NoiseSeedField.Rect(), px, py);
+    if (HoveredWave < 0 && !SeedFieldEdited() && !PointerOverOpenMenu(px, py) &&
+        !InsideInclusive(Bridge.GetDataRect(true), px, py) && !overSeed)
+      CloseMenuRequest = true;
+    Redraw();
+  };
+  menu.OnClose = [this] {
+    MenuOpen = false;
+    MenuWave = kNoMenu;
+  };
+  MenuOpen = true;
+  hubMenu->Open(std::move(menu));
+  RepositionMenu();
+  OnMenuOpened();
+  Redraw();
+}
+
+void WaveTableEditor::RepositionMenu() {
+  if (Hub == nullptr || Hub->Menu == nullptr || !MenuOpen || !Hub->Menu->IsOpen()) return;
+  ContextMenu& menu = *Hub->Menu;
+  const IRECT old = menu.Current.Anchor;
+  float centre = MenuX;
+  if (HoveredWave >= 0 && WaveAt(HoveredWave) != nullptr) centre = GetWaveMarkerRect(HoveredWave).MW();
+  MenuX = centre;
+  const float width = old.W(), height = old.H();
+  const IRECT strip = Rect();
+  float left = centre - width / 2.f;
+  left = std::min(left, strip.R - width);
+  left = std::max(left, strip.L);
+  const float bottom = std::min(Bridge.Plane.Rect().T, strip.T);
+  menu.Current.Anchor = IRECT(left, bottom - height, left + width, bottom);
+  if (!menu.Current.WholeWindow) menu.Plane.Layout->SetRect(menu.Current.Anchor, true);
+  if (MenuHasPlus())
+    for (size_t i = 0; i + 1 < menu.Current.Points.size(); ++i) menu.Current.Points[i].Hidden = true;
+  menu.Plane.Redraw();
+}
+
+void WaveTableEditor::PasteWave() {
+  if (!WaveTable::ClipboardHasWave() || Table == nullptr) return;
+  const WaveTable::WavePtr wave = Table->ReadWave(ReadFileUntil(ClipboardFile()));
+  if (!wave) return;
+  wave->Pos = XToPosition(MenuX);
+  OnEdited();
+  OnTableChanged();
+  CloseMenuRequest = true;
+}
+
+void WaveTableEditor::CloseMenuNow() {
+  if (Hub != nullptr && Hub->Menu != nullptr && MenuOpen && Hub->Menu->IsOpen()) {
+    constexpr float kAway = std::numeric_limits<float>::lowest();
+    Hub->Menu->Close(kAway, kAway);
+  }
+  OnMenuClosed();
+  MenuWave = kNoMenu;
+  MenuOpen = false;
+  Redraw();
+}
+
+void WaveTableEditor::OnIdle() {
+  IGfx* g = Hub != nullptr ? Hub->Graphics() : nullptr;
+  if (g != nullptr) {
+    const auto takeSeedFieldOff = [&] {
+      if (NoiseSeedField.Control != nullptr) NoiseSeedField.Remove(g);
+    };
+    const float px = Hub->MouseX, py = Hub->MouseY;
+    if (!InsideInclusive(ActiveArea(), px, py) && !SeedFieldEdited()) {
+      if (MenuOpen) {
+        HoveredWave = -1;
+        CloseMenuRequest = true;
+        MenuWave = kNoMenu;
+      }
+      takeSeedFieldOff();
+    }
+    const ContextMenu::MenuPoint* seedEntry = nullptr;
+    if (MenuHasPlus())
+      for (const ContextMenu::MenuPoint& point : Hub->Menu->Current.Points)
+        if (point.Caption == kSeededNoiseName) seedEntry = &point;
+    if (seedEntry == nullptr || seedEntry->Hidden) {
+      takeSeedFieldOff();
+    } else {
+      NoiseSeedField.Layout->SetRect(seedEntry->Rect, true);
+      const bool overEntry = InsideInclusive(seedEntry->Rect, px, py);
+      const bool overField = NoiseSeedField.Control != nullptr && InsideInclusive(NoiseSeedField.Rect(), px, py);
+      if (!overEntry && !overField && !SeedFieldEdited()) takeSeedFieldOff();
+      else if (NoiseSeedField.Control == nullptr) NoiseSeedField.Attach(g, -1);
+    }
+  }
+  if (CloseMenuRequest) {
+    CloseMenuRequest = false;
+    CloseMenuNow();
+  }
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,218 @@
+// The wave-table switch's mode machine: the idle step, opening and closing
+// the designer chain, stepping through a table's custom waves, and the
+// "WaveTableEditState" element.
+// Thread: ui (see WaveTableSwitch.h).
+#include <cmath>
+#include <stdexcept>
+
+#include "foundation/Storage.h"
+#include "foundation/StringUtils.h"
+#include "planes/Hub.h"
+#include "wavetables/WaveTableDevice.h"
+#include "wavetables/WaveTableEditorGUI.h"
+#include "wavetables/WaveTableSwitch.h"
+
+namespace VELMOR {
+
+void WaveTableSwitch::OnIdle() {
+  const bool valid = IsEditTargetValid();
+  if (valid && StepRequest) {
+    StepRequest = false;
+    StepEditedWave(StepForward);
+  }
+  const bool shown = valid && !Main.PresetManagerOpen();
+  const bool arrows = shown && WTSwitch.GetState() == 1;
+  if (WTSwitch.Hidden == shown) WTSwitch.Hide(!shown);
+  for (Button* arrow : {&WTPrev, &WTNext})
+    if (arrow->Hidden == arrows) arrow->Hide(!arrows);
+
+  const bool attached = DesignerChainAttached();
+  if (!valid) {
+    if (attached) CloseRequest = true;
+    OpenRequest = false;
+  }
+  if (OpenRequest && !attached) Open();
+  else if (CloseRequest && attached) Close();
+  // A request that found the chain already in the wanted state is dropped.
+  OpenRequest = false;
+  CloseRequest = false;
+}
+
+void WaveTableSwitch::SelectDesignerOutputs() {
+  if (Main.WTD == nullptr) return;
+  for (ThumpkinDevice::Type type : {ThumpkinDevice::WaveSelector, ThumpkinDevice::WaveDesigner}) {
+    ThumpkinDevice* last = nullptr;
+    for (ThumpkinDevice* device : Main.WTD->GetListedDevices())
+      if (device != nullptr && device->type == type) last = device;
+    if (last != nullptr) Main.WTD->SelectDevice(last, true);
+  }
+}
+
+void WaveTableSwitch::InitTargetCallbacks() {
+  for (const std::weak_ptr<ThumpkinDevice>& target : {EditedOscillator, EditedDistortion})
+    if (WaveTableDevice* device = dynamic_cast<WaveTableDevice*>(target.lock().get())) device->InitWaveTableCallbacks();
+}
+
+void WaveTableSwitch::ShowChain(bool designer) {
+  Main.ShowChain(designer);
+  Main.SyncViewPortRanges(false);
+  Main.ActivateViewPort(designer);
+}
+
+void WaveTableSwitch::CommitIfChanged() {
+  if (!Changed) return;
+  Changed = false;
+  Main.CommitState();
+}
+
+void WaveTableSwitch::Open() {
+  CloseRequest = false;
+  if (Hub != nullptr && Hub->Graphics() != nullptr) {
+    ShowChain(true);
+    WTPrev.Hide(false);
+    WTNext.Hide(false);
+    InitTargetCallbacks();
+    if (WaveTableEditorGUI* window = EditedWindow()) window->Table.Callbacks.EditWave(&window->Table, EditedWavePtr());
+    if (DrawAdjuster* adjuster = Main.MasterAdjuster) {
+      Main.MainEditAdjusterText = adjuster->WriteState();
+      const StorageItem root = StorageProcessor::Process(Main.DesignerAdjusterText);
+      adjuster->ReadState(root, Main.DesignerAdjusterText);
+      adjuster->IsOn = true;
+    }
+    SelectDesignerOutputs();
+    CommitIfChanged();
+    Main.RequestMainRender();
+  }
+  Main.ApplyEditorRect();
+}
+
+void WaveTableSwitch::Close() {
+  OpenRequest = false;
+  if (Hub != nullptr && Hub->Graphics() != nullptr) {
+    ShowChain(false);
+    CommitIfChanged();
+    if (DrawAdjuster* adjuster = Main.MasterAdjuster) {
+      Main.DesignerAdjusterText = adjuster->WriteState();
+      const StorageItem root = StorageProcessor::Process(Main.MainEditAdjusterText);
+      adjuster->ReadState(root, Main.MainEditAdjusterText);
+    }
+    Main.RequestMainRender();
+  }
+  IsEditTargetValid();
+  if (Main.CDC != nullptr) {
+    ThumpkinDevice* oscillator = EditedOscillator.lock().get();
+    Main.CDC->SelectDevice(oscillator != nullptr ? oscillator : EditedDistortion.lock().get(), true);
+  }
+  Main.ApplyEditorRect();
+}
+
+void WaveTableSwitch::StepEditedWave(bool forward) {
+  if (WTSwitch.GetState() != 1 || !IsEditTargetValid()) return;
+  WaveTableEditorGUI* window = EditedWindow();
+  const std::shared_ptr<WaveTable::Wave> current = EditedWave.lock();
+  if (window == nullptr || !current) return;
+  WaveTable& table = window->Table;
+  std::vector<WaveTable::WavePtr> custom;
+  for (const WaveTable::WavePtr& wave : table.Waves)
+    if (wave && wave->WFT == kWaveCustom) custom.push_back(wave);
+  const auto it = std::find(custom.begin(), custom.end(), current);
+  if (it == custom.end()) return;
+  const int count = static_cast<int>(custom.size());
+  int k = static_cast<int>(it - custom.begin()) + (forward ? 1 : -1);
+  if (k < 0) k += count;
+  if (k >= count) k -= count;
+
+  if (Main.WTD != nullptr) Main.WTD->TerminateProcessThread();
+  if (Main.CDC != nullptr) Main.CDC->TerminateProcessThread();
+  const WaveTable::WavePtr next = custom[static_cast<size_t>(k)];
+  EditedWave = next;
+  table.Callbacks.LoadDesignerChain(next->WaveDesignerStorage, next.get());
+  InitTargetCallbacks();
+  table.Callbacks.EditWave(&table, next.get());
+  SelectDesignerOutputs();
+  Main.CommitState();
+}
+
+std::string WaveTableSwitch::StateToString() {
+  const int d = GetEditedDeviceIndex();
+  const int w = d != -1 ? GetEditedWaveIndex(EditedDevice()) : -1;
+  IsEditTargetValid();
+  std::string content;
+  if (ThumpkinDevice* device = EditedDevice()) content += Tag("DeviceType", ToStringFixed(static_cast<int>(device->type)));
+  content += Tag("CEWT", ToStringFixed(d));
+  content += Tag("CEW", ToStringFixed(w));
+  content += Tag("WaveDesignerIsOpen", BoolToString(WTSwitch.GetState() == 1));
+  return Tag("WaveTableEditState", content);
+}
+
+namespace {
+
+enum class Field { Missing, Read, Unreadable };
+
+// A present element must hold a finite whole number within the int range.
+Field ReadInt(const StorageItem& item, std::string_view text, std::string_view name, int& out) {
+  const StorageItem* element = item.Find(name, false);
+  if (element == nullptr) return Field::Missing;
+  double value = 0.0;
+  try {
+    value = ToDouble(element->GetContent(text, false));
+  } catch (const std::exception&) {
+    return Field::Unreadable;
+  }
+  const double t = std::trunc(value);
+  if (!std::isfinite(t) || t < INT32_MIN || t > INT32_MAX) return Field::Unreadable;
+  out = static_cast<int>(t);
+  return Field::Read;
+}
+
+}  // namespace
+
+bool WaveTableSwitch::StringToState(std::string_view text) {
+  const StorageItem root = StorageProcessor::Process(text);
+  const StorageItem* state = root.Find("WaveTableEditState", false);
+  const StorageItem& item = state != nullptr ? *state : root;
+
+  // Every number is read before anything changes.
+  int type = DeviceType, t = -1, u = -1, open = 0;
+  const Field typeField = ReadInt(item, text, "DeviceType", type);
+  const Field tField = ReadInt(item, text, "CEWT", t);
+  const Field uField = ReadInt(item, text, "CEW", u);
+  const Field openField = ReadInt(item, text, "WaveDesignerIsOpen", open);
+  for (Field field : {typeField, tField, uField, openField})
+    if (field == Field::Unreadable) return false;
+
+  if (typeField == Field::Read) DeviceType = type;
+  if (t != -1 && u != -1) {
+    EditedOscillator.reset();
+    EditedDistortion.reset();
+    EditedWave.reset();
+    if (DeviceType == ThumpkinDevice::Oscillator || DeviceType == ThumpkinDevice::Distortion) {
+      const auto kind = static_cast<ThumpkinDevice::Type>(DeviceType);
+      const std::vector<ThumpkinDevice*> list = DevicesOf(kind);
+      if (t < 0 || static_cast<size_t>(t) >= list.size()) return true;  // the target stays cleared
+      ThumpkinDevice* device = list[static_cast<size_t>(t)];
+      WaveTableDevice* owner = dynamic_cast<WaveTableDevice*>(device);
+      WaveTable::WavePtr wave;
+      if (owner != nullptr) {
+        const WaveTable& table = owner->WaveTableWindow().Table;
+        if (u >= 0 && static_cast<size_t>(u) < table.Waves.size()) wave = table.Waves[static_cast<size_t>(u)];
+      }
+      if (wave) {
+        if (kind == ThumpkinDevice::Oscillator) EditedOscillator = device->weak_from_this();
+        else EditedDistortion = device->weak_from_this();
+        EditedWave = wave;
+        const StorageItem stored = StorageProcessor::Process(wave->WaveDesignerStorage);
+        const std::string chain = stored.GetChildContent(wave->WaveDesignerStorage, "OSCWaveDesigner");
+        if (Main.WTD != nullptr && !chain.empty()) Main.WTD->StringToDevices(chain);
+      }
+    }
+  }
+  if (openField == Field::Read) {
+    WTSwitch.SetState(open != 0 ? 1 : 0);
+    if (open != 0) OpenRequest = true;
+    else CloseRequest = true;
+  }
+  return true;
+}
+
+}  // namespace VELMOR

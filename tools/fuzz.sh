@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build-fuzz}"
 RUNS="${FUZZ_RUNS:-20000}"
 
-# Targets that build a whole plug-in per input run this fraction of RUNS.
-declare -A SLOW=([HostState]=10)
+# Targets whose one execution builds a whole plug-in or device tree (or
+# renders a table) run this fraction of RUNS, so that CI stays short.
+declare -A SLOW=([HostState]=10 [DeviceTreeText]=20 [CurveText]=4 [WaveTableText]=4)
 
 tools/setup.sh --deps-only
 source tools/sanitizer-env.sh

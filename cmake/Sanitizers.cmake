@@ -28,6 +28,9 @@ elseif(NOT THUMPKIN_SANITIZE STREQUAL "")
   message(FATAL_ERROR "THUMPKIN_SANITIZE must be empty, address or thread, not '${THUMPKIN_SANITIZE}'")
 endif()
 if(thumpkin_sanitizer_flags)
-  add_compile_options(${thumpkin_sanitizer_flags} -fno-omit-frame-pointer)
+  # -O1 and line tables only (after the build type's -O2 -g, so they win):
+  # reports keep file and line, and a cold build takes about a third less
+  # time, which keeps CI's three instrumented builds short.
+  add_compile_options(${thumpkin_sanitizer_flags} -fno-omit-frame-pointer -O1 -g1)
   add_link_options(${thumpkin_sanitizer_flags})
 endif()

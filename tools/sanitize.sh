@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests with sanitizers in a build folder of their own and runs the
-# whole suite (CTest, in parallel); benchmarks are not built.
+# whole suite (CTest, in parallel, one CTest test per test program there);
+# benchmarks are not built.
 # Usage: tools/sanitize.sh address|thread [ctest arguments...]
 #   address: AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer
 #            overflow included) and the standard library's own checks, in

@@ -46,3 +46,17 @@ function(thumpkin_test name)
   endif()
   add_dependencies(thumpkin_tests ${name})
 endfunction()
+
+# thumpkin_subsystem_libraries(<variable>)
+# Sets <variable> to every subsystem library that exists, lowest layer first
+# (for programs that link them all: benchmarks, fuzz targets).
+function(thumpkin_subsystem_libraries variable)
+  set(libs)
+  foreach(folder IN LISTS THUMPKIN_FOLDERS)
+    string(REPLACE "/" "_" lib "thumpkin_${folder}")
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  set(${variable} ${libs} PARENT_SCOPE)
+endfunction()

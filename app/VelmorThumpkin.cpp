@@ -84,7 +84,7 @@ void VelmorThumpkin::OnIdle() {
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
   }
   // Tuning tasks wait until the audio side has seen the host's time information.
-  if (mHub.Sync != nullptr && mHub.Sync->GetTimeInfo() != nullptr) {
+  if (mHub.Sync != nullptr && mHub.Sync->HasTimeInfo()) {
     auto& tasks = mHub.Tune->Tasks;
     for (size_t i = 0; i < tasks.size();) {
       if (tasks[i] != nullptr && (*tasks[i])())

@@ -1,6 +1,7 @@
 // Curve table speed: a 20-point chain with rounded corners evaluated into a
 // 48,000-entry table (one second at 48 kHz), as every render does for every
 // curve, on one task and on one task per hardware thread.
+// Thread: render (the benchmark's main thread plays a render worker).
 #include "curves/BezierEvaluation.h"
 
 #include <benchmark/benchmark.h>

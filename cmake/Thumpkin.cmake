@@ -34,7 +34,29 @@ function(thumpkin_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE THUMPKIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   # No test talks to the caller's display: those that need one start their own.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-    ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  if(THUMPKIN_SANITIZE)
+    # Instrumented programs start slowly: the whole program is one CTest test
+    # (its tests run in one process), not one process per test.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 3600
+      ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+      ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  endif()
   add_dependencies(thumpkin_tests ${name})
+endfunction()
+
+# thumpkin_subsystem_libraries(<variable>)
+# Sets <variable> to every subsystem library that exists, lowest layer first
+# (for programs that link them all: benchmarks, fuzz targets).
+function(thumpkin_subsystem_libraries variable)
+  set(libs)
+  foreach(folder IN LISTS THUMPKIN_FOLDERS)
+    string(REPLACE "/" "_" lib "thumpkin_${folder}")
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  set(${variable} ${libs} PARENT_SCOPE)
 endfunction()

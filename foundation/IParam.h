@@ -88,6 +88,11 @@ class IParam {
     mShape->Init(*this);
   }
 
+  // Gives a fresh parameter its type before it is initialised: the
+  // initialisers keep a type that is already set (kTypeBool and kTypeEnum are
+  // list-like: texts are looked up, never parsed as numbers).
+  void SetType(EParamType type) noexcept { mType = type; }
+
   // The plug-in's "Velocity Sensitivity": an integer percentage, stepped.
   void InitAsPercent() {
     if (mType == kTypeNone) mType = kTypeInt;
@@ -123,8 +128,14 @@ class IParam {
   double GetDefaultValue(bool normalized = false) const noexcept {
     return normalized ? ToNormalized(mDefault) : mDefault;
   }
-  void SetValue(double v) noexcept { mValue.exchange(ClampValue(v)); }
-  void SetNormalized(double n) noexcept { mValue.exchange(ClampValue(FromNormalized(n))); }
+  // NaN is not a value: setting it keeps the current value (both clamp
+  // comparisons are false for NaN, so it would pass the clamp).
+  void SetValue(double v) noexcept {
+    if (!std::isnan(v)) mValue.exchange(ClampValue(v));
+  }
+  void SetNormalized(double n) noexcept {
+    if (!std::isnan(n)) mValue.exchange(ClampValue(FromNormalized(n)));
+  }
   void SetToDefault() noexcept { SetValue(mDefault); }
 
   // The text shown for a value (at most 31 bytes and the NUL). Not for the

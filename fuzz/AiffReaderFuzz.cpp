@@ -1,5 +1,6 @@
 // libFuzzer target: the AIFF/AIFC readers on arbitrary bytes, with the same
 // promises as the WAV readers: a failure, or channels of the frames reported.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

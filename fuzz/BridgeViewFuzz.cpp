@@ -3,6 +3,7 @@
 // text, the reader returns either nothing or a finite view whose end lies
 // after its start and whose zoom is positive, and that view reads back the
 // same from its own text.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

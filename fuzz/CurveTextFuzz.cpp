@@ -1,6 +1,7 @@
 // Fuzz target of the curve state text reader: any text either loads a curve
 // or is refused with the chain unchanged; a loaded curve evaluates to a
 // table of values within 0 to 1 and writes a text that reads back.
+// Thread: any (the fuzzer's one thread).
 #include "curves/BezierChain.h"
 
 #include <cmath>

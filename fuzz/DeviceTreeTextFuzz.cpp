@@ -2,6 +2,7 @@
 // main chain or (odd sizes) the designer chain, over a tree that is there
 // already. A refused text leaves that tree exactly as it was; an accepted one
 // writes a text that reads back and writes the same text again.
+// Thread: any (the fuzzer's one thread).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

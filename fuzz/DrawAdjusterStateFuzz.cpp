@@ -3,6 +3,7 @@
 // lanes and the main object store). Whatever the text, reading never throws
 // and never leaves a weight that is not finite, and the settings written
 // afterwards read back unchanged.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

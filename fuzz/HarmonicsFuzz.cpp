@@ -1,6 +1,7 @@
 // Harmonics texts and harmonics files from outside: reading never fails or
 // leaves the list empty, and a written list reads back to the same text
 // (values below the last written decimal become 0 on the first write).
+// Thread: any (the fuzzer's one thread).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

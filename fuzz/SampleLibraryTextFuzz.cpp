@@ -1,6 +1,7 @@
 // libFuzzer target: the sample library's state text (with the repair of
 // older texts) on arbitrary text. Whatever is read must write out and read
 // back to the same samples, and every stored rate and length is finite.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

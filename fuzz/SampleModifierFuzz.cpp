@@ -1,6 +1,7 @@
 // "SampleModifier" contents from outside: a text is read whole or not at all,
 // and whatever it says, applying it makes no more values than asked for and
 // no value that is not finite; edits on it never fail.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

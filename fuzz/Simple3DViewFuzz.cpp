@@ -1,5 +1,6 @@
 // 3D view texts from states and presets: reading never throws, keeps every
 // value finite, and a view written and read again stays the same.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

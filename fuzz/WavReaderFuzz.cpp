@@ -1,6 +1,7 @@
 // libFuzzer target: the WAV readers on arbitrary bytes. A result is either a
 // failure or channels of exactly the frames it reports; nothing may crash,
 // read outside the input or allocate more than the input can justify.
+// Thread: any (the fuzzer's one thread).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // read or refused with the table unchanged; a table read from it holds
 // waves with finite positions in ascending order, and its render copy reads
 // finite values everywhere.
+// Thread: any (the fuzzer's one thread).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

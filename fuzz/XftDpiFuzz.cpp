@@ -1,6 +1,7 @@
 // libFuzzer target: the Xft.dpi lookup in a display's resource database (the
 // root window's RESOURCE_MANAGER text). The answer is 0 or a plausible
 // density; nothing may crash or read outside the input.
+// Thread: any (the fuzzer's one thread).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -34,7 +34,8 @@ class IKitAPIBase : public IKitPluginBase {
   // The editor changed a host parameter.
   void SetParamFromUI(int paramIdx, double normalizedValue);
 
-  // Starts the idle timer (the VST 3 class's constructor calls it); ticks run OnTimer.
+  // Starts the idle timer; ticks run OnTimer. The VST 3 class starts it in
+  // initialize, once the plug-in object is whole, never while it is built.
   void CreateTimer();
   // Stops and deletes it; the most-derived destructor calls it first so that
   // no tick reaches a half-destroyed object.

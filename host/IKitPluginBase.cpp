@@ -3,6 +3,7 @@
 #include "host/IKitPluginBase.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace ikit {
@@ -38,7 +39,8 @@ int IKitPluginBase::UnserializeParams(const HeapBuffer& chunk, int startPos) {
     }
     double value;
     std::memcpy(&value, chunk.Bytes() + pos, kBytesPerParam);
-    ParamAt(i)->SetValue(value);
+    // A non-finite stored value keeps the current one (and is never saved back).
+    if (std::isfinite(value)) ParamAt(i)->SetValue(value);
     pos += kBytesPerParam;
   }
   OnParamReset(kPresetRecall);

@@ -32,7 +32,9 @@ class IKitPluginBase : public igfx::IGfxEditorDelegate {
   IKitPluginBase(int nParams, int nPresets);
   ~IKitPluginBase() override;
 
-  // Added slots, in order.
+  // Added slots, in order. The timer's overload sits beside the delegate's
+  // OnTimer(), which stays visible.
+  using igfx::IGfxEditorDelegate::OnTimer;
   virtual void OnTimer(Timer& timer) {}
   virtual void NotifyHostParamTitles() {}
   // The whole plug-in state; here only the parameter doubles.

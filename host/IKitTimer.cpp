@@ -1,6 +1,7 @@
 // The idle timer: timer-queue timer -> posted message -> window procedure.
 // Thread: ui (see IKitTimer.h). The live list, the window and the timer queue are
-// guarded by one process-wide critical section.
+// guarded by one process-wide critical section, always taken after the
+// user-interface lock when both are held.
 #include "host/IKitTimer.h"
 
 #include <algorithm>
@@ -42,7 +43,12 @@ Timer* Timer::Create(ITimerFunction function) { return new Timer_impl(std::move(
 
 Timer_impl::Timer_impl(ITimerFunction function) : mFunction(std::move(function)) {
   Shared& s = S();
-  if (s.window == nullptr) {
+  {
+    // Lock order: the user-interface lock, then the timer lock, as in the
+    // window procedure (dispatched under the user-interface lock) and Stop.
+    // Creating the window takes the user-interface lock itself, so it is
+    // taken first here.
+    standin::win::UserInterfaceLockGuard uiLock;
     CriticalSectionLock guard(s.lock);
     if (s.window == nullptr) {
       WNDCLASSW wc{};
@@ -53,11 +59,8 @@ Timer_impl::Timer_impl(ITimerFunction function) : mFunction(std::move(function))
         s.window = CreateWindowExW(0, kWindowClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
     }
-  }
-  mWindow = s.window;
-  if (mWindow == nullptr) return;
-  {
-    CriticalSectionLock guard(s.lock);
+    mWindow = s.window;
+    if (mWindow == nullptr) return;
     if (s.queue == nullptr) s.queue = CreateTimerQueue();
     if (s.queue == nullptr) return;
   }
@@ -117,7 +120,10 @@ LRESULT Timer_impl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   return 0;
 }
 
-HWND Timer_impl::MessageWindow() { return S().window; }
+HWND Timer_impl::MessageWindow() {
+  CriticalSectionLock guard(S().lock);
+  return S().window;
+}
 
 int Timer_impl::LiveTimers() {
   CriticalSectionLock guard(S().lock);

@@ -22,8 +22,8 @@ using namespace Steinberg::Vst;
 using UiLock = standin::win::UserInterfaceLockGuard;
 
 bool IKitVST3ControllerBase::SetVST3ParamNormalized(ParamID tag, double value) {
-  if (mParameters.getParameterCount() == 0) return false;
-  Parameter* p = mParameters.getParameter(tag);
+  if (mParameters == nullptr || mParameters->getParameterCount() == 0) return false;
+  Parameter* p = mParameters->getParameter(tag);
   if (p == nullptr) return false;
   p->setNormalized(value);
   return true;
@@ -61,11 +61,11 @@ void IKitVST3ControllerBase::ReadChannelContext(IAttributeList* list) {
 }
 
 IKitVST3::IKitVST3(const PluginConfig& config)
-    : IKitAPIBase(config),
-      IKitVST3ProcessorBase(config, *this),
-      IKitVST3ControllerBase(SingleComponentEffect::parameters) {
+    : IKitAPIBase(config), IKitVST3ProcessorBase(config, *this) {
+  BindParameters(SingleComponentEffect::parameters);
   mEditorView = nullptr;
-  CreateTimer();
+  // The idle timer starts in initialize: a tick now could reach OnIdle of a
+  // plug-in object that is still being built.
 }
 
 IKitVST3::~IKitVST3() { StopTimer(); }
@@ -89,11 +89,13 @@ tresult IKitVST3::initialize(FUnknown* context) {
   PublishUnitsAndParameters();
   IdentifyHost(context);
   OnParamReset(kReset);
+  CreateTimer();
   return kResultOk;
 }
 
 tresult IKitVST3::terminate() {
   UiLock lock;
+  StopTimer();  // no idle tick after the host let go of the plug-in
   mBypassParameter = nullptr;
   mParamGroups.clear();  // a new initialize numbers the group units again
   return SingleComponentEffect::terminate();

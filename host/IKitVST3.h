@@ -26,7 +26,9 @@ class IKitVST3ControllerBase {
  public:
   static constexpr int kMaxChannelTextChars = 1024;
 
-  explicit IKitVST3ControllerBase(Steinberg::Vst::ParameterContainer& parameters) : mParameters(parameters) {}
+  // The container is a member of a base built after this one: bound by the
+  // plug-in's constructor body, once that base exists.
+  void BindParameters(Steinberg::Vst::ParameterContainer& parameters) { mParameters = &parameters; }
 
   // Finds the parameter object by tag; false when there is none.
   bool SetVST3ParamNormalized(Steinberg::Vst::ParamID tag, double value);
@@ -34,7 +36,7 @@ class IKitVST3ControllerBase {
   void ReadChannelContext(Steinberg::Vst::IAttributeList* list);
 
  protected:
-  Steinberg::Vst::ParameterContainer& mParameters;
+  Steinberg::Vst::ParameterContainer* mParameters = nullptr;
   IKitVST3BypassParameter* mBypassParameter = nullptr;
   HeapString mChannelName;
   HeapString mChannelNamespace;

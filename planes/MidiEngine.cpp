@@ -30,6 +30,12 @@ MidiEngine::MidiEngine(Hub* owner) : mOwner(owner) {
   SetAQRemoteFunction();
 }
 
+int MidiEngine::DroppedCount() const noexcept {
+  int dropped = mInput.dropped + mActive.dropped + mStarted.dropped + mEnded.dropped;
+  for (const HorizontalQueue& h : mHorizontal) dropped += h.events.dropped;
+  return dropped;
+}
+
 void MidiEngine::SetAQRemoteFunction() {
   mActive.elementCallback = [](int position, HorizontalQueue*& queue) { queue->position = position; };
 }

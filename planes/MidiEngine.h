@@ -3,8 +3,9 @@
 // the 4-sample retrigger window, the monophonic cut and the all-notes-off
 // flush when the host transport stops. Echoes the notes it emits to the host's
 // MIDI output.
-// Thread: audio for everything after construction (noexcept, no allocation
-// while the queues stay within their capacities). Owns its queues.
+// Thread: audio for everything after construction (noexcept, never
+// allocates: the queues get their capacities at construction, and what does
+// not fit is dropped and counted). Owns its queues.
 #pragma once
 
 #include <atomic>
@@ -72,6 +73,8 @@ class MidiEngine {
   Queue<ikit::IMidiMsg>& Input() noexcept { return mInput; }
   const HorizontalQueue& Horizontal(int note) const noexcept { return mHorizontal[note]; }
   int ActiveCount() const noexcept { return mActive.size(); }
+  // Messages and note events dropped because a queue was full (audio thread).
+  int DroppedCount() const noexcept;
 
   // Settings (written by the main object).
   std::atomic<float> VelocityScale{1.0f};  // written by the main object from any thread

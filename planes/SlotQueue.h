@@ -1,12 +1,12 @@
-// VELMOR::Queue<T>: the MIDI engine's slot queue: a growable slot array whose
-// used slots head..tail form the queue; removed slots are marked free and
-// reused, so no allocation happens while the queue stays within its capacity.
-// Thread: audio (the owner's only: the MIDI engine). Owns its slots.
+// VELMOR::Queue<T>: the MIDI engine's slot queue: a slot array of fixed
+// capacity whose used slots head..tail form the queue; removed slots are
+// marked free and reused. Only reset allocates (at setup); a push into a full
+// queue drops the element and counts it, so the audio thread never allocates.
+// Thread: audio (the owner's only: the MIDI engine), reset on setup. Owns its slots.
 #pragma once
 
 #include <algorithm>
 #include <functional>
-#include <new>
 #include <vector>
 
 namespace VELMOR {
@@ -20,8 +20,9 @@ class Queue {
   };
   using ElementCallback = std::function<void(int position, T& element)>;
 
-  // The slot array becomes exactly `capacity` free slots (setup, or the
-  // engine's stop reset, which keeps the allocation when it has not grown).
+  // The slot array becomes exactly `capacity` free slots: it allocates at
+  // setup; the engine's stop reset on the audio thread keeps the capacity and
+  // so the allocation.
   void reset(int newCapacity) {
     capacity = std::max(newCapacity, 0);
     slots.resize(static_cast<size_t>(capacity));
@@ -30,15 +31,12 @@ class Queue {
     tail = -1;
   }
 
-  // Appends; returns the new element's position, or −1 when the slot array
-  // had to grow and memory ran out (the element is dropped).
+  // Appends; returns the new element's position, or −1 when every slot is
+  // used: the element is dropped and counted in `dropped`.
   int push(const T& value) noexcept {
     if (tail + 1 >= static_cast<int>(slots.size())) {
-      try {
-        slots.resize(slots.size() + std::max<size_t>(slots.size() / 2, 1));
-      } catch (const std::bad_alloc&) {
-        return -1;
-      }
+      ++dropped;
+      return -1;
     }
     ++tail;
     slots[static_cast<size_t>(tail)].value = value;
@@ -99,6 +97,7 @@ class Queue {
   int head = 0;
   int tail = -1;
   bool compactOnRemoval = true;
+  int dropped = 0;  // elements refused because the queue was full (never reset)
 };
 
 }  // namespace VELMOR

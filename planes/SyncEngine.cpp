@@ -48,7 +48,7 @@ double SyncEngine::Update(const ikit::ITimeInfo& info, int sampleIndex) noexcept
   mStarted = mStopped = mJumped = false;
 
   if (sampleIndex == 0) {
-    mTimeInfo = &info;
+    mTimeInfo.Publish(info);
     const ikit::IKitProcessor* processor = mOwner != nullptr ? mOwner->Processor : nullptr;
     if (processor != nullptr) mSampleRate = processor->GetSampleRate();
     mSamplesPerBeat = SamplesPerBeatOf(mSampleRate, info.mTempo);

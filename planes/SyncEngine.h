@@ -3,21 +3,18 @@
 // every sample (loop cycles, playhead jumps) and one-sample or one-block event
 // flags (start, stop, loop on/off, tempo and rate changes). Publishes the
 // process-wide sample rate and samples per beat.
-// Thread: audio for Update and the event getters; the two statics are
-// written there and read from any thread. Owns nothing; the callbacks and
-// the time information belong to their owners.
+// Thread: audio for Update and the event getters; the two statics and the
+// copy of the time information are written there and read from any thread.
+// Owns that copy; the callbacks belong to their owners.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <limits>
 
+#include "foundation/SequencedCopy.h"
 #include "foundation/TransportRates.h"
-
-namespace ikit {
-struct ITimeInfo;
-class IKitProcessor;
-}  // namespace ikit
+#include "host/IKitProcessor.h"
 
 namespace VELMOR {
 
@@ -60,7 +57,10 @@ public:
   double GetPredictedPosition() const noexcept { return mPredictedPPQ; }
   double GetBlockStartPosition() const noexcept { return mBlockStartPPQ; }
   double GetJumpPosition() const noexcept { return mJumpPos; }
-  const ikit::ITimeInfo* GetTimeInfo() const noexcept { return mTimeInfo; }
+  // The host's time information of the last block, copied for any thread;
+  // false (and `out` untouched) until the first update.
+  bool GetTimeInfo(ikit::ITimeInfo& out) const noexcept { return mTimeInfo.Read(out); }
+  bool HasTimeInfo() const noexcept { return mTimeInfo.Published(); }
   bool IsRunning() const noexcept { return mRunning; }
   bool Started() const noexcept { return mStarted; }
   bool Stopped() const noexcept { return mStopped; }
@@ -88,7 +88,7 @@ private:
   Callback* mOnStart = nullptr;
   Callback* mOnStop = nullptr;
   Callback* mOnTimingChange = nullptr;
-  const ikit::ITimeInfo* mTimeInfo = nullptr;
+  SequencedCopy<ikit::ITimeInfo> mTimeInfo;  // written by the audio thread at sample 0
   double mSamplesPerBeat = 0.0;
   Watch mSpbWatch;
   double mSampleRate = 0.0;

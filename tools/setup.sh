@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-roboto-unhinted fonts-comfortaa
   libxcb1-dev libxcb-shm0-dev libxcb-cursor-dev libxkbcommon-x11-dev
   libxcb-xtest0-dev xvfb
+  clang libclang-rt-14-dev llvm   # fuzz build: clang, libFuzzer, llvm-symbolizer
 )
 
 missing=()

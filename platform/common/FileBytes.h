@@ -9,7 +9,8 @@
 
 namespace standin {
 
-// Every byte of the file, or nothing when it cannot be opened.
+// Every byte of the file, or nothing when it is no regular file or cannot be
+// read whole (never throws).
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
 
 }  // namespace standin

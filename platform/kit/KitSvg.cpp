@@ -209,9 +209,10 @@ class SvgReader {
   void OpenRoot(const std::map<std::string, std::string>& a, Style& style) {
     const std::vector<float> vb = svg::ParseNumbers(Get(a, "viewBox"));
     const bool hasViewBox = vb.size() == 4 && vb[2] > 0 && vb[3] > 0;
-    const std::string w = Get(a, "width"), h = Get(a, "height");
-    float width = w.empty() || Trim(w).back() == '%' ? (hasViewBox ? vb[2] : 0.f) : ParseLength(w);
-    float height = h.empty() || Trim(h).back() == '%' ? (hasViewBox ? vb[3] : 0.f) : ParseLength(h);
+    // A missing, blank or percentage size takes the viewBox's (0 without one).
+    const std::string w = Trim(Get(a, "width")), h = Trim(Get(a, "height"));
+    float width = w.empty() || w.back() == '%' ? (hasViewBox ? vb[2] : 0.f) : ParseLength(w);
+    float height = h.empty() || h.back() == '%' ? (hasViewBox ? vb[3] : 0.f) : ParseLength(h);
     mDom.mSize = {width, height};
     if (hasViewBox && width > 0 && height > 0) {
       // preserveAspectRatio="none" stretches; anything else meets, centred.

@@ -33,11 +33,7 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/MallocAllocationForms.h"
 
 namespace {
 
@@ -94,6 +90,28 @@ TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
     p.ProcessBlock(p.GetInputs(), outs, 64);
   }
   EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(AudioPathAllocationTest, FullQueuesDropInsteadOfAllocating) {
+  Plugin p;
+  VELMOR::MidiEngine& midi = *p.main.mHub.Midi;
+  midi.Monophonic = false;  // every note of the chord starts: more than the started list holds
+  ikit::ITimeInfo& info = p.GetTimeInfo();
+  double left[4], right[4];
+  double* outs[2] = {left, right};
+  CountAllocations counter;
+  for (int n = 0; n < VELMOR::MidiEngine::kNotes; ++n)
+    midi.QueueMidiMsg(ikit::IMidiMsg(0, 0x90, static_cast<uint8_t>(n), 100));
+  constexpr int kTooMany = 8;
+  for (int i = VELMOR::MidiEngine::kNotes; i < VELMOR::MidiEngine::kInputCapacity + kTooMany; ++i)
+    midi.QueueMidiMsg(ikit::IMidiMsg(3, 0x80, 60, 0));
+  for (int j = 0; j < 4; ++j) {
+    p.main.mHub.Sync->Update(info, j);
+    p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(midi.Input().dropped, kTooMany);
+  EXPECT_GT(midi.Started().dropped, 0);
 }
 
 TEST(AudioPathAllocationTest, BufferPlayersSwitchFadeAndPlayWithoutAllocating) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "foundation/Storage.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
 #include "tests/app/TestPlugin.h"
@@ -123,11 +125,23 @@ TEST(VelmorThumpkinTest, TheTransportStopCallbackIsRegistered) {
   EXPECT_EQ(p.main.TransportStops(), 1);
 }
 
-TEST(VelmorThumpkinTest, SaveFunctionFillsTheStateText) {
+TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {
+  // The host state's top-level elements in order; the list grows as the main
+  // object saves more of itself.
+  const std::vector<std::string> expected = {"PlugInterface"};
   Plugin p;
   p.main.STATE.Text.clear();
   p.main.STATE.SaveFunc();
-  EXPECT_FALSE(p.main.STATE.Text.empty());
+  const std::string text = p.main.STATE.Text;
+  const VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+  std::vector<std::string> elements;
+  std::string joined;
+  for (const auto& child : root.children) {
+    elements.emplace_back(child->BareName());
+    joined += child->GetContent(text, true);
+  }
+  EXPECT_EQ(elements, expected) << text;
+  EXPECT_EQ(joined, text) << "every element closed, nothing outside them";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The parameter model: clamping, normalising, display texts and text lookup.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "foundation/IParam.h"
@@ -155,6 +156,19 @@ TEST(IParamTest, ToNormalizedStaysWithinZeroAndOne) {
   p.SetValue(99);
   EXPECT_EQ(p.Value(), 10.0);
   EXPECT_DOUBLE_EQ(p.GetDefaultValue(true), 2.0 / 3.0);
+}
+
+TEST(IParamTest, NaNIsNeverStored) {
+  IParam p;
+  MakeGain(p);
+  p.SetValue(-7.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  p.SetValue(nan);
+  EXPECT_EQ(p.Value(), -7.0);
+  p.SetNormalized(nan);
+  EXPECT_EQ(p.Value(), -7.0);
+  p.SetValue(std::numeric_limits<double>::infinity());
+  EXPECT_EQ(p.Value(), 10.0) << "an infinite value is clamped like any other";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "host/IKitAPIBase.h"
@@ -126,6 +127,37 @@ TEST_F(IKitPluginBaseTest, StoredValuesOutsideTheRangeAreClamped) {
   std::memcpy(chunk.Bytes(), &huge, 8);
   p.UnserializeParams(chunk, 0);
   EXPECT_EQ(p.ParamAt(0)->Value(), 10.0);
+}
+
+TEST_F(IKitPluginBaseTest, NonFiniteStoredValuesKeepTheCurrentValue) {
+  const struct {
+    const char* what;
+    double stored;
+  } cases[] = {
+      {"quiet NaN", std::numeric_limits<double>::quiet_NaN()},
+      {"negative NaN", -std::numeric_limits<double>::quiet_NaN()},
+      {"plus infinity", std::numeric_limits<double>::infinity()},
+      {"minus infinity", -std::numeric_limits<double>::infinity()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plugin p;
+    p.ParamAt(0)->SetValue(-4.0);
+    HeapBuffer chunk;
+    ASSERT_TRUE(p.SerializeParams(chunk));
+    std::memcpy(chunk.Bytes(), &c.stored, 8);
+    const double sustain = 33.0;
+    std::memcpy(chunk.Bytes() + 8 * 4, &sustain, 8);
+    EXPECT_EQ(p.UnserializeParams(chunk, 0), 48);
+    EXPECT_EQ(p.ParamAt(0)->Value(), -4.0);
+    EXPECT_EQ(p.ParamAt(4)->Value(), 33.0) << "the other values still land";
+
+    HeapBuffer saved;
+    ASSERT_TRUE(p.SerializeParams(saved));
+    double gain = 0.0;
+    std::memcpy(&gain, saved.Bytes(), 8);
+    EXPECT_EQ(gain, -4.0) << "a non-finite value is never saved back";
+  }
 }
 
 TEST_F(IKitPluginBaseTest, RestorePresetCapturesThenRestores) {

@@ -23,7 +23,6 @@ TEST(VST3Parameter, InformationRecordFollowsTheFrameworkParameter) {
   velocity.InitAsPercent();
   ikit::IParam mode;
   mode.InitAsDouble("Mode", 0, 0, 3, 1, "", ikit::IParam::kFlagCannotAutomate);
-  // an enumerated parameter: list type set before initialisation
 
   auto* p = new ikit::IKitVST3Parameter(&gain, 0, 0);
   EXPECT_EQ(p->getInfo().id, 0u);
@@ -56,6 +55,33 @@ TEST(VST3Parameter, InformationRecordFollowsTheFrameworkParameter) {
   auto* m = new ikit::IKitVST3Parameter(&mode, 2, 0);
   EXPECT_EQ(m->getInfo().flags, 0);  // cannot automate
   m->release();
+}
+
+TEST(VST3Parameter, AnEnumeratedParameterIsAListOfItsDisplayTexts) {
+  ikit::IParam wave;
+  wave.SetType(ikit::IParam::kTypeEnum);  // list type set before initialisation
+  wave.InitAsDouble("Wave", 1, 0, 3, 1, "steps", ikit::IParam::kFlagStepped);
+  const char* names[] = {"Sine", "Saw", "Square", "Noise"};
+  for (int i = 0; i < 4; ++i) wave.SetDisplayText(i, names[i]);
+
+  auto* p = new ikit::IKitVST3Parameter(&wave, 3, 0);
+  EXPECT_EQ(p->getInfo().stepCount, 3);
+  EXPECT_EQ(p->getInfo().flags, ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
+  EXPECT_EQ(Text(p->getInfo().units), "") << "the value has a name, so no unit is shown";
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(names[i]);
+    String128 s{};
+    p->toString(i / 3.0, s);
+    EXPECT_EQ(Text(s), names[i]);
+    std::u16string typed(Utf8ToUtf16(names[i]));
+    ParamValue n = -1;
+    EXPECT_TRUE(p->fromString(typed.c_str(), n));
+    EXPECT_DOUBLE_EQ(n, i / 3.0);
+  }
+  ParamValue n = -1;
+  EXPECT_TRUE(p->fromString(u"2", n));
+  EXPECT_EQ(n, 0.0) << "a list never reads a number from an unknown text";
+  p->release();
 }
 
 TEST(VST3Parameter, TitlesAreConvertedFromUtf8) {

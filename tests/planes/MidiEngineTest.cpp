@@ -256,16 +256,66 @@ TEST(MidiEngineTest, SlotQueueErasesReuseSlotsAndReportPositions) {
   EXPECT_EQ(told[1], (std::pair<int, int>{1, 30}));
   q.erase(5);  // outside: nothing
   EXPECT_EQ(q.size(), 2);
-  for (int v : {40, 50, 60}) q.push(v);  // grows beyond the capacity
-  EXPECT_EQ(q.size(), 5);
-  EXPECT_GE(q.slotCount(), 5);
+  EXPECT_EQ(q.push(40), 2);
+  EXPECT_EQ(q.push(50), 3);
+  EXPECT_EQ(q.push(60), -1) << "a full queue drops instead of growing";
+  EXPECT_EQ(q.size(), 4);
+  EXPECT_EQ(q.back(), 50);
+  EXPECT_EQ(q.slotCount(), 4);
+  EXPECT_EQ(q.dropped, 1);
   q.clear();
   EXPECT_TRUE(q.empty());
+  q.reset(4);
+  EXPECT_EQ(q.dropped, 1) << "the count covers the queue's whole life";
+}
+
+TEST(MidiEngineTest, AFullInputQueueDropsAndCountsTheRest) {
+  Rig rig;
+  for (int i = 0; i < MidiEngine::kInputCapacity; ++i) ASSERT_TRUE(rig.midi->QueueMidiMsg(On(36, 100, 1000)));
+  EXPECT_FALSE(rig.midi->QueueMidiMsg(On(37, 100)));
+  EXPECT_FALSE(rig.midi->QueueMidiMsg(Off(37)));
+  EXPECT_EQ(rig.midi->Input().size(), MidiEngine::kInputCapacity);
+  EXPECT_EQ(rig.midi->DroppedCount(), 2);
 }
 
 }  // namespace
 
 namespace {
+
+TEST(MidiEngineTest, QuantisedNoteEndsFollowTheEndMode) {
+  // 1/16 bar at 120 bpm and 48 kHz is 6000 samples. The note-on at sample 10
+  // waits 5990 samples for the grid line at 6000; its note-off comes at 7000.
+  struct Case {
+    int endMode;
+    int endSample;
+    const char* why;
+  } cases[] = {
+      {0, 7000 + 5990, "delayed as much as the start was"},
+      {1, 7000, "at once"},
+      {2, 18000, "on the end grid line after the delayed end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Rig rig;
+    rig.midi->QuantizeOff = false;
+    rig.midi->EndMode = c.endMode;
+    rig.info.mTransportIsRunning = true;
+    rig.info.mPPQPos = 0;
+    rig.midi->QueueMidiMsg(On(36, 100, 10));
+    rig.midi->QueueMidiMsg(Off(36, 7000));
+    int startedAt = -1, endedAt = -1;
+    for (int j = 0; j < 20000 && endedAt < 0; ++j) {
+      rig.Step(j);
+      if (!rig.midi->Started().empty()) startedAt = j;
+      if (!rig.midi->Ended().empty()) endedAt = j;
+    }
+    EXPECT_EQ(startedAt, 6000);
+    EXPECT_EQ(endedAt, c.endSample);
+    ASSERT_EQ(rig.processor.sent.size(), 2u);
+    EXPECT_TRUE(rig.processor.sent[1].IsNoteOff());
+    EXPECT_EQ(rig.processor.sent[1].mOffset, c.endSample) << "sent at the sample it ends";
+  }
+}
 
 TEST(MidiEngineTest, QuantisedStartsLandOnTheNextGridLine) {
   struct Case {

@@ -2,7 +2,9 @@
 // transport events and the grid distance.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "planes/SyncEngine.h"
@@ -103,28 +105,135 @@ TEST(SyncEngineTest, LoopWrapsToTheCycleStartInsideTheBlock) {
   EXPECT_TRUE(rig.sync->LoopOn());
 }
 
-TEST(SyncEngineTest, TransportEventsAndTheStopCallback) {
+TEST(SyncEngineTest, TransportEventsAndTheStartAndStopCallbacks) {
   Rig rig;
-  int stops = 0;
+  int starts = 0, stops = 0;
+  SyncEngine::Callback onStart = [&] { ++starts; };
   SyncEngine::Callback onStop = [&] { ++stops; };
+  rig.sync->SetOnStartCallback(&onStart);
   rig.sync->SetOnStopCallback(&onStop);
   ikit::ITimeInfo info;
   info.mPPQPos = 0;
   struct Step {
     bool running;
     bool started, stopped;
-    int stops;
-  } steps[] = {{false, false, false, 0}, {true, true, false, 0}, {true, false, false, 0}, {false, false, true, 1},
-               {false, false, false, 1}};
+    int starts, stops;
+  } steps[] = {{false, false, false, 0, 0}, {true, true, false, 1, 0}, {true, false, false, 1, 0},
+               {false, false, true, 1, 1},  {false, false, false, 1, 1}, {true, true, false, 2, 1}};
   for (auto s : steps) {
+    SCOPED_TRACE(testing::Message() << "running " << s.running << ", starts " << s.starts);
     info.mTransportIsRunning = s.running;
     rig.sync->Update(info, 0);
     EXPECT_EQ(rig.sync->Started(), s.started);
     EXPECT_EQ(rig.sync->Stopped(), s.stopped);
+    EXPECT_EQ(starts, s.starts);
     EXPECT_EQ(stops, s.stops);
     rig.sync->Update(info, 1);
+    EXPECT_FALSE(rig.sync->Started()) << "an event lasts one sample";
     EXPECT_FALSE(rig.sync->Stopped());
   }
+}
+
+TEST(SyncEngineTest, LoopSwitchesAreFlaggedForOneBlock) {
+  Rig rig;
+  ikit::ITimeInfo info;
+  struct Step {
+    bool loop;
+    bool on, off;
+  } steps[] = {{false, false, false}, {true, true, false}, {true, false, false}, {false, false, true},
+               {false, false, false}};
+  for (auto s : steps) {
+    SCOPED_TRACE(testing::Message() << "loop " << s.loop << ", on " << s.on << ", off " << s.off);
+    info.mTransportLoopEnabled = s.loop;
+    rig.sync->Update(info, 0);
+    EXPECT_EQ(rig.sync->LoopOn(), s.on);
+    EXPECT_EQ(rig.sync->LoopOff(), s.off);
+    rig.sync->Update(info, 1);
+    EXPECT_EQ(rig.sync->LoopOn(), s.on) << "the flags hold for the whole block";
+    EXPECT_EQ(rig.sync->LoopOff(), s.off);
+  }
+}
+
+TEST(SyncEngineTest, TimingChangesCallBackAndAreFlaggedForOneBlock) {
+  // The callback runs once for a new samples-per-beat value and once more for a
+  // new sample rate; the flags hold for the block they were seen in.
+  struct Step {
+    const char* what;
+    double tempo, rate;
+    int calls;
+    bool tempoChanged, spbChanged, rateChanged;
+  } steps[] = {
+      {"same values", 120, 48000, 0, false, false, false},
+      {"new tempo", 140, 48000, 1, true, true, false},
+      {"new rate", 140, 44100, 2, false, true, true},
+      {"both back", 120, 48000, 2, true, true, true},
+      {"tempo and rate keep samples per beat", 240, 96000, 1, true, false, true},
+      {"nothing new", 240, 96000, 0, false, false, false},
+  };
+  Rig rig;  // starts at 120 bpm and 48 kHz
+  int calls = 0;
+  SyncEngine::Callback onTiming = [&] { ++calls; };
+  rig.sync->SetOnTimingChangeCallback(&onTiming);
+  ikit::ITimeInfo info;
+  bool everChanged = false;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    calls = 0;
+    info.mTempo = s.tempo;
+    rig.processor.SetSampleRate(s.rate);
+    rig.sync->Update(info, 0);
+    everChanged = everChanged || s.tempoChanged;
+    EXPECT_EQ(calls, s.calls);
+    EXPECT_EQ(rig.sync->TempoChanged(), s.tempoChanged);
+    EXPECT_EQ(rig.sync->SamplesPerBeatChanged(), s.spbChanged);
+    EXPECT_EQ(rig.sync->SampleRateChanged(), s.rateChanged);
+    EXPECT_EQ(rig.sync->TempoEverChanged(), everChanged);
+    rig.sync->Update(info, 1);
+    EXPECT_EQ(calls, s.calls) << "only the block's first sample looks";
+    EXPECT_EQ(rig.sync->TempoChanged(), s.tempoChanged);
+  }
+}
+
+TEST(SyncEngineTest, TheBlocksTimeInformationIsCopiedForOtherThreads) {
+  Rig rig;
+  ikit::ITimeInfo seen;
+  EXPECT_FALSE(rig.sync->HasTimeInfo()) << "nothing before the first block";
+  EXPECT_FALSE(rig.sync->GetTimeInfo(seen));
+  ikit::ITimeInfo info;
+  info.mTempo = 133.0;
+  info.mPPQPos = 8.0;
+  info.mTransportIsRunning = true;
+  rig.sync->Update(info, 0);
+  ASSERT_TRUE(rig.sync->GetTimeInfo(seen));
+  EXPECT_EQ(seen.mTempo, 133.0);
+  EXPECT_EQ(seen.mPPQPos, 8.0);
+  EXPECT_TRUE(seen.mTransportIsRunning);
+  info.mTempo = 90.0;
+  rig.sync->Update(info, 1);  // only the block's first sample takes the information
+  ASSERT_TRUE(rig.sync->GetTimeInfo(seen));
+  EXPECT_EQ(seen.mTempo, 133.0);
+}
+
+TEST(SyncEngineTest, TheUserInterfaceReadsTheTimeInformationWhileBlocksRun) {
+  Rig rig;
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    ikit::ITimeInfo info;
+    info.mTransportIsRunning = true;
+    for (int block = 1; block <= 20000; ++block) {
+      info.mTempo = 60.0 + block % 100;
+      info.mPPQPos = info.mTempo * 2.0;  // tied to the tempo: a torn copy breaks the tie
+      rig.sync->Update(info, 0);
+    }
+    done = true;
+  });
+  int torn = 0;
+  while (!done) {
+    ikit::ITimeInfo seen;
+    if (rig.sync->GetTimeInfo(seen) && seen.mPPQPos != seen.mTempo * 2.0) ++torn;
+  }
+  audio.join();
+  EXPECT_EQ(torn, 0);
 }
 
 TEST(SyncEngineTest, StoppedPositionAdvancesOneSampleEachStep) {
@@ -133,20 +242,6 @@ TEST(SyncEngineTest, StoppedPositionAdvancesOneSampleEachStep) {
   double first = rig.sync->Update(info, 0);
   EXPECT_EQ(rig.sync->Update(info, 1), first + 1);
   EXPECT_EQ(rig.sync->Update(info, 2), first + 2);
-}
-
-TEST(SyncEngineTest, TempoChangesAreFlaggedForOneBlock) {
-  Rig rig;
-  ikit::ITimeInfo info;
-  rig.sync->Update(info, 0);
-  EXPECT_FALSE(rig.sync->TempoChanged());
-  info.mTempo = 140;
-  rig.sync->Update(info, 0);
-  EXPECT_TRUE(rig.sync->TempoChanged());
-  EXPECT_TRUE(rig.sync->SamplesPerBeatChanged());
-  rig.sync->Update(info, 0);
-  EXPECT_FALSE(rig.sync->TempoChanged());
-  EXPECT_TRUE(rig.sync->TempoEverChanged());
 }
 
 TEST(SyncEngineTest, SamplesToNextGridTable) {

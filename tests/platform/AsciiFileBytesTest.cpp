@@ -35,4 +35,10 @@ TEST(FileBytes, ReadsEveryByteOrNothing) {
   EXPECT_FALSE(standin::ReadFileBytes(path).has_value());
 }
 
+TEST(FileBytes, AFolderIsNoFile) {
+  // Reading a folder fails inside the stream; that must not escape as an exception.
+  std::filesystem::create_directories(THUMPKIN_TEST_OUTPUT_DIR);
+  EXPECT_FALSE(standin::ReadFileBytes(THUMPKIN_TEST_OUTPUT_DIR).has_value());
+}
+
 }  // namespace

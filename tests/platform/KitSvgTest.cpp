@@ -44,6 +44,9 @@ TEST(KitSvg, DocumentSizeFromAttributesOrViewBox) {
       {"viewBox=\"0 0 48 32\"", 48, 32},
       {"width=\"100%\" height=\"100%\" viewBox=\"0 0 10 20\"", 10, 20},
       {"", 0, 0},
+      // A blank size counts as a missing one.
+      {"width=\" \" height=\"\t\" viewBox=\"0 0 10 20\"", 10, 20},
+      {"width=\"\" height=\"  \"", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);

@@ -20,9 +20,18 @@
 
 namespace {
 
+// A plug-in object as a host holds it: initialised (which starts the idle
+// timer), terminated before its release.
 struct Plugin {
-  ThumpkinDemo* p = new ThumpkinDemo(ikit::InstanceInfo{});
-  ~Plugin() { p->release(); }
+  ThumpkinDemo* p = Initialised(new ThumpkinDemo(ikit::InstanceInfo{}));
+  ~Plugin() {
+    p->terminate();
+    p->release();
+  }
+  static ThumpkinDemo* Initialised(ThumpkinDemo* plugin) {
+    plugin->initialize(nullptr);
+    return plugin;
+  }
   ThumpkinDemo* operator->() const { return p; }
 };
 

@@ -39,6 +39,21 @@ TEST(ThumpkinDemo, FreshObjectConfiguration) {
   EXPECT_EQ(plugin->MidiOutCapacity(), 512);
 }
 
+TEST(ThumpkinDemo, TheIdleTimerRunsFromInitializeToTerminate) {
+  const int before = ikit::Timer_impl::LiveTimers();
+  Plugin plugin;
+  EXPECT_EQ(plugin->GetTimer(), nullptr) << "no tick may reach a plug-in object while it is built";
+  EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
+  ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
+  ASSERT_NE(plugin->GetTimer(), nullptr);
+  EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before + 1);
+  plugin->terminate();
+  EXPECT_EQ(plugin->GetTimer(), nullptr);
+  EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
+  ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
+  EXPECT_NE(plugin->GetTimer(), nullptr) << "a new initialize starts it again";
+}
+
 TEST(ThumpkinDemo, NameBasedClassTest) {
   Plugin plugin;
   EXPECT_STREQ(plugin->isA(), "IKitVST3");

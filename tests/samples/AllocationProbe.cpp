@@ -1,6 +1,6 @@
-// Replaces the global operator new of this test program to record the
-// largest single request, so that tests can prove a lying file header never
-// makes a reader ask for the memory it claims.
+// Replaces the global operator new (every form but the aligned ones) of this
+// test program to record the largest single request, so that tests can prove
+// a lying file header never makes a reader ask for the memory it claims.
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -23,5 +23,4 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/MallocAllocationForms.h"

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstring>
 
 namespace vst3test {
@@ -17,14 +18,16 @@ vst3host::PluginModule& Bundle() {
 }
 
 const char* ThumpkinCid() {
-  static char cid[16];
-  static bool done = false;
-  if (!done) {
+  // Asked from several threads at once (the multi-thread host test): C++
+  // initialises a local static once, thread-safely.
+  static const std::array<char, 16> cid = [] {
+    std::array<char, 16> id{};
     PClassInfo info{};
-    if (Bundle().factory() && Bundle().factory()->getClassInfo(0, &info) == kResultOk) std::memcpy(cid, info.cid, 16);
-    done = true;
-  }
-  return cid;
+    if (Bundle().factory() && Bundle().factory()->getClassInfo(0, &info) == kResultOk)
+      std::memcpy(id.data(), info.cid, id.size());
+    return id;
+  }();
+  return cid.data();
 }
 
 std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize, std::u16string hostName) {

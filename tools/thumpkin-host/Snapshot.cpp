@@ -9,8 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,17 +16,13 @@
 #include "platform/vst3/VstView.h"
 #include "platform/win/WinDisplay.h"
 #include "tests/vst3/host/PluginModule.h"
+#include "tools/thumpkin-host/CommandLine.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace thumpkinhost;
 
 namespace {
-
-int Fail(const std::string& message)
-{
-  std::fprintf(stderr, "thumpkin-host: %s\n", message.c_str());
-  return 1;
-}
 
 struct SnapshotOptions
 {
@@ -40,27 +34,6 @@ struct SnapshotOptions
 // The host window the editor is embedded in (an X11-style id the plug-in has
 // never seen).
 constexpr uintptr_t kHostWindowId = 0x5A000001;
-
-bool ParseNumber(const char* text, double& out)
-{
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == 0;
-}
-
-bool FindAudioClass(IPluginFactory* factory, PClassInfo& out)
-{
-  for (int32 i = 0; i < factory->countClasses(); ++i)
-  {
-    PClassInfo info{};
-    if (factory->getClassInfo(i, &info) == kResultOk && std::string(info.category) == kVstAudioEffectClass)
-    {
-      out = info;
-      return true;
-    }
-  }
-  return false;
-}
 
 const ThumpkinStandInDisplay* DisplayOf(const std::string& libraryPath)
 {
@@ -92,10 +65,7 @@ int Snapshot(const SnapshotOptions& o)
   if (plugin.Initialize() != kResultOk) return Fail("initialize failed");
   if (!o.state.empty())
   {
-    std::ifstream in(o.state, std::ios::binary);
-    if (!in) return Fail("cannot read state file " + o.state);
-    std::vector<uint8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (plugin.SetState(bytes) != kResultOk) return Fail("the plug-in refused the state in " + o.state);
+    if (const std::string failure = LoadStateFile(plugin, o.state); !failure.empty()) return Fail(failure);
   }
 
   // The host window is on a display of the chosen scale.

@@ -8,25 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/vst3/VstText.h"
 #include "tests/vst3/host/PluginModule.h"
+#include "tools/thumpkin-host/CommandLine.h"
 #include "tools/thumpkin-host/Snapshot.h"
 #include "tools/thumpkin-host/Wav.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace thumpkinhost;
 
 namespace {
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "thumpkin-host: %s\n", message.c_str());
-  return 1;
-}
 
 void Usage(FILE* to) {
   std::fprintf(to,
@@ -57,18 +53,6 @@ std::string CidText(const char* cid) {
     out.push_back(kHex[b & 15]);
   }
   return out;
-}
-
-// The first "Audio Module Class" of the factory; false when there is none.
-bool FindAudioClass(IPluginFactory* factory, PClassInfo& out) {
-  for (int32 i = 0; i < factory->countClasses(); ++i) {
-    PClassInfo info{};
-    if (factory->getClassInfo(i, &info) == kResultOk && Text8(info.category, sizeof info.category) == kVstAudioEffectClass) {
-      out = info;
-      return true;
-    }
-  }
-  return false;
 }
 
 int RunInfo(const std::string& bundle) {
@@ -151,13 +135,6 @@ struct RenderOptions {
   double waitSeconds = 2.0;
 };
 
-bool ReadFile(const std::string& path, std::vector<uint8>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool WriteFile(const std::string& path, const std::vector<uint8>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
@@ -172,6 +149,8 @@ int RunRender(const RenderOptions& o) {
   if (!(o.seconds > 0.0 && o.seconds <= 600.0)) return Fail("--seconds must be above 0 and at most 600");
   if (o.rate < 8000 || o.rate > 384000) return Fail("--rate must be 8000..384000");
   if (!(o.waitSeconds >= 0.0 && o.waitSeconds <= 60.0)) return Fail("--wait must be 0..60");
+  const auto total = static_cast<int64_t>(o.seconds * o.rate);
+  if (total < 1) return Fail("--seconds must give at least one sample at the rate");
 
   vst3host::PluginModule module;
   if (!module.Load(o.bundle)) return Fail(module.error());
@@ -182,9 +161,7 @@ int RunRender(const RenderOptions& o) {
   if (!plugin.Create(module.factory(), audio.cid, &error)) return Fail(error);
   if (plugin.Initialize() != kResultOk) return Fail("initialize failed");
   if (!o.state.empty()) {
-    std::vector<uint8> bytes;
-    if (!ReadFile(o.state, bytes)) return Fail("cannot read state file " + o.state);
-    if (plugin.SetState(bytes) != kResultOk) return Fail("the plug-in refused the state in " + o.state);
+    if (const std::string failure = LoadStateFile(plugin, o.state); !failure.empty()) return Fail(failure);
   }
   constexpr int32 kBlock = 512;
   if (plugin.Prepare(o.rate, kBlock, kSample32) != kResultOk) return Fail("setupProcessing or setActive failed");
@@ -206,7 +183,6 @@ int RunRender(const RenderOptions& o) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
-  const auto total = static_cast<int64_t>(o.seconds * o.rate);
   std::vector<std::vector<float>> channels(2);
   for (auto& c : channels) c.reserve(static_cast<size_t>(total));
   vst3host::EventList events;
@@ -248,12 +224,6 @@ int RunRender(const RenderOptions& o) {
   return 0;
 }
 
-bool ParseNumber(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,15 +262,13 @@ int main(int argc, char** argv) {
       } else if (opt == "--note" || opt == "--velocity" || opt == "--seconds" || opt == "--rate" || opt == "--wait") {
         if (!ParseNumber(value, number)) return Fail("not a number after " + opt + ": " + value);
         if (opt == "--note") {
-          if (number != static_cast<int>(number)) return Fail("--note must be a whole number");
-          o.note = static_cast<int>(number);
+          if (!ParseWhole(value, 0, 127, o.note)) return Fail("--note must be a whole number 0..127");
         } else if (opt == "--velocity") {
           o.velocity = number;
         } else if (opt == "--seconds") {
           o.seconds = number;
         } else if (opt == "--rate") {
-          if (number != static_cast<int>(number)) return Fail("--rate must be a whole number");
-          o.rate = static_cast<int>(number);
+          if (!ParseWhole(value, 8000, 384000, o.rate)) return Fail("--rate must be a whole number 8000..384000");
         } else {
           o.waitSeconds = number;
         }

@@ -153,7 +153,7 @@ TEST_F(PaintSchedulerTest, StaleDrainAfterMoreThan24ms) {
   }
 }
 
-TEST_F(PaintSchedulerTest, BudgetExceededMarksDrain) {
+TEST_F(PaintSchedulerTest, QueuedWorkOverTheBudgetDefersAPendingTick) {
   // Eight separate medium regions collapse (more than four), so reach the
   // budget with queued work instead: three outstanding ticks of one region.
   mScheduler.Budget().budget = 4;
@@ -167,6 +167,38 @@ TEST_F(PaintSchedulerTest, BudgetExceededMarksDrain) {
   Tick({{0, 0, 100, 100}});  // now pending on entry and 5 + 1 > 4
   EXPECT_TRUE(painttest::Invalidations().empty());
   EXPECT_EQ(painttest::CountRecords("\"reason\":\"BudgetExceeded\""), 1u);
+}
+
+TEST_F(PaintSchedulerTest, TooManyRegionsWithoutAPendingPaintAreInvalidatedAndMarkTheDrain) {
+  // Four medium regions (not yet "many") and the union of the small ones:
+  // five regions against the budget of four at 1200 x 500. Nothing is pending,
+  // so all five are invalidated, and the next ticks must wait for the drain.
+  Tick({{0, 0, 100, 100}, {200, 0, 300, 100}, {400, 0, 500, 100}, {600, 0, 700, 100}, {900, 400, 910, 410}});
+  EXPECT_EQ(painttest::Invalidations().size(), 5u);
+  EXPECT_EQ(painttest::CountRecords("\"stage\":\"invalidate.markDrain\""), 1u);
+  EXPECT_EQ(painttest::CountRecords("\"reason\":\"BudgetExceeded\""), 1u);
+  EXPECT_EQ(mScheduler.Snapshot().decisionKind, PaintDecision::BudgetExceeded);
+  EXPECT_TRUE(mScheduler.Budget().needsDrain.load());
+  EXPECT_TRUE(mScheduler.PaintPending());
+
+  standin::CallLog::Clear();
+  Tick({{10, 10, 20, 20}});
+  EXPECT_TRUE(painttest::Invalidations().empty()) << "deferred until the paint drains";
+  EXPECT_TRUE(mScheduler.HasDeferredRect());
+}
+
+TEST_F(PaintSchedulerTest, EachTickResyncsTheScreenScaleUnlessTheMouseIsCaptured) {
+  Tick({});
+  EXPECT_EQ(mHost.scaleSyncs, 1);
+  SetCapture(mHost.window);  // a drag: the scale stays as it is until it ends
+  Tick({});
+  EXPECT_EQ(mHost.scaleSyncs, 1);
+  ReleaseCapture();
+  Tick({});
+  EXPECT_EQ(mHost.scaleSyncs, 2);
+  mHost.moving = true;  // a moving window skips the whole tick
+  Tick({});
+  EXPECT_EQ(mHost.scaleSyncs, 2);
 }
 
 TEST_F(PaintSchedulerTest, CompletionNeverGoesNegative) {

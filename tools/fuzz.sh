@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer, coverage-guided) and runs each one for a fixed
+# number of executions over its seed corpus fuzz/corpus/<Name>/, from a fixed
+# seed, so a run is repeatable. A crash, leak or sanitizer report fails; the
+# input that did it is kept under <build>/fuzz-artifacts/. The seed corpus is
+# only read (new inputs go to a temporary folder).
+# Usage: tools/fuzz.sh [target names...]   (default: every *Fuzz.cpp)
+#   FUZZ_RUNS=<n>     executions per target (default 20000; slow targets fewer,
+#                     see SLOW below)
+#   BUILD_DIR=<dir>   build folder (default build-fuzz)
+# A long session on one target: see docs/fuzzing.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build-fuzz}"
+RUNS="${FUZZ_RUNS:-20000}"
+
+# Targets whose one execution builds a whole plug-in or device tree (or
+# renders a table) run this fraction of RUNS, so that CI stays short.
+declare -A SLOW=([HostState]=10 [DeviceTreeText]=20 [CurveText]=4 [WaveTableText]=4)
+
+tools/setup.sh --deps-only
+source tools/sanitizer-env.sh
+LAUNCHER=()
+command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTHUMPKIN_FUZZ=ON \
+    -DTHUMPKIN_BUILD_TESTS=OFF -DTHUMPKIN_BUILD_BENCH=OFF "${LAUNCHER[@]}"
+fi
+cmake --build "$BUILD_DIR" --target thumpkin_fuzz
+
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for source in fuzz/*Fuzz.cpp; do
+    name=$(basename "$source" .cpp)
+    names+=("${name%Fuzz}")
+  done
+fi
+
+artifacts="$BUILD_DIR/fuzz-artifacts"
+mkdir -p "$artifacts"
+failed=()
+for name in "${names[@]}"; do
+  corpus="fuzz/corpus/$name"
+  runs=$RUNS
+  [ -n "${SLOW[$name]:-}" ] && runs=$((RUNS / SLOW[$name]))
+  [ -d "$corpus" ] || { echo "fuzz: no seed corpus $corpus" >&2; failed+=("$name"); continue; }
+  scratch=$(mktemp -d)
+  echo "fuzz: $name, $runs executions over $corpus"
+  if ! "$BUILD_DIR/fuzz/${name}Fuzz" -runs="$runs" -seed=1 -timeout=60 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$name-" "$scratch" "$corpus"; then
+    failed+=("$name")
+  fi
+  rm -rf "$scratch"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: FAILED: ${failed[*]} (inputs under $artifacts)" >&2
+  exit 1
+fi
+echo "fuzz: all ${#names[@]} targets passed"

@@ -12,6 +12,20 @@
 namespace kit {
 namespace {
 
+// The largest picture a file may ask for, checked against its header before
+// anything is allocated: 32768 pixels a side and 64 Mi pixels in all (256 MiB
+// of pixels). Our images are far smaller; a damaged or hostile header that
+// claims more decodes to nothing instead of reserving gigabytes.
+constexpr uint32_t kMaxImageSide = 32768;
+constexpr uint64_t kMaxImagePixels = uint64_t(1) << 26;
+// Working memory the JPEG decoder may take beyond the picture (a progressive
+// file keeps every coefficient of the image while it decodes).
+constexpr long kMaxJpegWorkMemory = 512L << 20;
+
+bool SizeIsDecodable(uint32_t w, uint32_t h) {
+  return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && uint64_t(w) * h <= kMaxImagePixels;
+}
+
 cairo_surface_t* NewSurface(int w, int h) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -28,7 +42,7 @@ ImagePtr DecodePng(const void* data, size_t size) {
   p.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&p, data, size)) return nullptr;
   p.format = PNG_FORMAT_BGRA;
-  if (p.width == 0 || p.height == 0 || p.width > 32768 || p.height > 32768) {
+  if (!SizeIsDecodable(p.width, p.height)) {
     png_image_free(&p);
     return nullptr;
   }
@@ -80,10 +94,11 @@ ImagePtr DecodeJpeg(const void* data, size_t size) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
+  if (!SizeIsDecodable(info.image_width, info.image_height)) longjmp(err.jump, 1);
+  info.mem->max_memory_to_use = kMaxJpegWorkMemory;
   info.out_color_space = JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
-  if (info.output_width == 0 || info.output_height == 0 || info.output_width > 32768 || info.output_height > 32768)
-    longjmp(err.jump, 1);
+  if (!SizeIsDecodable(info.output_width, info.output_height)) longjmp(err.jump, 1);
   s = NewSurface(int(info.output_width), int(info.output_height));
   if (!s) longjmp(err.jump, 1);
   uint8_t* px = cairo_image_surface_get_data(s);

@@ -29,7 +29,10 @@ std::optional<DataPixelBridgeView> BridgeViewFromText(const StorageItem& node, s
   for (double v : {view.Z, view.PSP, view.PEP, view.DS, view.DE}) {
     if (!std::isfinite(v)) return std::nullopt;
   }
-  if (!(view.PEP > view.PSP) || !(view.Z > 0.0)) return std::nullopt;
+  // The text keeps 16 decimals: a zoom or a span smaller than this would be
+  // written as 0 (or its ends as one number) and the view would not read back.
+  constexpr double kSmallestSpan = 1e-12;
+  if (!(view.PEP - view.PSP >= kSmallestSpan) || !(view.Z >= kSmallestSpan)) return std::nullopt;
   return view;
 }
 

@@ -217,6 +217,29 @@ TEST_F(BridgeTest, ViewsFromTextsAreTakenOnlyWhenSound) {
   EXPECT_DOUBLE_EQ(bridge.Current.Z, 1.0);
 }
 
+TEST(BridgeViewText, EveryViewTakenFromATextReadsBackFromItsOwnText) {
+  struct Row {
+    const char* name;
+    const char* text;
+    bool taken;
+  } rows[] = {
+      {"small but written", "<Z>0.000001</Z><PSP>0.5</PSP><PEP>0.500001</PEP>", true},
+      {"zoom too small to write", "<Z>1e-60</Z><PSP>0</PSP><PEP>1</PEP>", false},
+      {"ends too close to write apart", "<Z>1</Z><PSP>0.1</PSP><PEP>0.10000000000000001</PEP>", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto view = VELMOR::BridgeViewFromText(VELMOR::StorageProcessor::Process(row.text), row.text, {});
+    ASSERT_EQ(view.has_value(), row.taken);
+    if (!view) continue;
+    const std::string again = VELMOR::BridgeViewToText(*view);
+    const auto reread = VELMOR::BridgeViewFromText(VELMOR::StorageProcessor::Process(again), again, {});
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_DOUBLE_EQ(reread->Z, view->Z);
+    EXPECT_DOUBLE_EQ(reread->PEP - reread->PSP, view->PEP - view->PSP);
+  }
+}
+
 TEST_F(BridgeTest, ZeroSizedPlaneKeepsItsView) {
   Build(IRECT(0.f, 0.f, 0.f, 0.f));
   EXPECT_TRUE(std::isfinite(bridge.Current.Z));

@@ -29,7 +29,6 @@ using ikit::igfx::IRECT;
 namespace {
 
 constexpr const char* kTrashImage = "../../../../VelmorClasses/img/b_trashbin.svg";
-constexpr const char* kCopyImage = "../../../../VelmorClasses/img/b_copy.svg";
 const IRECT kGradientArea(0.f, 0.f, 1200.f, 500.f);
 
 VelmorColor Gradient(const char* first, const char* second) {

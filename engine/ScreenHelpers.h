@@ -1,19 +1,17 @@
 // Small helpers of the device frame, the header bars, the lane rows and the
 // manager's layout: pointing the hub's tooltip at a region, playing the
-// cursor animation, and the paste icon's image key.
+// cursor animation.
 // Thread: ui. Owns nothing.
 #pragma once
 
 #include <string>
 
 #include "foundation/IRECT.h"
+#include "widgets/ClipboardIcons.h"
 
 namespace VELMOR {
 
 class Hub;
-
-// The paste icon of the frame's button and of the add-device menu.
-inline constexpr const char* kPasteImage = "../../../../VelmorClasses/img/b_paste.svg";
 
 // The hub's tooltip takes the region and the text and waits anew for the
 // pointer to rest; the tip it already shows, or nothing without a tooltip,

@@ -14,6 +14,7 @@
 #include "planes/RectHelpers.h"
 #include "planes/SteadyClock.h"
 #include "wavetables/EditorToolTip.h"
+#include "widgets/ClipboardIcons.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -27,8 +28,6 @@ using ikit::igfx::IPattern;
 
 namespace {
 
-constexpr const char* kCopyIcon = "../../../../VelmorClasses/img/b_copy.svg";
-constexpr const char* kPasteIcon = "../../../../VelmorClasses/img/b_paste.svg";
 constexpr const char* kSnapTip = "Snapping: Locks to the closest wave in the wavetable";
 constexpr const char* kCopyTip = "Copies the wavetable to the clipboard";
 constexpr const char* kPasteTip = "Pastes a full wavetable from the clipboard";
@@ -143,7 +142,7 @@ void WaveTableEditorGUI::ConstructButtons(const std::string& name) {
                       false);
     button->SetStateStyles(1, &iconStyle);
     Plane::Append(button->RemoteDrawFuncs, [this, button, copy](IGfx* g, IControl*, Plane*, const IRECT& r) {
-      if (g != nullptr) DrawButtonIcon(*g, *button, copy ? kCopyIcon : kPasteIcon, r);
+      if (g != nullptr) DrawButtonIcon(*g, *button, copy ? kCopyImage : kPasteImage, r);
     });
     Plane::Append(button->RemoteMouseOverFuncs, [this, button, copy](IControl*, Plane*, const IRECT&, float x, float y,
                                                                      const IMouseMod&) {

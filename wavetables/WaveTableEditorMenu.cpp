@@ -11,6 +11,7 @@
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
 #include "planes/TextDrawing.h"
+#include "widgets/ClipboardIcons.h"
 #include "widgets/ContextMenu.h"
 #include "widgets/WidgetGeometry.h"
 #include "wavetables/EditorToolTip.h"
@@ -28,9 +29,7 @@ using ikit::igfx::IText;
 namespace {
 
 constexpr const char* kSeededNoiseName = "SeededNoise";
-constexpr const char* kPasteIcon = "../../../../VelmorClasses/img/b_paste.svg";
 constexpr const char* kEditIcon = "../../../../VelmorClasses/img/b_pencilbox.svg";
-constexpr const char* kCopyIcon = "../../../../VelmorClasses/img/b_copy.svg";
 constexpr const char* kPasteTip = "Pastes the wave that is currently in the clipboard";
 constexpr const char* kPlusTip = "Click this plus to add a new wave to the wavetable and enter Wave Designer mode";
 constexpr const char* kEditTip = "Edit this wave in the Wave Designer";
@@ -130,7 +129,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
     paste.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
       IBlend icon = blend;
       if (!WaveTable::ClipboardHasWave()) icon.mWeight *= 0.5f;
-      DrawIcon(Hub, g, kPasteIcon, r, 0.7f, icon);
+      DrawIcon(Hub, g, kPasteImage, r, 0.7f, icon);
     };
     paste.OnMouseOver = [this, pasteIndex, entryRect](float px, float py, const IMouseMod&) {
       ShowEditorToolTip(Hub, entryRect(pasteIndex), kPasteTip, px, py);
@@ -169,7 +168,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
     Point copy("", [target] {
       if (const std::shared_ptr<WaveTable::Wave> wave = target.lock()) WaveTable::CopyWaveToClipboard(*wave);
     });
-    copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyIcon, r, 0.6f, blend); };
+    copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyImage, r, 0.6f, blend); };
     copy.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
       ShowEditorToolTip(Hub, entryRect(1), kCopyTip, px, py);
     };

@@ -1,31 +1,54 @@
-// The colour manager's registry and evaluation.
-// Thread: ui. Owns its outputs.
+// The colour manager's construction and its example graph: two named
+// gradients and eight random ones with ten outputs and no links, which the
+// skin key registry replaces while the main object is built.
+// Thread: ui (setup while the main object is built). Owns what it builds.
 #include "colors/ColorManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "foundation/ColorFunctions.h"
+#include "foundation/RandomNumbers.h"
+#include "planes/Hub.h"
 
 namespace VELMOR {
 
-ColorManager::ColorManager(Hub* hub) : mHub(hub) {}
+ColorManager::ColorManager(Hub* hub) {
+  IdleFunction = [this] { OnIdle(); };
+  Construct(hub);
+}
 
-void ColorManager::RegisterColor(const std::string& key, VelmorColor* target) {
-  Output output;
-  output.Key = key;
-  if (target != nullptr) {
-    target->Registered = true;
-    output.Color = *target;
+void ColorManager::Construct(Hub* hub) {
+  mHub = hub;
+  if (mHub != nullptr) mHub->IdleCallbacks.push_back(IdleFunction);
+  if (BaseColors.empty()) AddExampleGraph();
+  if (CurrentThemeText.empty()) CurrentThemeText = ExportTheme();
+}
+
+void ColorManager::AddExampleGraph() {
+  using ikit::igfx::IColor;
+  auto addStops = [this](std::initializer_list<std::pair<IColor, float>> stops) {
+    for (const auto& [color, offset] : stops) BaseColors.back().Color->Pattern.AddStop(color, offset);
+  };
+  AddBaseColor("Deep Ocean", 135.f);
+  addStops({{WebColor("#0f2027"), 0.f}, {WebColor("#203a43"), 0.5f}, {WebColor("#2c5364"), 1.f}});
+  AddBaseColor("Neon Life", 90.f);
+  addStops({{WebColor("#fc466b"), 0.f}, {WebColor("#3f5efb"), 1.f}});
+  auto randomStop = [] {
+    const int r = static_cast<int>(std::lround(RandomDouble(0.0, 255.0)));
+    const int g = static_cast<int>(std::lround(RandomDouble(0.0, 255.0)));
+    const int b = static_cast<int>(std::lround(RandomDouble(0.0, 255.0)));
+    return IColor(255, r, g, b);
+  };
+  for (int n = 3; n <= 10; ++n) {
+    AddBaseColor("Base " + std::to_string(n), static_cast<float>((90 + 45 * (n - 3)) % 360));
+    const IColor first = randomStop();
+    const IColor second = randomStop();
+    addStops({{first, 0.f}, {second, 1.f}});
   }
-  output.Target = target;
-  Outputs.push_back(std::move(output));
-}
-
-ColorManager::Output* ColorManager::FindOutput(const std::string& key) {
-  for (Output& output : Outputs)
-    if (output.Key == key) return &output;
-  return nullptr;
-}
-
-void ColorManager::EvaluateOutputs() {
-  for (Output& output : Outputs)
-    if (output.Target != nullptr) *output.Target = output.Color;
+  AddOutput("Main Background");
+  AddOutput("Accent Button");
+  for (int n = 3; n <= 10; ++n) AddOutput("Output " + std::to_string(n));
 }
 
 }  // namespace VELMOR

@@ -1,16 +1,32 @@
-// VELMOR::ColorManager: the theme engine of one plug-in instance. This is its
-// least form: a registry of skin colour keys, each an output bound to the
-// colour member it feeds, and the evaluation that writes every output's
-// colour into its member. Widget colours link to those members, so a new
-// colour shows at their next draw.
+// VELMOR::ColorManager: the theme engine of one plug-in instance. It keeps a
+// colour graph: named base colours (gradients with an angle), outputs (one
+// per skin colour key, each bound to the colour member it feeds) and links
+// from base colours to outputs that add saturation and brightness percentages
+// in HSV. Every evaluation writes each output's colour into its member, so
+// the widget colours linked to the members show the new look at their next
+// draw, and raises the refresh request that the idle step turns into a
+// repaint of the whole editor.
+//
+// Themes (see ColorTheme.h) fill and reshape the graph; the current theme
+// text is what "Reset" returns to. Theme files are saved and loaded through
+// the editor's file dialogs from the idle step, never inside a mouse handler:
+// the commands only raise requests. Single base colours travel through the
+// clipboard as ".velmorcolor" files.
+//
+// Names are compared byte for byte; no list enforces unique names and every
+// look-up takes the first match in list order.
 // Thread: ui (registration on setup, during the main object's Construct).
-// Owns its outputs; the targets are the main object's colour members, only
-// observed, and are marked as registry colours.
+// Owns the graph and the requests; the hub and the outputs' targets (the main
+// object's colour members, which it marks as registry colours) are observed.
 #pragma once
 
+#include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "colors/ColorTheme.h"
 #include "foundation/VelmorColor.h"
 
 namespace VELMOR {
@@ -19,27 +35,139 @@ class Hub;
 
 class ColorManager {
  public:
+  using Theme = ColorTheme;
+
+  struct BaseColor {
+    std::string Name;
+    float Angle = 90.f;  // degrees, given to every output it feeds
+    std::shared_ptr<VelmorColor> Color;  // the gradient; none feeds nothing
+    bool DebugRed = false;
+    VelmorColor SavedColor;  // put aside while DebugRed is on
+  };
+
   struct Output {
     std::string Key;
     VelmorColor Color;               // the colour last computed for this key
     VelmorColor* Target = nullptr;   // the colour member it is written to, or none
   };
 
+  struct Link {
+    std::string Base;
+    std::string Output;
+    float Saturation = 0.f;  // percent
+    float Brightness = 0.f;  // percent
+  };
+
+  // Builds the members, then runs Construct with the same hub (null: no idle
+  // step is installed).
   explicit ColorManager(Hub* hub);
   ColorManager(const ColorManager&) = delete;
   ColorManager& operator=(const ColorManager&) = delete;
 
-  // Appends an output for the key, starting from a copy of the target (the
-  // default colour without one), and marks the target a registry colour that
-  // copies may follow. Keys are not checked for duplicates.
-  void RegisterColor(const std::string& key, VelmorColor* target);
-  // The first output of that key, or null.
-  Output* FindOutput(const std::string& key);
-  // Writes every output's colour into its target, in registration order.
+  // Stores the hub, appends the idle function to its idle list, adds the
+  // example graph when there is no base colour and keeps its theme text as
+  // the current theme text when there is none.
+  void Construct(Hub* hub);
+
+  // ---- The graph ----
+  // For every output in order: the first link naming it picks the first base
+  // colour of that name; the output gets the base colour's stops (at most
+  // 16) with saturation and value scaled by (1 + (link + global) / 100), on
+  // the line (0, 0) to (100, 0), at the base colour's angle, and its target
+  // gets a copy. An output without link gets the colour "Empty" (no stops);
+  // a link to a missing base colour leaves the output as it was. Raises the
+  // refresh request.
   void EvaluateOutputs();
+  // Finishes a pending link on the output named key: every other link into
+  // it goes, one neutral link from the pending base colour comes.
+  void ConnectOutput(const std::string& key);
+
+  // ---- Registry and themes ----
+  // An output bound to the target, a base colour of the same name copied
+  // from it (gradient and angle; 90 and no stops without target) and the
+  // link between them. Nothing is checked and nothing evaluated.
+  void RegisterColor(const std::string& key, VelmorColor* target);
+  void ClearOutputs();     // and every link
+  void ClearBaseColors();  // and every link
+  void AddBaseColor(const std::string& name, float angle);  // with no stops
+  void AddOutput(const std::string& name);                  // without target
+  // Per entry: the base colour of that name takes the entry's gradient and
+  // angle (is made when missing), its links are replaced by the entry's
+  // (missing outputs are made, without target). Then evaluates.
+  void ApplyTheme(const Theme& theme);
+  // Reads the text and applies it; the text becomes the current theme text
+  // when it held at least one entry (junk keeps the previous one, so a later
+  // Reset never applies a theme of nothing). Answers whether it held one.
+  bool LoadTheme(const std::string& text);
+  // The graph's base colours with their links, as theme text.
+  std::string ExportTheme() const;
+  // The first record of that name, or null.
+  BaseColor* FindBaseColor(const std::string& name);
+  Output* FindOutput(const std::string& key);
+  // Keeps the colour editor's node lists in step with the records. The
+  // editor has no node lists on screen in this build, so there is nothing to
+  // keep; the operations above call it where the lists would follow.
+  void RebuildGraph() {}
+
+  // ---- Commands and the idle step ----
+  // "Save": the exported theme replaces the file at FixedThemePath at once.
+  // False (nothing changed on disk) when it could not be written.
+  bool SaveTheme();
+  // "Reset": empties the base colours and loads the current theme text again;
+  // nothing when there is none.
+  void ResetTheme();
+  // Every idle tick: with an editor open, carries out the pending requests
+  // in the order save as, load, close the colour selector, hide the editor,
+  // refresh. Each flag is cleared before its work, so nothing is retried.
+  void OnIdle();
+
+  // ---- Single colours through the clipboard ----
+  // The colour as "<angle>|<#aarrggbb>:<offset>|...".
+  static std::string ColorText(const VelmorColor& color);
+  // Reads such a text into out's pattern (on the line (0, 0) to (100, 0))
+  // and angle; false, out untouched, when it holds no "|"-piece after the
+  // angle or the angle is no finite number.
+  static bool ParseColorText(std::string text, VelmorColor& out);
+  // Keeps the base colour's gradient as the clipboard colour and puts it on
+  // the clipboard as a new ".velmorcolor" file in this user's private
+  // temporary folder; answers that file (empty when none could be made).
+  std::string CopyColor(const BaseColor& base);
+  // Takes a ".velmorcolor" file from the clipboard into the base colour,
+  // else the clipboard colour; evaluates when something was pasted.
+  bool PasteColor(BaseColor& base);
 
   Hub* mHub = nullptr;
+  std::vector<BaseColor> BaseColors;
   std::vector<Output> Outputs;
+  std::vector<Link> Links;
+  std::string PendingLinkBase;
+  double PendingLinkX = std::numeric_limits<double>::lowest();
+  double PendingLinkY = std::numeric_limits<double>::lowest();
+  bool PendingLink = false;
+  ColorManager* Registry = this;  // the skin key registry calls through it
+  std::string SkinName = "vskin";  // the theme files' extension, without its dot
+  // The folder the theme dialogs start in (created when missing); empty: none.
+  std::function<std::string()> ThemeFolder = [] { return std::string(); };
+  VelmorColor ClipboardColor;
+  bool HasClipboardColor = false;
+  std::string CurrentThemeText;
+  float GlobalSaturation = 0.f;  // percent, for every link; not part of themes
+  float GlobalBrightness = 0.f;
+  // The file "Save" writes. A setting: tests and users may point it elsewhere.
+  std::string FixedThemePath = "A:/VelmorColorTheme.txt";
+  std::function<void()> IdleFunction;  // calls OnIdle; a copy sits in the hub's idle list
+  bool HideRequest = false;
+  bool SelectorCloseRequest = false;
+  bool RefreshRequest = false;
+  bool SaveAsRequest = false;
+  bool LoadRequest = false;
+
+ private:
+  // The theme folder, created; empty when there is none or it can't be made.
+  std::string StartingFolder();
+  void SaveThemeAs();
+  void LoadThemeFile();
+  void AddExampleGraph();
 };
 
 }  // namespace VELMOR

@@ -1,5 +1,5 @@
-// The least colour manager: registration marks skin colours as registry
-// colours, and evaluation reaches every widget colour linked to them.
+// Registration marks skin colours as registry colours, and evaluation reaches
+// every widget colour linked to them.
 #include <gtest/gtest.h>
 
 #include "colors/ColorManager.h"
@@ -13,6 +13,8 @@ using VELMOR::VelmorColor;
 
 TEST(ColorManagerTest, EvaluationReachesLinkedWidgetColours) {
   ColorManager manager(nullptr);
+  manager.ClearBaseColors();
+  manager.ClearOutputs();
   VelmorColor skin(IColor(255, 10, 20, 30));
   VelmorColor widget;
   widget.SetLink(&skin);
@@ -24,9 +26,9 @@ TEST(ColorManagerTest, EvaluationReachesLinkedWidgetColours) {
   EXPECT_EQ(manager.Outputs[1].Color.GetColor(), IColor(255, 0, 0, 0));
   EXPECT_EQ(manager.FindOutput("nothing"), nullptr);
 
-  manager.FindOutput("Plug.ToolTips.BG")->Color = VelmorColor(IColor(255, 200, 100, 0));
+  manager.FindBaseColor("Plug.ToolTips.BG")->Color->SetPattern(IPattern(IColor(255, 255, 0, 0)));
   manager.EvaluateOutputs();
-  EXPECT_EQ(widget.GetColor(), IColor(255, 200, 100, 0));
+  EXPECT_EQ(widget.GetColor(), IColor(255, 255, 0, 0));
   EXPECT_TRUE(skin.Registered);  // assignment keeps the member's own flag
 }
 

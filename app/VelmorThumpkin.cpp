@@ -12,6 +12,8 @@
 #include "host/IKitProcessor.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
+#include "skin/SkinLinks.h"
+#include "skin/SkinSetup.h"
 
 namespace VELMOR {
 
@@ -30,6 +32,9 @@ VelmorThumpkin::~VelmorThumpkin() {
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                                ikit::igfx::IGfxEditorDelegate* delegate, bool) {
   BuildHub(plugin, api, processor, delegate);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
+  SetupColors();
+  LinkToolTipSkin(*mHub.Tips, Skin);
 
   if (api != nullptr && api->NParams() >= kNumParams) {
     api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
@@ -48,6 +53,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   CDC = std::make_shared<DeviceManager>();
   CDC->Construct(this, &mHub, PlaneStyle(), false);
   WTD.Construct(this, &mHub, PlaneStyle(), true);
+  LinkDeviceScreenSkin(CDC->Screen, Skin);
+  LinkDeviceScreenSkin(WTD.Screen, Skin);
   CDC->HoldBackBehind(WTD);
   CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
   CDC->OnResultPublished = [this] { NewRender = true; };
@@ -64,6 +71,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SAVE.SetPath("Velmor", "Thumpkin.Velmor");
   mConstructed.store(true);
 }
+
+void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }
 
 void VelmorThumpkin::OnIdle() {
   if (!mConstructed.load()) return;

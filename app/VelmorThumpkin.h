@@ -1,9 +1,11 @@
 // VELMOR::VelmorThumpkin: the main object that the plug-in class holds by
 // value. It builds the hub and its managers in their fixed order (layout,
 // images, master plane, the overlays cursor animation, tooltips and context
-// menu, engines, colours, text entry), attaches the master plane and the
-// overlays to each new editor with the overlays on top, lays the master plane
-// out when the editor is resized, defines the six host parameters, runs the
+// menu, engines, colours, text entry), registers the skin colours with the
+// default theme and links the tooltip's and the device frames' colours to
+// them, attaches the master plane and the overlays to each new editor with
+// the overlays on top, lays the master plane out when the editor is
+// resized, defines the six host parameters, runs the
 // idle step (idle callbacks, the attach, one queued state text per tick,
 // tuning tasks) and renders silence sample by sample. It owns the two device
 // managers (the main chain and the wave designer's chain), drives their idle
@@ -12,7 +14,7 @@
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
 // RenderSample on audio. Owns the hub, the engines, the state holders, the
-// undo histories and the device managers.
+// undo histories, the skin colours and the device managers.
 #pragma once
 
 #include <array>
@@ -25,6 +27,7 @@
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "skin/SkinTable.h"
 #include "wavetables/WaveTableSwitch.h"
 #include "widgets/StateHistory.h"
 
@@ -62,6 +65,9 @@ class VelmorThumpkin {
   void Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                  ikit::igfx::IGfxEditorDelegate* delegate, bool isReload);
   void OnIdle();
+  // Registers every skin colour key against its member of Skin and applies
+  // the default theme (run by Construct, before any editor exists).
+  void SetupColors();
   void OnHostParamChange(int paramIdx);
   // Width at least 600; height at least 250 and at most the width. True when
   // the request already fits; otherwise the corrected size is written back.
@@ -90,6 +96,9 @@ class VelmorThumpkin {
   float mWindowHeight = 500.f;
   Timeout mAttachTimeout;
   SampleFunction mRenderSample;  // never empty
+  // The skin colours that the theme writes and the widgets link to; built
+  // before the hub so that they outlive everything linked to them.
+  SkinColors Skin;
   Hub mHub;
   SaveState STATE;                       // the state exchanged with the host's project
   SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable

@@ -43,7 +43,7 @@ bool ColorManager::ParseColorText(std::string text, VelmorColor& out) {
   if (pieces.size() < 2) return false;
   float angle = 0.f;
   if (!ReadFiniteFloat(pieces[0], angle)) return false;
-  ikit::igfx::IPattern pattern = ikit::igfx::IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {});
+  ikit::igfx::IPattern pattern = NoStopPattern();
   for (size_t i = 1; i < pieces.size(); ++i) {
     const std::vector<std::string> parts = Split(pieces[i], ":");
     if (parts.size() != 2) continue;

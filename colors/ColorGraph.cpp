@@ -12,7 +12,7 @@ namespace {
 // What an output without link shows: a linear pattern without stops, which
 // draws as nothing.
 VelmorColor UnlinkedColor() {
-  return VelmorColor("Empty", ikit::igfx::IPattern::MakeLinear(0.f, 0.f, 10.f, 0.f, {}), 0, 1.f, 90.f);
+  return VelmorColor("Empty", NoStopPattern(10.f), 0, 1.f, 90.f);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void ColorManager::EvaluateOutputs() {
       // colours on every build.
       const float saturation = (link->Saturation / 100.f + 1.f) + GlobalSaturation / 100.f;
       const float brightness = (link->Brightness / 100.f + 1.f) + GlobalBrightness / 100.f;
-      ikit::igfx::IPattern pattern = ikit::igfx::IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {});
+      ikit::igfx::IPattern pattern = NoStopPattern();
       const ikit::igfx::IPattern& source = base->Color->Pattern;
       const int stops = std::clamp(source.NStops(), 0, ikit::igfx::kMaxPatternStops);
       for (int i = 0; i < stops; ++i) {

@@ -11,8 +11,7 @@ namespace {
 
 // A base colour's gradient when it has none to copy: no stops, at the angle.
 std::shared_ptr<VelmorColor> EmptyGradient(const std::string& name, float angle) {
-  return std::make_shared<VelmorColor>(name, ikit::igfx::IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {}), 0, 1.f,
-                                       angle);
+  return std::make_shared<VelmorColor>(name, NoStopPattern(), 0, 1.f, angle);
 }
 
 }  // namespace

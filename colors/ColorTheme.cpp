@@ -15,6 +15,12 @@ void ColorTheme::SetBaseColor(const std::string& name, const VelmorColor& gradie
   Entries.push_back(Entry{name, gradient, links});
 }
 
+ikit::igfx::IPattern NoStopPattern(float length) {
+  ikit::igfx::IPattern pattern = ikit::igfx::IPattern::MakeLinear(0.f, 0.f, length, 0.f, {});
+  pattern.mStops[0] = ikit::igfx::IColorStop(ikit::igfx::IColor(0, 0, 0, 0), 0.f);
+  return pattern;
+}
+
 std::string ShortNumberText(float value) {
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),

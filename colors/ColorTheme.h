@@ -47,6 +47,11 @@ class ColorTheme {
   std::vector<Entry> Entries;
 };
 
+// A linear pattern without stops on the line (0, 0) to (length, 0), where
+// the graph's gradients lie. Its first slot, which is what a pattern without
+// stops draws and reads as (the renderer, OrientPattern, GetColor), holds
+// transparent black, so that an unset colour draws as nothing.
+ikit::igfx::IPattern NoStopPattern(float length = 100.f);
 // "%g" of the value widened to double, in the classic locale whatever the
 // host's locale (45, 0.5, 1e-05).
 std::string ShortNumberText(float value);

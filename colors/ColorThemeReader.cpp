@@ -34,7 +34,7 @@ std::string_view ThemeTextBetween(std::string_view text, size_t from, size_t to)
 
 // The stops of a stop list, on the line (0, 0) to (100, 0); at most 16.
 ikit::igfx::IPattern ThemeStops(std::string_view rest) {
-  ikit::igfx::IPattern pattern = ikit::igfx::IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {});
+  ikit::igfx::IPattern pattern = NoStopPattern();
   static constexpr std::string_view kColorOpen = "WebColor(\"";
   while (rest.size() >= 10 && rest.find("IColorStop") != kNoPos) {
     const size_t w = rest.find(kColorOpen);

@@ -124,7 +124,8 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
   light = std::fmod(light + 360.f, 360.f);
 
   deviceColor.SetPattern(OrientPattern(deviceColor, row, 45.f, false));
-  VelmorColor borderBase = manager != nullptr && manager->IsDesignerChain ? skin.BorderDesigner : skin.Border;
+  // Through the link to the skin colour: its stops and its own angle.
+  const VelmorColor borderBase = *(manager != nullptr && manager->IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
   const IRECT borderBox(frame.L, frame.B - 0.8f * frame.W(), frame.R, frame.B);
   const IPattern border = OrientPattern(borderBase, borderBox, borderBase.Angle, true);
   const bool lit = ParentsAreOn() && DeviceIsOn;

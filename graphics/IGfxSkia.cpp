@@ -143,7 +143,9 @@ kit::Paint IGfxSkia::MakePaint(const IPattern& pattern, const IBlend* blend)
     }
     return paint;
   }
-  if (n > 0) paint.color = ToKitColor(pattern.GetStop(0).mColor, blend);
+  // Solid, or at most one stop: the colour in the first slot, which a pattern
+  // without stops holds too (a transparent one for an unset skin colour).
+  paint.color = ToKitColor(pattern.GetStop(0).mColor, blend);
   return paint;
 }
 

@@ -81,6 +81,24 @@ TEST(Renderer, OneStopGradientDrawsSolid)
   EXPECT_EQ(Pixel(s.g, 90, 90), 0xFF0000FFu);
 }
 
+TEST(Renderer, APatternWithoutStopsPaintsItsFirstSlot)
+{
+  Scene s;
+  s.g.FillRect(IColor(255, 255, 255, 255), IRECT(0, 0, 100, 100));
+  IPattern clear(kPatternLinear);  // an unset colour: transparent in its first slot
+  clear.mStops[0] = IColorStop(IColor(0, 0, 0, 0), 0.f);
+  s.g.PathClear();
+  s.g.AddRectToPath(IRECT(0, 0, 50, 100));
+  s.g.PathFill(clear);
+  EXPECT_EQ(Pixel(s.g, 10, 10), 0xFFFFFFFFu);
+  IPattern green(kPatternLinear);
+  green.mStops[0] = IColorStop(IColor(255, 0, 255, 0), 0.f);
+  s.g.PathClear();
+  s.g.AddRectToPath(IRECT(50, 0, 100, 100));
+  s.g.PathFill(green);
+  EXPECT_EQ(Pixel(s.g, 90, 10), 0xFF00FF00u);
+}
+
 TEST(Renderer, BlendCodesMapToKitModes)
 {
   struct Case { int method; uint32_t inside; } cases[] = {

@@ -1,3 +1,4 @@
+// The magnitude of a second-order section. Thread: any (see BiquadMagnitude.h).
 #include "devices/effects/BiquadMagnitude.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Butterworth crossover sections and the three-band split. Thread: any (see ButterworthSplit.h).
 #include "devices/effects/ButterworthSplit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The clip curve and the clipper's process. Thread: any (see ClipCurve.h).
 #include "devices/effects/ClipCurve.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The dispersion engine. Thread: any (see DispersionEngine.h).
 #include "devices/effects/DispersionEngine.h"
 
 #include <algorithm>

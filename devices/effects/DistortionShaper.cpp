@@ -1,3 +1,4 @@
+// Half-wave peaks of the distortion's shaping. Thread: any (see DistortionShaper.h).
 #include "devices/effects/DistortionShaper.h"
 
 namespace VELMOR {

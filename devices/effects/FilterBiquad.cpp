@@ -1,3 +1,4 @@
+// Cookbook sections and the keyboard axis. Thread: any (see FilterBiquad.h).
 #include "devices/effects/FilterBiquad.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The filter's forward-backward passes. Thread: any (see FilterPasses.h).
 #include "devices/effects/FilterPasses.h"
 
 #include <algorithm>

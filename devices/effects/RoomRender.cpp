@@ -1,3 +1,4 @@
+// The room's render around its reverb network. Thread: any (see RoomRender.h).
 #include "devices/effects/RoomRender.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The room's reverb network. Thread: any (see RoomReverbNetwork.h).
 #include "devices/effects/RoomReverbNetwork.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The saturator's curve and peak restore. Thread: any (see SaturatorCurve.h).
 #include "devices/effects/SaturatorCurve.h"
 
 #include <algorithm>

@@ -149,6 +149,9 @@ void RenderProcessor::FadeQuietTail(std::vector<double>& left, std::vector<doubl
     left[i] *= gain;
     right[i] *= gain;
   }
+  // The fade ends at zero; the tail rendered behind it stays there.
+  std::fill(left.begin() + static_cast<std::ptrdiff_t>(count), left.end(), 0.0);
+  std::fill(right.begin() + static_cast<std::ptrdiff_t>(count), right.end(), 0.0);
 }
 
 }  // namespace VELMOR

@@ -32,7 +32,8 @@ class RenderProcessor {
  public:
   using AudioRenderEngine = VELMOR::AudioRenderEngine;
   static constexpr int kSlotCount = 3;
-  // Below this peak (-30 dB) the last 10 ms of the signal are faded out.
+  // Below this peak (-30 dB) the last 10 ms of the signal are faded out and
+  // the tail behind them is silenced.
   static constexpr double kQuietTailPeak = 0.031622776601683791;  // 10^-1.5
   static constexpr int kTailFadeMs = 10;
 
@@ -78,9 +79,11 @@ class RenderProcessor {
   int TargetSlot() const noexcept { return mSlots.Index(SlotRotation::kTarget); }
 
   // Fades samples [count - m, count) of both channels with a half cosine
-  // from 1 to 0 when their peak stays below -30 dB; count = the shortest of
-  // the two channels and `signalLength`, m = 10 ms at `sampleRate`. Nothing
-  // happens for an empty result or a rate of 0 or less.
+  // from 1 to 0 when their peak stays below -30 dB, and then silences every
+  // sample from count on (the render tail), so that a reader playing past the
+  // signal never steps back up; count = the shortest of the two channels and
+  // `signalLength`, m = 10 ms at `sampleRate`. A loud end leaves signal and
+  // tail alone. Nothing happens for an empty result or a rate of 0 or less.
   static void FadeQuietTail(std::vector<double>& left, std::vector<double>& right, int signalLength,
                             double sampleRate);
 

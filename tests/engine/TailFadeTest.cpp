@@ -1,4 +1,6 @@
-// The fade of a quiet signal end before a result is published.
+// The fade of a quiet signal end before a result is published: the faded end
+// reaches zero and the render tail behind it stays silent, so a player that
+// reads past the signal never steps back up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,11 +34,27 @@ TEST(TailFadeTest, AQuietEndFadesToZeroAndALoudOneStays) {
       EXPECT_EQ(left[kSignal - 1], 0.0);
       EXPECT_EQ(right[kSignal - 1], 0.0);
       EXPECT_NEAR(left[520 + 240], c.level * 0.5 * (1.0 + std::cos(3.141592653589793 * 240.0 / 479.0)), 1e-15);
+      for (size_t i = kSignal; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], 0.0) << "tail sample " << i;
+        ASSERT_EQ(right[i], 0.0) << "tail sample " << i;
+      }
     } else {
       EXPECT_EQ(left[kSignal - 1], c.level);
+      EXPECT_EQ(left[kSignal], c.level);  // a loud end keeps its tail
+      EXPECT_EQ(right.back(), -c.level);
     }
-    EXPECT_EQ(left[kSignal], c.level);  // the tail behind the signal is left alone
   }
+}
+
+TEST(TailFadeTest, ChannelsOfUnequalLengthAreSilencedToTheirOwnEnds) {
+  std::vector<double> left(700, 0.01), right(650, 0.01);
+  RenderProcessor::FadeQuietTail(left, right, 600, 48000);
+  EXPECT_EQ(left[0], 0.01);
+  EXPECT_EQ(left[599], 0.0);
+  for (size_t i = 599; i < left.size(); ++i) ASSERT_EQ(left[i], 0.0) << i;
+  for (size_t i = 599; i < right.size(); ++i) ASSERT_EQ(right[i], 0.0) << i;
+  EXPECT_EQ(left.size(), 700u);
+  EXPECT_EQ(right.size(), 650u);
 }
 
 TEST(TailFadeTest, NothingFadesWithoutARateOrASignal) {
@@ -62,7 +80,8 @@ TEST(TailFadeTest, AShortSignalFadesWhollyAndANegativeLengthIsTakenAsUnsigned) {
   EXPECT_EQ(left[0], 0.01);
   EXPECT_EQ(left[2], 0.0);
   EXPECT_EQ(right[2], 0.0);
-  EXPECT_EQ(left[3], 0.01);
+  EXPECT_EQ(left[3], 0.0);  // past the faded end: silent
+  EXPECT_EQ(left[4], 0.0);
   std::vector<double> one{0.01}, other{0.01};
   RenderProcessor::FadeQuietTail(one, other, 1, 48000);
   EXPECT_EQ(one[0], 0.01);  // a one-sample span keeps gain cos(0)

@@ -1,10 +1,7 @@
-// 32-bit float WAV writer (RIFF, format 3, with a fact chunk).
+// 32-bit float WAV writer (RIFF, format 3, with a fact chunk), streamed.
 // Thread: any.
 #include "tools/thumpkin-host/Wav.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace thumpkinhost {
@@ -20,17 +17,16 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 }  // namespace
 
-bool WriteFloatWav(const std::string& path, const std::vector<std::vector<float>>& channels, int sampleRate,
-                   std::string* error) {
-  const uint16_t numChannels = static_cast<uint16_t>(channels.size());
-  const size_t frames = channels.empty() ? 0 : channels[0].size();
-  const uint64_t dataBytes = static_cast<uint64_t>(frames) * numChannels * 4;
-  if (numChannels == 0 || dataBytes > 0xFFFFFF00ull) {
+bool FloatWavWriter::Begin(FILE* stream, int channels, int sampleRate, uint64_t frames, std::string* error) {
+  mStream = nullptr;
+  const uint64_t dataBytes = frames * static_cast<uint64_t>(channels > 0 ? channels : 0) * 4;
+  if (stream == nullptr || channels <= 0 || channels > 64 || sampleRate <= 0 || frames == 0 ||
+      frames > 0xFFFFFF00ull || dataBytes > 0xFFFFFF00ull) {
     if (error) *error = "nothing to write or too long for a WAV file";
     return false;
   }
+  const auto numChannels = static_cast<uint16_t>(channels);
   std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(dataBytes) + 64);
   PutTag(out, "RIFF");
   Put32(out, static_cast<uint32_t>(4 + (8 + 18) + (8 + 4) + 8 + dataBytes));
   PutTag(out, "WAVE");
@@ -48,24 +44,33 @@ bool WriteFloatWav(const std::string& path, const std::vector<std::vector<float>
   Put32(out, static_cast<uint32_t>(frames));
   PutTag(out, "data");
   Put32(out, static_cast<uint32_t>(dataBytes));
-  for (size_t i = 0; i < frames; ++i) {
+  if (std::fwrite(out.data(), 1, out.size(), stream) != out.size()) {
+    if (error) *error = "cannot write the WAV header";
+    return false;
+  }
+  mStream = stream;
+  mChannels = numChannels;
+  mFrames = frames;
+  mWritten = 0;
+  return true;
+}
+
+bool FloatWavWriter::Append(const std::vector<std::vector<float>>& channels, size_t count) {
+  if (mStream == nullptr || channels.size() != mChannels || count > mFrames - mWritten) return false;
+  for (const auto& channel : channels) {
+    if (channel.size() < count) return false;
+  }
+  mBytes.resize(count * mChannels * 4);
+  uint8_t* at = mBytes.data();
+  for (size_t i = 0; i < count; ++i) {
     for (const auto& channel : channels) {
       uint32_t bits = 0;
       std::memcpy(&bits, &channel[i], 4);
-      Put32(out, bits);
+      for (int b = 0; b < 4; ++b) *at++ = static_cast<uint8_t>(bits >> (8 * b));
     }
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
+  if (std::fwrite(mBytes.data(), 1, mBytes.size(), mStream) != mBytes.size()) return false;
+  mWritten += count;
   return true;
 }
 

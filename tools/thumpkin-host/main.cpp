@@ -1,13 +1,15 @@
 // thumpkin-host: a small command-line VST 3 host for trying the plug-in
 // without a DAW. `info` prints what a bundle publishes; `render` plays one note
 // and writes a 32-bit float stereo WAV; `--save-state` writes the state chunk.
+// Outputs appear only when the whole command succeeded (OutputFile.h).
 // Thread: setup and audio (the tool's one thread plays both). Owns the loaded module and the instance.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/vst3/VstText.h"
 #include "tests/vst3/host/PluginModule.h"
 #include "tools/thumpkin-host/CommandLine.h"
+#include "tools/thumpkin-host/OutputFile.h"
 #include "tools/thumpkin-host/Snapshot.h"
 #include "tools/thumpkin-host/Wav.h"
 
@@ -135,11 +138,13 @@ struct RenderOptions {
   double waitSeconds = 2.0;
 };
 
-bool WriteFile(const std::string& path, const std::vector<uint8>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+// Writes the state chunk into its output; the error text, empty on success.
+std::string WriteState(OutputFile& file, const std::vector<uint8>& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    return "cannot write state file " + file.Path();
+  }
+  if (std::string closed = file.Close(); !closed.empty()) return "cannot write state file: " + closed;
+  return {};
 }
 
 int RunRender(const RenderOptions& o) {
@@ -152,12 +157,26 @@ int RunRender(const RenderOptions& o) {
   const auto total = static_cast<int64_t>(o.seconds * o.rate);
   if (total < 1) return Fail("--seconds must give at least one sample at the rate");
 
+  // Both outputs are opened before anything is rendered, so a bad path fails
+  // at once; they reach their paths only when every step succeeded.
+  OutputFile wavFile, stateFile;
+  if (!o.out.empty()) {
+    if (std::string failure = wavFile.Open(o.out); !failure.empty()) return Fail(failure);
+  }
+  if (!o.saveState.empty()) {
+    if (std::string failure = stateFile.Open(o.saveState); !failure.empty()) return Fail(failure);
+  }
+  FloatWavWriter wav;
+  std::string error;
+  if (!o.out.empty() && !wav.Begin(wavFile.Stream(), 2, o.rate, static_cast<uint64_t>(total), &error)) {
+    return Fail("cannot write " + o.out + ": " + error);
+  }
+
   vst3host::PluginModule module;
   if (!module.Load(o.bundle)) return Fail(module.error());
   PClassInfo audio{};
   if (!FindAudioClass(module.factory(), audio)) return Fail("the factory publishes no \"Audio Module Class\"");
   vst3host::PluginInstance plugin;
-  std::string error;
   if (!plugin.Create(module.factory(), audio.cid, &error)) return Fail(error);
   if (plugin.Initialize() != kResultOk) return Fail("initialize failed");
   if (!o.state.empty()) {
@@ -183,8 +202,9 @@ int RunRender(const RenderOptions& o) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
-  std::vector<std::vector<float>> channels(2);
-  for (auto& c : channels) c.reserve(static_cast<size_t>(total));
+  // Each block goes to the file as it comes: memory stays flat however long
+  // the render is.
+  float peak = 0.f;
   vst3host::EventList events;
   vst3host::EventList outEvents;
   for (int64_t done = 0; done < total;) {
@@ -201,23 +221,32 @@ int RunRender(const RenderOptions& o) {
     b.inputEvents = &events;
     b.outputEvents = &outEvents;
     if (plugin.Process(b) != kResultOk) return Fail("process failed");
-    for (size_t c = 0; c < 2; ++c) channels[c].insert(channels[c].end(), plugin.out32[c].begin(), plugin.out32[c].end());
+    for (const auto& c : plugin.out32)
+      for (float s : c) peak = std::max(peak, std::abs(s));
+    if (!o.out.empty() && !wav.Append(plugin.out32, static_cast<size_t>(n))) {
+      return Fail("cannot write " + o.out + ": " + std::strerror(errno));
+    }
     done += n;
   }
   plugin.Unprepare();
 
+  std::vector<uint8> stateBytes;
   if (!o.saveState.empty()) {
     tresult r = kResultFalse;
-    const auto bytes = plugin.GetState(&r);
+    stateBytes = plugin.GetState(&r);
     if (r != kResultOk) return Fail("getState failed");
-    if (!WriteFile(o.saveState, bytes)) return Fail("cannot write state file " + o.saveState);
-    std::printf("state: %zu bytes -> %s\n", bytes.size(), o.saveState.c_str());
+    if (std::string failure = WriteState(stateFile, stateBytes); !failure.empty()) return Fail(failure);
   }
   if (!o.out.empty()) {
-    if (!thumpkinhost::WriteFloatWav(o.out, channels, o.rate, &error)) return Fail(error);
-    float peak = 0.f;
-    for (const auto& c : channels)
-      for (float s : c) peak = std::max(peak, std::abs(s));
+    if (!wav.Complete()) return Fail("cannot write " + o.out);
+    if (std::string failure = wavFile.Close(); !failure.empty()) return Fail(failure);
+  }
+  // Everything is written: only now do the outputs take their names.
+  for (OutputFile* file : {&stateFile, &wavFile}) {
+    if (std::string failure = file->Commit(); !failure.empty()) return Fail(failure);
+  }
+  if (!o.saveState.empty()) std::printf("state: %zu bytes -> %s\n", stateBytes.size(), o.saveState.c_str());
+  if (!o.out.empty()) {
     std::printf("rendered note %d velocity %.2f, %.2f s at %d Hz, peak %.4f -> %s\n", o.note, o.velocity, o.seconds,
                 o.rate, peak, o.out.c_str());
   }

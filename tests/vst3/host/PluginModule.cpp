@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
+
+#include "tests/vst3/host/ElfCheck.h"
 
 namespace vst3host {
 
@@ -26,9 +29,9 @@ bool PluginModule::Load(const std::string& bundleOrLibrary) {
   Unload();
   mError.clear();
   mLibraryPath = LibraryPathOf(bundleOrLibrary);
-  struct stat st {};
-  if (stat(mLibraryPath.c_str(), &st) != 0) {
-    mError = "no plug-in library at " + mLibraryPath;
+  // A library cut short would be mapped anyway and fault on first touch.
+  if (std::string why = CheckLoadableLibrary(mLibraryPath); !why.empty()) {
+    mError = std::move(why);
     return false;
   }
   mHandle = dlopen(mLibraryPath.c_str(), RTLD_LAZY | RTLD_LOCAL);

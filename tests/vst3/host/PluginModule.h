@@ -30,6 +30,8 @@ class PluginModule {
   ~PluginModule() { Unload(); }
 
   // Accepts "Name.vst3" (the bundle directory) or a path to the .so itself.
+  // The file is checked against its program headers first (ElfCheck.h), so a
+  // truncated library is refused instead of crashing the host.
   // On failure returns false and sets error().
   bool Load(const std::string& bundleOrLibrary);
   void Unload();

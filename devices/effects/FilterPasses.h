@@ -1,0 +1,43 @@
+// The filter device's processing: one cookbook section, designed anew for
+// every sample from the frequency, Q and gain lanes, run `order` times
+// forwards over the whole signal and `order` times backwards, so the signal
+// gets the section's magnitude to the power 2 x order and no phase shift.
+// Thread: any (pure; the render worker runs it). Owns nothing.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "devices/effects/EffectLane.h"
+#include "devices/effects/FilterBiquad.h"
+
+namespace VELMOR {
+
+struct FilterPassSettings {
+  int type = 0;   // FilterType; a lane's curve never changes it
+  int order = 1;  // passes each way; 0 or less leaves the signal unchanged
+  double sampleRate = 44100.0;
+  FilterKeyAxis axis;
+};
+
+// The per-sample lists and coefficients of one render. The caller keeps it
+// from render to render, so that its lists keep their memory.
+struct FilterScratch {
+  std::vector<double> hz, q, gain;
+  std::vector<double> b0, b1, b2, a1, a2;  // one row per sample, or one for all
+};
+
+// The lane's per-sample values over n samples into `values`. A lane with a
+// curve is stretched over all n samples (ResampleMonotone of its table); a
+// missing lane gives the fallback.
+void FilterLaneValues(const EffectLane* lane, size_t n, double fallback, std::vector<double>& values);
+
+// Filters both channels, resized to n, in place. `frequency` holds keyboard
+// positions (0..1; missing: 0 Hz), `q` 0.1..10 (missing: 0.1), `gain` dB
+// -24..24 (missing: -24). Frequencies are held below 0.49 fs, where the
+// section is stable.
+void FilterChannels(std::vector<double>& left, std::vector<double>& right, size_t n, const EffectLane* frequency,
+                    const EffectLane* q, const EffectLane* gain, const FilterPassSettings& settings,
+                    FilterScratch& scratch);
+
+}  // namespace VELMOR

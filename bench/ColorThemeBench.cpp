@@ -12,6 +12,13 @@
 
 namespace {
 
+// A colour manager with the default skin set up.
+struct DefaultSkin {
+  DefaultSkin() { VELMOR::SetupSkinColors(manager, members); }
+  VELMOR::SkinColors members;
+  VELMOR::ColorManager manager{nullptr};
+};
+
 void BM_SkinSetup(benchmark::State& state) {
   VELMOR::ColorManager manager(nullptr);
   VELMOR::SkinColors members;
@@ -23,29 +30,23 @@ void BM_SkinSetup(benchmark::State& state) {
 BENCHMARK(BM_SkinSetup)->Unit(benchmark::kMillisecond);
 
 void BM_EvaluateDefaultSkin(benchmark::State& state) {
-  VELMOR::ColorManager manager(nullptr);
-  VELMOR::SkinColors members;
-  VELMOR::SetupSkinColors(manager, members);
+  DefaultSkin skin;
   for (auto _ : state) {
-    manager.EvaluateOutputs();
-    benchmark::DoNotOptimize(members.Members.data());
+    skin.manager.EvaluateOutputs();
+    benchmark::DoNotOptimize(skin.members.Members.data());
   }
 }
 BENCHMARK(BM_EvaluateDefaultSkin)->Unit(benchmark::kMicrosecond);
 
 void BM_ExportDefaultTheme(benchmark::State& state) {
-  VELMOR::ColorManager manager(nullptr);
-  VELMOR::SkinColors members;
-  VELMOR::SetupSkinColors(manager, members);
-  for (auto _ : state) benchmark::DoNotOptimize(manager.ExportTheme());
+  DefaultSkin skin;
+  for (auto _ : state) benchmark::DoNotOptimize(skin.manager.ExportTheme());
 }
 BENCHMARK(BM_ExportDefaultTheme)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseDefaultTheme(benchmark::State& state) {
-  VELMOR::ColorManager manager(nullptr);
-  VELMOR::SkinColors members;
-  VELMOR::SetupSkinColors(manager, members);
-  const std::string text = manager.CurrentThemeText;
+  DefaultSkin skin;
+  const std::string text = skin.manager.CurrentThemeText;
   for (auto _ : state) {
     VELMOR::ColorTheme theme;
     theme.Parse(text);
@@ -56,10 +57,8 @@ void BM_ParseDefaultTheme(benchmark::State& state) {
 BENCHMARK(BM_ParseDefaultTheme)->Unit(benchmark::kMicrosecond);
 
 void BM_ResetToDefaultTheme(benchmark::State& state) {
-  VELMOR::ColorManager manager(nullptr);
-  VELMOR::SkinColors members;
-  VELMOR::SetupSkinColors(manager, members);
-  for (auto _ : state) manager.ResetTheme();
+  DefaultSkin skin;
+  for (auto _ : state) skin.manager.ResetTheme();
 }
 BENCHMARK(BM_ResetToDefaultTheme)->Unit(benchmark::kMillisecond);
 

@@ -165,6 +165,9 @@ class ColorManager {
  private:
   // The theme folder, created; empty when there is none or it can't be made.
   std::string StartingFolder();
+  // The file the user picks in the editor's save (1) or open (0) dialog,
+  // started in the theme folder; empty when cancelled or without an editor.
+  std::string AskForThemeFile(int action);
   void SaveThemeAs();
   void LoadThemeFile();
   void AddExampleGraph();

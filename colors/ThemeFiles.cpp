@@ -53,13 +53,17 @@ std::string ColorManager::StartingFolder() {
   return folder;
 }
 
-void ColorManager::SaveThemeAs() {
+std::string ColorManager::AskForThemeFile(int action) {
   ikit::igfx::IGfx* g = mHub != nullptr ? mHub->Graphics() : nullptr;
-  if (g == nullptr) return;
+  if (g == nullptr) return {};
   HeapString file("");
   HeapString folder(StartingFolder().c_str());
-  g->PromptForFile(file, folder, kThemeDialogSave, SkinName.c_str());
-  std::string name = file.Get();
+  g->PromptForFile(file, folder, action, SkinName.c_str());
+  return file.Get();
+}
+
+void ColorManager::SaveThemeAs() {
+  std::string name = AskForThemeFile(kThemeDialogSave);
   if (name.empty()) return;
   const std::string extension = "." + SkinName;
   if (name.size() < extension.size() || name.find(extension) == std::string::npos) name += extension;
@@ -67,12 +71,7 @@ void ColorManager::SaveThemeAs() {
 }
 
 void ColorManager::LoadThemeFile() {
-  ikit::igfx::IGfx* g = mHub != nullptr ? mHub->Graphics() : nullptr;
-  if (g == nullptr) return;
-  HeapString file("");
-  HeapString folder(StartingFolder().c_str());
-  g->PromptForFile(file, folder, kThemeDialogOpen, SkinName.c_str());
-  const std::string name = file.Get();
+  const std::string name = AskForThemeFile(kThemeDialogOpen);
   if (name.empty()) return;
   const std::string text = ReadFileUntil(Utf8ToPath(name));
   if (text.empty()) return;

@@ -1,4 +1,4 @@
-// Thread: see EQBandModel.h.
+// Thread: ui for the shown editor's model; a processing copy as EQBandModel.h says.
 #include "eq/EQBandModel.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Thread: see FixedDataFFT.h.
+// Thread: render (the owner sets the engine up on ui at sync).
 #include "eq/FixedDataFFT.h"
 
 #include <algorithm>

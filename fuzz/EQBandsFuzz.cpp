@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (double v : d)
       if (!std::isfinite(v)) std::abort();
     if (d[kQ] < kMinQ || d[kQ] > kMaxQ || d[kOrder] < kMinOrder || d[kOrder] > kMaxOrder) std::abort();
-    if (d[kType] < 0.0 || d[kType] > Peaking) std::abort();
+    if (d[kType] < 0.0 || d[kType] > double(Peaking)) std::abort();
   }
   model.UpdateResponse();
   for (double v : model.Response)

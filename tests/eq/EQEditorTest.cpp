@@ -211,6 +211,15 @@ TEST_F(EQEditorTest, PressOutsideAnyBandChangesNothing) {
   eq.Chain.Hovered = nullptr;
   eq.Chain.Selection.clear();
   const std::string before = eq.Chain.ChainToString();
+  // Hovering shows the panel for the pointer's frequency and gain only.
+  eq.FreqBridge.Plane.Hovered = true;
+  eq.FreqBridge.Plane.X = 600.f;
+  eq.FreqBridge.Plane.Y = 200.f;
+  eq.UpdateReadoutRect();
+  EXPECT_TRUE(eq.HoverOnly);
+  EXPECT_GT(eq.ReadoutRect.W(), 0.f);
+  const IRECT row = eq.GetReadoutRowRect(2);
+  EXPECT_FALSE(eq.OnReadoutDown(row.MW(), row.MH(), kLeft));
   EXPECT_FALSE(eq.OnReadoutDown(600.f, 200.f, kLeft));
   EXPECT_FALSE(eq.OnReadoutUp(600.f, 200.f, kLeft));
   EXPECT_EQ(eq.Chain.ChainToString(), before);

@@ -1,4 +1,4 @@
-// The sampler's signal core. Thread: see SamplerRender.h.
+// The sampler's signal core. Thread: render (see SamplerRender.h).
 #include "devices/generators/SamplerRender.h"
 
 #include <algorithm>

@@ -30,9 +30,11 @@ std::mutex& PlannerMutex()
 PlanPair PlansFor(int size)
 {
   std::lock_guard<std::mutex> lock(PlannerMutex());
-  static std::map<int, PlanPair> cache;
-  auto it = cache.find(size);
-  if (it != cache.end())
+  // Never destroyed: the plans stay reachable through it until the process
+  // ends (a map destroyed at exit would leave them behind unreferenced).
+  static auto* const cache = new std::map<int, PlanPair>();
+  auto it = cache->find(size);
+  if (it != cache->end())
     return it->second;
   // Planning with FFTW_ESTIMATE never touches the arrays' contents; the
   // arrays only give the alignment that every ComplexBlock shares.
@@ -45,7 +47,7 @@ PlanPair PlansFor(int size)
   fftw_free(out);
   if (!p.forward || !p.inverse)
     throw std::bad_alloc();
-  cache.emplace(size, p);
+  cache->emplace(size, p);
   return p;
 }
 

@@ -70,6 +70,13 @@ size_t SaveState::QueuedCount() const {
   return LoadQueue.size();
 }
 
+bool SaveState::NewestQueued(std::string& out) const {
+  std::lock_guard<std::mutex> lock(mQueueLock);
+  if (LoadQueue.empty()) return false;
+  out = LoadQueue.back();
+  return true;
+}
+
 std::deque<std::string> SaveState::QueuedTexts() const {
   std::lock_guard<std::mutex> lock(mQueueLock);
   return LoadQueue;

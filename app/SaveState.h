@@ -45,6 +45,8 @@ class SaveState {
   // (ui thread, once per idle tick).
   bool TakeQueued();
   size_t QueuedCount() const;
+  // The newest queued text into `out`; false (out unchanged) when none waits.
+  bool NewestQueued(std::string& out) const;
   // A copy of the queued texts, oldest first (tests and diagnostics).
   std::deque<std::string> QueuedTexts() const;
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/InitialPreset.h"
 #include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
 #include "graphics/IGfxEditorDelegate.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
@@ -36,14 +38,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
 
-  if (api != nullptr && api->NParams() >= kNumParams) {
-    api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
-    api->ParamAt(kVelocitySensitivity)->InitAsPercent();
-    const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
-    for (int i = 0; i < 4; ++i)
-      api->ParamAt(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
-    mApiName = api->GetApiName();
-  }
+  Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
+  InitParams(api);
   if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
 
   mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
@@ -63,13 +59,35 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   switchLinks.WTD = &WTD;
   TableSwitch.Construct(&mHub, std::move(switchLinks));
 
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
+  State.Library = &Samples;
+  InstallStateHooks();
   STATE.SetOwner(&mHub);
-  STATE.SaveFunc = [this] { STATE.Text = "<PlugInterface></PlugInterface>"; };
+  // A host thread only copies the finished text; the ui thread rebuilds it
+  // at every commit, load and undo step.
+  // A host text that waits for the idle step is what the plug-in is about
+  // to become: a save before that tick hands it back rather than the old sound.
+  STATE.SaveFunc = [this] {
+    if (!STATE.NewestQueued(STATE.Text)) STATE.Text = HostStateText();
+  };
+  STATE.LoadFunc = [this] { State.ReadHostText(STATE.Text); };
   SAVE.SetOwner(&mHub);
-  SAVE.SaveFunc = [this] { SAVE.Text = "<PlugInterface></PlugInterface>"; };
   // Logs and leaves the path empty when Documents can't take the folder.
   SAVE.SetPath("Velmor", "Thumpkin.Velmor");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
+  SAVE.SaveFunc = [this] { SAVE.Text = State.SaveState(true, true, true, true); };
+  SAVE.LoadFunc = [this] {
+    SampleLibrary::EmptySampleRepair::Instance().Apply(SAVE.Text);
+    State.LoadState(SAVE.Text, true);
+    State.CommitState();
+  };
+
+  // The first undo entry; the first idle tick loads the initial sound unless
+  // the host has queued a state of its own by then.
+  CommitState();
+  ResetToInitRequested = true;
   mConstructed.store(true);
+  Logger::Log("[Thumpkin] END OF CONSTRUCTOR");
 }
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }
@@ -88,9 +106,20 @@ void VelmorThumpkin::OnIdle() {
   WTD.processor.Process();
   CDC->processor.Process();
   if (CDC->GetUserInteracted()) CDC->processor.RequestRender();
-  if (STATE.TakeQueued()) {
+  if (ResetToInitRequested) {
+    ResetToInitRequested = false;
+    // A state the host delivered first wins; it is taken on the next tick.
+    if (STATE.QueuedCount() == 0) {
+      Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
+      ResetToInit();
+    }
+  } else if (STATE.TakeQueued()) {
     Logger::Log("[STATE] loaded");
-    if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
+    STATE.LoadFunc();
+  }
+  if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
+  if (mEnvelopeChanged.exchange(false)) {
+    // The envelope's knobs and curve follow here once the envelope's editor exists.
   }
   // Tuning tasks wait until the audio side has seen the host's time information.
   if (mHub.Sync != nullptr && mHub.Sync->HasTimeInfo()) {
@@ -108,18 +137,34 @@ void VelmorThumpkin::OnHostParamChange(int paramIdx) {
   if (!mConstructed.load() || paramIdx < 0 || paramIdx >= kNumParams || mHub.API == nullptr) return;
   const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
   if (param == nullptr) return;
-  const double value = param->Value();
+  // Any thread (the audio thread for host automation): only atomics are
+  // written here; planes, knobs and curves follow on the idle step.
   switch (paramIdx) {
     case kGain:
-      mGainDb.store(value);
+      mGainDb.store(std::clamp(param->Value(), -20.0, 10.0));
       mGainChanged.store(true);
       break;
     case kVelocitySensitivity:
-      mHub.Midi->VelocityScale = static_cast<float>(value / 100.0);
+      if (mVelocityLoaded.exchange(false)) {
+        // The host's echo of an older value: the loaded one stays and is
+        // sent again on the next idle tick.
+        mVelocityHold.store(true);
+      } else if (!mVelocityHold.load()) {
+        mVelocityPercent.store(std::clamp(param->Value(), 0.0, 100.0));
+      }
+      mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
       break;
-    default:
-      mEnvelope[paramIdx - kAttack].store(value);
+    default: {
+      mEnvelope[paramIdx - kAttack].store(param->Value());
+      double n[4];
+      for (int i = 0; i < 4; ++i) {
+        const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+        n[i] = stage != nullptr ? stage->GetNormalizedValue() : 0.0;
+      }
+      EnvelopeDsp.SetADSR(n[0], n[1], n[2], n[3]);
+      mEnvelopeChanged.store(true);
       break;
+    }
   }
 }
 

@@ -21,12 +21,18 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
 
+#include "app/NoteEnvelopeDsp.h"
+#include "app/PlugState.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
+#include "samples/SampleLibrary.h"
 #include "skin/SkinTable.h"
 #include "wavetables/WaveTableSwitch.h"
 #include "widgets/StateHistory.h"
@@ -85,9 +91,26 @@ class VelmorThumpkin {
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
 
+  // Forgets the three compare slots and loads the built-in initial sound
+  // (global settings stay).
+  void ResetToInit();
+  // The plug-in state into a compare slot (-1: the active one) and its undo
+  // history; the host is told.
+  void CommitState(int slot = -1) { State.CommitState(slot); }
+  // The host state text as of the last commit, load or undo step (any
+  // thread: a copy taken under a lock, so a host thread never reads what the
+  // user-interface thread edits).
+  std::string HostStateText() const;
+  // Velocity sensitivity in whole percent, sent to the host as parameter 1;
+  // a stale host echo of parameter 1 is then ignored once.
+  void SetVelocitySensitivity(int percent);
+  // The gain (dB, clamped to -20..10) to the host as parameter 0.
+  void SendGainToHost();
+
   bool IsConstructed() const { return mConstructed.load(); }
   double GetGainDb() const { return mGainDb.load(); }
   double GetEnvelopeStage(int stage) const { return mEnvelope[stage].load(); }
+  double GetVelocityPercent() const { return mVelocityPercent.load(); }
   int TransportStops() const { return mTransportStops.load(); }
 
   std::atomic<bool> mConstructed{false};
@@ -110,6 +133,14 @@ class VelmorThumpkin {
   WaveTableSwitch TableSwitch;
   std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side
   bool NewRender = false;                  // raised after each main-chain result (ui)
+  SampleLibrary Samples;                   // every sample the sounds use, saved with the state
+  // The plug-in state text, the settings record, the compare slots and undo.
+  PlugState State;
+  NoteEnvelopeDsp EnvelopeDsp;  // the note envelope's audio part
+  bool ResetToInitRequested = false;
+  // The note envelope's "BezierChain" as last read, written back unchanged
+  // until the envelope's editor owns the curve.
+  std::string EnvelopeCurveText;
 
  private:
   // The hub's members in their construction order.
@@ -118,11 +149,23 @@ class VelmorThumpkin {
   // The editor steps of the idle tick: the finished cursor animation, the
   // attach once its timeout expired, the forgetting of a closed editor.
   void EditorIdle();
+  void InitParams(ikit::IKitAPIBase* api);
+  void InstallStateHooks();
+  // Side effects of one global setting just read into State.Settings.
+  void ApplySetting(std::string_view key);
+  void RefreshHostText();
 
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   std::atomic<double> mGainDb{0.0};
   std::atomic<bool> mGainChanged{false};
-  std::atomic<double> mEnvelope[4] = {10.0, 10.0, 75.0, 10.0};  // attack, decay, sustain, release (%)
+  // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
+  std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};
+  std::atomic<bool> mEnvelopeChanged{false};  // knobs and curve follow on the idle step
+  std::atomic<double> mVelocityPercent{0.0};
+  std::atomic<bool> mVelocityLoaded{false};
+  std::atomic<bool> mVelocityHold{false};
+  mutable std::mutex mHostTextLock;  // guards mHostText
+  std::string mHostText;
   std::function<void()> mOnTransportStop;
   std::atomic<int> mTransportStops{0};
   const char* mApiName = "";

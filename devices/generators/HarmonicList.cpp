@@ -44,6 +44,20 @@ void HarmonicList::StringToHarmonics(std::string_view text) {
   Replace(std::move(read));
 }
 
+void HarmonicList::ReadHarmonicsElement(std::string_view content) {
+  const StorageItem root = StorageProcessor::Process(content);
+  for (const auto& child : root.children) {
+    if (child->BareName() == "Hrmo") {
+      StringToHarmonics(content);
+      return;
+    }
+  }
+  std::vector<Harmonic> entries = DefaultHarmonics();
+  const std::vector<double> numbers = ExtractNumbers(content);
+  for (size_t i = 0; i < entries.size() && i + 1 < numbers.size(); ++i) entries[i].amplitude = numbers[i + 1];
+  mEntries = std::move(entries);
+}
+
 bool HarmonicList::CopyToClipboard() const {
   return !CopyTextAsPrivateClipboardFile(Tag("Harmonics", HarmonicsToString()), kHarmonicsFileExtension).empty();
 }

@@ -44,6 +44,12 @@ class HarmonicList {
   // cents reads as 0, an element without a number is skipped, further
   // numbers are ignored). Nothing found gives the default list.
   void StringToHarmonics(std::string_view text);
+  // The content of an oscillator's "Harmonics" element: "Hrmo" elements
+  // when it holds any; otherwise (older texts) its numbers, of which the
+  // first is a count and is skipped and number i + 1 becomes the amplitude
+  // of default entry i (further numbers are ignored, cents keep their
+  // defaults).
+  void ReadHarmonicsElement(std::string_view content);
 
   // Writes the list as a new harmonics file into the private temporary
   // folder and puts it on the clipboard. False when no file could be made.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/NumericHelpers.h"
 #include "foundation/StringUtils.h"
@@ -118,37 +119,68 @@ void SampleModifier::SetSpeed(double percent) {
   Changed = true;
 }
 
+namespace {
+
+// The source range of a channel as Apply cuts it: [begin, end).
+std::pair<size_t, size_t> CutRange(const SampleModifier& mod, size_t length) noexcept {
+  const size_t end = RoundedCount(std::min(static_cast<double>(length), mod.SourceEnd), length);
+  const size_t begin = RoundedCount(std::max(mod.SourceStart, 0.0), end);
+  return {begin, end};
+}
+
+// Far beyond any length a caller asks for, still exact as a double.
+constexpr size_t kLongestModified = size_t{1} << 52;
+
+}  // namespace
+
+size_t SampleModifier::ModifiedLength(const SampleModifier* modifier, size_t channelLength) noexcept {
+  if (modifier == nullptr) return channelLength;
+  const auto [begin, end] = CutRange(*modifier, channelLength);
+  const double wanted = std::round((modifier->SourceEnd - modifier->SourceStart) * modifier->Factor);
+  if (begin >= end || !(wanted >= 1.0)) return 0;
+  return RoundedCount(wanted, kLongestModified);
+}
+
 std::vector<double> SampleModifier::Apply(const SampleModifier* modifier, std::vector<double> channel,
                                           size_t maxLength) {
   if (modifier == nullptr) return channel;
+  return ApplyRange(modifier, channel, 0, maxLength);
+}
+
+std::vector<double> SampleModifier::ApplyRange(const SampleModifier* modifier, const std::vector<double>& channel,
+                                               size_t first, size_t count) {
+  if (modifier == nullptr) {
+    const size_t from = std::min(first, channel.size());
+    const size_t to = from + std::min(count, channel.size() - from);
+    return {channel.begin() + static_cast<std::ptrdiff_t>(from), channel.begin() + static_cast<std::ptrdiff_t>(to)};
+  }
   const SampleModifier& mod = *modifier;
+  const size_t total = ModifiedLength(modifier, channel.size());
+  if (first >= total || count == 0) return {};
+  count = std::min(count, total - first);
 
-  const size_t keep = RoundedCount(std::min(static_cast<double>(channel.size()), mod.SourceEnd), channel.size());
-  channel.resize(keep);
-  const size_t drop = RoundedCount(std::max(mod.SourceStart, 0.0), channel.size());
-  channel.erase(channel.begin(), channel.begin() + static_cast<std::ptrdiff_t>(drop));
-
+  const auto [begin, end] = CutRange(mod, channel.size());
+  const double* cut = channel.data() + begin;
+  const size_t m = end - begin;
   const double wanted = std::round((mod.SourceEnd - mod.SourceStart) * mod.Factor);
-  if (channel.empty() || !(wanted >= 1.0) || maxLength == 0) return {};
-  const size_t count = RoundedCount(wanted, maxLength);
 
   std::vector<double> result;
-  const size_t m = channel.size();
   if (m == 1 || wanted == 1.0) {
     // One value left, or one value wanted: the first cut value stands for all.
-    result.assign(count, channel[0]);
+    result.assign(count, cut[0]);
   } else {
     result.resize(count);
     const double last = static_cast<double>(m - 1);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = first + k;
       // In this order the last position is exactly the last value.
       const double p = static_cast<double>(i) / (wanted - 1.0) * last;
       const size_t j = std::min(m - 2, static_cast<size_t>(p));
-      const double y1 = channel[j];
-      const double y2 = channel[j + 1];
-      const double y0 = j > 0 ? channel[j - 1] : 2.0 * channel[0] - channel[1];
-      const double y3 = j + 2 < m ? channel[j + 2] : 2.0 * channel[m - 1] - channel[m - 2];
-      result[i] = MonotoneCubic(y0, y1, y2, y3, p - static_cast<double>(j));
+      const double y1 = cut[j];
+      const double y2 = cut[j + 1];
+      const double y0 = j > 0 ? cut[j - 1] : 2.0 * cut[0] - cut[1];
+      const double y3 = j + 2 < m ? cut[j + 2] : 2.0 * cut[m - 1] - cut[m - 2];
+      result[k] = MonotoneCubic(y0, y1, y2, y3, p - static_cast<double>(j));
     }
   }
   if (mod.InvertPhase) {

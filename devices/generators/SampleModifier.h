@@ -66,6 +66,14 @@ struct SampleModifier {
   // placed before the kick's start, the part that falls before it). With no
   // modifier the channel comes back unchanged.
   static std::vector<double> Apply(const SampleModifier* modifier, std::vector<double> channel, size_t maxLength);
+  // The length Apply gives a channel of `channelLength` values when nothing
+  // caps it: 0 when the cut leaves nothing or less than one value is wanted.
+  // Held below 2^52.
+  static size_t ModifiedLength(const SampleModifier* modifier, size_t channelLength) noexcept;
+  // Values first ... first + count - 1 of that uncapped result (fewer at its
+  // end), each equal to the value Apply makes there; only these are made.
+  static std::vector<double> ApplyRange(const SampleModifier* modifier, const std::vector<double>& channel,
+                                        size_t first, size_t count);
 };
 
 }  // namespace VELMOR

@@ -58,6 +58,7 @@ TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheD
 
 TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
   Plugin p;
+  p.main.OnIdle();  // the first tick loads the initial sound
   auto& chain = *p.main.CDC;
   auto device = AddSource(chain, 0.5);
   const int playing = chain.processor.PlayingSlot();
@@ -78,6 +79,7 @@ TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAud
 
 TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
   auto p = std::make_unique<Plugin>();
+  p->main.OnIdle();  // the first tick loads the initial sound
   auto& chain = *p->main.CDC;
   auto device = AddSource(chain, 0.25);
   chain.SignalLength = 48000 * 4;

@@ -20,7 +20,8 @@ TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   Plugin p;
   EXPECT_TRUE(p.main.IsConstructed());
   const char* names[] = {"Gain", "Velocity Sensitivity", "Attack", "Decay", "Sustain", "Release"};
-  const double defaults[] = {0, 0, 10, 10, 75, 10};
+  // The envelope stages publish the knobs' defaults.
+  const double defaults[] = {0, 0, 10, 50, 80, 20};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_STREQ(p.ParamAt(i)->GetName(), names[i]);
@@ -69,17 +70,28 @@ TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
   EXPECT_EQ(out[0], 0.0);
 }
 
-TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTick) {
+TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTickAfterTheDroppedReset) {
   Plugin p;
-  p.main.STATE.QueueText("first");
-  p.main.STATE.QueueText("second");
+  p.main.STATE.QueueText("<CompareSlot>1</CompareSlot>");
+  p.main.STATE.QueueText("<CompareSlot>2</CompareSlot>");
+  EXPECT_TRUE(p.main.ResetToInitRequested);
+  p.main.OnIdle();  // a queued host text wins over the initial sound
+  EXPECT_FALSE(p.main.ResetToInitRequested);
+  EXPECT_EQ(p.main.STATE.QueuedCount(), 2u);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.STATE.Text, "first");
-  EXPECT_EQ(p.informed.size(), 6u);
+  EXPECT_EQ(p.main.State.ActiveSlot, 1);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.STATE.Text, "second");
+  EXPECT_EQ(p.main.State.ActiveSlot, 2);
+  EXPECT_EQ(p.main.STATE.QueuedCount(), 0u);
+}
+
+TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
+  Plugin p;
+  p.main.State.SlotTexts[1] = "B";
   p.main.OnIdle();
-  EXPECT_EQ(p.informed.size(), 12u);
+  EXPECT_FALSE(p.main.ResetToInitRequested);
+  EXPECT_EQ(p.main.State.SlotTexts[1], "") << "the reset forgets the compare slots";
+  EXPECT_NE(p.main.State.SlotTexts[0], "") << "the first load is committed to the active slot";
 }
 
 TEST(VelmorThumpkinTest, TuningTasksRunOnceTheAudioSideHasTimeInformation) {
@@ -128,7 +140,8 @@ TEST(VelmorThumpkinTest, TheTransportStopCallbackIsRegistered) {
 TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {
   // The host state's top-level elements in order; the list grows as the main
   // object saves more of itself.
-  const std::vector<std::string> expected = {"PlugInterface"};
+  const std::vector<std::string> expected = {"CompareSlot", "SampleLibrary", "StateA",
+                                             "StateB",      "StateC",        "PlugInterface"};
   Plugin p;
   p.main.STATE.Text.clear();
   p.main.STATE.SaveFunc();

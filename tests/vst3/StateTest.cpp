@@ -1,8 +1,11 @@
 // The host state chunk through getState/setState: round trip, edge cases of
 // the length field, short chunks, failing streams, independence of instances.
 // Thread: ui (the test's main thread plays the host's).
+#include <cmath>
 #include <cstring>
 
+#include "foundation/StringUtils.h"
+#include "samples/SampleLibrary.h"
 #include "tests/vst3/Vst3TestSupport.h"
 
 namespace {
@@ -36,7 +39,8 @@ std::vector<double> Values(const std::vector<uint8>& chunk) {
   return v;
 }
 
-const std::vector<double> kDefaults = {0.0, 0.0, 10.0, 10.0, 75.0, 10.0};
+// The envelope stages publish the knobs' defaults.
+const std::vector<double> kDefaults = {0.0, 0.0, 10.0, 50.0, 80.0, 20.0};
 
 TEST(Vst3State, GetStateThenSetStateRoundTripsByteForByte) {
   auto a = MakeInstance();
@@ -64,6 +68,43 @@ TEST(Vst3State, GetStateThenSetStateRoundTripsByteForByte) {
   EXPECT_EQ(bypassA, bypassB);
 }
 
+std::string TextOf(const std::vector<uint8>& chunk) {
+  int32_t length = 0;
+  std::memcpy(&length, chunk.data(), 4);
+  return std::string(reinterpret_cast<const char*>(chunk.data()) + 4, static_cast<size_t>(length));
+}
+
+// Lets the bundle's idle timer run until `done` (at most a few seconds).
+template <class Done>
+bool IdleUntil(Done done) {
+  for (int i = 0; i < 100 && !done(); ++i) StandInDisplay()->Pump(50);
+  return done();
+}
+
+TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
+  // One second of a decaying sine that only compare slot B refers to.
+  std::vector<double> kick(48000);
+  for (size_t i = 0; i < kick.size(); ++i) kick[i] = std::sin(0.01 * i) * std::exp(-0.0002 * i);
+  VELMOR::SampleLibrary library;
+  const auto* sample = library.AddSampleData("kick", 48000.0, kick, {});
+  const std::string text = VELMOR::Tag("CompareSlot", "0") + library.LibraryToString() +
+                           VELMOR::Tag("StateB", VELMOR::Tag("Ref", sample->UniqueID));
+  auto a = MakeInstance();
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->SetState(Chunk(static_cast<int32_t>(text.size()), text, kDefaults, 0)), kResultOk);
+  EXPECT_EQ(TextOf(a->GetState()), text) << "a save before the idle step hands back the waiting text";
+  ASSERT_TRUE(IdleUntil([&] { return TextOf(a->GetState()).find("<StateA><WorkPreset>") != std::string::npos; }))
+      << "the idle step applied the text and committed slot A";
+  const std::vector<uint8> first = a->GetState();
+  EXPECT_NE(TextOf(first).find(sample->UniqueID + "</UniqueID>"), std::string::npos) << "the sample is kept";
+
+  auto b = MakeInstance();
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->SetState(first), kResultOk);
+  StandInDisplay()->Pump(300);
+  EXPECT_EQ(b->GetState(), first);
+}
+
 TEST(Vst3State, ChunkEdgeCases) {
   const struct {
     const char* name;
@@ -76,7 +117,7 @@ TEST(Vst3State, ChunkEdgeCases) {
       {"negative L changes nothing", Chunk(-8, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
       {"most negative L changes nothing", Chunk(INT32_MIN, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
       {"largest L changes nothing", Chunk(INT32_MAX, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
-      {"three values only", Chunk(0, "", {-6, 50, 1}), kResultFalse, {-6, 50, 1, 10, 75, 10}},
+      {"three values only", Chunk(0, "", {-6, 50, 1}), kResultFalse, {-6, 50, 1, 50, 80, 20}},
       {"bypass missing", Chunk(0, "", {-6, 50, 1, 2, 3, 4}), kResultFalse, {-6, 50, 1, 2, 3, 4}},
       {"too short for a length", std::vector<uint8>{1, 0}, kResultFalse, kDefaults},
       {"empty chunk", std::vector<uint8>{}, kResultFalse, kDefaults},

@@ -194,3 +194,36 @@ TEST_F(HarmonicsFileTest, PasteWithoutAHarmonicsFileChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HarmonicListTest, AnOscillatorsElementReadsOlderBareNumbers) {
+  using VELMOR::Harmonic;
+  using VELMOR::HarmonicList;
+  const std::vector<Harmonic> defaults = HarmonicList::DefaultHarmonics();
+  std::vector<Harmonic> twoSet = defaults;
+  twoSet[0].amplitude = 1.0;
+  twoSet[1].amplitude = 0.5;
+  std::vector<Harmonic> allSet = defaults;
+  for (size_t i = 0; i < allSet.size(); ++i) allSet[i].amplitude = static_cast<double>(i + 1);
+  struct Row {
+    const char* name;
+    const char* content;
+    std::vector<Harmonic> expected;
+  } rows[] = {
+      {"the count is skipped", "8, 1, 0.5", twoSet},
+      {"further numbers are ignored", "9 1 2 3 4 5 6 7 8 9 10", allSet},
+      {"no numbers give the defaults", "none", defaults},
+      {"the count alone gives the defaults", "8", defaults},
+      {"Hrmo elements win", "<Hrmo>0.5|700</Hrmo> 3 4 5", {{0.5, 700}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HarmonicList list;
+    list.Entries() = {{0.123, 4.5}};
+    list.ReadHarmonicsElement(row.content);
+    EXPECT_EQ(list.Entries(), row.expected);
+  }
+}
+
+}  // namespace

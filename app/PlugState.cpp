@@ -1,0 +1,537 @@
+// The plug-in state text: writer, reader, older layout, compare slots, undo
+// and the host state text.
+// Thread: ui.
+#include "app/PlugState.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "foundation/Logger.h"
+#include "foundation/PitchText.h"
+#include "foundation/StringUtils.h"
+#include "samples/SampleLibrary.h"
+
+namespace VELMOR {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The content of a direct child as a finite number; none when the key is
+// missing, empty or not a finite number.
+std::optional<double> Number(const StorageItem& root, std::string_view text, std::string_view key) {
+  const StorageItem* item = root.Find(key);
+  if (item == nullptr) return std::nullopt;
+  const double v = item->GetFiniteDouble(text, kNaN);
+  if (std::isnan(v)) return std::nullopt;
+  return v;
+}
+
+// Truncated towards zero into [lo, hi].
+int ToInt(double v, int lo, int hi) {
+  const double t = std::trunc(v);
+  if (t <= static_cast<double>(lo)) return lo;
+  if (t >= static_cast<double>(hi)) return hi;
+  return static_cast<int>(t);
+}
+
+std::string PathText(const std::string& path) { return WorkPreset::PathToText(path); }
+
+const char* SlotKey(int slot) {
+  static const char* const keys[] = {"StateA", "StateB", "StateC"};
+  return keys[slot];
+}
+
+}  // namespace
+
+const std::array<const char*, 28>& PlugState::SettingsKeys() {
+  static const std::array<const char*, 28> keys = {
+      "PresetsRootFolder", "PresetsCurrentFolder", "PlayPresetOnClick", "LoadFactoryPresets",
+      "MenuIsPinned", "InvertZoom", "MouseWheelZoom", "MouseWheelZoomSpeed", "DefaultSampleBrowserPath",
+      "DefaultSampleLengthAdaption", "ChanSelect", "ShowScale", "ShowGrid", "AutomaticScaling", "GridSize",
+      "ConcertPitch", "UIScaling", "ShowToolTips", "KeySnap", "PlugWindowSize",
+      "LoadPlugWindowSizeFromPluginState", "GainAdjust", "Limiter", "Velocity", "ShowFreqLabels", "LabelSize",
+      "LengthMode", "AdvancedOscViews"};
+  return keys;
+}
+
+const std::array<const char*, 27>& PlugState::SettingsReadOrder() {
+  static const std::array<const char*, 27> keys = {
+      "LoadFactoryPresets", "PlayPresetOnClick", "MenuIsPinned", "InvertZoom", "MouseWheelZoom",
+      "MouseWheelZoomSpeed", "DefaultSampleBrowserPath", "DefaultSampleLengthAdaption", "ChanSelect",
+      "StrokeFill", "ShowScale", "ShowGrid", "AutomaticScaling", "GridSize", "ConcertPitch", "UIScaling",
+      "ShowToolTips", "KeySnap", "LoadPlugWindowSizeFromPluginState", "PlugWindowSize", "GainAdjust", "Limiter",
+      "Velocity", "ShowFreqLabels", "LabelSize", "LengthMode", "AdvancedOscViews"};
+  return keys;
+}
+
+PlugState::PlugState() {
+  // The view loop starts at a sixteenth of a bar, in bars.
+  ViewLoop.mText = "1 / 16";
+  ViewLoop.SetFromText(Settings.ConcertPitch);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+std::string PlugState::SaveState(bool settings, bool plugState, bool samples, bool usedOnly) {
+  Logger::Log("[Thumpkin] SaveState()");
+  std::string t;
+  if (settings) {
+    GlobalSettings& s = Settings;
+    hooks.RefreshSettings(s);
+    const std::string factory =
+        std::string(s.FactoryMode != 0 ? "1" : "0") + "|" + (s.FactoryMode == 2 ? "1" : "0");
+    t += Tag("PresetsRootFolder", PathText(s.PresetsRootFolder));
+    t += Tag("PresetsCurrentFolder", PathText(s.PresetsCurrentFolder));
+    t += Tag("PlayPresetOnClick", BoolToString(s.PlayPresetOnClick));
+    t += Tag("LoadFactoryPresets", factory);
+    t += Tag("MenuIsPinned", BoolToString(s.MenuIsPinned));
+    t += Tag("InvertZoom", BoolToString(s.InvertZoom));
+    t += Tag("MouseWheelZoom", BoolToString(s.MouseWheelZoom));
+    t += Tag("MouseWheelZoomSpeed", ToStringFixed<int>(s.MouseWheelZoomSpeed));
+    t += Tag("DefaultSampleBrowserPath", PathText(s.DefaultSampleBrowserPath));
+    t += Tag("DefaultSampleLengthAdaption", ToStringFixed<int>(s.DefaultSampleLengthAdaption));
+    t += Tag("ChanSelect", ToStringFixed<int>(s.ChanSelect));
+    t += Tag("ShowScale", BoolToString(s.ShowScale));
+    t += Tag("ShowGrid", BoolToString(s.ShowGrid));
+    t += Tag("AutomaticScaling", BoolToString(s.AutomaticScaling));
+    t += Tag("GridSize", BreakToString(s.GridSize));
+    t += Tag("ConcertPitch", ToStringFixed<double>(s.ConcertPitch));
+    t += Tag("UIScaling", ToStringFixed<float>(s.UIScaling));
+    t += Tag("ShowToolTips", BoolToString(s.ShowToolTips));
+    t += Tag("KeySnap", BoolToString(s.KeySnap));
+    t += Tag("PlugWindowSize", FixedText(s.WindowWidth, 0, false) + "x" + FixedText(s.WindowHeight, 0, false));
+    t += Tag("LoadPlugWindowSizeFromPluginState", BoolToString(s.LoadPlugWindowSizeFromPluginState));
+    t += Tag("GainAdjust", ToStringFixed<double>(std::pow(10.0, s.GainDb / 20.0)));
+    t += Tag("Limiter", BoolToString(s.Limiter));
+    t += Tag("Velocity", ToStringFixed<double>(s.Velocity));
+    t += Tag("ShowFreqLabels", BoolToString(s.ShowFreqLabels));
+    t += Tag("LabelSize", ToStringFixed<double>(s.LabelSize));
+    t += Tag("LengthMode", BoolToString(s.LengthMode));
+    t += Tag("AdvancedOscViews", BoolToString(s.AdvancedOscViews));
+  }
+  if (plugState) {
+    std::string root = "-";
+    if (hooks.HasOscillator()) {
+      const std::vector<double> notes = hooks.RootNotes();
+      double lowest = std::numeric_limits<double>::infinity();
+      for (double n : notes)
+        if (std::isfinite(n)) lowest = std::min(lowest, n);
+      if (std::isfinite(lowest)) root = NoteNumberToName(lowest, 2);
+    }
+    t += Tag("WorkPreset", Work.ToString());
+    t += Tag("RootNote", root);
+    t += Tag("DrawAdjusterMaster", MasterAdjuster.WriteState());
+    t += Tag("ViewLoopLength", ViewLoop.ToTag());
+    t += Tag("UseGlobalPhase", BoolToString(UseGlobalPhase));
+    t += Tag("GPhaseStartPerc", ToStringFixed<double>(GPhaseStartPerc));
+    t += Tag("GPhaseStartInverted", BoolToString(GPhaseStartInverted));
+    t += Tag("NoteEnvelope", hooks.NoteEnvelopeText());
+    t += hooks.DevicesText();
+    t += Tag("WaveDesignerEditState", hooks.WaveDesignerText());
+    // The view ports are stored as they stand unsplit.
+    const bool split = hooks.SplitMode();
+    if (split) hooks.SetSplitMode(false);
+    t += Tag("CDC-ViewPort", hooks.ViewPortText(0));
+    t += Tag("WTD-ViewPort", hooks.ViewPortText(1));
+    if (split) hooks.SetSplitMode(true);
+  }
+  if (samples) {
+    if (usedOnly) {
+      t += BuildUsedSampleLibrary()->LibraryToString();
+    } else if (Library != nullptr) {
+      t += Library->LibraryToString();
+    } else {
+      t += SampleLibrary().LibraryToString();
+    }
+  }
+  return t;
+}
+
+std::unique_ptr<SampleLibrary> PlugState::BuildUsedSampleLibrary() {
+  auto used = std::make_unique<SampleLibrary>();
+  hooks.CollectUsedSamples(*used);
+  return used;
+}
+
+std::set<std::string> PlugState::CollectKeptSampleIds() {
+  std::set<std::string> ids;
+  const std::unique_ptr<SampleLibrary> used = BuildUsedSampleLibrary();
+  for (const auto& sample : used->Samples) ids.insert(sample->UniqueID);
+  if (Library != nullptr) {
+    for (const auto& sample : Library->Samples) {
+      if (sample->UniqueID.empty()) continue;
+      for (const std::string& slot : SlotTexts) {
+        if (slot.find(sample->UniqueID) != std::string::npos) {
+          ids.insert(sample->UniqueID);
+          break;
+        }
+      }
+    }
+  }
+  return ids;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void PlugState::LoadState(std::string text, bool settings) {
+  mRequest.Text = std::move(text);
+  mRequest.Tree = StorageProcessor::Process(mRequest.Text);
+  mRequest.Settings = settings;
+  mRequest.Plug = true;
+  mRequest.Samples = true;
+  LoadState_Now(mRequest);
+}
+
+void PlugState::LoadState_Now(const LoadRequest& request) {
+  Apply(request.Text, request.Tree, request.Settings, request.Plug, request.Samples);
+}
+
+void PlugState::Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples) {
+  Logger::Log("[Thumpkin] LoadState_Now()");
+  hooks.ResetConversion();
+  LoadPending = true;
+
+  // A preset document loads from its plug-in state.
+  const StorageItem* found = tree.Find("PresetPlugState", true);
+  const StorageItem& root = found != nullptr ? *found : tree;
+
+  if (samples && Library != nullptr) {
+    if (const StorageItem* item = root.Find("SampleLibrary")) Library->StringToLibrary(*item, text);
+  }
+  if (settings) {
+    bool folders = false;
+    if (const StorageItem* item = root.Find("PresetsRootFolder")) {
+      Settings.PresetsRootFolder = WorkPreset::TextToPath(item->GetContent(text));
+      folders = true;
+    }
+    if (const StorageItem* item = root.Find("PresetsCurrentFolder")) {
+      Settings.PresetsCurrentFolder = WorkPreset::TextToPath(item->GetContent(text));
+      folders = true;
+    }
+    if (folders) hooks.PresetFoldersChanged();
+  }
+  if (plug) {
+    // What plays now, to go back to when the text's device tree is refused.
+    const std::string running = SaveState(false, true, false, true);
+    if (!ReadPlugState(root, text)) {
+      Logger::Log("[Thumpkin] LoadState_Now -> device tree refused, the running sound stays");
+      const StorageItem back = StorageProcessor::Process(running);
+      ReadPlugState(back, running);
+    }
+  }
+  if (settings) ReadSettings(root, text);
+
+  hooks.ZoomOptionsChanged();
+  if (CommitAfterFirstLoad) {
+    CommitAfterFirstLoad = false;
+    CommitState();
+  }
+  hooks.InformHost();
+}
+
+std::string PlugState::OlderLayoutDevices(const StorageItem& root, std::string_view text, double& phase,
+                                          bool& inverted) {
+  const auto content = [&](std::string_view key) -> std::optional<std::string> {
+    if (const StorageItem* item = root.Find(key, true)) return item->GetContent(text);
+    return std::nullopt;
+  };
+  bool hadPhase = false;
+  bool hadInverted = false;
+  if (const StorageItem* item = root.Find("PhaseStartPerc", true)) {
+    const double v = item->GetFiniteDouble(text, kNaN);
+    if (!std::isnan(v)) {
+      phase = v;
+      hadPhase = true;
+    }
+  }
+  if (const StorageItem* item = root.Find("PhaseStartInverted", true)) {
+    const double v = item->GetFiniteDouble(text, kNaN);
+    if (!std::isnan(v)) {
+      inverted = v != 0.0;
+      hadInverted = true;
+    }
+  }
+  std::string body = Tag("DSP-Gain", "0");
+  if (auto start = content("KBStartNote")) body += Tag("KBStartNote", *start);
+  if (auto curve = content("FrequencySplineChain")) body += Tag("BezierChain", *curve);
+  if (hadPhase) body += Tag("PhaseStartPerc", ToStringFixed<double>(phase));
+  if (hadInverted) body += Tag("PhaseStartInverted", BoolToString(inverted));
+
+  std::string envelope = Tag("DSP-Mix", "1");
+  if (auto curve = content("GainSplineChain")) envelope += Tag("BezierChain", *curve);
+  std::string eq = Tag("DSP-Mix", "1");
+  if (auto curve = content("EQSplineChain")) eq += Tag("EQ", Tag("EQ-Chain", *curve));
+
+  return Tag("TH-OSC", Tag("Children", Tag("TH-EQ", eq) + Tag("TH-ENV", envelope)) + body);
+}
+
+bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text) {
+  hooks.SetSplitMode(false);
+  if (const StorageItem* item = root.Find("WorkPreset")) Work.FromString(item->GetContent(text));
+  if (const StorageItem* item = root.Find("DrawAdjusterMaster")) MasterAdjuster.ReadState(*item, text);
+  if (const StorageItem* item = root.Find("ViewLoopLength")) {
+    SampleLength length;
+    const std::string content = item->GetContent(text);
+    bool read = false;
+    if (item->Find("SLM") != nullptr || item->Find("SLMOD") != nullptr) {
+      length.FromTags(content, Settings.ConcertPitch);
+      read = !length.mText.empty();
+    } else if (length.Classify(content) != SampleLength::Unclassified) {
+      length.mText = content;
+      length.SetFromText(Settings.ConcertPitch);
+      read = true;
+    }
+    // A text that reads as no length leaves the loop as it was.
+    if (read && std::isfinite(length.mLength)) {
+      ViewLoop = length;
+      hooks.SetViewLoopLength(ViewLoop);
+    }
+  }
+  const StorageItem* envelope = root.Find("NoteEnvelope");
+  hooks.ReadNoteEnvelope(envelope, text);
+
+  bool accepted = true;
+  const StorageItem* devices = root.Find("TH-Devices");
+  if (devices != nullptr || envelope != nullptr) {
+    accepted = hooks.ReadDevices(std::string(text), devices);
+  } else {
+    // The older single-oscillator layout.
+    MasterAdjuster.IsOn = true;
+    MasterAdjuster.ModeA = true;
+    MasterAdjuster.OnWeight = 0.5f;
+    const std::string tree = OlderLayoutDevices(root, text, GPhaseStartPerc, GPhaseStartInverted);
+    UseGlobalPhase = true;
+    accepted = hooks.ReadDevices(tree, nullptr);
+  }
+  UseGlobalPhase = false;
+  if (!accepted) return false;
+
+  bool useGlobal = false;
+  if (auto v = Number(root, text, "UseGlobalPhase")) useGlobal = *v != 0.0;
+  if (auto v = Number(root, text, "GPhaseStartPerc")) GPhaseStartPerc = *v;
+  if (auto v = Number(root, text, "GPhaseStartInverted")) GPhaseStartInverted = *v != 0.0;
+  if (useGlobal) hooks.ApplyGlobalPhase(GPhaseStartPerc, GPhaseStartInverted);
+
+  if (const StorageItem* item = root.Find("WaveDesignerEditState")) hooks.ReadWaveDesigner(item->GetContent(text));
+  if (const StorageItem* item = root.Find("CDC-ViewPort")) hooks.ReadViewPort(0, *item, text);
+  if (const StorageItem* item = root.Find("WTD-ViewPort")) hooks.ReadViewPort(1, *item, text);
+  return true;
+}
+
+void PlugState::ReadSettings(const StorageItem& root, std::string_view text) {
+  GlobalSettings& s = Settings;
+  const auto number = [&](std::string_view key) { return Number(root, text, key); };
+  const auto flag = [&](std::string_view key, bool& field) {
+    if (auto v = number(key)) {
+      field = *v != 0.0;
+      return true;
+    }
+    return false;
+  };
+  for (const char* key : SettingsReadOrder()) {
+    const std::string_view k = key;
+    bool applied = false;
+    if (k == "LoadFactoryPresets") {
+      if (const StorageItem* item = root.Find(k)) {
+        const std::vector<double> n = ExtractNumbers(item->GetContent(text));
+        if (n.size() >= 2) {
+          s.FactoryMode = n[0] == 0.0 ? 0 : (n[1] != 0.0 ? 2 : 1);
+          applied = true;
+        }
+      }
+    } else if (k == "PlayPresetOnClick") {
+      applied = flag(k, s.PlayPresetOnClick);
+    } else if (k == "MenuIsPinned") {
+      applied = flag(k, s.MenuIsPinned);
+    } else if (k == "InvertZoom") {
+      applied = flag(k, s.InvertZoom);
+    } else if (k == "MouseWheelZoom") {
+      applied = flag(k, s.MouseWheelZoom);
+    } else if (k == "MouseWheelZoomSpeed") {
+      if (auto v = number(k)) s.MouseWheelZoomSpeed = ToInt(*v, 1, 100), applied = true;
+    } else if (k == "DefaultSampleBrowserPath") {
+      if (const StorageItem* item = root.Find(k)) {
+        s.DefaultSampleBrowserPath = WorkPreset::TextToPath(item->GetContent(text));
+        applied = true;
+      }
+    } else if (k == "DefaultSampleLengthAdaption") {
+      if (auto v = number(k)) s.DefaultSampleLengthAdaption = ToInt(*v, INT_MIN, INT_MAX), applied = true;
+    } else if (k == "ChanSelect") {
+      if (auto v = number(k)) s.ChanSelect = ToInt(*v, INT_MIN, INT_MAX), applied = true;
+    } else if (k == "StrokeFill") {
+      if (auto v = number(k)) MasterAdjuster.ModeA = *v == 0.0, applied = true;
+    } else if (k == "ShowScale") {
+      applied = flag(k, s.ShowScale);
+    } else if (k == "ShowGrid") {
+      applied = flag(k, s.ShowGrid);
+    } else if (k == "AutomaticScaling") {
+      applied = flag(k, s.AutomaticScaling);
+    } else if (k == "GridSize") {
+      if (const StorageItem* item = root.Find(k)) {
+        const std::string content = item->GetContent(text);
+        Break b = StringToBreak(content);
+        b.Approximate = !b.IsNone() && content.find('~') != std::string::npos;
+        // Not two numbers: "no fraction", a one-bar grid. A fraction that is
+        // no finite positive ratio is no grid at all.
+        const double ratio = b.Value();
+        if (b.IsNone() || (std::isfinite(ratio) && ratio > 0.0)) s.GridSize = b, applied = true;
+      }
+    } else if (k == "ConcertPitch") {
+      if (auto v = number(k)) s.ConcertPitch = std::clamp(*v, 400.0, 500.0), applied = true;
+    } else if (k == "UIScaling") {
+      if (auto v = number(k)) s.UIScaling = static_cast<float>(std::clamp(*v, 1.0, 1.5)), applied = true;
+    } else if (k == "ShowToolTips") {
+      applied = flag(k, s.ShowToolTips);
+    } else if (k == "KeySnap") {
+      applied = flag(k, s.KeySnap);
+    } else if (k == "LoadPlugWindowSizeFromPluginState") {
+      applied = flag(k, s.LoadPlugWindowSizeFromPluginState);
+    } else if (k == "PlugWindowSize") {
+      const StorageItem* item = root.Find(k);
+      if (item != nullptr && s.LoadPlugWindowSizeFromPluginState) {
+        const std::vector<std::string> parts = Split(item->GetContent(text), "x");
+        if (parts.size() == 2) {
+          const double w = ToFiniteDouble(parts[0], kNaN);
+          const double h = ToFiniteDouble(parts[1], kNaN);
+          if (w > 0.0 && h > 0.0 && w <= 100000.0 && h <= 100000.0) {
+            s.WindowWidth = static_cast<float>(w);
+            s.WindowHeight = static_cast<float>(h);
+            applied = true;
+          }
+        }
+      }
+    } else if (k == "GainAdjust") {
+      if (auto v = number(k); v && *v >= 0.0) {
+        const double factor = *v == 0.0 ? 1e-16 : *v;
+        s.GainDb = std::clamp(20.0 * std::log10(factor), -20.0, 10.0);
+        applied = true;
+      }
+    } else if (k == "Limiter") {
+      applied = flag(k, s.Limiter);
+    } else if (k == "Velocity") {
+      if (auto v = number(k)) s.Velocity = ToInt(*v, 0, 100), applied = true;
+    } else if (k == "ShowFreqLabels") {
+      applied = flag(k, s.ShowFreqLabels);
+    } else if (k == "LabelSize") {
+      if (auto v = number(k)) s.LabelSize = *v, applied = true;
+    } else if (k == "LengthMode") {
+      applied = flag(k, s.LengthMode);
+    } else if (k == "AdvancedOscViews") {
+      applied = flag(k, s.AdvancedOscViews);
+    }
+    if (applied) hooks.SettingApplied(k);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Compare slots and undo
+
+void PlugState::CommitState(int slot) {
+  const int s = slot < 0 ? ActiveSlot : slot;
+  if (s < 0 || s > 2) return;
+  const std::string text = SaveState(false, true, false, true);
+  Histories[s].Push(text);
+  SlotTexts[s] = text;
+  hooks.StateChanged();
+  hooks.InformHost();
+}
+
+bool PlugState::Undo() {
+  if (LoadPending) return false;
+  StateHistory::Entry entry = Histories[ActiveSlot].Undo();
+  if (!entry) return false;
+  LoadState(*entry, false);
+  SlotTexts[ActiveSlot] = *entry;
+  hooks.StateChanged();
+  return true;
+}
+
+bool PlugState::Redo() {
+  if (LoadPending) return false;
+  StateHistory::Entry entry = Histories[ActiveSlot].Redo();
+  if (!entry) return false;
+  LoadState(*entry, false);
+  SlotTexts[ActiveSlot] = *entry;
+  hooks.StateChanged();
+  return true;
+}
+
+void PlugState::SelectSlot(int slot) {
+  if (slot < 0 || slot > 2) return;
+  ActiveSlot = slot;
+  hooks.SlotSelected();
+  Work.Clear();
+  LoadState(SlotTexts[slot], true);
+  hooks.StateChanged();
+}
+
+void PlugState::EmptySlots() {
+  for (std::string& text : SlotTexts) text.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Host state text
+
+std::string PlugState::WriteHostText() {
+  std::string t = Tag("CompareSlot", ToStringFixed<int>(ActiveSlot));
+  const std::set<std::string> kept = CollectKeptSampleIds();
+  SampleLibrary keptLibrary;
+  if (Library != nullptr)
+    for (const auto& sample : Library->Samples)
+      if (kept.count(sample->UniqueID) != 0) keptLibrary.AddSample(*sample);
+  t += keptLibrary.LibraryToString();
+  SlotTexts[ActiveSlot] = SaveState(false, true, false, true);
+  for (int i = 0; i < 3; ++i) t += Tag(SlotKey(i), SlotTexts[i]);
+  t += Tag("PlugInterface", SaveState(true, false, false, false));
+  return t;
+}
+
+bool PlugState::ReadHostText(std::string text) {
+  if (text.size() > MaxHostTextBytes) {
+    Logger::Log("[Thumpkin] host state not read: the text is too large; the running sound stays");
+    return false;
+  }
+  SampleLibrary::EmptySampleRepair::Instance().Apply(text);
+  const StorageItem root = StorageProcessor::Process(text);
+
+  int index = 0;
+  if (const StorageItem* item = root.Find("CompareSlot")) {
+    const double v = std::trunc(item->GetFiniteDouble(text, 0.0));
+    if (v >= 0.0 && v <= 2.0) index = static_cast<int>(v);
+  }
+
+  if (const StorageItem* library = root.Find("SampleLibrary")) {
+    std::string referenced;
+    for (const char* key : {"StateA", "StateB", "StateC", "PlugInterface"})
+      if (const StorageItem* item = root.Find(key)) referenced += item->GetContent(text);
+    StorageItem kept = *library;
+    auto& children = kept.children;
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [&](const std::shared_ptr<StorageItem>& child) {
+                                    if (child == nullptr || child->BareName() != "Sample") return false;
+                                    const StorageItem* id = child->Find("UniqueID");
+                                    if (id == nullptr) return true;
+                                    return referenced.find(id->GetContent(text)) == std::string::npos;
+                                  }),
+                   children.end());
+    Apply(text, kept, false, false, true);
+  }
+
+  for (int i = 0; i < 3; ++i)
+    if (const StorageItem* item = root.Find(SlotKey(i))) SlotTexts[i] = item->GetContent(text);
+  ActiveSlot = index;
+  hooks.StateChanged();
+
+  if (const StorageItem* item = root.Find(SlotKey(index))) Apply(text, *item, true, true, false);
+  if (const StorageItem* item = root.Find("PlugInterface")) Apply(text, *item, true, false, false);
+  CommitState();
+  return true;
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,117 @@
+// The main object's host parameters and its plug-in state: the parameter
+// table, the state hooks into the device chains and the note envelope, the
+// side effects of the global settings, the finished host text and the reset
+// to the initial sound.
+// Thread: setup for InitParams; ui for the rest, except HostStateText (any).
+#include <algorithm>
+#include <cmath>
+
+#include "app/InitialPreset.h"
+#include "app/VelmorThumpkin.h"
+#include "foundation/Logger.h"
+#include "foundation/StringUtils.h"
+#include "host/IKitAPIBase.h"
+#include "planes/MidiEngine.h"
+
+namespace VELMOR {
+
+void VelmorThumpkin::InitParams(ikit::IKitAPIBase* api) {
+  if (api == nullptr || api->NParams() < kNumParams) return;
+  api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
+  api->ParamAt(kVelocitySensitivity)->InitAsPercent();
+  // The defaults are those of the envelope's knobs, so that a host's reset
+  // to default gives the sound a fresh instance plays.
+  const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
+  for (int i = 0; i < 4; ++i)
+    api->ParamAt(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
+  EnvelopeDsp.SetADSR(mEnvelope[0] / 100.0, mEnvelope[1] / 100.0, mEnvelope[2] / 100.0, mEnvelope[3] / 100.0);
+  mApiName = api->GetApiName();
+}
+
+void VelmorThumpkin::SetVelocitySensitivity(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  mVelocityPercent.store(percent);
+  if (mHub.API != nullptr) mHub.API->SetParamFromUI(kVelocitySensitivity, percent / 100.0);
+}
+
+void VelmorThumpkin::SendGainToHost() {
+  const double db = std::clamp(mGainDb.load(), -20.0, 10.0);
+  if (mHub.API != nullptr) mHub.API->SendParameterValueFromUI(kGain, (db + 20.0) / 30.0);
+}
+
+std::string VelmorThumpkin::HostStateText() const {
+  std::lock_guard<std::mutex> lock(mHostTextLock);
+  return mHostText;
+}
+
+void VelmorThumpkin::RefreshHostText() {
+  std::string text = State.WriteHostText();
+  std::lock_guard<std::mutex> lock(mHostTextLock);
+  mHostText = std::move(text);
+}
+
+void VelmorThumpkin::ResetToInit() {
+  State.EmptySlots();
+  State.LoadState(InitialPresetText(), false);
+  RefreshHostText();
+}
+
+void VelmorThumpkin::InstallStateHooks() {
+  PlugState::Hooks& h = State.hooks;
+  h.DevicesText = [this] { return CDC ? CDC->DevicesToString() : std::string(); };
+  h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
+    return CDC ? CDC->StringToDevices(text, item) : false;
+  };
+  h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };
+  h.ReadWaveDesigner = [this](const std::string& text) { TableSwitch.StringToState(text); };
+  h.NoteEnvelopeText = [this] {
+    std::string text;
+    if (!EnvelopeCurveText.empty()) text += Tag("BezierChain", EnvelopeCurveText);
+    return text + Tag("IsOn", BoolToString(EnvelopeDsp.IsOnRequested()));
+  };
+  h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) {
+    if (item == nullptr) {
+      EnvelopeDsp.SetOn(false);
+      return;
+    }
+    if (const StorageItem* curve = item->Find("BezierChain")) EnvelopeCurveText = curve->GetContent(text);
+    if (const StorageItem* on = item->Find("IsOn")) {
+      const double v = on->GetFiniteDouble(text, 0.0);
+      EnvelopeDsp.SetOn(v != 0.0);
+    }
+  };
+  h.SettingApplied = [this](std::string_view key) { ApplySetting(key); };
+  h.RefreshSettings = [this](GlobalSettings& s) {
+    s.GainDb = mGainDb.load();
+    s.Velocity = mVelocityPercent.load();
+    s.ConcertPitch = mHub.Tune->A4;
+    s.WindowWidth = mWindowWidth;
+    s.WindowHeight = mWindowHeight;
+  };
+  h.InformHost = [this] {
+    if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
+  };
+  h.StateChanged = [this] { RefreshHostText(); };
+}
+
+void VelmorThumpkin::ApplySetting(std::string_view key) {
+  const GlobalSettings& s = State.Settings;
+  if (key == "ConcertPitch") {
+    mHub.Tune->A4 = s.ConcertPitch;
+  } else if (key == "PlugWindowSize") {
+    // Takes effect with the next editor (the resize task comes with the
+    // editor's layout).
+    mWindowWidth = s.WindowWidth;
+    mWindowHeight = s.WindowHeight;
+  } else if (key == "GainAdjust") {
+    mGainDb.store(s.GainDb);
+    SendGainToHost();
+  } else if (key == "Limiter") {
+    SendGainToHost();
+  } else if (key == "Velocity") {
+    SetVelocitySensitivity(static_cast<int>(s.Velocity));
+    mVelocityLoaded.store(true);
+  }
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,52 @@
+// Benchmarks of the main object: instantiating the plug-in (the whole plane
+// tree, no window) and a host state save + load (writing the host text, then
+// reading it back through the idle step's reader), of the initial sound and
+// of a state holding a one-second sample.
+// Thread: ui (the benchmark's thread plays the host's).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "foundation/StringUtils.h"
+#include "plugin/ThumpkinDemo.h"
+
+namespace {
+
+void BM_Instantiate(benchmark::State& state) {
+  for (auto _ : state) {
+    auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
+    benchmark::DoNotOptimize(plugin->Main());
+    plugin->release();
+  }
+}
+BENCHMARK(BM_Instantiate)->Unit(benchmark::kMillisecond);
+
+void SaveAndLoad(benchmark::State& state, bool withSample) {
+  auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
+  VELMOR::VelmorThumpkin& main = *plugin->Main();
+  main.OnIdle();  // the initial sound
+  if (withSample) {
+    std::vector<double> kick(48000);
+    for (size_t i = 0; i < kick.size(); ++i) kick[i] = std::sin(0.01 * i) * std::exp(-0.0002 * i);
+    const auto* sample = main.Samples.AddSampleData("kick", 48000.0, kick, {});
+    main.State.SlotTexts[1] = VELMOR::Tag("Ref", sample->UniqueID);
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    main.STATE.Text = main.State.WriteHostText();
+    bytes = main.STATE.Text.size();
+    main.STATE.LoadFunc();
+    main.State.LoadPending = false;
+  }
+  state.counters["text bytes"] = static_cast<double>(bytes);
+  plugin->release();
+}
+
+void BM_HostStateSaveLoad_InitialSound(benchmark::State& state) { SaveAndLoad(state, false); }
+void BM_HostStateSaveLoad_OneSecondSample(benchmark::State& state) { SaveAndLoad(state, true); }
+BENCHMARK(BM_HostStateSaveLoad_InitialSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostStateSaveLoad_OneSecondSample)->Unit(benchmark::kMillisecond);
+
+}  // namespace

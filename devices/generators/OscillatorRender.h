@@ -1,0 +1,73 @@
+// The oscillator's signal core: a wave (read from a wave table at a morph
+// position, or a sum of harmonics of it, crossfaded by the harmonics mix)
+// at a pitch that follows a table of keyboard positions over the kick's
+// length. The phase is anchored at the phase-start point: it runs forward
+// from there through the tail, which is faded out, and backward to sample 0.
+// Thread: render (on the worker, from a snapshot the device took on ui).
+// Owns its per-render constants; observes the wave and the tables.
+#pragma once
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "devices/generators/GeneratorLane.h"
+#include "devices/generators/HarmonicList.h"
+
+namespace VELMOR {
+
+// The wave an oscillator reads: its wave table's render copy. Any phase,
+// negative ones included, is reduced to one cycle by the wave.
+class OscillatorWave {
+ public:
+  virtual ~OscillatorWave() = default;
+  virtual double Value(double phase, double position, bool forward) = 0;
+};
+
+// What one render needs besides the tables, taken from the device on ui.
+struct OscillatorSettings {
+  int signalLength = 0;        // n, samples of the kick without the tail
+  int tailLength = 0;          // samples rendered after the kick
+  double phaseStart = 1.0;     // phase-start point, a fraction of n
+  bool inverted = false;       // the output is negated
+  double startNote = 0.0;      // MIDI note of the keyboard's first key
+  double lastKeyNote = 131.0;  // MIDI note of its last key
+  double referenceFrequency = 440.0;  // A4
+  double sampleRate = 0.0;     // the render rate, snapshotted with the rest
+  std::vector<Harmonic> harmonics;
+
+  bool operator==(const OscillatorSettings&) const = default;
+};
+
+class OscillatorRender {
+ public:
+  // `pitchTable`: n keyboard positions 0..1; `morph`: the WaveTableMorph
+  // lane (a table is read as 1 - height); `mix`: the HarmoMix lane (its
+  // constant in percent, its table 0..1).
+  OscillatorRender(const OscillatorSettings& settings, std::span<const double> pitchTable, OscillatorWave& wave,
+                   GeneratorLane morph, GeneratorLane mix);
+
+  // The frequency in Hz at keyboard position v.
+  double FrequencyAt(double v) const noexcept;
+  // One sample: the value at sample j and phase `phase`, and the phase of
+  // the next sample in the pass's direction.
+  std::pair<double, double> RenderSample(long long j, double phase, bool forward);
+  // Writes the first n + tail samples of both channels (fewer when a channel
+  // is shorter). A signal of no samples, or no pitch table, renders silence.
+  // False when the stop test ended the render; unwritten samples keep what
+  // the channels held.
+  bool Render(std::span<double> left, std::span<double> right, const RenderStop& stop);
+
+ private:
+  const OscillatorSettings& mSettings;
+  std::span<const double> mPitch;
+  OscillatorWave& mWave;
+  GeneratorLane mMorph;
+  GeneratorLane mMix;
+  double mBaseFrequency;  // A4 / 32: the frequency of note 9 - 60
+  double mNoteSpan;       // notes from the first key's lower edge to the last key's upper edge
+  // The sounding harmonics: (amplitude, phase ratio 2^(cents / 1200)).
+  std::vector<std::pair<double, double>> mPartials;
+};
+
+}  // namespace VELMOR

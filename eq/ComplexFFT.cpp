@@ -1,0 +1,96 @@
+// Thread: any. See ComplexFFT.h.
+#include "eq/ComplexFFT.h"
+
+#include <fftw3.h>
+
+#include <cassert>
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace VELMOR {
+
+namespace {
+
+struct PlanPair
+{
+  fftw_plan forward = nullptr;
+  fftw_plan inverse = nullptr;
+};
+
+// Plans stay until the process ends (they are small next to the blocks, and
+// sizes are few: powers of two from 4096 up to a few seconds of samples).
+std::mutex& PlannerMutex()
+{
+  static std::mutex m;
+  return m;
+}
+
+PlanPair PlansFor(int size)
+{
+  std::lock_guard<std::mutex> lock(PlannerMutex());
+  static std::map<int, PlanPair> cache;
+  auto it = cache.find(size);
+  if (it != cache.end())
+    return it->second;
+  // Planning with FFTW_ESTIMATE never touches the arrays' contents; the
+  // arrays only give the alignment that every ComplexBlock shares.
+  auto* in = fftw_alloc_complex(static_cast<size_t>(size));
+  auto* out = fftw_alloc_complex(static_cast<size_t>(size));
+  PlanPair p;
+  p.forward = fftw_plan_dft_1d(size, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  p.inverse = fftw_plan_dft_1d(size, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
+  fftw_free(in);
+  fftw_free(out);
+  if (!p.forward || !p.inverse)
+    throw std::bad_alloc();
+  cache.emplace(size, p);
+  return p;
+}
+
+}  // namespace
+
+void ComplexBlock::Free::operator()(Complex* p) const
+{
+  fftw_free(p);
+}
+
+void ComplexBlock::Resize(int size)
+{
+  if (size == mSize)
+    return;
+  mData.reset();
+  mSize = 0;
+  if (size <= 0)
+    return;
+  auto* raw = fftw_alloc_complex(static_cast<size_t>(size));
+  if (!raw)
+    throw std::bad_alloc();
+  mData.reset(reinterpret_cast<Complex*>(raw));
+  mSize = size;
+}
+
+ComplexFFT::ComplexFFT(int size) : mSize(size)
+{
+  assert(size >= 2 && (size & (size - 1)) == 0 && "ComplexFFT sizes are powers of two of at least 2");
+  const PlanPair p = PlansFor(size);
+  mForward = p.forward;
+  mInverse = p.inverse;
+}
+
+void ComplexFFT::Forward(const ComplexBlock& in, ComplexBlock& out) const
+{
+  assert(in.Size() >= mSize && out.Size() >= mSize && in.Data() != out.Data());
+  fftw_execute_dft(static_cast<fftw_plan>(mForward), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(in.Data())),
+                   reinterpret_cast<fftw_complex*>(out.Data()));
+}
+
+void ComplexFFT::Inverse(const ComplexBlock& in, ComplexBlock& out) const
+{
+  assert(in.Size() >= mSize && out.Size() >= mSize && in.Data() != out.Data());
+  fftw_execute_dft(static_cast<fftw_plan>(mInverse), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(in.Data())),
+                   reinterpret_cast<fftw_complex*>(out.Data()));
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,58 @@
+// Complex double-precision FFTs of power-of-two sizes, over FFTW3: X[k] =
+// sum x[n] e^(-2 pi i k n / N) forward, the same with +i inverse, both
+// unscaled. Plans are made once per size and kept for the process: FFTW's
+// planner is not thread-safe, so every planner call (the user-interface
+// thread, render workers and destructors all reach it) runs under one
+// process-wide lock, while executing a plan on new arrays takes no lock.
+// Thread: any. A ComplexBlock belongs to its owner; plans belong to the cache.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <memory>
+
+namespace VELMOR {
+
+using Complex = std::complex<double>;
+
+// N complex values from FFTW's allocator, so that every block has the
+// alignment the cached plans were made for. Contents undefined after Resize.
+class ComplexBlock
+{
+public:
+  ComplexBlock() = default;
+  explicit ComplexBlock(int size) { Resize(size); }
+  void Resize(int size);
+  int Size() const { return mSize; }
+  Complex* Data() { return mData.get(); }
+  const Complex* Data() const { return mData.get(); }
+  Complex& operator[](int i) { return mData.get()[i]; }
+  const Complex& operator[](int i) const { return mData.get()[i]; }
+
+private:
+  struct Free
+  {
+    void operator()(Complex* p) const;
+  };
+  std::unique_ptr<Complex, Free> mData;
+  int mSize = 0;
+};
+
+// The forward and inverse plans of one size, made on first use. `size` must
+// be a power of two of at least 2; the blocks must be distinct ComplexBlocks
+// of at least `size` values.
+class ComplexFFT
+{
+public:
+  explicit ComplexFFT(int size);
+  int Size() const { return mSize; }
+  void Forward(const ComplexBlock& in, ComplexBlock& out) const;
+  void Inverse(const ComplexBlock& in, ComplexBlock& out) const;
+
+private:
+  int mSize = 0;
+  void* mForward = nullptr;  // fftw_plan, owned by the process-wide cache
+  void* mInverse = nullptr;
+};
+
+}  // namespace VELMOR

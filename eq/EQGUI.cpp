@@ -164,18 +164,20 @@ void EQGUI::Construct(VELMOR::Hub* hub, std::string name, int, const IRECT* rect
   GainAxis.Range = 30.f;
   GainAxis.CenterFraction = 0.5f;
 
-  DecibelScale.Construct(hub, "Plane:DecibelScale", -1, rect, nullptr, area, false);
+  // These four names join the editor's name without a colon ("EQ:EQPlane:Spectrum"),
+  // as the default layout table spells them.
+  DecibelScale.Construct(hub, Name + "Plane:DecibelScale", -1, rect, nullptr, area, false);
   DecibelScale.DrawStyle = false;
   DecibelScale.IgnoreMouse = true;
-  SpectrumButton.Construct(hub, "B:Spectrum", -1, rect, nullptr, area, false);
+  SpectrumButton.Construct(hub, Name + "B:Spectrum", -1, rect, nullptr, area, false);
   PlaneStyle buttonStyle(0.1f, ikit::igfx::IColor(255, 50, 50, 50));
   SpectrumButton.SetStateStyles(2, &buttonStyle);
   SpectrumButton.DrawStyle = false;
   SpectrumButton.SetState(1);
-  SpectrumPlane.Construct(hub, "Plane:Spectrum", -1, rect, nullptr, area, false);
+  SpectrumPlane.Construct(hub, Name + "Plane:Spectrum", -1, rect, nullptr, area, false);
   SpectrumPlane.DrawStyle = false;
   SpectrumPlane.IgnoreMouse = true;
-  FitViewPlane.Construct(hub, "Plane:FitView", -1, rect, nullptr, area, false);
+  FitViewPlane.Construct(hub, Name + "Plane:FitView", -1, rect, nullptr, area, false);
   FitViewPlane.DrawStyle = false;
 
   KeyBoard.View = &FreqBridge;
@@ -574,6 +576,19 @@ void EQGUI::InstallCallbacks()
   Plane::Append(KeyBoard.Plane.RemoteMouseDownFuncs,
                 [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
                   OnKeyboardDown(x, y, mod);
+                });
+  Plane::Append(KeyBoard.Plane.RemoteMouseDragFuncs,
+                [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy, const IMouseMod& mod) {
+                  if (mod.R)
+                    FreqBridge.HandleMouseDrag(x, y, dx, dy, mod);
+                  else
+                    OnKeyboardDown(x, y, mod);
+                });
+  Plane::Append(KeyBoard.Plane.RemoteMouseUpFuncs,
+                [this](IControl* c, Plane*, const IRECT& r, float x, float y, const IMouseMod& mod) {
+                  if (mod.R)
+                    FreqBridge.Plane.MouseUp(c, r, x, y, mod);
+                  FreqBridge.Plane.Redraw();
                 });
 
   Plane::Append(DecibelScale.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {

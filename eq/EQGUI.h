@@ -211,6 +211,7 @@ public:
   VELMOR::Plane FitViewPlane;
   Button SpectrumButton;
   bool SelectionExists = false;
+  bool HoverOnly = false;  // the panel shows only what lies under the hovering pointer
   float GainStripWidth = 0.f;
   float FitMax = -std::numeric_limits<float>::max();
   float FitMin = std::numeric_limits<float>::max();

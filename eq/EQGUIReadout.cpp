@@ -84,11 +84,18 @@ void EQGUI::UpdateReadoutRect()
   const IRECT area(bridge.L, bridge.T, bridge.R - GainStripWidth, KeyBoard.Plane.Rect().T);
   SelectionExists = !Chain.Selection.empty();
   IRECT anchor;
-  if (SplinePoint* p = FocusedBand())
+  HoverOnly = false;
+  const Plane& hover = FreqBridge.Plane;
+  if (SplinePoint* p = FocusedBand()) {
     anchor = Chain.GetPointRect(p);
-  else if (SelectionExists)
+  } else if (SelectionExists) {
     anchor = Chain.SelectionRect;
-  else {
+  } else if (hover.Hovered && area.Contains(hover.X, hover.Y)) {
+    // Only hovering: the frequency, note and gain under the pointer.
+    const float half = 0.6f * Unit();
+    anchor = IRECT(hover.X - half, hover.Y - half, hover.X + half, hover.Y + half);
+    HoverOnly = true;
+  } else {
     ReadoutRect = IRECT();
     return;
   }
@@ -137,6 +144,16 @@ void EQGUI::DrawReadout(IGfx& g)
 {
   UpdateReadoutRect();
   SplinePoint* band = ShownBand();
+  if (HoverOnly && ReadoutRect.W() > 0.f && FreqBridge.Plane.Opacity == 1.f) {
+    const IText value(14.f, Style.ReadoutText.GetColor(), "Roboto-Regular");
+    const double hz = FrequencyAt(Chain.PixelToXPerc(FreqBridge.Plane.X));
+    g.BackendDrawText(value, (FixedText(hz, 2, false) + " Hz").c_str(), GetReadoutRowRect(0));
+    g.BackendDrawText(value, NoteNumberToName(12.0 * std::log2(hz / (A4() / 32.0)) + 9.0, 2).c_str(),
+                      GetReadoutRowRect(1));
+    g.BackendDrawText(value, (FixedText(PixelToGain(FreqBridge.Plane.Y), 2, false) + "dB").c_str(),
+                      GetReadoutRowRect(2));
+    return;
+  }
   if (!band || !(ReadoutRect.W() > 0.f) || FreqBridge.Plane.Opacity != 1.f) {
     KeyBoard.ReleaseAll();
     return;

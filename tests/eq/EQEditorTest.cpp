@@ -181,11 +181,45 @@ TEST_F(EQEditorTest, MuteAndTypeIconsAndTheWheel) {
   EXPECT_NEAR(b->dblattri[kQ], kMinQ, 1e-12);
 }
 
+TEST_F(EQEditorTest, KeyboardMovesTheFocusedBandToAKey) {
+  auto* bell = Focus(eq.AddFilter(1000, Bell, 1.0, 4.0));
+  const IRECT keys = eq.KeyBoard.Plane.Rect();
+  // The key of A4 (note 69): its centre on the axis.
+  const double centre = (69.0 + 0.5) / 132.0;
+  const float x = static_cast<float>(eq.FreqBridge.DataToPixel(centre));
+  eq.OnKeyboardDown(x, keys.MH(), kLeft);
+  EXPECT_NEAR(bell->xperc, centre, 1e-12);
+  EXPECT_NEAR(bell->dblattri[kFrequency], 440.0, 1e-9);
+  const double before = bell->xperc;
+  eq.OnKeyboardDown(x + 200.f, keys.MH(), kRight);  // the right button scrolls instead
+  EXPECT_EQ(bell->xperc, before);
+}
+
+TEST_F(EQEditorTest, PlanesCarryTheLayoutTableNames) {
+  EXPECT_EQ(eq.FreqBridge.Plane.Name(), "EQ:EQ:DPB");
+  EXPECT_EQ(eq.GainBridge.Plane.Name(), "EQ:EQ:GDPB");
+  EXPECT_EQ(eq.Chain.Plane.Name(), "EQ:EQ:BezierChain");
+  EXPECT_EQ(eq.KeyBoard.Plane.Name(), "EQ:EQ:KeyBoard");
+  EXPECT_EQ(eq.DecibelScale.Name(), "EQ:EQPlane:DecibelScale");
+  EXPECT_EQ(eq.SpectrumPlane.Name(), "EQ:EQPlane:Spectrum");
+  EXPECT_EQ(eq.FitViewPlane.Name(), "EQ:EQPlane:FitView");
+  EXPECT_EQ(eq.SpectrumButton.Name(), "EQ:EQB:Spectrum");
+}
+
 TEST_F(EQEditorTest, PressOutsideAnyBandChangesNothing) {
   eq.AddFilter(1000, Bell, 1.0, 4.0);
   eq.Chain.Hovered = nullptr;
   eq.Chain.Selection.clear();
   const std::string before = eq.Chain.ChainToString();
+  // Hovering shows the panel for the pointer's frequency and gain only.
+  eq.FreqBridge.Plane.Hovered = true;
+  eq.FreqBridge.Plane.X = 600.f;
+  eq.FreqBridge.Plane.Y = 200.f;
+  eq.UpdateReadoutRect();
+  EXPECT_TRUE(eq.HoverOnly);
+  EXPECT_GT(eq.ReadoutRect.W(), 0.f);
+  const IRECT row = eq.GetReadoutRowRect(2);
+  EXPECT_FALSE(eq.OnReadoutDown(row.MW(), row.MH(), kLeft));
   EXPECT_FALSE(eq.OnReadoutDown(600.f, 200.f, kLeft));
   EXPECT_FALSE(eq.OnReadoutUp(600.f, 200.f, kLeft));
   EXPECT_EQ(eq.Chain.ChainToString(), before);

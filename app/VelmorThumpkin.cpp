@@ -4,8 +4,10 @@
 #include "app/VelmorThumpkin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -33,40 +35,36 @@ VelmorThumpkin::~VelmorThumpkin() {
 
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                                ikit::igfx::IGfxEditorDelegate* delegate, bool) {
+  Logger::LogWith([&] {
+    return std::string("[Thumpkin] VelmorThumpkin::Construct CALLED. CONSTRUCTED: ") + (mConstructed ? "1" : "0");
+  });
+  if (mConstructed.load()) return;
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct Start (Proceeding)");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating HUB");
   BuildHub(plugin, api, processor, delegate);
+  Logger::Log("[Thumpkin] Construct");
+  if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
+  mHub.Layout->Table.clear();
+  Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
+  InitParams(api);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
+  ZI.Construct(&mHub);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
+  FillDefaultLayout(mHub.Layout->Table);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
-
-  Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
-  InitParams(api);
-  if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
-
-  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
-  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
-  mHub.Midi->QuantizeOff = true;
-
-  CDC = std::make_shared<DeviceManager>();
-  CDC->Construct(this, &mHub, PlaneStyle(), false);
-  WTD.Construct(this, &mHub, PlaneStyle(), true);
-  LinkDeviceScreenSkin(CDC->Screen, Skin);
-  LinkDeviceScreenSkin(WTD.Screen, Skin);
-  CDC->HoldBackBehind(WTD);
-  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
-  CDC->OnResultPublished = [this] { NewRender = true; };
-  WaveTableSwitch::MainLinks switchLinks;
-  switchLinks.CDC = CDC.get();
-  switchLinks.WTD = &WTD;
-  TableSwitch.Construct(&mHub, std::move(switchLinks));
-
+  // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
   InstallStateHooks();
   STATE.SetOwner(&mHub);
-  // A host thread only copies the finished text; the ui thread rebuilds it
-  // at every commit, load and undo step.
-  // A host text that waits for the idle step is what the plug-in is about
-  // to become: a save before that tick hands it back rather than the old sound.
+  // A host thread only copies the finished text, which the ui thread rebuilds
+  // at every commit, load and undo step. A host text that waits for the idle
+  // step is what the plug-in is about to become: a save before that tick
+  // hands it back rather than the old sound.
   STATE.SaveFunc = [this] {
     if (!STATE.NewestQueued(STATE.Text)) STATE.Text = HostStateText();
   };
@@ -81,6 +79,26 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
     State.LoadState(SAVE.Text, true);
     State.CommitState();
   };
+
+  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
+  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
+  mHub.Midi->QuantizeOff = true;
+
+  CDC = std::make_shared<DeviceManager>();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
+  CDC->Construct(this, &mHub, PlaneStyle(), false);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
+  WTD.Construct(this, &mHub, PlaneStyle(), true);
+  LinkDeviceScreenSkin(CDC->Screen, Skin);
+  LinkDeviceScreenSkin(WTD.Screen, Skin);
+  CDC->HoldBackBehind(WTD);
+  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
+  CDC->OnResultPublished = [this] { NewRender = true; };
+  WaveTableSwitch::MainLinks switchLinks;
+  switchLinks.CDC = CDC.get();
+  switchLinks.WTD = &WTD;
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
+  TableSwitch.Construct(&mHub, std::move(switchLinks));
 
   // The first undo entry; the first idle tick loads the initial sound unless
   // the host has queued a state of its own by then.
@@ -118,8 +136,15 @@ void VelmorThumpkin::OnIdle() {
     STATE.LoadFunc();
   }
   if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
-  if (mEnvelopeChanged.exchange(false)) {
-    // The envelope's knobs and curve follow here once the envelope's editor exists.
+  if (mEnvelopeChanged.exchange(false) && mHub.API != nullptr) {
+    // The host moved a stage: knobs and curve follow (the stages the
+    // envelope sent itself are already where the host has them).
+    for (int i = 0; i < 4; ++i) {
+      const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+      if (stage == nullptr) continue;
+      const double n = stage->GetNormalizedValue();
+      if (std::abs(n * 100.0 - Envelope.Knobs[static_cast<size_t>(i)]) > 1e-9) Envelope.HostChanged(i, n);
+    }
   }
   // Tuning tasks wait until the audio side has seen the host's time information.
   if (mHub.Sync != nullptr && mHub.Sync->HasTimeInfo()) {

@@ -26,9 +26,11 @@
 #include <string_view>
 
 #include "app/NoteEnvelopeDsp.h"
+#include "app/NoteEnvelopeModel.h"
 #include "app/PlugState.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
+#include "app/ZIndexes.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
@@ -123,6 +125,7 @@ class VelmorThumpkin {
   // before the hub so that they outlive everything linked to them.
   SkinColors Skin;
   Hub mHub;
+  ZIndexes ZI;  // the seven drawing layers
   SaveState STATE;                       // the state exchanged with the host's project
   SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
@@ -136,11 +139,9 @@ class VelmorThumpkin {
   SampleLibrary Samples;                   // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.
   PlugState State;
-  NoteEnvelopeDsp EnvelopeDsp;  // the note envelope's audio part
+  NoteEnvelopeDsp EnvelopeDsp;                // the note envelope's audio part
+  NoteEnvelopeModel Envelope{&EnvelopeDsp};  // its curve and stage knobs
   bool ResetToInitRequested = false;
-  // The note envelope's "BezierChain" as last read, written back unchanged
-  // until the envelope's editor owns the curve.
-  std::string EnvelopeCurveText;
 
  private:
   // The hub's members in their construction order.

@@ -25,13 +25,13 @@ namespace VELMOR {
 
 void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                               ikit::igfx::IGfxEditorDelegate* delegate) {
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Hub");
   mHub.Plugin = plugin;
   mHub.API = api;
   mHub.Processor = processor;
   mHub.Delegate = delegate;
   mHub.Layout = new LayoutManager(&mHub);
   mHub.Images = new ImageManager();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating PlugMaster");
   mHub.Master = new PlugMaster(&mHub, "PlugMaster");
   // The overlays right after the master plane, whose rectangle they hang from.
   mHub.CursorHandle = std::make_shared<CursorAnimation>(&mHub, "CursorAnimation");
@@ -58,7 +58,6 @@ void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ik
   };
   mHub.Master->BoundsCallback = [this] { OnEditorResize(); };
   mHub.ShareManagers();
-  mHub.Layout->Table.clear();
   mHub.KeyCallback = [](Plane*, float, float, const ikit::igfx::IKeyPress&) { return false; };
   mHub.FileDropCallback = [](Plane*, std::vector<std::filesystem::path> paths) {
     Logger::LogWith([&] { return "[Thumpkin] dropped files: " + std::to_string(paths.size()); });
@@ -76,6 +75,9 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   mHub.Master->Plane.Attach(g, -1);
   // Untagged (-1), at the end of the control list.
   g->AddControl(new PlugMaster::PlugBoundsListener(&mHub), "", -1);
+  // The layer markers above it, the lowest layer first; content planes go in
+  // at their layer's marker.
+  ZI.Attach(g);
   // Re-attached on top, in this order, so that the tooltips are topmost.
   for (Plane* overlay : {&mHub.Menu->Plane, &mHub.Cursor->Plane, &mHub.Tips->Plane}) {
     overlay->Remove(g);

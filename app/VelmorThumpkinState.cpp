@@ -24,8 +24,11 @@ void VelmorThumpkin::InitParams(ikit::IKitAPIBase* api) {
   const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
   for (int i = 0; i < 4; ++i)
     api->ParamAt(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
-  EnvelopeDsp.SetADSR(mEnvelope[0] / 100.0, mEnvelope[1] / 100.0, mEnvelope[2] / 100.0, mEnvelope[3] / 100.0);
   mApiName = api->GetApiName();
+  // The envelope's stages reach the host from the editor side.
+  Envelope.TellHost = [this](int param, double normalized) {
+    if (mHub.API != nullptr) mHub.API->SendParameterValueFromUI(param, std::clamp(normalized, 0.0, 1.0));
+  };
 }
 
 void VelmorThumpkin::SetVelocitySensitivity(int percent) {
@@ -64,22 +67,8 @@ void VelmorThumpkin::InstallStateHooks() {
   };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };
   h.ReadWaveDesigner = [this](const std::string& text) { TableSwitch.StringToState(text); };
-  h.NoteEnvelopeText = [this] {
-    std::string text;
-    if (!EnvelopeCurveText.empty()) text += Tag("BezierChain", EnvelopeCurveText);
-    return text + Tag("IsOn", BoolToString(EnvelopeDsp.IsOnRequested()));
-  };
-  h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) {
-    if (item == nullptr) {
-      EnvelopeDsp.SetOn(false);
-      return;
-    }
-    if (const StorageItem* curve = item->Find("BezierChain")) EnvelopeCurveText = curve->GetContent(text);
-    if (const StorageItem* on = item->Find("IsOn")) {
-      const double v = on->GetFiniteDouble(text, 0.0);
-      EnvelopeDsp.SetOn(v != 0.0);
-    }
-  };
+  h.NoteEnvelopeText = [this] { return Envelope.StateToString(); };
+  h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) { Envelope.StringToState(item, text); };
   h.SettingApplied = [this](std::string_view key) { ApplySetting(key); };
   h.RefreshSettings = [this](GlobalSettings& s) {
     s.GainDb = mGainDb.load();

@@ -53,15 +53,17 @@ Logger::Logger(const std::filesystem::path& logFile, std::string key, std::ostre
     : mPath(logFile), mKey(std::move(key)) {
   if (mKey.size() != KeyLength) mKey = DefaultKey;
   mEnabled = true;
+  // No log to write (no Documents folder, or no log file in it: the normal
+  // case, since the user creates the file to ask for a log): logging is off
+  // and nothing is said, so a host's error stream stays quiet at every load.
+  // Only a log that exists but cannot be opened is reported.
   if (mPath.empty()) {
     mEnabled = false;
-    Report(errors, "Unable to retrieve Documents folder path");
     return;
   }
   std::error_code ec;
   if (!std::filesystem::exists(mPath, ec)) {
     mEnabled = false;
-    Report(errors, "Log file does not exist. Logging is disabled.");
     return;
   }
   {

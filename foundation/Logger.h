@@ -23,7 +23,8 @@ class Logger {
   static constexpr const char* KeyVariable = "VELMOR_LOG_KEY";
 
   // The process-wide logger (Documents folder lookup, key from the setting,
-  // failures on stderr). Safe from static-initialisation order.
+  // failures to open an existing log on stderr). Safe from
+  // static-initialisation order.
   static Logger& Instance();
 
   // Appends one line when logging is on; otherwise returns at once. Callers
@@ -41,7 +42,8 @@ class Logger {
   static bool IsEnabled() { return Instance().mEnabled; }
 
   // A logger on a given file (empty path: the Documents folder could not be
-  // told) with a given key, reporting construction failures to `errors`.
+  // told) with a given key, reporting to `errors` when the file exists but
+  // cannot be opened; a missing file (or path) turns logging off silently.
   // The process-wide one is built with Documents/Velmor/Velmor.log.
   Logger(const std::filesystem::path& logFile, std::string key, std::ostream& errors);
   Logger(const Logger&) = delete;

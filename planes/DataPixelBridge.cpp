@@ -82,11 +82,39 @@ std::string DataPixelBridge::GetViewState() const { return BridgeViewToText(Curr
 bool DataPixelBridge::SetViewState(const StorageItem& node, std::string_view text) {
   const std::optional<View> view = BridgeViewFromText(node, text, Current);
   if (!view) return false;
-  // A zoom that no gesture could reach is not a view of this bridge.
+  // The gesture limits follow the resolution and the plane's size, which may
+  // differ from those the view was saved with (an owner often restores its
+  // view before it sets its resolution): a zoom beyond them is brought to the
+  // nearer limit about the plane's middle rather than refused.
   constexpr double kSlack = 1e-9;
-  if (view->Z < MinGestureZoom() * (1.0 - kSlack) || view->Z > MaxGestureZoom() * (1.0 + kSlack)) return false;
-  Current = *view;
+  const double low = MinGestureZoom();
+  const double high = MaxGestureZoom();
+  if (view->Z < low * (1.0 - kSlack) || view->Z > high * (1.0 + kSlack)) {
+    Current = WithZoomAboutTheMiddle(*view, std::clamp(view->Z, low, high));
+  } else {
+    Current = *view;
+  }
   return true;
+}
+
+DataPixelBridge::View DataPixelBridge::WithZoomAboutTheMiddle(const View& view, double zoom) const {
+  // Positions along the plane are fractions of its extent; the data spans
+  // PSP ... PEP. The data position under the middle (0.5) stays.
+  const double span = view.PEP - view.PSP;
+  const double middle = (0.5 - view.PSP) / span;
+  const double newSpan = span * (zoom / view.Z);
+  View v = view;
+  v.Z = zoom;
+  v.PSP = 0.5 - middle * newSpan;
+  v.PEP = v.PSP + newSpan;
+  // The data positions at the plane's two edges (a vertical bridge that runs
+  // downwards has its low edge at the bottom, where the axis ends).
+  const double atAxisStart = -v.PSP / newSpan;
+  const double atAxisEnd = (1.0 - v.PSP) / newSpan;
+  const bool lowEdgeAtAxisEnd = !Horizontal && !Inverted;
+  v.DS = lowEdgeAtAxisEnd ? atAxisEnd : atAxisStart;
+  v.DE = lowEdgeAtAxisEnd ? atAxisStart : atAxisEnd;
+  return v;
 }
 
 void DataPixelBridge::SetMargins(float margin) {

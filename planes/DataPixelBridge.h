@@ -51,6 +51,9 @@ class DataPixelBridge {
   std::string GetViewState() const;
   // Applies the view of a tag-text node (its text is `text`) without
   // notification; false, and the view unchanged, when it is not a sound view.
+  // A zoom outside the gesture range (MinGestureZoom ... MaxGestureZoom, as
+  // the resolution and plane size now give it) is brought to the nearer end
+  // of it about the plane's middle.
   bool SetViewState(const StorageItem& node, std::string_view text);
   void SetMargins(float margin);
 
@@ -137,6 +140,7 @@ class DataPixelBridge {
   bool BelowFittedView() const;
   double Extent() const;
   ikit::igfx::IRECT PlaneRect() const;
+  View WithZoomAboutTheMiddle(const View& view, double zoom) const;
   void RequestRedraw();
 
   std::unique_ptr<int32_t> mOwnResolution;

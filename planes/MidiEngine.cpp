@@ -163,10 +163,12 @@ void MidiEngine::StopReset() noexcept {
     mActive.pop_front();
   }
   for (int n = 0; n < kNotes; ++n) Send(NoteOffMsg(n));
-  mInput.reset(kInputCapacity);
-  mActive.reset(kNotes);
+  // Emptied in place: the queues keep the slots setup gave them, so nothing
+  // here can allocate whatever their capacities are.
+  mInput.clear();
+  mActive.clear();
   for (auto& h : mHorizontal) {
-    h.events.reset(kEventCapacity);
+    h.events.clear();
     h.position = -1;
   }
 }

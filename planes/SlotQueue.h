@@ -20,9 +20,8 @@ class Queue {
   };
   using ElementCallback = std::function<void(int position, T& element)>;
 
-  // The slot array becomes exactly `capacity` free slots: it allocates at
-  // setup; the engine's stop reset on the audio thread keeps the capacity and
-  // so the allocation.
+  // The slot array becomes exactly `capacity` free slots. Allocates: setup
+  // only (the audio thread empties a queue with clear).
   void reset(int newCapacity) {
     capacity = std::max(newCapacity, 0);
     slots.resize(static_cast<size_t>(capacity));
@@ -77,6 +76,8 @@ class Queue {
     }
   }
 
+  // Empties the queue in place: every slot free again, the capacity kept.
+  // Never allocates (the engine's stop reset on the audio thread).
   void clear() noexcept {
     for (int i = head; i <= tail; ++i) slots[static_cast<size_t>(i)].free = true;
     head = 0;

@@ -9,6 +9,7 @@
 #include "app/VelmorThumpkin.h"
 #include "host/IKitVST3.h"
 #include "foundation/PluginConfig.h"
+#include "plugin/ThumpkinClassRecords.h"
 
 namespace ikit {
 // What a host tells the plug-in about the new instance: nothing on this platform.
@@ -17,8 +18,8 @@ struct InstanceInfo {};
 
 class ThumpkinDemo final : public ikit::IKitVST3 {
  public:
-  static constexpr int32_t kPlugCode = ikit::FourCharCode("TMPK");
-  static constexpr int32_t kMakerCode = ikit::FourCharCode("Vlmr");
+  static constexpr int32_t kPlugCode = ikit::kThumpkinPlugCode;
+  static constexpr int32_t kMakerCode = ikit::kThumpkinMakerCode;
   static constexpr int32_t kVersionCode = 0x00020802;
   static ikit::PluginConfig MakeConfig();
 

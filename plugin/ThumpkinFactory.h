@@ -5,13 +5,11 @@
 #pragma once
 
 #include "platform/vst3/VstBase.h"
+#include "plugin/ThumpkinClassRecords.h"
 
 namespace ikit {
 
 // The factory with one more reference (made on the first call).
 Steinberg::IPluginFactory* AcquirePluginFactory();
-// The class record published for the instrument (built once per process).
-const Steinberg::PClassInfo2& ThumpkinClassInfo();
-const Steinberg::PFactoryInfo& ThumpkinFactoryInfo();
 
 }  // namespace ikit

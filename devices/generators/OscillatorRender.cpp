@@ -31,18 +31,29 @@ double OscillatorRender::FrequencyAt(double v) const noexcept {
 std::pair<double, double> OscillatorRender::RenderSample(long long j, double phase, bool forward) {
   const long long last = static_cast<long long>(mPitch.size()) - 1;
   const double v = mPitch[static_cast<size_t>(std::clamp(j, 0LL, last))];
-  const double period = mSettings.sampleRate / FrequencyAt(v);
-  // No rate (or no frequency) gives no movement: the phase stays.
-  const double increment = period > 0.0 && std::isfinite(period) ? 1.0 / period : 0.0;
-  const double next = forward ? phase + increment : phase - increment;
+  if (v != mLastPitch) {
+    // Flat stretches of the curve (and the tail) reuse the last increment.
+    mLastPitch = v;
+    const double period = mSettings.sampleRate / FrequencyAt(v);
+    // No rate (or no frequency) gives no movement: the phase stays.
+    mIncrement = period > 0.0 && std::isfinite(period) ? 1.0 / period : 0.0;
+  }
+  const double next = forward ? phase + mIncrement : phase - mIncrement;
 
   const double position = mMorph.Constant() ? mMorph.value : 1.0 - mMorph.Height(j);
-  const double w = mWave.Value(phase, position, forward);
-  double sum = 0.0;
-  for (const auto& [amplitude, ratio] : mPartials) sum += amplitude * mWave.Value(phase * ratio, position, forward);
-
   const double m = std::clamp(mMix.Constant() ? mMix.value / 100.0 : mMix.Height(j), 0.0, 1.0);
   const double g = (3.0 - 2.0 * m) * (m * m);
+  // A weight of exactly 0 skips its reads: the wave alone, or the harmonics
+  // alone, as the crossfade would give them.
+  const bool needWave = g != 1.0;
+  const double w = needWave ? mWave.Value(phase, position, forward) : 0.0;
+  double sum = 0.0;
+  if (g != 0.0) {
+    for (const auto& [amplitude, ratio] : mPartials) {
+      const double h = ratio == 1.0 && needWave ? w : mWave.Value(phase * ratio, position, forward);
+      sum += amplitude * h;
+    }
+  }
   return {(1.0 - g) * w + g * sum, next};
 }
 

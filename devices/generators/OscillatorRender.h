@@ -7,6 +7,7 @@
 // Owns its per-render constants; observes the wave and the tables.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -68,6 +69,8 @@ class OscillatorRender {
   double mNoteSpan;       // notes from the first key's lower edge to the last key's upper edge
   // The sounding harmonics: (amplitude, phase ratio 2^(cents / 1200)).
   std::vector<std::pair<double, double>> mPartials;
+  double mLastPitch = std::numeric_limits<double>::quiet_NaN();  // the pitch mIncrement belongs to
+  double mIncrement = 0.0;
 };
 
 }  // namespace VELMOR

@@ -6,15 +6,23 @@
 // behind the newest input. The shifter waits one block for every output
 // sample, which covers that trail, and drops the start delay:
 //   input -> stretcher -> drop the start delay -> wait for the block -> output.
-// A new pitch scale shows in the output at the stretcher's next hop (512
-// samples at the rate below), at input lying half a block back give or take
-// half a hop: the centre of a block-long window, as the transposer expects.
+// Stretcher output sample r (counted after the start delay) thus leaves the
+// shifter as output sample r + block, where input sample r belongs.
+//
+// A new pitch scale shapes the stretcher output from the next hop it
+// finishes, so a factor set now is heard from the input sample the stretcher
+// output has reached (FactorLandsAt).
+//
 // Rubber Band's delay is its start delay at the factor in use (it resamples
-// inside, so the delay grows as the factor falls): on a factor change the
-// difference is made up by skipping or repeating single output samples, at
-// most kMaxCorrectionsPerChunk per chunk. When the stretcher falls further
-// behind than the block (factors far below 1/2), silence stands in and the
-// late samples are dropped when they come, so the alignment never slips.
+// inside, so the delay grows as the factor falls, about as 1 / factor). When
+// the factor moves, its output shifts in time by the change of that delay. The
+// shifter makes it up through the time ratio: a stretcher asked for a ratio
+// above 1 gives more output than input, which moves what follows later in
+// time at the same pitch. The ratio follows the delay still to make up,
+// spread over kSteerSamples and never more than kMaxTimeRatioChange from 1.
+// When the stretcher falls further behind than the block (a block too small
+// for the factor), silence stands in and the late samples are dropped when
+// they come, so the alignment never slips.
 #include "devices/generators/PitchShifter.h"
 
 #include <rubberband/RubberBandStretcher.h>
@@ -27,20 +35,43 @@ namespace {
 
 using RubberBand::RubberBandStretcher;
 
-// Rubber Band sizes its windows from the sample rate. At this rate its short
-// windows keep its trail within a block for factors down to 1/2 and still
-// resolve partials down to the lowest kick notes.
+// Rubber Band sizes its windows from the sample rate. At this rate its
+// standard windows resolve partials down to the lowest kick notes. Its short
+// windows would keep the delay lower, but a factor that rises through 1 then
+// bends the pitch by hundreds of cents for a few periods; the standard ones
+// move through 1 cleanly either way.
 constexpr double kStretcherRate = 48000.0;
 constexpr int kStretcherOptions = RubberBandStretcher::OptionProcessRealTime |
                                   RubberBandStretcher::OptionPitchHighConsistency |
                                   RubberBandStretcher::OptionThreadingNever | RubberBandStretcher::OptionEngineFiner |
-                                  RubberBandStretcher::OptionWindowShort;
-constexpr int64_t kMaxCorrectionsPerChunk = 4;
+                                  RubberBandStretcher::OptionWindowStandard;
 constexpr size_t kRetrieveSamples = 4096;
+// The delay still to make up is spread over this many input samples (the
+// ratio moves from 1 by the owed samples divided by it, within the limit).
+constexpr double kSteerSamples = 2048.0;
+// Room the stretcher needs beyond its start delay: the trail of its newest
+// output behind the newest input (about half a window, 2048 samples), one hop
+// of output that arrives at once, and a margin.
+constexpr int kTrailSamples = 2560;
+constexpr int kBlockGranule = 512;
+// A new pitch scale is heard this far past the output the stretcher has
+// reached: it takes the scale at its next hop (256 samples) and the change
+// shows part way into it (measured on sweeps: the pitch error is smallest
+// with this lag).
+constexpr int64_t kLandingLag = 64;
 
 double HeldFactor(double factor) noexcept {
   if (!std::isfinite(factor) || factor <= 0.0) return 1.0;
   return std::clamp(factor, PitchShifter::kMinFactor, PitchShifter::kMaxFactor);
+}
+
+// Rubber Band treats a pitch scale of exactly 1 apart (it then passes the
+// signal through nearly untouched), but there a time ratio other than 1 bends
+// the pitch for a moment. While the ratio steers, a factor of 1 is given as a
+// scale a hair above it, which takes the path of every other factor.
+constexpr double kSteeredUnitScale = 1.0 + 1e-9;
+double StretcherScale(double factor, bool steering) noexcept {
+  return factor == 1.0 && steering ? kSteeredUnitScale : factor;
 }
 
 }  // namespace
@@ -83,6 +114,14 @@ size_t PitchShifter::FloatRing::Pop(float* out, size_t count) noexcept {
 PitchShifter::PitchShifter() = default;
 PitchShifter::~PitchShifter() = default;
 
+int PitchShifter::BlockSamplesFor(double lowestFactor) {
+  Stretcher probe(1);
+  probe.rb.setPitchScale(StretcherScale(HeldFactor(lowestFactor), false));
+  const int64_t needed = static_cast<int64_t>(probe.rb.getStartDelay()) + kTrailSamples;
+  const int64_t rounded = (needed + kBlockGranule - 1) / kBlockGranule * kBlockGranule;
+  return static_cast<int>(std::max<int64_t>(kMinBlockSamples, rounded));
+}
+
 void PitchShifter::Configure(int channels, int blockSamples, int intervalSamples) {
   mChannels = std::clamp(channels, 1, kMaxChannels);
   mBlock = std::max(kMinBlockSamples, blockSamples);
@@ -90,10 +129,12 @@ void PitchShifter::Configure(int channels, int blockSamples, int intervalSamples
   mFactor = 1.0;
   mLanes.assign(static_cast<size_t>(mChannels), Lane{});
   for (Lane& lane : mLanes) {
-    // Room for the waiting block and the largest burst the stretcher gives.
-    lane.output.Allocate(static_cast<size_t>(mBlock) + 4 * kRetrieveSamples);
+    // Room for the waiting block, for as much again made up when the factor
+    // rises (the delay to make up never exceeds the block), and for the
+    // largest burst the stretcher gives.
+    lane.output.Allocate(2 * static_cast<size_t>(mBlock) + 4 * kRetrieveSamples);
     lane.chunkIn.assign(kChunkSamples, 0.0f);
-    lane.chunkOut.assign(kChunkSamples + kMaxCorrectionsPerChunk, 0.0f);
+    lane.chunkOut.assign(kChunkSamples, 0.0f);
     lane.retrieved.assign(kRetrieveSamples, 0.0f);
   }
   mInPointers.assign(static_cast<size_t>(mChannels), nullptr);
@@ -114,21 +155,32 @@ void PitchShifter::Reset() {
   mPrimed = false;
   mDiscard = 0;
   mDebt = 0;
-  mLatency = 0;
-  mCorrection = 0;
+  mCollected = 0;
+  mStartDelay = 0.0;
+  mDelayToMakeUp = 0.0;
+  mSmoothedDelayToMakeUp = 0.0;
+  mExtraOutput = 0.0;
+  mTimeRatio = 1.0;
   mStarved = 0;
 }
 
 void PitchShifter::SetTransposeFactor(double factor) noexcept {
   mFactor = HeldFactor(factor);
   // Before the first sample the factor is taken by Prime.
-  if (!mPrimed || mFactor == mAppliedFactor) return;
+  if (mPrimed && mFactor != mAppliedFactor) ApplyFactor();
+}
+
+void PitchShifter::ApplyFactor() noexcept {
   mAppliedFactor = mFactor;
   RubberBandStretcher& rb = mStretcher->rb;
-  rb.setPitchScale(mFactor);
-  const int64_t latency = static_cast<int64_t>(rb.getStartDelay());
-  mCorrection += latency - mLatency;
-  mLatency = latency;
+  rb.setPitchScale(StretcherScale(mFactor, mTimeRatio != 1.0));
+  // A shorter delay brings the output early: that much more output is owed.
+  mDelayToMakeUp = mStartDelay - static_cast<double>(rb.getStartDelay());
+}
+
+int64_t PitchShifter::FactorLandsAt() const noexcept {
+  if (!mPrimed) return 0;
+  return mCollected + std::max(0, mStretcher->rb.available()) + kLandingLag;
 }
 
 // The start pad and delay depend on the factor, so they are taken with the
@@ -136,10 +188,10 @@ void PitchShifter::SetTransposeFactor(double factor) noexcept {
 void PitchShifter::Prime() noexcept {
   RubberBandStretcher& rb = mStretcher->rb;
   mAppliedFactor = mFactor;
-  rb.setPitchScale(mAppliedFactor);
+  rb.setPitchScale(StretcherScale(mAppliedFactor, false));
   size_t pad = rb.getPreferredStartPad();
   mDiscard = rb.getStartDelay();
-  mLatency = static_cast<int64_t>(mDiscard);
+  mStartDelay = static_cast<double>(mDiscard);
   for (size_t c = 0; c < mLanes.size(); ++c) {
     std::fill(mLanes[c].chunkIn.begin(), mLanes[c].chunkIn.end(), 0.0f);
     mInPointers[c] = mLanes[c].chunkIn.data();
@@ -151,6 +203,29 @@ void PitchShifter::Prime() noexcept {
     Collect();
   }
   mPrimed = true;
+}
+
+// Sets the time ratio for the next `count` input samples from the output
+// still owed, and books what it asks for. The stretcher reads the ratio once
+// per hop, so the ratio moves smoothly: the delay to make up passes through a
+// smoother of the same span first, and a factor that flips from chunk to
+// chunk steers by its mean rather than by whichever value a hop happens to
+// see.
+void PitchShifter::SteerTimeRatio(int count) noexcept {
+  const double share = std::min(1.0, static_cast<double>(count) / kSteerSamples);
+  mSmoothedDelayToMakeUp += (mDelayToMakeUp - mSmoothedDelayToMakeUp) * share;
+  const double owed = mSmoothedDelayToMakeUp - mExtraOutput;
+  double ratio = 1.0 + std::clamp(owed / kSteerSamples, -kMaxTimeRatioChange, kMaxTimeRatioChange);
+  // Within a hundredth of a sample there is nothing left to steer.
+  if (std::fabs(owed) < 0.01 && std::fabs(mDelayToMakeUp - mSmoothedDelayToMakeUp) < 0.01) ratio = 1.0;
+  if (ratio != mTimeRatio) {
+    RubberBandStretcher& rb = mStretcher->rb;
+    const bool wasSteering = mTimeRatio != 1.0;
+    mTimeRatio = ratio;
+    if (mAppliedFactor == 1.0 && wasSteering != (ratio != 1.0)) rb.setPitchScale(StretcherScale(1.0, ratio != 1.0));
+    rb.setTimeRatio(ratio);
+  }
+  mExtraOutput += (ratio - 1.0) * static_cast<double>(count);
 }
 
 // Moves whatever the stretcher has finished into the output rings, dropping
@@ -166,53 +241,14 @@ void PitchShifter::Collect() noexcept {
     for (size_t c = 0; c < mLanes.size(); ++c) mOutPointers[c] = mLanes[c].retrieved.data();
     count = rb.retrieve(mOutPointers.data(), count);
     if (count == 0) return;
-    size_t skip = std::min(count, mDiscard);
-    mDiscard -= skip;
-    const size_t owed = std::min(count - skip, mDebt);
+    const size_t discarded = std::min(count, mDiscard);
+    mDiscard -= discarded;
+    mCollected += static_cast<int64_t>(count - discarded);
+    const size_t owed = std::min(count - discarded, mDebt);
     mDebt -= owed;
-    skip += owed;
+    const size_t skip = discarded + owed;
     for (Lane& lane : mLanes) lane.output.Push(lane.retrieved.data() + skip, count - skip);
   }
-}
-
-// Takes `count` output samples of every lane into chunkOut, skipping or
-// repeating single samples spread over the chunk while a latency change is
-// being made up. Returns how many are real; the rest are silence (owed).
-size_t PitchShifter::TakeOutput(int count) noexcept {
-  const size_t n = static_cast<size_t>(count);
-  int64_t adjust = std::clamp(mCorrection, -kMaxCorrectionsPerChunk, kMaxCorrectionsPerChunk);
-  const size_t held = mLanes[0].output.size;
-  // Skip only what is there beyond this chunk.
-  if (adjust > 0) adjust = std::min<int64_t>(adjust, static_cast<int64_t>(held > n ? held - n : 0));
-  const size_t want = static_cast<size_t>(static_cast<int64_t>(n) + adjust);
-  const size_t ready = std::min(want, held);
-  for (Lane& lane : mLanes) lane.output.Pop(lane.chunkOut.data(), ready);
-  // Short of samples (only possible while repeating): no change this time.
-  if (adjust == 0 || ready < want) return std::min(ready, n);
-  mCorrection -= adjust;
-
-  // Spread the changes: the k-th at k * n / |adjust|.
-  const size_t steps = static_cast<size_t>(adjust > 0 ? adjust : -adjust);
-  for (Lane& lane : mLanes) {
-    float* v = lane.chunkOut.data();
-    if (adjust > 0) {
-      // Drop one sample in each of `steps` equal parts of the taken run.
-      size_t write = 0;
-      for (size_t read = 0; read < want; ++read) {
-        const bool drop = (read * steps) / want != ((read + 1) * steps) / want;
-        if (!drop) v[write++] = v[read];
-      }
-    } else {
-      // Repeat one sample in each of `steps` equal parts, walking backwards
-      // so that nothing is overwritten before it is read.
-      size_t read = want;
-      for (size_t write = n; write-- > 0 && read > 0;) {
-        const bool repeat = (write * steps) / n != ((write + 1) * steps) / n;
-        v[write] = repeat ? v[read - 1] : v[--read];
-      }
-    }
-  }
-  return n;
 }
 
 void PitchShifter::RunChunk(const double* const* input, double* const* output, int count) noexcept {
@@ -222,9 +258,11 @@ void PitchShifter::RunChunk(const double* const* input, double* const* output, i
     for (size_t i = 0; i < n; ++i) lane.chunkIn[i] = static_cast<float>(input[c][i]);
     mInPointers[c] = lane.chunkIn.data();
   }
+  SteerTimeRatio(count);
   mStretcher->rb.process(mInPointers.data(), n, false);
   Collect();
-  const size_t ready = TakeOutput(count);
+  size_t ready = 0;
+  for (Lane& lane : mLanes) ready = lane.output.Pop(lane.chunkOut.data(), n);
   for (size_t c = 0; c < mLanes.size(); ++c) {
     const Lane& lane = mLanes[c];
     for (size_t i = 0; i < ready; ++i) output[c][i] = static_cast<double>(lane.chunkOut[i]);

@@ -10,17 +10,20 @@
 
 namespace VELMOR {
 
-// The transposer's fixed settings: the shifter's block and interval, and the
-// block of samples that shares one transpose factor.
-inline constexpr int kTransposeBlockSamples = 4096;
+// The transposer's settings: the shifter's interval and the block of samples
+// that shares one transpose factor. Its block (fixed delay) is 4096 samples,
+// longer for tables that reach below -1200 cents
+// (PitchShifter::BlockSamplesFor).
 inline constexpr int kTransposeIntervalSamples = 1024;
 inline constexpr int kTransposeStepSamples = 32;
 
 // A new signal of exactly signal.size() samples, sample i shifted by the
-// table's value near sample i (the mean over its 32-sample step; before the
-// table's start its first value, past its end its last). Table values outside
-// 0 ... 1 continue the line through minCents and maxCents. An empty table
-// returns the signal unchanged.
+// table's value near sample i (the mean over a 32-sample step; past the
+// table's end its last value). Table values outside 0 ... 1 continue the line
+// through minCents and maxCents. Every transposition from -4800 to +4800
+// cents renders; beyond that it is held at the nearer of the two (the pitch
+// shifter's factor range 1/16 ... 16). An empty table returns the signal
+// unchanged.
 std::vector<double> TransposeByCurve(const std::vector<double>& signal, std::span<const double> pitchTable,
                                      double minCents, double maxCents);
 

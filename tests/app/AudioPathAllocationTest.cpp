@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
@@ -90,6 +91,38 @@ TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
     p.ProcessBlock(p.GetInputs(), outs, 64);
   }
   EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(AudioPathAllocationTest, ATransportStopEmptiesTheQueuesInPlace) {
+  // Setup sized the input queue to fewer slots than the engine's default: the
+  // stop reset keeps that capacity rather than sizing the queue anew.
+  static_assert(noexcept(std::declval<VELMOR::Queue<ikit::IMidiMsg>&>().clear()));
+  Plugin p;
+  VELMOR::MidiEngine& midi = *p.main.mHub.Midi;
+  midi.Input().reset(16);
+  ikit::ITimeInfo& info = p.GetTimeInfo();
+  double left[4], right[4];
+  double* outs[2] = {left, right};
+  info.mTransportIsRunning = true;
+  for (int n = 0; n < 4; ++n) midi.QueueMidiMsg(ikit::IMidiMsg(0, 0x90, static_cast<uint8_t>(36 + n), 100));
+  midi.QueueMidiMsg(ikit::IMidiMsg(100, 0x80, 36, 0));  // still waiting when the transport stops
+  for (int j = 0; j < 4; ++j) {
+    p.main.mHub.Sync->Update(info, j);
+    p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+  }
+  ASSERT_GT(midi.ActiveCount(), 0);
+  info.mTransportIsRunning = false;
+  {
+    CountAllocations counter;
+    for (int j = 0; j < 4; ++j) {
+      p.main.mHub.Sync->Update(info, j);
+      p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  EXPECT_EQ(midi.ActiveCount(), 0);
+  EXPECT_TRUE(midi.Input().empty());
+  EXPECT_EQ(midi.Input().slotCount(), 16);
 }
 
 TEST(AudioPathAllocationTest, FullQueuesDropInsteadOfAllocating) {

@@ -76,13 +76,19 @@ TEST_F(EditorPlanesTest, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlaysOnTop) 
   IGfx* g = p.OpenEditor();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(p.main.mAttached);
-  ASSERT_GE(g->NControls(), 5);
+  ASSERT_GE(g->NControls(), 12);
   EXPECT_EQ(FromTop(*g, 0), hub.Tips->Plane.Control);  // topmost
   EXPECT_EQ(FromTop(*g, 1), hub.Cursor->Plane.Control);
   EXPECT_EQ(FromTop(*g, 2), hub.Menu->Plane.Control);
-  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(FromTop(*g, 3)), nullptr);
-  EXPECT_EQ(FromTop(*g, 4), hub.Master->Plane.Control);
-  EXPECT_EQ(hub.Master->Plane.GetControlIndex(), g->NControls() - 5);
+  // The seven layer markers, "ZI_OPTIONS" highest, "ZI_UNDERWORKAREA" lowest.
+  for (int i = 0; i < VELMOR::ZIndexes::kCount; ++i) {
+    SCOPED_TRACE(VELMOR::ZIndexes::Names()[static_cast<size_t>(i)]);
+    EXPECT_EQ(FromTop(*g, 3 + i), p.main.ZI.Layers[static_cast<size_t>(i)].Marker.Control);
+    EXPECT_EQ(p.main.ZI.Layers[static_cast<size_t>(i)].Marker.Name(), VELMOR::ZIndexes::Names()[static_cast<size_t>(i)]);
+  }
+  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(FromTop(*g, 10)), nullptr);
+  EXPECT_EQ(FromTop(*g, 11), hub.Master->Plane.Control);
+  EXPECT_EQ(hub.Master->Plane.GetControlIndex(), g->NControls() - 12);
   // Laid out at once: the editor less a bottom strip of 0.075 x 500.
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1200, 462.5f));
 
@@ -91,6 +97,59 @@ TEST_F(EditorPlanesTest, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlaysOnTop) 
   EXPECT_EQ(hub.Master->Plane.Rect(), IRECT(0, 0, 1000, 370));
   hub.Master->Action();  // the scaled-content mode
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(125, 0, 875, 277.5f));
+}
+
+TEST_F(EditorPlanesTest, PlanesAttachedAtALayerLieBetweenItsMarkerAndTheOneBelow) {
+  Plugin p;
+  IGfx* g = p.OpenEditor();
+  ASSERT_NE(g, nullptr);
+  VELMOR::ZIndexes& zi = p.main.ZI;
+  const IRECT r(10, 10, 20, 20);
+  VELMOR::Plane first, second, side;
+  first.Construct(&p.main.mHub, "first", -1, &r);
+  second.Construct(&p.main.mHub, "second", -1, &r);
+  side.Construct(&p.main.mHub, "side", -1, &r);
+  side.Attach(g, zi[VELMOR::ZIndexes::kSidePanel].Index());
+  first.Attach(g, zi[VELMOR::ZIndexes::kWorkArea].Index());
+  second.Attach(g, zi[VELMOR::ZIndexes::kWorkArea].Index());
+  const int under = zi[VELMOR::ZIndexes::kUnderWorkArea].Index();
+  const int work = zi[VELMOR::ZIndexes::kWorkArea].Index();
+  EXPECT_LT(under, first.GetControlIndex());
+  EXPECT_LT(first.GetControlIndex(), second.GetControlIndex()) << "a later plane lies above an earlier one";
+  EXPECT_EQ(second.GetControlIndex(), work - 1);
+  EXPECT_LT(work, side.GetControlIndex()) << "the work area stays below the side panel opened first";
+  EXPECT_LT(side.GetControlIndex(), zi[VELMOR::ZIndexes::kSidePanel].Index());
+  // Clicks pass through the markers; each covers the master plane's content.
+  for (const auto& layer : zi.Layers) {
+    EXPECT_TRUE(layer.Marker.IgnoreMouse);
+    EXPECT_FALSE(layer.Marker.Style.Visible);
+  }
+  g->ResizeEditor(1000, 400, 1.f, false);
+  for (const auto& layer : zi.Layers) EXPECT_EQ(layer.Marker.Rect(), p.main.mHub.Master->GetContentRect()->Rect);
+}
+
+TEST_F(EditorPlanesTest, TheDefaultLayoutPlacesPlanesByNameAtAnyDepth) {
+  Plugin p;
+  VELMOR::Hub& hub = p.main.mHub;
+  const IRECT own(1, 2, 3, 4);
+  struct Case {
+    const char* name;
+    IRECT expected;
+  } cases[] = {
+      {"V_LabelAdjuster", IRECT(11.9979f, 386.1291f, 64.2469f, 405.871f)},
+      {"PresetManager:FileBrowserB:PrevButton", IRECT(164.4033f, 270.8452f, 177.6451f, 309.3796f)},
+      {"EQ:EQPlane:FitView", IRECT(1162.5604f, 262.4f, 1175.7604f, 297.6f)},
+      {"NoteEnvelope:K_Decay", IRECT(0, 0, 1200, 500)},
+      {"SAT:DA_Drive:BezierChain:V_SimplifyTolerance", IRECT(0, 0, 1800, 750)},
+      {"S:EQ:BezierChain:V_SimplifyTolerance", IRECT(0, 0, 2925, 1585)},
+      {"NotInTheTable", own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VELMOR::Plane plane;
+    plane.Construct(&hub, c.name, -1, &own, nullptr, nullptr, true);
+    EXPECT_EQ(plane.Rect(), c.expected);
+  }
 }
 
 TEST_F(EditorPlanesTest, ClosingAndReopeningAttachesAgainOnce) {

@@ -178,3 +178,27 @@ TEST(VelmorThumpkinTest, ConstrainEditorResizeTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelmorThumpkinEnvelope, HostStagesReachTheKnobsOnTheIdleStepAndTheKnobsReachTheHost) {
+  apptest::Plugin p;
+  p.main.OnIdle();  // the initial sound
+  p.ParamAt(3)->SetValue(30.0);  // Decay
+  p.main.OnHostParamChange(3);
+  EXPECT_DOUBLE_EQ(p.main.Envelope.Knobs[1], 50.0) << "the dispatcher touches no knob";
+  p.main.OnIdle();
+  EXPECT_NEAR(p.main.Envelope.Knobs[1], 30.0, 1e-9);
+  const double peakX = p.main.Envelope.PointOfTag(0)->xperc;
+  EXPECT_NEAR(p.main.Envelope.PointOfTag(1)->xperc, peakX + 0.3 / 3.0, 1e-12);
+
+  p.informed.clear();
+  p.main.Envelope.SetKnob(VELMOR::NoteEnvelopeModel::kRelease, 40.0);
+  ASSERT_FALSE(p.informed.empty());
+  EXPECT_EQ(p.informed.back(), 5);
+  EXPECT_NEAR(p.ParamAt(5)->Value(), 40.0, 1e-9);
+  p.main.OnIdle();
+  EXPECT_NEAR(p.main.Envelope.Knobs[3], 40.0, 1e-9);
+}
+
+}  // namespace

@@ -33,21 +33,32 @@ class LoggerTest : public ::testing::Test {
   fs::path mDir, mFile;
 };
 
-TEST_F(LoggerTest, MissingFileDisablesLoggingWithOneMessage) {
+TEST_F(LoggerTest, MissingFileDisablesLoggingSilently) {
+  // The usual load: no log was asked for, so the host's error stream hears
+  // nothing.
   std::ostringstream errors;
   Logger logger(mFile, Logger::DefaultKey, errors);
   EXPECT_FALSE(logger.Enabled());
   logger.Write("ignored");
   logger.Write("ignored too");
-  EXPECT_EQ(errors.str(), "Log file does not exist. Logging is disabled.\n");
+  EXPECT_EQ(errors.str(), "");
   EXPECT_FALSE(fs::exists(mFile));
 }
 
-TEST_F(LoggerTest, UnknownDocumentsFolderDisablesLogging) {
+TEST_F(LoggerTest, UnknownDocumentsFolderDisablesLoggingSilently) {
   std::ostringstream errors;
   Logger logger(fs::path(), Logger::DefaultKey, errors);
   EXPECT_FALSE(logger.Enabled());
-  EXPECT_EQ(errors.str(), "Unable to retrieve Documents folder path\n");
+  EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(LoggerTest, ALogThatCannotBeOpenedIsReported) {
+  // A folder where the log file should be: it exists but is no file.
+  fs::create_directories(mFile);
+  std::ostringstream errors;
+  Logger logger(mFile, Logger::DefaultKey, errors);
+  EXPECT_FALSE(logger.Enabled());
+  EXPECT_EQ(errors.str(), "Unable to open log file. Logging is disabled.\n");
 }
 
 TEST_F(LoggerTest, PresentFileIsEmptiedAtLoadAndLinesDecodeBack) {

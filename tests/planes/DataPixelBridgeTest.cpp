@@ -201,7 +201,6 @@ TEST_F(BridgeTest, ViewsFromTextsAreTakenOnlyWhenSound) {
       {"letters", "<Z>abc</Z><PSP>0.1</PSP><PEP>0.9</PEP>", false},
       {"end before start", "<Z>0.8</Z><PSP>0.9</PSP><PEP>0.1</PEP>", false},
       {"not finite", "<Z>1e400</Z><PSP>0.1</PSP><PEP>0.9</PEP>", false},
-      {"beyond the zoom limit", "<Z>1000</Z><PSP>0</PSP><PEP>1000</PEP>", false},
       {"negative zoom", "<Z>-1</Z><PSP>0</PSP><PEP>1</PEP>", false},
       {"no zoom reads as 1", "<PSP>0</PSP><PEP>1</PEP>", true},
   };
@@ -215,6 +214,41 @@ TEST_F(BridgeTest, ViewsFromTextsAreTakenOnlyWhenSound) {
     }
   }
   EXPECT_DOUBLE_EQ(bridge.Current.Z, 1.0);
+}
+
+TEST_F(BridgeTest, AViewBeyondTheZoomLimitsIsBroughtWithinThem) {
+  // Views saved by an owner whose resolution was 48000 steps, read back while
+  // the bridge still counts its own 100 steps (an owner restores its view
+  // before it sets its resolution): the zoom is held at the nearer limit
+  // about the plane's middle, where the same data stays.
+  Build();
+  ASSERT_EQ(*bridge.Resolution, 100);
+  struct Row {
+    const char* name;
+    const char* text;
+    double zoom;
+    double middleData;
+  } rows[] = {
+      {"zoomed in at 48 kHz", "<Z>1000</Z><PSP>-400</PSP><PEP>600</PEP><DS>0.4</DS><DE>0.401</DE>",
+       bridge.MaxGestureZoom(), 0.4005},
+      {"zoomed far out", "<Z>0.01</Z><PSP>0.3</PSP><PEP>0.31</PEP><DS>-30</DS><DE>70</DE>",
+       bridge.MinGestureZoom(), 20.0},
+      {"within the limits stays as saved", "<Z>2</Z><PSP>-0.5</PSP><PEP>1.5</PEP><DS>0.25</DS><DE>0.75</DE>", 2.0,
+       0.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bridge.ResetView(false, false);
+    const VELMOR::StorageItem node = VELMOR::StorageProcessor::Process(row.text);
+    ASSERT_TRUE(bridge.SetViewState(node, row.text));
+    const DataPixelBridge::View& v = bridge.Current;
+    EXPECT_NEAR(v.Z, row.zoom, 1e-9 * row.zoom);
+    EXPECT_NEAR(v.PEP - v.PSP, row.zoom, 1e-9 * row.zoom);
+    EXPECT_NEAR(bridge.PixelToData(500.0), row.middleData, 1e-9 * std::fabs(row.middleData));
+    EXPECT_NEAR(bridge.PixelToData(0.0), v.DS, 1e-6);
+    EXPECT_NEAR(bridge.PixelToData(1000.0), v.DE, 1e-6);
+  }
+  EXPECT_NEAR(bridge.MaxGestureZoom(), 10.0, 1e-5);  // 100 steps on 1000 pixels, 100 pixels a step
 }
 
 TEST(BridgeViewText, EveryViewTakenFromATextReadsBackFromItsOwnText) {

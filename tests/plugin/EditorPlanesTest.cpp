@@ -53,12 +53,15 @@ void ExpectPlanesOnTop(ThumpkinDemo& plugin) {
   ASSERT_NE(g, nullptr);
   VELMOR::Hub& hub = plugin.Main()->mHub;
   const int n = g->NControls();
-  ASSERT_GE(n, 5);
+  ASSERT_GE(n, 12);
   EXPECT_EQ(g->GetControl(n - 1), hub.Tips->Plane.Control);
   EXPECT_EQ(g->GetControl(n - 2), hub.Cursor->Plane.Control);
   EXPECT_EQ(g->GetControl(n - 3), hub.Menu->Plane.Control);
-  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(n - 4)), nullptr);
-  EXPECT_EQ(g->GetControl(n - 5), hub.Master->Plane.Control);
+  // The seven drawing layers' markers between the overlays and the master plane.
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(g->GetControl(n - 4 - i), plugin.Main()->ZI.Layers[static_cast<size_t>(i)].Marker.Control) << i;
+  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(n - 11)), nullptr);
+  EXPECT_EQ(g->GetControl(n - 12), hub.Master->Plane.Control);
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, ikit::igfx::IRECT(0, 0, 1200, 462.5f));
 }
 

@@ -176,6 +176,10 @@ TEST_F(X11Host, CallsIntoTheHostArriveOnTheRunLoopThread) {
   MakeView();
   ASSERT_NE(AttachAndShow(hostWindow), XCB_WINDOW_NONE);
   // A state load applies on the next idle tick and tells the host every value.
+  // (The first idle tick, which loads the initial sound, may have told the
+  // host before the editor was attached, on the plug-in's own thread: only
+  // the calls from here on count.)
+  const size_t earlier = vst3host::ThreadsOf(plugin->handler->threads).size();
   const std::vector<uint8> state = plugin->GetState();
   ASSERT_FALSE(state.empty());
   ASSERT_EQ(plugin->SetState(state), kResultOk);
@@ -184,15 +188,17 @@ TEST_F(X11Host, CallsIntoTheHostArriveOnTheRunLoopThread) {
     return std::count_if(calls.begin(), calls.end(),
                          [](const std::string& c) { return c.rfind("performEdit", 0) == 0; });
   };
-  ASSERT_TRUE(runLoop->RunUntil([&] { return edits() > 0; }, kLongestWaitMs));
-  const std::vector<std::thread::id> threads = vst3host::ThreadsOf(plugin->handler->threads);
-  ASSERT_FALSE(threads.empty());
+  const auto editsBefore = edits();
+  ASSERT_TRUE(runLoop->RunUntil([&] { return edits() > editsBefore; }, kLongestWaitMs));
+  const std::vector<std::thread::id> all = vst3host::ThreadsOf(plugin->handler->threads);
+  ASSERT_GT(all.size(), earlier);
+  const std::vector<std::thread::id> threads(all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end());
   for (const std::thread::id& t : threads) EXPECT_EQ(t, std::this_thread::get_id());
   EXPECT_EQ(runLoop->HandlerThreads(), std::vector<std::thread::id>{std::this_thread::get_id()});
 
   // Without the editor the plug-in's own message thread pumps again.
   view->removed();
-  const size_t before = threads.size();
+  const size_t before = all.size();
   ASSERT_EQ(plugin->SetState(state), kResultOk);
   for (int i = 0; i < kLongestWaitMs / 10 && vst3host::ThreadsOf(plugin->handler->threads).size() == before; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,7 +1,9 @@
 // The pitch shifter's promises to the transposer: silence stays silence,
 // counts are kept, octaves come out at twice the frequency and the same
-// level, factor 1 is a plain delay of one block, a factor acts half a block
-// back, runs repeat exactly, and nothing folds back from above Nyquist.
+// level, factor 1 is a plain delay of one block, a factor is heard where the
+// shifter says it lands, the output stays one block behind whatever the
+// factor did, low factors render in the block they ask for, runs repeat
+// exactly, and nothing folds back from above Nyquist.
 #include "devices/generators/PitchShifter.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,8 @@ namespace {
 using VELMOR::PitchShifter;
 using namespace signal_measures;
 
-constexpr int kBlock = 4096;
-constexpr int kHalf = kBlock / 2;
+// Room for every factor these tests use (down to an octave below).
+const int kBlock = PitchShifter::BlockSamplesFor(0.5);
 
 // Runs `x` (followed by one block of silence) through a fresh shifter in
 // steps of 32 samples, the factor of each step given by its first sample.
@@ -111,16 +113,28 @@ TEST(PitchShifterTest, OctaveUpDoublesTheFrequencyAtTheSameLevel) {
   }
 }
 
-TEST(PitchShifterTest, AFactorTakesEffectHalfABlockBack) {
+TEST(PitchShifterTest, AFactorIsHeardWhereTheShifterSaysItLands) {
   // The factor changes from 1 to 2 at step T; the period of the output halves
-  // where input T - block/2 comes out, at T + block/2, give or take half of
-  // the stretcher's hop (512): every phase of that hop is tried.
-  for (size_t change = 16000; change < 16512; change += 32) {
+  // where the input sample named by FactorLandsAt at T comes out, give or
+  // take half of the stretcher's hop (256): every phase of that hop is tried.
+  for (size_t change = 16000; change < 16256; change += 32) {
     SCOPED_TRACE(change);
     const std::vector<double> x = Sine(30000, 100.0);
-    const std::vector<double> out = ShiftRun(x, [&](size_t g) { return g >= change ? 2.0 : 1.0; });
+    PitchShifter shifter;
+    shifter.Configure(1, kBlock, 1024);
+    std::vector<double> in = x;
+    in.resize(x.size() + static_cast<size_t>(kBlock), 0.0);
+    std::vector<double> out(in.size(), 0.0);
+    int64_t lands = -1;
+    for (size_t g = 0; g < in.size(); g += 32) {
+      if (g == change) lands = shifter.FactorLandsAt();
+      shifter.SetTransposeFactor(g >= change ? 2.0 : 1.0);
+      shifter.Process(in.data() + g, out.data() + g, static_cast<int>(std::min<size_t>(32, in.size() - g)));
+    }
+    ASSERT_GT(lands, 8000);
+    EXPECT_LT(lands, static_cast<int64_t>(change)) << "a factor shapes output still to come";
     const size_t seen = EndOfLongPeriods(out, 8000 + kBlock, x.size() - 2000 + kBlock, 75.0);
-    EXPECT_NEAR(static_cast<double>(seen), static_cast<double>(change + kHalf), 320.0);
+    EXPECT_NEAR(static_cast<double>(seen), static_cast<double>(lands + kBlock), 160.0);
   }
 }
 
@@ -155,6 +169,41 @@ TEST(PitchShifterTest, StaysOneBlockBehindAfterTheFactorMoved) {
     ASSERT_GT(weight, 0.0);
     EXPECT_NEAR(moment / weight, 40200.0 + kBlock, 48.0);
   }
+}
+
+TEST(PitchShifterTest, LowFactorsRenderInTheBlockTheyAskFor) {
+  // Down to four octaves below, a block from BlockSamplesFor keeps up and the
+  // pitch is right; the smallest block is too short for the lowest ones and
+  // stands silence in for what comes late.
+  struct Row {
+    double factor;
+    bool ownBlock;
+    bool starves;
+  } rows[] = {{1.0 / 16.0, true, false}, {0.125, true, false}, {0.3, true, false}, {0.5, true, false},
+              {1.0, true, false}, {0.3, false, true}, {1.0 / 16.0, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.factor << (row.ownBlock ? " in its own block" : " in the smallest block"));
+    const int block = row.ownBlock ? PitchShifter::BlockSamplesFor(row.factor) : PitchShifter::kMinBlockSamples;
+    PitchShifter shifter;
+    shifter.Configure(1, block, 1024);
+    shifter.SetTransposeFactor(row.factor);
+    std::vector<double> in = Sine(60000, 20.0);
+    in.resize(in.size() + static_cast<size_t>(block), 0.0);
+    std::vector<double> out(in.size(), 0.0);
+    for (size_t g = 0; g < in.size(); g += 32) {
+      shifter.Process(in.data() + g, out.data() + g, static_cast<int>(std::min<size_t>(32, in.size() - g)));
+    }
+    if (row.starves) {
+      EXPECT_GT(shifter.StarvedSamples(), 0u);
+      continue;
+    }
+    EXPECT_EQ(shifter.StarvedSamples(), 0u);
+    const double period = 20.0 / row.factor;
+    EXPECT_NEAR(MeanPeriod(out, static_cast<size_t>(block) + 16000, 56000 + static_cast<size_t>(block)), period,
+                period * 0.01);
+  }
+  EXPECT_EQ(PitchShifter::BlockSamplesFor(4.0), PitchShifter::kMinBlockSamples);
+  EXPECT_GT(PitchShifter::BlockSamplesFor(0.5), PitchShifter::BlockSamplesFor(1.0));
 }
 
 TEST(PitchShifterTest, RunsRepeatExactly) {

@@ -54,4 +54,40 @@ inline size_t EndOfLongPeriods(const std::vector<double>& x, size_t from, size_t
   return last;
 }
 
+// Upward zero crossings placed between their two samples by linear
+// interpolation.
+inline std::vector<double> FineUpCrossings(const std::vector<double>& x, size_t from, size_t to) {
+  std::vector<double> at;
+  for (size_t i = std::max<size_t>(from, 1); i < to && i < x.size(); ++i) {
+    if (x[i - 1] < 0.0 && x[i] >= 0.0) at.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
+  }
+  return at;
+}
+
+// One measured period of a shifted sine against the factor it should have:
+// `cents` is how far the measured frequency lies from the frequency that the
+// factor (integrated over the period) gives.
+struct PeriodError {
+  double from = 0.0;
+  double to = 0.0;
+  double cents = 0.0;
+};
+
+// Every period of `out` between upward crossings within [from, to), for a
+// sine of period `inputPeriod` that was shifted by factorAt(sample).
+template <typename FactorAt>
+std::vector<PeriodError> PeriodErrors(const std::vector<double>& out, size_t from, size_t to, double inputPeriod,
+                                      FactorAt factorAt) {
+  const std::vector<double> at = FineUpCrossings(out, from, to);
+  std::vector<PeriodError> errors;
+  for (size_t k = 1; k < at.size(); ++k) {
+    constexpr int kSteps = 64;
+    const double step = (at[k] - at[k - 1]) / kSteps;
+    double cycles = 0.0;
+    for (int s = 0; s < kSteps; ++s) cycles += factorAt(at[k - 1] + (s + 0.5) * step) * step / inputPeriod;
+    errors.push_back({at[k - 1], at[k], -1200.0 * std::log2(cycles)});
+  }
+  return errors;
+}
+
 }  // namespace signal_measures

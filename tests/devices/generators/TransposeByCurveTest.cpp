@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 #include "tests/devices/generators/SignalMeasures.h"
 
@@ -61,6 +64,10 @@ TEST(TransposeByCurveTest, TableValuesSpanTheCentsRange) {
       {"bottom of the range", 0.0, -1200.0, 1200.0, 0.5},
       {"beyond the top continues the line", 1.5, -1200.0, 1200.0, 4.0},
       {"a fifth up in an upward range", 0.5, 0.0, 1400.0, std::pow(2.0, 7.0 / 12.0)},
+      {"-1800 cents renders", 0.0, -1800.0, 0.0, std::pow(2.0, -1.5)},
+      {"two octaves down renders", -0.5, -1200.0, 1200.0, 0.25},
+      {"four octaves down renders", 0.0, -4800.0, 0.0, 1.0 / 16.0},
+      {"below four octaves down is held there", 0.0, -6000.0, 0.0, 1.0 / 16.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -88,6 +95,59 @@ TEST(TransposeByCurveTest, AStepInTheTableIsHeardWhereItStands) {
     const std::vector<double> out = TransposeByCurve(Sine(30000, 100.0), table, -1200.0, 1200.0);
     const size_t seen = EndOfLongPeriods(out, 4000, 28000, 75.0);
     EXPECT_NEAR(static_cast<double>(seen), static_cast<double>(step), 352.0);
+  }
+}
+
+// The table's factor at a fractional sample position (the table is read per
+// sample; a position between two samples takes the earlier one).
+double TableFactor(const std::vector<double>& table, double at, double minCents, double maxCents) {
+  const size_t i = std::min(table.size() - 1, static_cast<size_t>(std::max(0.0, at)));
+  return VELMOR::CentsToFactor(minCents + table[i] * (maxCents - minCents));
+}
+
+TEST(TransposeByCurveTest, MovingTranspositionsKeepTheirPitch) {
+  // The pitch a kick sweeps through: every period of the output lies within
+  // 20 cents of the table past the shifter's first block, on sweeps of an
+  // octave either way and on a step of an octave (the periods across the
+  // step itself, within half of the stretcher's hop, are a mix of both).
+  constexpr size_t kLength = 48000;
+  constexpr double kPeriod = 240.0;  // 200 Hz at 48 kHz
+  struct Row {
+    const char* name;
+    std::function<double(size_t)> value;
+    double stepAt;  // where the table steps, or < 0
+  } rows[] = {
+      {"falling +1200 to -1200 cents over 24000 samples",
+       [](size_t i) { return 1.0 - std::clamp((static_cast<double>(i) - 8000.0) / 24000.0, 0.0, 1.0); }, -1.0},
+      {"rising -1200 to +1200 cents over 24000 samples",
+       [](size_t i) { return std::clamp((static_cast<double>(i) - 8000.0) / 24000.0, 0.0, 1.0); }, -1.0},
+      {"kick fall +1200 to 0 cents over 6000 samples",
+       [](size_t i) { return 1.0 - 0.5 * std::clamp((static_cast<double>(i) - 8000.0) / 6000.0, 0.0, 1.0); }, -1.0},
+      {"slow wobble of an octave each way",
+       [](size_t i) { return 0.5 + 0.5 * std::sin(static_cast<double>(i) * 2.0 * std::numbers::pi / 40000.0); }, -1.0},
+      {"step 200 to 400 Hz", [](size_t i) { return i < 20000 ? 0.5 : 1.0; }, 20000.0},
+      {"step 400 to 200 Hz", [](size_t i) { return i < 20000 ? 1.0 : 0.5; }, 20000.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<double> table(kLength);
+    for (size_t i = 0; i < kLength; ++i) table[i] = row.value(i);
+    const std::vector<double> out = TransposeByCurve(Sine(kLength, kPeriod), table, -1200.0, 1200.0);
+    // The last block is left out: there the stretcher's window reaches past
+    // the end of the signal.
+    const auto errors = PeriodErrors(out, 4096, kLength - 4096, kPeriod,
+                                     [&](double at) { return TableFactor(table, at, -1200.0, 1200.0); });
+    ASSERT_GT(errors.size(), 100u);
+    double worst = 0.0;
+    double worstAt = 0.0;
+    for (const PeriodError& e : errors) {
+      if (row.stepAt >= 0.0 && e.to > row.stepAt - 256.0 && e.from < row.stepAt + 256.0) continue;
+      if (std::fabs(e.cents) > std::fabs(worst)) {
+        worst = e.cents;
+        worstAt = e.from;
+      }
+    }
+    EXPECT_LT(std::fabs(worst), 20.0) << "period from " << worstAt;
   }
 }
 

@@ -2,7 +2,7 @@
 // buffers per channel in the same lock-free slot rotation the render
 // processor uses. Publish plays the user-interface side (it fills the render
 // target, which may allocate, and rotates it into the ready role).
-// Thread: Publish on one thread (ui), the Feed calls on another (audio).
+// Thread: any (Publish plays ui on one thread, the Feed calls play audio on another).
 #pragma once
 
 #include <array>

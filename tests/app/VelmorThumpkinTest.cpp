@@ -97,6 +97,17 @@ TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
   EXPECT_NE(p.main.State.SlotTexts[0], "") << "the first load is committed to the active slot";
 }
 
+TEST(VelmorThumpkinTest, ALoadIsNoEditOfTheUsers) {
+  Plugin p;
+  p.main.STATE.QueueText(p.main.HostStateText());
+  for (int i = 0; i < 3; ++i) p.main.OnIdle();  // the dropped reset, the load, a tick after it
+  p.informed.clear();
+  for (int i = 0; i < 20; ++i) p.main.OnIdle();  // the load's render comes and goes
+  EXPECT_FALSE(p.main.State.Work.IsAltered);
+  EXPECT_EQ(p.main.State.Histories[0].Count(), 1) << "only the loaded sound";
+  EXPECT_TRUE(p.informed.empty()) << "nothing for the host to mark as changed";
+}
+
 TEST(VelmorThumpkinTest, TuningTasksRunOnceTheAudioSideHasTimeInformation) {
   Plugin p;
   int runs = 0;

@@ -40,18 +40,8 @@ TEST(Vst3Host, AQueuedStateIsLoadedByTheIdleLoopWithoutMarkingTheProjectChanged)
   int32_t length = 0;
   std::memcpy(&length, chunk.data(), 4);
   ASSERT_GT(length, 0) << "the main object builds a state text";
-  // The project's text holds a gain of half the level (-6 dB), its
-  // parameter record still 0 dB: the load tells the host that one value.
-  std::string text(reinterpret_cast<const char*>(chunk.data()) + 4, static_cast<size_t>(length));
-  const std::string unity = "<GainAdjust>1</GainAdjust>";
-  const size_t at = text.find(unity);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, unity.size(), "<GainAdjust>0.5</GainAdjust>");
-  std::vector<uint8> edited(4 + text.size());
-  const auto newLength = static_cast<int32_t>(text.size());
-  std::memcpy(edited.data(), &newLength, 4);
-  std::memcpy(edited.data() + 4, text.data(), text.size());
-  edited.insert(edited.end(), chunk.begin() + 4 + length, chunk.end());
+  const std::vector<uint8> edited = WithGainFactor(chunk, "0.5");
+  ASSERT_FALSE(edited.empty());
   ASSERT_EQ(p->SetState(edited), kResultOk);
   // The plug-in's message thread ticks every 20 ms; allow a generous bound.
   std::vector<std::string> calls;

@@ -2,6 +2,7 @@
 // the idle step and the silent per-sample function.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,8 +154,9 @@ TEST(VelmorThumpkinTest, ThePluginLibraryKeepsTwentySecondsOfACutOut) {
                {"15 s at 48 kHz", 48000.0, 15 * 48000, 15 * 48000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VELMOR::SampleLibrary::Sample* source =
-        p.main.Samples.AddSampleData(c.name, c.rate, std::vector<double>(c.frames, 0.25), {});
+    std::vector<double> wave(c.frames);
+    for (size_t i = 0; i < c.frames; ++i) wave[i] = std::sin(0.001 * static_cast<double>(i));
+    VELMOR::SampleLibrary::Sample* source = p.main.Samples.AddSampleData(c.name, c.rate, std::move(wave), {});
     ASSERT_NE(source, nullptr);
     VELMOR::SampleLibrary::Sample* cut = p.main.Samples.AddSubset(source, 0, static_cast<int>(c.frames) - 1);
     ASSERT_NE(cut, nullptr);

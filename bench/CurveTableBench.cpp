@@ -2,7 +2,7 @@
 // 48,000-entry table (one second at 48 kHz), as every render does for every
 // curve, on the calling thread.
 // Thread: render (the benchmark's main thread plays a render worker).
-#include "curves/BezierEvaluation.h"
+#include "render/BezierEvaluation.h"
 
 #include <benchmark/benchmark.h>
 

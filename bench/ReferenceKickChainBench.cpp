@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "curves/BezierEvaluation.h"
+#include "render/BezierEvaluation.h"
 #include "devices/effects/FilterPasses.h"
 #include "devices/effects/SaturatorCurve.h"
 

@@ -1,6 +1,7 @@
 // Draws a few evaluated curves (tables as lines, points as dots, corner
 // caches as small marks) into THUMPKIN_TEST_OUTPUT_DIR/curves/ for a look.
-#include "CurveTestSupport.h"
+#include "curves/BezierChain.h"
+#include "tests/render/CurveTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // ramped gain and start-up fade, clamped to +-1.2, to one or two outputs.
 //
 // The results arrive through a Feed: three buffers per channel whose roles
-// (render target, ready, playing) rotate lock-free (engine/SlotRotation); the
+// (render target, ready, playing) rotate lock-free (render/SlotRotation); the
 // audio thread claims the ready result (acquire), hands it to its players and
 // finishes the take-over, after which it reads only the playing buffers. The
 // old playing buffers go back to the user-interface side, which frees or

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/NotePlayback.h"
-#include "engine/SlotRotation.h"
+#include "render/SlotRotation.h"
 
 namespace apptest {
 

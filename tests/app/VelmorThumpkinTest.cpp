@@ -41,6 +41,59 @@ TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   EXPECT_EQ(p.main.mHub.Processor, static_cast<ikit::IKitProcessor*>(&p));
 }
 
+TEST(VelmorThumpkinTest, TheSixHostParametersHaveTheirExactRanges) {
+  Plugin p;
+  struct Row {
+    const char* name;
+    double min, max, defaultValue, step;
+    const char* label;
+    int precision;
+  } rows[] = {
+      {"Gain", -20.0, 10.0, 0.0, 0.01, "dB", 2},    {"Velocity Sensitivity", 0.0, 100.0, 0.0, 1.0, "%", 0},
+      {"Attack", 0.0, 100.0, 10.0, 0.001, "%", 3},  {"Decay", 0.0, 100.0, 50.0, 0.001, "%", 3},
+      {"Sustain", 0.0, 100.0, 80.0, 0.001, "%", 3}, {"Release", 0.0, 100.0, 20.0, 0.001, "%", 3},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.name);
+    const ikit::IParam* param = p.ParamAt(i);
+    EXPECT_STREQ(param->GetName(), r.name);
+    EXPECT_DOUBLE_EQ(param->GetMin(), r.min);
+    EXPECT_DOUBLE_EQ(param->GetMax(), r.max);
+    EXPECT_DOUBLE_EQ(param->GetDefault(), r.defaultValue);
+    EXPECT_DOUBLE_EQ(param->GetStep(), r.step);
+    EXPECT_STREQ(param->GetLabel(), r.label);
+    EXPECT_EQ(param->GetDisplayPrecision(), r.precision);
+    EXPECT_EQ(param->GetStepped(), i == 1);
+  }
+}
+
+TEST(VelmorThumpkinTest, ALoadedVelocityOutlivesAStaleHostValue) {
+  Plugin p;
+  p.main.OnIdle();  // the initial sound
+  ikit::IParam* velocity = p.ParamAt(1);
+  ASSERT_NE(velocity, nullptr);
+  p.main.State.LoadState(VELMOR::Tag("Velocity", "37.8"), true);
+  EXPECT_EQ(p.main.GetVelocityPercent(), 37.0);
+  EXPECT_NEAR(velocity->GetNormalizedValue(), 0.37, 1e-12);
+  // The host echoes an older value, then another: the loaded one stays.
+  for (double stale : {80.0, 90.0}) {
+    velocity->SetValue(stale);
+    p.main.OnHostParamChange(1);
+    EXPECT_EQ(p.main.GetVelocityPercent(), 37.0);
+    EXPECT_FLOAT_EQ(p.main.mHub.Midi->VelocityScale.load(), 0.37f);
+  }
+  p.informed.clear();
+  p.main.OnIdle();  // sent again
+  EXPECT_NEAR(velocity->GetNormalizedValue(), 0.37, 1e-12);
+  EXPECT_NE(std::find(p.informed.begin(), p.informed.end(), 1), p.informed.end());
+  // From then on the host's changes count.
+  velocity->SetValue(50.0);
+  p.main.OnHostParamChange(1);
+  EXPECT_EQ(p.main.GetVelocityPercent(), 50.0);
+  EXPECT_FLOAT_EQ(p.main.mHub.Midi->VelocityScale.load(), 0.5f);
+}
+
 TEST(VelmorThumpkinTest, HostParameterChangesReachTheMainObject) {
   Plugin p;
   struct Case {

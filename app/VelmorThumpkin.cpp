@@ -59,6 +59,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
+  Styles.Fill(Skin);
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
@@ -76,6 +77,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // Logs and leaves the path empty when Documents can't take the folder.
   SAVE.SetPath("Velmor", "Thumpkin.Velmor");
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
+  Styles.FillAutomation();
   SAVE.SaveFunc = [this] { SAVE.Text = State.SaveState(true, true, true, true); };
   SAVE.LoadFunc = [this] {
     SampleLibrary::EmptySampleRepair::Instance().Apply(SAVE.Text);
@@ -93,9 +95,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   CDC = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  CDC->Construct(this, &mHub, PlaneStyle(), false);
+  CDC->Construct(this, &mHub, Styles.DeviceManagerStyle(), false);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  WTD.Construct(this, &mHub, PlaneStyle(), true);
+  WTD.Construct(this, &mHub, Styles.DeviceManagerStyle(), true);
   LinkDeviceScreenSkin(CDC->Screen, Skin);
   LinkDeviceScreenSkin(WTD.Screen, Skin);
   CDC->HoldBackBehind(WTD);

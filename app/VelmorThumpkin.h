@@ -32,6 +32,7 @@
 #include "app/PlugState.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
+#include "app/SharedStyles.h"
 #include "app/ZIndexes.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
@@ -134,6 +135,8 @@ class VelmorThumpkin {
   // The skin colours that the theme writes and the widgets link to; built
   // before the hub so that they outlive everything linked to them.
   SkinColors Skin;
+  // The plane styles that planes, panels and devices copy when built.
+  SharedStyles Styles;
   Hub mHub;
   ZIndexes ZI;  // the seven drawing layers
   SaveState STATE;                       // the state exchanged with the host's project

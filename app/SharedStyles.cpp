@@ -1,0 +1,105 @@
+// The shared styles' look, in their copy order.
+// Thread: ui (setup).
+#include "app/SharedStyles.h"
+
+#include <vector>
+
+#include "foundation/ColorFunctions.h"
+#include "skin/SkinTable.h"
+
+namespace VELMOR {
+
+namespace {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IRECT;
+
+const IRECT kButtonArea(0.f, 0.f, 100.f, 100.f);
+const IRECT kDesignArea(0.f, 0.f, 1200.f, 500.f);
+
+IColor Web(const char* text) { return WebColor(text); }
+
+void Link(VelmorColor& color, SkinColors& skin, const char* key) {
+  if (VelmorColor* target = skin.Find(key)) color.SetLink(target);
+}
+
+}  // namespace
+
+void SharedStyles::Fill(SkinColors& skin) {
+  // Button style, and a scratch copy with the options gradient.
+  const IColor button = Web("#211d67");
+  ButtonStyle.FillColor =
+      ScalePatternBrightness(VelmorColor(TwoColorGradient(ScaleColorBrightness(button, 0.9f), button, 45.f, kButtonArea)),
+                             1.2f);
+  ButtonStyle.BorderOn = true;
+  const IColor edge = Web("#5250a3");
+  ButtonStyle.BorderColor = MultiColorGradient({edge, ScaleColorBrightness(edge, 0.5f), edge}, 181.f, kButtonArea);
+  PlaneStyle scratch = ButtonStyle;
+  scratch.FillColor = MultiColorGradient({Web("#252177"), Web("#31259b"), Web("#252177")}, 45.f, kDesignArea);
+
+  SampleBrowserOptionsStyle = ButtonStyle;
+  SampleBrowserOptionsStyle.FillColor = ScalePatternBrightness(ButtonStyle.FillColor, 0.7f);
+  SampleBrowserOptionsStyle.BorderColor = ScalePatternBrightness(ButtonStyle.BorderColor, 0.7f);
+  ToolAccent = ButtonStyle.FillColor;
+  PanelButtonStyle = ButtonStyle;
+  PanelButtonStyle.FillColor = MultiColorGradient({Web("#191553"), Web("#241f81"), Web("#191553")}, 1.f, kDesignArea);
+  SamplePanelStyle = ButtonStyle;
+  SamplePanelStyle.FillColor = AdjustPatternHSV(ButtonStyle.FillColor, 1.2f, 1.f, 1.f);
+  DeviceControlsStyle = PlaneStyle();
+  DeviceControlsStyle.FillColor = ScalePatternBrightness(SamplePanelStyle.FillColor, 0.9f);
+  Link(DeviceControlsStyle.FillColor, skin, "Menu.DeviceControls.BG");
+  MenuBackgroundStyle = PlaneStyle();
+  MenuBackgroundStyle.FillBlend.mWeight = 0.9f;
+  MenuBackgroundStyle.FillColor =
+      TwoColorGradient(Web("#0f1248"), ScaleColorBrightness(Web("#181065"), 1.1f), 90.f, kDesignArea);
+  SampleView = Web("#d4cfe8");
+
+  OptionsStyle = ButtonStyle;
+  OptionsStyle.BorderOn = false;
+  OptionsStyle.FillColor = scratch.FillColor;
+  OptionsStyle.CornerRadius = 0.1f;
+  OptionsStyle.RadiusRelative = true;
+  OptionsStyle.Image = nullptr;
+  OptionsStyle.ImageBlend.mWeight = 1.f;
+  WavePanelStyle = OptionsStyle;
+  WavePanelStyle.FillColor = ScalePatternBrightness(OptionsStyle.FillColor, 0.8f);
+  Link(WavePanelStyle.FillColor, skin, "Devices.OSC.WaveTable.WaveOptions.BG");
+  Link(WavePanelStyle.BorderColor, skin, "Devices.OSC.WaveTable.WaveOptions.Border");
+  Link(WavePanelStyle.TextColor, skin, "Devices.OSC.WaveTable.WaveOptions.Text");
+
+  // Copied while the device list style still holds the defaults.
+  LoopLengthStyle = DeviceListStyle;
+  LoopLengthStyle.FillColor = VelmorColor(ButtonStyle.FillColor.Pattern);
+  LoopLengthStyle.TextStyle = OptionsStyle.TextStyle;
+  LoopLengthStyle.TextStyle.mTextEntryBGColor = Web("#1b153e");
+  LoopLengthStyle.BorderColor = TwoColorGradient(Web("#0a657a"), Web("#08a589"), 45.f, kDesignArea);
+  LoopLengthStyle.BorderWidth = 0.5f;
+  DeviceListStyle = ButtonStyle;
+  NoteEnvelopeStyle = PlaneStyle();
+  Link(NoteEnvelopeStyle.FillColor, skin, "UI.RangeSelector.Panel.BG");
+  Link(NoteEnvelopeStyle.BorderColor, skin, "UI.RangeSelector.Panel.Border");
+  NoteEnvelopeStyle.BorderOn = true;
+  NoteEnvelopeStyle.CornerRadius = 0.1f;
+  NoteEnvelopeStyle.RadiusRelative = true;
+  NoteEnvelopeStyle.FillBlend.mWeight = 1.f;
+  NoteEnvelopeStyle.BorderWidth = 3.f;
+}
+
+void SharedStyles::FillAutomation() {
+  AutomationStyle.FillColor =
+      AdjustPatternHSV(VelmorColor(ScaleColorBrightness(IColor(255, 0, 0, 255), 0.2f)), 1.f, 1.f, 0.9f);
+  AutomationStyle.CornerRadius = 0.309017f;
+  AutomationStyle.RadiusRelative = true;
+  AutomationStyle.FillBlend.mWeight = 0.9f;
+  AutomationStyle.BorderOn = false;
+  AutomationStyle.BorderColor = ScaleColorBrightness(IColor(255, 0, 255, 128), 1.5f);
+}
+
+PlaneStyle SharedStyles::DeviceManagerStyle() const {
+  PlaneStyle style = DeviceListStyle;
+  style.FillColor = Web("#0a0a31");  // the options style's variable background
+  style.TextStyle.mAlign = ikit::igfx::kAlignNear;
+  return style;
+}
+
+}  // namespace VELMOR

@@ -108,7 +108,7 @@ TEST_F(LibCreditsTest, APressOnTheStripExpandsInsteadOfOpeningALink) {
   EXPECT_FALSE(credits.Table.Bridge.Horizontal);
   int shown = 0;
   for (const auto& row : *credits.Table.GetVars()) shown += !row->Hidden;
-  EXPECT_EQ(shown, 15);
+  EXPECT_EQ(shown, 16);  // every library, not the expander
   EXPECT_TRUE(Hidden("[...]"));
 }
 

@@ -1,5 +1,6 @@
 // FLAC readers over libFLAC's stream decoder, fed from a ByteSource. The
-// header reader takes rate, channels, width and length from STREAMINFO; the
+// header reader takes rate, channels, width and length from STREAMINFO (a
+// stream that does not declare its length is decoded to count it); the
 // full reader decodes frame by frame until it holds the frames the caller
 // keeps (or the stream's declared length), so a cap stops the decoding too.
 // The declared length is never trusted for memory: the channels reserve at
@@ -81,6 +82,10 @@ FLAC__StreamDecoderWriteStatus OnWrite(const FLAC__StreamDecoder*, const FLAC__F
     r.Fail("FLAC frames disagree with the stream information");
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
+  if (!r.withChannels) {  // a header read of a stream that does not declare its length counts
+    r.frames += frame->header.blocksize;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+  }
   const uint64_t n = std::min<uint64_t>(frame->header.blocksize, r.Wanted() - r.frames);
   try {
     for (unsigned c = 0; c < r.channels; ++c) {
@@ -129,12 +134,16 @@ Data ReadFlacChecked(ByteSource& source, uint64_t maxFrames, bool withChannels) 
   if (!r.failure.empty()) return Failure(std::move(r.failure));
   if (!r.haveInfo) return Failure("no FLAC stream information");
   if (r.rate == 0) return Failure("no sample rate");
-  if (!withChannels) return StreamData(r.rate, static_cast<int>(r.bits), static_cast<int>(r.channels), r.total);
+  if (!withChannels && r.total != 0) {
+    return StreamData(r.rate, static_cast<int>(r.bits), static_cast<int>(r.channels), r.total);
+  }
 
   // One frame per byte of the file at most: a lying length reserves nothing.
-  const uint64_t reserve = std::min(r.Wanted(), source.Size());
-  r.out.resize(r.channels);
-  for (auto& channel : r.out) channel.reserve(static_cast<size_t>(reserve));
+  if (withChannels) {
+    const uint64_t reserve = std::min(r.Wanted(), source.Size());
+    r.out.resize(r.channels);
+    for (auto& channel : r.out) channel.reserve(static_cast<size_t>(reserve));
+  }
   bool ended = false;
   while (r.frames < r.Wanted() && r.failure.empty()) {
     const bool going = FLAC__stream_decoder_process_single(decoder.get());
@@ -142,6 +151,7 @@ Data ReadFlacChecked(ByteSource& source, uint64_t maxFrames, bool withChannels) 
     if (!going || ended) break;
   }
   if (!r.failure.empty()) return Failure(std::move(r.failure));
+  if (!withChannels) return StreamData(r.rate, static_cast<int>(r.bits), static_cast<int>(r.channels), r.frames);
   if (r.total != 0 && r.frames < r.Wanted()) return Failure("the file ends before its last FLAC frame");
   if (r.frames == 0 && r.Wanted() != 0) return Failure("no FLAC frames");
   // The checksum covers the whole stream, so it is checked only when all of
@@ -158,7 +168,7 @@ Data ReadFlac(ByteSource& source, uint64_t maxFrames) noexcept {
 }
 
 Data ReadFlacInfo(ByteSource& source) noexcept {
-  return Guarded([&] { return ReadFlacChecked(source, 0, false); });
+  return Guarded([&] { return ReadFlacChecked(source, kAllFrames, false); });
 }
 
 }  // namespace VELMOR::AudioFile

@@ -72,12 +72,12 @@ std::string Aifc(unsigned channels, const char* compression, Kind kind, unsigned
                           Chunk("SSND", SsndPayload(SampleBytes(channels, kind, bits, bytes, bigEndian)), true));
 }
 
-std::string Flac(unsigned channels, unsigned bits) {
+std::string Flac(unsigned channels, unsigned bits, bool declared = true) {
   std::vector<int32_t> interleaved;
   for (uint32_t f = 0; f < kFrames; ++f) {
     for (unsigned c = 0; c < channels; ++c) interleaved.push_back(static_cast<int32_t>(Quantise(Sine(c, f), bits)));
   }
-  return EncodeFlac(interleaved, channels, bits, kRate, 128);  // three frames
+  return EncodeFlac(interleaved, channels, bits, kRate, 128, declared);  // three frames
 }
 
 struct Reader {
@@ -95,6 +95,9 @@ struct Fixture {
   int channels;
   int bits;         // as reported
   double tolerance;  // the format's precision
+  // Whether a file cut short shows: a FLAC stream that does not declare its
+  // length and is cut short reads as the whole frames that are there.
+  bool truncationShows = true;
 };
 
 std::vector<Fixture> Fixtures() {
@@ -103,6 +106,7 @@ std::vector<Fixture> Fixtures() {
       {"FLAC 16-bit stereo", kFlac, Flac(2, 16), 2, 16, std::ldexp(1.0, -15)},
       {"FLAC 24-bit mono", kFlac, Flac(1, 24), 1, 24, std::ldexp(1.0, -23)},
       {"FLAC 12-bit stereo", kFlac, Flac(2, 12), 2, 12, std::ldexp(1.0, -11)},
+      {"FLAC of undeclared length", kFlac, Flac(2, 16, false), 2, 16, std::ldexp(1.0, -15), false},
       {"WAV extensible 32-bit float", kWav, ExtensibleWav(2, Kind::Float32, 32, 3), 2, 32, f32},
       {"WAV extensible 64-bit float", kWav, ExtensibleWav(1, Kind::Float64, 64, 3), 1, 64, f64},
       {"WAV extensible 24-bit integer", kWav, ExtensibleWav(2, Kind::Int, 24, 1), 2, 24, std::ldexp(1.0, -23)},
@@ -168,6 +172,10 @@ TEST(AudioFormats, EveryTruncationFailsWithAReason) {
     for (size_t n = 0; n < fx.file.size(); ++n) {
       MemoryBytes source(std::string_view(fx.file).substr(0, n));
       const AF::Data d = fx.reader.full(source, AF::kAllFrames);
+      if (!fx.truncationShows && d.Ok) {
+        ASSERT_LT(d.Frames, kFrames) << n;  // what is there, no more
+        continue;
+      }
       ASSERT_FALSE(d.Ok) << n;
       ASSERT_FALSE(d.Reason.empty()) << n;
       const AF::Data info = fx.reader.info(source);  // whole headers may read

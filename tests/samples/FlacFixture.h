@@ -18,9 +18,11 @@ namespace testaudio {
 constexpr size_t kFlacPackedInfo = 8 + 10;
 constexpr size_t kFlacMd5 = kFlacPackedInfo + 8;
 
-// `interleaved` holds frames x channels integer samples of `bits` bits.
+// `interleaved` holds frames x channels integer samples of `bits` bits. A
+// stream written without seeking back (as a pipe is) declares neither its
+// length nor its MD5.
 inline std::string EncodeFlac(const std::vector<int32_t>& interleaved, unsigned channels, unsigned bits, unsigned rate,
-                              unsigned blockSize = 0) {
+                              unsigned blockSize = 0, bool seekable = true) {
   struct Out {
     std::string bytes;
     size_t at = 0;
@@ -48,7 +50,8 @@ inline std::string EncodeFlac(const std::vector<int32_t>& interleaved, unsigned 
     return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
   };
   std::string bytes;
-  if (FLAC__stream_encoder_init_stream(encoder, write, seek, tell, nullptr, &out) == FLAC__STREAM_ENCODER_INIT_STATUS_OK &&
+  if (FLAC__stream_encoder_init_stream(encoder, write, seekable ? +seek : nullptr, seekable ? +tell : nullptr, nullptr,
+                                       &out) == FLAC__STREAM_ENCODER_INIT_STATUS_OK &&
       FLAC__stream_encoder_process_interleaved(encoder, interleaved.data(),
                                                static_cast<uint32_t>(interleaved.size() / channels)) &&
       FLAC__stream_encoder_finish(encoder)) {

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const Data info = ReadFlacInfo(source);
   if (info.Ok ? !info.Channels.empty() || info.SampleRate <= 0.0 : info.Reason.empty()) std::abort();
-  // A stream that decodes has a header that reads, and they agree.
-  if (d.Ok && (!info.Ok || info.ChannelCount != d.ChannelCount || info.SampleRate != d.SampleRate)) std::abort();
+  // Where both read, they agree (a header that counts the frames of a stream
+  // without a declared length may meet damage behind the full read's cap).
+  if (d.Ok && info.Ok && (info.ChannelCount != d.ChannelCount || info.SampleRate != d.SampleRate)) std::abort();
   return 0;
 }

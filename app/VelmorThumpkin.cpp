@@ -9,6 +9,7 @@
 
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
+#include "devices/frames/DeviceTypes.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfxEditorDelegate.h"
@@ -28,8 +29,8 @@ VelmorThumpkin::VelmorThumpkin()
 
 VelmorThumpkin::~VelmorThumpkin() {
   // Both render workers stop before anything they render from goes.
-  if (CDC) CDC->TerminateProcessThread();
-  WTD.TerminateProcessThread();
+  if (MainChain) MainChain->TerminateProcessThread();
+  DesignerChain.TerminateProcessThread();
   if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
@@ -57,26 +58,26 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
   // The state hooks reach the chains only when they run, after Construct.
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> HostState.Construct");
   State.Library = &Samples;
   InstallStateHooks();
-  STATE.SetOwner(&mHub);
+  HostState.SetOwner(&mHub);
   // A host thread only copies the finished text, which the ui thread rebuilds
   // at every commit, load and undo step. A host text that waits for the idle
   // step is what the plug-in is about to become: a save before that tick
   // hands it back rather than the old sound.
-  STATE.SaveFunc = [this] {
-    if (!STATE.NewestQueued(STATE.Text)) STATE.Text = HostStateText();
+  HostState.SaveFunc = [this] {
+    if (!HostState.NewestQueued(HostState.Text)) HostState.Text = HostStateText();
   };
-  STATE.LoadFunc = [this] { State.ReadHostText(STATE.Text); };
-  SAVE.SetOwner(&mHub);
+  HostState.LoadFunc = [this] { State.ReadHostText(HostState.Text); };
+  DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
-  SAVE.SetPath("Velmor", "Thumpkin.Velmor");
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
-  SAVE.SaveFunc = [this] { SAVE.Text = State.SaveState(true, true, true, true); };
-  SAVE.LoadFunc = [this] {
-    SampleLibrary::EmptySampleRepair::Instance().Apply(SAVE.Text);
-    State.LoadState(SAVE.Text, true);
+  DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DefaultConfigFile.Construct Done");
+  DefaultConfigFile.SaveFunc = [this] { DefaultConfigFile.Text = State.SaveState(true, true, true, true); };
+  DefaultConfigFile.LoadFunc = [this] {
+    SampleLibrary::EmptySampleRepair::Instance().Apply(DefaultConfigFile.Text);
+    State.LoadState(DefaultConfigFile.Text, true);
     State.CommitState();
   };
 
@@ -84,19 +85,19 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
 
-  CDC = std::make_shared<DeviceManager>();
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  CDC->Construct(this, &mHub, PlaneStyle(), false);
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  WTD.Construct(this, &mHub, PlaneStyle(), true);
-  LinkDeviceScreenSkin(CDC->Screen, Skin);
-  LinkDeviceScreenSkin(WTD.Screen, Skin);
-  CDC->HoldBackBehind(WTD);
-  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
-  CDC->OnResultPublished = [this] { NewRender = true; };
+  MainChain = std::make_shared<DeviceManager>();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> MainChain->Construct");
+  MainChain->Construct(this, &mHub, PlaneStyle(), false, ThumpkinDeviceCreators());
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DesignerChain.Construct");
+  DesignerChain.Construct(this, &mHub, PlaneStyle(), true, ThumpkinDeviceCreators());
+  LinkDeviceScreenSkin(MainChain->Screen, Skin);
+  LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
+  MainChain->HoldBackBehind(DesignerChain);
+  MainChain->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
+  MainChain->OnResultPublished = [this] { NewRender = true; };
   WaveTableSwitch::MainLinks switchLinks;
-  switchLinks.CDC = CDC.get();
-  switchLinks.WTD = &WTD;
+  switchLinks.MainChain = MainChain.get();
+  switchLinks.DesignerChain = &DesignerChain;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
 
@@ -117,23 +118,23 @@ void VelmorThumpkin::OnIdle() {
   EditorIdle();
   TableSwitch.OnIdle();
   // The designer chain first: a main-chain request waits while it renders.
-  WTD.OnIdle();
-  CDC->OnIdle();
-  WTD.SignalLength = kDesignerSignalLength;
-  if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
-  WTD.processor.Process();
-  CDC->processor.Process();
-  if (CDC->GetUserInteracted()) CDC->processor.RequestRender();
+  DesignerChain.OnIdle();
+  MainChain->OnIdle();
+  DesignerChain.SignalLength = kDesignerSignalLength;
+  if (DesignerChain.GetUserInteracted()) DesignerChain.processor.RequestRender();
+  DesignerChain.processor.Process();
+  MainChain->processor.Process();
+  if (MainChain->GetUserInteracted()) MainChain->processor.RequestRender();
   if (ResetToInitRequested) {
     ResetToInitRequested = false;
     // A state the host delivered first wins; it is taken on the next tick.
-    if (STATE.QueuedCount() == 0) {
+    if (HostState.QueuedCount() == 0) {
       Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
       ResetToInit();
     }
-  } else if (STATE.TakeQueued()) {
-    Logger::Log("[STATE] loaded");
-    STATE.LoadFunc();
+  } else if (HostState.TakeQueued()) {
+    Logger::Log("[HostState] loaded");
+    HostState.LoadFunc();
   }
   if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
   if (mEnvelopeChanged.exchange(false) && mHub.API != nullptr) {
@@ -207,7 +208,7 @@ void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, i
   if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);
   // A newly published main-chain result becomes the playing slot; the
   // buffer players that play it come with the note playback.
-  if (CDC && CDC->processor.ClaimResult() >= 0) CDC->processor.FinishTakeOver();
+  if (MainChain && MainChain->processor.ClaimResult() >= 0) MainChain->processor.FinishTakeOver();
   if (outputs == nullptr) return;
   for (int c = 0; c < nOutputs; ++c)
     if (outputs[c] != nullptr) outputs[c][sampleIndex] = 0.0;

@@ -61,9 +61,9 @@ void VelmorThumpkin::ResetToInit() {
 
 void VelmorThumpkin::InstallStateHooks() {
   PlugState::Hooks& h = State.hooks;
-  h.DevicesText = [this] { return CDC ? CDC->DevicesToString() : std::string(); };
+  h.DevicesText = [this] { return MainChain ? MainChain->DevicesToString() : std::string(); };
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
-    return CDC ? CDC->StringToDevices(text, item) : false;
+    return MainChain ? MainChain->StringToDevices(text, item) : false;
   };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };
   h.ReadWaveDesigner = [this](const std::string& text) { TableSwitch.StringToState(text); };

@@ -38,8 +38,10 @@ DeviceManager::DeviceManager() { processor.Manager = this; }
 
 DeviceManager::~DeviceManager() { processor.StopWorker(); }
 
-void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer) {
+void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                              DeviceCreators creators) {
   Main = main;
+  Creators = std::move(creators);
   Hub = hub;
   IsDesignerChain = designer;
   processor.Manager = this;
@@ -249,10 +251,10 @@ std::vector<ThumpkinDevice*> DeviceManager::GetAllDevices() const {
   return result;
 }
 
-bool DeviceManager::IsSamplerInChain(const void* sampler) const {
+bool DeviceManager::IsSamplerInChain(const ThumpkinDevice* sampler) const {
   if (sampler == nullptr) return false;
   for (ThumpkinDevice* device : GetListedDevices())
-    if (device->type == ThumpkinDevice::Sampler && device->derived == sampler) return true;
+    if (device->type == ThumpkinDevice::Sampler && device == sampler) return true;
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/DeviceMenu.h"
@@ -52,8 +53,11 @@ class DeviceManager : public RenderClient {
   DeviceManager& operator=(const DeviceManager&) = delete;
 
   // Builds the device table and takes the main object's hub, the style new
-  // devices copy and whether this is the designer chain.
-  void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer);
+  // devices copy, whether this is the designer chain and the creators of
+  // the device types (before the designer chain's default tree is loaded
+  // through them).
+  void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                 DeviceCreators creators = {});
   // Main chain: the designer chain whose worker runs first. While it runs,
   // this chain takes no request; stopping this chain stops it first.
   void HoldBackBehind(DeviceManager& designer);
@@ -99,11 +103,12 @@ class DeviceManager : public RenderClient {
   std::vector<T*> GetDevicesOfType(ThumpkinDevice::Type type) const {
     std::vector<T*> result;
     for (ThumpkinDevice* device : GetListedDevices())
-      if (device->type == type) result.push_back(static_cast<T*>(device->derived));
+      if (device->type == type)
+        if (T* typed = device->As<T>()) result.push_back(typed);
     return result;
   }
-  // Whether that sampler (its concrete pointer) is still listed.
-  bool IsSamplerInChain(const void* sampler) const;
+  // Whether that sampler is still listed.
+  bool IsSamplerInChain(const ThumpkinDevice* sampler) const;
   int CountDeviceRows() const;
   // Designer chain: the oscillator or distortion whose wave it designs,
   // while that device exists; null otherwise (and forgotten then).
@@ -161,11 +166,17 @@ class DeviceManager : public RenderClient {
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
   // Makes and builds a device of one class for a manager; null when it cannot.
   using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
-  template <class T>
+  // One creator per type (index = type value); an empty one: no such device.
+  using DeviceCreators = std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1>;
+  // The creator of a device type: builds the model T (its Construct with
+  // the hub, the main object, the view port's data bridge and the manager)
+  // and then, when there is one, its frame F over it.
+  template <class T, class F = void>
   static DeviceCreator CreatorOf() {
     return [](DeviceManager& manager) {
       auto device = std::make_shared<T>();
       device->Construct(manager.Hub, manager.Main, manager.ViewBridge, &manager);
+      if constexpr (!std::is_void_v<F>) device->SetFrame(std::make_unique<F>(*device));
       return std::static_pointer_cast<ThumpkinDevice>(device);
     };
   }
@@ -238,9 +249,9 @@ class DeviceManager : public RenderClient {
   DataPixelBridge* ViewBridge = nullptr;
   // The work area's time axis: the view port's own, else ViewBridge (may be null).
   DataPixelBridge* TimeBridge() const { return Screen.View.Time != nullptr ? Screen.View.Time : ViewBridge; }
-  // One creator per type (index = type); the main object fills them before
-  // Construct, which loads the default tree through them.
-  std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1> Creators;
+  // One creator per type (index = type), handed to Construct, which loads
+  // the designer's default tree through them.
+  DeviceCreators Creators;
   bool DeleteAllRequested = false;
   bool CommitAfterDeleteAll = false;
   ikit::igfx::IText MenuTextStyle;

@@ -96,7 +96,7 @@ TEST_F(DeviceManagerTest, TheStatesComparisonNoticesEveryChangeThatAltersTheSoun
       {"solo elsewhere", [](SourceDevice& d) { d.manager->SoloActive = true; }},
       {"signal length", [](SourceDevice& d) { d.manager->SignalLength = 481; }},
       {"sample rate", [this](SourceDevice&) { rate.SetSampleRate(44100.0); }},
-      {"device's own state", [](SourceDevice& d) { d.dsp->deviceStateEquals = [](ThumpkinDevice*) { return false; }; }},
+      {"device's own state", [](SourceDevice& d) { d.ownStateEquals = [] { return false; }; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

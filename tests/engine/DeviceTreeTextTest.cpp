@@ -301,9 +301,9 @@ TEST_F(DeviceTreeTextTest, TheDistortionDesignerTreeHoldsItsListedSettings) {
 class DesignerDefaultsTest : public TreeFixture {};
 
 TEST_F(DesignerDefaultsTest, TheDesignerChainStartsWithItsDefaultTree) {
+  // The creators come with Construct, which loads the tree through them.
   DeviceManager designer;
-  RegisterKnobDevices(designer);
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobCreators());
   designer.Table.UpdateVarRects();
   std::vector<std::string> tags;
   for (ThumpkinDevice* device : designer.GetListedDevices()) tags.push_back(device->TypeToTag());

@@ -47,7 +47,8 @@ class DeviceManager : public RenderClient {
   static constexpr int kTailLength = 2001;
 
   DeviceManager();
-  // Stops the render (waiting for a running worker) before the tree goes.
+  // Stops the render (waiting for a running worker) before the tree goes;
+  // a designer chain stops the main chain's render first.
   ~DeviceManager() override;
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
@@ -59,7 +60,11 @@ class DeviceManager : public RenderClient {
   void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
                  DeviceCreators creators = {});
   // Main chain: the designer chain whose worker runs first. While it runs,
-  // this chain takes no request; stopping this chain stops it first.
+  // this chain takes no request; stopping this chain stops it first. When
+  // this chain's render starts, the designer chain's tree is copied and
+  // prepared (on ui) for the waves its devices ask of it on the worker
+  // (RenderProcessor::RenderPreparedNow); while this chain's worker runs the
+  // designer chain starts none.
   void HoldBackBehind(DeviceManager& designer);
 
   // The idle step: refresh and lay out the table, every device's idle step,
@@ -71,7 +76,9 @@ class DeviceManager : public RenderClient {
   void TerminateProcessThread();
   void SetAllDevicesNeedsUpdate();
   void UpdateDeviceList();
-  // Every device's oscillogram buffer from its last output.
+  // Every device's oscillogram from its last published output: its display
+  // buffer is made anew only while no worker owns the outputs (a selection
+  // during a render shows the result before it).
   void CopyAudioToDataDrawers();
 
   void ResetAllSoloStates();

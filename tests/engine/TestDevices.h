@@ -27,9 +27,12 @@ class TestDevice : public ThumpkinDevice {
     processing->laneStates.clear();  // the device's lanes bring their own states
     ConstructDevice(manager.Hub, name, deviceType, processing, nullptr, &manager);
   }
-  // The device's own state as DeviceStateEquals reports it.
+  // The device's own state as DeviceStateEquals reports it; onSync runs
+  // whenever the state is handed to the render.
+  void SyncDeviceState(VELMOR::DeviceDSP&) override { onSync(); }
   bool DeviceStateEquals(const VELMOR::DeviceDSP&) const override { return ownStateEquals(); }
   std::function<bool()> ownStateEquals = [] { return true; };
+  std::function<void()> onSync = [] {};
   std::shared_ptr<Dsp> processing;
 };
 

@@ -58,7 +58,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
   // The state hooks reach the chains only when they run, after Construct.
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> HostState.Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
   InstallStateHooks();
   HostState.SetOwner(&mHub);
@@ -73,7 +73,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
   DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DefaultConfigFile.Construct Done");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
   DefaultConfigFile.SaveFunc = [this] { DefaultConfigFile.Text = State.SaveState(true, true, true, true); };
   DefaultConfigFile.LoadFunc = [this] {
     SampleLibrary::EmptySampleRepair::Instance().Apply(DefaultConfigFile.Text);
@@ -86,9 +86,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Midi->QuantizeOff = true;
 
   MainChain = std::make_shared<DeviceManager>();
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> MainChain->Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(this, &mHub, PlaneStyle(), false, ThumpkinDeviceCreators());
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DesignerChain.Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
   DesignerChain.Construct(this, &mHub, PlaneStyle(), true, ThumpkinDeviceCreators());
   LinkDeviceScreenSkin(MainChain->Screen, Skin);
   LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
@@ -133,7 +133,7 @@ void VelmorThumpkin::OnIdle() {
       ResetToInit();
     }
   } else if (HostState.TakeQueued()) {
-    Logger::Log("[HostState] loaded");
+    Logger::Log("[STATE] loaded");
     HostState.LoadFunc();
   }
   if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));

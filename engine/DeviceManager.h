@@ -44,6 +44,10 @@ class DeviceManager : public RenderClient {
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
+  // Makes and builds a device of one class for a manager; null when it cannot.
+  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
+  // One creator per type (index = type value); an empty one: no such device.
+  using DeviceCreators = std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1>;
   static constexpr int kTailLength = 2001;
 
   DeviceManager();
@@ -171,10 +175,6 @@ class DeviceManager : public RenderClient {
   static constexpr uintmax_t kMaxClipboardFileBytes = 32u << 20;
 
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
-  // Makes and builds a device of one class for a manager; null when it cannot.
-  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
-  // One creator per type (index = type value); an empty one: no such device.
-  using DeviceCreators = std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1>;
   // The creator of a device type: builds the model T (its Construct with
   // the hub, the main object, the view port's data bridge and the manager)
   // and then, when there is one, its frame F over it.

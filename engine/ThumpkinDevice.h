@@ -114,7 +114,7 @@ class ThumpkinDevice : public Plane,
   }
 
   // The frame of the concrete device (its own planes); null when it has none.
-  DeviceFrame* Frame() const { return frame.get(); }
+  DeviceFrame* GetFrame() const { return frame.get(); }
   void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
 
   // "TH-OSC" ... "TH-FILT"; empty outside 1..15. TagToType: the exact,

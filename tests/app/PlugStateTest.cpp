@@ -113,7 +113,7 @@ TEST(PlugStateText, FreshPlugStateIsTheGoldenText) {
       "<GPhaseStartInverted>0</GPhaseStartInverted><NoteEnvelope><IsOn>1</IsOn></NoteEnvelope>"
       "<TH-Devices><TH-OSC><DSP-Gain>0</DSP-Gain></TH-OSC></TH-Devices>"
       "<WaveDesignerEditState><Open>0</Open></WaveDesignerEditState>"
-      "<MainChain-ViewPort><DPB>v0</DPB></MainChain-ViewPort><DesignerChain-ViewPort><DPB>v1</DPB></DesignerChain-ViewPort>";
+      "<CDC-ViewPort><DPB>v0</DPB></CDC-ViewPort><WTD-ViewPort><DPB>v1</DPB></WTD-ViewPort>";
   EXPECT_EQ(state.SaveState(false, true, false, true), expected);
 }
 

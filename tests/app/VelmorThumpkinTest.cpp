@@ -72,17 +72,17 @@ TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
 
 TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTickAfterTheDroppedReset) {
   Plugin p;
-  p.main.STATE.QueueText("<CompareSlot>1</CompareSlot>");
-  p.main.STATE.QueueText("<CompareSlot>2</CompareSlot>");
+  p.main.HostState.QueueText("<CompareSlot>1</CompareSlot>");
+  p.main.HostState.QueueText("<CompareSlot>2</CompareSlot>");
   EXPECT_TRUE(p.main.ResetToInitRequested);
   p.main.OnIdle();  // a queued host text wins over the initial sound
   EXPECT_FALSE(p.main.ResetToInitRequested);
-  EXPECT_EQ(p.main.STATE.QueuedCount(), 2u);
+  EXPECT_EQ(p.main.HostState.QueuedCount(), 2u);
   p.main.OnIdle();
   EXPECT_EQ(p.main.State.ActiveSlot, 1);
   p.main.OnIdle();
   EXPECT_EQ(p.main.State.ActiveSlot, 2);
-  EXPECT_EQ(p.main.STATE.QueuedCount(), 0u);
+  EXPECT_EQ(p.main.HostState.QueuedCount(), 0u);
 }
 
 TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
@@ -143,9 +143,9 @@ TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {
   const std::vector<std::string> expected = {"CompareSlot", "SampleLibrary", "StateA",
                                              "StateB",      "StateC",        "PlugInterface"};
   Plugin p;
-  p.main.STATE.Text.clear();
-  p.main.STATE.SaveFunc();
-  const std::string text = p.main.STATE.Text;
+  p.main.HostState.Text.clear();
+  p.main.HostState.SaveFunc();
+  const std::string text = p.main.HostState.Text;
   const VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
   std::vector<std::string> elements;
   std::string joined;

@@ -19,7 +19,7 @@ class OpacityFrame : public VELMOR::DeviceFrame {
 // An effect with that frame.
 class OpacityProbe : public EffectDevice {
  public:
-  OpacityFrame& Probe() { return static_cast<OpacityFrame&>(*Frame()); }
+  OpacityFrame& Probe() { return static_cast<OpacityFrame&>(*GetFrame()); }
 };
 
 class DeviceFrameTest : public ScreenFixture {

@@ -85,6 +85,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
 
+  // The devices that read samples are built with the managers; the library
+  // they load into is capped from here on.
+  Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   MainChain = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(this, &mHub, PlaneStyle(), false, ThumpkinDeviceCreators());

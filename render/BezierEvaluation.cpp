@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
-#include <system_error>
-#include <thread>
 
 namespace VELMOR {
 namespace {
@@ -268,12 +265,11 @@ private:
 
 } // namespace
 
+// On the calling thread: renders already run side by side on the shared
+// render pool, and a table of a second at 48 kHz takes about a millisecond on
+// one core, less than starting and joining a thread per core costs on a busy
+// machine (bench/CurveTableBench.cpp).
 void BezierEvaluation::GetBezierData(std::vector<double>* out, int n, SplinePointList* points)
-{
-  GetBezierData(out, n, points, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-void BezierEvaluation::GetBezierData(std::vector<double>* out, int n, SplinePointList* points, int threads)
 {
   if (out == nullptr) return;
   const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
@@ -283,36 +279,14 @@ void BezierEvaluation::GetBezierData(std::vector<double>* out, int n, SplinePoin
 
   const PreparedCurve curve(*points);
   double* values = out->data();
-  const auto fill = [&curve, points, values, count](size_t begin, size_t end) {
-    const double last = count > 1 ? static_cast<double>(count - 1) : 1.0;
-    const auto xAt = [&](size_t i) { return count > 1 ? std::clamp(static_cast<double>(i) / last, 0.0, 1.0) : 0.0; };
-    int index = FindSegment(xAt(begin), false, points);
-    for (size_t i = begin; i < end; ++i) {
-      const double x = xAt(i);
-      index = curve.IndexAt(x, index);
-      values[i] = std::clamp(curve.ValueAt(x, index), 0.0, 1.0);
-    }
-  };
-
-  // Consecutive ranges, the first count % tasks of them one longer.
-  const size_t tasks = static_cast<size_t>(std::max(threads, 1));
-  const size_t base = count / tasks;
-  const size_t extra = count % tasks;
-  std::vector<std::future<void>> running;
-  running.reserve(tasks);
-  size_t begin = 0;
-  for (size_t t = 0; t < tasks; ++t) {
-    const size_t end = begin + base + (t < extra ? 1 : 0);
-    if (end > begin) {
-      try {
-        running.push_back(std::async(std::launch::async, fill, begin, end));
-      } catch (const std::system_error&) {
-        fill(begin, end);  // no thread to be had: this range on the calling thread
-      }
-    }
-    begin = end;
+  const double last = count > 1 ? static_cast<double>(count - 1) : 1.0;
+  const auto xAt = [&](size_t i) { return count > 1 ? std::clamp(static_cast<double>(i) / last, 0.0, 1.0) : 0.0; };
+  int index = FindSegment(xAt(0), false, points);
+  for (size_t i = 0; i < count; ++i) {
+    const double x = xAt(i);
+    index = curve.IndexAt(x, index);
+    values[i] = std::clamp(curve.ValueAt(x, index), 0.0, 1.0);
   }
-  for (auto& task : running) task.get();
 }
 
 } // namespace VELMOR

@@ -66,12 +66,9 @@ struct BezierEvaluation
   // The curve table: out resized to n (n below 0 counts as 0), element i the
   // value at x = i / (n - 1) (x = 0 when n is 1) with corner rounding, clamped
   // to 0 to 1. Computes every corner of `points` first, then fills the table
-  // on one task per hardware thread and returns when every value is written.
-  // `points` must be private to the caller (a GetPointsCopy result): the tasks
-  // read it concurrently. An empty or missing list leaves the resized table.
+  // on the calling thread. `points` must be private to the caller (a
+  // GetPointsCopy result). An empty or missing list leaves the resized table.
   static void GetBezierData(std::vector<double>* out, int n, SplinePointList* points);
-  // The same on `threads` tasks (at least 1); the table never depends on it.
-  static void GetBezierData(std::vector<double>* out, int n, SplinePointList* points, int threads);
 };
 
 } // namespace VELMOR

@@ -4,18 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 using curvetest::MakeList;
 using VELMOR::BezierEvaluation;
 
 namespace {
 
-std::vector<double> Table(int n, VELMOR::SplinePointList list, int threads = 4)
+std::vector<double> Table(int n, VELMOR::SplinePointList list)
 {
   std::vector<double> out;
-  BezierEvaluation::GetBezierData(&out, n, &list, threads);
+  BezierEvaluation::GetBezierData(&out, n, &list);
   return out;
+}
+
+// CPU seconds of one clock (the calling thread's, or the whole process's
+// including threads that have ended).
+double CpuSeconds(clockid_t clock)
+{
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+VELMOR::SplinePointList RoundedShape()
+{
+  return MakeList({{0, 0.1, 0.2, 0.9, 0.0}, {0.13, 0.95, 0.7, 0.1, 0.05}, {0.4, 0.3, 0.5, 0.5, 0.2},
+                   {0.41, 0.8, 0.0, 1.0, 0.1}, {0.8, 0.05, 1.0, 0.0, 0.3}, {1, 0.6}});
 }
 
 TEST(CurveTable, StraightHandleGivesTheIdentityLine)
@@ -41,7 +58,7 @@ TEST(CurveTable, SizesAndDegenerateLists)
   // An empty list only resizes: existing elements keep their values.
   std::vector<double> kept{0.3, 0.6};
   VELMOR::SplinePointList none;
-  BezierEvaluation::GetBezierData(&kept, 3, &none, 2);
+  BezierEvaluation::GetBezierData(&kept, 3, &none);
   EXPECT_EQ(kept, (std::vector<double>{0.3, 0.6, 0.0}));
 }
 
@@ -53,24 +70,32 @@ TEST(CurveTable, ValuesAreClampedToTheUnitRange)
   }
 }
 
-TEST(CurveTable, DoesNotDependOnTheThreadCount)
+TEST(CurveTable, EachElementIsTheCurvesValueAtItsX)
 {
-  const auto shape = [] {
-    return MakeList({{0, 0.1, 0.2, 0.9, 0.0}, {0.13, 0.95, 0.7, 0.1, 0.05}, {0.4, 0.3, 0.5, 0.5, 0.2},
-                     {0.41, 0.8, 0.0, 1.0, 0.1}, {0.8, 0.05, 1.0, 0.0, 0.3}, {1, 0.6}});
-  };
-  const std::vector<double> single = Table(9973, shape(), 1);
-  for (int threads : {2, 3, 8, 64}) {
-    SCOPED_TRACE(threads);
-    EXPECT_EQ(Table(9973, shape(), threads), single);  // bit for bit
-  }
-  // Each element is exactly the curve's value at its x.
-  VELMOR::SplinePointList list = shape();
+  const std::vector<double> table = Table(9973, RoundedShape());
+  VELMOR::SplinePointList list = RoundedShape();
   BezierEvaluation::UpdatePointLinks(nullptr, &list);
-  for (size_t i = 0; i < single.size(); i += 97) {
+  for (size_t i = 0; i < table.size(); i += 97) {
     const double v = BezierEvaluation::GetValueAt(static_cast<double>(i) / 9972.0, &list, true);
-    EXPECT_EQ(single[i], std::clamp(v, 0.0, 1.0)) << "element " << i;
+    EXPECT_EQ(table[i], std::clamp(v, 0.0, 1.0)) << "element " << i;  // bit for bit
   }
+}
+
+// A table is filled on the calling thread (a render worker), never on threads
+// started for it: nearly all the process's CPU time spent on it is the
+// caller's own. (Threads that have ended still count in the process's time;
+// the table is sized first, so that its pages are not what is measured.)
+TEST(CurveTable, IsFilledOnTheCallingThread)
+{
+  constexpr int kEntries = 1000000;
+  VELMOR::SplinePointList list = RoundedShape();
+  std::vector<double> table(kEntries, 0.5);
+  const double thread0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  BezierEvaluation::GetBezierData(&table, kEntries, &list);
+  const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
+  const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+  EXPECT_GT(thread, 0.75 * process) << "caller " << thread << " s of " << process << " s";
 }
 
 TEST(SegmentValue, HandleHeightIsMeasuredFromTheHigherEnd)

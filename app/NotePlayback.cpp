@@ -56,6 +56,7 @@ void NotePlayback::Trigger(bool noteOn) noexcept {
   }
   mVelocity = kFullVelocity;
   if (noteOn && Midi != nullptr) mVelocity = std::clamp(static_cast<double>(Midi->LastStartedVelocity()), 0.0, 127.0);
+  mVelocityFactor = mVelocity / kFullVelocity;
 }
 
 void NotePlayback::FadeOutAtEnd(BufferPlayer& player) noexcept {
@@ -115,7 +116,7 @@ void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, doub
   }
 
   // 11. Level.
-  const double k = mGainFactor * (mVelocity / kFullVelocity) * envelope * mFade.value;
+  const double k = mGainFactor * mVelocityFactor * envelope * mFade.value;
   left *= k;
   right *= k;
 

@@ -97,6 +97,7 @@ class NotePlayback {
   double mGainFactorDb = 0.0;  // the ramp value mGainFactor belongs to
   double mGainFactor = 1.0;
   double mVelocity = kFullVelocity;
+  double mVelocityFactor = 1.0;  // mVelocity / kFullVelocity
 };
 
 }  // namespace VELMOR

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "curves/BezierEvaluation.h"
+#include "render/BezierEvaluation.h"
 
 namespace VELMOR {
 

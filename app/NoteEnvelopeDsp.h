@@ -15,7 +15,7 @@
 #include <array>
 #include <atomic>
 
-#include "curves/SplinePoint.h"
+#include "render/SplinePoint.h"
 #include "foundation/Smoothing.h"
 
 namespace VELMOR {

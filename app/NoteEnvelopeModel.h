@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "curves/BezierChainModel.h"
+#include "render/BezierChainModel.h"
 #include "foundation/Storage.h"
 
 namespace VELMOR {

@@ -84,6 +84,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
 
+  // The devices that read samples are built with the managers; the library
+  // they load into is capped from here on.
+  Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   CDC = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   CDC->Construct(this, &mHub, PlaneStyle(), false);

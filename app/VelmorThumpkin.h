@@ -57,6 +57,10 @@ class VelmorThumpkin {
   using DeviceManager = VELMOR::DeviceManager;
   using WaveTableSwitch = VELMOR::WaveTableSwitch;
   static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
+  // Samples loaded from files and cut-outs keep at most this many seconds
+  // (counted at 48 kHz: 960000 values per channel); set on the library when
+  // the device managers are built.
+  static constexpr double kSampleLimitSeconds = 20.0;
 
   enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
 

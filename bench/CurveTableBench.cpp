@@ -1,14 +1,13 @@
 // Curve table speed: a 20-point chain with rounded corners evaluated into a
 // 48,000-entry table (one second at 48 kHz), as every render does for every
-// curve, on one task and on one task per hardware thread.
+// curve, on the calling thread.
 // Thread: render (the benchmark's main thread plays a render worker).
-#include "curves/BezierEvaluation.h"
+#include "render/BezierEvaluation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -29,15 +28,13 @@ void CurveTable(benchmark::State& state)
 {
   VELMOR::SplinePointList points = TwentyPointChain();
   std::vector<double> table;
-  const int threads = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    VELMOR::BezierEvaluation::GetBezierData(&table, 48000, &points, threads);
+    VELMOR::BezierEvaluation::GetBezierData(&table, 48000, &points);
     benchmark::DoNotOptimize(table.data());
   }
   state.SetItemsProcessed(state.iterations() * 48000);
 }
 
-BENCHMARK(CurveTable)->Arg(1)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-  ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CurveTable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -17,7 +17,7 @@
 #include "devices/effects/FilterPasses.h"
 #include "devices/effects/RoomRender.h"
 #include "devices/effects/SaturatorCurve.h"
-#include "wavetables/RenderTable.h"
+#include "render/RenderTable.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "curves/BezierEvaluation.h"
+#include "render/BezierEvaluation.h"
 #include "devices/effects/FilterPasses.h"
 #include "devices/effects/SaturatorCurve.h"
 
@@ -52,8 +52,8 @@ struct ReferenceKick {
 
   void Render() {
     // Lane tables of the render: the source's level and the filter's cutoff.
-    BezierEvaluation::GetBezierData(&levelTable, kKick, &level, 1);
-    BezierEvaluation::GetBezierData(&cutoffTable, kKick, &cutoff, 1);
+    BezierEvaluation::GetBezierData(&levelTable, kKick, &level);
+    BezierEvaluation::GetBezierData(&cutoffTable, kKick, &cutoff);
     // Source: 200 -> 50 Hz exponential sweep over the kick, level envelope,
     // noise burst that fades over 5 ms.
     left.resize(kSignal);

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioRenderEngine.h"
-#include "engine/DeviceDSP.h"
+#include "render/AudioRenderEngine.h"
+#include "render/DeviceDSP.h"
 
 namespace {
 

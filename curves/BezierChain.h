@@ -45,9 +45,9 @@
 #include <string>
 #include <vector>
 
-#include "curves/BezierChainModel.h"
+#include "render/BezierChainModel.h"
 #include "curves/CurveEditorSettings.h"
-#include "curves/CurveFitting.h"
+#include "render/CurveFitting.h"
 #include "curves/CurveTagSystem.h"
 #include "graphics/IGraphicsTypes.h"
 #include "planes/ImageManager.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "curves/CurveClosestPair.h"
+#include "render/CurveClosestPair.h"
 #include "planes/RectHelpers.h"
 #include "widgets/WidgetGeometry.h"
 

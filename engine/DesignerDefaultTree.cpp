@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "curves/BezierChain.h"
-#include "curves/CurveText.h"
+#include "render/CurveText.h"
 #include "engine/DeviceBaseText.h"
 #include "engine/DeviceManager.h"
 #include "foundation/StringUtils.h"

@@ -2,7 +2,7 @@
 // Thread: ui.
 #include "engine/DeviceAutomation.h"
 
-#include "engine/DeviceDSP.h"
+#include "render/DeviceDSP.h"
 #include "engine/ThumpkinDevice.h"
 
 namespace VELMOR {

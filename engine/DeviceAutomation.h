@@ -17,7 +17,7 @@
 #include <string>
 
 #include "curves/BezierChain.h"
-#include "engine/LaneState.h"
+#include "render/LaneState.h"
 #include "planes/Plane.h"
 #include "planes/Point.h"
 #include "planes/VarTable.h"

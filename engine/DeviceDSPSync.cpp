@@ -1,7 +1,7 @@
 // The copy of a device's state into its processing part before a render,
 // and the comparison with the live device after it.
 // Thread: ui.
-#include "engine/DeviceDSP.h"
+#include "render/DeviceDSP.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 

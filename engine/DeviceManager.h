@@ -23,8 +23,8 @@
 
 #include "engine/DeviceMenu.h"
 #include "engine/DeviceScreen.h"
-#include "engine/RenderClient.h"
-#include "engine/RenderProcessor.h"
+#include "render/RenderClient.h"
+#include "render/RenderProcessor.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/IColor.h"
 #include "foundation/IText.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/DeviceAutomation.h"
-#include "engine/DeviceDSP.h"
+#include "render/DeviceDSP.h"
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
 #include "foundation/Storage.h"

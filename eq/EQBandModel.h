@@ -12,7 +12,7 @@
 // chain is observed and must outlive the model's use of it.
 #pragma once
 
-#include "curves/BezierChainModel.h"
+#include "render/BezierChainModel.h"
 #include "eq/EQFilterMath.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 // Owns: its chain copy, band model, FFT engine, response and spectrum.
 #pragma once
 
-#include "curves/BezierChainModel.h"
+#include "render/BezierChainModel.h"
 #include "eq/EQBandModel.h"
 #include "eq/FixedDataFFT.h"
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   VELMOR::SplinePointList copy = chain.GetPointsCopy();
   std::vector<double> table;
-  VELMOR::BezierEvaluation::GetBezierData(&table, 257, &copy, 2);
+  VELMOR::BezierEvaluation::GetBezierData(&table, 257, &copy);
   for (double v : table) {
     if (!(v >= 0.0 && v <= 1.0)) std::abort();  // NaN included
   }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DeviceDSP.h"
+#include "render/DeviceDSP.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/Storage.h"

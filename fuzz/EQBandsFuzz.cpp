@@ -2,7 +2,7 @@
 // bands whose numbers lie in the editor's ranges, and a response that is
 // finite and not negative everywhere on the keyboard axis.
 // Thread: any (the fuzzer's one thread).
-#include "curves/BezierChainModel.h"
+#include "render/BezierChainModel.h"
 #include "eq/EQBandModel.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 
 #include "foundation/Storage.h"
 #include "samples/SampleLibrary.h"
-#include "wavetables/WaveShapes.h"
+#include "render/WaveShapes.h"
 
 namespace VELMOR {
 

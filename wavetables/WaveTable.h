@@ -18,9 +18,9 @@
 
 #include "foundation/Storage.h"
 #include "samples/SampleLibrary.h"
-#include "wavetables/RenderTable.h"
+#include "render/RenderTable.h"
 #include "wavetables/Wave.h"
-#include "wavetables/WaveShapes.h"
+#include "render/WaveShapes.h"
 
 namespace VELMOR {
 

@@ -2,6 +2,7 @@
 // the idle step and the silent per-sample function.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +136,32 @@ TEST(VelmorThumpkinTest, TheTransportStopCallbackIsRegistered) {
   info.mTransportIsRunning = false;
   p.main.mHub.Sync->Update(info, 0);
   EXPECT_EQ(p.main.TransportStops(), 1);
+}
+
+// The plug-in's sample library is capped at 20 s (960000 values per channel
+// at any rate) from construction on, and a loaded sound leaves it capped: a
+// cut-out of a longer sample keeps its first 20 s.
+TEST(VelmorThumpkinTest, ThePluginLibraryKeepsTwentySecondsOfACutOut) {
+  Plugin p;
+  EXPECT_EQ(p.main.Samples.SubsetLimitSeconds, 20.0);
+  p.main.OnIdle();  // the first tick loads the initial sound
+  struct Case {
+    const char* name;
+    double rate;
+    size_t frames;
+    size_t kept;
+  } cases[] = {{"25 s at 48 kHz", 48000.0, 25 * 48000, 960000}, {"12 s at 96 kHz", 96000.0, 12 * 96000, 960000},
+               {"15 s at 48 kHz", 48000.0, 15 * 48000, 15 * 48000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> wave(c.frames);
+    for (size_t i = 0; i < c.frames; ++i) wave[i] = std::sin(0.001 * static_cast<double>(i));
+    VELMOR::SampleLibrary::Sample* source = p.main.Samples.AddSampleData(c.name, c.rate, std::move(wave), {});
+    ASSERT_NE(source, nullptr);
+    VELMOR::SampleLibrary::Sample* cut = p.main.Samples.AddSubset(source, 0, static_cast<int>(c.frames) - 1);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Channels[0].size(), c.kept);
+  }
 }
 
 TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {

@@ -1,4 +1,5 @@
-#include "CurveTestSupport.h"
+#include "curves/BezierChain.h"
+#include "tests/render/CurveTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // count on named and random point sets (among them the layout that the
 // former group-merging search overestimated), and the curve's use of it.
 #include "curves/BezierChain.h"
-#include "curves/CurveClosestPair.h"
+#include "render/CurveClosestPair.h"
 
 #include <gtest/gtest.h>
 

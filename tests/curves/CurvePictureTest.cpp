@@ -1,6 +1,7 @@
 // Draws a few evaluated curves (tables as lines, points as dots, corner
 // caches as small marks) into THUMPKIN_TEST_OUTPUT_DIR/curves/ for a look.
-#include "CurveTestSupport.h"
+#include "curves/BezierChain.h"
+#include "tests/render/CurveTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ void DrawPanel(cairo_t* cr, double left, double top, double size, Panel& panel)
   std::vector<double> plain, table;
   const int n = 400;
   for (int i = 0; i < n; ++i) plain.push_back(VELMOR::BezierEvaluation::GetValueAt(i / (n - 1.0), &panel.points, false));
-  VELMOR::BezierEvaluation::GetBezierData(&table, n, &panel.points, 4);
+  VELMOR::BezierEvaluation::GetBezierData(&table, n, &panel.points);
   for (const auto* values : {&plain, &table}) {
     if (values == &plain) {
       cairo_set_source_rgb(cr, 0.45, 0.45, 0.5);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -141,6 +142,46 @@ TEST_F(DeviceClipboardTest, APasteAddsACopyWithNewIdsWhereItWasAsked) {
   manager.OnIdle();
   EXPECT_EQ(Shape(), (std::vector<std::string>{"TH-OSC", "  TH-ENV", "TH-SAT", "  TH-OSC", "    TH-ENV", "TH-OSC",
                                                "  TH-ENV"}));
+}
+
+// The id rule: a paste never takes an existing device's id. A device read
+// from the clipboard keeps its id only when no device of the tree has it, and
+// the devices already there keep theirs, so three pasted devices that share
+// the id of a device in the tree all get new ones, none alike. (Renumbering
+// all but the last of a shared id in list order would take the id away from
+// the device that had it.)
+TEST_F(DeviceClipboardTest, APasteNeverTakesAnExistingDevicesId) {
+  for (bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replacing the device that has the id" : "added behind the device that has the id");
+    manager.DeleteAllDevices();
+    ThumpkinDevice* holder = Add(Type::Oscillator);
+    ThumpkinDevice* copied = Add(Type::Oscillator);
+    ThumpkinDevice* first = Add(Type::Envelope, copied);
+    ThumpkinDevice* second = Add(Type::Saturator, copied);
+    const std::string id = holder->DeviceID;
+    for (ThumpkinDevice* device : {copied, first, second}) device->DeviceID = id;
+    Offer("TH-OSC.ThumpkinDevice", manager.DeviceToString(copied) + "\r\n");
+    manager.DeleteDeviceNow(copied);
+    ASSERT_EQ(manager.GetListedDevices().size(), 1u);
+
+    manager.RequestPaste(replace ? holder : nullptr, -1, replace);
+    manager.OnIdle();
+    const std::vector<std::string> pastedShape{"TH-OSC", "  TH-ENV", "  TH-SAT"};
+    std::vector<std::string> shape = pastedShape;
+    if (!replace) shape.insert(shape.begin(), "TH-OSC");
+    ASSERT_EQ(Shape(), shape);
+    const auto devices = manager.GetListedDevices();
+    if (!replace) {
+      EXPECT_EQ(devices.front(), holder);
+      EXPECT_EQ(holder->DeviceID, id);
+    }
+    std::set<std::string> ids;
+    for (size_t i = replace ? 0 : 1; i < devices.size(); ++i) {
+      EXPECT_NE(devices[i]->DeviceID, id) << "pasted device " << i;
+      ids.insert(devices[i]->DeviceID);
+    }
+    EXPECT_EQ(ids.size(), pastedShape.size()) << "the pasted devices' ids differ from each other";
+  }
 }
 
 TEST_F(DeviceClipboardTest, TheContentDecidesTheTypeThatIsPasted) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeChain.h"
+#include "tests/render/FakeChain.h"
 #include "TestDevices.h"
 #include "host/IKitProcessor.h"
 #include "planes/Hub.h"

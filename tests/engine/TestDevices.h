@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "TestDsp.h"
+#include "tests/render/TestDsp.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 

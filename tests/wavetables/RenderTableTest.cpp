@@ -1,7 +1,7 @@
 // The table's render copy: baked custom waves, crossfading between
 // neighbours, snapping to whole waves, the seam guard, and when a copy is
 // current. Also the preview reads of the live table.
-#include "wavetables/RenderTable.h"
+#include "render/RenderTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The built-in shapes, the seeded noise, the seam blend zones and the
 // symmetric cycle.
-#include "wavetables/WaveShapes.h"
+#include "render/WaveShapes.h"
 
 #include <gtest/gtest.h>
 

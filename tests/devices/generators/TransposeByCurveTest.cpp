@@ -64,7 +64,12 @@ TEST(TransposeByCurveTest, TableValuesSpanTheCentsRange) {
       {"bottom of the range", 0.0, -1200.0, 1200.0, 0.5},
       {"beyond the top continues the line", 1.5, -1200.0, 1200.0, 4.0},
       {"a fifth up in an upward range", 0.5, 0.0, 1400.0, std::pow(2.0, 7.0 / 12.0)},
+      {"-1400 cents renders", 0.0, -1400.0, 0.0, std::pow(2.0, -14.0 / 12.0)},
+      {"-1500 cents renders", 0.0, -1500.0, 0.0, std::pow(2.0, -1.25)},
+      {"-1600 cents renders", 0.0, -1600.0, 0.0, std::pow(2.0, -16.0 / 12.0)},
       {"-1800 cents renders", 0.0, -1800.0, 0.0, std::pow(2.0, -1.5)},
+      {"three octaves down renders", 0.0, -3600.0, 0.0, 0.125},
+      {"four octaves up renders", 1.0, 0.0, 4800.0, 16.0},
       {"two octaves down renders", -0.5, -1200.0, 1200.0, 0.25},
       {"four octaves down renders", 0.0, -4800.0, 0.0, 1.0 / 16.0},
       {"below four octaves down is held there", 0.0, -6000.0, 0.0, 1.0 / 16.0},
@@ -74,6 +79,10 @@ TEST(TransposeByCurveTest, TableValuesSpanTheCentsRange) {
     const std::vector<double> x = Sine(40000, 160.0);
     const std::vector<double> out = TransposeByCurve(x, Constant(40000, row.value), row.minCents, row.maxCents);
     EXPECT_NEAR(MeanPeriod(out, 8000, 36000), 160.0 / row.factor, 160.0 / row.factor * 0.01);
+    // No stretch falls silent, from the first window to the last.
+    for (size_t from = 0; from + 4096 <= out.size(); from += 4096) {
+      EXPECT_GT(Rms(out, from, from + 4096), 0.2) << "samples " << from << " on";
+    }
   }
 }
 

@@ -1,0 +1,133 @@
+// The device-by-device walk over a prepared item tree.
+// Thread: render (BuildProcessingChain on ui; see ChainProcessor.h).
+#include "render/ChainProcessor.h"
+
+#include <algorithm>
+
+#include "render/AudioRenderEngine.h"
+#include "render/RenderClient.h"
+
+namespace VELMOR {
+namespace {
+
+// Adds `from` into `into`, growing `into` with zeros when it is shorter.
+void AddInto(std::vector<double>& into, const std::vector<double>& from, size_t count) {
+  if (into.size() < count) into.resize(count, 0.0);
+  for (size_t i = 0; i < count; ++i) into[i] += from[i];
+}
+
+}  // namespace
+
+std::shared_ptr<ChainProcessor::ProcItem> ChainProcessor::ProcItem::ForDevice(ThumpkinDevice* device,
+                                                                              std::shared_ptr<DeviceDSP> dsp,
+                                                                              std::string name) {
+  auto item = std::make_shared<ProcItem>();
+  item->Device = device;
+  item->Dsp = std::move(dsp);
+  item->Name = std::move(name);
+  return item;
+}
+
+std::shared_ptr<ChainProcessor::ProcItem> ChainProcessor::ProcItem::BranchRoot() {
+  auto item = std::make_shared<ProcItem>();
+  item->Name = "ParallelChainRoot";
+  item->IsParallelRoot = true;
+  return item;
+}
+
+ChainProcessor::ChainProcessor() : Root(std::make_shared<ProcItem>()) {}
+
+void ChainProcessor::BuildProcessingChain() {
+  Root->Children.clear();
+  Root->Branches.clear();
+  if (Manager != nullptr) Manager->BuildProcessingChain(*Root);
+}
+
+bool ChainProcessor::ProcessChain() {
+  if (Engine == nullptr) return false;
+  std::fill(Engine->RenderLeft.begin(), Engine->RenderLeft.end(), 0.0);
+  std::fill(Engine->RenderRight.begin(), Engine->RenderRight.end(), 0.0);
+  return Walk(Engine->RenderLeft, Engine->RenderRight, *Root);
+}
+
+// For every child in order: its curve tables, its own processing (sources
+// into silence, effects on a copy of the signal), pan/width/gain and volume
+// or mix scaling, its children in series on that result, and -- when it is
+// active under the on/solo rule -- the dry/wet sum into the signal. An
+// inactive device is still rendered (its oscillogram shows it); only its
+// mix into the signal is skipped.
+bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right, const ProcItem& item) {
+  for (const auto& child : item.Children) {
+    if (!child || !child->Dsp) continue;
+    DeviceDSP& dsp = *child->Dsp;
+    dsp.RenderLaneTables();
+    if (!child->Branches.empty()) {
+      if (!WalkBranches(left, right, *child, dsp)) return false;
+      continue;
+    }
+    if (!dsp.ProcessDevice(left, right)) return false;
+    dsp.ApplyPanWidth(dsp.wetLeft, dsp.wetRight);
+    dsp.ApplyVolume(dsp.wetLeft, dsp.wetRight);
+    // The output is kept for the oscillogram, and a copy of it is the pair
+    // the children process and the chain mixes. Nothing reads the wet
+    // buffers before the device's next ProcessDevice, so they serve as that
+    // pair; without children the kept output itself does (no copy at all).
+    if (child->Children.empty()) {
+      dsp.outLeft.swap(dsp.wetLeft);
+      dsp.outRight.swap(dsp.wetRight);
+      if (dsp.IsActive()) dsp.MixDryWet(left, left, dsp.outLeft, right, right, dsp.outRight);
+      continue;
+    }
+    dsp.outLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
+    dsp.outRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
+    if (!Walk(dsp.wetLeft, dsp.wetRight, *child)) return false;
+    if (dsp.IsActive()) dsp.MixDryWet(left, left, dsp.wetLeft, right, right, dsp.wetRight);
+  }
+  return true;
+}
+
+// Every sub-chain of the device is a branch: the device processes the
+// signal once per branch (with its branch index set), the branch's devices
+// process that result, and the branches are summed. When the device is
+// soloed and devices directly inside some branches are soloed, only those
+// branches are summed.
+bool ChainProcessor::WalkBranches(std::vector<double>& left, std::vector<double>& right, const ProcItem& item,
+                                  DeviceDSP& dsp) {
+  const size_t count = item.Branches.size();
+  const size_t n = std::max(left.size(), static_cast<size_t>(std::max(0, dsp.signalLength + dsp.tailLength)));
+  std::vector<double> sumLeft(n, 0.0);
+  std::vector<double> sumRight(n, 0.0);
+
+  std::vector<bool> marked(count, false);
+  bool anyMarked = false;
+  if (dsp.deviceIsSolo) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!item.Branches[i]) continue;
+      for (const auto& member : item.Branches[i]->Children)
+        if (member && member->Dsp && member->Dsp->deviceIsSolo) marked[i] = true;
+      anyMarked = anyMarked || marked[i];
+    }
+  }
+
+  std::vector<double> bandLeft;
+  std::vector<double> bandRight;
+  for (size_t i = 0; i < count; ++i) {
+    dsp.branchIndex = static_cast<int>(i);
+    if (!dsp.ProcessDevice(left, right)) return false;
+    bandLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
+    bandRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
+    if (item.Branches[i] && !Walk(bandLeft, bandRight, *item.Branches[i])) return false;
+    if (dsp.deviceIsSolo && anyMarked && !marked[i]) continue;
+    // Both channels are summed over the left band's length.
+    bandRight.resize(bandLeft.size(), 0.0);
+    AddInto(sumLeft, bandLeft, bandLeft.size());
+    AddInto(sumRight, bandRight, bandLeft.size());
+  }
+  dsp.branchIndex = -1;
+  dsp.ApplyPanWidth(sumLeft, sumRight);
+  dsp.ApplyVolume(sumLeft, sumRight);
+  if (dsp.IsActive()) dsp.MixDryWet(left, left, sumLeft, right, right, sumRight);
+  return true;
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,118 @@
+// ThumpkinDevice::DeviceDSP: the processing part of a device. It holds what
+// the render worker may read (copies of the device's lanes, flags and
+// lengths taken when a render starts), the buffers the worker renders in,
+// and the common output stages every device runs through: pan, width and
+// (effects) gain; volume (sources) or mix scaling (effects); the dry/wet sum.
+// Each device's own processing class derives from it and installs `render`.
+// Thread: render for ProcessDevice and the stages (the worker, or the
+// caller of a synchronous render); SyncBaseState on ui while no render runs.
+// Owns its buffers and, shared with nobody else, its lane states.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "render/LaneState.h"
+
+namespace VELMOR {
+
+class ThumpkinDevice;
+
+class DeviceDSP {
+ public:
+  DeviceDSP() = default;
+  virtual ~DeviceDSP() = default;
+  DeviceDSP(const DeviceDSP&) = delete;
+  DeviceDSP& operator=(const DeviceDSP&) = delete;
+
+  // exp(dB x this) = 10^(dB / 20).
+  static constexpr double kDecibelToExponent = 0.1151292546497;  // ln(10) / 20
+  // Below this magnitude a channel enters the width stage as exactly 0.
+  static constexpr double kSilentMagnitude = 1e-9;
+
+  // Copies the device's base state into the part (ui, before a render): the
+  // manager's abort test, lengths, sample rate, the on/solo flags and the
+  // solo-active flag of its manager, each lane's value, mode, converters and
+  // a private copy of its curve points; then `syncDeviceState`.
+  void SyncBaseState(ThumpkinDevice* device);
+
+  // Whether the device's live base state still equals the copy taken by the
+  // last SyncBaseState (lengths, rate, flags, lanes and curve points) and the
+  // device's own `deviceStateEquals` agrees.
+  bool BaseStateEquals(ThumpkinDevice* device) const;
+
+  // The device processing entry (render): sizes `left`/`right` and the
+  // part's buffers to signal + tail, copies the input as dry signal, starts
+  // the wet buffers from the input (effect) or from silence (source) and runs
+  // `render`. False when the render is being aborted.
+  bool ProcessDevice(std::vector<double>& left, std::vector<double>& right);
+
+  // Common stages, in place (render). Each needs the common lane states
+  // (four for an effect, three for a source) and changes nothing without.
+  void ApplyPanWidth(std::vector<double>& left, std::vector<double>& right) const;
+  void ApplyVolume(std::vector<double>& left, std::vector<double>& right) const;
+  // out = (1 - mix) x dry + wet (effect) or dry + wet (source); out and dry
+  // may be the same buffer. Every buffer is sized to the wet left length.
+  void MixDryWet(std::vector<double>& outLeft, std::vector<double>& dryLeft, std::vector<double>& wetLeft,
+                 std::vector<double>& outRight, std::vector<double>& dryRight,
+                 std::vector<double>& wetRight) const;
+
+  // destination = a + b over `count` samples, scaled so that its peak is the
+  // louder input's peak (factor 1 when the sum is silent). Nothing happens
+  // when `count` exceeds either input.
+  static void SumNormalized(std::vector<double>& destination, const std::vector<double>& a,
+                            const std::vector<double>& b, int count);
+
+  // Whether the device is mixed into the chain under the copied flags.
+  bool IsActive() const { return (deviceIsOn && !soloActive) || (deviceIsSolo && soloActive); }
+  // Asks `abortCheck`; an empty check never aborts.
+  bool Aborted() const { return abortCheck && abortCheck(); }
+  // Evaluates the curve table of every lane that follows its curve, with
+  // `signalLength` values (render).
+  void RenderLaneTables();
+
+  DeviceDSP* self = this;
+  std::function<bool(ThumpkinDevice*)> deviceStateEquals;
+  std::function<void(ThumpkinDevice*)> syncDeviceState;
+  int reserved = 0;
+  int branchIndex = -1;
+  std::vector<double> spareBufferA;
+  std::vector<double> spareBufferB;
+  std::vector<double> displayBuffer;  // mono oscillogram of the last result
+  std::vector<double> spareBufferD;
+  // A device that renders branches keeps each branch's output itself; its
+  // oscillogram shows the branch of its row's current sub-chain. Empty for
+  // the others.
+  std::function<std::pair<const std::vector<double>*, const std::vector<double>*>(int)> branchOutputs;
+  bool isEffect = true;
+  std::function<bool()> abortCheck;
+  std::function<void()> spareHook = [] {};
+  std::function<void()> render = [] {};
+  std::vector<std::shared_ptr<LaneState>> laneStates;
+  std::vector<double> wetLeft;
+  std::vector<double> dryLeft;
+  std::vector<double> outLeft;
+  std::vector<double> wetRight;
+  std::vector<double> dryRight;
+  std::vector<double> outRight;
+  int signalLength = -1;
+  bool isDesignerChain = true;
+  int tailLength = -1;
+  double sampleRate = 44100.0;
+
+  // Copied at render start so that the worker never reads a flag the user
+  // interface may be switching (the header bar's power and solo switches).
+  bool deviceIsOn = true;
+  bool deviceIsSolo = false;
+  bool soloActive = false;
+
+ protected:
+  // Index of the first common lane state after Mix-Vol: effects carry a gain
+  // lane before pan and width.
+  int PanLaneIndex() const { return isEffect ? 2 : 1; }
+  int CommonLaneCount() const { return isEffect ? 4 : 3; }
+};
+
+}  // namespace VELMOR

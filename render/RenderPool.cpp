@@ -1,0 +1,85 @@
+// The shared render threads and task handles.
+// Thread: render for the pool threads; ui for submitters (see RenderPool.h).
+#include "render/RenderPool.h"
+
+#include <algorithm>
+
+namespace VELMOR {
+
+bool RenderTask::IsReady() const {
+  if (!mState) return false;
+  const int phase = mState->phase.load(std::memory_order_acquire);
+  return phase == kDone || phase == kCancelled;
+}
+
+bool RenderTask::WasCancelled() const {
+  return mState && mState->phase.load(std::memory_order_acquire) == kCancelled;
+}
+
+void RenderTask::CancelOrWait() {
+  if (!mState) return;
+  int expected = kQueued;
+  if (mState->phase.compare_exchange_strong(expected, kCancelled, std::memory_order_acq_rel)) return;
+  if (expected == kCancelled) return;
+  std::unique_lock<std::mutex> lock(mState->mutex);
+  mState->done.wait(lock, [this] { return mState->phase.load(std::memory_order_acquire) == kDone; });
+}
+
+RenderPool& RenderPool::Shared() {
+  static RenderPool pool(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)));
+  return pool;
+}
+
+RenderPool::RenderPool(int threads) {
+  const int count = std::max(1, threads);
+  mThreads.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) mThreads.emplace_back([this] { Run(); });
+}
+
+RenderPool::~RenderPool() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mStopping = true;
+  }
+  mWake.notify_all();
+  for (auto& thread : mThreads) thread.join();
+}
+
+RenderTask RenderPool::Submit(std::function<void()> job) {
+  auto state = std::make_shared<RenderTask::State>();
+  state->job = std::move(job);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mQueue.push_back(state);
+  }
+  mWake.notify_one();
+  return RenderTask(std::move(state));
+}
+
+void RenderPool::Run() {
+  for (;;) {
+    std::shared_ptr<RenderTask::State> state;
+    {
+      std::unique_lock<std::mutex> lock(mMutex);
+      mWake.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+      if (mQueue.empty()) return;  // stopping, nothing left
+      state = std::move(mQueue.front());
+      mQueue.pop_front();
+    }
+    int expected = RenderTask::kQueued;
+    if (!state->phase.compare_exchange_strong(expected, RenderTask::kRunning, std::memory_order_acq_rel)) continue;
+    try {
+      state->job();
+    } catch (...) {
+      // A job reports its own failures; nothing may end the pool's thread.
+    }
+    state->job = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->phase.store(RenderTask::kDone, std::memory_order_release);
+    }
+    state->done.notify_all();
+  }
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,157 @@
+// Request, start, poll, publish and stop of the offline render.
+// Thread: ui, with the worker body on render (see RenderProcessor.h).
+#include "render/RenderProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "render/RenderClient.h"
+#include "foundation/Logger.h"
+
+namespace VELMOR {
+
+RenderProcessor::RenderProcessor(RenderPool& pool) : mPool(pool) {
+  LeftSlots.SetChannelCount(kSlotCount, false);
+  RightSlots.SetChannelCount(kSlotCount, false);
+}
+
+RenderProcessor::~RenderProcessor() { StopWorker(); }
+
+void RenderProcessor::RequestRender() {
+  RenderRequested = true;
+  ++EditGeneration;
+}
+
+void RenderProcessor::Process() {
+  if (Manager == nullptr) return;
+  if (HeldBackBy != nullptr && HeldBackBy->WorkerRunning) return;  // the request stays pending
+  if (RenderRequested) {
+    RenderRequested = false;
+    ResultWanted.exchange(true);
+    if (!WorkerRunning) {
+      Manager->RequestTaken();
+      if (StartBlocked) return;  // dropped, not deferred
+      Start();
+    }
+  }
+  if (WorkerRunning) Poll();
+}
+
+void RenderProcessor::Start() {
+  WorkerRunning = true;
+  mWorkerFailed = false;
+  Manager->SaveDeviceStates();
+  Engine.Prepare(*Manager);
+  mStartedGeneration = EditGeneration;
+  ++RenderCount;
+  const int signalLength = Manager->GetSignalLength();
+  const int tailLength = Manager->GetTailLength();
+  const int target = mSlots.Index(SlotRotation::kTarget);
+  Worker = mPool.Submit([this, signalLength, tailLength, target] { RunWorker(signalLength, tailLength, target); });
+}
+
+void RenderProcessor::RunWorker(int signalLength, int tailLength, int targetSlot) {
+  if (AbortRender.load() && !SynchronousRender.load()) {
+    ResultWanted.exchange(false);
+    return;
+  }
+  try {
+    Engine.RenderPrepared(signalLength, tailLength);
+  } catch (...) {
+    mWorkerFailed = true;  // out of memory in a device, say: nothing of it is published
+    return;
+  }
+  AudioData& left = *LeftSlots.Raw[static_cast<size_t>(targetSlot)];
+  AudioData& right = *RightSlots.Raw[static_cast<size_t>(targetSlot)];
+  left.Samples.swap(Engine.RenderLeft);
+  right.Samples.swap(Engine.RenderRight);
+  left.PeakIndex = Engine.PeakIndexLeft;
+  right.PeakIndex = Engine.PeakIndexRight;
+  const auto magnitudeAt = [](const AudioData& channel) {
+    return channel.Samples.empty() ? 0.0 : std::fabs(channel.Samples[static_cast<size_t>(channel.PeakIndex)]);
+  };
+  Peak = std::max(magnitudeAt(right), magnitudeAt(left));
+  if (AbortRender.load() && !SynchronousRender.load()) ResultWanted.exchange(false);
+}
+
+void RenderProcessor::Poll() {
+  if (!Worker.Valid() || !Worker.IsReady()) return;  // polled again on the next tick
+  if (mWorkerFailed || !ResultWanted.load()) {
+    WorkerRunning = false;
+    if (mWorkerFailed) Logger::Log("[Thumpkin:DeviceManager]Render failed; nothing published");
+    return;
+  }
+  Publish();
+}
+
+void RenderProcessor::Publish() {
+  WorkerRunning = false;
+  const size_t target = static_cast<size_t>(mSlots.Index(SlotRotation::kTarget));
+  std::vector<double>& left = LeftSlots.Raw[target]->Samples;
+  std::vector<double>& right = RightSlots.Raw[target]->Samples;
+  FadeQuietTail(left, right, Manager->GetSignalLength(), Manager->GetSampleRate());
+  Manager->ResultFinished(left, right, Peak);
+  mSlots.Publish();
+  Manager->ResultPublished();
+  OnRenderPublished();
+  // An edit during the render -- a request, or a live state that no longer
+  // equals the copy the render started from -- renders once more.
+  if (EditGeneration != mStartedGeneration || !Manager->DevicesStatesAreEqual()) {
+    if (!StartBlocked) Start();
+    return;
+  }
+  Manager->RenderSettled();
+}
+
+void RenderProcessor::StopWorker() {
+  AbortRender.exchange(true);
+  if (Worker.Valid()) {
+    Worker.CancelOrWait();
+    if (Worker.WasCancelled()) ResultWanted.exchange(false);
+  }
+  AbortRender.exchange(false);
+  WorkerRunning = false;
+}
+
+void RenderProcessor::RenderNow() {
+  if (Manager == nullptr) return;
+  StopWorker();
+  const bool wasBlocked = StartBlocked;
+  StartBlocked = true;
+  Manager->SaveDeviceStates();
+  SynchronousRender.exchange(true);
+  Engine.Render(*Manager, Manager->GetSignalLength());
+  SynchronousRender.exchange(false);
+  StartBlocked = wasBlocked;
+}
+
+bool RenderProcessor::AbortTest() {
+  if (SynchronousRender.load() || !AbortRender.load()) return false;
+  ResultWanted.exchange(false);
+  return true;
+}
+
+void RenderProcessor::FadeQuietTail(std::vector<double>& left, std::vector<double>& right, int signalLength,
+                                    double sampleRate) {
+  // The length is compared as unsigned: a negative one never limits.
+  const size_t count = std::min({left.size(), right.size(), static_cast<size_t>(static_cast<unsigned>(signalLength))});
+  if (count == 0 || !(sampleRate > 0.0) || !std::isfinite(sampleRate)) return;
+  const double fadeSamples = std::ceil(sampleRate * kTailFadeMs / 1000.0);
+  const size_t m = static_cast<size_t>(std::min(fadeSamples, static_cast<double>(count)));
+  const size_t first = count - m;
+  double peak = 0.0;
+  for (size_t i = first; i < count; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+  if (!(peak < kQuietTailPeak)) return;
+  const double span = static_cast<double>(std::max<size_t>(m - 1, 1));
+  for (size_t i = first; i < count; ++i) {
+    const double gain = 0.5 * (1.0 + std::cos(std::numbers::pi * static_cast<double>(i - first) / span));
+    left[i] *= gain;
+    right[i] *= gain;
+  }
+  // The fade ends at zero; the tail rendered behind it stays there.
+  std::fill(left.begin() + static_cast<std::ptrdiff_t>(count), left.end(), 0.0);
+  std::fill(right.begin() + static_cast<std::ptrdiff_t>(count), right.end(), 0.0);
+}
+
+}  // namespace VELMOR

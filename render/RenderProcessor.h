@@ -1,0 +1,122 @@
+// RenderProcessor (DeviceManager::Processor): a device manager's offline
+// renderer. On request it copies the device states, builds the item tree and
+// renders it on a worker of the shared render pool; a later idle tick finds
+// the worker finished, fades a quiet tail, and hands the result to the audio
+// thread through three slots per channel (render target, ready, playing).
+// An edit made while a render runs (a request, or a device whose live state
+// differs from the copy) is followed by exactly one more render.
+// Thread: ui for Process, RequestRender, StopWorker and RenderNow; render
+// for the worker body and AbortTest; audio for ResultReady, ClaimResult,
+// FinishTakeOver and the slot reads (SlotRotation.h says who may touch
+// which slot).
+// Owns the slots, the render engine and the handle of its worker task; the
+// client (its device manager) only observed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "render/AudioRenderEngine.h"
+#include "render/RenderPool.h"
+#include "render/SlotRotation.h"
+#include "render/AudioData.h"
+
+namespace VELMOR {
+
+class RenderClient;
+
+class RenderProcessor {
+ public:
+  using AudioRenderEngine = VELMOR::AudioRenderEngine;
+  static constexpr int kSlotCount = 3;
+  // Below this peak (-30 dB) the last 10 ms of the signal are faded out and
+  // the tail behind them is silenced.
+  static constexpr double kQuietTailPeak = 0.031622776601683791;  // 10^-1.5
+  static constexpr int kTailFadeMs = 10;
+
+  explicit RenderProcessor(RenderPool& pool = RenderPool::Shared());
+  // Stops a running worker (waits for it, or cancels it before it starts).
+  ~RenderProcessor();
+  RenderProcessor(const RenderProcessor&) = delete;
+  RenderProcessor& operator=(const RenderProcessor&) = delete;
+
+  // ui, once per idle tick: takes a pending request (starting a worker
+  // unless one runs or StartBlocked drops it), polls a running worker and
+  // publishes its result. Never waits for the worker.
+  void Process();
+  // ui: asks for a render on the next Process; counts as an edit, so a
+  // request made while a worker runs is followed by one more render.
+  void RequestRender();
+  // ui: raises AbortRender, waits until the worker can no longer touch
+  // anything, lowers the flag. Nothing of an aborted render is published.
+  void StopWorker();
+  // ui (or the caller's thread): renders the client's tree at once on the
+  // calling thread into Engine.RenderLeft/RenderRight, for the wave that an
+  // oscillator or a distortion asks of the designer chain. Nothing is
+  // rotated or published.
+  void RenderNow();
+
+  // render: the abort test every processing part asks; true while a stop is
+  // under way (except during RenderNow), and then no result is wanted.
+  bool AbortTest();
+
+  // audio side.
+  bool ResultReady() const noexcept { return mSlots.ResultReady(); }
+  // The slot of a newly published result, pinned until FinishTakeOver; -1
+  // when nothing new is ready.
+  int ClaimResult() noexcept { return mSlots.ClaimReady(); }
+  // The claimed slot becomes the playing one.
+  void FinishTakeOver() noexcept { mSlots.FinishTakeOver(); }
+  int PlayingSlot() const noexcept { return mSlots.Index(SlotRotation::kPlaying); }
+  AudioData* LeftSlot(int slot) const noexcept { return LeftSlots.Raw[static_cast<size_t>(slot)]; }
+  AudioData* RightSlot(int slot) const noexcept { return RightSlots.Raw[static_cast<size_t>(slot)]; }
+
+  // ui, between renders: the slot the next render writes (read by tests and
+  // by the client's ResultFinished through its arguments).
+  int TargetSlot() const noexcept { return mSlots.Index(SlotRotation::kTarget); }
+
+  // Fades samples [count - m, count) of both channels with a half cosine
+  // from 1 to 0 when their peak stays below -30 dB, and then silences every
+  // sample from count on (the render tail), so that a reader playing past the
+  // signal never steps back up; count = the shortest of the two channels and
+  // `signalLength`, m = 10 ms at `sampleRate`. A loud end leaves signal and
+  // tail alone. Nothing happens for an empty result or a rate of 0 or less.
+  static void FadeQuietTail(std::vector<double>& left, std::vector<double>& right, int signalLength,
+                            double sampleRate);
+
+  AudioChannels LeftSlots;   // three channels; roles in the slot rotation
+  AudioChannels RightSlots;
+  AudioRenderEngine Engine;
+  RenderClient* Manager = nullptr;
+  std::function<void()> OnRenderPublished = [] {};  // once per published result
+  // Main chain: the designer chain's processor. While its worker runs this
+  // processor takes no request and polls nothing.
+  const RenderProcessor* HeldBackBy = nullptr;
+
+  bool RenderRequested = false;
+  uint64_t EditGeneration = 0;  // counts RequestRender calls
+  double Peak = std::numeric_limits<double>::lowest();  // written by the worker
+  bool WorkerRunning = false;
+  RenderTask Worker;
+  std::atomic<bool> AbortRender{false};
+  std::atomic<bool> SynchronousRender{false};
+  std::atomic<bool> ResultWanted{true};
+  bool StartBlocked = false;
+  int RenderCount = 0;  // worker launches since construction
+
+ private:
+  void Start();
+  void Poll();
+  void Publish();
+  void RunWorker(int signalLength, int tailLength, int targetSlot);
+
+  SlotRotation mSlots;
+  RenderPool& mPool;
+  uint64_t mStartedGeneration = 0;
+  bool mWorkerFailed = false;  // written by the worker before its task is done
+};
+
+}  // namespace VELMOR

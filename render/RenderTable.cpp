@@ -1,0 +1,76 @@
+// Reading a render table. Thread: render (see RenderTable.h).
+#include "render/RenderTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VELMOR {
+
+double WaveTableRenderWave::GetValue(double phase) const noexcept {
+  if (WFT != kWaveCustom) return WaveShapes::ShapeValue(WFT, phase, NoiseSeed);
+  if (Data.empty() || Data.front().empty()) return 0.0;
+  const std::vector<double>& d = Data.front();
+  const size_t n = d.size();
+  const double x = static_cast<double>(n) * phase;
+  double i;
+  size_t i0;
+  if (x >= 0.0 && x < static_cast<double>(n)) {
+    // The usual case, a phase within one cycle: no wrapping needed.
+    i0 = static_cast<size_t>(x);
+    i = static_cast<double>(i0);
+  } else {
+    if (!std::isfinite(x)) return 0.0;
+    i = std::floor(x);
+    double wrapped = std::fmod(i, static_cast<double>(n));
+    if (wrapped < 0.0) wrapped += static_cast<double>(n);
+    i0 = static_cast<size_t>(wrapped);
+    if (i0 >= n) i0 = 0;
+  }
+  const size_t i1 = i0 + 1 == n ? 0 : i0 + 1;
+  const double y0 = d[i0], y1 = d[i1];
+  // A cycle that does not end where it starts keeps its last value up to
+  // the wrap instead of sliding across the jump.
+  if (i0 == n - 1 && std::fabs(y0 - y1) > 0.1) return y0;
+  return y0 + (y1 - y0) * (x - i);
+}
+
+double WaveTableRenderTable::GetValue(double phase, double position, bool forward) noexcept {
+  const size_t count = Entries.size();
+  if (count == 0) return 0.0;
+  double p = phase;
+  if (!(p >= 0.0 && p < 1.0)) {
+    p = std::fmod(phase, 1.0);
+    if (p < 0.0) p += 1.0;
+    if (p == 1.0) p = 0.0;
+    if (std::isnan(p)) return 0.0;  // a phase that is not finite
+  }
+
+  const auto upperIt = std::lower_bound(Entries.begin(), Entries.end(), position,
+                                        [](const WaveTableRenderWave& e, double x) { return e.Pos < x; });
+  const size_t n = static_cast<size_t>(upperIt - Entries.begin());
+
+  // One entry decides: exactly on it, below the first or above the last.
+  size_t single = count;
+  if (n == 0) single = 0;
+  else if (n == count) single = count - 1;
+  else if (Entries[n].Pos == position) single = n;
+  if (single < count) {
+    if (SnapToFullWave) HeldIndex = static_cast<int32_t>(single);
+    return Entries[single].GetValue(p);
+  }
+
+  const size_t lower = n - 1, upper = n;
+  const double g = (position - Entries[lower].Pos) / (Entries[upper].Pos - Entries[lower].Pos);
+  if (!SnapToFullWave) {
+    const double a = Entries[lower].GetValue(p);
+    const double b = Entries[upper].GetValue(p);
+    return a + (b - a) * g;
+  }
+  const double h = forward ? g : 1.0 - g;
+  if (p < 0.1 && forward) HeldIndex = static_cast<int32_t>(h > 0.5 ? upper : lower);
+  else if (p > 0.9 && !forward) HeldIndex = static_cast<int32_t>(h > 0.5 ? lower : upper);
+  const size_t held = HeldIndex >= 0 && static_cast<size_t>(HeldIndex) < count ? static_cast<size_t>(HeldIndex) : lower;
+  return Entries[held].GetValue(p);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,61 @@
+#include "render/QuadraticMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using VELMOR::CurveVec;
+using VELMOR::QuadraticYAtX;
+
+namespace {
+
+struct RootCase
+{
+  const char* name;
+  CurveVec p0, p1, p2;
+  double x;
+  double expected;  // NaN: no parameter reaches x
+};
+
+TEST(QuadraticYAtX, FollowsTheRootRules)
+{
+  const double nan = std::nan("");
+  const RootCase cases[] = {
+    // Straight line: the linear case, t = x.
+    {"line middle", {0, 0}, {0.5, 0.5}, {1, 1}, 0.25, 0.25},
+    // At an end's x the end's y comes back without solving, even for a
+    // control point that would make the solve fail.
+    {"start end exactly", {0, 0.3}, {5, 9}, {1, 0.7}, 0.0, 0.3},
+    {"finish end exactly", {0, 0.3}, {5, 9}, {1, 0.7}, 1.0, 0.7},
+    {"within 1e-12 of an end", {0, 0.3}, {0.2, 0.9}, {1, 0.7}, 1e-13, 0.3},
+    // x(t) = 2t(1-t)*0 + t^2: quadratic, one root in range.
+    {"quadratic single root", {0, 0}, {0, 1}, {1, 1}, 0.25, 0.75},
+    // x outside the curve's reach gives NaN.
+    {"beyond the end", {0, 0}, {0.5, 0.5}, {1, 1}, 1.5, nan},
+    {"degenerate vertical", {0.5, 0}, {0.5, 0.5}, {0.5, 1}, 0.7, nan},
+  };
+  for (const RootCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double y = QuadraticYAtX(c.p0, c.p1, c.p2, c.x);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(y)) << y;
+    } else {
+      EXPECT_NEAR(y, c.expected, 1e-12);
+    }
+  }
+}
+
+TEST(QuadraticYAtX, PrefersTheRootNearerTheMiddle)
+{
+  // x(t) = 3t - 2.2t^2 rises past x = 0.9 and comes back: t = 0.4457 and
+  // t = 0.9180 both reach it; the one nearer t = 0.5 wins.
+  const CurveVec p0{0, 0}, p1{1.5, 1}, p2{0.8, 0};
+  const double disc = std::sqrt(9.0 - 4 * 2.2 * 0.9);
+  const double nearer = (3.0 - disc) / 4.4;
+  const double farther = (3.0 + disc) / 4.4;
+  ASSERT_LT(farther, 1.0);
+  const auto yAt = [](double t) { return 2 * t * (1 - t); };
+  EXPECT_NEAR(QuadraticYAtX(p0, p1, p2, 0.9), yAt(nearer), 1e-12);
+}
+
+} // namespace

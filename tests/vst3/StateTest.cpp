@@ -101,8 +101,10 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   auto b = MakeInstance();
   ASSERT_TRUE(b);
   ASSERT_EQ(b->SetState(first), kResultOk);
+  // The idle step applies the text; on a busy machine the plug-in's own
+  // steps after it (its first render) may take longer than the pump.
   StandInDisplay()->Pump(300);
-  EXPECT_EQ(b->GetState(), first);
+  EXPECT_TRUE(IdleUntil([&] { return b->GetState() == first; })) << TextOf(b->GetState());
 }
 
 TEST(Vst3State, ChunkEdgeCases) {

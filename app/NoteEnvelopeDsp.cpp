@@ -168,7 +168,11 @@ double NoteEnvelopeDsp::GetValue(double rate) noexcept {
   if (mSamples < 0x7fffffff) ++mSamples;
 
   double y = Clamp01(value);
-  const double q = std::exp(-1.0 / (rate * kFallMs / 1000.0));
+  if (rate != mFallRate) {  // the falling-edge coefficient, once per rate
+    mFallRate = rate;
+    mFallQ = std::exp(-1.0 / (rate * kFallMs / 1000.0));
+  }
+  const double q = mFallQ;
   if (mPrevious > y) y = y * (1.0 - q) + mPrevious * q;
   mPrevious = y;
 

@@ -66,6 +66,8 @@ class NoteEnvelopeDsp {
   double mReleaseStartMs = 0.0;
   double mHeld = 0.0;
   double mPrevious = 0.0;
+  double mFallRate = 0.0;  // the rate mFallQ was computed for
+  double mFallQ = 0.0;
 };
 
 }  // namespace VELMOR

@@ -228,11 +228,12 @@ void PlugState::Apply(std::string_view text, const StorageItem& tree, bool setti
   if (settings) ReadSettings(root, text);
 
   hooks.ZoomOptionsChanged();
+  // A load is no edit: the parameters it changed have told the host one by
+  // one, and no group edit marks the host's project as changed.
   if (CommitAfterFirstLoad) {
     CommitAfterFirstLoad = false;
-    CommitState();
+    Commit(-1, false);
   }
-  hooks.InformHost();
 }
 
 std::string PlugState::OlderLayoutDevices(const StorageItem& root, std::string_view text, double& phase,
@@ -432,14 +433,16 @@ void PlugState::ReadSettings(const StorageItem& root, std::string_view text) {
 // ---------------------------------------------------------------------------
 // Compare slots and undo
 
-void PlugState::CommitState(int slot) {
+void PlugState::CommitState(int slot) { Commit(slot, true); }
+
+void PlugState::Commit(int slot, bool informHost) {
   const int s = slot < 0 ? ActiveSlot : slot;
   if (s < 0 || s > 2) return;
   const std::string text = SaveState(false, true, false, true);
   Histories[s].Push(text);
   SlotTexts[s] = text;
   hooks.StateChanged();
-  hooks.InformHost();
+  if (informHost) hooks.InformHost();
 }
 
 bool PlugState::Undo() {
@@ -499,6 +502,11 @@ bool PlugState::ReadHostText(std::string text) {
   }
   SampleLibrary::EmptySampleRepair::Instance().Apply(text);
   const StorageItem root = StorageProcessor::Process(text);
+  bool readable = false;
+  for (const char* key : {"CompareSlot", "SampleLibrary", "StateA", "StateB", "StateC", "PlugInterface"})
+    readable = readable || root.Find(key) != nullptr;
+  if (!readable)
+    Logger::Log("[Thumpkin] host state holds none of its elements; the running sound stays and goes to slot A");
 
   int index = 0;
   if (const StorageItem* item = root.Find("CompareSlot")) {
@@ -530,7 +538,8 @@ bool PlugState::ReadHostText(std::string text) {
 
   if (const StorageItem* item = root.Find(SlotKey(index))) Apply(text, *item, true, true, false);
   if (const StorageItem* item = root.Find("PlugInterface")) Apply(text, *item, true, false, false);
-  CommitState();
+  // The host's own state: nothing for the host to mark as changed.
+  Commit(-1, false);
   return true;
 }
 

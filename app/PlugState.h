@@ -126,7 +126,8 @@ class PlugState {
     std::function<void(std::string_view)> SettingApplied = [](std::string_view) {};
     // Step 7 of the reader: the two zoom-option callbacks.
     std::function<void()> ZoomOptionsChanged = [] {};
-    // All parameter values are re-sent to the host as one group edit.
+    // All parameter values are re-sent to the host as one group edit (after
+    // a commit of the user's; loads never do this).
     std::function<void()> InformHost = [] {};
     // After a commit, an undo or redo step, a slot selection and a host
     // text read (the undo buttons, the slot planes and the host text follow).
@@ -163,7 +164,8 @@ class PlugState {
   std::set<std::string> CollectKeptSampleIds();
 
   // Compare slots and undo.
-  // Writes the plug-in state into the slot (-1: the active one) and its history.
+  // Writes the plug-in state into the slot (-1: the active one) and its
+  // history, and tells the host (an edit of the user's).
   void CommitState(int slot = -1);
   // One step in the active slot's history; false (nothing loaded) while a
   // load waits for its render or at the history's end.
@@ -204,6 +206,7 @@ class PlugState {
   Hooks hooks;
 
  private:
+  void Commit(int slot, bool informHost);
   // LoadState_Now on a tree of `text` (the host text reader's requests).
   void Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples);
   // False when the device tree was refused.

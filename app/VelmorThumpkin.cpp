@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
+#include "graphics/IGfx.h"
 #include "graphics/IGfxEditorDelegate.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
+#include "planes/WorkArea.h"
 #include "skin/SkinLinks.h"
 #include "skin/SkinSetup.h"
 
@@ -83,6 +86,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   mHub.Midi->QuantizeOff = true;
+  mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
 
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
@@ -95,8 +99,17 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   LinkDeviceScreenSkin(CDC->Screen, Skin);
   LinkDeviceScreenSkin(WTD.Screen, Skin);
   CDC->HoldBackBehind(WTD);
-  CDC->OnPeak = [this](double peak) { PublishedPeak.exchange(peak); };
-  CDC->OnResultPublished = [this] { NewRender = true; };
+  // The peak goes out before the result's ready flag rises.
+  CDC->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
+  CDC->OnResultPublished = [this] {
+    NewRender = true;
+    State.LoadPending = false;  // the render a load asked for is out: undo may step again
+    Playback.ResultPublished(PlayWhenRendered.exchange(false));
+  };
+  Playback.Source = &mFeed;
+  Playback.Midi = mHub.Midi;
+  Playback.Envelope = &EnvelopeDsp;
+  Playback.Limiter.store(State.Settings.Limiter);
   WaveTableSwitch::MainLinks switchLinks;
   switchLinks.CDC = CDC.get();
   switchLinks.WTD = &WTD;
@@ -113,20 +126,75 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }
 
+namespace {
+
+// Runs one step of the idle loop; whatever it throws is logged and the loop
+// goes on (the timer never sees it).
+template <class Step>
+void Guarded(const char* name, Step&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Logger::LogWith([&] { return std::string("[Thumpkin] OnIdle -> ") + name + " failed: " + e.what(); });
+  } catch (...) {
+    Logger::LogWith([&] { return std::string("[Thumpkin] OnIdle -> ") + name + " failed"; });
+  }
+}
+
+}  // namespace
+
 void VelmorThumpkin::OnIdle() {
-  if (!mConstructed.load()) return;
+  // 1. The hub's idle callbacks, in registration order.
   for (auto& callback : mHub.IdleCallbacks)
-    if (callback) callback();
-  EditorIdle();
-  TableSwitch.OnIdle();
-  // The designer chain first: a main-chain request waits while it renders.
-  WTD.OnIdle();
-  CDC->OnIdle();
+    if (callback) Guarded("idle callback", callback);
+  // 2.
+  if (!mConstructed.load()) {
+    Logger::Log("[Thumpkin] OnIdle -> Not Constructed");
+    return;
+  }
+  // 3. A new editor is attached once its delay ran out.
+  Guarded("attach", [this] { EditorIdle(); });
+  Logger::Log("[Thumpkin] OnIdle");
+  // 6. The note envelope follows the host's stages.
+  Guarded("note envelope", [this] { EnvelopeIdle(); });
+  // 7. The initial sound, or one queued host text.
+  Guarded("state", [this] { StateIdle(); });
+  // 8. A loaded velocity sensitivity reaches the host again.
+  if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
+  // 9. One-shot tasks wait until the audio side has seen the host's time information.
+  if (mHub.Sync != nullptr && mHub.Sync->HasTimeInfo()) {
+    auto& tasks = mHub.Tune->Tasks;
+    for (size_t i = 0; i < tasks.size();) {
+      bool done = true;  // a task that throws is not run again
+      if (tasks[i] != nullptr) Guarded("task", [&] { done = (*tasks[i])(); });
+      if (done)
+        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+    }
+  }
+  // 13. The switch, the designer chain and the main chain.
+  Guarded("wave-table switch", [this] { TableSwitch.OnIdle(); });
+  Guarded("designer chain", [this] { WTD.OnIdle(); });
+  Guarded("main chain", [this] { CDC->OnIdle(); });
+  // 14, 15. The designer chain renders one cycle; its render goes first.
   WTD.SignalLength = kDesignerSignalLength;
-  if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
-  WTD.processor.Process();
-  CDC->processor.Process();
-  if (CDC->GetUserInteracted()) CDC->processor.RequestRender();
+  Guarded("designer render", [this] {
+    if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
+    WTD.processor.Process();
+  });
+  Guarded("main render", [this] { CDC->processor.Process(); });
+  // 16. A change the user made: the work preset is altered, the sound committed.
+  Guarded("user edit", [this] {
+    if (!CDC->GetUserInteracted()) return;
+    State.Work.IsAltered = true;
+    State.Work.OnNameChanged();
+    CommitState();
+    CDC->processor.RequestRender();
+  });
+}
+
+void VelmorThumpkin::StateIdle() {
   if (ResetToInitRequested) {
     ResetToInitRequested = false;
     // A state the host delivered first wins; it is taken on the next tick.
@@ -138,26 +206,17 @@ void VelmorThumpkin::OnIdle() {
     Logger::Log("[STATE] loaded");
     STATE.LoadFunc();
   }
-  if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
-  if (mEnvelopeChanged.exchange(false) && mHub.API != nullptr) {
-    // The host moved a stage: knobs and curve follow (the stages the
-    // envelope sent itself are already where the host has them).
-    for (int i = 0; i < 4; ++i) {
-      const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
-      if (stage == nullptr) continue;
-      const double n = stage->GetNormalizedValue();
-      if (std::abs(n * 100.0 - Envelope.Knobs[static_cast<size_t>(i)]) > 1e-9) Envelope.HostChanged(i, n);
-    }
-  }
-  // Tuning tasks wait until the audio side has seen the host's time information.
-  if (mHub.Sync != nullptr && mHub.Sync->HasTimeInfo()) {
-    auto& tasks = mHub.Tune->Tasks;
-    for (size_t i = 0; i < tasks.size();) {
-      if (tasks[i] != nullptr && (*tasks[i])())
-        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(i));
-      else
-        ++i;
-    }
+}
+
+void VelmorThumpkin::EnvelopeIdle() {
+  if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
+  // The host moved a stage: knobs and curve follow (the stages the
+  // envelope sent itself are already where the host has them).
+  for (int i = 0; i < 4; ++i) {
+    const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+    if (stage == nullptr) continue;
+    const double n = stage->GetNormalizedValue();
+    if (std::abs(n * 100.0 - Envelope.Knobs[static_cast<size_t>(i)]) > 1e-9) Envelope.HostChanged(i, n);
   }
 }
 
@@ -169,7 +228,7 @@ void VelmorThumpkin::OnHostParamChange(int paramIdx) {
   // written here; planes, knobs and curves follow on the idle step.
   switch (paramIdx) {
     case kGain:
-      mGainDb.store(std::clamp(param->Value(), -20.0, 10.0));
+      Playback.GainDb.store(std::clamp(param->Value(), -20.0, 10.0));
       mGainChanged.store(true);
       break;
     case kVelocitySensitivity:
@@ -197,8 +256,16 @@ void VelmorThumpkin::OnHostParamChange(int paramIdx) {
 }
 
 bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
-  int w = std::max(width, 600);
-  int h = std::min(std::max(height, 250), w);
+  int w = width < 600 ? 600 : width;
+  int h = std::max(std::min(width, height), 250);
+  // At most 95 % of the screen's work area.
+  const ikit::igfx::IGfx* g = mHub.Graphics();
+  int areaW = 0, areaH = 0;
+  GetWorkAreaSize(areaW, areaH, g != nullptr ? g->GetScreenScale() : 0.f);
+  if (areaW > 0 && areaH > 0) {
+    w = std::min(w, static_cast<int>(std::trunc(static_cast<float>(areaW) * 0.95f)));
+    h = std::min(h, static_cast<int>(std::trunc(static_cast<float>(areaH) * 0.95f)));
+  }
   const bool fits = w == width && h == height;
   width = w;
   height = h;
@@ -207,13 +274,22 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
 
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
-  if (mHub.Midi != nullptr) mHub.Midi->ProcessQueuedNotes(sampleIndex);
-  // A newly published main-chain result becomes the playing slot; the
-  // buffer players that play it come with the note playback.
-  if (CDC && CDC->processor.ClaimResult() >= 0) CDC->processor.FinishTakeOver();
-  if (outputs == nullptr) return;
-  for (int c = 0; c < nOutputs; ++c)
-    if (outputs[c] != nullptr) outputs[c][sampleIndex] = 0.0;
+  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  Playback.Process(sampleIndex, outputs, nOutputs, rate);
 }
+
+int VelmorThumpkin::ChainFeed::ClaimResult() noexcept {
+  return mMain.CDC ? mMain.CDC->processor.ClaimResult() : -1;
+}
+
+const std::vector<double>* VelmorThumpkin::ChainFeed::Left(int slot) const noexcept {
+  return &mMain.CDC->processor.LeftSlot(slot)->Samples;
+}
+
+const std::vector<double>* VelmorThumpkin::ChainFeed::Right(int slot) const noexcept {
+  return &mMain.CDC->processor.RightSlot(slot)->Samples;
+}
+
+void VelmorThumpkin::ChainFeed::FinishTakeOver() noexcept { mMain.CDC->processor.FinishTakeOver(); }
 
 }  // namespace VELMOR

@@ -5,16 +5,17 @@
 // default theme and links the tooltip's and the device frames' colours to
 // them, attaches the master plane and the overlays to each new editor with
 // the overlays on top, lays the master plane out when the editor is
-// resized, defines the six host parameters, runs the
-// idle step (idle callbacks, the attach, one queued state text per tick,
-// tuning tasks) and renders silence sample by sample. It owns the two device
-// managers (the main chain and the wave designer's chain), drives their idle
-// steps and renders, and takes each published main-chain result over on the
-// audio thread.
+// resized, defines the six host parameters, and runs the idle step in its
+// fixed order (idle callbacks, the attach, the note envelope, the initial
+// sound or one queued state text per tick, the loaded velocity, one-shot
+// tasks, the wave-table switch and both chains' idle and render steps, the
+// commit of a user's edit); no step throws to the timer. It owns the two
+// device managers (the main chain and the wave designer's chain) and plays
+// the main chain's published result on the audio thread (NotePlayback).
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
 // RenderSample on audio. Owns the hub, the engines, the state holders, the
-// undo histories, the skin colours and the device managers.
+// undo histories, the skin colours, the device managers and the playback.
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@
 
 #include "app/NoteEnvelopeDsp.h"
 #include "app/NoteEnvelopeModel.h"
+#include "app/NotePlayback.h"
 #include "app/PlugState.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
@@ -103,18 +105,22 @@ class VelmorThumpkin {
   // The plug-in state into a compare slot (-1: the active one) and its undo
   // history; the host is told.
   void CommitState(int slot = -1) { State.CommitState(slot); }
+  // The sound for a new preset: plug-in state and the samples it uses, no
+  // settings (what the preset manager's state capture stores).
+  std::string CurrentPresetState() { return State.SaveState(false, true, true, true); }
   // The host state text as of the last commit, load or undo step (any
   // thread: a copy taken under a lock, so a host thread never reads what the
   // user-interface thread edits).
   std::string HostStateText() const;
-  // Velocity sensitivity in whole percent, sent to the host as parameter 1;
-  // a stale host echo of parameter 1 is then ignored once.
-  void SetVelocitySensitivity(int percent);
-  // The gain (dB, clamped to -20..10) to the host as parameter 0.
+  // Velocity sensitivity in whole percent (also the MIDI engine's), sent to
+  // the host as parameter 1 when the host's value differs; true when sent.
+  bool SetVelocitySensitivity(int percent);
+  // The gain (dB, clamped to -20..10) to the host as parameter 0, when the
+  // host's value differs.
   void SendGainToHost();
 
   bool IsConstructed() const { return mConstructed.load(); }
-  double GetGainDb() const { return mGainDb.load(); }
+  double GetGainDb() const { return Playback.GainDb.load(); }
   double GetEnvelopeStage(int stage) const { return mEnvelope[stage].load(); }
   double GetVelocityPercent() const { return mVelocityPercent.load(); }
   int TransportStops() const { return mTransportStops.load(); }
@@ -138,13 +144,16 @@ class VelmorThumpkin {
   // Moves the editor between the two chains; built after both. The chains'
   // screen parts, view ports and state hooks are not wired yet.
   WaveTableSwitch TableSwitch;
-  std::atomic<double> PublishedPeak{0.0};  // of the last main-chain result; read by the audio side
   bool NewRender = false;                  // raised after each main-chain result (ui)
   SampleLibrary Samples;                   // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.
   PlugState State;
   NoteEnvelopeDsp EnvelopeDsp;                // the note envelope's audio part
   NoteEnvelopeModel Envelope{&EnvelopeDsp};  // its curve and stage knobs
+  // Plays the main chain's result on the audio thread (gain, limiter, peak,
+  // fade and audition flags are its atomics).
+  NotePlayback Playback;
+  std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
 
  private:
@@ -154,14 +163,33 @@ class VelmorThumpkin {
   // The editor steps of the idle tick: the finished cursor animation, the
   // attach once its timeout expired, the forgetting of a closed editor.
   void EditorIdle();
+  // Step 7 of the idle loop: the initial sound, or one queued host text.
+  void StateIdle();
+  // Step 6: host stage changes reach the envelope's knobs and curve.
+  void EnvelopeIdle();
   void InitParams(ikit::IKitAPIBase* api);
   void InstallStateHooks();
   // Side effects of one global setting just read into State.Settings.
   void ApplySetting(std::string_view key);
   void RefreshHostText();
+  // Whether parameter paramIdx's normalised value differs from `normalized`.
+  bool ParamDiffers(int paramIdx, double normalized) const;
+
+  // The main chain's slots as the playback reads them.
+  class ChainFeed : public NotePlayback::Feed {
+   public:
+    explicit ChainFeed(VelmorThumpkin& main) : mMain(main) {}
+    int ClaimResult() noexcept override;
+    const std::vector<double>* Left(int slot) const noexcept override;
+    const std::vector<double>* Right(int slot) const noexcept override;
+    void FinishTakeOver() noexcept override;
+
+   private:
+    VelmorThumpkin& mMain;
+  };
+  ChainFeed mFeed{*this};
 
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
-  std::atomic<double> mGainDb{0.0};
   std::atomic<bool> mGainChanged{false};
   // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
   std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};

@@ -27,19 +27,29 @@ void VelmorThumpkin::InitParams(ikit::IKitAPIBase* api) {
   mApiName = api->GetApiName();
   // The envelope's stages reach the host from the editor side.
   Envelope.TellHost = [this](int param, double normalized) {
-    if (mHub.API != nullptr) mHub.API->SendParameterValueFromUI(param, std::clamp(normalized, 0.0, 1.0));
+    normalized = std::clamp(normalized, 0.0, 1.0);
+    if (ParamDiffers(param, normalized)) mHub.API->SendParameterValueFromUI(param, normalized);
   };
 }
 
-void VelmorThumpkin::SetVelocitySensitivity(int percent) {
+bool VelmorThumpkin::ParamDiffers(int paramIdx, double normalized) const {
+  if (mHub.API == nullptr) return false;
+  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
+  return param != nullptr && std::abs(param->GetNormalizedValue() - normalized) > 1e-12;
+}
+
+bool VelmorThumpkin::SetVelocitySensitivity(int percent) {
   percent = std::clamp(percent, 0, 100);
   mVelocityPercent.store(percent);
-  if (mHub.API != nullptr) mHub.API->SetParamFromUI(kVelocitySensitivity, percent / 100.0);
+  mHub.Midi->VelocityScale = static_cast<float>(percent / 100.0);
+  if (!ParamDiffers(kVelocitySensitivity, percent / 100.0)) return false;
+  mHub.API->SetParamFromUI(kVelocitySensitivity, percent / 100.0);
+  return true;
 }
 
 void VelmorThumpkin::SendGainToHost() {
-  const double db = std::clamp(mGainDb.load(), -20.0, 10.0);
-  if (mHub.API != nullptr) mHub.API->SendParameterValueFromUI(kGain, (db + 20.0) / 30.0);
+  const double db = std::clamp(Playback.GainDb.load(), -20.0, 10.0);
+  if (ParamDiffers(kGain, (db + 20.0) / 30.0)) mHub.API->SendParameterValueFromUI(kGain, (db + 20.0) / 30.0);
 }
 
 std::string VelmorThumpkin::HostStateText() const {
@@ -63,7 +73,10 @@ void VelmorThumpkin::InstallStateHooks() {
   PlugState::Hooks& h = State.hooks;
   h.DevicesText = [this] { return CDC ? CDC->DevicesToString() : std::string(); };
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
-    return CDC ? CDC->StringToDevices(text, item) : false;
+    if (!CDC || !CDC->StringToDevices(text, item)) return false;
+    // A load renders (and its render lowers the load-pending flag).
+    CDC->processor.RequestRender();
+    return true;
   };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };
   h.ReadWaveDesigner = [this](const std::string& text) { TableSwitch.StringToState(text); };
@@ -71,7 +84,7 @@ void VelmorThumpkin::InstallStateHooks() {
   h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) { Envelope.StringToState(item, text); };
   h.SettingApplied = [this](std::string_view key) { ApplySetting(key); };
   h.RefreshSettings = [this](GlobalSettings& s) {
-    s.GainDb = mGainDb.load();
+    s.GainDb = Playback.GainDb.load();
     s.Velocity = mVelocityPercent.load();
     s.ConcertPitch = mHub.Tune->A4;
     s.WindowWidth = mWindowWidth;
@@ -93,13 +106,17 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     mWindowWidth = s.WindowWidth;
     mWindowHeight = s.WindowHeight;
   } else if (key == "GainAdjust") {
-    mGainDb.store(s.GainDb);
+    Playback.GainDb.store(s.GainDb);
     SendGainToHost();
   } else if (key == "Limiter") {
+    // The next render is played with the new scale. A load is no edit of
+    // the user's: it raises no user interaction, so no undo entry follows.
+    Playback.Limiter.store(s.Limiter);
     SendGainToHost();
+    if (CDC) CDC->processor.RequestRender();
   } else if (key == "Velocity") {
-    SetVelocitySensitivity(static_cast<int>(s.Velocity));
-    mVelocityLoaded.store(true);
+    // A stale echo of the host is ignored once (only when the host was told).
+    if (SetVelocitySensitivity(static_cast<int>(s.Velocity))) mVelocityLoaded.store(true);
   }
 }
 

@@ -31,6 +31,10 @@ class WorkPreset {
   // Typed author and tag texts: "<" and ">" would end or open an element of
   // the state text, so they become the single angle quotes.
   static std::string CleanTypedText(std::string_view text);
+  // Texts typed into the attribute panel: stored cleaned, so that neither
+  // the state text nor a preset document's header can take them apart.
+  void SetAuthor(std::string_view text) { Author = CleanTypedText(text); }
+  void SetTags(std::string_view text) { Tags = CleanTypedText(text); }
   // Path text of a stored state <-> path in memory.
   static std::string PathToText(std::string_view path);
   static std::string TextToPath(std::string_view text);

@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VELMOR::MemoryBytes source(data, size);
   for (const uint64_t maxFrames : {kAllFrames, uint64_t{3}}) {
     const Data d = ReadAiff(source, maxFrames);
-    if (!d.Ok) continue;
+    if (!d.Ok) {
+      if (d.Reason.empty()) std::abort();  // every failure says why
+      continue;
+    }
     if (!std::isfinite(d.SampleRate) || d.Channels.size() != static_cast<size_t>(d.ChannelCount)) std::abort();
     for (const auto& channel : d.Channels) {
       if (channel.size() != d.Frames) std::abort();

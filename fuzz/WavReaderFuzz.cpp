@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VELMOR::MemoryBytes source(data, size);
   for (const uint64_t maxFrames : {kAllFrames, uint64_t{3}}) {
     const Data d = ReadWav(source, maxFrames);
-    if (!d.Ok) continue;
+    if (!d.Ok) {
+      if (d.Reason.empty()) std::abort();  // every failure says why
+      continue;
+    }
     if (d.ChannelCount <= 0 || d.Channels.size() != static_cast<size_t>(d.ChannelCount) || d.Frames > maxFrames) std::abort();
     for (const auto& channel : d.Channels) {
       if (channel.size() != d.Frames) std::abort();

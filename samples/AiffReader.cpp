@@ -1,7 +1,11 @@
-// AIFF and AIFC readers, big-endian signed 8/16/24/32-bit integers. AIFC
-// data is read the same way whatever its compression type. Thread: any.
+// AIFF and AIFC readers: signed integers of 1 to 32 bits in whole-byte
+// slots, big-endian (AIFF; AIFC "NONE" and "twos") or little-endian (AIFC
+// "sowt"), and AIFC's big-endian floats "fl32" and "fl64". Any other AIFC
+// compression fails with its reason. Thread: any.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,13 +24,46 @@ struct AiffHeader {
   double rate = 0.0;
   uint32_t ssndSize = 0;
   uint32_t ssndOffset = 0;
+  bool aifc = false;
+  char compression[4] = {'N', 'O', 'N', 'E'};  // an AIFC "COMM" too short to name one: none
 };
 
-bool ReadSignature(ByteCursor& c) {
+// How the samples are stored, from the compression type.
+struct Coding {
+  SampleCoding coding = SampleCoding::SignedInt;
+  bool bigEndian = true;
+  int bytes = 0;  // per sample
+  int bits = 0;   // as reported
+};
+
+bool ReadSignature(ByteCursor& c, AiffHeader& h) {
   char id[4];
   if (!c.ReadId(id) || !ByteCursor::IdIs(id, "FORM")) return false;
   c.U32BE();  // form size, not used
-  return c.ReadId(id) && (ByteCursor::IdIs(id, "AIFF") || ByteCursor::IdIs(id, "AIFC"));
+  if (!c.ReadId(id)) return false;
+  h.aifc = ByteCursor::IdIs(id, "AIFC");
+  return h.aifc || ByteCursor::IdIs(id, "AIFF");
+}
+
+// The coding of the samples; false with the reason when it is not converted.
+bool ChooseCoding(const AiffHeader& h, Coding& out, std::string& reason) {
+  const std::string_view type(h.compression, 4);
+  if (type == "fl32" || type == "FL32" || type == "fl64" || type == "FL64") {
+    const bool single = type[2] == '3';
+    out = {single ? SampleCoding::Float32 : SampleCoding::Float64, true, single ? 4 : 8, single ? 32 : 64};
+    return true;
+  }
+  const bool little = type == "sowt";
+  if (!little && type != "NONE" && type != "twos") {
+    reason = "unsupported AIFC compression \"" + std::string(type) + "\"";
+    return false;
+  }
+  out = {SampleCoding::SignedInt, !little, IntegerSlotBytes(h.bits), h.bits};
+  if (out.bytes == 0) {
+    reason = "unsupported " + std::to_string(h.bits) + "-bit samples";
+    return false;
+  }
+  return true;
 }
 
 // The first pass: until both "COMM" and "SSND" were seen, or (stopAtSsnd) at
@@ -39,7 +76,8 @@ void WalkChunks(ByteCursor& c, AiffHeader& h, bool stopAtSsnd) {
       h.channels = c.U16BE();
       h.frames = c.U32BE();
       h.bits = c.U16BE();
-      h.rate = ReadExtended80(c);  // an AIFC compression type and name are not read
+      h.rate = ReadExtended80(c);
+      if (h.aifc && chunk.Size >= 22) c.ReadId(h.compression);  // its name is not read
       h.haveComm = true;
     } else if (chunk.Is("SSND")) {
       h.ssndSize = chunk.Size;
@@ -52,57 +90,81 @@ void WalkChunks(ByteCursor& c, AiffHeader& h, bool stopAtSsnd) {
   }
 }
 
-uint64_t SampleBytes(const AiffHeader& h, uint64_t frames) {
-  return static_cast<uint64_t>(h.channels) * frames * static_cast<uint64_t>(h.bits / 8);
+uint64_t SampleBytes(const AiffHeader& h, const Coding& coding, uint64_t frames) {
+  return static_cast<uint64_t>(h.channels) * frames * static_cast<uint64_t>(coding.bytes);
 }
 
 // At the sample data of an "SSND" chunk (after its offset and block size):
 // the chunk's data must hold the frames that "COMM" declares, and lie wholly
 // inside the file. Checked before anything is allocated. Skips the offset.
-bool SampleDataFits(ByteCursor& c, const AiffHeader& h) {
+bool SampleDataFits(ByteCursor& c, const AiffHeader& h, const Coding& coding) {
   const int64_t usable = static_cast<int64_t>(h.ssndSize) - 8;
   if (usable < static_cast<int64_t>(h.ssndOffset)) return false;
   c.Skip(h.ssndOffset);
   const uint64_t dataBytes = static_cast<uint64_t>(usable) - h.ssndOffset;
-  return dataBytes <= c.Remaining() && SampleBytes(h, h.frames) <= dataBytes;
+  return dataBytes <= c.Remaining() && SampleBytes(h, coding, h.frames) <= dataBytes;
 }
+
+// Both chunks, a channel count and a rate that is a number; the reason of
+// the first that is missing.
+Data CheckHeader(const AiffHeader& h) {
+  if (!h.haveComm) return Failure("no \"COMM\" chunk");
+  if (!h.haveSsnd) return Failure("no \"SSND\" chunk");
+  if (h.channels == 0) return Failure("no channels");
+  if (!std::isfinite(h.rate)) return Failure("no sample rate");
+  return StreamData(h.rate, h.bits, h.channels, h.frames);
+}
+
+constexpr const char* kShortData = "the file ends inside its sample data";
 
 Data ReadAiffChecked(ByteSource& source, uint64_t maxFrames) {
   ByteCursor c(source);
-  if (!ReadSignature(c)) return {};
   AiffHeader h;
+  if (!ReadSignature(c, h)) return Failure("not an AIFF file");
   WalkChunks(c, h, false);
-  if (!h.haveComm || !h.haveSsnd || h.channels == 0 || h.bits == 0 || h.frames == 0) return {};
-  if (!std::isfinite(h.rate) || h.rate < 1.0 || h.bits / 8 == 0) return {};
+  if (Data d = CheckHeader(h); !d.Ok) return d;
+  if (h.bits == 0) return Failure("no sample width");
+  if (h.frames == 0) return Failure("no frames");
+  if (h.rate < 1.0) return Failure("no sample rate");
+  Coding coding;
+  std::string reason;
+  if (!ChooseCoding(h, coding, reason)) return Failure(std::move(reason));
 
   // Second pass: to the first "SSND" again.
   c.Seek(12);
   Chunk chunk;
   while (true) {
-    if (!ReadChunk(c, true, chunk)) return {};  // the end of the file without "SSND"
+    if (!ReadChunk(c, true, chunk)) return Failure(kShortData);  // the end of the file without "SSND"
     if (chunk.Is("SSND")) break;
     c.Seek(chunk.Next());
   }
   c.U32BE();  // offset and block size, known from the first pass
   c.U32BE();
-  if (!SampleDataFits(c, h)) return {};
+  if (!SampleDataFits(c, h, coding)) return Failure(kShortData);
 
   const uint64_t kept = std::min<uint64_t>(h.frames, maxFrames);
   std::vector<std::vector<double>> channels;
-  if (!ReadFrames(c, kept, h.channels, h.bits / 8, true, IntegerCoding(h.bits, false), channels)) return {};
-  return StreamData(h.rate, h.bits, h.channels, kept, std::move(channels));
+  if (!ReadFrames(c, kept, h.channels, coding.bytes, coding.bigEndian, coding.coding, channels)) {
+    return Failure("read error");
+  }
+  return StreamData(h.rate, coding.bits, h.channels, kept, std::move(channels));
 }
 
 Data ReadAiffInfoChecked(ByteSource& source) {
   ByteCursor c(source);
-  if (!ReadSignature(c)) return {};
   AiffHeader h;
+  if (!ReadSignature(c, h)) return Failure("not an AIFF file");
   WalkChunks(c, h, true);
   // "COMM" must come before the first "SSND"; a frame count of 0 and widths
   // below 8 bits are accepted here.
-  if (!h.haveComm || !h.haveSsnd || h.channels == 0 || h.bits == 0) return {};
-  if (!std::isfinite(h.rate) || h.rate <= 1.0 || !SampleDataFits(c, h)) return {};
-  return StreamData(h.rate, h.bits, h.channels, h.frames);
+  if (Data d = CheckHeader(h); !d.Ok) return d;
+  if (h.bits == 0) return Failure("no sample width");
+  if (h.rate <= 1.0) return Failure("no sample rate");
+  Coding coding;
+  std::string reason;
+  if (!ChooseCoding(h, coding, reason)) return Failure(std::move(reason));
+  if (!SampleDataFits(c, h, coding)) return Failure(kShortData);
+  return StreamData(h.rate, coding.bits, h.channels, h.frames);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The readers' file entry points, the choice of reader by extension, the
-// header summary of a file, and the FLAC signature check. Thread: any.
+// The readers' file entry points, the choice of reader by extension and the
+// header summary of a file. Thread: any.
 #include "samples/AudioFile.h"
 
 #include <algorithm>
@@ -15,20 +15,12 @@ template <class Reader>
 Data ReadFile(const std::u16string& path, Reader&& reader) noexcept {
   return Guarded([&]() -> Data {
     FileBytes file;
-    if (!file.Open(ToPath(path))) return {};
+    if (!file.Open(ToPath(path))) return Failure("cannot open the file");
     return reader(file);
   });
 }
 
-Data ReadFlacChecked(ByteSource& source, uint64_t maxFrames, bool withChannels) {
-  ByteCursor c(source);
-  char id[4];
-  if (!c.ReadId(id) || !ByteCursor::IdIs(id, "fLaC")) return {};
-  const uint64_t frames = withChannels ? std::min<uint64_t>(44100, maxFrames) : 44100;
-  std::vector<std::vector<double>> channels;
-  if (withChannels) channels.assign(2, std::vector<double>(static_cast<size_t>(frames), 0.0));
-  return StreamData(44100.0, 16, 2, frames, std::move(channels));
-}
+constexpr const char* kNotAudio = "not a .wav, .aif, .aiff or .flac file";
 
 }  // namespace
 
@@ -52,12 +44,6 @@ std::u16string FileNameOfPath(const std::u16string& path) {
 }
 
 Path ToPath(const std::u16string& path) { return Utf8ToPath(WideToUtf8Text(path)); }
-
-Data ReadFlac(ByteSource& source, uint64_t maxFrames) noexcept {
-  return Guarded([&] { return ReadFlacChecked(source, maxFrames, true); });
-}
-
-Data ReadFlacInfo(ByteSource& source) noexcept { return ReadFlacChecked(source, 0, false); }
 
 Data ReadWav(const std::u16string& path, uint64_t maxFrames) noexcept {
   return ReadFile(path, [&](ByteSource& s) { return ReadWav(s, maxFrames); });
@@ -85,18 +71,21 @@ Data Read(const std::u16string& path, uint64_t maxFrames) noexcept {
     case Format::Flac: return ReadFlac(path, maxFrames);
     case Format::Unknown: break;
   }
-  return {};
+  return Guarded([] { return Failure(kNotAudio); });
 }
 
-bool ReadInfo(const std::u16string& path, Info& out) noexcept {
+bool ReadInfo(const std::u16string& path, Info& out, std::string* reason) noexcept {
   Data d;
   switch (FormatOfPath(path)) {
     case Format::Wav: d = ReadWavInfo(path); break;
     case Format::Aiff: d = ReadAiffInfo(path); break;
     case Format::Flac: d = ReadFlacInfo(path); break;
-    case Format::Unknown: return false;
+    case Format::Unknown: d = Guarded([] { return Failure(kNotAudio); }); break;
   }
-  if (!d.Ok) return false;
+  if (!d.Ok) {
+    if (reason) reason->swap(d.Reason);
+    return false;
+  }
   try {
     Info info;
     info.FileName = FileNameOfPath(path);
@@ -108,6 +97,7 @@ bool ReadInfo(const std::u16string& path, Info& out) noexcept {
     out = std::move(info);
     return true;
   } catch (...) {
+    if (reason) *reason = "out of memory";  // fits the string's own buffer
     return false;
   }
 }

@@ -1,13 +1,15 @@
-// Audio file readers: WAV (RIFF) and AIFF/AIFC read into doubles, FLAC
-// recognised by its signature only (it reads as one second of stereo
-// silence). Each format has a full reader (every sample, -1..1 per channel)
-// and a header reader (rate, channels, bits, frames) for file lists and
-// lengths. Readers take a file path or any ByteSource (tests, fuzzing).
+// Audio file readers: WAV (RIFF: integer PCM, 32 and 64-bit float, plain or
+// extensible headers), AIFF and AIFC (big and little-endian integers, 32 and
+// 64-bit floats) and FLAC (decoded by libFLAC) read into doubles. Each format
+// has a full reader (every sample, -1..1 per channel) and a header reader
+// (rate, channels, bits, frames) for file lists and lengths. Readers take a
+// file path or any ByteSource (tests, fuzzing).
 //
 // Outside input: every declared size is checked against the bytes that are
 // really there before anything is allocated, a full read can stop after the
 // frames the caller keeps, and no reader throws: any failure, file-system
-// errors included, is a result whose Ok is false.
+// errors included, is a result whose Ok is false and whose Reason says why
+// (a coding the readers do not convert fails; it never reads as silence).
 // Thread: any (no shared state). Owns nothing beyond its results.
 #pragma once
 
@@ -22,9 +24,13 @@ namespace VELMOR::AudioFile {
 // No frame limit for a full read.
 constexpr uint64_t kAllFrames = UINT64_MAX;
 
-// The result of a reader. Every field but Ok is meaningful only when Ok.
+// The result of a reader. Every field but Ok and Reason is meaningful only
+// when Ok.
 struct Data {
   bool Ok = false;
+  // Why the read failed, a short English phrase shown to the user as it is
+  // ("unsupported WAV format 0x0002"); empty when Ok.
+  std::string Reason;
   // One vector per channel, each Frames long (full readers only).
   std::vector<std::vector<double>> Channels;
   double SampleRate = 0.0;  // frames per second
@@ -80,7 +86,8 @@ double ReadExtended80(ByteCursor& cursor);
 // is not a readable regular file or has another extension.
 Data Read(const std::u16string& path, uint64_t maxFrames = kAllFrames) noexcept;
 // The header reader that the extension selects; true with `out` filled when
-// the header was read, false (and `out` untouched) otherwise.
-bool ReadInfo(const std::u16string& path, Info& out) noexcept;
+// the header was read, false (and `out` untouched) otherwise, with the
+// reader's reason in `reason` when one is given.
+bool ReadInfo(const std::u16string& path, Info& out, std::string* reason = nullptr) noexcept;
 
 }  // namespace VELMOR::AudioFile

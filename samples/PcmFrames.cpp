@@ -11,9 +11,9 @@ namespace {
 
 constexpr uint64_t kBlockBytes = 64 * 1024;
 
-uint32_t Gather(const unsigned char* p, int bytes, bool bigEndian) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[bigEndian ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
+uint64_t Gather(const unsigned char* p, int bytes, bool bigEndian) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[bigEndian ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
   return v;
 }
 
@@ -23,29 +23,30 @@ double Decode(const unsigned char* p, int bytes, bool bigEndian, SampleCoding co
       return (static_cast<double>(p[0]) - 128.0) / 128.0;
     case SampleCoding::SignedInt: {
       const int bits = 8 * bytes;
-      const uint32_t raw = Gather(p, bytes, bigEndian);
+      const uint64_t raw = Gather(p, bytes, bigEndian);
       // Sign-extend from the top bit of the stored width.
       const int64_t value = static_cast<int64_t>(raw) - ((raw >> (bits - 1)) & 1u ? (int64_t{1} << bits) : 0);
       return static_cast<double>(value) / static_cast<double>(int64_t{1} << (bits - 1));
     }
     case SampleCoding::Float32: {
-      const uint32_t raw = Gather(p, 4, bigEndian);
+      const auto raw = static_cast<uint32_t>(Gather(p, 4, bigEndian));
       float f;
       std::memcpy(&f, &raw, 4);
       return std::isfinite(f) ? static_cast<double>(f) : 0.0;
     }
-    case SampleCoding::Silence:  // the bytes are consumed all the same
-      break;
+    case SampleCoding::Float64: {
+      const uint64_t raw = Gather(p, 8, bigEndian);
+      double d;
+      std::memcpy(&d, &raw, 8);
+      return std::isfinite(d) ? d : 0.0;
+    }
   }
   return 0.0;
 }
 
 }  // namespace
 
-SampleCoding IntegerCoding(int bits, bool unsigned8) {
-  if (bits == 8) return unsigned8 ? SampleCoding::UnsignedInt8 : SampleCoding::SignedInt;
-  return bits == 16 || bits == 24 || bits == 32 ? SampleCoding::SignedInt : SampleCoding::Silence;
-}
+int IntegerSlotBytes(int bits) { return bits >= 1 && bits <= 32 ? (bits + 7) / 8 : 0; }
 
 bool ReadFrames(ByteCursor& cursor, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
                 SampleCoding coding, std::vector<std::vector<double>>& out) {
@@ -87,6 +88,25 @@ Data StreamData(double sampleRate, int bitsPerSample, int channelCount, uint64_t
   d.ChannelCount = channelCount;
   d.Frames = frames;
   d.Ok = true;
+  return d;
+}
+
+Data Failure(std::string reason) {
+  Data d;
+  d.Reason = std::move(reason);
+  return d;
+}
+
+// Short enough for the string's own buffer: setting it allocates nothing.
+Data NoMemory() noexcept {
+  Data d;
+  d.Reason = "out of memory";
+  return d;
+}
+
+Data Unreadable() noexcept {
+  Data d;
+  d.Reason = "read error";
   return d;
 }
 

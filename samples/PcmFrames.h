@@ -1,12 +1,14 @@
 // What the audio file readers share: the chunk headers of RIFF and IFF
 // files, reading interleaved PCM frames into channels of doubles (integer
 // samples of 1 to 4 bytes in either byte order, 8-bit unsigned for WAV,
-// 32-bit IEEE floats, any other width as silence), the result of a read, and
-// the guard that keeps every error inside a reader.
+// 32 and 64-bit IEEE floats), the results of a read (a success, or a failure
+// with its reason), and the guard that keeps every error inside a reader.
 // Thread: any (pure). Owns nothing.
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,17 +37,20 @@ bool ReadChunk(ByteCursor& cursor, bool bigEndian, Chunk& chunk);
 // samples of a full reader (none from a header reader).
 Data StreamData(double sampleRate, int bitsPerSample, int channelCount, uint64_t frames,
                 std::vector<std::vector<double>> channels = {});
+// A failed read and why, in words the user is shown.
+Data Failure(std::string reason);
 
 enum class SampleCoding {
-  SignedInt,     // two's complement, scaled by 2^(bits - 1)
+  SignedInt,     // two's complement of the slot's width, scaled by 2^(8 x bytes - 1)
   UnsignedInt8,  // 8-bit offset binary: (byte - 128) / 128
   Float32,       // IEEE 754 single, unscaled; NaN and infinities read as 0
-  Silence,       // a width the reader does not convert
+  Float64,       // IEEE 754 double, the same
 };
 
-// The coding of integer samples of `bits` bits: 8, 16, 24 and 32 are
-// converted (8 bits unsigned when `unsigned8`), any other width is silence.
-SampleCoding IntegerCoding(int bits, bool unsigned8);
+// Bytes per sample of integer samples of `bits` bits: whole bytes, the
+// sample left-justified in its slot (12 bits take 2 bytes and read as a
+// 16-bit value whose low bits are 0). 0 for widths of 0 or above 32.
+int IntegerSlotBytes(int bits);
 
 // Reads `frames` interleaved frames of `channels` samples, `bytesPerSample`
 // bytes each, at the cursor, front to back in blocks of about 64 KiB, into
@@ -55,14 +60,20 @@ SampleCoding IntegerCoding(int bits, bool unsigned8);
 bool ReadFrames(ByteCursor& cursor, uint64_t frames, int channels, int bytesPerSample, bool bigEndian,
                 SampleCoding coding, std::vector<std::vector<double>>& out);
 
+// The failures of Guarded, which allocate nothing.
+Data NoMemory() noexcept;
+Data Unreadable() noexcept;
+
 // Runs a reader; any exception (out of memory for a file that really is that
 // large, a stream error) is a failed read.
 template <class Reader>
 Data Guarded(Reader&& read) noexcept {
   try {
     return read();
+  } catch (const std::bad_alloc&) {
+    return NoMemory();
   } catch (...) {
-    return {};
+    return Unreadable();
   }
 }
 

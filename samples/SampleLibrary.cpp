@@ -136,10 +136,14 @@ SampleLibrary::Sample* SampleLibrary::AddSampleData(const std::string& name, dou
   return AddSample(sample);
 }
 
-std::optional<SampleLibrary::Sample> SampleLibrary::LoadSampleFile(const std::u16string& path) const {
+std::optional<SampleLibrary::Sample> SampleLibrary::LoadSampleFile(const std::u16string& path,
+                                                                   std::string* reason) const {
   try {
     AudioFile::Data data = AudioFile::Read(path, FrameCap(SubsetLimitSeconds));
-    if (!data.Ok) return std::nullopt;
+    if (!data.Ok) {
+      if (reason) reason->swap(data.Reason);
+      return std::nullopt;
+    }
     Sample sample;
     sample.FileName = WideToUtf8Text(AudioFile::FileNameOfPath(path));
     sample.SampleRate = data.SampleRate;
@@ -149,12 +153,13 @@ std::optional<SampleLibrary::Sample> SampleLibrary::LoadSampleFile(const std::u1
     sample.UpdateId();
     return sample;
   } catch (...) {  // out of memory: the file counts as unreadable
+    if (reason) *reason = "out of memory";  // fits the string's own buffer
     return std::nullopt;
   }
 }
 
-SampleLibrary::Sample* SampleLibrary::AddSampleFromFile(const std::u16string& path) {
-  std::optional<Sample> sample = LoadSampleFile(path);
+SampleLibrary::Sample* SampleLibrary::AddSampleFromFile(const std::u16string& path, std::string* reason) {
+  std::optional<Sample> sample = LoadSampleFile(path, reason);
   return sample ? AddSample(*sample) : nullptr;
 }
 

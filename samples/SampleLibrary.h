@@ -91,11 +91,13 @@ class SampleLibrary {
   Sample* AddSample(Sample& sample);
   // A sample of the data (an empty right means mono), added.
   Sample* AddSampleData(const std::string& name, double rate, std::vector<double> left, std::vector<double> right);
-  // LoadSampleFile, then AddSample; null when the file cannot be read.
-  Sample* AddSampleFromFile(const std::u16string& path);
+  // LoadSampleFile, then AddSample; null when the file cannot be read (the
+  // library is then unchanged).
+  Sample* AddSampleFromFile(const std::u16string& path, std::string* reason = nullptr);
   // The file as a sample, not added: at most the frames of the subset limit
-  // are read. Empty when the path is no readable WAV, AIFF or FLAC file.
-  std::optional<Sample> LoadSampleFile(const std::u16string& path) const;
+  // are read. Empty when the path is no readable WAV, AIFF or FLAC file; the
+  // reader's reason, for the user, then goes to `reason` when one is given.
+  std::optional<Sample> LoadSampleFile(const std::u16string& path, std::string* reason = nullptr) const;
   // Values start..end (inclusive, clamped, at most the subset limit) of every
   // channel, named after the source + "_subset", added. Null for a null
   // source, an empty channel or fewer than two values.

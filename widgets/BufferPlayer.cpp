@@ -44,6 +44,8 @@ void BufferPlayer::SetSource(const Buffer* source, double scale, int32_t length)
   if (source != nullptr && !mFading && !Inside(mSource, mPosition, 0)) {
     mScale = scale;
     mSource = source;
+    // Idle stays idle: a longer source must not start where the old one ended.
+    mPosition = kIdle;
     return;
   }
 
@@ -78,6 +80,15 @@ void BufferPlayer::SetSource(const Buffer* source, double scale, int32_t length)
   mFading = true;
 }
 
+void BufferPlayer::Restart() noexcept {
+  mFading = false;
+  mCrossfadeLength = 0;
+  mCrossfadePosition = 0;
+  RestartRequest = false;
+  RewindRequest = false;
+  mPosition = mSource != nullptr ? 0 : kIdle;
+}
+
 double BufferPlayer::Next() noexcept {
   if (mSource == nullptr) return 0.0;
   if (!mSource->empty()) {
@@ -90,11 +101,15 @@ double BufferPlayer::Next() noexcept {
   }
 
   double value = 0.0;
+  // A crossfade that the position ran out of is over: the player is idle.
+  if (mFading && !Inside(mSource, mPosition, 0) && !RestartRequest) mFading = false;
   if (Inside(mSource, mPosition, 0) || RestartRequest) {
     if (mFading) {
       if (mCrossfadePosition < mCrossfadeLength) {
         value = mCrossfade[static_cast<size_t>(mCrossfadePosition)];
         ++mCrossfadePosition;
+        // Played out: the player is idle or playing from the next call on.
+        if (mCrossfadePosition >= mCrossfadeLength) mFading = false;
         Advance();
         mLastValue = value;
         return value;

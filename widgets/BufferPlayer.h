@@ -58,6 +58,10 @@ class BufferPlayer {
   // values (0 or less: the default length) blends from the current sound to
   // the new source at the same positions.
   void SetSource(const Buffer* source, double scale, int32_t length) noexcept;
+  // At once: any crossfade is dropped and the next value is the source's
+  // first (a note that restarts the kick). Without a source the player
+  // stays idle, so a source set later does not start by itself.
+  void Restart() noexcept;
   // The next value. With no source: 0, and nothing changes.
   double Next() noexcept;
 

@@ -16,6 +16,7 @@
 #include "host/IKitQueue.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
+#include "tests/app/FakeFeed.h"
 #include "widgets/BufferPlayer.h"
 
 // The replacements below pair malloc with free on purpose; GCC cannot see
@@ -173,6 +174,36 @@ TEST(AudioPathAllocationTest, BufferPlayersSwitchFadeAndPlayWithoutAllocating) {
   }
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_GT(players[0].ShortenedCrossfadeValues(), 0);
+  EXPECT_NE(sum, 0.0);
+}
+
+TEST(AudioPathAllocationTest, NotePlaybackTakesOverRestartsAndAuditionsWithoutAllocating) {
+  apptest::FakeFeed feed;
+  VELMOR::MidiEngine midi(nullptr);
+  VELMOR::NotePlayback playback;
+  playback.Source = &feed;
+  playback.Midi = &midi;
+  playback.Limiter = true;
+  double left[256], right[256];
+  double* outputs[2] = {left, right};
+  int allocations = 0;
+  double sum = 0.0;
+  for (int block = 0; block < 40; ++block) {
+    // The user-interface side publishes (and allocates) between blocks.
+    if (block % 5 == 0) {
+      playback.PublishedPeak = 0.5 + block;
+      feed.Publish(std::vector<double>(3000 + 100 * block, 0.25));
+      playback.ResultPublished(block % 10 == 5);
+    }
+    CountAllocations counter;
+    if (block % 3 == 0) midi.QueueNote(36 + block % 2, 100, true, 0, 17);
+    if (block % 3 == 1) midi.QueueNote(36 + (block - 1) % 2, 0, false, 0, 5);
+    playback.GainDb = block % 2 == 0 ? -6.0 : 3.0;
+    for (int j = 0; j < 256; ++j) playback.Process(j, outputs, 2, 48000.0);
+    allocations += counter.Count();
+    sum += left[255] + right[0];
+  }
+  EXPECT_EQ(allocations, 0);
   EXPECT_NE(sum, 0.0);
 }
 

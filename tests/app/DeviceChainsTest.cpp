@@ -63,9 +63,12 @@ TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAud
   auto device = AddSource(chain, 0.5);
   const int playing = chain.processor.PlayingSlot();
   // A fresh device needs an update: the idle step requests and renders it.
-  ASSERT_TRUE(IdleUntil(p.main, [&] { return chain.processor.ResultReady(); }));
+  // (The load of the initial sound renders first: its result has no source.)
+  ASSERT_TRUE(IdleUntil(p.main, [&] {
+    return chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
+  }));
   EXPECT_TRUE(p.main.NewRender);
-  EXPECT_DOUBLE_EQ(p.main.PublishedPeak.load(), 0.5);
+  EXPECT_DOUBLE_EQ(p.main.Playback.PublishedPeak.load(), 0.5);
 
   double left[1] = {1.0}, right[1] = {1.0};
   double* outputs[2] = {left, right};

@@ -316,7 +316,7 @@ TEST(PlugStateLoad, PartsApplyInTheReadersOrder) {
   expected.push_back("zoom");
   EXPECT_EQ(main.calls, expected);
   EXPECT_TRUE(state.LoadPending);
-  EXPECT_EQ(main.informed, 1);
+  EXPECT_EQ(main.informed, 0) << "a load is no edit: no group edit for the host";
 }
 
 TEST(PlugStateLoad, PresetDocumentLoadsItsPlugStateNotItsHeader) {
@@ -492,6 +492,61 @@ TEST(PlugStateSlots, UndoAndRedoWalkTheActiveSlotsHistory) {
   EXPECT_EQ(main.devices, "<C/>");
 }
 
+TEST(PlugStateSlots, UndoAndRedoAreEnabledByTheHistoryIndex) {
+  PlugState state;
+  FakeMain main(state);
+  int sound = 0;
+  const auto commit = [&] {
+    main.devices = "<S" + std::to_string(sound++) + "/>";
+    state.CommitState();
+  };
+  const auto undo = [&] {
+    state.LoadPending = false;
+    state.Undo();
+  };
+  const auto redo = [&] {
+    state.LoadPending = false;
+    state.Redo();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> action;
+    bool canUndo;
+    bool canRedo;
+  } steps[] = {
+      {"fresh", [] {}, false, false},
+      {"first entry", commit, false, false},
+      {"second entry", commit, true, false},
+      {"third entry", commit, true, false},
+      {"one undo", undo, true, true},
+      {"two undos", undo, false, true},
+      {"undo at the first entry", undo, false, true},
+      {"redo", redo, true, true},
+      {"a commit drops the redo entries", commit, true, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.action();
+    EXPECT_EQ(state.CanUndo(), step.canUndo);
+    EXPECT_EQ(state.CanRedo(), step.canRedo);
+  }
+}
+
+TEST(PlugStateHost, OnlyTheUsersCommitsTellTheHost) {
+  PlugState state;
+  FakeMain main(state);
+  state.CommitState();
+  EXPECT_EQ(main.informed, 1);
+  const std::string host = state.WriteHostText();
+  PlugState other;
+  FakeMain otherMain(other);
+  other.CommitAfterFirstLoad = true;
+  ASSERT_TRUE(other.ReadHostText(host));
+  other.LoadState(state.SlotTexts[0], true);
+  EXPECT_EQ(otherMain.informed, 0) << "opening a project changes nothing for the host";
+  EXPECT_EQ(other.Histories[0].Count(), 1) << "the loaded sound is the first undo entry";
+}
+
 TEST(PlugStateSlots, UndoRestoresTheStoredPresetNotTheBrowsersRow) {
   PlugState state;
   FakeMain main(state);
@@ -659,6 +714,45 @@ TEST(WorkPresetText, AngleBracketsCannotOpenElements) {
   EXPECT_EQ(back.Author, VELMOR::WorkPreset::CleanTypedText(work.Author));
   EXPECT_EQ(back.Author.find('<'), std::string::npos);
   EXPECT_EQ(StorageProcessor::Process(text).children.size(), 5u);
+}
+
+TEST(WorkPresetText, TypedAuthorAndTagsAreCleanedAtEntry) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"studio", "studio"},
+      {"", ""},
+      {"<", "\xE2\x80\xB9"},
+      {"a>b", "a\xE2\x80\xBA" "b"},
+      {"</Tags><IsRam>1</IsRam>", "\xE2\x80\xB9/Tags\xE2\x80\xBA\xE2\x80\xB9IsRam\xE2\x80\xBA" "1"
+                                  "\xE2\x80\xB9/IsRam\xE2\x80\xBA"},
+      {"k\xC3\xA4se", "k\xC3\xA4se"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    VELMOR::WorkPreset work;
+    work.SetAuthor(c.typed);
+    work.SetTags(c.typed);
+    EXPECT_EQ(work.Author, c.stored);
+    EXPECT_EQ(work.Tags, c.stored);
+    // The stored state reads back as typed (cleaned), and nothing else moved.
+    PlugState state;
+    FakeMain main(state);
+    state.Work = work;
+    state.Work.IsRam = false;
+    const std::string text = state.SaveState(false, true, false, true);
+    PlugState other;
+    FakeMain otherMain(other);
+    other.LoadState(text, false);
+    EXPECT_FALSE(other.Work.IsRam);
+    if (c.stored[0] == 0) {
+      EXPECT_EQ(other.Work.Author, "Author") << "an empty element counts as missing";
+    } else {
+      EXPECT_EQ(other.Work.Author, c.stored);
+      EXPECT_EQ(other.SaveState(false, true, false, true), text);
+    }
+  }
 }
 
 }  // namespace

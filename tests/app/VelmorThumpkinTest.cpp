@@ -2,6 +2,7 @@
 // the idle step and the silent per-sample function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "foundation/Storage.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
+#include "planes/WorkArea.h"
 #include "tests/app/TestPlugin.h"
 
 namespace {
@@ -93,6 +95,17 @@ TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
   EXPECT_FALSE(p.main.ResetToInitRequested);
   EXPECT_EQ(p.main.State.SlotTexts[1], "") << "the reset forgets the compare slots";
   EXPECT_NE(p.main.State.SlotTexts[0], "") << "the first load is committed to the active slot";
+}
+
+TEST(VelmorThumpkinTest, ALoadIsNoEditOfTheUsers) {
+  Plugin p;
+  p.main.STATE.QueueText(p.main.HostStateText());
+  for (int i = 0; i < 3; ++i) p.main.OnIdle();  // the dropped reset, the load, a tick after it
+  p.informed.clear();
+  for (int i = 0; i < 20; ++i) p.main.OnIdle();  // the load's render comes and goes
+  EXPECT_FALSE(p.main.State.Work.IsAltered);
+  EXPECT_EQ(p.main.State.Histories[0].Count(), 1) << "only the loaded sound";
+  EXPECT_TRUE(p.informed.empty()) << "nothing for the host to mark as changed";
 }
 
 TEST(VelmorThumpkinTest, TuningTasksRunOnceTheAudioSideHasTimeInformation) {
@@ -184,6 +197,49 @@ TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {
   EXPECT_EQ(joined, text) << "every element closed, nothing outside them";
 }
 
+// The top-level element names of a state text, in order.
+std::vector<std::string> Elements(const std::string& text) {
+  const VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+  std::vector<std::string> names;
+  for (const auto& child : root.children) names.emplace_back(child->BareName());
+  return names;
+}
+
+TEST(VelmorThumpkinTest, StoreCallbacksSaveEverythingAndLoadSettingsWithACommit) {
+  Plugin p;
+  p.main.OnIdle();  // the initial sound
+  const auto* sample = p.main.Samples.AddSampleData("kick", 48000.0, std::vector<double>(32, 0.25), {});
+  p.main.State.Settings.UIScaling = 1.5f;
+
+  // The default configuration: settings, plug-in state and the used samples.
+  p.main.SAVE.Text.clear();
+  p.main.SAVE.SaveFunc();
+  const std::string saved = p.main.SAVE.Text;
+  const std::vector<std::string> all = Elements(saved);
+  ASSERT_EQ(all.size(), 28u + 12u + 1u);
+  EXPECT_EQ(all.front(), "PresetsRootFolder");
+  EXPECT_EQ(all[28], "WorkPreset");
+  EXPECT_EQ(all.back(), "SampleLibrary");
+  EXPECT_EQ(saved.find(sample->UniqueID), std::string::npos) << "no device uses the sample";
+
+  // A preset's sound: no settings, the library last.
+  const std::vector<std::string> preset = Elements(p.main.CurrentPresetState());
+  ASSERT_EQ(preset.size(), 13u);
+  EXPECT_EQ(preset.front(), "WorkPreset");
+  EXPECT_EQ(preset.back(), "SampleLibrary");
+
+  // Loading applies the settings and commits the sound to the active slot.
+  const int entries = p.main.State.Histories[0].Count();
+  p.main.SAVE.Text = VELMOR::Tag("ConcertPitch", "432") + VELMOR::Tag("UIScaling", "1.1") +
+                     VELMOR::Tag("GPhaseStartPerc", "0.5") + saved;
+  p.main.SAVE.LoadFunc();
+  EXPECT_EQ(p.main.mHub.Tune->A4, 432.0);
+  EXPECT_FLOAT_EQ(p.main.State.Settings.UIScaling, 1.1f) << "the first of two equal keys counts";
+  EXPECT_EQ(p.main.State.GPhaseStartPerc, 0.5);
+  EXPECT_EQ(p.main.State.Histories[0].Count(), entries + 1);
+  EXPECT_EQ(p.main.State.SlotTexts[0], *p.main.State.Histories[0].Current());
+}
+
 }  // namespace
 
 namespace {
@@ -202,6 +258,19 @@ TEST(VelmorThumpkinTest, ConstrainEditorResizeTable) {
     EXPECT_EQ(w, c.outW);
     EXPECT_EQ(h, c.outH);
   }
+  // At most 95 % of the screen's work area.
+  int areaW = 0, areaH = 0;
+  VELMOR::GetWorkAreaSize(areaW, areaH, 0.f);
+  const int maxW = static_cast<int>(std::trunc(static_cast<float>(areaW) * 0.95f));
+  const int maxH = static_cast<int>(std::trunc(static_cast<float>(areaH) * 0.95f));
+  int w = 1200, h = 1500;
+  EXPECT_FALSE(p.main.ConstrainEditorResize(w, h));
+  EXPECT_EQ(w, std::min(1200, maxW));
+  EXPECT_EQ(h, std::min(1200, maxH));
+  w = 100000, h = 100000;
+  EXPECT_FALSE(p.main.ConstrainEditorResize(w, h));
+  EXPECT_EQ(w, maxW);
+  EXPECT_EQ(h, maxH);
 }
 
 }  // namespace

@@ -32,10 +32,16 @@ TEST(AiffReader, DecodesBigEndianSignedIntegers) {
        {{32767.0 / 32768, 1.0 / 32768}, {-1.0, -1.0 / 32768}}},
       {"24-bit", Aiff(1, 2, 24, 48000, Bytes({0x80, 0x00, 0x00, 0x40, 0x00, 0x00})), {{-1.0, 0.5}}},
       {"32-bit", Aiff(1, 1, 32, 48000, Bytes({0xC0, 0x00, 0x00, 0x00})), {{-0.5}}},
-      {"12-bit reads as silence of its 1-byte slots", Aiff(1, 2, 12, 48000, Bytes({0x7F, 0x7F})), {{0.0, 0.0}}},
+      {"12-bit in 2-byte slots", Aiff(1, 2, 12, 48000, Bytes({0x7F, 0xF0, 0x80, 0x00})), {{0x7FF0 / 32768.0, -1.0}}},
+      {"AIFC sowt", Form("AIFC", Chunk("COMM", CommPayload(1, 2, 16, 48000, "sowt"), true) +
+                                     Chunk("SSND", SsndPayload(Bytes({0x00, 0x40, 0x00, 0xC0})), true)),
+       {{0.5, -0.5}}},
+      {"AIFC fl32", Form("AIFC", Chunk("COMM", CommPayload(1, 1, 32, 48000, "fl32"), true) +
+                                     Chunk("SSND", SsndPayload(Bytes({0x3F, 0xC0, 0x00, 0x00})), true)),
+       {{1.5}}},
       {"AIFC with compression name",
        Form("AIFC", Chunk("FVER", Bytes({0xA2, 0x80, 0x51, 0x40}), true) +
-                        Chunk("COMM", CommPayload(1, 1, 16, 48000, true), true) +
+                        Chunk("COMM", CommPayload(1, 1, 16, 48000, "NONE"), true) +
                         Chunk("SSND", SsndPayload(Bytes({0x40, 0x00})), true)),
        {{0.5}}},
       {"SSND before COMM", Form("AIFF", Chunk("SSND", SsndPayload(Bytes({0x40, 0x00})), true) +
@@ -126,7 +132,9 @@ TEST(AiffReader, BrokenFilesFailCleanly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(ReadAiff(c.file).Ok);
+    const AF::Data d = ReadAiff(c.file);
+    EXPECT_FALSE(d.Ok);
+    EXPECT_FALSE(d.Reason.empty());
   }
 }
 

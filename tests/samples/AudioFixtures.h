@@ -94,13 +94,16 @@ inline std::string Extended80(uint64_t value) {
   return s;
 }
 
-inline std::string CommPayload(uint16_t channels, uint32_t frames, uint16_t bits, uint32_t rate, bool aifc = false) {
+// An AIFC "COMM" names its compression type (and a name for it, as a
+// Pascal string padded to an even length).
+inline std::string CommPayload(uint16_t channels, uint32_t frames, uint16_t bits, uint32_t rate,
+                               const char* compression = nullptr) {
   std::string s;
   Be(s, channels, 2);
   Be(s, frames, 4);
   Be(s, bits, 2);
   s += Extended80(rate);
-  if (aifc) s += std::string("NONE") + Bytes({14}) + "not compressed" + Bytes({0});
+  if (compression) s += std::string(compression, 4) + Bytes({14}) + "not compressed" + Bytes({0});
   return s;
 }
 

@@ -1,11 +1,13 @@
 // Samples from real files: the choice of reader by extension, the 20 s cap,
-// whole-file reads at another rate, header summaries, FLAC by signature, and
-// file-system errors that must read as "unreadable".
+// whole-file reads at another rate, header summaries, unreadable files that
+// say why and change nothing, and file-system errors that must read as
+// "unreadable".
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "AudioFixtures.h"
+#include "FlacFixture.h"
 #include "samples/AudioFile.h"
 #include "samples/SampleLibrary.h"
 
@@ -23,6 +25,7 @@ class SampleFiles : public ::testing::Test {
 TEST_F(SampleFiles, ExtensionChoosesTheReader) {
   const std::string wav = Wav(1, 1, 48000, 16, Pcm16({16384, -16384}));
   const std::string aiff = Aiff(1, 2, 16, 48000, Bytes({0x40, 0x00, 0xC0, 0x00}));
+  const std::string flac = EncodeFlac({16384, -16384}, 1, 16, 48000);
   const struct {
     const char* name;
     std::string file;
@@ -36,7 +39,9 @@ TEST_F(SampleFiles, ExtensionChoosesTheReader) {
       {"WAV bytes named .aiff", "e.aiff", wav, false},
       {"other extension", "f.mp3", wav, false},
       {"no extension", "g", wav, false},
-      {"flac signature", "h.flac", "fLaC and then anything", true},
+      {"flac", "h.flac", flac, true},
+      {"FLAC bytes named .wav", "i.wav", flac, false},
+      {"flac signature and then anything", "j.flac", "fLaC and then anything", false},
       {"flac named file without signature", ".flac", "RIFF", false},
   };
   SampleLibrary library;
@@ -55,18 +60,51 @@ TEST_F(SampleFiles, ExtensionChoosesTheReader) {
   }
 }
 
-TEST_F(SampleFiles, FlacReadsAsOneSecondOfStereoSilence) {
-  const std::u16string path = folder.Write("kick.flac", "fLaC");
-  const AF::Data d = AF::ReadFlac(path);
-  ASSERT_TRUE(d.Ok);
-  EXPECT_EQ(d.SampleRate, 44100.0);
-  EXPECT_EQ(d.BitsPerSample, 16);
-  ASSERT_EQ(d.Channels.size(), 2u);
-  EXPECT_EQ(d.Channels[1], std::vector<double>(44100, 0.0));
-  AF::Info info;
-  ASSERT_TRUE(AF::ReadInfo(path, info));
-  EXPECT_EQ(info.LengthMs, 1000.0);
-  EXPECT_EQ(info.ChannelCount, 2);
+// Where a file is shown, the reader's reason is what the user reads; a load
+// that fails leaves the library as it was.
+TEST_F(SampleFiles, UnreadableFilesSayWhyAndLoseNothing) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"FLAC signature alone", "a.flac", "fLaC", "FLAC"},
+      {"compressed WAV", "b.wav", Wav(2, 1, 48000, 4, std::string(16, '\x11')), "0x0002"},
+      {"AIFC ulaw", "c.aif",
+       Form("AIFC", Chunk("COMM", CommPayload(1, 2, 8, 48000, "ulaw"), true) + Chunk("SSND", SsndPayload("ab"), true)),
+       "ulaw"},
+      {"other extension", "d.ogg", "OggS", ".flac"},
+      {"missing file", "", "", "open"},
+  };
+  SampleLibrary library;
+  int changes = 0;
+  library.OnChange = [&] { ++changes; };
+  SampleLibrary::Sample* kept = library.AddSampleFromFile(folder.Write("kept.wav", Wav(1, 1, 48000, 16, Pcm16({5, 6}))));
+  ASSERT_NE(kept, nullptr);
+  const auto keptData = kept->Channels;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = !c.file.empty() ? folder.Write(c.file, c.bytes) : (folder.Path() / "gone.wav").u16string();
+    const std::string expected = AF::Read(path).Reason;
+    EXPECT_NE(expected.find(c.reason), std::string::npos) << expected;
+    std::string reason;
+    EXPECT_EQ(library.AddSampleFromFile(path, &reason), nullptr);
+    EXPECT_EQ(reason, expected);
+    reason.clear();
+    EXPECT_FALSE(library.LoadSampleFile(path, &reason).has_value());
+    EXPECT_EQ(reason, expected);
+    AF::Info info;
+    info.ChannelCount = 9;
+    reason.clear();
+    EXPECT_FALSE(AF::ReadInfo(path, info, &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(info.ChannelCount, 9);  // untouched
+  }
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(library.Samples.size(), 1u);
+  EXPECT_EQ(library.Samples[0].get(), kept);
+  EXPECT_EQ(kept->Channels, keptData);
 }
 
 TEST_F(SampleFiles, StereoFileKeepsBothChannelsEvenWhenEqual) {
@@ -86,14 +124,21 @@ TEST_F(SampleFiles, LoadsKeepTheFirstTwentySecondsAtAnyRate) {
     const char* name;
     uint32_t rate, frames;
     size_t kept;
+    bool flac;
   } cases[] = {
-      {"30 s at 48 kHz", 48000, 30 * 48000, 960000},
-      {"12 s at 96 kHz", 96000, 12 * 96000, 960000},
-      {"5 s at 44.1 kHz", 44100, 5 * 44100, 5 * 44100},
+      {"30 s at 48 kHz", 48000, 30 * 48000, 960000, false},
+      {"12 s at 96 kHz", 96000, 12 * 96000, 960000, false},
+      {"5 s at 44.1 kHz", 44100, 5 * 44100, 5 * 44100, false},
+      {"FLAC of 30 s at 48 kHz", 48000, 30 * 48000, 960000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::u16string path = folder.Write("long.wav", RampWav16(c.rate, c.frames));
+    std::vector<int32_t> ramp;  // RampWav16's values
+    if (c.flac) {
+      for (uint32_t f = 0; f < c.frames; ++f) ramp.push_back(static_cast<int32_t>((f * 7) % 20000));
+    }
+    const std::u16string path = c.flac ? folder.Write("long.flac", EncodeFlac(ramp, 1, 16, c.rate))
+                                       : folder.Write("long.wav", RampWav16(c.rate, c.frames));
     SampleLibrary library;
     library.SubsetLimitSeconds = 20.0;
     AllocationProbe::Start();

@@ -1,5 +1,6 @@
-// The WAV readers on files built in the test: every sample width and coding,
-// chunk order and padding, the extensible header, and headers that lie.
+// The WAV readers on files built in the test: sample widths and codings,
+// chunk order and padding, the extensible header, and headers that lie (the
+// table of every coding against a sine is AudioFormatsTest's).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,14 +44,14 @@ TEST(WavReader, DecodesEveryWidthAndCoding) {
        {{1.5, -0.25}}},
       {"same bytes as integers with tag 1", Wav(1, 1, 48000, 32, Bytes({0x00, 0x00, 0xC0, 0x3F})), 1, 32,
        {{0x3FC00000 / i32}}},
-      {"64-bit reads as silence", Wav(1, 1, 48000, 64, std::string(24, '\x55')), 1, 64, {{0.0, 0.0, 0.0}}},
       {"extensible 24-bit", Riff(Chunk("fmt ", ExtensiblePayload(1, 48000, 24, 1), false) +
                                  Chunk("data", Bytes({0x00, 0x00, 0x40}), false)),
        1, 24, {{0.5}}},
-      // An extensible float header is read as integers: only tag 3 means float.
+      // The sub-format of an extensible header decides, as tag 3 does.
       {"extensible float sub-format", Riff(Chunk("fmt ", ExtensiblePayload(1, 48000, 32, 3), false) +
                                            Chunk("data", Bytes({0x00, 0x00, 0xC0, 0x3F}), false)),
-       1, 32, {{0x3FC00000 / i32}}},
+       1, 32, {{1.5}}},
+      {"64-bit float", Wav(3, 1, 48000, 64, Bytes({0, 0, 0, 0, 0, 0, 0xF8, 0xBF})), 1, 64, {{-1.5}}},
       {"odd LIST chunk with pad byte before data",
        Riff(Chunk("fmt ", FmtPayload(1, 1, 22050, 16), false) + Chunk("LIST", "abc", false) +
             Chunk("data", Pcm16({100}), false)),
@@ -137,7 +138,9 @@ TEST(WavReader, BrokenFilesFailCleanly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryBytes source(c.file);
-    EXPECT_FALSE(AF::ReadWav(source).Ok);
+    const AF::Data d = AF::ReadWav(source);
+    EXPECT_FALSE(d.Ok);
+    EXPECT_FALSE(d.Reason.empty());
     EXPECT_FALSE(AF::ReadWavInfo(source).Ok);
   }
 }

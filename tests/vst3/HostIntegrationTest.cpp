@@ -1,8 +1,10 @@
 // The plug-in inside a host process: instances created from several threads,
-// state texts loaded by the plug-in's own idle loop, the editor embedded into
+// state texts loaded by the plug-in's own idle loop (which tells the host only
+// the parameters that changed, with no group edit), the editor embedded into
 // a host window. Thread: ui (the test's main thread) plus the creating threads.
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "tests/vst3/Vst3TestSupport.h"
@@ -30,7 +32,7 @@ TEST(Vst3Host, InstancesCreatedFromSeveralThreadsAtOnce) {
   for (IComponent* c : made) EXPECT_EQ(c->release(), 0u);
 }
 
-TEST(Vst3Host, QueuedStateTextIsLoadedByTheIdleLoopAndReported) {
+TEST(Vst3Host, AQueuedStateIsLoadedByTheIdleLoopWithoutMarkingTheProjectChanged) {
   auto p = MakeInstance();
   ASSERT_TRUE(p);
   std::vector<uint8> chunk = p->GetState();
@@ -38,19 +40,29 @@ TEST(Vst3Host, QueuedStateTextIsLoadedByTheIdleLoopAndReported) {
   int32_t length = 0;
   std::memcpy(&length, chunk.data(), 4);
   ASSERT_GT(length, 0) << "the main object builds a state text";
-  ASSERT_EQ(p->SetState(chunk), kResultOk);
+  const std::vector<uint8> edited = WithGainFactor(chunk, "0.5");
+  ASSERT_FALSE(edited.empty());
+  ASSERT_EQ(p->SetState(edited), kResultOk);
   // The plug-in's message thread ticks every 20 ms; allow a generous bound.
   std::vector<std::string> calls;
-  for (int i = 0; i < 500; ++i) {
-    calls = vst3host::CallsOf(p->handler->calls);
-    if (!calls.empty() && calls.back() == "finishGroupEdit") break;
+  const auto gainSent = [&] {
+    for (const std::string& call : calls)
+      if (call.rfind("performEdit 0 ", 0) == 0) return true;
+    return false;
+  };
+  for (int i = 0; i < 500 && !gainSent(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    calls = vst3host::CallsOf(p->handler->calls);
   }
-  ASSERT_GE(calls.size(), 8u);
-  const size_t start = calls.size() - 8;
-  EXPECT_EQ(calls[start], "startGroupEdit");
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(calls[start + 1 + static_cast<size_t>(i)].rfind("performEdit " + std::to_string(i) + " ", 0), 0u);
-  EXPECT_EQ(calls.back(), "finishGroupEdit");
+  ASSERT_TRUE(gainSent());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the rest of the load's ticks
+  calls = vst3host::CallsOf(p->handler->calls);
+  for (const std::string& call : calls) {
+    EXPECT_EQ(call.find("GroupEdit"), std::string::npos) << call;
+    EXPECT_TRUE(call.rfind("performEdit 0 ", 0) == 0 || call.rfind("beginEdit 0", 0) == 0 ||
+                call.rfind("endEdit 0", 0) == 0)
+        << "only the gain differs: " << call;
+  }
 }
 
 TEST(Vst3Host, EditorEmbedsIntoAnX11ParentAndIsRemoved) {

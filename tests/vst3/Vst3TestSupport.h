@@ -42,4 +42,10 @@ const ThumpkinStandInDisplay* StandInDisplay();
 // Finds the parameter info by tag through the controller.
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out);
 
+// A state chunk whose text holds the gain factor `factor` (a number text)
+// instead of 1 while its parameter record still says 0 dB: loading it tells
+// the host that one value (a load of an unchanged state tells the host
+// nothing). Empty when the chunk's text holds no unity gain.
+std::vector<uint8> WithGainFactor(const std::vector<uint8>& chunk, const std::string& factor);
+
 }  // namespace vst3test

@@ -175,12 +175,13 @@ TEST_F(X11Host, CallsIntoTheHostArriveOnTheRunLoopThread) {
   const xcb_window_t hostWindow = host->MakeWindow(1300, 600);
   MakeView();
   ASSERT_NE(AttachAndShow(hostWindow), XCB_WINDOW_NONE);
-  // A state load applies on the next idle tick and tells the host every value.
-  // (The first idle tick, which loads the initial sound, may have told the
-  // host before the editor was attached, on the plug-in's own thread: only
-  // the calls from here on count.)
+  // A state load applies on the next idle tick and tells the host the value
+  // that changed. (The first idle tick, which loads the initial sound, may
+  // have told the host before the editor was attached, on the plug-in's own
+  // thread: only the calls from here on count.)
   const size_t earlier = vst3host::ThreadsOf(plugin->handler->threads).size();
-  const std::vector<uint8> state = plugin->GetState();
+  const std::vector<uint8> original = plugin->GetState();
+  const std::vector<uint8> state = WithGainFactor(original, "0.5");
   ASSERT_FALSE(state.empty());
   ASSERT_EQ(plugin->SetState(state), kResultOk);
   auto edits = [&] {
@@ -199,7 +200,7 @@ TEST_F(X11Host, CallsIntoTheHostArriveOnTheRunLoopThread) {
   // Without the editor the plug-in's own message thread pumps again.
   view->removed();
   const size_t before = all.size();
-  ASSERT_EQ(plugin->SetState(state), kResultOk);
+  ASSERT_EQ(plugin->SetState(WithGainFactor(original, "0.25")), kResultOk);
   for (int i = 0; i < kLongestWaitMs / 10 && vst3host::ThreadsOf(plugin->handler->threads).size() == before; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::vector<std::thread::id> later = vst3host::ThreadsOf(plugin->handler->threads);
@@ -214,7 +215,7 @@ TEST_F(X11Host, TheFactoryContextsRunLoopPumpsWhileNoEditorIsOpen) {
   context->runLoop = runLoop;
   ASSERT_EQ(factory->setHostContext(static_cast<IHostApplication*>(context)), kResultOk);
   EXPECT_EQ(runLoop->TimerCount(), 1u);
-  const std::vector<uint8> state = plugin->GetState();
+  const std::vector<uint8> state = WithGainFactor(plugin->GetState(), "0.5");
   ASSERT_EQ(plugin->SetState(state), kResultOk);
   const bool edited = runLoop->RunUntil([&] { return !vst3host::ThreadsOf(plugin->handler->threads).empty(); },
                                         kLongestWaitMs);

@@ -185,11 +185,35 @@ TEST(BufferPlayerTest, PositionsNearTheTopOfTheRangeReadSilence) {
   p.SetSource(&b, 1.0, 8);
   EXPECT_TRUE(p.IsFading());
   EXPECT_EQ(p.Source(), &b);
-  EXPECT_EQ(p.Next(), 0.0);  // idle and no restart: the crossfade waits
+  EXPECT_EQ(p.Next(), 0.0);  // idle and no restart: a crossfade of silence is over
+  EXPECT_FALSE(p.IsFading());
   p.RestartRequest = true;
-  EXPECT_EQ(Take(p, 8), std::vector<double>(8, 0.0));
   EXPECT_EQ(p.Next(), 2.0);
   EXPECT_EQ(p.Position(), 1);
+}
+
+TEST(BufferPlayerTest, RestartDropsACrossfadeAndAnIdleSwitchStaysIdle) {
+  const std::vector<double> a = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+  const std::vector<double> b = {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0};
+  BufferPlayer p;
+  p.Restart();
+  EXPECT_EQ(p.Position(), BufferPlayer::kIdle) << "no source: nothing to restart";
+  p.SetSource(&a, 1.0, -1);
+  EXPECT_EQ(p.Next(), 0.0) << "a source set later does not start by itself";
+  p.RewindRequest = true;
+  EXPECT_EQ(Take(p, 3), (std::vector<double>{1.0, 2.0, 3.0}));
+  p.SetSource(&b, 1.0, 4);
+  EXPECT_TRUE(p.IsFading());
+  p.Restart();
+  EXPECT_FALSE(p.IsFading());
+  EXPECT_EQ(Take(p, 2), (std::vector<double>{10.0, 20.0}));
+  // Played out past its end, a longer source waits for the next start.
+  EXPECT_EQ(Take(p, 6), (std::vector<double>{30.0, 40.0, 50.0, 60.0, 70.0, 80.0}));
+  const std::vector<double> longer(100, 0.5);
+  EXPECT_EQ(p.Next(), 0.0);
+  p.SetSource(&longer, 1.0, -1);
+  EXPECT_EQ(p.Next(), 0.0);
+  EXPECT_EQ(p.Position(), BufferPlayer::kIdle);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(LibCreditsTest, TheCreditsNameWhatTheBundleLinksWithTheirLicences) {
       EXPECT_FALSE(std::string(library.License).empty()) << library.Name;
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"VST 3", "IKit", "FFTW", "Rubber Band", "Cairo", "FreeType", "HarfBuzz",
+  EXPECT_EQ(names, (std::vector<std::string>{"VST 3", "IKit", "FFTW", "Rubber Band", "libFLAC", "Cairo", "FreeType", "HarfBuzz",
                                              "ICU", "expat", "libpng", "libjpeg-turbo", "zlib", "fontconfig",
                                              "Roboto font", "Comfortaa font", "[...]"}));
   const VELMOR::VarTable::Rows* rows = credits.Table.GetVars();
@@ -92,9 +92,9 @@ TEST_F(LibCreditsTest, CollapsedTheStripShowsTheLogosAndTheExpander) {
   for (const char* shown : {"VST 3", "IKit", "[...]"}) EXPECT_FALSE(Hidden(shown)) << shown;
   for (const char* hidden : {"FFTW", "Rubber Band", "Comfortaa font"}) EXPECT_TRUE(Hidden(hidden)) << hidden;
   // The unit length shares the strip (less its rounded ends) among all
-  // sixteen rows, the hidden ones included.
+  // seventeen rows, the hidden ones included.
   const float inset = 0.1f * kStrip.H() / 3.14159265f;
-  EXPECT_NEAR(credits.Table.UnitLength, (kStrip.W() - 2.f * inset) / 16.f, 1e-3f);
+  EXPECT_NEAR(credits.Table.UnitLength, (kStrip.W() - 2.f * inset) / 17.f, 1e-3f);
   EXPECT_NEAR(RowRect("IKit").W(), credits.Table.UnitLength, 1e-3f);
   EXPECT_LT(RowRect("VST 3").R, RowRect("IKit").L + 0.01f);
 }
@@ -108,7 +108,7 @@ TEST_F(LibCreditsTest, APressOnTheStripExpandsInsteadOfOpeningALink) {
   EXPECT_FALSE(credits.Table.Bridge.Horizontal);
   int shown = 0;
   for (const auto& row : *credits.Table.GetVars()) shown += !row->Hidden;
-  EXPECT_EQ(shown, 15);
+  EXPECT_EQ(shown, 16);  // every library, not the expander
   EXPECT_TRUE(Hidden("[...]"));
 }
 

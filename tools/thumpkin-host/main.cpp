@@ -186,16 +186,11 @@ int RunRender(const RenderOptions& o) {
   if (plugin.Prepare(o.rate, kBlock, kSample32) != kResultOk) return Fail("setupProcessing or setActive failed");
 
   // Let the plug-in's idle loop (its own message thread) load the state and
-  // render its sound; keep audio flowing meanwhile, as a host would. A loaded
-  // state is reported back through the component handler (a group edit); the
-  // wait ends then, or at the bound.
+  // render its sound; keep audio flowing meanwhile, as a host would. A load
+  // is no edit (the host hears of a parameter only where it changed), so the
+  // wait runs to its bound.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.waitSeconds);
-  auto stateApplied = [&] {
-    if (o.state.empty()) return false;
-    const auto calls = vst3host::CallsOf(plugin.handler->calls);
-    return std::find(calls.begin(), calls.end(), "finishGroupEdit") != calls.end();
-  };
-  while (std::chrono::steady_clock::now() < deadline && !stateApplied()) {
+  while (std::chrono::steady_clock::now() < deadline) {
     vst3host::PluginInstance::Block idle;
     idle.numSamples = kBlock;
     plugin.Process(idle);

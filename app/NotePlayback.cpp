@@ -1,0 +1,129 @@
+// The per-sample playback of the main chain's result.
+// Thread: audio (Process), ui (ResultPublished), setup (constructor).
+#include "app/NotePlayback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/NoteEnvelopeDsp.h"
+#include "planes/MidiEngine.h"
+
+namespace VELMOR {
+
+NotePlayback::NotePlayback() {
+  mFade.SetRange(0.0, 1.0);
+  mFade.SetValue(0.0);
+  mFade.SetTarget(1.0);
+  mFade.SetTime(kFadeInMs);
+  mFade.threshold = 1e-9;
+}
+
+void NotePlayback::ResultPublished(bool audition) noexcept {
+  FadeActive.store(true, std::memory_order_relaxed);
+  if (audition) RestartPlayback.store(true, std::memory_order_release);
+}
+
+void NotePlayback::TakeOver() noexcept {
+  if (Source == nullptr) return;
+  const int slot = Source->ClaimResult();
+  if (slot < 0) return;
+  double scale = 1.0;
+  if (Limiter.load(std::memory_order_relaxed)) scale = PublishedPeak.load(std::memory_order_acquire);
+  if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;  // silence (or a broken peak) plays unchanged
+  // The players read the old playing buffers here for the last time: each
+  // crossfade is copied before the take-over finishes.
+  mLeft.SetSource(Source->Left(slot), scale, 0);
+  mRight.SetSource(Source->Right(slot), scale, 0);
+  Source->FinishTakeOver();
+}
+
+void NotePlayback::Trigger(bool noteOn) noexcept {
+  if (Envelope != nullptr) Envelope->Trigger();
+  if (noteOn) {
+    // A note restarts the kick at once, dropping any crossfade.
+    mLeft.Restart();
+    mRight.Restart();
+  } else if (Idle(mLeft)) {
+    // From the start with the next value (after a crossfade that still runs).
+    mLeft.RestartRequest = true;
+    mRight.RestartRequest = true;
+  } else {
+    // An audition while the kick sounds: out over 100 values, then from the start.
+    for (BufferPlayer* player : {&mLeft, &mRight}) {
+      if (!Idle(*player)) player->SetSource(nullptr, 1.0, kAuditionFade);
+      player->RestartRequest = true;
+    }
+  }
+  mVelocity = kFullVelocity;
+  if (noteOn && Midi != nullptr) mVelocity = std::clamp(static_cast<double>(Midi->LastStartedVelocity()), 0.0, 127.0);
+  mVelocityFactor = mVelocity / kFullVelocity;
+}
+
+void NotePlayback::FadeOutAtEnd(BufferPlayer& player) noexcept {
+  const std::vector<double>* source = player.Source();
+  if (source == nullptr || player.IsFading() || player.RestartRequest) return;
+  const int64_t size = static_cast<int64_t>(source->size());
+  if (size > kEndFade && player.Position() == size - kEndFade) player.SetSource(nullptr, 1.0, kEndFade);
+}
+
+void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept {
+  // 1. The start-up fade, once the first result is out.
+  if (FadeActive.load(std::memory_order_relaxed)) mFade.Process(sampleRate);
+
+  // 2. Notes due at this sample.
+  bool noteOn = false;
+  bool noteOff = false;
+  if (Midi != nullptr) {
+    Midi->ProcessQueuedNotes(sampleIndex);
+    noteOn = !Midi->Started().empty();
+    noteOff = !Midi->Ended().empty();
+  }
+
+  // 3, 4. A new result.
+  TakeOver();
+
+  // 5. Note-off.
+  if (noteOff && Envelope != nullptr) Envelope->NoteOff();
+
+  // 6. Note-on or audition.
+  bool restart = false;
+  if (RestartPlayback.load(std::memory_order_relaxed)) restart = RestartPlayback.exchange(false, std::memory_order_acquire);
+  if (noteOn || restart) Trigger(noteOn);
+
+  // 7. Note envelope.
+  const double envelope = Envelope != nullptr ? Envelope->GetValue(sampleRate) : 1.0;
+
+  // 8. The kick, faded out where it runs out of its buffer.
+  FadeOutAtEnd(mLeft);
+  FadeOutAtEnd(mRight);
+  double left = mLeft.Next();
+  double right = mRight.Next();
+
+  // 9. Play position.
+  double position = 0.0;
+  const std::vector<double>* playing = mLeft.Source();
+  if (playing != nullptr && !playing->empty() && mLeft.Position() != BufferPlayer::kIdle) {
+    position = std::clamp(static_cast<double>(mLeft.Position()) / static_cast<double>(playing->size()), 0.0, 1.0);
+  }
+  PlayPosition.store(position, std::memory_order_relaxed);
+
+  // 10. Gain, by fixed steps of 0.01 dB.
+  mGain.SetTarget(GainDb.load(std::memory_order_relaxed));
+  mGain.Step(kGainStep);
+  if (mGain.value != mGainFactorDb) {
+    mGainFactorDb = mGain.value;
+    mGainFactor = std::pow(10.0, mGainFactorDb / 20.0);
+  }
+
+  // 11. Level.
+  const double k = mGainFactor * mVelocityFactor * envelope * mFade.value;
+  left *= k;
+  right *= k;
+
+  // 13. Output.
+  if (outputs == nullptr) return;
+  if (nOutputs >= 1 && outputs[0] != nullptr) outputs[0][sampleIndex] = std::clamp(left, -kClamp, kClamp);
+  if (nOutputs >= 2 && outputs[1] != nullptr) outputs[1][sampleIndex] = std::clamp(right, -kClamp, kClamp);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,103 @@
+// VELMOR::NotePlayback: the main object's per-sample playback of the main
+// chain's finished render. Once per sample it steps the MIDI engine, takes a
+// newly published result over (a crossfade of 1000 values while the kick
+// sounds, a plain switch while it is idle), restarts the kick on a note-on or
+// an audition request, and writes the kick times velocity, note envelope,
+// ramped gain and start-up fade, clamped to +-1.2, to one or two outputs.
+//
+// The results arrive through a Feed: three buffers per channel whose roles
+// (render target, ready, playing) rotate lock-free (render/SlotRotation); the
+// audio thread claims the ready result (acquire), hands it to its players and
+// finishes the take-over, after which it reads only the playing buffers. The
+// old playing buffers go back to the user-interface side, which frees or
+// reuses them; nothing here allocates, frees, locks or logs.
+//
+// Where the kick runs out of its buffer it never steps to zero from a loud
+// value: the last kEndFade values of a buffer are faded to silence as they
+// are played.
+//
+// Thread: audio for Process; the atomics are written from any thread (gain
+// by the host-parameter path, the rest by the ui thread); setup for the
+// constructor. Owns its two players; the feed, the MIDI engine and the note
+// envelope belong to the main object.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "foundation/Smoothing.h"
+#include "widgets/BufferPlayer.h"
+
+namespace VELMOR {
+
+class MidiEngine;
+class NoteEnvelopeDsp;
+
+class NotePlayback {
+ public:
+  // The main chain's results as the audio thread sees them.
+  class Feed {
+   public:
+    virtual ~Feed() = default;
+    // The slot of a newly published result, pinned until FinishTakeOver; -1
+    // when nothing new is ready.
+    virtual int ClaimResult() noexcept = 0;
+    virtual const std::vector<double>* Left(int slot) const noexcept = 0;
+    virtual const std::vector<double>* Right(int slot) const noexcept = 0;
+    virtual void FinishTakeOver() noexcept = 0;
+  };
+
+  static constexpr double kClamp = 1.2;
+  static constexpr float kGainStep = 0.01f;  // dB per sample
+  static constexpr double kFadeInMs = 100.0;
+  static constexpr int kAuditionFade = 100;  // values
+  static constexpr int kEndFade = 100;       // values
+  static constexpr double kFullVelocity = 127.0;
+
+  NotePlayback();
+  NotePlayback(const NotePlayback&) = delete;
+  NotePlayback& operator=(const NotePlayback&) = delete;
+
+  // One sample: output channel 0 when nOutputs >= 1, channel 1 when >= 2.
+  void Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept;
+
+  // ui: a result was published; the fade-in runs from now on and, with an
+  // audition waiting, the kick plays from its start.
+  void ResultPublished(bool audition) noexcept;
+
+  Feed* Source = nullptr;
+  MidiEngine* Midi = nullptr;
+  NoteEnvelopeDsp* Envelope = nullptr;  // none: level 1
+
+  std::atomic<double> GainDb{0.0};           // target of the gain ramp (-20..10)
+  std::atomic<bool> Limiter{true};           // a taken-over result plays divided by its peak
+  std::atomic<double> PublishedPeak{0.0};    // of the last published result
+  std::atomic<bool> FadeActive{false};       // raised by the first publication
+  std::atomic<bool> RestartPlayback{false};  // an audition: play from the start without a note
+  std::atomic<double> PlayPosition{0.0};     // 0..1 of the buffer, for the user interface
+
+  // Audio-side state, for tests and the benchmark (read on the audio thread
+  // or while it is not playing).
+  const BufferPlayer& LeftPlayer() const noexcept { return mLeft; }
+  const BufferPlayer& RightPlayer() const noexcept { return mRight; }
+  double Velocity() const noexcept { return mVelocity; }
+  double GainRampDb() const noexcept { return mGain.value; }
+  double FadeValue() const noexcept { return mFade.value; }
+
+ private:
+  static bool Idle(const BufferPlayer& player) noexcept { return !player.IsPlaying() && !player.IsFading(); }
+  void TakeOver() noexcept;
+  void Trigger(bool noteOn) noexcept;
+  void FadeOutAtEnd(BufferPlayer& player) noexcept;
+
+  BufferPlayer mLeft;
+  BufferPlayer mRight;
+  SmoothedValue mFade;
+  LinearRamp mGain;
+  double mGainFactorDb = 0.0;  // the ramp value mGainFactor belongs to
+  double mGainFactor = 1.0;
+  double mVelocity = kFullVelocity;
+  double mVelocityFactor = 1.0;  // mVelocity / kFullVelocity
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,336 @@
+// The per-sample playback against a stand-in of the main chain's results:
+// silence before the first result, the start-up fade, note-on restarts and
+// velocity, hand-over crossfades, audition fades, limiter scaling, the gain
+// ramp's real step count, the clamp, mono output, the note envelope, the end
+// of a buffer, and a user-interface thread publishing while the audio thread
+// plays (run under ThreadSanitizer by tools/sanitize.sh).
+// Thread: ui and audio played by the test's threads.
+#include "app/NotePlayback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "app/NoteEnvelopeDsp.h"
+#include "planes/MidiEngine.h"
+#include "tests/app/FakeFeed.h"
+
+namespace {
+
+using VELMOR::NotePlayback;
+
+constexpr double kRate = 48000.0;
+
+std::vector<double> Ramp(int n) {
+  std::vector<double> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = 0.001 * (i + 1);
+  return v;
+}
+
+struct Rig {
+  apptest::FakeFeed feed;
+  VELMOR::MidiEngine midi{nullptr};
+  NotePlayback playback;
+  std::vector<double> left, right;
+  int pitch = 36;
+
+  Rig() {
+    playback.Source = &feed;
+    playback.Midi = &midi;
+    playback.Limiter = false;
+  }
+  void Publish(const std::vector<double>& buffer, double peak = 1.0) {
+    playback.PublishedPeak = peak;
+    feed.Publish(buffer);
+    playback.ResultPublished(false);
+  }
+  // A note-on `offset` samples into the next Run (each note a new pitch, so
+  // none is blocked by one still held).
+  void Note(int offset, int velocity = 127) { midi.QueueNote(pitch++, velocity, true, 0, offset); }
+  void Run(int n, int channels = 2) {
+    left.assign(static_cast<size_t>(n), 9.0);
+    right.assign(static_cast<size_t>(n), 9.0);
+    double* outputs[2] = {left.data(), right.data()};
+    for (int j = 0; j < n; ++j) playback.Process(j, outputs, channels, kRate);
+  }
+  // Publishes `buffer` and lets the start-up fade reach full level (nothing
+  // plays meanwhile).
+  void PublishAndSettle(const std::vector<double>& buffer, double peak = 1.0) {
+    Publish(buffer, peak);
+    Run(120000);
+    ASSERT_EQ(playback.FadeValue(), 1.0);
+  }
+};
+
+TEST(NotePlayback, SilentBeforeTheFirstResult) {
+  Rig rig;
+  rig.Note(0);
+  rig.Run(200);
+  for (size_t j = 0; j < rig.left.size(); ++j) {
+    ASSERT_EQ(rig.left[j], 0.0) << j;
+    ASSERT_EQ(rig.right[j], 0.0) << j;
+  }
+}
+
+TEST(NotePlayback, TheStartUpFadeRisesOnceFromTheFirstResult) {
+  Rig rig;
+  rig.Run(10);
+  EXPECT_EQ(rig.playback.FadeValue(), 0.0) << "nothing published: no fade";
+  rig.Publish(std::vector<double>(100, 0.5));
+  rig.Run(1);
+  const double d = std::exp(-1.0 / (100.0 * kRate / 1000.0));
+  EXPECT_NEAR(rig.playback.FadeValue(), 1.0 - d, 1e-15);
+  rig.Run(120000);
+  EXPECT_EQ(rig.playback.FadeValue(), 1.0);
+  rig.Publish(std::vector<double>(100, 0.25));
+  rig.Run(1);
+  EXPECT_EQ(rig.playback.FadeValue(), 1.0) << "a later result does not fade in again";
+}
+
+TEST(NotePlayback, ANoteOnPlaysFromTheFirstSampleAtItsVelocity) {
+  for (int velocity : {127, 64, 1}) {
+    SCOPED_TRACE(velocity);
+    Rig rig;
+    const std::vector<double> kick = Ramp(4000);
+    rig.PublishAndSettle(kick);
+    rig.Note(3, velocity);
+    rig.Run(20);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(rig.left[static_cast<size_t>(j)], 0.0);
+    for (int i = 0; i < 17; ++i) {
+      EXPECT_DOUBLE_EQ(rig.left[static_cast<size_t>(3 + i)], kick[static_cast<size_t>(i)] * velocity / 127.0);
+      EXPECT_DOUBLE_EQ(rig.right[static_cast<size_t>(3 + i)], rig.left[static_cast<size_t>(3 + i)]);
+    }
+    EXPECT_EQ(rig.playback.Velocity(), velocity);
+  }
+}
+
+TEST(NotePlayback, ANoteOnWhileSoundingRestartsAtOnce) {
+  Rig rig;
+  const std::vector<double> kick = Ramp(4000);
+  rig.PublishAndSettle(kick);
+  rig.Note(0);
+  rig.Run(500);
+  EXPECT_DOUBLE_EQ(rig.left[499], kick[499]);
+  // A new render starts a crossfade; a note drops it and starts the new kick.
+  const std::vector<double> next(4000, -0.3);
+  rig.Publish(next);
+  rig.Run(10);
+  ASSERT_TRUE(rig.playback.LeftPlayer().IsFading());
+  rig.Note(2);
+  rig.Run(5);
+  EXPECT_DOUBLE_EQ(rig.left[2], -0.3);
+  EXPECT_DOUBLE_EQ(rig.left[3], -0.3);
+  EXPECT_FALSE(rig.playback.LeftPlayer().IsFading());
+}
+
+TEST(NotePlayback, ANewResultCrossfadesWhileSoundingAndSwitchesWhileIdle) {
+  Rig rig;
+  rig.PublishAndSettle(std::vector<double>(20000, 0.2));
+  rig.Note(0);
+  rig.Run(300);
+  rig.Publish(std::vector<double>(20000, 0.6));
+  rig.Run(1200);
+  for (int i = 0; i < 1000; ++i) {
+    const double t = i / 1000.0;
+    ASSERT_DOUBLE_EQ(rig.left[static_cast<size_t>(i)], (1.0 - t) * 0.2 + t * 0.6) << i;
+  }
+  for (int i = 1000; i < 1200; ++i) ASSERT_DOUBLE_EQ(rig.left[static_cast<size_t>(i)], 0.6) << i;
+  EXPECT_EQ(rig.playback.LeftPlayer().Position(), 1500);
+
+  // Idle: the next result is simply taken.
+  Rig idle;
+  idle.PublishAndSettle(std::vector<double>(2000, 0.2));
+  idle.Publish(Ramp(2000));
+  idle.Note(0);
+  idle.Run(3);
+  EXPECT_DOUBLE_EQ(idle.left[0], 0.001);
+  EXPECT_DOUBLE_EQ(idle.left[2], 0.003);
+}
+
+TEST(NotePlayback, ALongerResultAfterTheKickEndedWaitsForTheNextNote) {
+  Rig rig;
+  rig.PublishAndSettle(std::vector<double>(1000, 0.5));
+  rig.Note(0);
+  rig.Run(1500);
+  rig.Publish(std::vector<double>(4000, 0.5));
+  rig.Run(100);
+  for (double v : rig.left) ASSERT_EQ(v, 0.0);
+  rig.Note(1);
+  rig.Run(3);
+  EXPECT_EQ(rig.left[0], 0.0);
+  EXPECT_DOUBLE_EQ(rig.left[1], 0.5);
+}
+
+TEST(NotePlayback, AnAuditionWhileSoundingFadesOutThenRestartsAtFullVelocity) {
+  Rig rig;
+  const std::vector<double> kick = Ramp(4000);
+  rig.PublishAndSettle(kick);
+  rig.Note(0, 64);
+  rig.Run(200);
+  rig.playback.RestartPlayback = true;
+  rig.Run(150);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_DOUBLE_EQ(rig.left[static_cast<size_t>(i)], (1.0 - i / 100.0) * kick[static_cast<size_t>(200 + i)]) << i;
+  }
+  for (int i = 0; i < 50; ++i) ASSERT_DOUBLE_EQ(rig.left[static_cast<size_t>(100 + i)], kick[static_cast<size_t>(i)]);
+  EXPECT_EQ(rig.playback.Velocity(), 127.0);
+  EXPECT_FALSE(rig.playback.RestartPlayback.load());
+
+  // While idle the audition starts at once.
+  rig.Run(5000);
+  rig.playback.ResultPublished(true);
+  rig.Run(2);
+  EXPECT_DOUBLE_EQ(rig.left[0], kick[0]);
+  EXPECT_DOUBLE_EQ(rig.left[1], kick[1]);
+}
+
+TEST(NotePlayback, TheLimiterPlaysAResultDividedByItsPeak) {
+  struct Case {
+    bool limiter;
+    double peak;
+    double expected;
+  } cases[] = {{true, 0.5, 1.0}, {true, 0.0, 0.5}, {false, 0.5, 0.5}, {true, 0.625, 0.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.peak);
+    Rig rig;
+    rig.playback.Limiter = c.limiter;
+    rig.PublishAndSettle(std::vector<double>(1000, 0.5), c.peak);
+    rig.Note(0);
+    rig.Run(4);
+    EXPECT_DOUBLE_EQ(rig.left[3], c.expected);
+  }
+}
+
+TEST(NotePlayback, TheGainRampsBySinglePrecisionStepsOfOneHundredthOfADecibel) {
+  Rig rig;
+  rig.PublishAndSettle(std::vector<double>(10000, 0.5));
+  rig.Note(0);
+  rig.playback.GainDb = -20.0;
+  double out[1] = {0.0};
+  double* outputs[1] = {out};
+  double g = 0.0;
+  int reached = -1;
+  for (int j = 0; j < 2100; ++j) {
+    rig.playback.Process(0, outputs, 1, kRate);
+    g = std::max(-20.0, g - static_cast<double>(0.01f));
+    ASSERT_NEAR(out[0], 0.5 * std::pow(10.0, g / 20.0), 1e-12) << j;
+    if (reached < 0 && rig.playback.GainRampDb() == -20.0) reached = j + 1;
+  }
+  EXPECT_EQ(reached, 2001) << "20 dB in steps of 0.01f";
+  for (int j = 0; j < 10; ++j) rig.playback.Process(0, outputs, 1, kRate);
+  EXPECT_EQ(rig.playback.GainRampDb(), -20.0) << "the ramp stays on its target";
+}
+
+TEST(NotePlayback, OutputsAreClampedToOnePointTwo) {
+  Rig rig;
+  rig.PublishAndSettle({3.0, -3.0, 1.1, -1.19, 1.2000001});
+  rig.Note(0);
+  rig.Run(5);
+  const std::vector<double> expected = {1.2, -1.2, 1.1, -1.19, 1.2};
+  for (size_t j = 0; j < expected.size(); ++j) EXPECT_EQ(rig.left[j], expected[j]) << j;
+}
+
+TEST(NotePlayback, MonoWritesChannelZeroAndTheRightPlayerStillAdvances) {
+  Rig rig;
+  rig.PublishAndSettle(Ramp(1000));
+  rig.Note(0);
+  rig.Run(50, 1);
+  EXPECT_DOUBLE_EQ(rig.left[49], 0.05);
+  for (double v : rig.right) ASSERT_EQ(v, 9.0);
+  EXPECT_EQ(rig.playback.RightPlayer().Position(), rig.playback.LeftPlayer().Position());
+  EXPECT_EQ(rig.playback.LeftPlayer().Position(), 50);
+  EXPECT_DOUBLE_EQ(rig.playback.PlayPosition.load(), 0.05);
+}
+
+TEST(NotePlayback, TheKickRunsOutOfItsBufferWithoutAStep) {
+  Rig rig;
+  rig.PublishAndSettle(std::vector<double>(1000, 0.5));
+  rig.Note(0);
+  rig.Run(1200);
+  for (int j = 0; j < 900; ++j) ASSERT_EQ(rig.left[static_cast<size_t>(j)], 0.5) << j;
+  double largestStep = 0.0;
+  for (size_t j = 1; j < rig.left.size(); ++j) largestStep = std::max(largestStep, std::fabs(rig.left[j] - rig.left[j - 1]));
+  EXPECT_LE(largestStep, 0.5 / NotePlayback::kEndFade + 1e-12);
+  EXPECT_EQ(rig.left.back(), 0.0);
+  EXPECT_EQ(rig.playback.PlayPosition.load(), 1.0);
+}
+
+TEST(NotePlayback, TheNoteEnvelopeShapesEachNoteFromItsOnToItsOff) {
+  Rig rig;
+  VELMOR::NoteEnvelopeDsp envelope, twin;
+  for (VELMOR::NoteEnvelopeDsp* e : {&envelope, &twin}) {
+    e->SetADSR(0.1, 0.3, 0.6, 0.2);
+    e->SetOn(true);
+  }
+  rig.PublishAndSettle(std::vector<double>(48000, 0.5));
+  rig.playback.Envelope = &envelope;  // both envelopes start afresh
+  rig.midi.QueueNote(40, 127, true, 0, 10);
+  rig.midi.QueueNote(40, 0, false, 0, 3000);
+  double out[2] = {0.0, 0.0};
+  double* outputs[2] = {&out[0], &out[1]};
+  int started = 0, ended = 0;
+  for (int j = 0; j < 6000; ++j) {
+    rig.playback.Process(0, outputs, 2, kRate);
+    // The twin sees what the playback saw, in the playback's order.
+    if (!rig.midi.Ended().empty()) {
+      twin.NoteOff();
+      ++ended;
+    }
+    if (!rig.midi.Started().empty()) {
+      twin.Trigger();
+      ++started;
+    }
+    const double e = twin.GetValue(kRate);
+    ASSERT_DOUBLE_EQ(out[0], j < 10 ? 0.0 : 0.5 * e) << j;
+  }
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_LT(out[0], 0.01) << "released";
+}
+
+// The user-interface thread publishes results while the audio thread plays
+// them: every buffer the players take over holds one result whole.
+TEST(NotePlayback, AConcurrentReaderNeverSeesATornBuffer) {
+  Rig rig;
+  constexpr int kResults = 200;
+  constexpr size_t kLength = 2048;
+  std::atomic<bool> done{false};
+  std::thread ui([&] {
+    for (int g = 1; g <= kResults; ++g) {
+      rig.feed.Publish(std::vector<double>(kLength, g / 1000.0), std::vector<double>(kLength, -g / 1000.0));
+      rig.playback.ResultPublished(false);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    done = true;
+  });
+  double out[2] = {0.0, 0.0};
+  double* outputs[2] = {&out[0], &out[1]};
+  const std::vector<double>* checked = nullptr;
+  int takeOvers = 0;
+  for (int j = 0; !done.load() || rig.feed.Ready(); ++j) {
+    if (j % 700 == 0) rig.Note(0);
+    rig.playback.Process(0, outputs, 2, kRate);
+    const std::vector<double>* left = rig.playback.LeftPlayer().Source();
+    const std::vector<double>* right = rig.playback.RightPlayer().Source();
+    if (left != nullptr && (left != checked || j % 64 == 0)) {
+      if (left != checked) ++takeOvers;
+      checked = left;
+      ASSERT_EQ(left->size(), kLength);
+      ASSERT_EQ(right->size(), kLength);
+      const double g = left->front();
+      ASSERT_TRUE(std::all_of(left->begin(), left->end(), [&](double v) { return v == g; }));
+      ASSERT_TRUE(std::all_of(right->begin(), right->end(), [&](double v) { return v == -g; }));
+    }
+    ASSERT_LE(std::fabs(out[0]), kResults / 1000.0 + 1e-12);
+  }
+  ui.join();
+  EXPECT_GE(takeOvers, 2);
+  EXPECT_EQ(rig.playback.LeftPlayer().Source()->front(), kResults / 1000.0) << "the last result plays";
+}
+
+}  // namespace

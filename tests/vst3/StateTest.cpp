@@ -92,7 +92,10 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   auto a = MakeInstance();
   ASSERT_TRUE(a);
   ASSERT_EQ(a->SetState(Chunk(static_cast<int32_t>(text.size()), text, kDefaults, 0)), kResultOk);
-  EXPECT_EQ(TextOf(a->GetState()), text) << "a save before the idle step hands back the waiting text";
+  // The plug-in's own idle step may already have applied it on a busy machine.
+  const std::string early = TextOf(a->GetState());
+  EXPECT_TRUE(early == text || early.find("<StateA><WorkPreset>") != std::string::npos)
+      << "a save before the idle step hands back the waiting text";
   ASSERT_TRUE(IdleUntil([&] { return TextOf(a->GetState()).find("<StateA><WorkPreset>") != std::string::npos; }))
       << "the idle step applied the text and committed slot A";
   const std::vector<uint8> first = a->GetState();

@@ -10,6 +10,7 @@
 
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
+#include "devices/frames/DeviceTypes.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
@@ -31,8 +32,8 @@ VelmorThumpkin::VelmorThumpkin()
 
 VelmorThumpkin::~VelmorThumpkin() {
   // Both render workers stop before anything they render from goes.
-  if (CDC) CDC->TerminateProcessThread();
-  WTD.TerminateProcessThread();
+  if (MainChain) MainChain->TerminateProcessThread();
+  DesignerChain.TerminateProcessThread();
   if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
@@ -60,26 +61,26 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
   // The state hooks reach the chains only when they run, after Construct.
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> HostState.Construct");
   State.Library = &Samples;
   InstallStateHooks();
-  STATE.SetOwner(&mHub);
+  HostState.SetOwner(&mHub);
   // A host thread only copies the finished text, which the ui thread rebuilds
   // at every commit, load and undo step. A host text that waits for the idle
   // step is what the plug-in is about to become: a save before that tick
   // hands it back rather than the old sound.
-  STATE.SaveFunc = [this] {
-    if (!STATE.NewestQueued(STATE.Text)) STATE.Text = HostStateText();
+  HostState.SaveFunc = [this] {
+    if (!HostState.NewestQueued(HostState.Text)) HostState.Text = HostStateText();
   };
-  STATE.LoadFunc = [this] { State.ReadHostText(STATE.Text); };
-  SAVE.SetOwner(&mHub);
+  HostState.LoadFunc = [this] { State.ReadHostText(HostState.Text); };
+  DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
-  SAVE.SetPath("Velmor", "Thumpkin.Velmor");
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
-  SAVE.SaveFunc = [this] { SAVE.Text = State.SaveState(true, true, true, true); };
-  SAVE.LoadFunc = [this] {
-    SampleLibrary::EmptySampleRepair::Instance().Apply(SAVE.Text);
-    State.LoadState(SAVE.Text, true);
+  DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DefaultConfigFile.Construct Done");
+  DefaultConfigFile.SaveFunc = [this] { DefaultConfigFile.Text = State.SaveState(true, true, true, true); };
+  DefaultConfigFile.LoadFunc = [this] {
+    SampleLibrary::EmptySampleRepair::Instance().Apply(DefaultConfigFile.Text);
+    State.LoadState(DefaultConfigFile.Text, true);
     State.CommitState();
   };
 
@@ -91,17 +92,17 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
-  CDC = std::make_shared<DeviceManager>();
+  MainChain = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  CDC->Construct(this, &mHub, PlaneStyle(), false);
+  MainChain->Construct(this, &mHub, PlaneStyle(), false, ThumpkinDeviceCreators());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  WTD.Construct(this, &mHub, PlaneStyle(), true);
-  LinkDeviceScreenSkin(CDC->Screen, Skin);
-  LinkDeviceScreenSkin(WTD.Screen, Skin);
-  CDC->HoldBackBehind(WTD);
+  DesignerChain.Construct(this, &mHub, PlaneStyle(), true, ThumpkinDeviceCreators());
+  LinkDeviceScreenSkin(MainChain->Screen, Skin);
+  LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
+  MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
-  CDC->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
-  CDC->OnResultPublished = [this] {
+  MainChain->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
+  MainChain->OnResultPublished = [this] {
     NewRender = true;
     State.LoadPending = false;  // the render a load asked for is out: undo may step again
     Playback.ResultPublished(PlayWhenRendered.exchange(false));
@@ -111,8 +112,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Playback.Envelope = &EnvelopeDsp;
   Playback.Limiter.store(State.Settings.Limiter);
   WaveTableSwitch::MainLinks switchLinks;
-  switchLinks.CDC = CDC.get();
-  switchLinks.WTD = &WTD;
+  switchLinks.MainChain = MainChain.get();
+  switchLinks.DesignerChain = &DesignerChain;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
 
@@ -175,22 +176,22 @@ void VelmorThumpkin::OnIdle() {
   }
   // 13. The switch, the designer chain and the main chain.
   Guarded("wave-table switch", [this] { TableSwitch.OnIdle(); });
-  Guarded("designer chain", [this] { WTD.OnIdle(); });
-  Guarded("main chain", [this] { CDC->OnIdle(); });
+  Guarded("designer chain", [this] { DesignerChain.OnIdle(); });
+  Guarded("main chain", [this] { MainChain->OnIdle(); });
   // 14, 15. The designer chain renders one cycle; its render goes first.
-  WTD.SignalLength = kDesignerSignalLength;
+  DesignerChain.SignalLength = kDesignerSignalLength;
   Guarded("designer render", [this] {
-    if (WTD.GetUserInteracted()) WTD.processor.RequestRender();
-    WTD.processor.Process();
+    if (DesignerChain.GetUserInteracted()) DesignerChain.processor.RequestRender();
+    DesignerChain.processor.Process();
   });
-  Guarded("main render", [this] { CDC->processor.Process(); });
+  Guarded("main render", [this] { MainChain->processor.Process(); });
   // 16. A change the user made: the work preset is altered, the sound committed.
   Guarded("user edit", [this] {
-    if (!CDC->GetUserInteracted()) return;
+    if (!MainChain->GetUserInteracted()) return;
     State.Work.IsAltered = true;
     State.Work.OnNameChanged();
     CommitState();
-    CDC->processor.RequestRender();
+    MainChain->processor.RequestRender();
   });
 }
 
@@ -198,13 +199,13 @@ void VelmorThumpkin::StateIdle() {
   if (ResetToInitRequested) {
     ResetToInitRequested = false;
     // A state the host delivered first wins; it is taken on the next tick.
-    if (STATE.QueuedCount() == 0) {
+    if (HostState.QueuedCount() == 0) {
       Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
       ResetToInit();
     }
-  } else if (STATE.TakeQueued()) {
+  } else if (HostState.TakeQueued()) {
     Logger::Log("[STATE] loaded");
-    STATE.LoadFunc();
+    HostState.LoadFunc();
   }
 }
 
@@ -279,17 +280,17 @@ void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, i
 }
 
 int VelmorThumpkin::ChainFeed::ClaimResult() noexcept {
-  return mMain.CDC ? mMain.CDC->processor.ClaimResult() : -1;
+  return mMain.MainChain ? mMain.MainChain->processor.ClaimResult() : -1;
 }
 
 const std::vector<double>* VelmorThumpkin::ChainFeed::Left(int slot) const noexcept {
-  return &mMain.CDC->processor.LeftSlot(slot)->Samples;
+  return &mMain.MainChain->processor.LeftSlot(slot)->Samples;
 }
 
 const std::vector<double>* VelmorThumpkin::ChainFeed::Right(int slot) const noexcept {
-  return &mMain.CDC->processor.RightSlot(slot)->Samples;
+  return &mMain.MainChain->processor.RightSlot(slot)->Samples;
 }
 
-void VelmorThumpkin::ChainFeed::FinishTakeOver() noexcept { mMain.CDC->processor.FinishTakeOver(); }
+void VelmorThumpkin::ChainFeed::FinishTakeOver() noexcept { mMain.MainChain->processor.FinishTakeOver(); }
 
 }  // namespace VELMOR

@@ -136,11 +136,11 @@ class VelmorThumpkin {
   SkinColors Skin;
   Hub mHub;
   ZIndexes ZI;  // the seven drawing layers
-  SaveState STATE;                       // the state exchanged with the host's project
-  SaveStateFile SAVE;                    // "save as default config"; path empty when unwritable
+  SaveState HostState;             // the state exchanged with the host's project
+  SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
-  std::shared_ptr<DeviceManager> CDC;  // the main chain, whose result the notes play
-  DeviceManager WTD;                   // the chain that designs a wave-table wave
+  std::shared_ptr<DeviceManager> MainChain;  // the main chain, whose result the notes play
+  DeviceManager DesignerChain;                // the chain that designs a wave-table wave
   // Moves the editor between the two chains; built after both. The chains'
   // screen parts, view ports and state hooks are not wired yet.
   WaveTableSwitch TableSwitch;

@@ -71,11 +71,11 @@ void VelmorThumpkin::ResetToInit() {
 
 void VelmorThumpkin::InstallStateHooks() {
   PlugState::Hooks& h = State.hooks;
-  h.DevicesText = [this] { return CDC ? CDC->DevicesToString() : std::string(); };
+  h.DevicesText = [this] { return MainChain ? MainChain->DevicesToString() : std::string(); };
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
-    if (!CDC || !CDC->StringToDevices(text, item)) return false;
+    if (!MainChain || !MainChain->StringToDevices(text, item)) return false;
     // A load renders (and its render lowers the load-pending flag).
-    CDC->processor.RequestRender();
+    MainChain->processor.RequestRender();
     return true;
   };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };
@@ -113,7 +113,7 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     // the user's: it raises no user interaction, so no undo entry follows.
     Playback.Limiter.store(s.Limiter);
     SendGainToHost();
-    if (CDC) CDC->processor.RequestRender();
+    if (MainChain) MainChain->processor.RequestRender();
   } else if (key == "Velocity") {
     // A stale echo of the host is ignored once (only when the host was told).
     if (SetVelocitySensitivity(static_cast<int>(s.Velocity))) mVelocityLoaded.store(true);

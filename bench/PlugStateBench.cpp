@@ -35,9 +35,9 @@ void SaveAndLoad(benchmark::State& state, bool withSample) {
   }
   size_t bytes = 0;
   for (auto _ : state) {
-    main.STATE.Text = main.State.WriteHostText();
-    bytes = main.STATE.Text.size();
-    main.STATE.LoadFunc();
+    main.HostState.Text = main.State.WriteHostText();
+    bytes = main.HostState.Text.size();
+    main.HostState.LoadFunc();
     main.State.LoadPending = false;
   }
   state.counters["text bytes"] = static_cast<double>(bytes);

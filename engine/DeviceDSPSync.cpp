@@ -22,9 +22,8 @@ void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
   DeviceManager* manager = device->manager;
   if (manager != nullptr) {
     RenderProcessor* processor = &manager->processor;
-    self->abortCheck = [processor] { return processor->AbortTest(); };
+    abortCheck = [processor] { return processor->AbortTest(); };
   }
-  self->spareHook = [] {};
   signalLength = device->signalLength();
   if (manager != nullptr) {
     tailLength = manager->TailLength;
@@ -40,7 +39,7 @@ void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
     DeviceAutomation* lane = LaneOf(*device, *laneStates[i], i);
     if (lane != nullptr) lane->CopyInto(*laneStates[i]);
   }
-  if (syncDeviceState) syncDeviceState(device);
+  device->SyncDeviceState(*this);
 }
 
 bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
@@ -60,7 +59,7 @@ bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
     const DeviceAutomation* lane = LaneOf(*device, *laneStates[i], i);
     if (lane != nullptr && !lane->EqualsCopy(*laneStates[i])) return false;
   }
-  return !deviceStateEquals || deviceStateEquals(device);
+  return device->DeviceStateEquals(*this);
 }
 
 }  // namespace VELMOR

@@ -1,3 +1,6 @@
+// DeviceFrame: the planes of one device type over its device (the model):
+// the type's own editors, panels and drawings, put into and out of the
+// editor, laid out, idled, hidden and dimmed with the device's common frame.
 // DeviceFrameMembers: the on-screen part of a device's common frame, kept
 // apart from the device's model: the controls panel planes (background,
 // border, copy and paste buttons), the oscillogram (its plane, drawer and
@@ -27,6 +30,41 @@ class IGfx;
 }
 
 namespace VELMOR {
+
+class ThumpkinDevice;
+
+class DeviceFrame {
+ public:
+  // The device owns its frame (ThumpkinDevice::SetFrame) and outlives it.
+  explicit DeviceFrame(ThumpkinDevice& model) : device(model) {}
+  virtual ~DeviceFrame() = default;
+  DeviceFrame(const DeviceFrame&) = delete;
+  DeviceFrame& operator=(const DeviceFrame&) = delete;
+
+  // The device under its own class (the creator pairs the two).
+  template <class T>
+  T& Model() const {
+    return static_cast<T&>(device);
+  }
+
+  // Puts the type's planes into the editor at consecutive z-indices from z
+  // (after the common frame's), and takes them out.
+  virtual void AttachPlanes(ikit::igfx::IGfx* graphics, int z) {}
+  virtual void DetachPlanes(ikit::igfx::IGfx* graphics) {}
+  // Lays the type's planes out; runs after the common frame's layout.
+  virtual void UpdateBounds() {}
+  // The type's idle step (editor refresh, render requests); after the base's.
+  virtual void OnIdleGui() {}
+  // Hides or shows the type's planes with the device's controls; calls
+  // SetOpacity with 0 when hiding and 1 when showing.
+  virtual void SetHidden(bool hide) {}
+  // Applies an opacity to the type's planes: active at exactly 1, dimmed below.
+  virtual void SetOpacity(float opacity) {}
+  // A flag of one of the type's editor planes; nothing asks it.
+  virtual bool QueryState() { return false; }
+
+  ThumpkinDevice& device;
+};
 
 struct DeviceFrameMembers {
   // The header bar's element rectangles, by index (see headerRects).

@@ -34,10 +34,16 @@ void VisitAllChains(const VarTable::Var& row, Visit&& visit) {
 
 DeviceManager::DeviceManager() { processor.Manager = this; }
 
-DeviceManager::~DeviceManager() { processor.StopWorker(); }
+DeviceManager::~DeviceManager() {
+  // Designer chain: the main chain's worker may be rendering this tree.
+  if (processor.LentTo != nullptr) processor.LentTo->StopWorker();
+  processor.StopWorker();
+}
 
-void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer) {
+void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                              DeviceCreators creators) {
   Main = main;
+  Creators = std::move(creators);
   Hub = hub;
   IsDesignerChain = designer;
   processor.Manager = this;
@@ -54,6 +60,7 @@ void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle
 void DeviceManager::HoldBackBehind(DeviceManager& designer) {
   Designer = &designer;
   processor.HeldBackBy = &designer.processor;
+  designer.processor.LentTo = &processor;
 }
 
 void DeviceManager::OnIdle() {
@@ -113,6 +120,9 @@ void DeviceManager::SaveDeviceStates() {
   // are not shown at the moment included.
   for (ThumpkinDevice* device : GetAllDevices())
     if (device->dsp) device->dsp->SyncBaseState(device);
+  // Main chain: the designer chain's tree is copied here too, on ui, for the
+  // waves that devices of this render ask of it on the worker.
+  if (Designer != nullptr) Designer->processor.PrepareSynchronous();
 }
 
 bool DeviceManager::DevicesStatesAreEqual() {
@@ -128,9 +138,17 @@ void DeviceManager::SetAllDevicesNeedsUpdate() {
 void DeviceManager::UpdateDeviceList() { Table.UpdateVarRects(); }
 
 void DeviceManager::CopyAudioToDataDrawers() {
+  // While a worker renders, the processing parts' outputs are its own: the
+  // drawers keep the display buffers made from the last published result.
+  const bool published = !processor.OutputsInUse();
   for (ThumpkinDevice* device : GetListedDevices()) {
     DeviceDSP* dsp = device->dsp.get();
     if (dsp == nullptr) continue;
+    if (!published) {
+      device->oscillogram.SetData(dsp->displayBuffer);
+      device->ApplyOscillogramColor();
+      continue;
+    }
     const std::vector<double>* left = &dsp->outLeft;
     const std::vector<double>* right = &dsp->outRight;
     // A device with branches shows the branch of its row's current sub-chain.
@@ -247,10 +265,10 @@ std::vector<ThumpkinDevice*> DeviceManager::GetAllDevices() const {
   return result;
 }
 
-bool DeviceManager::IsSamplerInChain(const void* sampler) const {
+bool DeviceManager::IsSamplerInChain(const ThumpkinDevice* sampler) const {
   if (sampler == nullptr) return false;
   for (ThumpkinDevice* device : GetListedDevices())
-    if (device->type == ThumpkinDevice::Sampler && device->derived == sampler) return true;
+    if (device->type == ThumpkinDevice::Sampler && device == sampler) return true;
   return false;
 }
 

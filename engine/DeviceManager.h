@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/DeviceMenu.h"
@@ -43,19 +44,31 @@ class DeviceManager : public RenderClient {
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
+  // Makes and builds a device of one class for a manager; null when it cannot.
+  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
+  // One creator per type (index = type value); an empty one: no such device.
+  using DeviceCreators = std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1>;
   static constexpr int kTailLength = 2001;
 
   DeviceManager();
-  // Stops the render (waiting for a running worker) before the tree goes.
+  // Stops the render (waiting for a running worker) before the tree goes;
+  // a designer chain stops the main chain's render first.
   ~DeviceManager() override;
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
 
   // Builds the device table and takes the main object's hub, the style new
-  // devices copy and whether this is the designer chain.
-  void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer);
+  // devices copy, whether this is the designer chain and the creators of
+  // the device types (before the designer chain's default tree is loaded
+  // through them).
+  void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                 DeviceCreators creators = {});
   // Main chain: the designer chain whose worker runs first. While it runs,
-  // this chain takes no request; stopping this chain stops it first.
+  // this chain takes no request; stopping this chain stops it first. When
+  // this chain's render starts, the designer chain's tree is copied and
+  // prepared (on ui) for the waves its devices ask of it on the worker
+  // (RenderProcessor::RenderPreparedNow); while this chain's worker runs the
+  // designer chain starts none.
   void HoldBackBehind(DeviceManager& designer);
 
   // The idle step: refresh and lay out the table, every device's idle step,
@@ -67,7 +80,9 @@ class DeviceManager : public RenderClient {
   void TerminateProcessThread();
   void SetAllDevicesNeedsUpdate();
   void UpdateDeviceList();
-  // Every device's oscillogram buffer from its last output.
+  // Every device's oscillogram from its last published output: its display
+  // buffer is made anew only while no worker owns the outputs (a selection
+  // during a render shows the result before it).
   void CopyAudioToDataDrawers();
 
   void ResetAllSoloStates();
@@ -99,11 +114,12 @@ class DeviceManager : public RenderClient {
   std::vector<T*> GetDevicesOfType(ThumpkinDevice::Type type) const {
     std::vector<T*> result;
     for (ThumpkinDevice* device : GetListedDevices())
-      if (device->type == type) result.push_back(static_cast<T*>(device->derived));
+      if (device->type == type)
+        if (T* typed = device->As<T>()) result.push_back(typed);
     return result;
   }
-  // Whether that sampler (its concrete pointer) is still listed.
-  bool IsSamplerInChain(const void* sampler) const;
+  // Whether that sampler is still listed.
+  bool IsSamplerInChain(const ThumpkinDevice* sampler) const;
   int CountDeviceRows() const;
   // Designer chain: the oscillator or distortion whose wave it designs,
   // while that device exists; null otherwise (and forgotten then).
@@ -159,13 +175,15 @@ class DeviceManager : public RenderClient {
   static constexpr uintmax_t kMaxClipboardFileBytes = 32u << 20;
 
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
-  // Makes and builds a device of one class for a manager; null when it cannot.
-  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
-  template <class T>
+  // The creator of a device type: builds the model T (its Construct with
+  // the hub, the main object, the view port's data bridge and the manager)
+  // and then, when there is one, its frame F over it.
+  template <class T, class F = void>
   static DeviceCreator CreatorOf() {
     return [](DeviceManager& manager) {
       auto device = std::make_shared<T>();
       device->Construct(manager.Hub, manager.Main, manager.ViewBridge, &manager);
+      if constexpr (!std::is_void_v<F>) device->SetFrame(std::make_unique<F>(*device));
       return std::static_pointer_cast<ThumpkinDevice>(device);
     };
   }
@@ -238,9 +256,9 @@ class DeviceManager : public RenderClient {
   DataPixelBridge* ViewBridge = nullptr;
   // The work area's time axis: the view port's own, else ViewBridge (may be null).
   DataPixelBridge* TimeBridge() const { return Screen.View.Time != nullptr ? Screen.View.Time : ViewBridge; }
-  // One creator per type (index = type); the main object fills them before
-  // Construct, which loads the default tree through them.
-  std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1> Creators;
+  // One creator per type (index = type), handed to Construct, which loads
+  // the designer's default tree through them.
+  DeviceCreators Creators;
   bool DeleteAllRequested = false;
   bool CommitAfterDeleteAll = false;
   ikit::igfx::IText MenuTextStyle;

@@ -39,73 +39,98 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
   return None;
 }
 
-void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name, int, const ikit::igfx::IRECT*,
-                                     const PlaneStyle*, LayoutManager::LayoutRect*, bool, bool, Type typeIn,
-                                     void* derivedIn, std::shared_ptr<DeviceDSP> dspIn, VelmorThumpkin* ownerIn,
+void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name, Type typeIn,
+                                     std::shared_ptr<DeviceDSP> dspIn, VelmorThumpkin* ownerIn,
                                      DeviceManager* managerIn) {
   hub = hubIn;
   Plane::Construct(hub, name, -1, nullptr, nullptr, nullptr, false);
   owner = ownerIn;
   type = typeIn;
-  derived = derivedIn;
   dsp = std::move(dspIn);
   manager = managerIn;
   signalLength = [this] { return manager != nullptr ? manager->SignalLength : -1; };
   DeviceID = RandomHexId();
-  switch (type) {
-    case Oscillator:
-    case WaveDesigner:
-    case WaveSelector:
-    case Envelope:
-    case EQ:
-    case Sampler:
-    case Filter:
-      typedDevice[static_cast<size_t>(type)] = derived;
-      break;
-    default:
-      break;
-  }
 
   laneTable.Construct(hub, name + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
   laneTable.Config.Spacing = 1.1f;
 
+  const auto lane = [this](const char* key, const char* label, double low, double high, double def, const char* unit,
+                           const char* title, double ends, double rowLength, double labelFraction,
+                           DeviceAutomation::Converter from = Identity, DeviceAutomation::Converter to = Identity) {
+    LaneSpec spec;
+    spec.key = key;
+    spec.label = label;
+    spec.low = low;
+    spec.high = high;
+    spec.def = def;
+    spec.unit = unit;
+    spec.toolTipTitle = title;
+    spec.curveEnds = ends;
+    spec.rowLength = rowLength;
+    spec.labelFraction = labelFraction;
+    spec.fromDisplay = std::move(from);
+    spec.toDisplay = std::move(to);
+    return AddLane(spec);
+  };
   const bool effect = dsp == nullptr || dsp->isEffect;
   if (effect) {
-    mixLane = AddCommonLane("Mix-Vol", "MIX", 0.0, 100.0, 100.0, "%", "Device Mix:", 1.0, 1.0, 0.33,
-                            [](double shown) { return shown / 100.0; }, [](double stored) { return stored * 100.0; });
-    gainLane = AddCommonLane("Gain", "GAIN", -30.0, 30.0, 0.0, "dB", "Device Gain:", 0.5, 0.8, 0.5, Identity, Identity);
+    mixLane = lane("Mix-Vol", "MIX", 0.0, 100.0, 100.0, "%", "Device Mix:", 1.0, 1.0, 0.33,
+                   [](double shown) { return shown / 100.0; }, [](double stored) { return stored * 100.0; });
+    gainLane = lane("Gain", "GAIN", -30.0, 30.0, 0.0, "dB", "Device Gain:", 0.5, 0.8, 0.5);
   } else {
-    mixLane = AddCommonLane("Mix-Vol", "VOL", -30.0, 30.0, 0.0, "dB", "Device Volume:", 0.5, 1.0, 0.33, Identity,
-                            Identity);
+    mixLane = lane("Mix-Vol", "VOL", -30.0, 30.0, 0.0, "dB", "Device Volume:", 0.5, 1.0, 0.33);
   }
-  panLane = AddCommonLane("Pan", "PAN", -1.0, 1.0, 0.0, "", "Device Pan:", 0.5, 0.8, 0.5, Identity, Identity);
-  widthLane = AddCommonLane("Width", "WIDTH", 0.0, 100.0, 100.0, "%", "Device Width:", 1.0, 0.8, 0.5, Identity,
-                            Identity);
+  panLane = lane("Pan", "PAN", -1.0, 1.0, 0.0, "", "Device Pan:", 0.5, 0.8, 0.5);
+  widthLane = lane("Width", "WIDTH", 0.0, 100.0, 100.0, "%", "Device Width:", 1.0, 0.8, 0.5);
   ConstructFrame();
 }
 
-DeviceAutomation* ThumpkinDevice::AddCommonLane(const std::string& key, const std::string& label, double low,
-                                                double high, double def, const std::string& unit,
-                                                const std::string& toolTipTitle, double curveEnds, double rowLength,
-                                                double labelFraction, DeviceAutomation::Converter fromDisplay,
-                                                DeviceAutomation::Converter toDisplay) {
+DeviceAutomation* ThumpkinDevice::AddLane(const LaneSpec& spec) {
   auto lane = std::make_shared<DeviceAutomation>();
-  const auto row = laneTable.AddVariable(key, lane, -1, nullptr, false);
+  const auto row = laneTable.AddVariable(spec.key, lane, -1, nullptr, false);
   lanes.push_back(lane.get());
-  lane->Construct(hub, owner, this, key, row);
-  lane->Key = key;
-  lane->Label = label;
+  lane->Construct(hub, owner, this, spec.key, row);
+  lane->Key = spec.key;
+  lane->Label = spec.label;
   if (row) {
-    row->Name = label;
-    row->Length = rowLength;
+    row->Name = spec.label;
+    row->Length = spec.rowLength;
   }
-  lane->SetRange(low, high, def, &requestUpdate, std::move(fromDisplay), std::move(toDisplay));
-  lane->variable.UnitText = unit;
-  lane->ToolTipTitle = toolTipTitle;
-  lane->SetCurveEnds(curveEnds, curveEnds);
-  lane->LabelFraction = labelFraction;
+  lane->SetRange(spec.low, spec.high, spec.def, &requestUpdate, spec.fromDisplay, spec.toDisplay);
+  lane->variable.UnitText = spec.unit;
+  lane->ToolTipTitle = spec.toolTipTitle;
+  lane->SetCurveEnds(spec.curveEnds, spec.curveEnds);
+  lane->LabelFraction = spec.labelFraction;
   return lane.get();
 }
+
+void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
+
+void ThumpkinDevice::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
+  if (frame) frame->AttachPlanes(graphics, z);
+}
+
+void ThumpkinDevice::DetachPlanes(ikit::igfx::IGfx* graphics) {
+  if (frame) frame->DetachPlanes(graphics);
+}
+
+void ThumpkinDevice::UpdateBounds() {
+  if (frame) frame->UpdateBounds();
+}
+
+void ThumpkinDevice::OnIdleGui() {
+  if (frame) frame->OnIdleGui();
+}
+
+void ThumpkinDevice::SetHidden(bool hide) {
+  if (frame) frame->SetHidden(hide);
+}
+
+void ThumpkinDevice::SetOpacity(float opacity) {
+  if (frame) frame->SetOpacity(opacity);
+}
+
+bool ThumpkinDevice::QueryState() { return frame ? frame->QueryState() : false; }
 
 bool ThumpkinDevice::IsTopLevel() {
   auto entry = treeEntry.lock();

@@ -2,10 +2,14 @@
 // device's row in the device manager's table; it carries the device's
 // identity (type, tag, id), its flags (on, solo, pinned, collapsed), its
 // processing part, its automation lanes (the common mix or volume, gain,
-// pan and width lanes first) and the twelve operations through which the
-// manager, the render engine and the state text reach the derived device.
-// Derived devices construct their processing part, call ConstructDevice,
-// then add their own lanes and planes.
+// pan and width lanes first), the operations through which the manager,
+// the render and the state text reach the derived device, and the derived
+// device's frame (DeviceFrame), which holds its own planes.
+// A device type derives its model from this class: it constructs its
+// processing part, calls ConstructDevice, adds its own lanes with AddLane and
+// hands its own state to the render only through SyncDeviceState and
+// DeviceStateEquals. Its planes live in its frame, built by its creator
+// (DeviceManager::CreatorOf<Model, Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
 // Owns its lane table (and through its rows the lanes) and shares its
@@ -73,12 +77,45 @@ class ThumpkinDevice : public Plane,
 
   // The common frame: names the device's plane, stores its identity, gives
   // it a fresh id and creates the common lanes (their states go to `dsp`,
-  // whose effect flag must already be set). The parameter index, rectangle,
-  // style, layout rectangle and the two flags are accepted for the derived
-  // devices' calls and not used here.
-  void ConstructDevice(VELMOR::Hub* hub, const std::string& name, int paramIdx, const ikit::igfx::IRECT* rect, const PlaneStyle* style,
-                       LayoutManager::LayoutRect* layout, bool flagA, bool flagB, Type type, void* derived,
-                       std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner, DeviceManager* manager);
+  // whose effect flag must already be set).
+  void ConstructDevice(VELMOR::Hub* hub, const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp,
+                       VelmorThumpkin* owner, DeviceManager* manager);
+
+  // One automation lane as a device asks for it (AddLane).
+  struct LaneSpec {
+    std::string key;    // the lane's element in the state text; unique within the device
+    std::string label;  // the row's caption
+    double low = 0.0;   // range and default in shown units
+    double high = 1.0;
+    double def = 0.5;
+    std::string unit;
+    std::string toolTipTitle = "Device Automation";
+    double curveEnds = 1.0;      // height (0..1) of both ends of the flat default curve
+    double rowLength = 1.0;      // the row's height weight in the lane table
+    double labelFraction = 0.5;  // share of the row the label takes
+    DeviceAutomation::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
+    DeviceAutomation::Converter toDisplay = [](double x) { return x; };    // stored -> shown
+  };
+  // Adds a lane after the ones there are: a row of the lane table, a value
+  // editor over `Value`, a curve, and its render copy appended to `dsp`'s
+  // lane states (the processing part reads it as OwnLane(i), i counting the
+  // device's own lanes from 0 in the order they were added). Every change
+  // of the lane raises needsUpdate. Call it after ConstructDevice.
+  DeviceAutomation* AddLane(const LaneSpec& spec);
+
+  // The concrete device under its own class; null when it is of another.
+  template <class T>
+  T* As() {
+    return dynamic_cast<T*>(this);
+  }
+  template <class T>
+  const T* As() const {
+    return dynamic_cast<const T*>(this);
+  }
+
+  // The frame of the concrete device (its own planes); null when it has none.
+  DeviceFrame* GetFrame() const { return frame.get(); }
+  void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
 
   // "TH-OSC" ... "TH-FILT"; empty outside 1..15. TagToType: the exact,
   // case-sensitive tag, else 0.
@@ -152,20 +189,34 @@ class ThumpkinDevice : public Plane,
   // Every ancestor device is on (the device's own switch does not count).
   bool ParentsAreOn() const;
 
-  // The twelve operations, in slot order.
+  // The operations of the model, in slot order; the frame's (attach,
+  // detach, bounds, idle, hide, opacity, query) are DeviceFrame's and run
+  // through the calls below.
   virtual std::string StateToString() { return "not assigned"; }
   virtual void StringToState(StorageProcessor::StorageItem* item, const std::string& text) {}
-  virtual void AttachPlanes(ikit::igfx::IGfx* graphics, int z) {}
-  virtual void DetachPlanes(ikit::igfx::IGfx* graphics) {}
-  virtual void UpdateBounds() {}
-  virtual void OnIdleGui() {}
   virtual void ScaleInTime(bool apply, double factor) {}
   // Whether the device's own curve changed since the last call; clears it.
   virtual bool TakeChanged() { return false; }
   virtual void OnUserChanged() {}
-  virtual void SetHidden(bool hide) {}
-  virtual void SetOpacity(float opacity) {}
-  virtual bool QueryState() { return false; }
+
+  // The device's own state for the render (ui). SyncDeviceState copies
+  // whatever the render of the device reads besides the lanes into its
+  // processing part before a render starts; DeviceStateEquals says whether
+  // the live state still equals that copy, and is asked when a render has
+  // finished: false renders once more, so an edit made during a render is
+  // never missed. A device that copies something in the one compares it in
+  // the other; the render reads nothing else of the device.
+  virtual void SyncDeviceState(DeviceDSP& processing) {}
+  virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
+
+  // The frame's operations (nothing without a frame).
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z);
+  void DetachPlanes(ikit::igfx::IGfx* graphics);
+  void UpdateBounds();
+  void OnIdleGui();
+  void SetHidden(bool hide);
+  void SetOpacity(float opacity);
+  bool QueryState();
 
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
@@ -173,8 +224,6 @@ class ThumpkinDevice : public Plane,
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;
-  void* derived = nullptr;  // the concrete device
-  std::array<void*, kTypeCount + 1> typedDevice{};  // the concrete device under its own type, by type value
   std::vector<DeviceAutomation*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
   bool needsUpdate = true;
   std::function<void()> requestUpdate;   // raises needsUpdate; every lane's change callback
@@ -213,10 +262,8 @@ class ThumpkinDevice : public Plane,
   // The frame's share of the idle step: a pending popup close, the lanes'
   // curves, the paste button's look after the clipboard.
   void FrameIdle();
-  DeviceAutomation* AddCommonLane(const std::string& key, const std::string& label, double low, double high,
-                                  double def, const std::string& unit, const std::string& toolTipTitle,
-                                  double curveEnds, double rowLength, double labelFraction,
-                                  DeviceAutomation::Converter fromDisplay, DeviceAutomation::Converter toDisplay);
+
+  std::unique_ptr<DeviceFrame> frame;
 };
 
 }  // namespace VELMOR

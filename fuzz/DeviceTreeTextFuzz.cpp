@@ -29,8 +29,7 @@ class FuzzDevice : public ThumpkinDevice {
   void Construct(VELMOR::Hub* hubIn, VELMOR::VelmorThumpkin* main, VELMOR::DataPixelBridge*, DeviceManager* m) {
     auto processing = std::make_shared<VELMOR::DeviceDSP>();
     processing->isEffect = !(mKind == Oscillator || mKind == WaveDesigner || mKind == Sampler);
-    ConstructDevice(hubIn, TypeToTag(mKind), -1, nullptr, nullptr, nullptr, false, false, mKind, this, processing,
-                    main, m);
+    ConstructDevice(hubIn, TypeToTag(mKind), mKind, processing, main, m);
   }
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
   void StringToState(VELMOR::StorageItem* item, const std::string& text) override {
@@ -44,15 +43,16 @@ class FuzzDevice : public ThumpkinDevice {
 
 std::unique_ptr<DeviceManager> MakeChain(VELMOR::Hub& hub, bool designer) {
   auto chain = std::make_unique<DeviceManager>();
+  DeviceManager::DeviceCreators creators;
   for (int t = 1; t <= ThumpkinDevice::kTypeCount; ++t) {
     const auto type = static_cast<ThumpkinDevice::Type>(t);
-    chain->Creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
+    creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
       auto device = std::make_shared<FuzzDevice>(type);
       device->Construct(m.Hub, m.Main, m.ViewBridge, &m);
       return device;
     };
   }
-  chain->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer);
+  chain->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer, std::move(creators));
   return chain;
 }
 

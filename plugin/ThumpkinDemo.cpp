@@ -146,7 +146,7 @@ bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
   Logger::Log("[IKIT] SerializeState()");
   if (mMain) {
     Logger::Log("[SERIALIZE]");
-    VELMOR::SaveState& state = mMain->STATE;
+    VELMOR::SaveState& state = mMain->HostState;
     state.Text.clear();
     if (state.SaveFunc) state.SaveFunc();
     const int64_t length = static_cast<int64_t>(state.Text.size());
@@ -169,7 +169,7 @@ bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
 int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
   Logger::Log("[IKIT] UnserializeState()");
   int pos = startPos;
-  if (mMain) mMain->STATE.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
+  if (mMain) mMain->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
   return UnserializeParams(chunk, pos);
 }
 

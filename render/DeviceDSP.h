@@ -3,7 +3,9 @@
 // lengths taken when a render starts), the buffers the worker renders in,
 // and the common output stages every device runs through: pan, width and
 // (effects) gain; volume (sources) or mix scaling (effects); the dry/wet sum.
-// Each device's own processing class derives from it and installs `render`.
+// Each device's own processing class derives from it and installs `render`;
+// what it reads besides its lanes reaches it only through the device's
+// SyncDeviceState (compared by DeviceStateEquals after the render).
 // Thread: render for ProcessDevice and the stages (the worker, or the
 // caller of a synchronous render); SyncBaseState on ui while no render runs.
 // Owns its buffers and, shared with nobody else, its lane states.
@@ -35,12 +37,12 @@ class DeviceDSP {
   // Copies the device's base state into the part (ui, before a render): the
   // manager's abort test, lengths, sample rate, the on/solo flags and the
   // solo-active flag of its manager, each lane's value, mode, converters and
-  // a private copy of its curve points; then `syncDeviceState`.
+  // a private copy of its curve points; then the device's SyncDeviceState.
   void SyncBaseState(ThumpkinDevice* device);
 
   // Whether the device's live base state still equals the copy taken by the
   // last SyncBaseState (lengths, rate, flags, lanes and curve points) and the
-  // device's own `deviceStateEquals` agrees.
+  // device's own DeviceStateEquals agrees.
   bool BaseStateEquals(ThumpkinDevice* device) const;
 
   // The device processing entry (render): sizes `left`/`right` and the
@@ -73,22 +75,21 @@ class DeviceDSP {
   // `signalLength` values (render).
   void RenderLaneTables();
 
-  DeviceDSP* self = this;
-  std::function<bool(ThumpkinDevice*)> deviceStateEquals;
-  std::function<void(ThumpkinDevice*)> syncDeviceState;
-  int reserved = 0;
+  // The render copy of the device's own lane i (0 = the first lane the
+  // device added after the common ones); null when there is none.
+  const LaneState* OwnLane(size_t i) const {
+    const size_t index = static_cast<size_t>(CommonLaneCount()) + i;
+    return index < laneStates.size() ? laneStates[index].get() : nullptr;
+  }
+
   int branchIndex = -1;
-  std::vector<double> spareBufferA;
-  std::vector<double> spareBufferB;
   std::vector<double> displayBuffer;  // mono oscillogram of the last result
-  std::vector<double> spareBufferD;
   // A device that renders branches keeps each branch's output itself; its
   // oscillogram shows the branch of its row's current sub-chain. Empty for
   // the others.
   std::function<std::pair<const std::vector<double>*, const std::vector<double>*>(int)> branchOutputs;
   bool isEffect = true;
   std::function<bool()> abortCheck;
-  std::function<void()> spareHook = [] {};
   std::function<void()> render = [] {};
   std::vector<std::shared_ptr<LaneState>> laneStates;
   std::vector<double> wetLeft;

@@ -26,6 +26,7 @@ void RenderProcessor::RequestRender() {
 void RenderProcessor::Process() {
   if (Manager == nullptr) return;
   if (HeldBackBy != nullptr && HeldBackBy->WorkerRunning) return;  // the request stays pending
+  if (LentTo != nullptr && LentTo->WorkerRunning) return;          // its worker may render our tree
   if (RenderRequested) {
     RenderRequested = false;
     ResultWanted.exchange(true);
@@ -115,15 +116,27 @@ void RenderProcessor::StopWorker() {
 }
 
 void RenderProcessor::RenderNow() {
+  if (LentTo != nullptr && LentTo->WorkerRunning) return;  // that worker may be rendering our tree
+  PrepareSynchronous();
+  RenderPreparedNow();
+}
+
+void RenderProcessor::PrepareSynchronous() {
   if (Manager == nullptr) return;
   StopWorker();
-  const bool wasBlocked = StartBlocked;
-  StartBlocked = true;
   Manager->SaveDeviceStates();
+  Engine.Prepare(*Manager);
+  mPreparedSignalLength = Manager->GetSignalLength();
+  mPreparedTailLength = Manager->GetTailLength();
+  mPrepared = true;
+}
+
+bool RenderProcessor::RenderPreparedNow() {
+  if (!mPrepared) return false;
   SynchronousRender.exchange(true);
-  Engine.Render(*Manager, Manager->GetSignalLength());
+  Engine.RenderPrepared(mPreparedSignalLength, mPreparedTailLength);
   SynchronousRender.exchange(false);
-  StartBlocked = wasBlocked;
+  return true;
 }
 
 bool RenderProcessor::AbortTest() {

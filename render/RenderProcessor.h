@@ -5,10 +5,11 @@
 // thread through three slots per channel (render target, ready, playing).
 // An edit made while a render runs (a request, or a device whose live state
 // differs from the copy) is followed by exactly one more render.
-// Thread: ui for Process, RequestRender, StopWorker and RenderNow; render
-// for the worker body and AbortTest; audio for ResultReady, ClaimResult,
-// FinishTakeOver and the slot reads (SlotRotation.h says who may touch
-// which slot).
+// Thread: ui for Process, RequestRender, StopWorker, PrepareSynchronous and
+// RenderNow; render for the worker body, AbortTest and RenderPreparedNow
+// (the worker of the processor it is lent to); audio for ResultReady,
+// ClaimResult, FinishTakeOver and the slot reads (SlotRotation.h says who
+// may touch which slot).
 // Owns the slots, the render engine and the handle of its worker task; the
 // client (its device manager) only observed.
 #pragma once
@@ -53,11 +54,23 @@ class RenderProcessor {
   // ui: raises AbortRender, waits until the worker can no longer touch
   // anything, lowers the flag. Nothing of an aborted render is published.
   void StopWorker();
-  // ui (or the caller's thread): renders the client's tree at once on the
-  // calling thread into Engine.RenderLeft/RenderRight, for the wave that an
-  // oscillator or a distortion asks of the designer chain. Nothing is
-  // rotated or published.
+  // ui: renders the client's tree at once on the calling thread into
+  // Engine.RenderLeft/RenderRight (PrepareSynchronous, then
+  // RenderPreparedNow). Nothing is rotated or published.
   void RenderNow();
+  // ui: stops the worker, copies the device states and builds the item tree
+  // for a synchronous render on another thread (the designer chain, when
+  // the main chain's render starts: the wave an oscillator or a distortion
+  // asks of it is rendered on the main chain's worker from this copy).
+  void PrepareSynchronous();
+  // render (the worker of LentTo) or ui: renders the tree PrepareSynchronous
+  // prepared into Engine.RenderLeft/RenderRight; reads no device. False when
+  // nothing was prepared.
+  bool RenderPreparedNow();
+
+  // ui: whether a worker may be writing the processing parts' outputs now
+  // (this processor's, or the one a prepared synchronous render is lent to).
+  bool OutputsInUse() const { return WorkerRunning || (LentTo != nullptr && LentTo->WorkerRunning); }
 
   // render: the abort test every processing part asks; true while a stop is
   // under way (except during RenderNow), and then no result is wanted.
@@ -95,6 +108,10 @@ class RenderProcessor {
   // Main chain: the designer chain's processor. While its worker runs this
   // processor takes no request and polls nothing.
   const RenderProcessor* HeldBackBy = nullptr;
+  // Designer chain: the main chain's processor, whose worker may run this
+  // processor's prepared synchronous render. While that worker runs this
+  // processor starts no worker of its own (the request stays pending).
+  RenderProcessor* LentTo = nullptr;
 
   bool RenderRequested = false;
   uint64_t EditGeneration = 0;  // counts RequestRender calls
@@ -104,7 +121,7 @@ class RenderProcessor {
   std::atomic<bool> AbortRender{false};
   std::atomic<bool> SynchronousRender{false};
   std::atomic<bool> ResultWanted{true};
-  bool StartBlocked = false;
+  std::atomic<bool> StartBlocked{false};
   int RenderCount = 0;  // worker launches since construction
 
  private:
@@ -117,6 +134,11 @@ class RenderProcessor {
   RenderPool& mPool;
   uint64_t mStartedGeneration = 0;
   bool mWorkerFailed = false;  // written by the worker before its task is done
+  // The lengths of the tree PrepareSynchronous prepared; set on ui before
+  // the worker that renders it starts.
+  bool mPrepared = false;
+  int mPreparedSignalLength = 0;
+  int mPreparedTailLength = 0;
 };
 
 }  // namespace VELMOR

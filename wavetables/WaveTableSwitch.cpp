@@ -76,9 +76,9 @@ void WaveTableSwitch::Construct(VELMOR::Hub* hub, MainLinks links) {
 }
 
 void WaveTableSwitch::UpdateBounds() {
-  if (Main.CDC == nullptr || Main.WTD == nullptr) return;
-  const IRECT c = Main.CDC->Table.Plane.Rect();
-  const IRECT a = WTSwitch.GetState() == 1 ? Main.WTD->Table.Plane.Rect() : c;
+  if (Main.MainChain == nullptr || Main.DesignerChain == nullptr) return;
+  const IRECT c = Main.MainChain->Table.Plane.Rect();
+  const IRECT a = WTSwitch.GetState() == 1 ? Main.DesignerChain->Table.Plane.Rect() : c;
   const IRECT p = Main.PresetBarRect();
   WTSwitch.Layout->SetRect(IRECT(p.R + p.T, c.T + 0.25f * (c.B - c.T), a.L - p.T, c.B), true);
   // The resize callback runs only while the switch is on screen.
@@ -93,8 +93,8 @@ void WaveTableSwitch::PlaceArrows() {
 
 std::vector<ThumpkinDevice*> WaveTableSwitch::DevicesOf(ThumpkinDevice::Type type) const {
   std::vector<ThumpkinDevice*> devices;
-  if (Main.CDC == nullptr) return devices;
-  for (ThumpkinDevice* device : Main.CDC->GetListedDevices())
+  if (Main.MainChain == nullptr) return devices;
+  for (ThumpkinDevice* device : Main.MainChain->GetListedDevices())
     if (device != nullptr && device->type == type) devices.push_back(device);
   return devices;
 }
@@ -169,10 +169,10 @@ void WaveTableSwitch::SetEditTarget(ThumpkinDevice* device, WaveTable::Wave* wav
 }
 
 bool WaveTableSwitch::DesignerChainAttached() {
-  if (Main.WTD == nullptr) return false;
-  if (Main.WTD->Table.Plane.Control != nullptr) return true;
-  Main.WTD->Table.UpdateVarRects();
-  for (ThumpkinDevice* device : Main.WTD->GetListedDevices())
+  if (Main.DesignerChain == nullptr) return false;
+  if (Main.DesignerChain->Table.Plane.Control != nullptr) return true;
+  Main.DesignerChain->Table.UpdateVarRects();
+  for (ThumpkinDevice* device : Main.DesignerChain->GetListedDevices())
     if (device != nullptr && device->Control != nullptr) return true;
   return false;
 }
@@ -208,7 +208,7 @@ void WaveTableSwitch::DrawSwitch(IGfx& g, Plane& plane, const IRECT& rect) {
   window->Scene.Draw(g, box, {WaveTableEditorGUI::kCopyKind}, {Thumbnail}, window->Scene.rotX, window->Scene.rotY,
                      on ? 2.0 : 2.5);
   if (on) {
-    const float gap = Main.WTD != nullptr ? Main.WTD->Table.Config.Spacing : 2.f;
+    const float gap = Main.DesignerChain != nullptr ? Main.DesignerChain->Table.Config.Spacing : 2.f;
     const IRECT frame = SubRectBySize(rect, -gap, -gap, 0.5, 0.5);
     FrameRadius = 0.1f * std::min(frame.W(), frame.H());
     g.DrawRoundRect(Accent(), frame, FrameRadius, nullptr, gap);

@@ -1,7 +1,7 @@
 // The wave-table switch (VelmorThumpkin::WaveTableSwitch): the control
 // between the preset bar and the device table that moves the main window
-// between main edit mode (the main chain CDC) and wave-designer mode (the
-// designer chain WTD, which renders one cycle for a custom wave of an
+// between main edit mode (the main chain) and wave-designer mode (the
+// designer chain, which renders one cycle for a custom wave of an
 // oscillator's or a distortion's table). It shows a 3D thumbnail of the
 // wave being designed; its two arrows step to the previous or next custom
 // wave of the same table. It remembers the edit target (a device of the
@@ -44,10 +44,10 @@ class WaveTableSwitch {
   // What the switch uses of the main object; each hook does nothing (or
   // answers the neutral value) until the main object installs it.
   struct MainLinks {
-    DeviceManager* CDC = nullptr;  // the main chain
-    DeviceManager* WTD = nullptr;  // the designer chain
+    DeviceManager* MainChain = nullptr;  // the main chain
+    DeviceManager* DesignerChain = nullptr;  // the designer chain
     // Attaches the planes of one chain and detaches the other's (designer
-    // true: WTD shown).
+    // true: DesignerChain shown).
     std::function<void(bool designer)> ShowChain = [](bool) {};
     // Makes a chain's view port the active one and asks the next idle step
     // to show it and hide the other.

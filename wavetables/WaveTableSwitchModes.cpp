@@ -39,12 +39,12 @@ void WaveTableSwitch::OnIdle() {
 }
 
 void WaveTableSwitch::SelectDesignerOutputs() {
-  if (Main.WTD == nullptr) return;
+  if (Main.DesignerChain == nullptr) return;
   for (ThumpkinDevice::Type type : {ThumpkinDevice::WaveSelector, ThumpkinDevice::WaveDesigner}) {
     ThumpkinDevice* last = nullptr;
-    for (ThumpkinDevice* device : Main.WTD->GetListedDevices())
+    for (ThumpkinDevice* device : Main.DesignerChain->GetListedDevices())
       if (device != nullptr && device->type == type) last = device;
-    if (last != nullptr) Main.WTD->SelectDevice(last, true);
+    if (last != nullptr) Main.DesignerChain->SelectDevice(last, true);
   }
 }
 
@@ -99,9 +99,9 @@ void WaveTableSwitch::Close() {
     Main.RequestMainRender();
   }
   IsEditTargetValid();
-  if (Main.CDC != nullptr) {
+  if (Main.MainChain != nullptr) {
     ThumpkinDevice* oscillator = EditedOscillator.lock().get();
-    Main.CDC->SelectDevice(oscillator != nullptr ? oscillator : EditedDistortion.lock().get(), true);
+    Main.MainChain->SelectDevice(oscillator != nullptr ? oscillator : EditedDistortion.lock().get(), true);
   }
   Main.ApplyEditorRect();
 }
@@ -122,8 +122,8 @@ void WaveTableSwitch::StepEditedWave(bool forward) {
   if (k < 0) k += count;
   if (k >= count) k -= count;
 
-  if (Main.WTD != nullptr) Main.WTD->TerminateProcessThread();
-  if (Main.CDC != nullptr) Main.CDC->TerminateProcessThread();
+  if (Main.DesignerChain != nullptr) Main.DesignerChain->TerminateProcessThread();
+  if (Main.MainChain != nullptr) Main.MainChain->TerminateProcessThread();
   const WaveTable::WavePtr next = custom[static_cast<size_t>(k)];
   EditedWave = next;
   table.Callbacks.LoadDesignerChain(next->WaveDesignerStorage, next.get());
@@ -203,7 +203,7 @@ bool WaveTableSwitch::StringToState(std::string_view text) {
         EditedWave = wave;
         const StorageItem stored = StorageProcessor::Process(wave->WaveDesignerStorage);
         const std::string chain = stored.GetChildContent(wave->WaveDesignerStorage, "OSCWaveDesigner");
-        if (Main.WTD != nullptr && !chain.empty()) Main.WTD->StringToDevices(chain);
+        if (Main.DesignerChain != nullptr && !chain.empty()) Main.DesignerChain->StringToDevices(chain);
       }
     }
   }

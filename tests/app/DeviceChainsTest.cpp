@@ -26,8 +26,7 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetLeft.begin(), d->wetLeft.end(), value);
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
-  device->ConstructDevice(manager.Hub, "source", -1, nullptr, nullptr, nullptr, false, false,
-                          ThumpkinDevice::Oscillator, device.get(), dsp, manager.Main, &manager);
+  device->ConstructDevice(manager.Hub, "source", ThumpkinDevice::Oscillator, dsp, manager.Main, &manager);
   manager.Table.AddVariable(device->Name(), device, -1, nullptr, false);
   return device;
 }
@@ -46,20 +45,20 @@ bool IdleUntil(VELMOR::VelmorThumpkin& main, Done done) {
 
 TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheDesigner) {
   Plugin p;
-  ASSERT_TRUE(p.main.CDC);
-  EXPECT_FALSE(p.main.CDC->IsDesignerChain);
-  EXPECT_TRUE(p.main.WTD.IsDesignerChain);
-  EXPECT_EQ(p.main.CDC->Designer, &p.main.WTD);
-  EXPECT_EQ(p.main.CDC->processor.HeldBackBy, &p.main.WTD.processor);
-  EXPECT_EQ(p.main.CDC->Hub, &p.main.mHub);
+  ASSERT_TRUE(p.main.MainChain);
+  EXPECT_FALSE(p.main.MainChain->IsDesignerChain);
+  EXPECT_TRUE(p.main.DesignerChain.IsDesignerChain);
+  EXPECT_EQ(p.main.MainChain->Designer, &p.main.DesignerChain);
+  EXPECT_EQ(p.main.MainChain->processor.HeldBackBy, &p.main.DesignerChain.processor);
+  EXPECT_EQ(p.main.MainChain->Hub, &p.main.mHub);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.WTD.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+  EXPECT_EQ(p.main.DesignerChain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
 }
 
 TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
   Plugin p;
   p.main.OnIdle();  // the first tick loads the initial sound
-  auto& chain = *p.main.CDC;
+  auto& chain = *p.main.MainChain;
   auto device = AddSource(chain, 0.5);
   const int playing = chain.processor.PlayingSlot();
   // A fresh device needs an update: the idle step requests and renders it.
@@ -83,7 +82,7 @@ TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAud
 TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
   auto p = std::make_unique<Plugin>();
   p->main.OnIdle();  // the first tick loads the initial sound
-  auto& chain = *p->main.CDC;
+  auto& chain = *p->main.MainChain;
   auto device = AddSource(chain, 0.25);
   chain.SignalLength = 48000 * 4;
   chain.processor.RequestRender();

@@ -109,8 +109,8 @@ TEST(SaveStateFileTest, ConstructionGoesOnWhenDocumentsCannotTakeTheFolder) {
   VELMOR::VelmorThumpkin main;
   EXPECT_NO_THROW(main.Construct(nullptr, &plugin, &plugin, &plugin, false));
   EXPECT_TRUE(main.IsConstructed());
-  EXPECT_TRUE(main.SAVE.Path.empty());
-  EXPECT_FALSE(main.SAVE.SaveToFile());
+  EXPECT_TRUE(main.DefaultConfigFile.Path.empty());
+  EXPECT_FALSE(main.DefaultConfigFile.SaveToFile());
   EXPECT_EQ(main.Histories.size(), 3u);
   EXPECT_EQ(main.Histories[0].Count(), 0);
 }

@@ -33,9 +33,9 @@ TEST(SkinColorsTest, TheTooltipAndTheDeviceFramesFollowTheTheme) {
       {"Plug.ToolTips.BG", &p.main.mHub.Tips->Style.FillColor},
       {"Plug.ToolTips.Text", &p.main.mHub.Tips->Style.TextColor},
       {"Plug.ToolTips.Border", &p.main.mHub.Tips->Style.BorderColor},
-      {"DeviceCtrl.BG.On", &p.main.CDC->Screen.Skin.BGOn},
-      {"DeviceCtrl.Border.WTD", &p.main.WTD.Screen.Skin.BorderDesigner},
-      {"DeviceManager.Menu.BG", &p.main.WTD.Screen.Skin.MenuBackground},
+      {"DeviceCtrl.BG.On", &p.main.MainChain->Screen.Skin.BGOn},
+      {"DeviceCtrl.Border.WTD", &p.main.DesignerChain.Screen.Skin.BorderDesigner},
+      {"DeviceManager.Menu.BG", &p.main.DesignerChain.Screen.Skin.MenuBackground},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.key);

@@ -75,17 +75,17 @@ TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
 
 TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTickAfterTheDroppedReset) {
   Plugin p;
-  p.main.STATE.QueueText("<CompareSlot>1</CompareSlot>");
-  p.main.STATE.QueueText("<CompareSlot>2</CompareSlot>");
+  p.main.HostState.QueueText("<CompareSlot>1</CompareSlot>");
+  p.main.HostState.QueueText("<CompareSlot>2</CompareSlot>");
   EXPECT_TRUE(p.main.ResetToInitRequested);
   p.main.OnIdle();  // a queued host text wins over the initial sound
   EXPECT_FALSE(p.main.ResetToInitRequested);
-  EXPECT_EQ(p.main.STATE.QueuedCount(), 2u);
+  EXPECT_EQ(p.main.HostState.QueuedCount(), 2u);
   p.main.OnIdle();
   EXPECT_EQ(p.main.State.ActiveSlot, 1);
   p.main.OnIdle();
   EXPECT_EQ(p.main.State.ActiveSlot, 2);
-  EXPECT_EQ(p.main.STATE.QueuedCount(), 0u);
+  EXPECT_EQ(p.main.HostState.QueuedCount(), 0u);
 }
 
 TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
@@ -99,7 +99,7 @@ TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
 
 TEST(VelmorThumpkinTest, ALoadIsNoEditOfTheUsers) {
   Plugin p;
-  p.main.STATE.QueueText(p.main.HostStateText());
+  p.main.HostState.QueueText(p.main.HostStateText());
   for (int i = 0; i < 3; ++i) p.main.OnIdle();  // the dropped reset, the load, a tick after it
   p.informed.clear();
   for (int i = 0; i < 20; ++i) p.main.OnIdle();  // the load's render comes and goes
@@ -183,9 +183,9 @@ TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {
   const std::vector<std::string> expected = {"CompareSlot", "SampleLibrary", "StateA",
                                              "StateB",      "StateC",        "PlugInterface"};
   Plugin p;
-  p.main.STATE.Text.clear();
-  p.main.STATE.SaveFunc();
-  const std::string text = p.main.STATE.Text;
+  p.main.HostState.Text.clear();
+  p.main.HostState.SaveFunc();
+  const std::string text = p.main.HostState.Text;
   const VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
   std::vector<std::string> elements;
   std::string joined;
@@ -212,9 +212,9 @@ TEST(VelmorThumpkinTest, StoreCallbacksSaveEverythingAndLoadSettingsWithACommit)
   p.main.State.Settings.UIScaling = 1.5f;
 
   // The default configuration: settings, plug-in state and the used samples.
-  p.main.SAVE.Text.clear();
-  p.main.SAVE.SaveFunc();
-  const std::string saved = p.main.SAVE.Text;
+  p.main.DefaultConfigFile.Text.clear();
+  p.main.DefaultConfigFile.SaveFunc();
+  const std::string saved = p.main.DefaultConfigFile.Text;
   const std::vector<std::string> all = Elements(saved);
   ASSERT_EQ(all.size(), 28u + 12u + 1u);
   EXPECT_EQ(all.front(), "PresetsRootFolder");
@@ -230,9 +230,9 @@ TEST(VelmorThumpkinTest, StoreCallbacksSaveEverythingAndLoadSettingsWithACommit)
 
   // Loading applies the settings and commits the sound to the active slot.
   const int entries = p.main.State.Histories[0].Count();
-  p.main.SAVE.Text = VELMOR::Tag("ConcertPitch", "432") + VELMOR::Tag("UIScaling", "1.1") +
+  p.main.DefaultConfigFile.Text = VELMOR::Tag("ConcertPitch", "432") + VELMOR::Tag("UIScaling", "1.1") +
                      VELMOR::Tag("GPhaseStartPerc", "0.5") + saved;
-  p.main.SAVE.LoadFunc();
+  p.main.DefaultConfigFile.LoadFunc();
   EXPECT_EQ(p.main.mHub.Tune->A4, 432.0);
   EXPECT_FLOAT_EQ(p.main.State.Settings.UIScaling, 1.1f) << "the first of two equal keys counts";
   EXPECT_EQ(p.main.State.GPhaseStartPerc, 0.5);

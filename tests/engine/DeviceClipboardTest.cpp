@@ -278,8 +278,7 @@ class DesignerClipboardTest : public DeviceClipboardTest {
 
 TEST_F(DesignerClipboardTest, TheDesignerChainRefusesAPastedOscillator) {
   DeviceManager mainChain;
-  RegisterKnobDevices(mainChain);
-  mainChain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false);
+  mainChain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobCreators());
   ThumpkinDevice* osc = mainChain.AddDeviceOfType(Type::Oscillator, -1, nullptr, false);
   ASSERT_FALSE(mainChain.CopyDeviceToClipBoard(osc).empty());
   const auto before = Shape();

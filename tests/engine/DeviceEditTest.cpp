@@ -40,8 +40,7 @@ TEST_F(DeviceEditTest, EachChainRefusesItsBannedTypes) {
                         {Type::EQ, false, false},          {Type::Sampler, false, false},
                         {Type::Filter, false, false}};
   DeviceManager designer;
-  RegisterKnobDevices(designer);
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobCreators());
   for (const Case& c : cases) {
     SCOPED_TRACE(ThumpkinDevice::TypeToTag(c.type));
     for (DeviceManager* chain : {&manager, &designer}) {
@@ -285,8 +284,7 @@ TEST_F(DeviceEditTest, ADeviceWithoutARowIsNotDeleted) {
   ThumpkinDevice* b = Add(Type::Tool);
   manager.SelectDevice(b, false);
   DeviceManager other;
-  RegisterKnobDevices(other);
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false);
+  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobCreators());
   ThumpkinDevice* stranger = other.AddDeviceOfType(Type::EQ, -1, nullptr, false);
   manager.DeleteDeviceNow(stranger);
   EXPECT_EQ(manager.GetAllDevices(), (std::vector<ThumpkinDevice*>{a, b}));

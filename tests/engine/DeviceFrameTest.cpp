@@ -8,11 +8,18 @@
 namespace enginetest {
 namespace {
 
-// An effect that records the opacities its own planes receive.
-class OpacityProbe : public EffectDevice {
+// A frame that records the opacities its own planes receive.
+class OpacityFrame : public VELMOR::DeviceFrame {
  public:
+  using DeviceFrame::DeviceFrame;
   void SetOpacity(float opacity) override { seen.push_back(opacity); }
   std::vector<float> seen;
+};
+
+// An effect with that frame.
+class OpacityProbe : public EffectDevice {
+ public:
+  OpacityFrame& Probe() { return static_cast<OpacityFrame&>(*GetFrame()); }
 };
 
 class DeviceFrameTest : public ScreenFixture {
@@ -20,6 +27,7 @@ class DeviceFrameTest : public ScreenFixture {
   void SetUp() override {
     probe = std::make_shared<OpacityProbe>();
     probe->Build(manager, "PROBE", ThumpkinDevice::Tool, 0.5);
+    probe->SetFrame(std::make_unique<OpacityFrame>(*probe));
     AddToTree(manager, probe);
     other = AddSource(manager, "OSC", 1.0, 1.0);
     manager.Links.CommitState = [this] { ++commits; };
@@ -99,11 +107,11 @@ TEST_F(DeviceFrameTest, ControlsShowAtFullOpacitySelectedAndAtTheirWeightPinned)
     probe->IsPinned = c.pinned;
     manager.Screen.MainMenuOpen = c.menuOpen;
     manager.SelectDevice(c.selected ? static_cast<ThumpkinDevice*>(probe.get()) : other.get(), false);
-    probe->seen.clear();
+    probe->Probe().seen.clear();
     probe->HideControls(!c.selected);
     EXPECT_FLOAT_EQ(probe->controlsOpacity, c.opacity);
-    ASSERT_FALSE(probe->seen.empty());
-    EXPECT_FLOAT_EQ(probe->seen.back(), c.applied);
+    ASSERT_FALSE(probe->Probe().seen.empty());
+    EXPECT_FLOAT_EQ(probe->Probe().seen.back(), c.applied);
     EXPECT_EQ(probe->laneTable.Plane.Hidden, !c.selected);
     EXPECT_EQ(probe->copyButton.Hidden, !c.selected);
   }

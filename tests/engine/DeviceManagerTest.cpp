@@ -3,7 +3,9 @@
 // the designer chain's owner.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST_F(DeviceManagerTest, TheStatesComparisonNoticesEveryChangeThatAltersTheSoun
       {"solo elsewhere", [](SourceDevice& d) { d.manager->SoloActive = true; }},
       {"signal length", [](SourceDevice& d) { d.manager->SignalLength = 481; }},
       {"sample rate", [this](SourceDevice&) { rate.SetSampleRate(44100.0); }},
-      {"device's own state", [](SourceDevice& d) { d.dsp->deviceStateEquals = [](ThumpkinDevice*) { return false; }; }},
+      {"device's own state", [](SourceDevice& d) { d.ownStateEquals = [] { return false; }; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,6 +260,84 @@ TEST_F(ChainPairTest, StoppingTheMainChainStopsTheDesignerChainFirst) {
   designer.processor.WorkerRunning = true;  // as if a designer render ran without a task
   manager.TerminateProcessThread();
   EXPECT_FALSE(designer.processor.WorkerRunning);
+}
+
+// A source that renders the designer chain's prepared tree on the render
+// worker and plays its sample 100.
+class DesignerReaderDsp : public VELMOR::DeviceDSP {
+ public:
+  explicit DesignerReaderDsp(VELMOR::RenderProcessor* designer) {
+    isEffect = false;
+    AddCommonLanes(*this);
+    render = [this, designer] {
+      rendered = designer->RenderPreparedNow();
+      const auto& wave = designer->Engine.RenderLeft;
+      seen = wave.size() > 100 ? wave[100] : -1.0;
+      std::fill(wetLeft.begin(), wetLeft.end(), seen);
+      std::fill(wetRight.begin(), wetRight.end(), seen);
+    };
+  }
+  bool rendered = false;
+  double seen = 0.0;
+};
+
+TEST_F(ChainPairTest, TheDesignerTreeIsCopiedOnTheUiThreadForARenderOnTheMainWorker) {
+  DeviceManager designer;
+  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.SignalLength = 480;
+  manager.HoldBackBehind(designer);
+  auto wave = AddSource(designer, "wave", 0.25, 0.25);
+  std::vector<std::thread::id> syncs;
+  wave->onSync = [&syncs] { syncs.push_back(std::this_thread::get_id()); };
+  auto reader = std::make_shared<TestDevice<DesignerReaderDsp>>();
+  reader->Build(manager, "reader", ThumpkinDevice::Oscillator, &designer.processor);
+  AddToTree(manager, reader);
+
+  Render();
+  ASSERT_FALSE(syncs.empty());
+  for (const std::thread::id id : syncs) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_TRUE(reader->processing->rendered);
+  EXPECT_GT(reader->processing->seen, 0.0);
+  EXPECT_EQ(reader->processing->seen, designer.processor.Engine.RenderLeft[100]);
+  EXPECT_FALSE(designer.processor.ResultReady());  // nothing of it is published
+
+  // While the main chain's worker may render its tree, the designer chain
+  // starts no worker of its own; its request waits.
+  manager.processor.WorkerRunning = true;
+  designer.processor.RequestRender();
+  designer.processor.Process();
+  EXPECT_FALSE(designer.processor.WorkerRunning);
+  EXPECT_TRUE(designer.processor.RenderRequested);
+  manager.processor.WorkerRunning = false;
+}
+
+TEST_F(DeviceManagerTest, SelectingADeviceDuringARenderShowsOnlyThePublishedResult) {
+  manager.Links.AdvancedOscillograms = [] { return true; };
+  auto source = AddSource(manager, "src", 0.25, 0.25);
+  auto gate = std::make_shared<TestDevice<GateSourceDsp>>();
+  gate->Build(manager, "gate", ThumpkinDevice::Oscillator, 0.1);
+  AddToTree(manager, gate);
+  Render();
+  ASSERT_GT(source->dsp->displayBuffer.size(), 100u);
+  const double published = source->dsp->displayBuffer[100];
+  EXPECT_DOUBLE_EQ(published, 0.25);
+
+  // The next render holds at the gate with the source's new output already
+  // in its processing part.
+  source->mixLane->Value = 20.0 * std::log10(2.0);  // +6 dB
+  gate->processing->hold = true;
+  const int entered = gate->processing->entered.load();
+  manager.processor.RequestRender();
+  manager.processor.Process();
+  ASSERT_TRUE(manager.processor.WorkerRunning);
+  ASSERT_TRUE(TickUntil([] {}, [&] { return gate->processing->entered.load() > entered; }));
+  for (int i = 0; i < 20; ++i) {
+    manager.SelectDevice(i % 2 == 0 ? static_cast<ThumpkinDevice*>(source.get()) : gate.get(), false);
+    EXPECT_EQ(source->dsp->displayBuffer[100], published);
+  }
+  gate->processing->hold = false;
+  ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [this] { return !manager.processor.WorkerRunning; }));
+  EXPECT_NEAR(source->dsp->displayBuffer[100], 0.5, 1e-6);
 }
 
 }  // namespace

@@ -87,8 +87,7 @@ TEST_F(DeviceTreeTextTest, ATreeReadsBackAsItWasWritten) {
   const std::string text = manager.DevicesToString();
 
   DeviceManager other;
-  RegisterKnobDevices(other);
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false);
+  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobCreators());
   other.SignalLength = manager.SignalLength;
   ASSERT_TRUE(LoadTree(other, text));
   other.Table.UpdateVarRects();
@@ -144,8 +143,7 @@ TEST_F(DeviceTreeTextTest, EachChainRefusesItsBannedElementsAndTheirChildren) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeviceManager chain;
-    RegisterKnobDevices(chain);
-    chain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), c.designer);
+    chain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), c.designer, KnobCreators());
     ASSERT_TRUE(LoadTree(chain, Tag("TH-Devices", c.tags)));
     std::vector<std::string> shape;
     chain.Table.UpdateVarRects();
@@ -301,9 +299,9 @@ TEST_F(DeviceTreeTextTest, TheDistortionDesignerTreeHoldsItsListedSettings) {
 class DesignerDefaultsTest : public TreeFixture {};
 
 TEST_F(DesignerDefaultsTest, TheDesignerChainStartsWithItsDefaultTree) {
+  // The creators come with Construct, which loads the tree through them.
   DeviceManager designer;
-  RegisterKnobDevices(designer);
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobCreators());
   designer.Table.UpdateVarRects();
   std::vector<std::string> tags;
   for (ThumpkinDevice* device : designer.GetListedDevices()) tags.push_back(device->TypeToTag());

@@ -5,6 +5,7 @@
 // Helpers put them into a manager's table as the add operation would.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,14 @@ class TestDevice : public ThumpkinDevice {
   void Build(DeviceManager& manager, const std::string& name, Type deviceType, Args... args) {
     processing = std::make_shared<Dsp>(args...);
     processing->laneStates.clear();  // the device's lanes bring their own states
-    ConstructDevice(manager.Hub, name, -1, nullptr, nullptr, nullptr, false, false, deviceType, this, processing,
-                    nullptr, &manager);
+    ConstructDevice(manager.Hub, name, deviceType, processing, nullptr, &manager);
   }
+  // The device's own state as DeviceStateEquals reports it; onSync runs
+  // whenever the state is handed to the render.
+  void SyncDeviceState(VELMOR::DeviceDSP&) override { onSync(); }
+  bool DeviceStateEquals(const VELMOR::DeviceDSP&) const override { return ownStateEquals(); }
+  std::function<bool()> ownStateEquals = [] { return true; };
+  std::function<void()> onSync = [] {};
   std::shared_ptr<Dsp> processing;
 };
 

@@ -30,8 +30,7 @@ class KnobDevice : public ThumpkinDevice {
     else
       processing = std::make_shared<GainEffectDsp>(1.0);
     processing->laneStates.clear();  // the lanes bring their own states
-    ConstructDevice(hubIn, TypeToTag(mKind) + "#" + std::to_string(++count), -1, nullptr, nullptr, nullptr, false,
-                    false, mKind, this, processing, main, managerIn);
+    ConstructDevice(hubIn, TypeToTag(mKind) + "#" + std::to_string(++count), mKind, processing, main, managerIn);
   }
 
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
@@ -49,16 +48,21 @@ class KnobDevice : public ThumpkinDevice {
   Type mKind;
 };
 
-inline void RegisterKnobDevices(DeviceManager& manager) {
+// A creator for every type, as the main object hands the real ones to Construct.
+inline DeviceManager::DeviceCreators KnobCreators() {
+  DeviceManager::DeviceCreators creators;
   for (int t = 1; t <= ThumpkinDevice::kTypeCount; ++t) {
     const auto type = static_cast<ThumpkinDevice::Type>(t);
-    manager.Creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
+    creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
       auto device = std::make_shared<KnobDevice>(type);
       device->Construct(m.Hub, m.Main, m.ViewBridge, &m);
       return device;
     };
   }
+  return creators;
 }
+
+inline void RegisterKnobDevices(DeviceManager& manager) { manager.Creators = KnobCreators(); }
 
 inline KnobDevice* Knob(ThumpkinDevice* device) { return static_cast<KnobDevice*>(device); }
 

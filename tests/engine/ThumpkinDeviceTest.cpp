@@ -75,7 +75,8 @@ TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
   EXPECT_TRUE(std::regex_match(b->DeviceID, hex)) << b->DeviceID;
   EXPECT_NE(a->DeviceID, b->DeviceID);
   EXPECT_EQ(a->signalLength(), 480);  // the manager's signal length
-  EXPECT_EQ(a->typedDevice[ThumpkinDevice::Oscillator], a.get());
+  EXPECT_EQ(a->As<SourceDevice>(), a.get());
+  EXPECT_EQ(a->As<EffectDevice>(), nullptr);
 }
 
 TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {

@@ -27,8 +27,7 @@ class TableDevice : public ThumpkinDevice, public VELMOR::WaveTableDevice {
     static int count = 0;
     auto processing = std::make_shared<enginetest::ConstantSourceDsp>(0.5, 0.5);
     processing->laneStates.clear();
-    ConstructDevice(manager.Hub, TypeToTag(kind) + "#" + std::to_string(++count), -1, nullptr, nullptr, nullptr,
-                    false, false, kind, this, processing, nullptr, &manager);
+    ConstructDevice(manager.Hub, TypeToTag(kind) + "#" + std::to_string(++count), kind, processing, nullptr, &manager);
     window.Construct(manager.Hub, Name() + ":WaveTableEditor", library);
     switchControl = owner;
     InitWaveTableCallbacks();
@@ -60,8 +59,8 @@ class SwitchTest : public EditorTest {
     wtd.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
     enginetest::RegisterKnobDevices(wtd);
     WaveTableSwitch::MainLinks links;
-    links.CDC = &cdc;
-    links.WTD = &wtd;
+    links.MainChain = &cdc;
+    links.DesignerChain = &wtd;
     links.ShowChain = [this](bool designer) {
       log.push_back(designer ? "show designer" : "show main");
       if (g == nullptr) return;

@@ -1,0 +1,15 @@
+// The creator of every device type, one line each:
+//   creators[ThumpkinDevice::<Type>] = DeviceManager::CreatorOf<<Name>Device, <Name>Frame>();
+// with the model from devices/models/<Name>Device.h and the frame from
+// devices/frames/<Name>Frame.h.
+// Thread: ui.
+#include "devices/frames/DeviceTypes.h"
+
+namespace VELMOR {
+
+DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
+  DeviceManager::DeviceCreators creators;
+  return creators;
+}
+
+}  // namespace VELMOR

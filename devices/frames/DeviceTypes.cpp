@@ -5,10 +5,13 @@
 // Thread: ui.
 #include "devices/frames/DeviceTypes.h"
 
+#include "devices/frames/OscillatorFrame.h"
+
 namespace VELMOR {
 
 DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   DeviceManager::DeviceCreators creators;
+  creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
   return creators;
 }
 

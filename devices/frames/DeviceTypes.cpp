@@ -5,6 +5,7 @@
 // Thread: ui.
 #include "devices/frames/DeviceTypes.h"
 
+#include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/OscillatorFrame.h"
 
 namespace VELMOR {
@@ -12,6 +13,7 @@ namespace VELMOR {
 DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   DeviceManager::DeviceCreators creators;
   creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
+  creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
   return creators;
 }
 

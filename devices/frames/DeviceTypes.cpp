@@ -7,6 +7,7 @@
 
 #include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/OscillatorFrame.h"
+#include "devices/frames/PitchFrame.h"
 
 namespace VELMOR {
 
@@ -14,6 +15,7 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   DeviceManager::DeviceCreators creators;
   creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
   creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
+  creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
   return creators;
 }
 

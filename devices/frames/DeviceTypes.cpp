@@ -8,6 +8,7 @@
 #include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/frames/PitchFrame.h"
+#include "devices/frames/SamplerFrame.h"
 
 namespace VELMOR {
 
@@ -16,6 +17,7 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
   creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
   creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
+  creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
   return creators;
 }
 

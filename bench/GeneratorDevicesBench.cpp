@@ -8,12 +8,14 @@
 // Thread: any (the benchmark's own). Owns its manager and devices.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/PitchDevice.h"
+#include "devices/models/SamplerDevice.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 
@@ -73,5 +75,37 @@ void BM_GeneratorDevices_OscillatorEnvelope(benchmark::State& state) { RunChain(
 
 BENCHMARK(BM_GeneratorDevices_OscillatorEnvelopePitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratorDevices_OscillatorEnvelope)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The sampler device placing a 1 s sample (a 48 kHz sine) into a 1 s kick.
+void BM_GeneratorDevices_SamplerOneSecond(benchmark::State& state) {
+  SampleLibrary library;
+  std::vector<double> sine(48000);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(0.02 * static_cast<double>(i));
+  SampleLibrary::Sample* sample = library.AddSampleData("bench", 48000.0, sine, {});
+  SamplerDevice::libraryOf = [&library](VelmorThumpkin*) { return &library; };
+  Hub hub;
+  DeviceManager manager;
+  manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceCreators());
+  manager.SignalLength = 48000;
+  auto* sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
+  sampler->dsp->sampleRate = 48000.0;
+  sampler->OnSampleLoaded(sample, false, false);
+  sampler->dsp->SyncBaseState(sampler);
+  sampler->dsp->sampleRate = 48000.0;
+  sampler->SyncDeviceState(*sampler->dsp);
+  std::vector<double> left, right;
+  for (auto _ : state) {
+    sampler->dsp->RenderLaneTables();
+    sampler->dsp->ProcessDevice(left, right);
+    benchmark::DoNotOptimize(sampler->dsp->wetLeft.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sampler->dsp->wetLeft.size()));
+  SamplerDevice::libraryOf = nullptr;
+}
+BENCHMARK(BM_GeneratorDevices_SamplerOneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace

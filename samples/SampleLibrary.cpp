@@ -39,6 +39,19 @@ uint64_t FrameCap(double limitSeconds) {
   return frames < 9.0e18 ? static_cast<uint64_t>(frames) : AudioFile::kAllFrames;
 }
 
+// Channels 0 and 1 of `channels` (recorded at `from`) at `rate`; none when
+// there are no channels or the length would be absurd.
+std::vector<std::vector<double>> ResampleFirstTwo(const std::vector<std::vector<double>>& channels, double from,
+                                                  double rate) {
+  std::vector<std::vector<double>> out;
+  if (channels.empty()) return out;
+  const int n = ResampledLength(rate / from * static_cast<double>(channels[0].size()));
+  if (n < 0) return out;
+  const size_t count = std::min<size_t>(channels.size(), 2);
+  for (size_t c = 0; c < count; ++c) out.push_back(ResampleMonotone(channels[c], n));
+  return out;
+}
+
 }  // namespace
 
 // --- Sample ---
@@ -81,13 +94,21 @@ void SampleLibrary::Sample::UpdateId() {
 }
 
 void SampleLibrary::Sample::ResampleTo(double rate) {
-  ResampledChannels.clear();
+  ResampledChannels = ResampleFirstTwo(Channels, SampleRate, rate);
   ResampledRate = rate;
-  if (Channels.empty()) return;
-  const int n = ResampledLength(rate / SampleRate * static_cast<double>(Channels[0].size()));
-  if (n < 0) return;
-  const size_t cached = std::min<size_t>(Channels.size(), 2);
-  for (size_t c = 0; c < cached; ++c) ResampledChannels.push_back(ResampleMonotone(Channels[c], n));
+}
+
+std::vector<std::vector<double>> SampleLibrary::Sample::ChannelsAt(double rate) const {
+  Sample repaired;
+  const std::vector<std::vector<double>>* channels = &Channels;
+  if (Channels.empty() || Channels[0].empty()) {  // repaired in a copy, as GetChannels would
+    repaired.Channels = Channels;
+    channels = &repaired.GetChannels();
+  }
+  if (rate == SampleRate) return *channels;
+  std::vector<std::vector<double>> out = ResampleFirstTwo(*channels, SampleRate, rate);
+  if (out.empty()) out.emplace_back();
+  return out;
 }
 
 const std::vector<double>& SampleLibrary::Sample::GetChannel(int index, double rate) {

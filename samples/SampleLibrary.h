@@ -4,7 +4,8 @@
 // data (UniqueID); devices and waves store only that id.
 // Thread: ui (every change, lookup, GetChannel and the state text);
 // ReadAudioFile and LoadSampleFile read no library state and may run on a
-// worker task. EmptySampleRepair::Instance is created once, thread-safely.
+// worker task, and so may a sample's ChannelsAt, which only reads.
+// EmptySampleRepair::Instance is created once, thread-safely.
 // Owns: the samples (shared with the devices that play them); a sample's data
 // never changes once it is in the library.
 #pragma once
@@ -45,6 +46,12 @@ class SampleLibrary {
     // to the last channel there is; a rate that cannot be resampled to (see
     // ResampleTo) gives an empty channel.
     const std::vector<double>& GetChannel(int index, double rate);
+    // A copy of what GetChannel(i, rate) answers for every i, made without
+    // touching the cache: at the sample's own rate every channel (repaired as
+    // GetChannels would, in the copy), else channels 0 and 1 resampled (one
+    // empty channel for a rate that cannot be resampled to). For a render
+    // worker, which must not share the cache with the user interface.
+    std::vector<std::vector<double>> ChannelsAt(double rate) const;
     // Fills the cache: channel 0 and (when there is one) channel 1, both to
     // round(rate / SampleRate x length of channel 0) values. A ratio that is
     // not finite or a length above kMaxResampledLength leaves the cache empty.

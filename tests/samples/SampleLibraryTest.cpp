@@ -1,9 +1,10 @@
 // The sample library in memory: ids from the data, deduplication, channel
-// repair, the resampled cache and cut-outs.
+// repair, the resampled cache, copies for a render worker and cut-outs.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "AudioFixtures.h"
 #include "samples/SampleLibrary.h"
@@ -121,6 +122,62 @@ TEST(SampleChannels, AbsurdRateRatiosGiveNoCacheRatherThanHugeOnes) {
     EXPECT_TRUE(s.GetChannel(0, c.rate).empty());
     EXPECT_LT(AllocationProbe::Largest(), 1024u * 1024);
   }
+}
+
+// A render worker's copy answers what GetChannel answers, index by index,
+// and leaves the user interface's cache as it was.
+TEST(SampleChannels, ChannelsAtCopiesWhatGetChannelAnswersWithoutTheCache) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Sample unrepaired;  // as a state text may hand it over: channel 0 empty
+  unrepaired.Channels = {{}, Ramp(30)};
+  unrepaired.SampleRate = 48000.0;
+  const struct {
+    const char* name;
+    Sample sample;
+    double rate;
+  } cases[] = {
+      {"mono at its own rate", WithChannels({Ramp(480)}), 48000.0},
+      {"mono at twice the rate", WithChannels({Ramp(480)}), 96000.0},
+      {"three channels at its own rate", WithChannels({Ramp(50), Ramp(60), Ramp(70)}), 48000.0},
+      {"three channels at 44.1 kHz", WithChannels({Ramp(50), Ramp(60), Ramp(70)}), 44100.0},
+      {"channel 0 repaired at its own rate", unrepaired, 48000.0},
+      {"channel 0 repaired at another rate", unrepaired, 24000.0},
+      {"a rate that cannot be resampled to", WithChannels({Ramp(100)}), nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sample shown = c.sample;
+    shown.GetChannel(0, 12345.0);  // the user interface's cache, at a rate of its own
+    const auto cache = shown.ResampledChannels;
+    const auto channels = shown.Channels;
+
+    const std::vector<std::vector<double>> copy = shown.ChannelsAt(c.rate);
+    EXPECT_EQ(shown.ResampledRate, 12345.0);
+    EXPECT_EQ(shown.ResampledChannels, cache);
+    EXPECT_EQ(shown.Channels, channels);
+
+    Sample reference = c.sample;
+    ASSERT_FALSE(copy.empty());
+    for (int i = 0; i < 4; ++i) {
+      const size_t at = static_cast<size_t>(std::min<int>(i, static_cast<int>(copy.size()) - 1));
+      EXPECT_EQ(copy[at], reference.GetChannel(i, c.rate)) << i;
+    }
+  }
+}
+
+// The copy is made while the user interface moves its cache from rate to
+// rate on the same sample; the thread sanitizer's build checks they share
+// nothing that either writes.
+TEST(SampleChannels, AWorkerCopiesWhileTheUserInterfaceResamples) {
+  Sample s = WithChannels({Ramp(2000), Ramp(1000)}, 48000.0);
+  const std::vector<std::vector<double>> expected = Sample(s).ChannelsAt(96000.0);
+  std::vector<std::vector<double>> last;
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i) last = s.ChannelsAt(96000.0);
+  });
+  for (int i = 0; i < 50; ++i) s.GetChannel(1, i % 2 ? 44100.0 : 22050.0);
+  worker.join();
+  EXPECT_EQ(last, expected);
 }
 
 TEST(SampleLibrary, EqualDataCollapsesIntoOneEntry) {

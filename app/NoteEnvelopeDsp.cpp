@@ -14,7 +14,7 @@ namespace {
 
 double Clamp01(double v) noexcept { return std::clamp(v, 0.0, 1.0); }
 
-enum Point { kStart = 0, kPeak, kDecayEnd, kSustainEnd, kReleaseEnd };
+enum EnvelopePoint { kStart = 0, kPeak, kDecayEnd, kSustainEnd, kReleaseEnd };
 
 }  // namespace
 

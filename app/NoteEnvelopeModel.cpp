@@ -12,12 +12,12 @@ namespace VELMOR {
 
 namespace {
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double ClampToUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 // A knob's percent read from a curve position, kept to 1e-9 %: positions
 // written as text and read back land a few ulps off, and the host must see
 // the value it saved (10, not 9.999999999999998).
-double Percent(double normalized) { return std::round(Clamp01(normalized) * 1e11) / 1e9; }
+double Percent(double normalized) { return std::round(ClampToUnit(normalized) * 1e11) / 1e9; }
 
 }  // namespace
 
@@ -63,8 +63,8 @@ void NoteEnvelopeModel::KnobsToCurve() {
   BezierSplinePoint* releaseEnd = PointOfTag(kRelease);
   if (!peak || !decayEnd || !sustainEnd || !releaseEnd) return;
   const double s = kGap;
-  const double nA = Clamp01(Knobs[kAttack] / 100.0), nD = Clamp01(Knobs[kDecay] / 100.0);
-  const double nS = Clamp01(Knobs[kSustain] / 100.0), nR = Clamp01(Knobs[kRelease] / 100.0);
+  const double nA = ClampToUnit(Knobs[kAttack] / 100.0), nD = ClampToUnit(Knobs[kDecay] / 100.0);
+  const double nS = ClampToUnit(Knobs[kSustain] / 100.0), nR = ClampToUnit(Knobs[kRelease] / 100.0);
   peak->xperc = std::min(std::max(kSpan * nA, s), 1.0 - 3 * s);
   decayEnd->xperc = std::min(std::max(peak->xperc + nD * kSpan, peak->xperc + s), 1.0 - 2 * s);
   sustainEnd->xperc = std::min(std::max(peak->xperc + kSpan, decayEnd->xperc + s), 1.0 - s);
@@ -83,19 +83,19 @@ void NoteEnvelopeModel::PointToKnobs(BezierSplinePoint* point, bool moveFollower
   const double s = kGap;
   switch (static_cast<int>(point->dblattri[0])) {
     case kAttack: {
-      peak->xperc = Clamp01(std::min(std::max(peak->xperc, s), kSpan));
+      peak->xperc = ClampToUnit(std::min(std::max(peak->xperc, s), kSpan));
       Knobs[kAttack] = Percent(kSpan == 0.0 ? 0.0 : peak->xperc / kSpan);
       if (!moveFollowers) break;
       // The curve after the peak moves with it.
-      const double nD = Clamp01(Knobs[kDecay] / 100.0), nR = Clamp01(Knobs[kRelease] / 100.0);
+      const double nD = ClampToUnit(Knobs[kDecay] / 100.0), nR = ClampToUnit(Knobs[kRelease] / 100.0);
       decayEnd->xperc = std::min(std::max(peak->xperc + nD * kSpan, peak->xperc + s), 1.0 - 2 * s);
       sustainEnd->xperc = std::min(std::max(peak->xperc + kSpan, decayEnd->xperc + s), 1.0 - s);
       releaseEnd->xperc = std::min(std::max(sustainEnd->xperc + nR * kSpan, sustainEnd->xperc + s), 1.0);
       break;
     }
     case kDecay: {
-      decayEnd->xperc = Clamp01(std::min(std::max(decayEnd->xperc, peak->xperc + s), sustainEnd->xperc - s));
-      decayEnd->yperc = Clamp01(decayEnd->yperc);
+      decayEnd->xperc = ClampToUnit(std::min(std::max(decayEnd->xperc, peak->xperc + s), sustainEnd->xperc - s));
+      decayEnd->yperc = ClampToUnit(decayEnd->yperc);
       sustainEnd->yperc = decayEnd->yperc;
       const double e = std::min(sustainEnd->xperc, std::max(peak->xperc + kSpan, peak->xperc + s));
       const double n = (e <= peak->xperc + s || e == peak->xperc)
@@ -106,12 +106,12 @@ void NoteEnvelopeModel::PointToKnobs(BezierSplinePoint* point, bool moveFollower
       break;
     }
     case kSustain:
-      sustainEnd->yperc = Clamp01(sustainEnd->yperc);
+      sustainEnd->yperc = ClampToUnit(sustainEnd->yperc);
       decayEnd->yperc = sustainEnd->yperc;
       Knobs[kSustain] = Percent(sustainEnd->yperc);
       break;
     case kRelease: {
-      releaseEnd->xperc = Clamp01(std::max(releaseEnd->xperc, sustainEnd->xperc + s));
+      releaseEnd->xperc = ClampToUnit(std::max(releaseEnd->xperc, sustainEnd->xperc + s));
       const double r = std::min(1.0, std::max(sustainEnd->xperc + kSpan, sustainEnd->xperc + s));
       const double n = (r <= sustainEnd->xperc + s || r == sustainEnd->xperc)
                            ? 0.0
@@ -138,7 +138,7 @@ void NoteEnvelopeModel::Sync(bool knobsToCurve, bool pointToKnobs, bool tellHost
   if (pointToKnobs) PointToKnobs(point, moveFollowers);
   if (tellHost && point != nullptr && !point->dblattri.empty() && std::isfinite(point->dblattri[0])) {
     const int tag = static_cast<int>(point->dblattri[0]);
-    if (tag >= kAttack && tag <= kRelease) TellHost(2 + tag, Clamp01(Knobs[static_cast<size_t>(tag)] / 100.0));
+    if (tag >= kAttack && tag <= kRelease) TellHost(2 + tag, ClampToUnit(Knobs[static_cast<size_t>(tag)] / 100.0));
   }
   if (mDsp != nullptr) {
     const BezierSplinePoint& start = *Curve.Points.front();
@@ -161,7 +161,7 @@ void NoteEnvelopeModel::PointMoved(BezierSplinePoint* point) { Sync(false, true,
 
 void NoteEnvelopeModel::HostChanged(int stage, double normalized) {
   if (stage < kAttack || stage > kRelease || !std::isfinite(normalized)) return;
-  Knobs[static_cast<size_t>(stage)] = Clamp01(normalized) * 100.0;
+  Knobs[static_cast<size_t>(stage)] = ClampToUnit(normalized) * 100.0;
   Sync(true, true, false, PointOfTag(stage));
 }
 

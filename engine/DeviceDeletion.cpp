@@ -5,17 +5,11 @@
 #include <algorithm>
 
 #include "engine/DeviceManager.h"
+#include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 #include "planes/Hub.h"
 
 namespace VELMOR {
-namespace {
-
-void Log(const char* operation) {
-  Logger::LogWith([operation] { return std::string("[Thumpkin:DeviceManager]") + operation + "()"; });
-}
-
-}  // namespace
 
 void DeviceManager::CarryOutRequests() {
   PasteDeviceFromClipBoard();
@@ -35,7 +29,7 @@ void DeviceManager::CarryOutRequests() {
 }
 
 void DeviceManager::DeleteDevice(ThumpkinDevice* device) {
-  Log("DeleteDevice");
+  LogManagerCall("DeleteDevice");
   if (device != nullptr && device->type == ThumpkinDevice::Sampler && EditorOpen()) Links.DetachRangeSelector();
   mDelete.requested = true;
   mDelete.hasDevice = device != nullptr;
@@ -46,7 +40,7 @@ void DeviceManager::DeleteDeviceOnIdle() {
   if (!mDelete.requested || !mDelete.hasDevice) return;
   const std::shared_ptr<ThumpkinDevice> device = mDelete.device.lock();
   mDelete = {};
-  Log("DeleteDeviceOnIdle");
+  LogManagerCall("DeleteDeviceOnIdle");
   if (!device) {
     Logger::Log("[Thumpkin:DeviceManager]DeleteDeviceOnIdle(): the device is already gone");
     return;
@@ -96,7 +90,7 @@ void DeviceManager::CarryOutDelete(ThumpkinDevice* device) {
 }
 
 void DeviceManager::DeleteAllDevices() {
-  Log("DeleteAllDevices");
+  LogManagerCall("DeleteAllDevices");
   TerminateProcessThread();
   CancelPendingRequests();
   if (EditorOpen()) Links.DetachRangeSelector();

@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 #include "host/IKitProcessor.h"
 #include "planes/Hub.h"
 
 namespace VELMOR {
-namespace {
 
-void Log(const char* operation) {
-  Logger::LogWith([operation] { return std::string("[Thumpkin:DeviceManager]") + operation + "()"; });
-}
+namespace {
 
 using Rows = std::vector<std::shared_ptr<VarTable::Var>>;
 
@@ -66,7 +64,7 @@ void DeviceManager::HoldBackBehind(DeviceManager& designer) {
 }
 
 void DeviceManager::OnIdle() {
-  Log("OnIdle");
+  LogManagerCall("OnIdle");
   Table.Refresh();
   CarryOutRequests();
   Table.UpdateVarRects();
@@ -112,7 +110,7 @@ bool DeviceManager::GetUserInteracted() {
 }
 
 void DeviceManager::TerminateProcessThread() {
-  Log("TerminateProcessThread");
+  LogManagerCall("TerminateProcessThread");
   if (!IsDesignerChain && Designer != nullptr) Designer->TerminateProcessThread();
   processor.StopWorker();
 }
@@ -195,7 +193,7 @@ void DeviceManager::UpdateSoloAndOnOffStateforMovedOrAddedDevice(ThumpkinDevice*
 }
 
 void DeviceManager::SetAllDevicesOnOff() {
-  Log("SetAllDevicesOnOff");
+  LogManagerCall("SetAllDevicesOnOff");
   TerminateProcessThread();
   for (ThumpkinDevice* device : GetAllDevices()) device->DeviceIsOn = false;
   UpdateDeviceList();

@@ -3,21 +3,15 @@
 #include <algorithm>
 
 #include "engine/DeviceManager.h"
+#include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 
 namespace VELMOR {
-namespace {
-
-void Log(const char* operation) {
-  Logger::LogWith([operation] { return std::string("[Thumpkin:DeviceManager]") + operation + "()"; });
-}
-
-}  // namespace
 
 void DeviceManager::SelectDevice(ThumpkinDevice* device, bool scroll) {
   // The table's scrolled view stays where it is through the steps below.
   const DataPixelBridge::View view = Table.Bridge.Current;
-  Log("SelectDevice");
+  LogManagerCall("SelectDevice");
   Table.UpdateVarRects();
   if (Table.LaidOut.empty()) {
     Table.ClearSelection();
@@ -48,20 +42,20 @@ void DeviceManager::SelectDevice(ThumpkinDevice* device, bool scroll) {
 }
 
 ThumpkinDevice* DeviceManager::GetFirstDevice() {
-  Log("GetFirstDevice");
+  LogManagerCall("GetFirstDevice");
   for (const auto& laidOut : Table.LaidOut)
     if (ThumpkinDevice* device = GetDevice(laidOut.Row)) return device;
   return nullptr;
 }
 
 ThumpkinDevice* DeviceManager::GetDevice(int pos) {
-  Log("GetDevice(int Pos)");
+  LogManagerCall("GetDevice(int Pos)");
   if (pos < 0 || static_cast<size_t>(pos) >= Table.LaidOut.size()) return nullptr;
   return GetDevice(Table.LaidOut[static_cast<size_t>(pos)].Row);
 }
 
 int DeviceManager::GetPosFromDeviceInParent(ThumpkinDevice* device) {
-  Log("GetPosFromDeviceInParent");
+  LogManagerCall("GetPosFromDeviceInParent");
   const Row row = GetVariableByDevice(device);
   if (!row) return -1;
   const Row parent = row->Parent.lock();
@@ -72,7 +66,7 @@ int DeviceManager::GetPosFromDeviceInParent(ThumpkinDevice* device) {
 }
 
 std::vector<ThumpkinDevice*> DeviceManager::GetPinnedDevices() {
-  Log("GetPinnedDevices");
+  LogManagerCall("GetPinnedDevices");
   const ThumpkinDevice* selected = GetSelectedDevice();
   std::vector<ThumpkinDevice*> result;
   for (ThumpkinDevice* device : GetListedDevices())

@@ -6,16 +6,14 @@
 
 #include "engine/DeviceManager.h"
 #include "engine/DeviceTextNumbers.h"
+#include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {
-namespace {
 
-void Log(const char* operation) {
-  Logger::LogWith([operation] { return std::string("[Thumpkin:DeviceManager]") + operation + "()"; });
-}
+namespace {
 
 // The element's text with its tags (the whole text for the root), without a
 // copy.
@@ -29,7 +27,7 @@ std::string_view ElementSpan(const StorageItem& item, std::string_view text) {
 }  // namespace
 
 std::string DeviceManager::DevicesToString() {
-  Log("DevicesToString");
+  LogManagerCall("DevicesToString");
   std::string content;
   if (const VarTable::Rows* rows = Table.GetVars())
     for (const Row& row : *rows)
@@ -53,7 +51,7 @@ std::string DeviceManager::DeviceToString(ThumpkinDevice* device) {
 }
 
 bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* item) {
-  Log("StringToDevices");
+  LogManagerCall("StringToDevices");
   TerminateProcessThread();
   processor.OnRenderPublished = [] {};
   CancelPendingRequests();
@@ -121,7 +119,7 @@ ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinD
 // goes on.
 ThumpkinDevice* DeviceManager::ReadDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
                                           int position, int depth) {
-  Log("StringToDevice");
+  LogManagerCall("StringToDevice");
   TerminateProcessThread();
   if (!IsValidDeviceByStorageItem(item.name)) return nullptr;
   const ThumpkinDevice::Type type = ThumpkinDevice::TagToType(std::string(item.BareName()));
@@ -146,7 +144,7 @@ ThumpkinDevice* DeviceManager::ReadDevice(const StorageItem& item, ThumpkinDevic
 }
 
 bool DeviceManager::IsValidDeviceByStorageItem(const std::string& name) {
-  Log("IsValidDeviceByStorageItem");
+  LogManagerCall("IsValidDeviceByStorageItem");
   std::string_view bare = name;
   if (bare.size() >= 2 && bare.front() == '<' && bare.back() == '>') bare = bare.substr(1, bare.size() - 2);
   return ThumpkinDevice::TagToType(std::string(bare)) != ThumpkinDevice::None;

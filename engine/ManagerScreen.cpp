@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/DeviceManager.h"
+#include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
@@ -21,10 +22,6 @@ using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
 namespace {
-
-void Log(const char* operation) {
-  Logger::LogWith([operation] { return std::string("[Thumpkin:DeviceManager]") + operation + "()"; });
-}
 
 constexpr double kPhi = std::numbers::phi;
 
@@ -147,14 +144,14 @@ void DeviceManager::UpdateAttachOrder() {
     if (device != selected && !device->IsPinned) device->Attach(graphics, AttachIndex);
 
   UpdateAllDataDrawers();
-  Log("UpdateAllEnvAndEQConnectionStates");
+  LogManagerCall("UpdateAllEnvAndEQConnectionStates");
   for (ThumpkinDevice* device : devices) {
     if (device->type != ThumpkinDevice::Envelope && device->type != ThumpkinDevice::EQ) continue;
     ThumpkinDevice* parent = GetParent(device);
     device->parentOscillator = parent != nullptr && parent->type == ThumpkinDevice::Oscillator ? parent : nullptr;
   }
   UpdateHideFromTableStates();
-  Log("UpdateAllVarRects");
+  LogManagerCall("UpdateAllVarRects");
   for (ThumpkinDevice* device : devices) device->laneTable.UpdateVarRects();
   Table.Plane.Redraw();
   Screen.RedrawPanel();

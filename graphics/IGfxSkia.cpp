@@ -44,7 +44,7 @@ kit::Color ToKitColor(const IColor& c, const IBlend* blend)
 
 kit::Matrix ToKitMatrix(const ITransform& t) { return kit::Matrix::MakeAll(t.xx, t.xy, t.tx, t.yx, t.yy, t.ty); }
 
-int RoundUp8(int n) { return (n + 7) / 8 * 8; }
+int RoundUpTo8(int n) { return (n + 7) / 8 * 8; }
 
 } // namespace
 
@@ -337,7 +337,7 @@ void IGfxSkia::ReadLayerPixels(ILayerPtr& layer, HeapBuffer& data)
   auto* b = static_cast<Bitmap*>(layer->GetAPIBitmap());
   if (!b || !b->GetSurface()) return;
   const int w = b->GetWidth(), h = b->GetHeight();
-  const int rowBytes = 4 * RoundUp8(w);
+  const int rowBytes = 4 * RoundUpTo8(w);
   const int size = rowBytes * h;
   data.Resize(size, false);
   if (data.Size() >= size && data.Get()) b->GetSurface()->ReadPixels(data.Get(), size_t(rowBytes), 0, 0, w, h);
@@ -384,7 +384,7 @@ void IGfxSkia::CompositeShadow(ILayerPtr& layer, const uint8_t* mask, const IDro
   if (!b || !b->GetSurface()) return;
   const int w = b->GetWidth(), h = b->GetHeight();
   const double k = double(b->GetDrawScale()) * double(b->GetScale());
-  kit::ImagePtr maskImage = kit::Image::MakeRasterCopy(w, h, mask, size_t(4 * RoundUp8(w)));
+  kit::ImagePtr maskImage = kit::Image::MakeRasterCopy(w, h, mask, size_t(4 * RoundUpTo8(w)));
   if (!maskImage) return;
   kit::Surface* surface = b->GetSurface();
   kit::ImagePtr foreground = shadow.mDrawForeground ? surface->MakeImageSnapshot() : nullptr;

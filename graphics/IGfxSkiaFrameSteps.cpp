@@ -12,13 +12,13 @@
 namespace ikit::igfx {
 namespace {
 
-constexpr uint64_t kNoTimeout = std::numeric_limits<uint64_t>::max();
-constexpr VkAccessFlags kColorReadWrite = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+constexpr uint64_t kWaitForever = std::numeric_limits<uint64_t>::max();
+constexpr VkAccessFlags kAttachmentReadWrite = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
 
 TelemetryField Hex(const char* key, const void* handle) {
   return TelemetryField::Text(key, TelemetryHex(reinterpret_cast<uintptr_t>(handle)));
 }
-TelemetryField Result(VkResult r) { return TelemetryField::FromInt("vkResult", r); }
+TelemetryField VkResultField(VkResult r) { return TelemetryField::FromInt("vkResult", r); }
 
 // Kit colour type of a swapchain format: 1 BGRA 8888, 2 RGBA 8888, 0 none.
 int ColorType(int32_t format) {
@@ -83,7 +83,7 @@ VkImageView SkiaFrameState::EnsureSwapchainImageView(uint32_t index, VkImage ima
   VkResult r = vkCreateImageView(device, &info, nullptr, &view);
   if (r != VK_SUCCESS) {
     ReportVulkanError("EnsureSwapchainImageView", "vkCreateImageView",
-                      {Result(r), TelemetryField::FromUnsigned("imageIndex", index), Hex("image", image)});
+                      {VkResultField(r), TelemetryField::FromUnsigned("imageIndex", index), Hex("image", image)});
     return VK_NULL_HANDLE;
   }
   imageViews[index] = view;
@@ -123,7 +123,7 @@ VkCommandBuffer SkiaFrameState::EnsureVulkanCommandBuffer() {
     if (r != VK_SUCCESS) {
       commandPool = VK_NULL_HANDLE;
       ReportVulkanError("EnsureVulkanCommandBuffer", "vkCreateCommandPool",
-                        {Result(r), TelemetryField::FromUnsigned("queueFamily", queueFamily)});
+                        {VkResultField(r), TelemetryField::FromUnsigned("queueFamily", queueFamily)});
       return VK_NULL_HANDLE;
     }
   }
@@ -133,7 +133,7 @@ VkCommandBuffer SkiaFrameState::EnsureVulkanCommandBuffer() {
     VkResult r = vkAllocateCommandBuffers(device, &info, &commandBuffer);
     if (r != VK_SUCCESS) {
       commandBuffer = VK_NULL_HANDLE;
-      ReportVulkanError("EnsureVulkanCommandBuffer", "vkAllocateCommandBuffers", {Result(r)});
+      ReportVulkanError("EnsureVulkanCommandBuffer", "vkAllocateCommandBuffers", {VkResultField(r)});
       return VK_NULL_HANDLE;
     }
   }
@@ -167,15 +167,15 @@ bool SkiaFrameState::PrepareCurrentSwapchainImageForFlush() {
   if (!fence) return false;
   const char* kEvent = "PrepareCurrentSwapchainImageForFlush";
   if (fenceRecoveryPending) {
-    VkResult r = WaitFence(kNoTimeout);
+    VkResult r = WaitFence(kWaitForever);
     if (r != VK_SUCCESS) {
-      ReportVulkanError(kEvent, "waitForFencesFailed", {Result(r)});
+      ReportVulkanError(kEvent, "waitForFencesFailed", {VkResultField(r)});
       return false;
     }
   }
   VkResult r = vkResetFences(device, 1, &fence);
   if (r != VK_SUCCESS) {
-    ReportVulkanError(kEvent, "resetFenceFailed", {Result(r)});
+    ReportVulkanError(kEvent, "resetFenceFailed", {VkResultField(r)});
     return false;
   }
   fenceRecoveryPending = false;
@@ -187,18 +187,18 @@ bool SkiaFrameState::PrepareCurrentSwapchainImageForFlush() {
   VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
                                  VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
   vkBeginCommandBuffer(commandBuffer, &begin);
-  RecordBarrier(image, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, kColorReadWrite,
+  RecordBarrier(image, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, kAttachmentReadWrite,
                 VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
   vkEndCommandBuffer(commandBuffer);
   VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO, nullptr, 0, nullptr, nullptr, 1, &commandBuffer, 0, nullptr};
   r = Submit(1, &submit, fence);
   if (r != VK_SUCCESS) {
-    ReportVulkanError(kEvent, "queueSubmitFailed", {Result(r)});
+    ReportVulkanError(kEvent, "queueSubmitFailed", {VkResultField(r)});
     return false;
   }
-  r = WaitFence(kNoTimeout);
+  r = WaitFence(kWaitForever);
   if (r != VK_SUCCESS) {
-    ReportVulkanError(kEvent, "waitForFencesPostSubmitFailed", {Result(r)});
+    ReportVulkanError(kEvent, "waitForFencesPostSubmitFailed", {VkResultField(r)});
     return false;
   }
   vkResetFences(device, 1, &fence);
@@ -219,7 +219,7 @@ void SkiaFrameState::ReleaseAcquiredImage(uint32_t index) {
     fenceRecoveryPending = true;
   } else {
     ReportVulkanError("BeginFrame", "releaseImageSubmitFailed",
-                      {Result(r), TelemetryField::FromUnsigned("imageIndex", index),
+                      {VkResultField(r), TelemetryField::FromUnsigned("imageIndex", index),
                        Hex("image", index < images.size() ? images[index] : nullptr)});
     fenceRecoveryPending = false;
   }

@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer, coverage-guided) and runs each one for a fixed
 # number of executions over its seed corpus fuzz/corpus/<Name>/, from a fixed
-# seed, so a run is repeatable. A crash, leak or sanitizer report fails; the
-# input that did it is kept under <build>/fuzz-artifacts/. The seed corpus is
+# seed, so a run is repeatable; the targets run side by side, one per core.
+# A crash, leak or sanitizer report fails; the input that did it is kept
+# under <build>/fuzz-artifacts/. The seed corpus is
 # only read (new inputs go to a temporary folder).
 # Usage: tools/fuzz.sh [target names...]   (default: every *Fuzz.cpp)
 #   FUZZ_RUNS=<n>     executions per target (default 20000; slow targets fewer,
@@ -39,23 +40,42 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 artifacts="$BUILD_DIR/fuzz-artifacts"
-mkdir -p "$artifacts"
-failed=()
+logs="$BUILD_DIR/fuzz-logs"
+mkdir -p "$artifacts" "$logs"
+
+# One target's run; its output goes to its log, printed when it fails.
+run_one() {
+  local name=$1 runs=$2 corpus="fuzz/corpus/$1" scratch status=0
+  [ -d "$corpus" ] || { echo "fuzz: no seed corpus $corpus" >&2; touch "$logs/$name.failed"; return 1; }
+  scratch=$(mktemp -d)
+  "$BUILD_DIR/fuzz/${name}Fuzz" -runs="$runs" -seed=1 -timeout=60 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" "$scratch" "$corpus" > "$logs/$name.log" 2>&1 || status=$?
+  rm -rf "$scratch"
+  if [ $status -ne 0 ]; then
+    cat "$logs/$name.log" >&2
+    echo "fuzz: $name FAILED" >&2
+    touch "$logs/$name.failed"
+    return 1
+  fi
+  echo "fuzz: $name, $runs executions: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$logs/$name.log" | grep -o '[0-9]*$') done, $(grep -o 'exec/s: [0-9]*' "$logs/$name.log" | tail -1)"
+}
+
+# The targets run side by side, one per core.
+JOBS="$(nproc 2>/dev/null || echo 2)"
+rm -f "$logs"/*.failed
 for name in "${names[@]}"; do
-  corpus="fuzz/corpus/$name"
   runs=$RUNS
   [ -n "${SLOW[$name]:-}" ] && runs=$((RUNS / SLOW[$name]))
-  [ -d "$corpus" ] || { echo "fuzz: no seed corpus $corpus" >&2; failed+=("$name"); continue; }
-  scratch=$(mktemp -d)
-  echo "fuzz: $name, $runs executions over $corpus"
-  if ! "$BUILD_DIR/fuzz/${name}Fuzz" -runs="$runs" -seed=1 -timeout=60 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/$name-" "$scratch" "$corpus"; then
-    failed+=("$name")
-  fi
-  rm -rf "$scratch"
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  run_one "$name" "$runs" &
+done
+wait || true
+failed=()
+for name in "${names[@]}"; do
+  [ -f "$logs/$name.failed" ] && failed+=("$name")
 done
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz: FAILED: ${failed[*]} (inputs under $artifacts)" >&2
+  echo "fuzz: FAILED: ${failed[*]} (inputs under $artifacts, output under $logs)" >&2
   exit 1
 fi
 echo "fuzz: all ${#names[@]} targets passed"

@@ -30,10 +30,10 @@ namespace {
 
 constexpr const char* kSeededNoiseName = "SeededNoise";
 constexpr const char* kEditIcon = "../../../../VelmorClasses/img/b_pencilbox.svg";
-constexpr const char* kPasteTip = "Pastes the wave that is currently in the clipboard";
+constexpr const char* kMenuPasteTip = "Pastes the wave that is currently in the clipboard";
 constexpr const char* kPlusTip = "Click this plus to add a new wave to the wavetable and enter Wave Designer mode";
 constexpr const char* kEditTip = "Edit this wave in the Wave Designer";
-constexpr const char* kCopyTip = "Copies the current wave to the clipboard";
+constexpr const char* kMenuCopyTip = "Copies the current wave to the clipboard";
 
 // The shape as a polyline over 90 % of the entry, one point per pixel column.
 void DrawShapeIcon(IGfx& g, const IRECT& entry, int wft, uint32_t seed, const IBlend& blend) {
@@ -132,7 +132,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
       DrawIcon(Hub, g, kPasteImage, r, 0.7f, icon);
     };
     paste.OnMouseOver = [this, pasteIndex, entryRect](float px, float py, const IMouseMod&) {
-      ShowEditorToolTip(Hub, entryRect(pasteIndex), kPasteTip, px, py);
+      ShowEditorToolTip(Hub, entryRect(pasteIndex), kMenuPasteTip, px, py);
     };
     paste.Hidden = true;
     menu.Points.push_back(std::move(paste));
@@ -170,7 +170,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
     });
     copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyImage, r, 0.6f, blend); };
     copy.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
-      ShowEditorToolTip(Hub, entryRect(1), kCopyTip, px, py);
+      ShowEditorToolTip(Hub, entryRect(1), kMenuCopyTip, px, py);
     };
     menu.Points.push_back(std::move(copy));
   }

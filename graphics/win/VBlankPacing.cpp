@@ -13,12 +13,12 @@
 namespace ikit::igfx {
 namespace {
 
-constexpr const char* kCategory = "/IGFX/SCHED/VBlankDispatch";
+constexpr const char* kPacingCategory = "/IGFX/SCHED/VBlankDispatch";
 constexpr uint32_t kAlertAttempts = 6;
 constexpr uint64_t kAlertPausedMs = 180;
 constexpr uint64_t kSoftResetPausedMs = 250;
 
-std::string Fixed3(double v) {
+std::string FixedMs(double v) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%0.3f", v);
   return buf;
@@ -183,7 +183,7 @@ void VBlankPacing::OnVBlank() {
   if (dispatchInFlight.exchange(true)) return;  // the tick on its way carries the newest count
   if (!VBlankDispatcher::Instance().Enqueue(subscription, c)) {
     dispatchInFlight = false;
-    ReportSchedulerTelemetry(kCategory, "worker", TelemetrySeverity::Warn,
+    ReportSchedulerTelemetry(kPacingCategory, "worker", TelemetrySeverity::Warn,
                              {Event("queue_fail"), TelemetryField::FromUnsigned("count", c)});
   }
 }
@@ -194,9 +194,9 @@ void VBlankPacing::AcknowledgeVBlank(uint32_t count, uint64_t nowMicros) {
   if (slot.count.load() != count || t == 0 || t >= nowMicros) return;
   const uint64_t latency = nowMicros - t;
   const PaintBudgetSnapshot snap = mScheduler.Snapshot();
-  ReportSchedulerTelemetry(kCategory, "ui", TelemetrySeverity::Info,
+  ReportSchedulerTelemetry(kPacingCategory, "ui", TelemetrySeverity::Info,
                            {Event("ack"), TelemetryField::FromUnsigned("count", count),
-                            TelemetryField("latencyMs", Fixed3(static_cast<double>(latency) / 1000.0), false),
+                            TelemetryField("latencyMs", FixedMs(static_cast<double>(latency) / 1000.0), false),
                             TelemetryField::FromInt("pendingPaints", snap.pendingPaints),
                             TelemetryField::FromInt("queuedInvalidates", snap.queuedInvalidates)});
   slot.enqueueMicros = 0;
@@ -209,14 +209,14 @@ void VBlankPacing::PauseVBlank(uint32_t count, uint32_t error) {
     softResetDone = false;
     pauseDrops = 1;
     healthChecks = 0;
-    ReportSchedulerTelemetry(kCategory, "worker", TelemetrySeverity::Warn,
+    ReportSchedulerTelemetry(kPacingCategory, "worker", TelemetrySeverity::Warn,
                              {Event("pause"), TelemetryField::FromUnsigned("count", count),
                               TelemetryField::FromUnsigned("error", error),
                               TelemetryField::FromUnsigned("droppedTotal", droppedTotal.load())});
     mScheduler.ReportPaintBudget("vblank.pause", "Pause", 0, now);
   } else {
     const uint32_t drops = pauseDrops.fetch_add(1) + 1;
-    ReportSchedulerTelemetry(kCategory, "worker", TelemetrySeverity::Info,
+    ReportSchedulerTelemetry(kPacingCategory, "worker", TelemetrySeverity::Info,
                              {Event("pause_extend"), TelemetryField::FromUnsigned("count", count),
                               TelemetryField::FromUnsigned("error", error), TelemetryField::FromUnsigned("drops", drops)});
   }
@@ -231,7 +231,7 @@ void VBlankPacing::ResumeVBlank(uint32_t count, uint64_t nowMs) {
   const uint64_t start = pauseStartTime.load();
   const uint32_t pausedMs = start != 0 && start <= now ? static_cast<uint32_t>(now - start) : 0;
   const uint32_t drops = pauseDrops.exchange(0);
-  ReportSchedulerTelemetry(kCategory, "ui", TelemetrySeverity::Info,
+  ReportSchedulerTelemetry(kPacingCategory, "ui", TelemetrySeverity::Info,
                            {Event("resume"), TelemetryField::FromUnsigned("count", count),
                             TelemetryField::FromUnsigned("pausedMs", pausedMs),
                             TelemetryField::FromUnsigned("healthChecks", healthChecks.load()),
@@ -254,7 +254,7 @@ void VBlankPacing::CheckVBlankHealth() {
   const uint32_t attempt = healthChecks.fetch_add(1) + 1;
   const uint32_t latest = latestSequence.load();
   const uint32_t drops = pauseDrops.load();
-  ReportSchedulerTelemetry(kCategory, "ui", TelemetrySeverity::Info,
+  ReportSchedulerTelemetry(kPacingCategory, "ui", TelemetrySeverity::Info,
                            {Event("health_check"), TelemetryField::FromUnsigned("attempt", attempt),
                             TelemetryField::FromUnsigned("sincePauseMs", static_cast<uint32_t>(since)),
                             TelemetryField::FromUnsigned("latestCount", latest),
@@ -271,7 +271,7 @@ void VBlankPacing::CheckVBlankHealth() {
   if (subscription && subscription->active && !dispatchInFlight.exchange(true)) {
     if (!VBlankDispatcher::Instance().Enqueue(subscription, latest)) {
       dispatchInFlight = false;
-      ReportSchedulerTelemetry(kCategory, "worker", TelemetrySeverity::Warn,
+      ReportSchedulerTelemetry(kPacingCategory, "worker", TelemetrySeverity::Warn,
                                {Event("health_queue_fail"), TelemetryField::FromUnsigned("count", latest)});
     }
   }
@@ -283,15 +283,15 @@ void VBlankPacing::CheckVBlankHealth() {
 
 void VBlankPacing::RequestSoftReset(uint32_t pausedMs) {
   if (!mHost.HasVulkanSwapchain()) {
-    ReportSchedulerTelemetry(kCategory, "ui", TelemetrySeverity::Info,
+    ReportSchedulerTelemetry(kPacingCategory, "ui", TelemetrySeverity::Info,
                              {Event("soft_reset_skipped"), TelemetryField::Text("reason", "no_swapchain"),
                               TelemetryField::FromUnsigned("pausedMs", pausedMs)});
     return;
   }
-  ReportSchedulerTelemetry(kCategory, "ui", TelemetrySeverity::Warn,
+  ReportSchedulerTelemetry(kPacingCategory, "ui", TelemetrySeverity::Warn,
                            {Event("soft_reset_request"), TelemetryField::FromUnsigned("pausedMs", pausedMs)});
   const bool ok = mHost.RecreateVulkanContext();
-  ReportSchedulerTelemetry(kCategory, "ui", ok ? TelemetrySeverity::Info : TelemetrySeverity::Error,
+  ReportSchedulerTelemetry(kPacingCategory, "ui", ok ? TelemetrySeverity::Info : TelemetrySeverity::Error,
                            {Event(ok ? "soft_reset_complete" : "soft_reset_failed"),
                             TelemetryField::FromUnsigned("pausedMs", pausedMs)});
 }

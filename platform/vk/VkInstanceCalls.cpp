@@ -32,7 +32,7 @@ VkResult Enumerate(const Source& source, uint32_t* count, T* out, Fill fill) {
   return copied < n ? VK_INCOMPLETE : VK_SUCCESS;
 }
 
-bool HasLive(const void* p) { return p && State().live.count(p); }
+bool HasLiveInstanceObject(const void* p) { return p && State().live.count(p); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ VkResult vkCreateInstance(const VkInstanceCreateInfo* info, const VkAllocationCa
 void vkDestroyInstance(VkInstance instance, const VkAllocationCallbacks*) {
   Guard guard(State().lock);
   Log("vkDestroyInstance " + Hex(instance));
-  if (!HasLive(instance)) return;
+  if (!HasLiveInstanceObject(instance)) return;
   State().live.erase(instance);
   delete instance;
 }
@@ -79,7 +79,7 @@ VkResult vkEnumeratePhysicalDevices(VkInstance instance, uint32_t* count, VkPhys
   Guard guard(State().lock);
   Log(std::string("vkEnumeratePhysicalDevices") + (devices ? " list" : " count"));
   VK_SCRIPTED(devices ? "vkEnumeratePhysicalDevices:list" : "vkEnumeratePhysicalDevices:count");
-  if (!HasLive(instance)) return VK_ERROR_INITIALIZATION_FAILED;
+  if (!HasLiveInstanceObject(instance)) return VK_ERROR_INITIALIZATION_FAILED;
   return Enumerate(instance->physical, count, devices,
                    [](VkPhysicalDevice& d, const std::unique_ptr<VkPhysicalDevice_T>& s) { d = s.get(); });
 }
@@ -134,7 +134,7 @@ VkResult vkCreateWin32SurfaceKHR(VkInstance instance, const VkWin32SurfaceCreate
   Log("vkCreateWin32SurfaceKHR sType=" + std::to_string(info ? info->sType : 0) +
       " hwnd=" + Hex(info ? info->hwnd : nullptr));
   VK_SCRIPTED("vkCreateWin32SurfaceKHR");
-  if (!HasLive(instance) || !info || !out || info->sType != VK_STRUCTURE_TYPE_WIN32_SURFACE_CREATE_INFO_KHR)
+  if (!HasLiveInstanceObject(instance) || !info || !out || info->sType != VK_STRUCTURE_TYPE_WIN32_SURFACE_CREATE_INFO_KHR)
     return VK_ERROR_INITIALIZATION_FAILED;
   auto* surface = new VkSurfaceKHR_T;
   surface->hwnd = info->hwnd;
@@ -146,7 +146,7 @@ VkResult vkCreateWin32SurfaceKHR(VkInstance instance, const VkWin32SurfaceCreate
 void vkDestroySurfaceKHR(VkInstance, VkSurfaceKHR surface, const VkAllocationCallbacks*) {
   Guard guard(State().lock);
   Log("vkDestroySurfaceKHR " + Hex(surface));
-  if (!HasLive(surface)) return;
+  if (!HasLiveInstanceObject(surface)) return;
   State().live.erase(surface);
   delete surface;
 }
@@ -155,7 +155,7 @@ VkResult vkGetPhysicalDeviceSurfaceSupportKHR(VkPhysicalDevice device, uint32_t 
                                               VkBool32* supported) {
   Guard guard(State().lock);
   VK_SCRIPTED("vkGetPhysicalDeviceSurfaceSupportKHR");
-  if (!device || !HasLive(surface) || !supported) return VK_ERROR_SURFACE_LOST_KHR;
+  if (!device || !HasLiveInstanceObject(surface) || !supported) return VK_ERROR_SURFACE_LOST_KHR;
   *supported = State().surface.presentSupported && family < device->sim.families.size() &&
                device->sim.families[family].presentSupport;
   return VK_SUCCESS;
@@ -165,7 +165,7 @@ VkResult vkGetPhysicalDeviceSurfaceCapabilitiesKHR(VkPhysicalDevice device, VkSu
                                                    VkSurfaceCapabilitiesKHR* out) {
   Guard guard(State().lock);
   VK_SCRIPTED("vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
-  if (!device || !HasLive(surface) || !out) return VK_ERROR_SURFACE_LOST_KHR;
+  if (!device || !HasLiveInstanceObject(surface) || !out) return VK_ERROR_SURFACE_LOST_KHR;
   *out = State().surface.capabilities;
   RECT client{};
   if (State().surface.extentFollowsWindow && surface->hwnd && GetClientRect(surface->hwnd, &client) &&
@@ -178,7 +178,7 @@ VkResult vkGetPhysicalDeviceSurfaceFormatsKHR(VkPhysicalDevice device, VkSurface
                                               VkSurfaceFormatKHR* out) {
   Guard guard(State().lock);
   VK_SCRIPTED(out ? "vkGetPhysicalDeviceSurfaceFormatsKHR:list" : "vkGetPhysicalDeviceSurfaceFormatsKHR:count");
-  if (!device || !HasLive(surface)) return VK_ERROR_SURFACE_LOST_KHR;
+  if (!device || !HasLiveInstanceObject(surface)) return VK_ERROR_SURFACE_LOST_KHR;
   return Enumerate(State().surface.formats, count, out,
                    [](VkSurfaceFormatKHR& d, const VkSurfaceFormatKHR& s) { d = s; });
 }
@@ -188,7 +188,7 @@ VkResult vkGetPhysicalDeviceSurfacePresentModesKHR(VkPhysicalDevice device, VkSu
   Guard guard(State().lock);
   VK_SCRIPTED(out ? "vkGetPhysicalDeviceSurfacePresentModesKHR:list"
                   : "vkGetPhysicalDeviceSurfacePresentModesKHR:count");
-  if (!device || !HasLive(surface)) return VK_ERROR_SURFACE_LOST_KHR;
+  if (!device || !HasLiveInstanceObject(surface)) return VK_ERROR_SURFACE_LOST_KHR;
   return Enumerate(State().surface.presentModes, count, out,
                    [](VkPresentModeKHR& d, const VkPresentModeKHR& s) { d = s; });
 }

@@ -56,15 +56,15 @@ ikit::PluginConfig Config() {
   return c;
 }
 
-class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
+class AllocationPlugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
  public:
-  Plugin() : IKitAPIBase(Config()), IKitProcessor(Config()) { main.Construct(nullptr, this, this, this, false); }
+  AllocationPlugin() : IKitAPIBase(Config()), IKitProcessor(Config()) { main.Construct(nullptr, this, this, this, false); }
   bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
   VELMOR::VelmorThumpkin main;
 };
 
 TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
-  Plugin p;
+  AllocationPlugin p;
   p.SetBlockSize(64);
   ikit::ITimeInfo& info = p.GetTimeInfo();
   info.mTransportIsRunning = true;
@@ -98,7 +98,7 @@ TEST(AudioPathAllocationTest, ATransportStopEmptiesTheQueuesInPlace) {
   // Setup sized the input queue to fewer slots than the engine's default: the
   // stop reset keeps that capacity rather than sizing the queue anew.
   static_assert(noexcept(std::declval<VELMOR::Queue<ikit::IMidiMsg>&>().clear()));
-  Plugin p;
+  AllocationPlugin p;
   VELMOR::MidiEngine& midi = *p.main.mHub.Midi;
   midi.Input().reset(16);
   ikit::ITimeInfo& info = p.GetTimeInfo();
@@ -127,7 +127,7 @@ TEST(AudioPathAllocationTest, ATransportStopEmptiesTheQueuesInPlace) {
 }
 
 TEST(AudioPathAllocationTest, FullQueuesDropInsteadOfAllocating) {
-  Plugin p;
+  AllocationPlugin p;
   VELMOR::MidiEngine& midi = *p.main.mHub.Midi;
   midi.Monophonic = false;  // every note of the chord starts: more than the started list holds
   ikit::ITimeInfo& info = p.GetTimeInfo();

@@ -24,7 +24,7 @@ namespace {
 
 using VELMOR::NotePlayback;
 
-constexpr double kRate = 48000.0;
+constexpr double kPlaybackRate = 48000.0;
 
 std::vector<double> Ramp(int n) {
   std::vector<double> v(static_cast<size_t>(n));
@@ -56,7 +56,7 @@ struct Rig {
     left.assign(static_cast<size_t>(n), 9.0);
     right.assign(static_cast<size_t>(n), 9.0);
     double* outputs[2] = {left.data(), right.data()};
-    for (int j = 0; j < n; ++j) playback.Process(j, outputs, channels, kRate);
+    for (int j = 0; j < n; ++j) playback.Process(j, outputs, channels, kPlaybackRate);
   }
   // Publishes `buffer` and lets the start-up fade reach full level (nothing
   // plays meanwhile).
@@ -83,7 +83,7 @@ TEST(NotePlayback, TheStartUpFadeRisesOnceFromTheFirstResult) {
   EXPECT_EQ(rig.playback.FadeValue(), 0.0) << "nothing published: no fade";
   rig.Publish(std::vector<double>(100, 0.5));
   rig.Run(1);
-  const double d = std::exp(-1.0 / (100.0 * kRate / 1000.0));
+  const double d = std::exp(-1.0 / (100.0 * kPlaybackRate / 1000.0));
   EXPECT_NEAR(rig.playback.FadeValue(), 1.0 - d, 1e-15);
   rig.Run(120000);
   EXPECT_EQ(rig.playback.FadeValue(), 1.0);
@@ -216,13 +216,13 @@ TEST(NotePlayback, TheGainRampsBySinglePrecisionStepsOfOneHundredthOfADecibel) {
   double g = 0.0;
   int reached = -1;
   for (int j = 0; j < 2100; ++j) {
-    rig.playback.Process(0, outputs, 1, kRate);
+    rig.playback.Process(0, outputs, 1, kPlaybackRate);
     g = std::max(-20.0, g - static_cast<double>(0.01f));
     ASSERT_NEAR(out[0], 0.5 * std::pow(10.0, g / 20.0), 1e-12) << j;
     if (reached < 0 && rig.playback.GainRampDb() == -20.0) reached = j + 1;
   }
   EXPECT_EQ(reached, 2001) << "20 dB in steps of 0.01f";
-  for (int j = 0; j < 10; ++j) rig.playback.Process(0, outputs, 1, kRate);
+  for (int j = 0; j < 10; ++j) rig.playback.Process(0, outputs, 1, kPlaybackRate);
   EXPECT_EQ(rig.playback.GainRampDb(), -20.0) << "the ramp stays on its target";
 }
 
@@ -275,7 +275,7 @@ TEST(NotePlayback, TheNoteEnvelopeShapesEachNoteFromItsOnToItsOff) {
   double* outputs[2] = {&out[0], &out[1]};
   int started = 0, ended = 0;
   for (int j = 0; j < 6000; ++j) {
-    rig.playback.Process(0, outputs, 2, kRate);
+    rig.playback.Process(0, outputs, 2, kPlaybackRate);
     // The twin sees what the playback saw, in the playback's order.
     if (!rig.midi.Ended().empty()) {
       twin.NoteOff();
@@ -285,7 +285,7 @@ TEST(NotePlayback, TheNoteEnvelopeShapesEachNoteFromItsOnToItsOff) {
       twin.Trigger();
       ++started;
     }
-    const double e = twin.GetValue(kRate);
+    const double e = twin.GetValue(kPlaybackRate);
     ASSERT_DOUBLE_EQ(out[0], j < 10 ? 0.0 : 0.5 * e) << j;
   }
   EXPECT_EQ(started, 1);
@@ -314,7 +314,7 @@ TEST(NotePlayback, AConcurrentReaderNeverSeesATornBuffer) {
   int takeOvers = 0;
   for (int j = 0; !done.load() || rig.feed.Ready(); ++j) {
     if (j % 700 == 0) rig.Note(0);
-    rig.playback.Process(0, outputs, 2, kRate);
+    rig.playback.Process(0, outputs, 2, kPlaybackRate);
     const std::vector<double>* left = rig.playback.LeftPlayer().Source();
     const std::vector<double>* right = rig.playback.RightPlayer().Source();
     if (left != nullptr && (left != checked || j % 64 == 0)) {

@@ -73,8 +73,10 @@ TEST_F(ColorGraph, NeutralLinksKeepHueAlphaOffsetsAndTruncate) {
   EXPECT_EQ(member.Angle, 33.f);
   EXPECT_EQ(member.Pattern.mType, ikit::igfx::kPatternLinear);
   const IPattern line = IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {});
-  EXPECT_EQ(member.Pattern.mTransform.xx, line.mTransform.xx);
-  EXPECT_EQ(member.Pattern.mTransform.tx, line.mTransform.tx);
+  // The line's transform holds cos(90°), a rounding residue whose last bits
+  // depend on where the compiler evaluates it.
+  EXPECT_NEAR(member.Pattern.mTransform.xx, line.mTransform.xx, 1e-12);
+  EXPECT_NEAR(member.Pattern.mTransform.tx, line.mTransform.tx, 1e-9);
 }
 
 TEST_F(ColorGraph, PercentagesAddUpAndClamp) {

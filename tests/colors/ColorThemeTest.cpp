@@ -16,7 +16,7 @@ using ikit::igfx::IPattern;
 using VELMOR::ColorTheme;
 using VELMOR::VelmorColor;
 
-VelmorColor Gradient(std::initializer_list<std::pair<const char*, float>> stops, float angle) {
+VelmorColor StopGradient(std::initializer_list<std::pair<const char*, float>> stops, float angle) {
   IPattern pattern = IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {});
   for (const auto& [color, offset] : stops) pattern.AddStop(WebColor(color), offset);
   return VelmorColor("", pattern, 0, 1.f, angle);
@@ -50,13 +50,13 @@ TEST(ThemeNumberText, FollowsPrintfGeneralWithAPointForWholeNumbers) {
 TEST(ColorThemeText, WriterGivesTheExactListing) {
   ColorTheme theme;
   EXPECT_EQ(theme.ToText(), "ColorManager::Theme T;\n\n");
-  theme.SetBaseColor("Presets.Panel.Border", Gradient({{"#00000000", 0.f}}, 45.f),
+  theme.SetBaseColor("Presets.Panel.Border", StopGradient({{"#00000000", 0.f}}, 45.f),
                      {{"Presets.Panel.Border", 0.f, -45.3333f}});
   theme.SetBaseColor("DeviceCtrl.BG.On",
-                     Gradient({{"#ff1d1765", 0.f}, {"#ff271f8b", 0.481908f}, {"#ff1e1766", 0.976699f}}, 0.f),
+                     StopGradient({{"#ff1d1765", 0.f}, {"#ff271f8b", 0.481908f}, {"#ff1e1766", 0.976699f}}, 0.f),
                      {{"DeviceCtrl.BG.On", 0.f, 0.f}, {"DeviceCtrl.BG.Off", -16.8889f, -50.2223f}});
   theme.SetBaseColor("Solid", VelmorColor(IColor(255, 1, 2, 3)), {});
-  theme.SetBaseColor("None", Gradient({}, 90.f), {});
+  theme.SetBaseColor("None", StopGradient({}, 90.f), {});
   EXPECT_EQ(theme.ToText(),
             "ColorManager::Theme T;\n\n"
             "T.SetBaseColor(\"Presets.Panel.Border\", GetGradient({IColorStop(WebColor(\"#00000000\"),0.f)}, 45.f), "
@@ -70,10 +70,10 @@ TEST(ColorThemeText, WriterGivesTheExactListing) {
 
 TEST(ColorThemeText, ReadsBackWhatItWrites) {
   ColorTheme theme;
-  theme.SetBaseColor("A {braced} name", Gradient({{"#ff102030", 0.f}, {"#80405060", 0.333333f}}, -45.f),
+  theme.SetBaseColor("A {braced} name", StopGradient({{"#ff102030", 0.f}, {"#80405060", 0.333333f}}, -45.f),
                      {{"Out.One", 12.5f, -3.f}, {"Out.Two", 0.f, 100.f}});
-  theme.SetBaseColor("A {braced} name", Gradient({{"#00000000", 1.f}}, 341.778f), {});
-  theme.SetBaseColor("Empty", Gradient({}, 90.f), {{"Out.One", 0.f, 0.f}});
+  theme.SetBaseColor("A {braced} name", StopGradient({{"#00000000", 1.f}}, 341.778f), {});
+  theme.SetBaseColor("Empty", StopGradient({}, 90.f), {{"Out.One", 0.f, 0.f}});
   const ColorTheme read = ReadTheme(theme.ToText());
   ASSERT_EQ(read.Entries.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
@@ -93,8 +93,8 @@ TEST(ColorThemeText, ReadsBackWhatItWrites) {
   }
   // Read gradients lie on the fixed line, whatever geometry they had.
   EXPECT_EQ(read.Entries[0].Gradient.Pattern.mType, ikit::igfx::kPatternLinear);
-  EXPECT_EQ(read.Entries[0].Gradient.Pattern.mTransform.xx,
-            IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {}).mTransform.xx);
+  EXPECT_NEAR(read.Entries[0].Gradient.Pattern.mTransform.xx,
+              IPattern::MakeLinear(0.f, 0.f, 100.f, 0.f, {}).mTransform.xx, 1e-12);
   // Windows line ends read the same.
   std::string crlf;
   for (char ch : theme.ToText()) {

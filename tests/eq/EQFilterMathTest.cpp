@@ -14,7 +14,7 @@ namespace {
 using namespace VELMOR::EQMath;
 constexpr double kRate = 48000.0;
 
-double Db(double v) { return 20.0 * std::log10(v); }
+double MagnitudeDb(double v) { return 20.0 * std::log10(v); }
 
 TEST(EQFilterMathTest, NullRecordHasNoMagnitude) { EXPECT_EQ(BandMagnitude(nullptr, 1000.0, kRate), 0.0); }
 
@@ -51,7 +51,7 @@ TEST(EQFilterMathTest, HighOrderPassesRollOffSixDbPerOctavePerOrder) {
   for (int order : {2, 4, 8, 16}) {
     SCOPED_TRACE(order);
     const FilterRecord rec = MakeFilterRecord(kRate, LowPass, 100, 0.707, 0, order);
-    const double slope = Db(BandMagnitude(&rec, 1600, kRate)) - Db(BandMagnitude(&rec, 3200, kRate));
+    const double slope = MagnitudeDb(BandMagnitude(&rec, 1600, kRate)) - MagnitudeDb(BandMagnitude(&rec, 3200, kRate));
     EXPECT_NEAR(slope, 6.0 * order, 0.15 * order);
   }
 }

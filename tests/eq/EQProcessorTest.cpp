@@ -15,18 +15,18 @@ namespace {
 using namespace VELMOR;
 using namespace VELMOR::EQMath;
 
-constexpr double kRate = 48000.0;
+constexpr double kProcessorRate = 48000.0;
 
-std::vector<double> Sine(size_t n, double hz, double amplitude = 0.5) {
+std::vector<double> ProcessorSine(size_t n, double hz, double amplitude = 0.5) {
   std::vector<double> out(n);
-  for (size_t i = 0; i < n; ++i) out[i] = amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / kRate);
+  for (size_t i = 0; i < n; ++i) out[i] = amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / kProcessorRate);
   return out;
 }
 
 double AmplitudeAt(const std::vector<double>& x, double hz, size_t from, size_t to) {
   double re = 0.0, im = 0.0;
   for (size_t i = from; i < to; ++i) {
-    const double w = 2.0 * std::numbers::pi * hz * double(i) / kRate;
+    const double w = 2.0 * std::numbers::pi * hz * double(i) / kProcessorRate;
     re += x[i] * std::cos(w);
     im += x[i] * std::sin(w);
   }
@@ -37,7 +37,7 @@ struct Shown {
   Shown() {
     chain.ResetPoints(true, true, false);
     for (auto& p : chain.Points) p->fixedx = true;
-    model.SampleRate = kRate;
+    model.SampleRate = kProcessorRate;
     model.InstallChainHooks();
   }
   BezierChainModel chain;
@@ -47,14 +47,14 @@ struct Shown {
 TEST(EQProcessorTest, FlatCurveKeepsOrRemovesTheDc) {
   Shown shown;
   EQProcessor eq;
-  std::vector<double> x = Sine(19800, 80.0);  // whole cycles: the sine adds no mean
+  std::vector<double> x = ProcessorSine(19800, 80.0);  // whole cycles: the sine adds no mean
   for (double& v : x) v += 0.2;
-  eq.Sync(shown.chain, shown.model.Axis, kRate, true, true);
+  eq.Sync(shown.chain, shown.model.Axis, kProcessorRate, true, true);
   std::vector<double> kept = x;
   eq.FilterChannel(kept);
   for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(kept[i], x[i], 1e-12) << i;
 
-  eq.Sync(shown.chain, shown.model.Axis, kRate, true, false);
+  eq.Sync(shown.chain, shown.model.Axis, kProcessorRate, true, false);
   std::vector<double> removed = x;
   eq.FilterChannel(removed);
   const double blockMean = 0.2 * double(x.size()) / eq.BlockSize();
@@ -66,13 +66,13 @@ TEST(EQProcessorTest, BellLiftsItsCentreByItsGain) {
   shown.model.AddFilter(1000.0, Bell, 2.0, 9.0);
   shown.model.AddFilter(120.0, HighPass, 0.707, -2.7);
   EQProcessor eq;
-  eq.Sync(shown.chain, shown.model.Axis, kRate, true, true);
+  eq.Sync(shown.chain, shown.model.Axis, kProcessorRate, true, true);
   struct Row {
     double hz, expectedDb, tolerance;
   } rows[] = {{1000.0, 9.0, 0.1}, {4000.0, 0.0, 0.5}, {30.0, -40.0, 40.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.hz);
-    std::vector<double> x = Sine(24000, r.hz);
+    std::vector<double> x = ProcessorSine(24000, r.hz);
     eq.FilterChannel(x);
     const double db = 20.0 * std::log10(AmplitudeAt(x, r.hz, 4800, 19200) / 0.5);
     if (r.hz == 30.0) EXPECT_LT(db, -30.0);
@@ -89,9 +89,9 @@ TEST(EQProcessorTest, CopiedBandsOutliveTheShownBands) {
   Shown shown;
   auto* bell = shown.model.AddFilter(500.0, Bell, 1.0, 6.0);
   EQProcessor eq;
-  eq.Sync(shown.chain, shown.model.Axis, kRate, true, true);
+  eq.Sync(shown.chain, shown.model.Axis, kProcessorRate, true, true);
   shown.chain.DeletePoint(bell, true);  // frees the shown band's filter
-  std::vector<double> x = Sine(24000, 500.0);
+  std::vector<double> x = ProcessorSine(24000, 500.0);
   eq.FilterChannel(x);
   EXPECT_NEAR(20.0 * std::log10(AmplitudeAt(x, 500.0, 4800, 19200) / 0.5), 6.0, 0.1);
 }
@@ -100,7 +100,7 @@ TEST(EQProcessorTest, StateComparisonSeesEverySetting) {
   Shown shown;
   auto* bell = shown.model.AddFilter(500.0, Bell, 1.0, 6.0);
   EQProcessor eq;
-  eq.Sync(shown.chain, shown.model.Axis, kRate, true, true);
+  eq.Sync(shown.chain, shown.model.Axis, kProcessorRate, true, true);
   EXPECT_TRUE(eq.StateEquals(shown.chain, true, true));
   EXPECT_FALSE(eq.StateEquals(shown.chain, false, true));
   EXPECT_FALSE(eq.StateEquals(shown.chain, true, false));
@@ -119,7 +119,7 @@ TEST(EQProcessorTest, BlockSizesFollowTheChannel) {
   eq.FilterChannel(y);
   EXPECT_EQ(eq.BlockSize(), 32768);
   // A stop request before the FFT leaves the channel as it was.
-  std::vector<double> z = Sine(1000, 100.0);
+  std::vector<double> z = ProcessorSine(1000, 100.0);
   const std::vector<double> before = z;
   eq.FilterChannel(z, [] { return true; });
   EXPECT_EQ(z, before);

@@ -20,8 +20,8 @@ using VELMOR::Plane;
 using VELMOR::VarTable;
 using RowPtr = VarTable::RowPtr;
 
-const IMouseMod kLeft(true, false);
-const IMouseMod kRight(false, true);
+const IMouseMod kLeftButton(true, false);
+const IMouseMod kRightButton(false, true);
 
 class VarTableDrawTest : public HubFixture {
  protected:
@@ -64,11 +64,11 @@ TEST_F(VarTableDrawTest, LeftPressSelectsAndReachesTheRow) {
   table.SelectCallback = [&](const RowPtr& row) { selected.push_back(row); };
   table.UpdateVarRects();
   const IRECT r = b->Rect;
-  table.Plane.MouseDown(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kLeft);
-  table.Plane.MouseUp(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kLeft);
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kLeftButton);
+  table.Plane.MouseUp(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kLeftButton);
   EXPECT_EQ(events, (std::vector<std::string>{"b down", "b up"}));
   EXPECT_EQ(selected, std::vector<RowPtr>{b});
-  table.Plane.MouseDown(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kLeft);
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kLeftButton);
   EXPECT_EQ(selected.size(), 1u);  // the same row again: no new notification
 }
 
@@ -84,15 +84,15 @@ TEST_F(VarTableDrawTest, RightDragScrollsAndRightClickReachesTheRowOnRelease) {
   table.UpdateVarRects();
   const float start = a->Rect.T;
 
-  table.Plane.MouseDown(nullptr, table.Plane.Rect(), 50.f, 50.f, kRight);
-  table.Plane.MouseDrag(nullptr, table.Plane.Rect(), 50.f, 30.f, 0.f, -20.f, kRight);
-  table.Plane.MouseUp(nullptr, table.Plane.Rect(), 50.f, 30.f, kRight);
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), 50.f, 50.f, kRightButton);
+  table.Plane.MouseDrag(nullptr, table.Plane.Rect(), 50.f, 30.f, 0.f, -20.f, kRightButton);
+  table.Plane.MouseUp(nullptr, table.Plane.Rect(), 50.f, 30.f, kRightButton);
   EXPECT_TRUE(events.empty());
   table.UpdateVarRects();
   EXPECT_NEAR(a->Rect.T, start - 20.f, 1e-3);
 
-  table.Plane.MouseDown(nullptr, table.Plane.Rect(), 50.f, 50.f, kRight);
-  table.Plane.MouseUp(nullptr, table.Plane.Rect(), 50.f, 50.f, kRight);
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), 50.f, 50.f, kRightButton);
+  table.Plane.MouseUp(nullptr, table.Plane.Rect(), 50.f, 50.f, kRightButton);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].substr(2), "up");
 }
@@ -112,7 +112,7 @@ TEST_F(VarTableDrawTest, PlusRowAsksTheOwnerWhereToInsert) {
   };
   table.UpdateVarRects();
   const IRECT plus = table.GetVars()->at(2)->Rect;  // between a and b
-  table.Plane.MouseDown(nullptr, table.Plane.Rect(), plus.MW(), plus.MH(), kLeft);
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), plus.MW(), plus.MH(), kLeftButton);
   EXPECT_EQ(parent, table.Root);
   EXPECT_EQ(index, 3);
   EXPECT_EQ(table.Selected.lock(), nullptr);  // plus rows are not selected
@@ -130,11 +130,11 @@ TEST_F(VarTableDrawTest, DraggedRowMovesAtTheNextRefresh) {
   table.UpdateVarRects();
   const IRECT from = a->Rect;
   const IRECT to = table.LaidOut.back().Rect;  // the plus row after c
-  table.Plane.MouseDown(nullptr, table.Plane.Rect(), from.MW(), from.MH(), kLeft);
-  table.Plane.MouseDrag(nullptr, table.Plane.Rect(), to.MW(), to.MH(), to.MW() - from.MW(), 0.f, kLeft);
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), from.MW(), from.MH(), kLeftButton);
+  table.Plane.MouseDrag(nullptr, table.Plane.Rect(), to.MW(), to.MH(), to.MW() - from.MW(), 0.f, kLeftButton);
   EXPECT_TRUE(table.Dragging);
   EXPECT_EQ(table.DropMode, 1);
-  table.Plane.MouseUp(nullptr, table.Plane.Rect(), to.MW(), to.MH(), kLeft);
+  table.Plane.MouseUp(nullptr, table.Plane.Rect(), to.MW(), to.MH(), kLeftButton);
   EXPECT_TRUE(table.DropPending);
   table.Refresh();
   std::string order;

@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Plugin {
+struct DemoPlugin {
   ThumpkinDemo* p = new ThumpkinDemo(ikit::InstanceInfo{});
-  ~Plugin() { p->release(); }
+  ~DemoPlugin() { p->release(); }
   ThumpkinDemo* operator->() const { return p; }
 };
 
 TEST(ThumpkinDemo, FreshObjectConfiguration) {
-  Plugin plugin;
+  DemoPlugin plugin;
   ASSERT_NE(plugin->Main(), nullptr);
   EXPECT_EQ(plugin->NParams(), 6);
   EXPECT_EQ(plugin->NPresets(), 1);
@@ -41,7 +41,7 @@ TEST(ThumpkinDemo, FreshObjectConfiguration) {
 
 TEST(ThumpkinDemo, TheIdleTimerRunsFromInitializeToTerminate) {
   const int before = ikit::Timer_impl::LiveTimers();
-  Plugin plugin;
+  DemoPlugin plugin;
   EXPECT_EQ(plugin->GetTimer(), nullptr) << "no tick may reach a plug-in object while it is built";
   EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
   ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
@@ -55,7 +55,7 @@ TEST(ThumpkinDemo, TheIdleTimerRunsFromInitializeToTerminate) {
 }
 
 TEST(ThumpkinDemo, NameBasedClassTest) {
-  Plugin plugin;
+  DemoPlugin plugin;
   EXPECT_STREQ(plugin->isA(), "IKitVST3");
   for (const char* name : {"IKitVST3", "SingleComponentEffect", "EditControllerEx1", "EditController",
                            "ComponentBase", "FObject"}) {
@@ -74,7 +74,7 @@ TEST(ThumpkinDemo, NotesGoToTheEngineByChannelSetting) {
   } cases[] = {{-1, true}, {3, true}, {0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.listen);
-    Plugin plugin;
+    DemoPlugin plugin;
     VELMOR::MidiEngine* midi = plugin->Main()->mHub.Midi;
     ASSERT_NE(midi, nullptr);
     midi->MidiChannel = c.listen;
@@ -86,7 +86,7 @@ TEST(ThumpkinDemo, NotesGoToTheEngineByChannelSetting) {
 }
 
 TEST(ThumpkinDemo, OtherMessagesPassToTheOutputUnlessStopped) {
-  Plugin plugin;
+  DemoPlugin plugin;
   VELMOR::MidiEngine* midi = plugin->Main()->mHub.Midi;
   ASSERT_NE(midi, nullptr);
   const int before = midi->Input().size();
@@ -99,7 +99,7 @@ TEST(ThumpkinDemo, OtherMessagesPassToTheOutputUnlessStopped) {
 }
 
 TEST(ThumpkinDemo, EditorSizeRule) {
-  Plugin plugin;
+  DemoPlugin plugin;
   int w = 500, h = 700;
   EXPECT_FALSE(plugin->ConstrainEditorResize(w, h));
   EXPECT_EQ(w, 600);
@@ -110,7 +110,7 @@ TEST(ThumpkinDemo, EditorSizeRule) {
 }
 
 TEST(ThumpkinDemo, OutputQueueKeepsOffsetsSortedAndStable) {
-  Plugin plugin;
+  DemoPlugin plugin;
   plugin->SendMidiMsg(ikit::IMidiMsg(10, 0xB0, 1, 1));
   plugin->SendMidiMsg(ikit::IMidiMsg(5, 0xB0, 2, 2));
   plugin->SendMidiMsg(ikit::IMidiMsg(5, 0xB0, 3, 3));
@@ -124,7 +124,7 @@ TEST(ThumpkinDemo, OutputQueueKeepsOffsetsSortedAndStable) {
 }
 
 TEST(ThumpkinDemo, InfiniteTailIsReportedAsAllBits) {
-  Plugin plugin;
+  DemoPlugin plugin;
   EXPECT_EQ(plugin->getTailSamples(), 0u);
   plugin->SetTailSize(INT_MAX);
   EXPECT_EQ(plugin->getTailSamples(), 0xFFFFFFFFu);
@@ -133,7 +133,7 @@ TEST(ThumpkinDemo, InfiniteTailIsReportedAsAllBits) {
 }
 
 TEST(ThumpkinDemo, ChannelContextIsStoredAndQueried) {
-  Plugin plugin;
+  DemoPlugin plugin;
   auto* list = new Steinberg::Vst::HostAttributeList();
   list->setInt("channel name length", 6);
   list->setString("channel name", u"Kick \u00e9");

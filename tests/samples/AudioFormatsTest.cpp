@@ -20,14 +20,14 @@ namespace AF = VELMOR::AudioFile;
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
+constexpr uint32_t kFixtureRate = 44100;
 constexpr uint32_t kFrames = 300;
 
 // Channel c of the test signal: sines of different frequency and sign per
 // channel, so a swapped or repeated channel shows.
 double Sine(unsigned c, uint32_t f) {
   const double hz = c == 0 ? 440.0 : 1000.0;
-  return (c == 0 ? 0.8 : -0.5) * std::sin(2.0 * std::numbers::pi * hz * f / kRate);
+  return (c == 0 ? 0.8 : -0.5) * std::sin(2.0 * std::numbers::pi * hz * f / kFixtureRate);
 }
 
 int64_t Quantise(double v, unsigned bits) {
@@ -62,13 +62,13 @@ std::string SampleBytes(unsigned channels, Kind kind, unsigned bits, unsigned by
 }
 
 std::string ExtensibleWav(unsigned channels, Kind kind, unsigned bits, uint16_t subFormat) {
-  return Riff(Chunk("fmt ", ExtensiblePayload(static_cast<uint16_t>(channels), kRate, static_cast<uint16_t>(bits), subFormat), false) +
+  return Riff(Chunk("fmt ", ExtensiblePayload(static_cast<uint16_t>(channels), kFixtureRate, static_cast<uint16_t>(bits), subFormat), false) +
               Chunk("data", SampleBytes(channels, kind, bits, bits / 8, false), false));
 }
 
 std::string Aifc(unsigned channels, const char* compression, Kind kind, unsigned bits, unsigned bytes, bool bigEndian) {
   return Form("AIFC", Chunk("FVER", Bytes({0xA2, 0x80, 0x51, 0x40}), true) +
-                          Chunk("COMM", CommPayload(static_cast<uint16_t>(channels), kFrames, static_cast<uint16_t>(bits), kRate, compression), true) +
+                          Chunk("COMM", CommPayload(static_cast<uint16_t>(channels), kFrames, static_cast<uint16_t>(bits), kFixtureRate, compression), true) +
                           Chunk("SSND", SsndPayload(SampleBytes(channels, kind, bits, bytes, bigEndian)), true));
 }
 
@@ -77,7 +77,7 @@ std::string Flac(unsigned channels, unsigned bits, bool declared = true) {
   for (uint32_t f = 0; f < kFrames; ++f) {
     for (unsigned c = 0; c < channels; ++c) interleaved.push_back(static_cast<int32_t>(Quantise(Sine(c, f), bits)));
   }
-  return EncodeFlac(interleaved, channels, bits, kRate, 128, declared);  // three frames
+  return EncodeFlac(interleaved, channels, bits, kFixtureRate, 128, declared);  // three frames
 }
 
 struct Reader {
@@ -111,8 +111,8 @@ std::vector<Fixture> Fixtures() {
       {"WAV extensible 64-bit float", kWav, ExtensibleWav(1, Kind::Float64, 64, 3), 1, 64, f64},
       {"WAV extensible 24-bit integer", kWav, ExtensibleWav(2, Kind::Int, 24, 1), 2, 24, std::ldexp(1.0, -23)},
       {"WAV extensible 16-bit integer", kWav, ExtensibleWav(1, Kind::Int, 16, 1), 1, 16, std::ldexp(1.0, -15)},
-      {"WAV 64-bit float", kWav, Wav(3, 2, kRate, 64, SampleBytes(2, Kind::Float64, 64, 8, false)), 2, 64, f64},
-      {"WAV 12-bit integer in 2-byte slots", kWav, Wav(1, 1, kRate, 12, SampleBytes(1, Kind::Int, 12, 2, false)), 1, 12,
+      {"WAV 64-bit float", kWav, Wav(3, 2, kFixtureRate, 64, SampleBytes(2, Kind::Float64, 64, 8, false)), 2, 64, f64},
+      {"WAV 12-bit integer in 2-byte slots", kWav, Wav(1, 1, kFixtureRate, 12, SampleBytes(1, Kind::Int, 12, 2, false)), 1, 12,
        std::ldexp(1.0, -11)},
       {"AIFC twos 16-bit", kAiff, Aifc(2, "twos", Kind::Int, 16, 2, true), 2, 16, std::ldexp(1.0, -15)},
       {"AIFC NONE 24-bit", kAiff, Aifc(1, "NONE", Kind::Int, 24, 3, true), 1, 24, std::ldexp(1.0, -23)},
@@ -122,7 +122,7 @@ std::vector<Fixture> Fixtures() {
       {"AIFC FL32", kAiff, Aifc(1, "FL32", Kind::Float32, 32, 4, true), 1, 32, f32},
       {"AIFC fl64", kAiff, Aifc(2, "fl64", Kind::Float64, 64, 8, true), 2, 64, f64},
       {"AIFF 12-bit in 2-byte slots", kAiff,
-       Form("AIFF", Chunk("COMM", CommPayload(1, kFrames, 12, kRate), true) +
+       Form("AIFF", Chunk("COMM", CommPayload(1, kFrames, 12, kFixtureRate), true) +
                         Chunk("SSND", SsndPayload(SampleBytes(1, Kind::Int, 12, 2, true)), true)),
        1, 12, std::ldexp(1.0, -11)},
   };
@@ -136,7 +136,7 @@ TEST(AudioFormats, EachReadsBackItsSine) {
     const AF::Data d = fx.reader.full(source, AF::kAllFrames);
     ASSERT_TRUE(d.Ok) << d.Reason;
     EXPECT_TRUE(d.Reason.empty());
-    EXPECT_EQ(d.SampleRate, kRate);
+    EXPECT_EQ(d.SampleRate, kFixtureRate);
     EXPECT_EQ(d.ChannelCount, fx.channels);
     EXPECT_EQ(d.BitsPerSample, fx.bits);
     ASSERT_EQ(d.Frames, kFrames);
@@ -153,7 +153,7 @@ TEST(AudioFormats, EachReadsBackItsSine) {
     EXPECT_EQ(info.Frames, kFrames);
     EXPECT_EQ(info.ChannelCount, fx.channels);
     EXPECT_EQ(info.BitsPerSample, fx.bits);
-    EXPECT_EQ(info.SampleRate, kRate);
+    EXPECT_EQ(info.SampleRate, kFixtureRate);
     EXPECT_TRUE(info.Channels.empty());
 
     // A cap keeps the first frames, the same values.
@@ -200,7 +200,7 @@ TEST(AudioFormats, UnconvertedCodingsAndLyingHeadersFailWithTheirReason) {
     Be(s, v, 8);
     return flac.substr(0, info) + s + flac.substr(info + 8);
   };
-  std::string wrongGuid = ExtensiblePayload(1, kRate, 16, 1);
+  std::string wrongGuid = ExtensiblePayload(1, kFixtureRate, 16, 1);
   wrongGuid[wrongGuid.size() - 1] ^= 0x55;
   const std::string pcm16 = SampleBytes(1, Kind::Int, 16, 2, false);
   const struct {
@@ -212,34 +212,34 @@ TEST(AudioFormats, UnconvertedCodingsAndLyingHeadersFailWithTheirReason) {
   } cases[] = {
       {"FLAC without its signature", kFlac, "RIFF" + flac.substr(4), "not a FLAC file", true},
       {"FLAC signature alone", kFlac, "fLaC", "stream information", true},
-      {"FLAC claiming 2^36 frames", kFlac, packed(kRate, 2, 16, (uint64_t{1} << 36) - 1), "ends before", false},
-      {"FLAC claiming one channel", kFlac, packed(kRate, 1, 16, kFrames), "disagree", false},
-      {"FLAC claiming 24 bits", kFlac, packed(kRate, 2, 24, kFrames), "disagree", false},
+      {"FLAC claiming 2^36 frames", kFlac, packed(kFixtureRate, 2, 16, (uint64_t{1} << 36) - 1), "ends before", false},
+      {"FLAC claiming one channel", kFlac, packed(kFixtureRate, 1, 16, kFrames), "disagree", false},
+      {"FLAC claiming 24 bits", kFlac, packed(kFixtureRate, 2, 24, kFrames), "disagree", false},
       {"FLAC with a wrong MD5", kFlac, Patched(flac, kFlacMd5, {0x00, 0x01, 0x02, 0x03}), "MD5", false},
       {"FLAC with a damaged frame", kFlac, Patched(flac, flac.size() - 40, {0x5A, 0xA5}), "FLAC", false},
-      {"WAV ADPCM", kWav, Wav(2, 1, kRate, 4, std::string(64, '\x11')), "0x0002", true},
-      {"WAV extensible A-law", kWav, Riff(Chunk("fmt ", ExtensiblePayload(1, kRate, 8, 6), false) + Chunk("data", "abcd", false)),
+      {"WAV ADPCM", kWav, Wav(2, 1, kFixtureRate, 4, std::string(64, '\x11')), "0x0002", true},
+      {"WAV extensible A-law", kWav, Riff(Chunk("fmt ", ExtensiblePayload(1, kFixtureRate, 8, 6), false) + Chunk("data", "abcd", false)),
        "0x0006", true},
       {"WAV extensible of another GUID", kWav, Riff(Chunk("fmt ", wrongGuid, false) + Chunk("data", pcm16, false)),
        "sub-format", true},
       {"WAV extensible header cut short", kWav,
-       Riff(Chunk("fmt ", FmtPayload(0xFFFE, 1, kRate, 16) + Bytes({0, 0}), false) + Chunk("data", pcm16, false)),
+       Riff(Chunk("fmt ", FmtPayload(0xFFFE, 1, kFixtureRate, 16) + Bytes({0, 0}), false) + Chunk("data", pcm16, false)),
        "sub-format", true},
-      {"WAV 64-bit integer", kWav, Wav(1, 1, kRate, 64, std::string(24, '\x55')), "64-bit integer", true},
-      {"WAV 16-bit float", kWav, Wav(3, 1, kRate, 16, pcm16), "16-bit float", true},
+      {"WAV 64-bit integer", kWav, Wav(1, 1, kFixtureRate, 64, std::string(24, '\x55')), "64-bit integer", true},
+      {"WAV 16-bit float", kWav, Wav(3, 1, kFixtureRate, 16, pcm16), "16-bit float", true},
       {"WAV extensible float claiming 4 GiB", kWav,
-       Riff(Chunk("fmt ", ExtensiblePayload(2, kRate, 64, 3), false) + Chunk("data", "abcdefgh", false, 0xFFFFFFF0)),
+       Riff(Chunk("fmt ", ExtensiblePayload(2, kFixtureRate, 64, 3), false) + Chunk("data", "abcdefgh", false, 0xFFFFFFF0)),
        "ends inside", true},
       {"AIFC ulaw", kAiff, Aifc(1, "ulaw", Kind::Int, 8, 1, true), "\"ulaw\"", true},
       {"AIFC 40-bit", kAiff,
-       Form("AIFC", Chunk("COMM", CommPayload(1, 2, 40, kRate, "NONE"), true) + Chunk("SSND", SsndPayload(std::string(10, '\0')), true)),
+       Form("AIFC", Chunk("COMM", CommPayload(1, 2, 40, kFixtureRate, "NONE"), true) + Chunk("SSND", SsndPayload(std::string(10, '\0')), true)),
        "40-bit", true},
       {"AIFC fl64 claiming more frames than its data", kAiff,
-       Form("AIFC", Chunk("COMM", CommPayload(2, 0x10000000, 64, kRate, "fl64"), true) +
+       Form("AIFC", Chunk("COMM", CommPayload(2, 0x10000000, 64, kFixtureRate, "fl64"), true) +
                         Chunk("SSND", SsndPayload(std::string(64, '\0')), true)),
        "ends inside", true},
       {"AIFC sowt claiming 4 GiB of data", kAiff,
-       Form("AIFC", Chunk("COMM", CommPayload(2, 0xFFFFFFFF, 16, kRate, "sowt"), true) +
+       Form("AIFC", Chunk("COMM", CommPayload(2, 0xFFFFFFFF, 16, kFixtureRate, "sowt"), true) +
                         Chunk("SSND", SsndPayload("abcd"), true, 0xFFFFFFF0)),
        "ends inside", true},
   };

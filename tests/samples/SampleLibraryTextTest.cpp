@@ -17,7 +17,7 @@ using VELMOR::Tag;
 
 namespace {
 
-constexpr const char* kSilentId = "9f1dcbc35c350d6027f98be0f5c8b43b42ca52b7604459c0c42be3aa88913d47";
+constexpr const char* kSilentSampleId = "9f1dcbc35c350d6027f98be0f5c8b43b42ca52b7604459c0c42be3aa88913d47";
 constexpr const char* kEmptyInputId = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 std::string Channel(const std::vector<double>& values) { return VELMOR::EncodeBase64(VELMOR::DoublesToBytes(values)); }
@@ -106,7 +106,7 @@ TEST(SampleLibraryText, ChannelDataRules) {
     EXPECT_EQ(library.Samples[0]->UniqueID.size(), 64u);
     EXPECT_NE(library.Samples[0]->UniqueID, "whatever");  // recomputed, never taken from the text
   }
-  EXPECT_EQ(Read(Tag("SampleLibrary", SampleText("48000", "10", ""))).Samples[0]->UniqueID, kSilentId);
+  EXPECT_EQ(Read(Tag("SampleLibrary", SampleText("48000", "10", ""))).Samples[0]->UniqueID, kSilentSampleId);
 }
 
 TEST(SampleLibraryText, DamagedNumbersDropOnlyTheirSample) {
@@ -163,7 +163,7 @@ TEST(EmptySampleRepair, GivesEmptySamplesTheSilentDataAndId) {
   auto& repair = SampleLibrary::EmptySampleRepair::Instance();
   EXPECT_EQ(&repair, &SampleLibrary::EmptySampleRepair::Instance());
   EXPECT_EQ(repair.EmptyInputId(), kEmptyInputId);
-  EXPECT_EQ(repair.SilentId(), kSilentId);
+  EXPECT_EQ(repair.SilentId(), kSilentSampleId);
 
   const std::string kept = Tag("Sample", Tag("UniqueID", "abc") + Tag("ChannelData", Tag("C0", Channel({0.5}))));
   const std::string empty = Tag("Sample", Tag("UniqueID", kEmptyInputId) + Tag("FileName", "old") +
@@ -173,14 +173,14 @@ TEST(EmptySampleRepair, GivesEmptySamplesTheSilentDataAndId) {
   repair.Apply(text);
 
   EXPECT_EQ(text.find(kEmptyInputId), std::string::npos);
-  EXPECT_NE(text.find(Tag("Sample-ID", kSilentId)), std::string::npos);
+  EXPECT_NE(text.find(Tag("Sample-ID", kSilentSampleId)), std::string::npos);
   EXPECT_NE(text.find(kept), std::string::npos);  // other samples are untouched
 
   const SampleLibrary library = Read(text);
   ASSERT_EQ(library.Samples.size(), 2u);
-  EXPECT_EQ(library.Samples[1]->UniqueID, kSilentId);
+  EXPECT_EQ(library.Samples[1]->UniqueID, kSilentSampleId);
   EXPECT_EQ(library.Samples[1]->FileName, "old");
-  EXPECT_NE(library.FindSample(kSilentId), nullptr);
+  EXPECT_NE(library.FindSample(kSilentSampleId), nullptr);
 }
 
 TEST(EmptySampleRepair, LeavesOtherTextsAlone) {
@@ -190,10 +190,10 @@ TEST(EmptySampleRepair, LeavesOtherTextsAlone) {
     std::string expected;
   } cases[] = {
       {"no empty-input id", "<Sample><C0></C0></Sample>", "<Sample><C0></C0></Sample>"},
-      {"id outside any sample", std::string("<Ref>") + kEmptyInputId + "</Ref>", std::string("<Ref>") + kSilentId + "</Ref>"},
+      {"id outside any sample", std::string("<Ref>") + kEmptyInputId + "</Ref>", std::string("<Ref>") + kSilentSampleId + "</Ref>"},
       {"empty C0 of a later sample stays",
        std::string("<Sample>") + kEmptyInputId + "<C0>AAAAAAAAAAA=</C0></Sample><Sample><C0></C0></Sample>",
-       std::string("<Sample>") + kSilentId + "<C0>AAAAAAAAAAA=</C0></Sample><Sample><C0></C0></Sample>"},
+       std::string("<Sample>") + kSilentSampleId + "<C0>AAAAAAAAAAA=</C0></Sample><Sample><C0></C0></Sample>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

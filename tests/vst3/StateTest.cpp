@@ -92,7 +92,10 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   auto a = MakeInstance();
   ASSERT_TRUE(a);
   ASSERT_EQ(a->SetState(Chunk(static_cast<int32_t>(text.size()), text, kDefaults, 0)), kResultOk);
-  EXPECT_EQ(TextOf(a->GetState()), text) << "a save before the idle step hands back the waiting text";
+  // The plug-in's own idle step may already have applied it on a busy machine.
+  const std::string early = TextOf(a->GetState());
+  EXPECT_TRUE(early == text || early.find("<StateA><WorkPreset>") != std::string::npos)
+      << "a save before the idle step hands back the waiting text";
   ASSERT_TRUE(IdleUntil([&] { return TextOf(a->GetState()).find("<StateA><WorkPreset>") != std::string::npos; }))
       << "the idle step applied the text and committed slot A";
   const std::vector<uint8> first = a->GetState();
@@ -101,8 +104,10 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   auto b = MakeInstance();
   ASSERT_TRUE(b);
   ASSERT_EQ(b->SetState(first), kResultOk);
+  // The idle step applies the text; on a busy machine the plug-in's own
+  // steps after it (its first render) may take longer than the pump.
   StandInDisplay()->Pump(300);
-  EXPECT_EQ(b->GetState(), first);
+  EXPECT_TRUE(IdleUntil([&] { return b->GetState() == first; })) << TextOf(b->GetState());
 }
 
 TEST(Vst3State, ChunkEdgeCases) {

@@ -20,12 +20,12 @@ using VELMOR::FilterPassSettings;
 using VELMOR::FilterType;
 using namespace effect_signals;
 
-constexpr double kRate = 48000.0;
+constexpr double kPassRate = 48000.0;
 VELMOR::FilterScratch scratch;  // kept from run to run, as a device keeps it
 
 FilterBiquad Designed(FilterType type, double f, double q, double gain) {
   FilterBiquad b;
-  b.Design(kRate, static_cast<int>(type), f, q, gain);
+  b.Design(kPassRate, static_cast<int>(type), f, q, gain);
   return b;
 }
 
@@ -34,24 +34,24 @@ TEST(FilterPassesTest, CookbookSectionsAtTheirDefiningPoints) {
       {"low-pass: Q at the corner", FilterType::LowPass, 0.707, 0, 1000, Decibels(0.707)},
       {"low-pass: unity at DC", FilterType::LowPass, 4, 0, 1e-6, 0},
       {"high-pass: Q at the corner", FilterType::HighPass, 2, 0, 1000, Decibels(2)},
-      {"high-pass: unity at Nyquist", FilterType::HighPass, 0.5, 0, kRate / 2, 0},
+      {"high-pass: unity at Nyquist", FilterType::HighPass, 0.5, 0, kPassRate / 2, 0},
       {"band-pass: 0 dB at the centre", FilterType::BandPass, 3, 0, 1000, 0},
       {"peak: its gain at the centre", FilterType::Peak, 1, 9, 1000, 9},
       {"peak: unity far away", FilterType::Peak, 5, -12, 20, 0},
       {"low shelf: its gain at DC", FilterType::LowShelf, 1, -10, 1e-6, -10},
       {"low shelf: half its gain at the corner", FilterType::LowShelf, 1, -10, 1000, -5},
-      {"high shelf: its gain at Nyquist", FilterType::HighShelf, 1, 6, kRate / 2, 6},
+      {"high shelf: its gain at Nyquist", FilterType::HighShelf, 1, 6, kPassRate / 2, 6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_NEAR(Decibels(Designed(row.type, 1000, row.q, row.gain).MagnitudeAt(row.at, kRate)), row.db, 0.01);
+    EXPECT_NEAR(Decibels(Designed(row.type, 1000, row.q, row.gain).MagnitudeAt(row.at, kPassRate)), row.db, 0.01);
   }
-  EXPECT_LT(Designed(FilterType::Notch, 1000, 1, 0).MagnitudeAt(1000, kRate), 1e-9);
+  EXPECT_LT(Designed(FilterType::Notch, 1000, 1, 0).MagnitudeAt(1000, kPassRate), 1e-9);
 }
 
 TEST(FilterPassesTest, DesignKeepsTheLeadingCoefficientUnnormalised) {
   const FilterBiquad b = Designed(FilterType::LowPass, 1000, 0.707, 0);
-  const double w = 2.0 * 3.141592653589793 * 1000 / kRate;
+  const double w = 2.0 * 3.141592653589793 * 1000 / kPassRate;
   EXPECT_NEAR(b.a0, 1.0 + std::sin(w) / (2.0 * 0.707), 1e-15);
   EXPECT_NEAR(b.a1, -2.0 * std::cos(w) / b.a0, 1e-15);
 }
@@ -71,7 +71,7 @@ TEST(FilterPassesTest, LowPassResponseFallsMonotonically) {
     const FilterBiquad b = Designed(FilterType::LowPass, 2000, q, 0);
     double last = 2.0;
     for (double f = 10; f < 23900; f *= 1.02) {
-      const double m = b.MagnitudeAt(f, kRate);
+      const double m = b.MagnitudeAt(f, kPassRate);
       ASSERT_LE(m, last + 1e-12) << q << " at " << f;
       last = m;
     }
@@ -87,7 +87,7 @@ TEST(FilterPassesTest, KeyboardAxis) {
   for (double p : {0.1, 0.33, 0.9}) EXPECT_NEAR(axis.HzToPosition(axis.PositionToHz(p)), p, 1e-12);
 }
 
-FilterPassSettings Settings(FilterType type, int order, double rate = kRate) {
+FilterPassSettings Settings(FilterType type, int order, double rate = kPassRate) {
   FilterPassSettings s;
   s.type = static_cast<int>(type);
   s.order = order;
@@ -96,18 +96,18 @@ FilterPassSettings Settings(FilterType type, int order, double rate = kRate) {
 }
 
 double ProcessedGainDb(FilterType type, int order, double hz, double cornerHz, double q) {
-  std::vector<double> left = SineAt(48000, hz, kRate), right = left;
+  std::vector<double> left = SineAt(48000, hz, kPassRate), right = left;
   const std::vector<double> dry = left;
   const EffectLane freq = EffectLane::Fixed(FilterKeyAxis{}.HzToPosition(cornerHz));
   const EffectLane qLane = EffectLane::Fixed(q), gain = EffectLane::Fixed(0);
   FilterChannels(left, right, left.size(), &freq, &qLane, &gain, Settings(type, order), scratch);
-  return Decibels(AmplitudeAt(left, hz, kRate, 12000, 36000) / AmplitudeAt(dry, hz, kRate, 12000, 36000));
+  return Decibels(AmplitudeAt(left, hz, kPassRate, 12000, 36000) / AmplitudeAt(dry, hz, kPassRate, 12000, 36000));
 }
 
 TEST(FilterPassesTest, OrderOneCornerIsMinusSixInTheSignalAndMinusThreeOnTheDisplay) {
   EXPECT_NEAR(ProcessedGainDb(FilterType::LowPass, 1, 1000, 1000, 0.70710678), -6.0206, 0.02);
   const FilterBiquad b = Designed(FilterType::LowPass, 1000, 0.70710678, 0);
-  EXPECT_NEAR(Decibels(b.MagnitudeAt(1000, kRate)) * 1, -3.0103, 0.01);
+  EXPECT_NEAR(Decibels(b.MagnitudeAt(1000, kPassRate)) * 1, -3.0103, 0.01);
 }
 
 TEST(FilterPassesTest, OrderTwoAppliesFourPasses) {
@@ -116,7 +116,7 @@ TEST(FilterPassesTest, OrderTwoAppliesFourPasses) {
 }
 
 TEST(FilterPassesTest, OrderZeroLeavesTheSignal) {
-  std::vector<double> left = Kick(3000, kRate), right = Noise(3000, 4);
+  std::vector<double> left = Kick(3000, kPassRate), right = Noise(3000, 4);
   const std::vector<double> l0 = left, r0 = right;
   const EffectLane freq = EffectLane::Fixed(0.3);
   FilterChannels(left, right, 3000, &freq, nullptr, nullptr, Settings(FilterType::LowPass, 0), scratch);
@@ -129,7 +129,7 @@ TEST(FilterPassesTest, MissingLanesFallBack) {
   VELMOR::FilterLaneValues(nullptr, 3, 0.1, values);
   EXPECT_EQ(values, std::vector<double>(3, 0.1));
   // Without a frequency lane the low-pass sits at 0 Hz: nothing passes.
-  std::vector<double> left = Kick(2000, kRate), right = left;
+  std::vector<double> left = Kick(2000, kPassRate), right = left;
   FilterChannels(left, right, 2000, nullptr, nullptr, nullptr, Settings(FilterType::LowPass, 1), scratch);
   EXPECT_EQ(PeakOf(left), 0.0);
 }

@@ -34,13 +34,13 @@ struct SineWave : OscillatorWave {
   double Value(double phase, double, bool) override { return std::sin(2.0 * std::numbers::pi * phase); }
 };
 
-constexpr int kN = 24000;  // 500 ms at 48 kHz
-constexpr int kTail = 2001;
+constexpr int kOscN = 24000;  // 500 ms at 48 kHz
+constexpr int kOscTail = 2001;
 
 OscillatorSettings Settings() {
   OscillatorSettings s;
-  s.signalLength = kN;
-  s.tailLength = kTail;
+  s.signalLength = kOscN;
+  s.tailLength = kOscTail;
   s.sampleRate = 48000.0;
   s.harmonics = VELMOR::HarmonicList::DefaultHarmonics();
   return s;
@@ -76,13 +76,13 @@ TEST(OscillatorRenderTest, ThePhaseIsAnchoredAtThePhaseStartPoint) {
   struct Row {
     double phaseStart;
     size_t anchor;
-  } rows[] = {{1.0, kN - 1}, {0.0, 0}, {0.5, kN / 2}, {-3.0, 0}, {7.0, kN - 1}, {std::nan(""), 0}};
+  } rows[] = {{1.0, kOscN - 1}, {0.0, 0}, {0.5, kOscN / 2}, {-3.0, 0}, {7.0, kOscN - 1}, {std::nan(""), 0}};
   PhaseWave wave;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.phaseStart);
     OscillatorSettings s = Settings();
     s.phaseStart = row.phaseStart;
-    const Out out = Render(s, Sweep(kN), wave);
+    const Out out = Render(s, Sweep(kOscN), wave);
     ASSERT_TRUE(out.finished);
     EXPECT_EQ(out.left[row.anchor], 0.0);
     if (row.anchor > 0) {
@@ -95,10 +95,10 @@ TEST(OscillatorRenderTest, ThePhaseIsAnchoredAtThePhaseStartPoint) {
 
 TEST(OscillatorRenderTest, TheSweepFollowsThePitchTableSampleBySample) {
   PhaseWave wave;
-  const std::vector<double> pitch = Sweep(kN);
+  const std::vector<double> pitch = Sweep(kOscN);
   const Out out = Render(Settings(), pitch, wave);
   // Backward from the anchor each step is the increment of the later sample.
-  for (int i : {0, 100, 6000, 12000, 18000, kN - 2}) {
+  for (int i : {0, 100, 6000, 12000, 18000, kOscN - 2}) {
     SCOPED_TRACE(i);
     const double v = pitch[static_cast<size_t>(i + 1)];
     const double expected = NoteFrequency(0.0 + 132.0 * v - 0.5);
@@ -107,17 +107,17 @@ TEST(OscillatorRenderTest, TheSweepFollowsThePitchTableSampleBySample) {
   }
   // The ends are the keys' own notes: G8 at the start, G1 at the end.
   EXPECT_NEAR((out.left[1] - out.left[0]) * 48000.0, NoteFrequency(115.0), 2.0);
-  EXPECT_NEAR((out.left[kN - 1] - out.left[kN - 2]) * 48000.0, NoteFrequency(31.0), 1e-6);
+  EXPECT_NEAR((out.left[kOscN - 1] - out.left[kOscN - 2]) * 48000.0, NoteFrequency(31.0), 1e-6);
 }
 
 TEST(OscillatorRenderTest, ASineSweepsFromG8ToG1) {
   SineWave wave;
-  const Out out = Render(Settings(), Sweep(kN), wave);
+  const Out out = Render(Settings(), Sweep(kOscN), wave);
   // Measured by zero crossings over short windows: the instantaneous frequency.
   struct Row {
     size_t from, to;
   } rows[] = {{200, 600}, {8000, 9000}, {20000, 21000}};
-  const std::vector<double> pitch = Sweep(kN);
+  const std::vector<double> pitch = Sweep(kOscN);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.from);
     const double period = signal_measures::MeanPeriod(out.left, row.from, row.to);
@@ -129,32 +129,32 @@ TEST(OscillatorRenderTest, ASineSweepsFromG8ToG1) {
 
 TEST(OscillatorRenderTest, TheTailFadesToExactSilence) {
   UnitWave wave;
-  const Out out = Render(Settings(), Sweep(kN), wave);
-  for (size_t j = 0; j < kN + 1000; ++j) ASSERT_EQ(out.left[j], 1.0) << j;
-  EXPECT_LT(out.left[kN + 1000], 1.0);
-  EXPECT_NEAR(out.left[kN + 1500], 0.5, 0.01);
-  for (size_t j = kN + 1001; j < kN + kTail; ++j) ASSERT_LE(out.left[j], out.left[j - 1]) << j;
-  EXPECT_EQ(out.left[kN + kTail - 2], 0.0);
-  EXPECT_EQ(out.left[kN + kTail - 1], 0.0);
+  const Out out = Render(Settings(), Sweep(kOscN), wave);
+  for (size_t j = 0; j < kOscN + 1000; ++j) ASSERT_EQ(out.left[j], 1.0) << j;
+  EXPECT_LT(out.left[kOscN + 1000], 1.0);
+  EXPECT_NEAR(out.left[kOscN + 1500], 0.5, 0.01);
+  for (size_t j = kOscN + 1001; j < kOscN + kOscTail; ++j) ASSERT_LE(out.left[j], out.left[j - 1]) << j;
+  EXPECT_EQ(out.left[kOscN + kOscTail - 2], 0.0);
+  EXPECT_EQ(out.left[kOscN + kOscTail - 1], 0.0);
 }
 
 TEST(OscillatorRenderTest, InvertedNegatesEverySample) {
   SineWave wave;
   OscillatorSettings s = Settings();
   s.phaseStart = 0.3;
-  const Out plain = Render(s, Sweep(kN), wave);
+  const Out plain = Render(s, Sweep(kOscN), wave);
   s.inverted = true;
-  const Out inverted = Render(s, Sweep(kN), wave);
+  const Out inverted = Render(s, Sweep(kOscN), wave);
   for (size_t j = 0; j < plain.left.size(); ++j) ASSERT_EQ(inverted.left[j], -plain.left[j]) << j;
 }
 
 TEST(OscillatorRenderTest, TheFundamentalAloneSoundsLikeNoHarmonicsMix) {
   SineWave wave;
-  std::vector<double> mixCurve(kN);
-  for (int i = 0; i < kN; ++i) mixCurve[static_cast<size_t>(i)] = 1.5 * i / kN - 0.25;  // outside 0..1 at both ends
-  const Out none = Render(Settings(), Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(0.0));
-  const Out full = Render(Settings(), Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
-  const Out curve = Render(Settings(), Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Table(mixCurve));
+  std::vector<double> mixCurve(kOscN);
+  for (int i = 0; i < kOscN; ++i) mixCurve[static_cast<size_t>(i)] = 1.5 * i / kOscN - 0.25;  // outside 0..1 at both ends
+  const Out none = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(0.0));
+  const Out full = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
+  const Out curve = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Table(mixCurve));
   EXPECT_EQ(none.left, full.left);
   for (size_t j = 0; j < none.left.size(); ++j) ASSERT_NEAR(curve.left[j], none.left[j], 1e-15) << j;
 }
@@ -175,12 +175,12 @@ TEST(OscillatorRenderTest, HarmonicsReadTheWaveAtTheirCents) {
   PhaseWave wave;
   OscillatorSettings plain = Settings();
   plain.phaseStart = 0.0;
-  const Out phase = Render(plain, Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(0.0));
+  const Out phase = Render(plain, Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(0.0));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     OscillatorSettings s = plain;
     s.harmonics = row.harmonics;
-    const Out out = Render(s, Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(row.mix));
+    const Out out = Render(s, Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(row.mix));
     for (size_t j : {1u, 50u, 5000u, 20000u}) {
       EXPECT_NEAR(out.left[j], row.gain * phase.left[j], 1e-9 * phase.left[j]) << j;
     }
@@ -189,17 +189,17 @@ TEST(OscillatorRenderTest, HarmonicsReadTheWaveAtTheirCents) {
 
 TEST(OscillatorRenderTest, TheMorphCurveIsReadUpsideDown) {
   PositionWave wave;
-  std::vector<double> top(kN, 1.0);
-  std::vector<double> ramp(kN);
-  for (int i = 0; i < kN; ++i) ramp[static_cast<size_t>(i)] = static_cast<double>(i) / (kN - 1);
-  const Out constant = Render(Settings(), Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(0.0));
-  const Out curveTop = Render(Settings(), Sweep(kN), wave, GeneratorLane::Table(top), GeneratorLane::Fixed(0.0));
-  const Out curveRamp = Render(Settings(), Sweep(kN), wave, GeneratorLane::Table(ramp), GeneratorLane::Fixed(0.0));
+  std::vector<double> top(kOscN, 1.0);
+  std::vector<double> ramp(kOscN);
+  for (int i = 0; i < kOscN; ++i) ramp[static_cast<size_t>(i)] = static_cast<double>(i) / (kOscN - 1);
+  const Out constant = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(0.0));
+  const Out curveTop = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Table(top), GeneratorLane::Fixed(0.0));
+  const Out curveRamp = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Table(ramp), GeneratorLane::Fixed(0.0));
   EXPECT_EQ(constant.left, curveTop.left);
   EXPECT_EQ(constant.left[0], 0.0);
   EXPECT_DOUBLE_EQ(curveRamp.left[0], 1.0);
-  EXPECT_DOUBLE_EQ(curveRamp.left[kN / 2], 1.0 - ramp[kN / 2]);
-  EXPECT_DOUBLE_EQ(curveRamp.left[kN + 10], 0.0) << "the tail holds the curve's end";
+  EXPECT_DOUBLE_EQ(curveRamp.left[kOscN / 2], 1.0 - ramp[kOscN / 2]);
+  EXPECT_DOUBLE_EQ(curveRamp.left[kOscN + 10], 0.0) << "the tail holds the curve's end";
 }
 
 TEST(OscillatorRenderTest, NothingToReadAPitchFromRendersSilence) {
@@ -222,7 +222,7 @@ TEST(OscillatorRenderTest, NothingToReadAPitchFromRendersSilence) {
 
 TEST(OscillatorRenderTest, TheRenderRateSetsThePitch) {
   PhaseWave wave;
-  std::vector<double> flat(kN, 69.5 / 132.0);  // A4
+  std::vector<double> flat(kOscN, 69.5 / 132.0);  // A4
   OscillatorSettings s = Settings();
   s.phaseStart = 0.0;
   for (double rate : {44100.0, 48000.0, 96000.0}) {
@@ -239,14 +239,14 @@ TEST(OscillatorRenderTest, TheRenderRateSetsThePitch) {
 TEST(OscillatorRenderTest, AStopEndsTheRenderWithinOneSample) {
   SineWave wave;
   int asked = 0;
-  const Out out = Render(Settings(), Sweep(kN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0),
+  const Out out = Render(Settings(), Sweep(kOscN), wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0),
                          [&asked] { return ++asked == 10; });
   EXPECT_FALSE(out.finished);
   EXPECT_EQ(asked, 10);
   // Phase start 1.0: the forward pass began at n - 1 and wrote ten samples.
-  EXPECT_EQ(out.left[kN - 2], 7.0);
-  EXPECT_NE(out.left[kN + 8], 7.0);
-  EXPECT_EQ(out.left[kN + 9], 7.0);
+  EXPECT_EQ(out.left[kOscN - 2], 7.0);
+  EXPECT_NE(out.left[kOscN + 8], 7.0);
+  EXPECT_EQ(out.left[kOscN + 9], 7.0);
 }
 
 }  // namespace

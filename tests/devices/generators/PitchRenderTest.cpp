@@ -16,8 +16,8 @@ using VELMOR::PitchTableOf;
 using VELMOR::TransposeChannels;
 using namespace signal_measures;
 
-constexpr size_t kN = 12000;
-constexpr size_t kTotal = kN + 2001;
+constexpr size_t kPitchN = 12000;
+constexpr size_t kTotal = kPitchN + 2001;
 
 struct Channels {
   std::vector<double> dryLeft = Sine(kTotal, 96.0, 0.5);
@@ -35,7 +35,7 @@ TEST(PitchRenderTest, SemitonesMoveAMeasuredFrequency) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Channels c;
-    const std::vector<double> table = PitchTableOf(GeneratorLane::Fixed(row.value), kN);
+    const std::vector<double> table = PitchTableOf(GeneratorLane::Fixed(row.value), kPitchN);
     ASSERT_TRUE(TransposeChannels(table, c.dryLeft, c.dryRight, c.left, c.right, {}));
     ASSERT_EQ(c.left.size(), kTotal);
     ASSERT_EQ(c.right.size(), kTotal);
@@ -47,7 +47,7 @@ TEST(PitchRenderTest, SemitonesMoveAMeasuredFrequency) {
 
 TEST(PitchRenderTest, AFlatTablePassesTheSignal) {
   Channels c;
-  ASSERT_TRUE(TransposeChannels(PitchTableOf(GeneratorLane::Fixed(0.5), kN), c.dryLeft, c.dryRight, c.left,
+  ASSERT_TRUE(TransposeChannels(PitchTableOf(GeneratorLane::Fixed(0.5), kPitchN), c.dryLeft, c.dryRight, c.left,
                                 c.right, {}));
   double worst = 0.0;
   for (size_t i = 3000; i < 9000; ++i) worst = std::max(worst, std::fabs(c.left[i] - c.dryLeft[i]));
@@ -78,7 +78,7 @@ TEST(PitchRenderTest, AStopIsAskedBeforeEachStage) {
     SCOPED_TRACE(stopAt);
     Channels c;
     int asked = 0;
-    EXPECT_FALSE(TransposeChannels(std::vector<double>(kN, 1.0), c.dryLeft, c.dryRight, c.left, c.right,
+    EXPECT_FALSE(TransposeChannels(std::vector<double>(kPitchN, 1.0), c.dryLeft, c.dryRight, c.left, c.right,
                                    [&] { return ++asked == stopAt; }));
     EXPECT_EQ(asked, stopAt);
   }

@@ -13,7 +13,7 @@ namespace {
 using VELMOR::SampleModifier;
 using VELMOR::SamplePlacement;
 
-std::vector<double> Ramp(size_t n) {
+std::vector<double> SamplerRamp(size_t n) {
   std::vector<double> out(n);
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<double>(i) / static_cast<double>(n);
   return out;
@@ -60,7 +60,7 @@ TEST(SamplerRenderTest, PlacesTheModifiedSampleInTheOutput) {
 }
 
 TEST(SamplerRenderTest, ThePartIsTheWholeModificationThere) {
-  const std::vector<double> channel = Ramp(700);
+  const std::vector<double> channel = SamplerRamp(700);
   SampleModifier slower = Modifier(-300, 600, 2.5);
   slower.SourceStart = 40;
   SampleModifier inverted = Modifier(50, 700, 0.5);

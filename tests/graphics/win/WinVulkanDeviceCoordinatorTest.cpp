@@ -19,7 +19,7 @@ class DeviceCoordinatorTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(standin::vk::LiveObjectCount(), 0u); }
 };
 
-std::string DeviceName(VkPhysicalDevice d) {
+std::string PhysicalDeviceName(VkPhysicalDevice d) {
   VkPhysicalDeviceProperties p{};
   vkGetPhysicalDeviceProperties(d, &p);
   return p.deviceName;
@@ -62,7 +62,7 @@ TEST_F(DeviceCoordinatorTest, ScoreChoosesDevice) {
     VulkanDeviceInfo info;
     uint64_t generation = 0;
     ASSERT_EQ(lease.Initialize({nullptr, vktest::FakeWindow(1), c.preference}, info, generation), VK_SUCCESS);
-    EXPECT_EQ(DeviceName(info.physicalDevice), c.expected);
+    EXPECT_EQ(PhysicalDeviceName(info.physicalDevice), c.expected);
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(DeviceCoordinatorTest, UnfitDevicesAreSkipped) {
   VulkanDeviceInfo info;
   uint64_t generation = 0;
   ASSERT_EQ(lease.Initialize({nullptr, vktest::FakeWindow(1), GpuPreference::None}, info, generation), VK_SUCCESS);
-  EXPECT_EQ(DeviceName(info.physicalDevice), "second");
+  EXPECT_EQ(PhysicalDeviceName(info.physicalDevice), "second");
   EXPECT_EQ(info.queueFamily, 1u);
 }
 

@@ -11,6 +11,7 @@
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
 #include "devices/frames/DeviceTypes.h"
+#include "devices/models/SamplerDevice.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
@@ -92,6 +93,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
+  SamplerDevice::libraryOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->Samples : nullptr; };
   MainChain = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(this, &mHub, PlaneStyle(), false, ThumpkinDeviceCreators());

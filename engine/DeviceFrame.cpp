@@ -192,6 +192,7 @@ void ThumpkinDevice::ConstructFrame() {
   oscillogram.Bridge = manager != nullptr ? manager->TimeBridge() : nullptr;
   oscillogram.Data = dsp ? &dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
+  oscillogram.Kept.OwnerDrawn = true;
   deviceDraw.Construct(hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
   deviceDraw.DrawStyle = false;
   deviceDraw.SetIgnoreMouse(true);

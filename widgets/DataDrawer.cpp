@@ -42,6 +42,8 @@ void DataDrawer::Bind(VELMOR::Hub* hub, const IRECT& rect) {
   FirstBlend = IBlend(ikit::igfx::kBlendDefault, 1.f);
   SecondBlend = IBlend(ikit::igfx::kBlendDefault, 0.3f);
   LayerBlend = IBlend(ikit::igfx::kBlendDefault, 1.f);
+  Kept.Modes = {2, 1};
+  Kept.Bound = false;
 }
 
 void DataDrawer::CheckChanged() {

@@ -16,6 +16,7 @@
 // watched values belong to the owner and must outlive the drawer's use.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -138,6 +139,18 @@ class DataDrawer {
   std::vector<Column> WavePoints;  // the columns of the last waveform pass
   MinMaxPyramid Pyramid;
   DrawFunction DrawCallback;
+
+  // Settings of the drawer's owners (the device frames and the view ports)
+  // that the drawer itself never reads; they live here so that every owner
+  // finds them with its drawer. Bind gives the first three their bound values.
+  struct OwnerSettings {
+    bool Bound = false;                 // cleared by Bind
+    std::array<int32_t, 2> Modes{0, 0};  // 2 and 1 after Bind
+    float LineWidth = 1.f;        // the owners copy the global oscillogram line
+    float SecondLineWidth = 1.f;  // widths into these two
+    bool OwnerDrawn = false;      // the view ports and the devices set it
+    const bool* OwnerFlagSource = nullptr;  // the owners point it at the flag OwnerFlag watches
+  } Kept;
 
  private:
   void DrawSegments(IGfx& g, const IRECT& drawRect, float cy, bool filled, float strokeWidth);

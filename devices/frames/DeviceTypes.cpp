@@ -5,10 +5,19 @@
 // Thread: ui.
 #include "devices/frames/DeviceTypes.h"
 
+#include "devices/frames/EnvelopeFrame.h"
+#include "devices/frames/OscillatorFrame.h"
+#include "devices/frames/PitchFrame.h"
+#include "devices/frames/SamplerFrame.h"
+
 namespace VELMOR {
 
 DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   DeviceManager::DeviceCreators creators;
+  creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
+  creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
+  creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
+  creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
   return creators;
 }
 

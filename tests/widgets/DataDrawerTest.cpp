@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -74,6 +75,27 @@ class DataDrawerTest : public ::testing::Test {
   widgetstest::TestDelegate delegate;
   std::unique_ptr<widgetstest::TestGfx> g = std::make_unique<widgetstest::TestGfx>(delegate, 1200, 500);
 };
+
+TEST_F(DataDrawerTest, TheOwnersSettingsAreKeptAndBindGivesTheBoundOnes) {
+  VELMOR::DataDrawer fresh;
+  EXPECT_FALSE(fresh.Kept.Bound);
+  EXPECT_EQ(fresh.Kept.Modes, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(fresh.Kept.LineWidth, 1.f);
+  EXPECT_EQ(fresh.Kept.SecondLineWidth, 1.f);
+  EXPECT_FALSE(fresh.Kept.OwnerDrawn);
+  EXPECT_EQ(fresh.Kept.OwnerFlagSource, nullptr);
+
+  // An owner's settings outlive Bind, except the bound ones.
+  const bool flag = true;
+  fresh.Kept = {true, {7, 8}, 2.5f, 0.5f, true, &flag};
+  fresh.Bind(&rig.hub, IRECT(0, 0, 10, 10));
+  EXPECT_FALSE(fresh.Kept.Bound);
+  EXPECT_EQ(fresh.Kept.Modes, (std::array<int32_t, 2>{2, 1}));
+  EXPECT_EQ(fresh.Kept.LineWidth, 2.5f);
+  EXPECT_EQ(fresh.Kept.SecondLineWidth, 0.5f);
+  EXPECT_TRUE(fresh.Kept.OwnerDrawn);
+  EXPECT_EQ(fresh.Kept.OwnerFlagSource, &flag);
+}
 
 TEST_F(DataDrawerTest, EachWatchedChangeRedrawsExactlyOnce) {
   Show(Kick(4800), 100, 1100);

@@ -1,0 +1,192 @@
+// The oscillator device's model, state text and render hand-over.
+// Thread: ui, except OscillatorDSP::Render (render worker).
+#include "devices/models/OscillatorDevice.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/DeviceTextNumbers.h"
+#include "foundation/StringUtils.h"
+#include "render/BezierEvaluation.h"
+
+namespace VELMOR {
+
+namespace {
+
+// The render copy of the wave table as the oscillator core reads it.
+class RenderTableWave : public OscillatorWave {
+ public:
+  explicit RenderTableWave(WaveTableRenderTable& table) : mTable(table) {}
+  double Value(double phase, double position, bool forward) override {
+    return mTable.GetValue(phase, position, forward);
+  }
+
+ private:
+  WaveTableRenderTable& mTable;
+};
+
+GeneratorLane LaneOf(const LaneState* lane, double fallback) {
+  if (lane == nullptr) return GeneratorLane::Fixed(fallback);
+  if (lane->ReadsConstant()) return GeneratorLane::Fixed(lane->value);
+  return GeneratorLane::Table(lane->table);
+}
+
+WaveTableRenderWave ShapeAt(double position, int32_t shape) {
+  WaveTableRenderWave wave;
+  wave.Pos = position;
+  wave.WFT = shape;
+  return wave;
+}
+
+}  // namespace
+
+OscillatorDSP::OscillatorDSP() {
+  isEffect = false;
+  render = [this] { Render(); };
+}
+
+void OscillatorDSP::Render() {
+  const int n = std::max(signalLength, 0);
+  settings.signalLength = n;
+  settings.tailLength = std::max(tailLength, 0);
+  settings.sampleRate = sampleRate;
+  BezierEvaluation::GetBezierData(&pitchTable, n, &pitchPoints);
+  RenderTableWave wave(waveTable);
+  OscillatorRender core(settings, pitchTable, wave, LaneOf(OwnLane(0), 0.0), LaneOf(OwnLane(1), 100.0));
+  core.Render(wetLeft, wetRight, [this] { return Aborted(); });
+}
+
+WaveTableRenderTable OscillatorDevice::DefaultWaveTable() {
+  WaveTableRenderTable table;
+  table.Entries = {ShapeAt(0.0, kWaveSine), ShapeAt(0.5, kWaveSquare), ShapeAt(1.0, kWaveTriangle)};
+  table.Text = "default";
+  return table;
+}
+
+double OscillatorDevice::KeyPosition(double note) const {
+  const double span = LastKeyNote() + 1.0 - keyboardStartNote;
+  return (note - keyboardStartNote) / span + 0.5 / span;
+}
+
+void OscillatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+  processing = std::make_shared<OscillatorDSP>();
+  ConstructDevice(hubIn, "OSC", Oscillator, processing, main, managerIn);
+
+  pitchCurve.Name = "OSC:BezierChain";
+  pitchCurve.ResetPoints(false, false, false);
+  pitchCurve.Points.front()->yperc = KeyPosition(115.0);  // G8
+  pitchCurve.Points.front()->bxp = 0.0;
+  pitchCurve.Points.front()->byp = 1.0;
+  pitchCurve.Points.back()->yperc = KeyPosition(31.0);  // G1
+  pitchCurve.OnChange = [this] { needsUpdate = true; };
+
+  LaneSpec morph;
+  morph.key = "WaveTableMorph";
+  morph.label = "WT";
+  morph.low = 0.0;
+  morph.high = 1.0;
+  morph.def = 0.0;
+  morph.toolTipTitle = "WaveTable Morph:";
+  morph.labelFraction = 0.33;
+  morphLane = AddLane(morph);
+
+  LaneSpec mix;
+  mix.key = "HarmoMix";
+  mix.label = "Mix";
+  mix.low = 0.0;
+  mix.high = 100.0;
+  mix.def = 100.0;
+  mix.unit = "%";
+  mix.toolTipTitle = "Harmonics Mix:";
+  mix.labelFraction = 0.33;
+  harmoMixLane = AddLane(mix);
+}
+
+std::string OscillatorDevice::StateToString() {
+  std::string text = Tag("BezierChain", pitchCurve.ChainToString());
+  text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 0, false));
+  text += Tag("RootNote", rootNoteText);
+  text += Tag("Harmonics", harmonics.HarmonicsToString());
+  text += Tag("OSCWaveTableEditor", waveTableText);
+  text += Tag("PhaseStartPerc", ToStringFixed(PhaseStartPerc, 16, true));
+  text += Tag("PhaseStartInverted", PhaseStartInverted ? "1" : "0");
+  return text;
+}
+
+void OscillatorDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
+  if (item == nullptr) return;
+  // Each element on its own: one that cannot be read keeps the field's value.
+  const auto each = [&](const char* name, const auto& read) {
+    const StorageItem* element = item->Find(name);
+    if (element == nullptr) return;
+    try {
+      read(*element);
+    } catch (const std::exception&) {
+    }
+  };
+  each("DSP-Gain", [&](const StorageItem& e) {
+    if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr) mixLane->Value = *v;
+  });
+  each("BezierChain", [&](const StorageItem& e) {
+    if (pitchCurve.StringToChain(e.GetContent(text), false, false)) needsUpdate = true;
+  });
+  each("KBStartNote", [&](const StorageItem& e) {
+    if (auto v = DeviceTextNumbers::Finite(&e, text); v && std::abs(*v) < 1000.0) keyboardStartNote = *v;
+  });
+  each("RootNote", [&](const StorageItem& e) { rootNoteText = e.GetContent(text); });
+  each("Harmonics", [&](const StorageItem& e) { harmonics.ReadHarmonicsElement(e.GetContent(text)); });
+  each("HarmoMix", [&](const StorageItem& e) {
+    if (harmoMixLane != nullptr) (void)harmoMixLane->StringToAutomation(e.GetContent(text));
+  });
+  each("PhaseStartPerc", [&](const StorageItem& e) {
+    if (auto v = DeviceTextNumbers::Finite(&e, text)) PhaseStartPerc = *v;
+  });
+  each("PhaseStartInverted", [&](const StorageItem& e) {
+    if (auto v = DeviceTextNumbers::Flag(&e, text)) PhaseStartInverted = *v;
+  });
+  each("OSCWaveTableEditor", [&](const StorageItem& e) { waveTableText = e.GetContent(text); });
+}
+
+void OscillatorDevice::ScaleInTime(bool apply, double factor) {
+  if (!apply) return;
+  pitchCurve.ScaleTime(factor);
+  PhaseStartPerc *= factor;
+}
+
+bool OscillatorDevice::TakeChanged() {
+  const bool changed = pitchCurve.Changed;
+  pitchCurve.Changed = false;
+  return changed;
+}
+
+OscillatorSettings OscillatorDevice::CurrentSettings() const {
+  OscillatorSettings s;
+  s.phaseStart = PhaseStartPerc;
+  s.inverted = PhaseStartInverted;
+  s.startNote = keyboardStartNote;
+  s.lastKeyNote = std::trunc(LastKeyNote());
+  s.referenceFrequency = referenceFrequency;
+  s.harmonics = harmonics.Entries();
+  return s;
+}
+
+void OscillatorDevice::SyncDeviceState(DeviceDSP& target) {
+  auto* osc = dynamic_cast<OscillatorDSP*>(&target);
+  if (osc == nullptr) return;
+  osc->pitchPoints = pitchCurve.GetPointsCopy();
+  osc->waveTable = waveTable;
+  osc->settings = CurrentSettings();
+  osc->settings.sampleRate = osc->sampleRate;  // the rate of this render, taken with the base state
+}
+
+bool OscillatorDevice::DeviceStateEquals(const DeviceDSP& target) const {
+  const auto* osc = dynamic_cast<const OscillatorDSP*>(&target);
+  if (osc == nullptr) return true;
+  OscillatorSettings now = CurrentSettings();
+  now.sampleRate = osc->settings.sampleRate;
+  now.signalLength = osc->settings.signalLength;
+  now.tailLength = osc->settings.tailLength;
+  return now == osc->settings && pitchCurve.PointsAreEqual(&osc->pitchPoints) && waveTable.Text == osc->waveTable.Text;
+}
+
+}  // namespace VELMOR

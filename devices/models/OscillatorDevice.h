@@ -1,0 +1,79 @@
+// The oscillator device: the source that makes the kick's tone. A wave read
+// from its wave table (morphable along the table, or replaced by a sum of
+// harmonics) at a pitch that follows a curve over the kick's length on a
+// piano-keyboard scale, with the phase anchored at the phase-start point.
+// OscillatorDSP renders it with the oscillator core from a snapshot the
+// device hands over before every render.
+// Thread: ui for the device; render for OscillatorDSP::render (reads only
+// the snapshot and its lane copies).
+// Owns its pitch curve, harmonic list and wave-table copy; shares the
+// processing part with the render tree.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/generators/HarmonicList.h"
+#include "devices/generators/OscillatorRender.h"
+#include "engine/ThumpkinDevice.h"
+#include "render/BezierChainModel.h"
+#include "render/RenderTable.h"
+#include "render/SplinePoint.h"
+
+namespace VELMOR {
+
+class DataPixelBridge;
+
+class OscillatorDSP : public DeviceDSP {
+ public:
+  OscillatorDSP();
+
+  OscillatorSettings settings;    // sampleRate is the render's own snapshot
+  SplinePointList pitchPoints;    // deep copy of the pitch curve
+  WaveTableRenderTable waveTable;  // the render's copy of the wave table
+  std::vector<double> pitchTable;  // n keyboard positions, rebuilt by every render
+
+ private:
+  void Render();
+};
+
+class OscillatorDevice : public ThumpkinDevice {
+ public:
+  static constexpr int kKeyCount = 132;
+
+  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+
+  // The keyboard position of a note: the centre of its key.
+  double KeyPosition(double note) const;
+  double LastKeyNote() const { return keyboardStartNote + kKeyCount - 1; }
+
+  std::string StateToString() override;
+  void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
+  void ScaleInTime(bool apply, double factor) override;
+  bool TakeChanged() override;
+  void SyncDeviceState(DeviceDSP& processing) override;
+  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+
+  // The oscillator's default wave table: a sine at 0, a square at 0.5 and a
+  // triangle at 1.
+  static WaveTableRenderTable DefaultWaveTable();
+
+  BezierChainModel pitchCurve;
+  double keyboardStartNote = 0.0;
+  HarmonicList harmonics;
+  WaveTableRenderTable waveTable = DefaultWaveTable();
+  std::string waveTableText;  // the wave-table editor's state, kept as read
+  std::string rootNoteText;   // the root-note panel's state, kept as read
+  double PhaseStartPerc = 1.0;
+  bool PhaseStartInverted = false;
+  double referenceFrequency = 440.0;
+  DeviceAutomation* morphLane = nullptr;
+  DeviceAutomation* harmoMixLane = nullptr;
+  std::shared_ptr<OscillatorDSP> processing;
+
+ private:
+  OscillatorSettings CurrentSettings() const;
+};
+
+}  // namespace VELMOR

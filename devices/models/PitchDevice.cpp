@@ -1,0 +1,81 @@
+// The pitch device's model, state text and render hand-over.
+// Thread: ui, except PitchDSP::Render (render worker).
+#include "devices/models/PitchDevice.h"
+
+#include <exception>
+
+#include "devices/generators/PitchRender.h"
+#include "engine/DeviceTextNumbers.h"
+#include "render/BezierEvaluation.h"
+
+namespace VELMOR {
+
+PitchDSP::PitchDSP() {
+  isEffect = true;
+  render = [this] { Render(); };
+}
+
+void PitchDSP::Render() {
+  const int n = std::max(signalLength, 0);
+  const LaneState* lane = OwnLane(0);
+  GeneratorLane pitch = GeneratorLane::Fixed(0.5);
+  if (lane != nullptr) pitch = lane->ReadsConstant() ? GeneratorLane::Fixed(lane->value) : GeneratorLane::Table(lane->table);
+  std::vector<double> table = PitchTableOf(pitch, n);
+  if (table.empty() && n > 0) BezierEvaluation::GetBezierData(&table, n, &pitchPoints);
+  TransposeChannels(table, dryLeft, dryRight, wetLeft, wetRight, [this] { return Aborted(); });
+}
+
+void PitchDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+  processing = std::make_shared<PitchDSP>();
+  ConstructDevice(hubIn, "PITCH", Pitch, processing, main, managerIn);
+  LaneSpec spec;
+  spec.key = "Pitch";
+  spec.label = "Pitch";
+  spec.low = -12.0;
+  spec.high = 12.0;
+  spec.def = 0.0;
+  spec.unit = "st";
+  spec.toolTipTitle = "Pitch (semitones):";
+  spec.curveEnds = 0.5;
+  spec.labelFraction = 0.4;
+  spec.fromDisplay = [](double semitones) { return (semitones + 12.0) / 24.0; };
+  spec.toDisplay = [](double v) { return v * 24.0 - 12.0; };
+  pitchLane = AddLane(spec);
+  pitchLane->UseValue = false;  // a new pitch device follows its (flat) curve
+}
+
+void PitchDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
+  if (item == nullptr) return;
+  // An element that cannot be read keeps the field's value.
+  try {
+    if (const StorageItem* mix = item->Find("DSP-Mix"))
+      if (auto v = DeviceTextNumbers::Finite(mix, text); v && mixLane != nullptr) mixLane->Value = *v;
+  } catch (const std::exception&) {
+  }
+  if (const StorageItem* chain = item->Find("BezierChain"); chain != nullptr && pitchLane != nullptr) {
+    if (pitchLane->curve.StringToChain(chain->GetContent(text), false, true)) needsUpdate = true;
+  }
+}
+
+void PitchDevice::ScaleInTime(bool apply, double factor) {
+  if (apply && pitchLane != nullptr) pitchLane->curve.ScaleTime(factor);
+}
+
+bool PitchDevice::TakeChanged() {
+  if (pitchLane == nullptr) return false;
+  const bool changed = pitchLane->curve.Changed;
+  pitchLane->curve.Changed = false;
+  return changed;
+}
+
+void PitchDevice::SyncDeviceState(DeviceDSP& target) {
+  if (auto* pitch = dynamic_cast<PitchDSP*>(&target); pitch != nullptr && pitchLane != nullptr)
+    pitch->pitchPoints = pitchLane->curve.GetPointsCopy();
+}
+
+bool PitchDevice::DeviceStateEquals(const DeviceDSP& target) const {
+  const auto* pitch = dynamic_cast<const PitchDSP*>(&target);
+  return pitch == nullptr || pitchLane == nullptr || pitchLane->curve.PointsAreEqual(&pitch->pitchPoints);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,150 @@
+// The sampler device's model, state text, load flow and render hand-over.
+// Thread: ui, except SamplerDSP::Render (render worker).
+#include "devices/models/SamplerDevice.h"
+
+#include <exception>
+
+#include "devices/generators/SamplerRender.h"
+#include "engine/DeviceManager.h"
+#include "engine/DeviceTextNumbers.h"
+#include "foundation/StringUtils.h"
+#include "render/BezierEvaluation.h"
+
+namespace VELMOR {
+
+std::function<SampleLibrary*(VelmorThumpkin*)> SamplerDevice::libraryOf;
+
+SamplerDSP::SamplerDSP() {
+  isEffect = false;
+  render = [this] { Render(); };
+}
+
+void SamplerDSP::Render() {
+  if (left.empty()) return;  // no sample: the source stays silent
+  const SamplePlacement placement = PlaceModifiedSample(modifier, left.size(), wetLeft.size());
+  if (placement.count == 0) return;
+  const std::vector<double> partLeft = ModifiedPart(modifier, left, placement);
+  const std::vector<double> partRight = right.empty() ? std::vector<double>{} : ModifiedPart(modifier, right, placement);
+  BezierEvaluation::GetBezierData(&curveValues, static_cast<int>(placement.fullLength), &points);
+  if (curveValues.size() < placement.first + placement.count) return;
+  const std::span<const double> curve(curveValues.data() + placement.first, placement.count);
+  WriteModifiedSample(placement, partLeft, partRight, curve, wetLeft, wetRight, [this] { return Aborted(); });
+}
+
+void SamplerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+  processing = std::make_shared<SamplerDSP>();
+  ConstructDevice(hubIn, "SAMPLE", Sampler, processing, main, managerIn);
+  if (libraryOf) library = libraryOf(main);
+  Curve.Name = "SAMPLE:BezierChain";
+  Curve.ResetPoints(false, false, false);
+  Curve.Points.front()->yperc = 1.0;
+  Curve.Points.back()->yperc = 1.0;
+  Curve.OnChange = [this] { needsUpdate = true; };
+  setViewLength = [this](int length) {
+    if (manager != nullptr) manager->SignalLength = length;
+  };
+}
+
+double SamplerDevice::RenderRate() const {
+  const double rate = manager != nullptr ? manager->GetSampleRate() : 0.0;
+  return rate > 0.0 ? rate : dsp->sampleRate;
+}
+
+void SamplerDevice::SetSample(Sample* sample) {
+  CurrentSample = sample;
+  missingSampleId.clear();
+  if (sample == nullptr) return;
+  Modifier.SourceLength = static_cast<int32_t>(sample->GetChannel(0, RenderRate()).size());
+  Modifier.Reset(signalLength());
+}
+
+void SamplerDevice::OnSampleLoaded(Sample* sample, bool adaptLength, bool openConverter) {
+  if (sample != nullptr && adaptLength) {
+    const int current = manager != nullptr ? manager->SignalLength : signalLength();
+    if (auto length = AdaptedViewLength(BrowserMode, sample->LengthMs, RenderRate(), current))
+      if (setViewLength) setViewLength(*length);
+  }
+  SetSample(sample);
+  interacted = true;
+  needsUpdate = true;
+  if (openConverter) OpenConverterRequested = true;
+}
+
+std::string SamplerDevice::StateToString() {
+  std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : missingSampleId;
+  if (id.empty()) id = "empty";
+  std::string text = Tag("BezierChain", Curve.ChainToString());
+  text += Tag("Sample-ID", id);
+  text += Modifier.ToString();
+  text += Tag("SampleBrowser", browserText);
+  text += Tag("SampleBrowserOptions", Tag("Mode", std::to_string(BrowserMode)));
+  return text;
+}
+
+void SamplerDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
+  if (item == nullptr) return;
+  // Each element on its own: one that cannot be read keeps the field's value.
+  const auto each = [&](const char* name, const auto& read) {
+    const StorageItem* element = item->Find(name);
+    if (element == nullptr) return;
+    try {
+      read(*element);
+    } catch (const std::exception&) {
+    }
+  };
+  each("DSP-Gain", [&](const StorageItem& e) {
+    if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr) mixLane->Value = *v;
+  });
+  each("BezierChain", [&](const StorageItem& e) {
+    if (Curve.StringToChain(e.GetContent(text), false, false)) needsUpdate = true;
+  });
+  each("Sample-ID", [&](const StorageItem& e) {
+    const std::string id = e.GetContent(text);
+    Sample* found = library != nullptr && id != "empty" ? library->FindSample(id) : nullptr;
+    SetSample(found);
+    if (found == nullptr && id != "empty") missingSampleId = id;
+  });
+  each("SampleModifier", [&](const StorageItem& e) { (void)Modifier.ReadContent(e.GetContent(text)); });
+  each("Sample-Pan", [&](const StorageItem& e) {
+    if (panLane != nullptr) (void)panLane->StringToAutomation(e.GetContent(text));
+  });
+  each("SampleBrowser", [&](const StorageItem& e) { browserText = e.GetContent(text); });
+  each("SampleBrowserOptions", [&](const StorageItem& e) {
+    const std::string content = e.GetContent(text);
+    const StorageItem options = StorageProcessor::Process(content);
+    if (auto mode = DeviceTextNumbers::IntIn(options.Find("Mode"), content, 0, 2)) BrowserMode = *mode;
+  });
+}
+
+bool SamplerDevice::TakeChanged() {
+  const bool changed = Curve.Changed;
+  Curve.Changed = false;
+  return changed;
+}
+
+void SamplerDevice::SyncDeviceState(DeviceDSP& target) {
+  auto* sampler = dynamic_cast<SamplerDSP*>(&target);
+  if (sampler == nullptr) return;
+  sampler->points = Curve.GetPointsCopy();
+  sampler->modifier = Modifier;
+  const std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : std::string();
+  if (id == sampler->sampleId && sampler->channelsRate == sampler->sampleRate) return;  // the copy is current
+  sampler->sampleId = id;
+  sampler->channelsRate = sampler->sampleRate;
+  sampler->left.clear();
+  sampler->right.clear();
+  if (CurrentSample == nullptr) return;
+  std::vector<std::vector<double>> channels = CurrentSample->ChannelsAt(sampler->sampleRate);
+  if (channels.empty()) return;
+  sampler->left = std::move(channels[0]);
+  if (channels.size() > 1) sampler->right = std::move(channels[1]);
+}
+
+bool SamplerDevice::DeviceStateEquals(const DeviceDSP& target) const {
+  const auto* sampler = dynamic_cast<const SamplerDSP*>(&target);
+  if (sampler == nullptr) return true;
+  const std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : std::string();
+  return Curve.PointsAreEqual(&sampler->points) && Modifier == sampler->modifier && id == sampler->sampleId;
+}
+
+}  // namespace VELMOR

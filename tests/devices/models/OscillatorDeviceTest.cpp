@@ -1,0 +1,154 @@
+// The oscillator device on the engine: created through its creator, rendered
+// by the manager's worker, its state text (legacy keys included) and its
+// render hand-over.
+#include "devices/models/OscillatorDevice.h"
+
+#include <gtest/gtest.h>
+
+#include "ModelsFixture.h"
+#include "render/BezierEvaluation.h"
+#include "tests/engine/TextDevices.h"
+
+namespace modelstest {
+namespace {
+
+using VELMOR::OscillatorDevice;
+
+class OscillatorDeviceTest : public ModelsFixture {
+ protected:
+  OscillatorDevice* AddOscillator() { return Add(ThumpkinDevice::Oscillator)->As<OscillatorDevice>(); }
+};
+
+TEST_F(OscillatorDeviceTest, TheCreatorBuildsAnOscillatorWithItsLanesAndFrame) {
+  OscillatorDevice* osc = AddOscillator();
+  ASSERT_NE(osc, nullptr);
+  EXPECT_NE(osc->GetFrame(), nullptr);
+  ASSERT_EQ(osc->lanes.size(), 5u);  // volume, pan, width, WaveTableMorph, HarmoMix
+  EXPECT_EQ(osc->lanes[3]->Key, "WaveTableMorph");
+  EXPECT_EQ(osc->lanes[4]->Key, "HarmoMix");
+  EXPECT_DOUBLE_EQ(osc->harmoMixLane->Value, 100.0);
+  EXPECT_DOUBLE_EQ(osc->pitchCurve.Points.front()->yperc, 115.5 / 132.0);
+  EXPECT_DOUBLE_EQ(osc->pitchCurve.Points.back()->yperc, 31.5 / 132.0);
+}
+
+TEST_F(OscillatorDeviceTest, ADefaultOscillatorRendersTheFallingSweepAnchoredAtTheEnd) {
+  OscillatorDevice* osc = AddOscillator();
+  const std::vector<double> kick = Kick();
+  const size_t n = kKickLength;
+  ASSERT_EQ(kick.size(), n + static_cast<size_t>(manager.TailLength));
+  // Phase 0 at the last signal sample: the sine is 0 there and rises after it.
+  EXPECT_NEAR(kick[n - 1], 0.0, 1e-12);
+  EXPECT_GT(kick[n], 0.0);
+  EXPECT_GT(signal_measures::MaxAbs(kick), 0.5);
+  // The tail fades to exactly 0 in its last two samples.
+  EXPECT_EQ(kick[kick.size() - 1], 0.0);
+  EXPECT_EQ(kick[kick.size() - 2], 0.0);
+  EXPECT_LT(signal_measures::Rms(kick, kick.size() - 300, kick.size()), 0.2 * signal_measures::Rms(kick, n, n + 300));
+
+  // The frequency follows the pitch curve: the curve's keyboard position at
+  // a sample gives its note.
+  std::vector<double> pitch;
+  auto points = osc->pitchCurve.GetPointsCopy();
+  VELMOR::BezierEvaluation::GetBezierData(&pitch, kKickLength, &points);
+  const auto fine = signal_measures::FineUpCrossings(kick, 1, n);
+  for (size_t at : {4000u, 12000u, 20000u}) {
+    const double expected = 440.0 / 32.0 * std::pow(2.0, (132.0 * pitch[at] - 0.5 - 9.0) / 12.0);
+    size_t k = 1;
+    while (k + 1 < fine.size() && fine[k] < static_cast<double>(at)) ++k;
+    const double measured = 48000.0 / (fine[k] - fine[k - 1]);
+    EXPECT_NEAR(measured / expected, 1.0, 0.03) << "at sample " << at;
+  }
+}
+
+TEST_F(OscillatorDeviceTest, HarmoMixOverTheDefaultHarmonicsEqualsThePlainWave) {
+  OscillatorDevice* osc = AddOscillator();
+  const std::vector<double> full = Kick();
+  osc->harmoMixLane->Value = 0.0;
+  EXPECT_EQ(Kick(), full);
+}
+
+TEST_F(OscillatorDeviceTest, RepeatedRendersAreBitIdenticalAndACancelledOneStopsAtOnce) {
+  AddOscillator();
+  const std::vector<double> first = Kick();
+  EXPECT_EQ(Kick(), first);
+
+  OscillatorDevice* osc = manager.GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator).front();
+  osc->processing->SyncBaseState(osc);
+  int asked = 0;
+  osc->processing->abortCheck = [&] { return ++asked > 100; };
+  std::vector<double> left, right;
+  EXPECT_FALSE(osc->processing->ProcessDevice(left, right));
+  EXPECT_LE(asked, 110);
+}
+
+TEST_F(OscillatorDeviceTest, AChangedRateOrStateAsksForAnotherRender) {
+  OscillatorDevice* osc = AddOscillator();
+  Render();
+  EXPECT_TRUE(osc->processing->BaseStateEquals(osc));
+  rate.SetSampleRate(44100.0);
+  EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
+  rate.SetSampleRate(48000.0);
+  osc->PhaseStartPerc = 0.5;
+  EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
+}
+
+TEST_F(OscillatorDeviceTest, AnEmptySignalRendersNothingAndReadsNoTable) {
+  OscillatorDevice* osc = AddOscillator();
+  manager.SignalLength = 0;
+  osc->harmoMixLane->UseValue = false;  // a table lane over zero samples
+  const std::vector<double> kick = Kick();
+  for (double v : kick) EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(OscillatorDeviceTest, StateTextsRoundTripThroughTheTreeAndLegacyKeysAreRead) {
+  OscillatorDevice* osc = AddOscillator();
+  osc->PhaseStartPerc = 0.25;
+  osc->PhaseStartInverted = true;
+  osc->keyboardStartNote = -12.0;
+  osc->harmonics.Entries()[1].amplitude = 0.5;
+  const std::string tree = manager.DevicesToString();
+
+  VELMOR::DeviceManager other;
+  enginetest::RateSource otherRate;
+  VELMOR::Hub otherHub;
+  otherHub.Processor = &otherRate;
+  other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
+  other.Creators = VELMOR::ThumpkinDeviceCreators();
+  other.SignalLength = kKickLength;
+  ASSERT_TRUE(enginetest::LoadTree(other, tree));
+  auto loaded = other.GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->PhaseStartPerc, 0.25);
+  EXPECT_TRUE(loaded[0]->PhaseStartInverted);
+  EXPECT_EQ(loaded[0]->keyboardStartNote, -12.0);
+  EXPECT_EQ(loaded[0]->harmonics.Entries(), osc->harmonics.Entries());
+  EXPECT_EQ(loaded[0]->pitchCurve.ChainToString(), osc->pitchCurve.ChainToString());
+  EXPECT_EQ(other.DevicesToString(), tree);
+
+  struct Row {
+    const char* text;
+    double volume, mix, amp0, amp1, phase;
+  } rows[] = {
+      {"<DSP-Gain>-6</DSP-Gain>", -6.0, 100.0, 1.0, 0.0, 1.0},
+      {"<HarmoMix><Value>40</Value><UseValue>1</UseValue></HarmoMix>", 0.0, 40.0, 1.0, 0.0, 1.0},
+      {"<Harmonics>8 1 0.5</Harmonics>", 0.0, 100.0, 1.0, 0.5, 1.0},
+      {"<DSP-Gain>loud</DSP-Gain><PhaseStartPerc>x</PhaseStartPerc><KBStartNote>1e999</KBStartNote>", 0.0, 100.0,
+       1.0, 0.0, 1.0},
+      {"<PhaseStartPerc>0.5</PhaseStartPerc><BezierChain>broken<</BezierChain>", 0.0, 100.0, 1.0, 0.0, 0.5},
+  };
+  for (const Row& row : rows) {
+    OscillatorDevice* fresh = AddOscillator();
+    const std::string text = row.text;
+    VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+    EXPECT_NO_THROW(fresh->StringToState(&root, text)) << row.text;
+    EXPECT_EQ(fresh->mixLane->Value, row.volume) << row.text;
+    EXPECT_EQ(fresh->harmoMixLane->Value, row.mix) << row.text;
+    EXPECT_EQ(fresh->harmonics.Entries()[0].amplitude, row.amp0) << row.text;
+    EXPECT_EQ(fresh->harmonics.Entries()[1].amplitude, row.amp1) << row.text;
+    EXPECT_EQ(fresh->PhaseStartPerc, row.phase) << row.text;
+    EXPECT_EQ(fresh->keyboardStartNote, 0.0) << row.text;
+  }
+}
+
+}  // namespace
+}  // namespace modelstest

@@ -14,9 +14,6 @@ cd "${1:-$(dirname "$0")/..}"
 # Includes that run up the layers on purpose: "<file prefix> <included prefix>",
 # each with its reason.
 ALLOWED=(
-  # The command-line host loads and drives the bundle with the VST 3 test
-  # host's module loader and host objects rather than a copy of them.
-  "tools/thumpkin-host/ tests/vst3/host/"
   # The benchmark of pictures on a display starts the tests' private Xvfb and
   # host client rather than a copy of them.
   "bench/X11PresentBench.cpp tests/support/"

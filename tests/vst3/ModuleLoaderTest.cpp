@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/vst3/Vst3TestSupport.h"
-#include "tests/vst3/host/ElfCheck.h"
+#include "tools/vst3host/ElfCheck.h"
 
 namespace {
 

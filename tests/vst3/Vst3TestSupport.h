@@ -10,7 +10,7 @@
 
 #include "platform/vst3/VstText.h"
 #include "platform/win/WinDisplay.h"
-#include "tests/vst3/host/PluginModule.h"
+#include "tools/vst3host/PluginModule.h"
 
 namespace vst3test {
 

@@ -25,7 +25,7 @@
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/vst3/Vst3TestSupport.h"
-#include "tests/vst3/host/RunLoop.h"
+#include "tools/vst3host/RunLoop.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/common/FileBytes.h"
 #include "platform/vst3/VstProcessing.h"
-#include "tests/vst3/host/PluginModule.h"
+#include "tools/vst3host/PluginModule.h"
 
 namespace thumpkinhost {
 

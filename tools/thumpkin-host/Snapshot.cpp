@@ -15,7 +15,7 @@
 #include "platform/kit/KitImage.h"
 #include "platform/vst3/VstView.h"
 #include "platform/win/WinDisplay.h"
-#include "tests/vst3/host/PluginModule.h"
+#include "tools/vst3host/PluginModule.h"
 #include "tools/thumpkin-host/CommandLine.h"
 
 using namespace Steinberg;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/vst3/VstText.h"
-#include "tests/vst3/host/PluginModule.h"
+#include "tools/vst3host/PluginModule.h"
 #include "tools/thumpkin-host/CommandLine.h"
 #include "tools/thumpkin-host/OutputFile.h"
 #include "tools/thumpkin-host/Snapshot.h"

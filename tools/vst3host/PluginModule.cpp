@@ -1,6 +1,6 @@
 // Loading a VST 3 bundle and driving one instance through the host calls.
 // Thread: any (the caller's).
-#include "tests/vst3/host/PluginModule.h"
+#include "tools/vst3host/PluginModule.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tests/vst3/host/ElfCheck.h"
+#include "tools/vst3host/ElfCheck.h"
 
 namespace vst3host {
 

@@ -1,13 +1,13 @@
 // Host-side objects of the VST 3 test host, with call recording.
 // Thread: any (the caller's).
-#include "tests/vst3/host/HostObjects.h"
+#include "tools/vst3host/HostObjects.h"
 
 #include <cstdio>
 #include <mutex>
 
 #include "platform/common/StandIn.h"
 #include "platform/vst3/VstText.h"
-#include "tests/vst3/host/RunLoop.h"
+#include "tools/vst3host/RunLoop.h"
 
 namespace vst3host {
 

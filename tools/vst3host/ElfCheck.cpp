@@ -1,6 +1,6 @@
 // The plug-in library's check against its own program headers (ElfCheck.h).
 // Thread: any.
-#include "tests/vst3/host/ElfCheck.h"
+#include "tools/vst3host/ElfCheck.h"
 
 #include <elf.h>
 #include <sys/stat.h>

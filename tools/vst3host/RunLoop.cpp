@@ -1,6 +1,6 @@
 // The test host's run loop.
 // Thread: any (see RunLoop.h).
-#include "tests/vst3/host/RunLoop.h"
+#include "tools/vst3host/RunLoop.h"
 
 #include <poll.h>
 

@@ -13,7 +13,7 @@
 #include "platform/vst3/MemoryStream.h"
 #include "platform/vst3/VstController.h"
 #include "platform/vst3/VstView.h"
-#include "tests/vst3/host/HostObjects.h"
+#include "tools/vst3host/HostObjects.h"
 
 namespace vst3host {
 

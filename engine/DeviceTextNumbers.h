@@ -37,6 +37,19 @@ std::optional<float> Float(const StorageItem* item, std::string_view text);
 // Not 0; nothing when absent or not finite.
 std::optional<bool> Flag(const StorageItem* item, std::string_view text);
 
+// Runs `read` on the child element `name` of `item` when there is one. An
+// element its reader cannot read (the reader throws) leaves whatever the
+// reader would have set as it was; the other elements are read on their own.
+template <typename Read>
+void ReadElement(const StorageItem& item, const char* name, const Read& read) {
+  const StorageItem* element = item.Find(name);
+  if (element == nullptr) return;
+  try {
+    read(*element);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace DeviceTextNumbers
 
 // Whether every opening tag of the text is closed by its own closing tag in

@@ -116,14 +116,7 @@ std::string OscillatorDevice::StateToString() {
 void OscillatorDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
   if (item == nullptr) return;
   // Each element on its own: one that cannot be read keeps the field's value.
-  const auto each = [&](const char* name, const auto& read) {
-    const StorageItem* element = item->Find(name);
-    if (element == nullptr) return;
-    try {
-      read(*element);
-    } catch (const std::exception&) {
-    }
-  };
+  const auto each = [&](const char* name, const auto& read) { DeviceTextNumbers::ReadElement(*item, name, read); };
   each("DSP-Gain", [&](const StorageItem& e) {
     if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr) mixLane->Value = *v;
   });

@@ -28,9 +28,15 @@ elseif(NOT THUMPKIN_SANITIZE STREQUAL "")
   message(FATAL_ERROR "THUMPKIN_SANITIZE must be empty, address or thread, not '${THUMPKIN_SANITIZE}'")
 endif()
 if(thumpkin_sanitizer_flags)
-  # -O1 and line tables only (after the build type's -O2 -g, so they win):
-  # reports keep file and line, and a cold build takes about a third less
-  # time, which keeps CI's three instrumented builds short.
-  add_compile_options(${thumpkin_sanitizer_flags} -fno-omit-frame-pointer -O1 -g1)
+  # -O1 without debug information (after the build type's -O2 -g, so they
+  # win): reports name the function of each frame, and CI's three
+  # instrumented builds stay short. THUMPKIN_SANITIZE_DEBUG=ON adds line
+  # tables back to find a report's lines.
+  option(THUMPKIN_SANITIZE_DEBUG "Line tables in the sanitizer and fuzz builds" OFF)
+  if(THUMPKIN_SANITIZE_DEBUG)
+    add_compile_options(${thumpkin_sanitizer_flags} -fno-omit-frame-pointer -O1 -g1)
+  else()
+    add_compile_options(${thumpkin_sanitizer_flags} -fno-omit-frame-pointer -O1 -g0)
+  endif()
   add_link_options(${thumpkin_sanitizer_flags})
 endif()

@@ -31,7 +31,7 @@ void WriteShared(void*) { gShared = 2; }
 // Another thread writes gShared; then, with nothing ordering the two writes
 // (a relaxed flag orders nothing), a surface's destroy callback writes it
 // again from inside cairo_surface_destroy.
-[[noreturn]] void RaceThroughADestroyCallback() {
+[[noreturn, maybe_unused]] void RaceThroughADestroyCallback() {
   std::thread other([] {
     gShared = 1;
     gWritten.store(true, std::memory_order_relaxed);

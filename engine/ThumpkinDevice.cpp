@@ -57,20 +57,20 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
   const auto lane = [this](const char* key, const char* label, double low, double high, double def, const char* unit,
                            const char* title, double ends, double rowLength, double labelFraction,
                            DeviceAutomation::Converter from = Identity, DeviceAutomation::Converter to = Identity) {
-    LaneSpec spec;
-    spec.key = key;
-    spec.label = label;
-    spec.low = low;
-    spec.high = high;
-    spec.def = def;
-    spec.unit = unit;
-    spec.toolTipTitle = title;
-    spec.curveEnds = ends;
-    spec.rowLength = rowLength;
-    spec.labelFraction = labelFraction;
-    spec.fromDisplay = std::move(from);
-    spec.toDisplay = std::move(to);
-    return AddLane(spec);
+    LaneOptions options;
+    options.key = key;
+    options.label = label;
+    options.low = low;
+    options.high = high;
+    options.def = def;
+    options.unit = unit;
+    options.toolTipTitle = title;
+    options.curveEnds = ends;
+    options.rowLength = rowLength;
+    options.labelFraction = labelFraction;
+    options.fromDisplay = std::move(from);
+    options.toDisplay = std::move(to);
+    return AddLane(options);
   };
   const bool effect = dsp == nullptr || dsp->isEffect;
   if (effect) {
@@ -85,22 +85,22 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
   ConstructFrame();
 }
 
-DeviceAutomation* ThumpkinDevice::AddLane(const LaneSpec& spec) {
+DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
   auto lane = std::make_shared<DeviceAutomation>();
-  const auto row = laneTable.AddVariable(spec.key, lane, -1, nullptr, false);
+  const auto row = laneTable.AddVariable(options.key, lane, -1, nullptr, false);
   lanes.push_back(lane.get());
-  lane->Construct(hub, owner, this, spec.key, row);
-  lane->Key = spec.key;
-  lane->Label = spec.label;
+  lane->Construct(hub, owner, this, options.key, row);
+  lane->Key = options.key;
+  lane->Label = options.label;
   if (row) {
-    row->Name = spec.label;
-    row->Length = spec.rowLength;
+    row->Name = options.label;
+    row->Length = options.rowLength;
   }
-  lane->SetRange(spec.low, spec.high, spec.def, &requestUpdate, spec.fromDisplay, spec.toDisplay);
-  lane->variable.UnitText = spec.unit;
-  lane->ToolTipTitle = spec.toolTipTitle;
-  lane->SetCurveEnds(spec.curveEnds, spec.curveEnds);
-  lane->LabelFraction = spec.labelFraction;
+  lane->SetRange(options.low, options.high, options.def, &requestUpdate, options.fromDisplay, options.toDisplay);
+  lane->variable.UnitText = options.unit;
+  lane->ToolTipTitle = options.toolTipTitle;
+  lane->SetCurveEnds(options.curveEnds, options.curveEnds);
+  lane->LabelFraction = options.labelFraction;
   return lane.get();
 }
 

@@ -82,7 +82,7 @@ class ThumpkinDevice : public Plane,
                        VelmorThumpkin* owner, DeviceManager* manager);
 
   // One automation lane as a device asks for it (AddLane).
-  struct LaneSpec {
+  struct LaneOptions {
     std::string key;    // the lane's element in the state text; unique within the device
     std::string label;  // the row's caption
     double low = 0.0;   // range and default in shown units
@@ -101,7 +101,7 @@ class ThumpkinDevice : public Plane,
   // lane states (the processing part reads it as OwnLane(i), i counting the
   // device's own lanes from 0 in the order they were added). Every change
   // of the lane raises needsUpdate. Call it after ConstructDevice.
-  DeviceAutomation* AddLane(const LaneSpec& spec);
+  DeviceAutomation* AddLane(const LaneOptions& options);
 
   // The concrete device under its own class; null when it is of another.
   template <class T>

@@ -80,7 +80,7 @@ void OscillatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataP
   pitchCurve.Points.back()->yperc = KeyPosition(31.0);  // G1
   pitchCurve.OnChange = [this] { needsUpdate = true; };
 
-  LaneSpec morph;
+  LaneOptions morph;
   morph.key = "WaveTableMorph";
   morph.label = "WT";
   morph.low = 0.0;
@@ -90,7 +90,7 @@ void OscillatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataP
   morph.labelFraction = 0.33;
   morphLane = AddLane(morph);
 
-  LaneSpec mix;
+  LaneOptions mix;
   mix.key = "HarmoMix";
   mix.label = "Mix";
   mix.low = 0.0;

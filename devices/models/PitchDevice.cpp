@@ -28,19 +28,19 @@ void PitchDSP::Render() {
 void PitchDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<PitchDSP>();
   ConstructDevice(hubIn, "PITCH", Pitch, processing, main, managerIn);
-  LaneSpec spec;
-  spec.key = "Pitch";
-  spec.label = "Pitch";
-  spec.low = -12.0;
-  spec.high = 12.0;
-  spec.def = 0.0;
-  spec.unit = "st";
-  spec.toolTipTitle = "Pitch (semitones):";
-  spec.curveEnds = 0.5;
-  spec.labelFraction = 0.4;
-  spec.fromDisplay = [](double semitones) { return (semitones + 12.0) / 24.0; };
-  spec.toDisplay = [](double v) { return v * 24.0 - 12.0; };
-  pitchLane = AddLane(spec);
+  LaneOptions options;
+  options.key = "Pitch";
+  options.label = "Pitch";
+  options.low = -12.0;
+  options.high = 12.0;
+  options.def = 0.0;
+  options.unit = "st";
+  options.toolTipTitle = "Pitch (semitones):";
+  options.curveEnds = 0.5;
+  options.labelFraction = 0.4;
+  options.fromDisplay = [](double semitones) { return (semitones + 12.0) / 24.0; };
+  options.toDisplay = [](double v) { return v * 24.0 - 12.0; };
+  pitchLane = AddLane(options);
   pitchLane->UseValue = false;  // a new pitch device follows its (flat) curve
 }
 

@@ -60,9 +60,11 @@ class DeviceManager : public RenderClient {
   // Builds the device table and takes the main object's hub, the style new
   // devices copy, whether this is the designer chain and the creators of
   // the device types (before the designer chain's default tree is loaded
-  // through them).
+  // through them). The default is value-initialised, not `= {}`: clang 14
+  // never emits std::function's constructor for an array list-initialised in
+  // a default argument (an undefined reference at link time).
   void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
-                 DeviceCreators creators = {});
+                 DeviceCreators creators = DeviceCreators());
   // Main chain: the designer chain whose worker runs first. While it runs,
   // this chain takes no request; stopping this chain stops it first. When
   // this chain's render starts, the designer chain's tree is copied and

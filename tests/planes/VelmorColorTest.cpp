@@ -116,7 +116,8 @@ TEST(VelmorColor, CopiesNeverLinkToAResolvedTemporary)
   EXPECT_TRUE(member.Registered);  // assignment keeps the target's own flag
   VelmorColor self(kColorYellow);
   self.GetColor();
-  self = self;
+  VelmorColor& alias = self;  // through a reference: the self-assignment is the point
+  self = alias;
   EXPECT_EQ(self.Link, &self);
 }
 

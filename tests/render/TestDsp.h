@@ -100,7 +100,7 @@ class GateSourceDsp : public DeviceDSP {
   explicit GateSourceDsp(double value) {
     isEffect = false;
     AddCommonLanes(*this);
-    render = [this, value] {
+    render = [this] {
       entered.fetch_add(1);
       while (hold.load()) {
         if (Aborted()) return;

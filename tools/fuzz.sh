@@ -9,11 +9,12 @@
 # Usage: tools/fuzz.sh [target names...]   (default: every *Fuzz.cpp)
 #   FUZZ_RUNS=<n>     executions per target (default 20000; slow targets fewer,
 #                     see SLOW below)
-#   BUILD_DIR=<dir>   build folder (default build-fuzz)
+#   BUILD_DIR=<dir>   build folder (default build-asan: the libraries the
+#                     AddressSanitizer suite of tools/sanitize.sh runs on)
 # A long session on one target: see docs/fuzzing.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR="${BUILD_DIR:-build-fuzz}"
+BUILD_DIR="${BUILD_DIR:-build-asan}"
 RUNS="${FUZZ_RUNS:-20000}"
 
 # Targets whose one execution builds a whole plug-in or device tree (or
@@ -23,13 +24,10 @@ declare -A SLOW=([HostState]=40 [DeviceTreeText]=40 [GeneratorDeviceState]=10 [P
 
 tools/setup.sh --deps-only
 source tools/sanitizer-env.sh
-LAUNCHER=()
-command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTHUMPKIN_FUZZ=ON \
-    -DTHUMPKIN_BUILD_TESTS=OFF -DTHUMPKIN_BUILD_BENCH=OFF "${LAUNCHER[@]}"
-fi
+# Allocation stacks by frame pointers: the slow unwinder took a third of a
+# run's time, and a report's stacks through our code are complete either way.
+export ASAN_OPTIONS="${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1}"
+configure_sanitizer_build address "$BUILD_DIR"
 cmake --build "$BUILD_DIR" --target thumpkin_fuzz
 
 names=("$@")

@@ -5,8 +5,10 @@
 # Usage: tools/sanitize.sh address|thread [ctest arguments...]
 #   address: AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer
 #            overflow included) and the standard library's own checks, in
-#            build-asan/
-#   thread:  ThreadSanitizer, in build-tsan/
+#            build-asan/ (clang; the fuzz targets of tools/fuzz.sh build there
+#            on the same libraries)
+#   thread:  ThreadSanitizer, in build-tsan/, over the test programs that
+#            start threads (tests/CMakeLists.txt says which)
 #   BUILD_DIR=<dir> overrides the folder.
 # Any sanitizer report fails its test; tools/lsan.supp lists the one leak of a
 # system library that is not ours.
@@ -22,12 +24,7 @@ shift
 BUILD_DIR="${BUILD_DIR:-$default_dir}"
 tools/setup.sh --deps-only
 source tools/sanitizer-env.sh
-LAUNCHER=()
-command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUMPKIN_SANITIZE="$kind" \
-    -DTHUMPKIN_BUILD_BENCH=OFF "${LAUNCHER[@]}"
-fi
+configure_sanitizer_build "$kind" "$BUILD_DIR"
 cmake --build "$BUILD_DIR" --target thumpkin_tests
 JOBS="$(nproc 2>/dev/null || echo 2)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" "$@"

@@ -1,5 +1,5 @@
 # Sourced by tools/sanitize.sh and tools/fuzz.sh: the run-time options of the
-# sanitizers. Every report ends the program with a failure; the known leak of
+# sanitizers, and the configuration of their build folders. Every report ends the program with a failure; the known leak of
 # a system library is suppressed (tools/lsan.supp says which and why), and so
 # is one report of the strict string checks inside one (tools/asan.supp) and
 # the races cairo reports inside itself (tools/tsan.supp).
@@ -12,3 +12,18 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
 unset root
+
+# configure_sanitizer_build address|thread <build folder>: configures the
+# folder once. The address build is clang's, with every library also built for
+# coverage-guided fuzzing, so one build serves the AddressSanitizer suite and
+# the fuzz targets (tools/fuzz.sh uses it too); the thread build is gcc's.
+configure_sanitizer_build() {
+  local kind=$1 dir=$2 launcher=() compilers=()
+  [ -f "$dir/build.ninja" ] && return 0
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  if [ "$kind" = address ]; then
+    compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTHUMPKIN_FUZZ=ON)
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUMPKIN_SANITIZE="$kind" \
+    -DTHUMPKIN_BUILD_BENCH=OFF "${compilers[@]}" "${launcher[@]}"
+}

@@ -1,5 +1,5 @@
 // Compose sequences through xkbcommon's compose tables (see X11Compose.h).
-// Thread: see X11Compose.h.
+// Thread: any caller holding the screen table's lock (see X11Compose.h).
 #include "platform/win/X11Compose.h"
 
 #include <cstdlib>

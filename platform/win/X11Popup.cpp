@@ -1,5 +1,5 @@
 // Override-redirect windows of the layer (see X11Popup.h).
-// Thread: see X11Popup.h.
+// Thread: any caller holding the screen table's lock (see X11Popup.h).
 #include "platform/win/X11Popup.h"
 
 #include <algorithm>

@@ -9,6 +9,8 @@
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/frames/PitchFrame.h"
 #include "devices/frames/SamplerFrame.h"
+#include "devices/frames/WaveDesignerFrame.h"
+#include "devices/frames/WaveSelectorFrame.h"
 
 namespace VELMOR {
 
@@ -18,6 +20,8 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
   creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
   creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
+  creators[ThumpkinDevice::WaveDesigner] = DeviceManager::CreatorOf<WaveDesignerDevice, WaveDesignerFrame>();
+  creators[ThumpkinDevice::WaveSelector] = DeviceManager::CreatorOf<WaveSelectorDevice, WaveSelectorFrame>();
   return creators;
 }
 

@@ -62,7 +62,7 @@ TEST(ToDouble, ReadsTheLeadingNumberOrRaisesTheStandardTexts) {
   EXPECT_TRUE(std::isnan(VELMOR::ToDouble("nan")));
   EXPECT_TRUE(std::isinf(VELMOR::ToDouble("inf")));
   EXPECT_DOUBLE_EQ(VELMOR::ToDouble(std::string("7\0" "9", 3)), 7.0);
-  const char* invalid[] = {"", "abc", "-", ".", "\0" "5"};
+  const char* invalid[] = {"", "abc", "-", ".", ("\0" "5")};
   for (const char* text : invalid) {
     SCOPED_TRACE(text);
     try {

@@ -5,6 +5,7 @@
 // Thread: ui.
 #include "devices/frames/DeviceTypes.h"
 
+#include "devices/frames/EQFrame.h"
 #include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/frames/PitchFrame.h"
@@ -17,6 +18,7 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
   creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
   creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
+  creators[ThumpkinDevice::EQ] = DeviceManager::CreatorOf<EQDevice, EQFrame>();
   creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
   return creators;
 }

@@ -5,10 +5,14 @@
 // Thread: ui.
 #include "devices/frames/DeviceTypes.h"
 
+#include "devices/frames/ClipperFrame.h"
+#include "devices/frames/DisperserFrame.h"
 #include "devices/frames/EQFrame.h"
 #include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/frames/PitchFrame.h"
+#include "devices/frames/RoomFrame.h"
+#include "devices/frames/SaturatorFrame.h"
 #include "devices/frames/SamplerFrame.h"
 
 namespace VELMOR {
@@ -20,6 +24,10 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
   creators[ThumpkinDevice::EQ] = DeviceManager::CreatorOf<EQDevice, EQFrame>();
   creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
+  creators[ThumpkinDevice::Saturator] = DeviceManager::CreatorOf<SaturatorDevice, SaturatorFrame>();
+  creators[ThumpkinDevice::Clipper] = DeviceManager::CreatorOf<ClipperDevice, ClipperFrame>();
+  creators[ThumpkinDevice::Room] = DeviceManager::CreatorOf<RoomDevice, RoomFrame>();
+  creators[ThumpkinDevice::Disperser] = DeviceManager::CreatorOf<DisperserDevice, DisperserFrame>();
   return creators;
 }
 

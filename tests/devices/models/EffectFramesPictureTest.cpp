@@ -45,6 +45,14 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
     std::function<void(ThumpkinDevice*)> setup;
   } shots[] = {
       {ThumpkinDevice::EQ, "eq-frame.png", ShowSpectrum},
+      {ThumpkinDevice::Saturator, "saturator-frame.png", nullptr},
+      {ThumpkinDevice::Clipper, "clipper-frame.png",
+       [](ThumpkinDevice* d) {
+         d->lanes[4]->Value = 0.5;   // ceiling -6 dB
+         d->lanes[6]->Value = 40.0;  // softness
+       }},
+      {ThumpkinDevice::Room, "room-frame.png", nullptr},
+      {ThumpkinDevice::Disperser, "disperser-frame.png", nullptr},
   };
   OpenEditor();
   for (const Shot& shot : shots) {

@@ -3,6 +3,7 @@
 // Thread: any (see WinScreen.h). Lock order: the user-interface lock, then
 // this file's lock, then the window table's and the paint table's.
 #include "platform/win/WinScreen.h"
+#include "platform/win/WinScreenPopups.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +34,13 @@ struct ScreenTable {
   std::unordered_map<HWND, HostWindow> hosts;
   std::vector<std::unique_ptr<X11Mirror>> mirrors;
   HWND keyboardWindow = nullptr;  // the edit control whose mirror holds the keyboard
+  // Windows of the layer's own (menus, tooltips) and who takes their events.
+  struct Popup {
+    const X11Connection* connection;
+    xcb_window_t id;
+    ScreenPopupHandler handler;
+  };
+  std::vector<Popup> popups;
 };
 ScreenTable& S() {
   static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
@@ -180,6 +188,16 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
     if (type == XCB_MOTION_NOTIFY && i + 1 < events.size() &&
         (events[i + 1]->response_type & 0x7F) == XCB_MOTION_NOTIFY && EventWindow(*events[i + 1]) == window)
       continue;
+    bool popup = false;
+    for (auto& p : S().popups)
+      if (p.connection == &connection && p.id == window) {
+        // A copy: the handler may unregister popups.
+        const ScreenPopupHandler handler = p.handler;
+        handler(e);
+        popup = true;
+        break;
+      }
+    if (popup) continue;
     for (auto& m : S().mirrors)
       if (&m->Connection() == &connection && m->Id() == window) {
         m->Handle(e, out);
@@ -190,6 +208,23 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
 }
 
 }  // namespace
+
+std::mutex& ScreenTableLock() { return S().lock; }
+
+std::shared_ptr<X11Connection> ScreenConnectionShowingLocked(HWND window) {
+  X11Mirror* m = MirrorContaining(window);
+  if (!m || m->Gone() || m->Connection().Broken()) return nullptr;
+  return m->SharedConnection();
+}
+
+void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler) {
+  S().popups.push_back({connection, id, std::move(handler)});
+}
+
+void UnregisterScreenPopupLocked(xcb_window_t id) {
+  auto& popups = S().popups;
+  popups.erase(std::remove_if(popups.begin(), popups.end(), [&](const auto& p) { return p.id == id; }), popups.end());
+}
 
 ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid) {
   if (!host || xid == 0 || xid > 0xFFFFFFFFull) return {};
@@ -260,7 +295,7 @@ void ScreenCursorMoved(POINT screen) {
 int ProcessScreenEvents() {
   {
     std::lock_guard<std::mutex> guard(S().lock);
-    if (S().hosts.empty() && S().mirrors.empty()) return 0;
+    if (S().hosts.empty() && S().mirrors.empty() && S().popups.empty()) return 0;
   }
   std::vector<LayerInput> inputs;
   UserInterfaceLockGuard uiLock;

@@ -16,6 +16,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/X11Compose.h"
 #include "platform/win/X11Keys.h"
 
 namespace standin::win {
@@ -258,10 +259,11 @@ bool X11Connection::LoadKeyboard() {
   mKeymap = xkb_x11_keymap_new_from_device(mXkbContext, mConnection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (!mKeymap) return false;
   mXkbState = xkb_state_new(mKeymap);
+  mCompose = X11Compose::ForLocale(X11Compose::EnvironmentLocale());
   return mXkbState != nullptr;
 }
 
-bool X11Connection::TranslateKey(uint8_t keycode, uint16_t state, X11Key& out) {
+bool X11Connection::TranslateKey(uint8_t keycode, uint16_t state, bool press, X11Key& out) {
   out = X11Key{};
   if (!LoadKeyboard()) return false;
   // The event's own modifier and group bits decide, so no state is kept
@@ -271,8 +273,23 @@ bool X11Connection::TranslateKey(uint8_t keycode, uint16_t state, X11Key& out) {
   const xkb_keysym_t* syms = nullptr;
   const int count = xkb_keymap_key_get_syms_by_level(mKeymap, keycode, group, 0, &syms);
   if (count > 0) out.virtualKey = VirtualKeyOfKeysym(syms[0]);
-  out.codepoint = xkb_state_key_get_utf32(mXkbState, keycode);
+  if (!press) return true;
+  const uint32_t typed = xkb_state_key_get_utf32(mXkbState, keycode);
+  if (mCompose) {
+    const X11Compose::Result step = mCompose->Feed(xkb_state_key_get_one_sym(mXkbState, keycode));
+    switch (step.step) {
+      case X11Compose::Step::PassThrough: break;
+      case X11Compose::Step::Composed: out.text = step.text; return true;
+      case X11Compose::Step::Composing:
+      case X11Compose::Step::Cancelled: return true;
+    }
+  }
+  if (typed) out.text = std::u32string(1, char32_t(typed));
   return true;
+}
+
+void X11Connection::ResetCompose() {
+  if (mCompose) mCompose->Reset();
 }
 
 void X11Connection::NoteError(const xcb_generic_error_t& error) {

@@ -21,6 +21,10 @@ struct xkb_keymap;
 struct xkb_state;
 
 namespace standin::win {
+class X11Compose;
+}
+
+namespace standin::win {
 
 // Cursor shapes the layer shows; each maps to a themed or core X cursor.
 enum class X11CursorShape : int {
@@ -41,10 +45,12 @@ struct X11PixelFormat {
 };
 
 // One translated key: the virtual-key code from the key's unshifted symbol
-// and the text it types in the current modifier state (0 when none).
+// and the text it types in the current modifier state and compose sequence
+// (empty when none: a dead key, a sequence under way, a key that types
+// nothing).
 struct X11Key {
   int virtualKey = 0;
-  uint32_t codepoint = 0;
+  std::u32string text;
 };
 
 // The Xft.dpi value of a resource database text ("name:\tvalue" lines; the
@@ -82,9 +88,12 @@ class X11Connection {
   // has none, which leaves the parent's cursor).
   xcb_cursor_t Cursor(X11CursorShape shape);
 
-  // Key translation through the display's keyboard map (loaded on first use).
-  // False when the display offers no XKB.
-  bool TranslateKey(uint8_t keycode, uint16_t state, X11Key& out);
+  // Key translation through the display's keyboard map (loaded on first use)
+  // and the locale's compose table: presses feed the compose sequence,
+  // releases never type. False when the display offers no XKB.
+  bool TranslateKey(uint8_t keycode, uint16_t state, bool press, X11Key& out);
+  // Forgets a compose sequence under way (the keyboard changed hands).
+  void ResetCompose();
 
   // Errors the server reported on this connection (requests on windows the
   // host destroyed, for instance). Counted, otherwise ignored.
@@ -110,6 +119,7 @@ class X11Connection {
   xkb_context* mXkbContext = nullptr;
   xkb_keymap* mKeymap = nullptr;
   xkb_state* mXkbState = nullptr;
+  std::unique_ptr<X11Compose> mCompose;
   uint64_t mErrors = 0;
   std::string mLastError;
 };

@@ -302,12 +302,14 @@ void X11Mirror::TakeKeyboard() {
   SelectEvents(true);
   xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, mId, XCB_CURRENT_TIME);
   mHoldsKeyboard = true;
+  mConnection->ResetCompose();  // a sequence typed elsewhere does not continue here
   mConnection->Sync();  // typing goes here from now on
 }
 
 void X11Mirror::ReturnKeyboard() {
   if (!mHoldsKeyboard) return;
   mHoldsKeyboard = false;
+  mConnection->ResetCompose();
   if (!Live()) return;
   xcb_connection_t* c = mConnection->Raw();
   SelectEvents(false);
@@ -325,7 +327,7 @@ void X11Mirror::ReturnKeyboard() {
 
 void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out) {
   X11Key key;
-  if (!mConnection->TranslateKey(event.detail, event.state, key)) return;
+  if (!mConnection->TranslateKey(event.detail, event.state, down, key)) return;
   HWND target = GetFocus();
   if (!Inside(mWindow, target)) target = mWindow;
   SetKeyDown(VK_SHIFT, event.state & kX11Shift);
@@ -340,13 +342,16 @@ void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<L
     return;
   }
   out.push_back({LayerInput::Message, target, WM_KEYDOWN, WPARAM(key.virtualKey), flags});
-  if (!Typed(key.codepoint)) return;
-  if (key.codepoint > 0xFFFF) {
-    const uint32_t v = key.codepoint - 0x10000;
-    out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xD800 + (v >> 10)), flags});
-    out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), flags});
-  } else {
-    out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(key.codepoint), flags});
+  for (const char32_t c : key.text) {
+    const auto codepoint = uint32_t(c);
+    if (!Typed(codepoint)) continue;
+    if (codepoint > 0xFFFF) {
+      const uint32_t v = codepoint - 0x10000;
+      out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xD800 + (v >> 10)), flags});
+      out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), flags});
+    } else {
+      out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(codepoint), flags});
+    }
   }
 }
 

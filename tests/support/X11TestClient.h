@@ -151,6 +151,35 @@ class X11TestClient {
     return true;
   }
 
+  // Gives the keysym a key of its own (the first key without symbols), as a
+  // keyboard layout with that key would; false when no key is free. Call it
+  // before the layer reads the keyboard map.
+  bool AddKeysym(uint32_t keysym) {
+    if (KeycodeOf(keysym)) return true;
+    const xcb_setup_t* setup = xcb_get_setup(mConnection);
+    const uint8_t first = setup->min_keycode;
+    const uint8_t count = uint8_t(setup->max_keycode - first + 1);
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        mConnection, xcb_get_keyboard_mapping(mConnection, first, count), nullptr);
+    if (!map) return false;
+    const int per = map->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    int freeKey = -1;
+    for (int k = 0; k < count && freeKey < 0; ++k) {
+      bool empty = true;
+      for (int l = 0; l < per; ++l) empty = empty && syms[k * per + l] == 0;
+      if (empty) freeKey = k;
+    }
+    std::free(map);
+    if (freeKey < 0) return false;
+    std::vector<xcb_keysym_t> row(size_t(per), 0);
+    row[0] = keysym;
+    if (per > 1) row[1] = keysym;
+    xcb_change_keyboard_mapping(mConnection, 1, uint8_t(first + freeKey), uint8_t(per), row.data());
+    Sync();
+    return KeycodeOf(keysym) != 0;
+  }
+
   void Sync() { std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr)); }
 
  private:

@@ -154,4 +154,27 @@ TEST_F(X11Editor, TheDisplaysXftDpiScalesTheEditor)
   EXPECT_EQ(geometry.height, 750);
 }
 
+TEST_F(X11Editor, ADeadKeyAndALetterTypeOneComposedCharacter)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  constexpr uint32_t kDeadAcute = 0xFE51, kDeadDiaeresis = 0xFE57, kMultiKey = 0xFF20;
+  for (uint32_t keysym : {kDeadAcute, kDeadDiaeresis, kMultiKey}) ASSERT_TRUE(host.AddKeysym(keysym));
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  auto* control = new EntryControl(IRECT(400, 100, 500, 130));
+  g->AddControl(control);
+  g->OpenTextEntry(control, IText(), control->GetRECT(), "", -1);
+  ASSERT_NE(g->GetEditBox(), nullptr);
+  // A dead key types nothing; the letter after it types the composed one.
+  for (uint32_t keysym : {kDeadAcute, uint32_t('e'), kDeadDiaeresis, uint32_t('u'), uint32_t(' ')})
+    ASSERT_TRUE(host.TypeKeysym(keysym));
+  // Compose key sequences: Multi_key o c types the copyright sign.
+  for (uint32_t keysym : {kMultiKey, uint32_t('o'), uint32_t('c')}) ASSERT_TRUE(host.TypeKeysym(keysym));
+  Deliver();
+  EXPECT_EQ(standin::win::EditText(g->GetEditBox()), u"\u00E9\u00FC \u00A9");
+}
+
 } // namespace

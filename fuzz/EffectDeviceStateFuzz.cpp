@@ -25,7 +25,8 @@ using VELMOR::DeviceManager;
 using VELMOR::ThumpkinDevice;
 
 constexpr std::array kEffectTypes = {ThumpkinDevice::EQ, ThumpkinDevice::Saturator, ThumpkinDevice::Clipper,
-                                     ThumpkinDevice::Room, ThumpkinDevice::Disperser};
+                                     ThumpkinDevice::Room, ThumpkinDevice::Disperser, ThumpkinDevice::Filter,
+                                     ThumpkinDevice::Distortion, ThumpkinDevice::Multiband};
 
 struct Pair {
   ThumpkinDevice* device = nullptr;

@@ -7,8 +7,11 @@
 
 #include "devices/frames/ClipperFrame.h"
 #include "devices/frames/DisperserFrame.h"
+#include "devices/frames/DistortionFrame.h"
 #include "devices/frames/EQFrame.h"
 #include "devices/frames/EnvelopeFrame.h"
+#include "devices/frames/FilterFrame.h"
+#include "devices/frames/MultibandFrame.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/frames/PitchFrame.h"
 #include "devices/frames/RoomFrame.h"
@@ -28,6 +31,9 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Clipper] = DeviceManager::CreatorOf<ClipperDevice, ClipperFrame>();
   creators[ThumpkinDevice::Room] = DeviceManager::CreatorOf<RoomDevice, RoomFrame>();
   creators[ThumpkinDevice::Disperser] = DeviceManager::CreatorOf<DisperserDevice, DisperserFrame>();
+  creators[ThumpkinDevice::Filter] = DeviceManager::CreatorOf<FilterDevice, FilterFrame>();
+  creators[ThumpkinDevice::Distortion] = DeviceManager::CreatorOf<DistortionDevice, DistortionFrame>();
+  creators[ThumpkinDevice::Multiband] = DeviceManager::CreatorOf<MultibandDevice, MultibandFrame>();
   return creators;
 }
 

@@ -155,6 +155,28 @@ void DrawDisperserIcon(IGfx& g, const IRECT& r) {
   g.PathStroke(kViewCurve, 1.f);
 }
 
+void DrawDistortionIcon(IGfx& g, const IRECT& r) {
+  // A 350 x 230 drawing: two bent uprights crossed by two bent bars.
+  const float scale = std::min(r.W() / 350.f, r.H() / 230.f);
+  if (scale <= 0.f) return;
+  const float x0 = r.MW() - 175.f * scale, y0 = r.MH() - 115.f * scale;
+  const auto X = [&](float x) { return x0 + x * scale; };
+  const auto Y = [&](float y) { return y0 + y * scale; };
+  const float width = 13.33f * scale;
+  for (float x : {120.f, 230.f}) {
+    g.PathClear();
+    g.PathMoveTo(X(x - 20.f), Y(10.f));
+    g.PathCubicBezierTo(X(x + 30.f), Y(80.f), X(x - 30.f), Y(150.f), X(x + 20.f), Y(220.f));
+    g.PathStroke(kViewCurve, width);
+  }
+  for (float y : {80.f, 150.f}) {
+    g.PathClear();
+    g.PathMoveTo(X(10.f), Y(y + 15.f));
+    g.PathCubicBezierTo(X(120.f), Y(y - 25.f), X(230.f), Y(y + 25.f), X(340.f), Y(y - 15.f));
+    g.PathStroke(kViewCurve, width);
+  }
+}
+
 namespace {
 
 // One crescent of a 50 x 200 drawing fitted into box, opening to the right

@@ -37,6 +37,7 @@ void DrawClipperView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, ClipCurve 
 void DrawSaturatorIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 void DrawClipperIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 void DrawDisperserIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+void DrawDistortionIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 
 // The room's picture: three crescents either side of the centre, larger with
 // the size position s and further out with the time position t (both 0..1),

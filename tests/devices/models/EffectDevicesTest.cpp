@@ -13,9 +13,13 @@
 
 #include "ModelsFixture.h"
 #include "devices/effects/RoomRender.h"
+#include "devices/frames/FilterFrame.h"
 #include "devices/models/ClipperDevice.h"
 #include "devices/models/DisperserDevice.h"
+#include "devices/models/DistortionDevice.h"
 #include "devices/models/EQDevice.h"
+#include "devices/models/FilterDevice.h"
+#include "devices/models/MultibandDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/RoomDevice.h"
 #include "devices/models/SaturatorDevice.h"
@@ -74,6 +78,15 @@ TEST_F(EffectDevicesTest, EachConstructsWithItsLanes) {
         {"BandH", 200, 20000, 12000, 12000}, {"StereoOff", 0, 10, 0, 0}, {"Latency", 0, 20, 0, 0},
         {"GainTrim", -24, 24, 0, 0}},
        100.0},
+      {ThumpkinDevice::Filter,
+       {{"FILT:DA_Freq", 440.0 / 32.0 * std::pow(2.0, -9.5 / 12.0), 440.0 / 32.0 * std::pow(2.0, (127.5 - 9.0) / 12.0),
+         440.0, 440.0},
+        {"FILT:DA_Q", 0.1, 10, 0.707, 0.707}, {"FILT:DA_Gain", -24, 24, 0, 0}, {"FILT:DA_Type", 0, 6, 0, 0}},
+       100.0},
+      {ThumpkinDevice::Distortion, {{"DISTORT:DA_WaveMorph", 0, 1, 0, 0}, {"DISTORT:DA_Amount", 0, 1, 0, 0}}, 100.0},
+      {ThumpkinDevice::Multiband,
+       {{"MULTIBAND:DA_SplitLow", 20, 2000, 100, 100}, {"MULTIBAND:DA_SplitHigh", 200, 20000, 5000, 5000}},
+       100.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ThumpkinDevice::TypeToTag(c.type));
@@ -111,6 +124,8 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     device->lanes[0]->UseValue = false;
     device->lanes[0]->curve.Points.back()->yperc = 0.25;
     if (auto* eq = device->As<VELMOR::EQDevice>()) eq->preserveSymmetry = false;
+    if (auto* filter = device->As<VELMOR::FilterDevice>()) filter->order = 3;
+    if (auto* distortion = device->As<VELMOR::DistortionDevice>()) distortion->editorText = "<WaveTableStorage/>";
     const std::string tree = manager.DevicesToString();
     EXPECT_NE(tree.find(std::string("<") + tag + ">"), std::string::npos);
 
@@ -130,6 +145,7 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     EXPECT_FALSE(loaded[0]->lanes[0]->UseValue);
     EXPECT_EQ(loaded[0]->lanes[0]->curve.ChainToString(), device->lanes[0]->curve.ChainToString());
     EXPECT_EQ(other.DevicesToString(), tree);
+    EXPECT_EQ(loaded[0]->StateToString(), device->StateToString());
   }
 }
 
@@ -186,6 +202,34 @@ TEST_F(EffectDevicesTest, RendersChangeTheKickAsTheSettingsSay) {
          double difference = 0.0;
          for (size_t i = 0; i < dry.size(); ++i) difference = std::max(difference, std::fabs(out[i] - dry[i]));
          EXPECT_GT(difference, 0.05);
+       }},
+      {"distortion at the ramp passes the kick at any amount", ThumpkinDevice::Distortion,
+       [](ThumpkinDevice& d) { d.As<VELMOR::DistortionDevice>()->amountLane->Value = 1.0; },
+       [](const auto& dry, const auto& out) {
+         for (size_t i = 0; i < dry.size(); ++i) ASSERT_NEAR(out[i], dry[i], 1e-6) << i;
+       }},
+      {"distortion at the hard clip with full amount squares the wave off", ThumpkinDevice::Distortion,
+       [](ThumpkinDevice& d) {
+         auto* distortion = d.As<VELMOR::DistortionDevice>();
+         distortion->morphLane->Value = 0.9648460149765015;
+         distortion->amountLane->UseValue = false;  // the default curve at the top: full amount
+       },
+       [](const auto& dry, const auto& out) {
+         // Inside each half-wave a sample beyond a third of its peak reads the
+         // peak: far more samples sit at the peak than in the sine.
+         size_t atPeakDry = 0, atPeakOut = 0;
+         const double peak = Peak(dry, 4000, 20000);
+         for (size_t i = 4000; i < 20000; ++i) {
+           atPeakDry += std::fabs(dry[i]) > 0.99 * peak;
+           atPeakOut += std::fabs(out[i]) > 0.99 * peak;
+         }
+         EXPECT_GT(atPeakOut, 5 * atPeakDry);
+         EXPECT_LE(Peak(out, 4000, 20000), peak * (1.0 + 1e-9));
+       }},
+      {"distortion with no amount passes the kick", ThumpkinDevice::Distortion,
+       [](ThumpkinDevice& d) { d.As<VELMOR::DistortionDevice>()->morphLane->Value = 0.9648460149765015; },
+       [](const auto& dry, const auto& out) {
+         for (size_t i = 0; i < dry.size(); ++i) ASSERT_NEAR(out[i], dry[i], 1e-12) << i;
        }},
       {"room rings on after the kick and decays, its length unchanged by the early pre-delay", ThumpkinDevice::Room,
        [](ThumpkinDevice&) {},
@@ -261,6 +305,157 @@ TEST_F(EffectDevicesTest, ACurveLanesTailReadsItsLastEntryAndAStopAborts) {
     std::vector<double> l(100, 0.5), r(100, 0.5);
     EXPECT_FALSE(device->dsp->ProcessDevice(l, r));
   }
+}
+
+}  // namespace
+}  // namespace modelstest
+
+namespace modelstest {
+namespace {
+
+class FilterDeviceTest : public EffectDevicesTest {};
+
+TEST_F(FilterDeviceTest, ASineAtTheCornerLosesTwiceTheShownLevelPerOrder) {
+  auto* osc = Add(ThumpkinDevice::Oscillator)->As<VELMOR::OscillatorDevice>();
+  for (auto& p : osc->pitchCurve.Points) p->yperc = osc->KeyPosition(69.0);  // A4, 440 Hz: the default corner
+  auto* filter = Add(ThumpkinDevice::Filter, osc)->As<VELMOR::FilterDevice>();
+  ASSERT_NE(filter, nullptr);
+  ASSERT_NEAR(filter->Axis().PositionToHz(filter->freqLane->Value), 440.0, 1e-9);
+  struct Case {
+    int type, order;
+    double changeDb, tolerance;
+  } cases[] = {
+      {0, 1, -6.02, 0.1},   // low-pass, order 1: |H|^2 at the corner (the display shows -3 dB)
+      {0, 2, -12.04, 0.2},  // four passes
+      {1, 1, -6.02, 0.1},   // high-pass
+      {2, 1, 0.0, 0.1},     // band-pass: 0 dB at its centre
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " order " << c.order);
+    filter->typeLane->Value = c.type;
+    filter->order = c.order;
+    filter->needsUpdate = true;
+    Kick();
+    const auto& dry = filter->dsp->dryLeft;
+    const auto& out = filter->dsp->outLeft;
+    const double change = 20.0 * std::log10(signal_measures::Rms(out, 4000, 20000) / signal_measures::Rms(dry, 4000, 20000));
+    EXPECT_NEAR(change, c.changeDb, c.tolerance);
+  }
+}
+
+TEST_F(FilterDeviceTest, TheOrderIsKeptInItsTextAndAnEditRendersAsAUserEdit) {
+  auto* filter = Add(ThumpkinDevice::Filter)->As<VELMOR::FilterDevice>();
+  EXPECT_EQ(filter->order, 1);
+  EXPECT_EQ(filter->StateToString(), "<Order>1</Order>");
+  struct Case {
+    std::string text;
+    int order;
+  } cases[] = {
+      {"<Order>5</Order>", 5}, {"<Order>x</Order>", 5}, {"<Order>9</Order>", 5}, {"<Order>0</Order>", 5},
+      {"<Order>8</Order>", 8}, {"", 1},  // no element: a text from before the order was kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(c.text);
+    EXPECT_NO_THROW(filter->StringToState(&root, c.text));
+    EXPECT_EQ(filter->order, c.order);
+  }
+  // The order row's edit: a render and a user edit (the manager reads it).
+  filter->dsp->SyncBaseState(filter);
+  ASSERT_TRUE(filter->dsp->BaseStateEquals(filter));
+  filter->needsUpdate = false;
+  filter->interacted = false;
+  auto* frame = filter->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  auto& row = *static_cast<VELMOR::FilterFrame*>(frame)->orderRow;
+  row.Variable->Changer.SetValue(3, true);
+  row.Variable->Changer.OnChange();
+  EXPECT_EQ(filter->order, 3);
+  EXPECT_TRUE(filter->needsUpdate);
+  EXPECT_TRUE(filter->interacted);
+  EXPECT_FALSE(filter->dsp->BaseStateEquals(filter)) << "the finished render is not current";
+}
+
+TEST_F(FilterDeviceTest, ExtremeSettingsGiveFiniteOutput) {
+  auto* filter = Add(ThumpkinDevice::Filter)->As<VELMOR::FilterDevice>();
+  const size_t n = kKickLength + 2001;
+  for (int type = 0; type < 7; ++type) {
+    for (double position : {0.0, 1.0}) {
+      for (double q : {0.1, 10.0}) {
+        for (double gain : {-24.0, 24.0}) {
+          SCOPED_TRACE(testing::Message() << type << " " << position << " " << q << " " << gain);
+          filter->typeLane->Value = type;
+          filter->freqLane->Value = position;
+          filter->qLane->Value = q;
+          filter->filterGainLane->Value = gain;
+          filter->order = 8;
+          filter->dsp->SyncBaseState(filter);
+          std::vector<double> left(n, 0.0), right(n, 0.0);
+          for (size_t i = 0; i < 2000; ++i) left[i] = right[i] = (i % 2 == 0 ? 0.9 : -0.9);
+          ASSERT_TRUE(filter->dsp->ProcessDevice(left, right));
+          for (double v : filter->dsp->wetLeft) ASSERT_TRUE(std::isfinite(v));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace modelstest
+
+namespace modelstest {
+namespace {
+
+class MultibandDeviceTest : public EffectDevicesTest {};
+
+TEST_F(MultibandDeviceTest, WithEmptySubChainsTheBandsSumToTheKick) {
+  ThumpkinDevice* osc = HeldOscillator();
+  const std::vector<double> plain = Kick();
+  auto* multiband = Add(ThumpkinDevice::Multiband, osc)->As<VELMOR::MultibandDevice>();
+  ASSERT_NE(multiband, nullptr);
+  ASSERT_EQ(manager.GetVariableByDevice(multiband)->SubChains.size(), 3u);
+  struct Case {
+    double low, high;
+  } cases[] = {{200.0, 300.0}, {100.0, 5000.0}, {2000.0, 20000.0}, {300.0, 200.0}};
+  std::vector<double> previous;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " " << c.high);
+    multiband->splitLowLane->Value = c.low;
+    multiband->splitHighLane->Value = c.high;
+    multiband->needsUpdate = true;
+    const std::vector<double> summed = Kick();
+    ASSERT_EQ(summed.size(), plain.size());
+    const double change = 20.0 * std::log10(signal_measures::Rms(summed, 2000, 20000) / signal_measures::Rms(plain, 2000, 20000));
+    EXPECT_NEAR(change, 0.0, 0.1);
+    for (size_t i = 2000; i < 20000; i += 13) ASSERT_NEAR(summed[i], plain[i], 0.02) << i;
+    if (c.low == 300.0) {
+      EXPECT_EQ(summed, previous) << "crossovers given the other way round render alike";
+    }
+    if (c.low == 200.0) previous = summed;
+  }
+}
+
+TEST_F(MultibandDeviceTest, OutsideABranchTheKickPassesAndEachBandIsInPhase) {
+  auto* multiband = Add(ThumpkinDevice::Multiband)->As<VELMOR::MultibandDevice>();
+  VELMOR::DeviceDSP& dsp = *multiband->dsp;
+  dsp.SyncBaseState(multiband);
+  const size_t n = kKickLength + 2001;
+  std::vector<double> impulse(n, 0.0);
+  impulse[n / 2] = 1.0;
+  for (int branch : {-1, 3}) {
+    dsp.branchIndex = branch;
+    std::vector<double> l = impulse, r = impulse;
+    ASSERT_TRUE(dsp.ProcessDevice(l, r));
+    EXPECT_EQ(dsp.wetLeft, impulse) << branch;
+  }
+  for (int band = 0; band < 3; ++band) {
+    SCOPED_TRACE(band);
+    dsp.branchIndex = band;
+    std::vector<double> l = impulse, r = impulse;
+    ASSERT_TRUE(dsp.ProcessDevice(l, r));
+    for (size_t k = 1; k < 2000; ++k) ASSERT_NEAR(dsp.wetLeft[n / 2 + k], dsp.wetLeft[n / 2 - k], 1e-9) << k;
+  }
+  dsp.branchIndex = -1;
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
        }},
       {ThumpkinDevice::Room, "room-frame.png", nullptr},
       {ThumpkinDevice::Disperser, "disperser-frame.png", nullptr},
+      {ThumpkinDevice::Distortion, "distortion-frame.png", nullptr},
+      {ThumpkinDevice::Multiband, "multiband-frame.png", nullptr},
+      {ThumpkinDevice::Filter, "filter-frame.png",
+       [](ThumpkinDevice* d) {
+         d->lanes[5]->Value = 4.0;  // Q
+         d->lanes[7]->Value = 0.0;  // low-pass
+       }},
   };
   OpenEditor();
   for (const Shot& shot : shots) {

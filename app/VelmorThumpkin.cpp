@@ -11,6 +11,7 @@
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
 #include "devices/frames/DeviceTypes.h"
+#include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -96,6 +97,16 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   SamplerDevice::libraryOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->Samples : nullptr; };
+  // Oscillators read the global phase and the concert pitch from here.
+  OscillatorDevice::mainSettingsOf = [](VelmorThumpkin* main) {
+    OscillatorDevice::MainSettings settings;
+    if (main == nullptr) return settings;
+    settings.useGlobalPhase = &main->State.UseGlobalPhase;
+    settings.globalPhaseStart = &main->State.GPhaseStartPerc;
+    settings.globalPhaseInverted = &main->State.GPhaseStartInverted;
+    if (main->mHub.Tune) settings.referenceA4 = &main->mHub.Tune->A4;
+    return settings;
+  };
   MainChain = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(this, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceCreators());

@@ -39,10 +39,11 @@ double WaveTableRenderTable::GetValue(double phase, double position, bool forwar
   if (count == 0) return 0.0;
   double p = phase;
   if (!(p >= 0.0 && p < 1.0)) {
-    p = std::fmod(phase, 1.0);
-    if (p < 0.0) p += 1.0;
-    if (p == 1.0) p = 0.0;
-    if (std::isnan(p)) return 0.0;  // a phase that is not finite
+    if (!std::isfinite(phase)) return 0.0;
+    // phase - floor(phase) is exact, and the same value fmod gives (plus one
+    // for a negative phase, rounded once either way) at a fraction of its cost.
+    p = phase - std::floor(phase);
+    if (p >= 1.0) p = 0.0;
   }
 
   const auto upperIt = std::lower_bound(Entries.begin(), Entries.end(), position,

@@ -17,6 +17,8 @@
 #include "devices/frames/RoomFrame.h"
 #include "devices/frames/SaturatorFrame.h"
 #include "devices/frames/SamplerFrame.h"
+#include "devices/frames/WaveDesignerFrame.h"
+#include "devices/frames/WaveSelectorFrame.h"
 
 namespace VELMOR {
 
@@ -27,6 +29,8 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
   creators[ThumpkinDevice::EQ] = DeviceManager::CreatorOf<EQDevice, EQFrame>();
   creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
+  creators[ThumpkinDevice::WaveDesigner] = DeviceManager::CreatorOf<WaveDesignerDevice, WaveDesignerFrame>();
+  creators[ThumpkinDevice::WaveSelector] = DeviceManager::CreatorOf<WaveSelectorDevice, WaveSelectorFrame>();
   creators[ThumpkinDevice::Saturator] = DeviceManager::CreatorOf<SaturatorDevice, SaturatorFrame>();
   creators[ThumpkinDevice::Clipper] = DeviceManager::CreatorOf<ClipperDevice, ClipperFrame>();
   creators[ThumpkinDevice::Room] = DeviceManager::CreatorOf<RoomDevice, RoomFrame>();

@@ -40,6 +40,8 @@ WaveTableRenderWave ShapeAt(double position, int32_t shape) {
 
 }  // namespace
 
+std::function<OscillatorDevice::MainSettings(VelmorThumpkin*)> OscillatorDevice::mainSettingsOf;
+
 OscillatorDSP::OscillatorDSP() {
   isEffect = false;
   render = [this] { Render(); };
@@ -144,6 +146,7 @@ void OscillatorDevice::ScaleInTime(bool apply, double factor) {
   if (!apply) return;
   pitchCurve.ScaleTime(factor);
   PhaseStartPerc *= factor;
+  if (double* global = Main().globalPhaseStart) *global *= factor;
 }
 
 bool OscillatorDevice::TakeChanged() {
@@ -152,13 +155,22 @@ bool OscillatorDevice::TakeChanged() {
   return changed;
 }
 
-OscillatorSettings OscillatorDevice::CurrentSettings() const {
+OscillatorDevice::MainSettings OscillatorDevice::Main() const {
+  return mainSettingsOf ? mainSettingsOf(owner) : MainSettings{};
+}
+
+OscillatorSettings OscillatorDevice::CurrentSettings(bool& global) const {
+  const MainSettings main = Main();
+  global = main.useGlobalPhase != nullptr && *main.useGlobalPhase;
   OscillatorSettings s;
-  s.phaseStart = PhaseStartPerc;
-  s.inverted = PhaseStartInverted;
+  // A value that is not a number would never compare equal to its own
+  // snapshot (a render after every render): the own value stands in.
+  const auto usable = [](const double* v) { return v != nullptr && std::isfinite(*v); };
+  s.phaseStart = global && usable(main.globalPhaseStart) ? *main.globalPhaseStart : PhaseStartPerc;
+  s.inverted = global && main.globalPhaseInverted != nullptr ? *main.globalPhaseInverted : PhaseStartInverted;
   s.startNote = keyboardStartNote;
   s.lastKeyNote = std::trunc(LastKeyNote());
-  s.referenceFrequency = referenceFrequency;
+  s.referenceFrequency = usable(main.referenceA4) && *main.referenceA4 > 0.0 ? *main.referenceA4 : referenceFrequency;
   s.harmonics = harmonics.Entries();
   return s;
 }
@@ -168,14 +180,16 @@ void OscillatorDevice::SyncDeviceState(DeviceDSP& target) {
   if (osc == nullptr) return;
   osc->pitchPoints = pitchCurve.GetPointsCopy();
   osc->waveTable = waveTable;
-  osc->settings = CurrentSettings();
+  osc->settings = CurrentSettings(osc->globalPhase);
   osc->settings.sampleRate = osc->sampleRate;  // the rate of this render, taken with the base state
 }
 
 bool OscillatorDevice::DeviceStateEquals(const DeviceDSP& target) const {
   const auto* osc = dynamic_cast<const OscillatorDSP*>(&target);
   if (osc == nullptr) return true;
-  OscillatorSettings now = CurrentSettings();
+  bool global = false;
+  OscillatorSettings now = CurrentSettings(global);
+  if (global != osc->globalPhase) return false;
   now.sampleRate = osc->settings.sampleRate;
   now.signalLength = osc->settings.signalLength;
   now.tailLength = osc->settings.tailLength;

@@ -10,6 +10,7 @@
 // processing part with the render tree.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class OscillatorDSP : public DeviceDSP {
   SplinePointList pitchPoints;    // deep copy of the pitch curve
   WaveTableRenderTable waveTable;  // the render's copy of the wave table
   std::vector<double> pitchTable;  // n keyboard positions, rebuilt by every render
+  bool globalPhase = false;        // the phase start came from the main object's global phase
 
  private:
   void Render();
@@ -41,6 +43,19 @@ class OscillatorDSP : public DeviceDSP {
 class OscillatorDevice : public ThumpkinDevice {
  public:
   static constexpr int kKeyCount = 132;
+
+  // The main object's settings an oscillator reads (each may be null): the
+  // global phase ("UseGlobalPhase", "GPhaseStartPerc", "GPhaseStartInverted")
+  // and the concert pitch A4 of the hub's tuning.
+  struct MainSettings {
+    const bool* useGlobalPhase = nullptr;
+    double* globalPhaseStart = nullptr;  // scaled with the oscillator's own in ScaleInTime
+    const bool* globalPhaseInverted = nullptr;
+    const double* referenceA4 = nullptr;
+  };
+  // Installed by the main object (the model cannot see its class); empty or
+  // null fields: the oscillator's own phase start and 440 Hz.
+  static std::function<MainSettings(VelmorThumpkin*)> mainSettingsOf;
 
   void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
 
@@ -67,13 +82,16 @@ class OscillatorDevice : public ThumpkinDevice {
   std::string rootNoteText;   // the root-note panel's state, kept as read
   double PhaseStartPerc = 1.0;
   bool PhaseStartInverted = false;
-  double referenceFrequency = 440.0;
+  double referenceFrequency = 440.0;  // A4 without a main object's tuning
   DeviceAutomation* morphLane = nullptr;
   DeviceAutomation* harmoMixLane = nullptr;
   std::shared_ptr<OscillatorDSP> processing;
 
  private:
-  OscillatorSettings CurrentSettings() const;
+  MainSettings Main() const;
+  // The snapshot the render would take now; `global` tells where the phase
+  // start came from.
+  OscillatorSettings CurrentSettings(bool& global) const;
 };
 
 }  // namespace VELMOR

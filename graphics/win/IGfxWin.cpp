@@ -9,6 +9,7 @@
 #include "graphics/IGfxEditorDelegate.h"
 #include "foundation/IGraphicsConstants.h"
 #include "graphics/win/DragAndDropHelpers.h"
+#include "graphics/win/ScreenPopupPainter.h"
 #include "graphics/win/WinDpi.h"
 #include "graphics/win/WinFont.h"
 #include "platform/gl/Wgl.h"
@@ -126,6 +127,8 @@ void* IGfxWin::OpenWindow(void* parent)
   // On this platform the host's window may be a foreign (X11) window id: the
   // window layer stands a window of its own in for it.
   mParentWnd = standin::win::AdoptForeignWindow(parent);
+  // Menus the layer shows on a display are drawn with the kit.
+  InstallScreenPopupPainter();
   const float dpiScale = WindowDpiScale(mParentWnd);
   int x = 0, y = 0;
   int w = int(std::lround(float(int(float(Width()) * GetDrawScale())) * dpiScale));

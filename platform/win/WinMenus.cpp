@@ -8,6 +8,7 @@
 
 #include "platform/common/StandIn.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/X11Menu.h"
 
 namespace {
 
@@ -91,14 +92,20 @@ int GetMenuItemCount(HMENU menu) {
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  std::vector<standin::win::MenuItemRecord> items;
   {
     std::lock_guard<std::mutex> guard(Table().lock);
     if (!Table().menus.count(menu)) return FALSE;
     const int shown = Table().last.shown + 1;
-    Table().last = {Read(menu, 0), {x, y}, owner, shown};
+    items = Read(menu, 0);
+    Table().last = {items, {x, y}, owner, shown};
   }
   standin::CallLog::Record("win", "TrackPopupMenu " + std::to_string(x) + "," + std::to_string(y));
-  const auto choice = standin::Faults::Take("TrackPopupMenu");
+  // A scripted answer first; else the user answers on the display when the
+  // owner is on one; else (headless) the menu is dismissed.
+  auto choice = standin::Faults::Take("TrackPopupMenu");
+  if (!choice)
+    choice = standin::win::RunScreenMenu(items, POINT{x, y}, owner);
   if (!choice || *choice < 0) return FALSE;
   const UINT id = static_cast<UINT>(*choice) & 0xFFFF;
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);

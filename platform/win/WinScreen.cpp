@@ -217,6 +217,20 @@ std::shared_ptr<X11Connection> ScreenConnectionShowingLocked(HWND window) {
   return m->SharedConnection();
 }
 
+POINT LayerToDisplayLocked(HWND window, POINT layerPoint) {
+  X11Mirror* m = MirrorContaining(window);
+  if (!m || m->Gone() || m->Connection().Broken()) return layerPoint;
+  POINT layerOrigin{0, 0};
+  if (!ClientToScreen(m->Window(), &layerOrigin)) return layerPoint;
+  xcb_connection_t* c = m->Connection().Raw();
+  xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, m->Id(), m->Connection().Screen().root, 0, 0), nullptr);
+  if (!r) return layerPoint;
+  const POINT out{layerPoint.x - layerOrigin.x + r->dst_x, layerPoint.y - layerOrigin.y + r->dst_y};
+  std::free(r);
+  return out;
+}
+
 void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler) {
   S().popups.push_back({connection, id, std::move(handler)});
 }

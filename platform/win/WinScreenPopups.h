@@ -23,6 +23,10 @@ std::mutex& ScreenTableLock();
 // The connection showing `window` or one of its ancestors; null when it is
 // not on a display.
 std::shared_ptr<X11Connection> ScreenConnectionShowingLocked(HWND window);
+// A point of the layer's screen as a point of the display's root window
+// (the layer's screen has the host's stand-in window where the host put it
+// in the layer; the display has the host's real window where it really is).
+POINT LayerToDisplayLocked(HWND window, POINT layerPoint);
 using ScreenPopupHandler = std::function<void(const xcb_generic_event_t&)>;
 void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler);
 void UnregisterScreenPopupLocked(xcb_window_t id);

@@ -86,6 +86,10 @@ TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
   p->main.OnIdle();  // the first tick loads the initial sound
   auto& chain = *p->main.MainChain;
   auto device = AddSource(chain, 0.25);
+  // The designer chain renders its default wave first; the main chain waits behind it.
+  ASSERT_TRUE(IdleUntil(p->main, [&] {
+    return !p->main.DesignerChain.processor.WorkerRunning && !p->main.DesignerChain.processor.RenderRequested;
+  }));
   chain.SignalLength = 48000 * 4;
   chain.processor.RequestRender();
   p->main.OnIdle();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
@@ -39,6 +40,17 @@ TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   EXPECT_EQ(h, 8092);
   EXPECT_TRUE(p.main.mHub.Midi->QuantizeOff);
   EXPECT_EQ(p.main.mHub.Processor, static_cast<ikit::IKitProcessor*>(&p));
+}
+
+TEST(VelmorThumpkinTest, OscillatorsReadTheGlobalPhaseAndTheConcertPitchOfTheirMainObject) {
+  Plugin p;
+  ASSERT_TRUE(VELMOR::OscillatorDevice::mainSettingsOf);
+  const VELMOR::OscillatorDevice::MainSettings settings = VELMOR::OscillatorDevice::mainSettingsOf(&p.main);
+  EXPECT_EQ(settings.useGlobalPhase, &p.main.State.UseGlobalPhase);
+  EXPECT_EQ(settings.globalPhaseStart, &p.main.State.GPhaseStartPerc);
+  EXPECT_EQ(settings.globalPhaseInverted, &p.main.State.GPhaseStartInverted);
+  EXPECT_EQ(settings.referenceA4, &p.main.mHub.Tune->A4);
+  EXPECT_EQ(VELMOR::OscillatorDevice::mainSettingsOf(nullptr).useGlobalPhase, nullptr);
 }
 
 TEST(VelmorThumpkinTest, TheSixHostParametersHaveTheirExactRanges) {

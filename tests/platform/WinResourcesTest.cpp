@@ -25,7 +25,7 @@ std::vector<std::u16string> NamesOf(HMODULE module, const char16_t* type) {
   return names;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadResourceTestFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -73,7 +73,7 @@ TEST_F(WinResourcesTest, FindsEveryListedResourceWhateverTheLetterCase) {
 TEST_F(WinResourcesTest, BytesAreTheSourceFiles) {
   HRSRC r = FindResourceW(nullptr, u"\"../../../../VELMORCLASSES/IMG/B_UNDO.SVG\"", u"SVG");
   ASSERT_NE(r, nullptr);
-  const auto expected = ReadFile(std::string(THUMPKIN_IMG_SOURCE_DIR) + "/icons/b_undo.svg");
+  const auto expected = ReadResourceTestFile(std::string(THUMPKIN_IMG_SOURCE_DIR) + "/icons/b_undo.svg");
   ASSERT_FALSE(expected.empty());
   const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, r)));
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + SizeofResource(nullptr, r)), expected);
@@ -81,7 +81,7 @@ TEST_F(WinResourcesTest, BytesAreTheSourceFiles) {
   HRSRC font = FindResourceW(nullptr, u"\"../../../../VELMORCLASSES/IMG/ROBOTO-REGULAR.TTF\"", u"TTF");
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(SizeofResource(nullptr, font),
-            ReadFile(std::string(THUMPKIN_IMG_BUILD_DIR) + "/Roboto-Regular.ttf").size());
+            ReadResourceTestFile(std::string(THUMPKIN_IMG_BUILD_DIR) + "/Roboto-Regular.ttf").size());
 }
 
 TEST_F(WinResourcesTest, EnumerationStopsWhenTheCallbackSaysSo) {

@@ -39,6 +39,23 @@ TEST(RenderTableTest, AnEmptyTableReadsZero) {
   EXPECT_EQ(table.GetNearestWavePos(0.4), 0.0);
 }
 
+TEST(RenderTableTest, AnyPhaseReadsTheCycleAtItsRemainderOfOne) {
+  WaveTable table = TwoWaves();
+  WaveTable::RenderTable copy = table.GetRenderTable();
+  // The reduction the table promises: fmod into [0, 1), a result of 1 read as 0.
+  const auto reduced = [](double phase) {
+    double p = std::fmod(phase, 1.0);
+    if (p < 0.0) p += 1.0;
+    return p == 1.0 ? 0.0 : p;
+  };
+  for (double phase : {0.0, 0.25, 1.0, 1.3, 7.999999999, 12345.678901, -1e-20, -0.25, -1.0, -3.7, -98765.4321,
+                       std::nextafter(1.0, 2.0), std::nextafter(0.0, -1.0), 1e15 + 0.5}) {
+    EXPECT_EQ(copy.GetValue(phase, 0.0, true), Shape(0, reduced(phase))) << phase;
+    EXPECT_EQ(copy.GetValue(phase, 1.0, true), Shape(2, reduced(phase))) << phase;
+  }
+  for (double phase : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_EQ(copy.GetValue(phase, 0.0, true), 0.0);
+}
+
 TEST(RenderTableTest, PositionsBetweenWavesCrossfade) {
   WaveTable table = TwoWaves();
   WaveTable::RenderTable copy = table.GetRenderTable();

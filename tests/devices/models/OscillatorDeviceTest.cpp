@@ -92,6 +92,77 @@ TEST_F(OscillatorDeviceTest, AChangedRateOrStateAsksForAnotherRender) {
   EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
 }
 
+// The main object's global phase and concert pitch, as the main object
+// hands them to every oscillator.
+class OscillatorMainSettingsTest : public OscillatorDeviceTest {
+ protected:
+  OscillatorMainSettingsTest() {
+    OscillatorDevice::mainSettingsOf = [this](VELMOR::VelmorThumpkin*) {
+      return OscillatorDevice::MainSettings{&useGlobal, &globalStart, &globalInverted, &a4};
+    };
+  }
+  ~OscillatorMainSettingsTest() override { OscillatorDevice::mainSettingsOf = nullptr; }
+
+  bool useGlobal = false;
+  double globalStart = 1.0;
+  bool globalInverted = false;
+  double a4 = 440.0;
+};
+
+TEST_F(OscillatorMainSettingsTest, TheGlobalPhaseReplacesTheOwnWhileItIsOn) {
+  OscillatorDevice* osc = AddOscillator();
+  osc->PhaseStartPerc = 0.25;
+  globalStart = 0.5;
+  globalInverted = true;
+  struct Row {
+    bool global;
+    size_t anchor;   // the sample where the phase is 0
+    double sign;     // of the sample after it (the sine rises from its anchor)
+  } rows[] = {{false, kKickLength / 4, 1.0}, {true, kKickLength / 2, -1.0}};
+  for (const Row& row : rows) {
+    useGlobal = row.global;
+    const std::vector<double> kick = Kick();
+    EXPECT_NEAR(kick[row.anchor], 0.0, 1e-12) << row.global;
+    EXPECT_GT(row.sign * kick[row.anchor + 1], 0.0) << row.global;
+    EXPECT_TRUE(osc->processing->BaseStateEquals(osc));
+    EXPECT_EQ(osc->processing->globalPhase, row.global);
+  }
+  // Each of the global values is part of the snapshot.
+  globalStart = 0.75;
+  EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
+  globalStart = 0.5;
+  useGlobal = false;
+  EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
+  useGlobal = true;
+  globalInverted = false;
+  EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
+
+  osc->ScaleInTime(true, 0.5);
+  EXPECT_DOUBLE_EQ(osc->PhaseStartPerc, 0.125);
+  EXPECT_DOUBLE_EQ(globalStart, 0.25);
+  osc->ScaleInTime(false, 0.5);
+  EXPECT_DOUBLE_EQ(globalStart, 0.25);
+}
+
+TEST_F(OscillatorMainSettingsTest, TheConcertPitchSetsTheFrequencyAndIsPartOfTheSnapshot) {
+  OscillatorDevice* osc = AddOscillator();
+  // A flat curve on the key of A4 plays the concert pitch itself.
+  for (auto& point : osc->pitchCurve.Points) point->yperc = osc->KeyPosition(69.0);
+  const std::vector<double> at440 = Kick();
+  a4 = 432.0;
+  EXPECT_FALSE(osc->processing->BaseStateEquals(osc));
+  const std::vector<double> at432 = Kick();
+  EXPECT_DOUBLE_EQ(osc->processing->settings.referenceFrequency, 432.0);
+  EXPECT_NEAR(48000.0 / signal_measures::MeanPeriod(at440, 1000, 20000), 440.0, 0.5);
+  EXPECT_NEAR(48000.0 / signal_measures::MeanPeriod(at432, 1000, 20000), 432.0, 0.5);
+  // A value that is no frequency plays at 440 Hz (and compares equal to its snapshot).
+  for (double bad : {0.0, -1.0, std::nan("")}) {
+    a4 = bad;
+    EXPECT_EQ(Kick(), at440);
+    EXPECT_TRUE(osc->processing->BaseStateEquals(osc));
+  }
+}
+
 TEST_F(OscillatorDeviceTest, AnEmptySignalRendersNothingAndReadsNoTable) {
   OscillatorDevice* osc = AddOscillator();
   manager.SignalLength = 0;

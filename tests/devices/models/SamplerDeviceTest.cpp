@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelsFixture.h"
+#include "tests/samples/AudioFixtures.h"
 
 namespace modelstest {
 namespace {
@@ -18,20 +19,34 @@ std::vector<double> SamplerRamp(size_t n) {
   return ramp;
 }
 
+// The ramp as a 16-bit mono WAV file.
+std::string SamplerRampWav(size_t n) {
+  std::vector<int> values;
+  for (double v : SamplerRamp(n)) values.push_back(static_cast<int>(std::lround(v * 32767.0)));
+  return testaudio::Wav(1, 1, 48000, 16, testaudio::Pcm16(values));
+}
+
 class SamplerDeviceTest : public ModelsFixture {
  protected:
   SamplerDeviceTest() {
     SamplerDevice::libraryOf = [this](VELMOR::VelmorThumpkin*) { return &library; };
-    second = library.AddSampleData("second", 48000.0, SamplerRamp(48000), {});
+    second = library.AddSampleFromFile(folder.Write("second.wav", SamplerRampWav(48000)));
   }
   ~SamplerDeviceTest() override { SamplerDevice::libraryOf = nullptr; }
   SamplerDevice* AddSampler() { return Add(ThumpkinDevice::Sampler)->As<SamplerDevice>(); }
 
+  testaudio::TempFolder folder;
   VELMOR::SampleLibrary library;
-  VELMOR::SampleLibrary::Sample* second = nullptr;
+  VELMOR::SampleLibrary::Sample* second = nullptr;  // one second read from a WAV file
 };
 
 TEST_F(SamplerDeviceTest, TheModifiedSampleIsPlacedInvertedAndShaped) {
+  ASSERT_NE(second, nullptr) << "the WAV file was read";
+  ASSERT_EQ(second->Channels.size(), 1u);
+  const std::vector<double>& ramp = second->Channels[0];
+  ASSERT_EQ(ramp.size(), 48000u);
+  const std::vector<double> written = SamplerRamp(48000);
+  for (size_t i = 0; i < ramp.size(); i += 997) EXPECT_NEAR(ramp[i], written[i], 2.0 / 32767.0) << i;  // 16-bit steps
   SamplerDevice* sampler = AddSampler();
   ASSERT_NE(sampler, nullptr);
   EXPECT_NE(sampler->GetFrame(), nullptr);
@@ -42,7 +57,6 @@ TEST_F(SamplerDeviceTest, TheModifiedSampleIsPlacedInvertedAndShaped) {
   EXPECT_EQ(sampler->Modifier.SourceLength, 48000);
   EXPECT_EQ(sampler->Modifier.DestEnd, kKickLength);
   const std::vector<double> plain = Kick();
-  const std::vector<double> ramp = SamplerRamp(48000);
   const double gain = plain[1000] / ramp[1000];
   EXPECT_GT(gain, 0.5);
   for (size_t i = 0; i < static_cast<size_t>(kKickLength); i += 101) EXPECT_NEAR(plain[i], gain * ramp[i], 1e-12) << i;

@@ -1,0 +1,75 @@
+// The wave designer device's model, state text and render hand-over.
+// Thread: ui, except WaveDesignerDSP::Render (render worker).
+#include "devices/models/WaveDesignerDevice.h"
+
+#include "devices/generators/WaveDesignerRender.h"
+#include "engine/DeviceTextNumbers.h"
+#include "foundation/StringUtils.h"
+#include "render/BezierEvaluation.h"
+
+namespace VELMOR {
+
+WaveDesignerDSP::WaveDesignerDSP() {
+  isEffect = false;
+  render = [this] { Render(); };
+}
+
+void WaveDesignerDSP::Render() {
+  const int n = std::max(signalLength, 0);
+  BezierEvaluation::GetBezierData(&curveTable, n, &points);
+  RenderDesignedWave(curveTable, n, std::max(tailLength, 0), windowStart, windowEnd, wetLeft, wetRight,
+                     [this] { return Aborted(); });
+}
+
+void WaveDesignerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*,
+                                   DeviceManager* managerIn) {
+  processing = std::make_shared<WaveDesignerDSP>();
+  ConstructDevice(hubIn, "DESIGN", WaveDesigner, processing, main, managerIn);
+  curve.Name = "DESIGN:BezierChain";
+  curve.ResetPoints(false, false, false);
+  // Both ends stay at output 0: every designed cycle starts and ends there.
+  for (auto& end : {curve.Points.front(), curve.Points.back()}) {
+    end->fixedy = true;
+    end->yperc = 0.5;
+  }
+  curve.Points.front()->bxp = 0.5;
+  curve.Points.front()->byp = 0.5;
+  curve.AddPoint(0.25, 1.0, 0.5, 0.5, false, false, true, {}, {}, true);
+  curve.AddPoint(0.75, 0.0, 0.5, 0.5, false, false, true, {}, {}, true);
+  curve.Changed = false;
+  curve.OnChange = [this] { needsUpdate = true; };
+}
+
+std::string WaveDesignerDevice::StateToString() { return Tag("BezierChain", curve.ChainToString()); }
+
+void WaveDesignerDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
+  if (item == nullptr) return;
+  DeviceTextNumbers::ReadElement(*item, "BezierChain", [&](const StorageItem& e) {
+    if (curve.StringToChain(e.GetContent(text), false, true)) needsUpdate = true;
+  });
+}
+
+void WaveDesignerDevice::ScaleInTime(bool apply, double factor) {
+  if (apply) curve.ScaleTime(factor);
+}
+
+bool WaveDesignerDevice::TakeChanged() {
+  const bool changed = curve.Changed;
+  curve.Changed = false;
+  return changed;
+}
+
+void WaveDesignerDevice::SyncDeviceState(DeviceDSP& target) {
+  auto* designer = dynamic_cast<WaveDesignerDSP*>(&target);
+  if (designer == nullptr) return;
+  designer->points = curve.GetPointsCopy();
+  designer->windowStart = kWindowStart;
+  designer->windowEnd = kWindowEnd;
+}
+
+bool WaveDesignerDevice::DeviceStateEquals(const DeviceDSP& target) const {
+  const auto* designer = dynamic_cast<const WaveDesignerDSP*>(&target);
+  return designer == nullptr || curve.PointsAreEqual(&designer->points);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,167 @@
+// Menus on a display drawn with the 2D kit (see ScreenPopupPainter.h).
+// Thread: ui.
+#include "graphics/win/ScreenPopupPainter.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "platform/kit/KitCanvas.h"
+#include "platform/kit/KitFontCollection.h"
+#include "platform/kit/KitFontMgr.h"
+#include "platform/kit/KitPaint.h"
+#include "platform/kit/KitParagraph.h"
+#include "platform/kit/KitPath.h"
+#include "platform/kit/KitSurface.h"
+
+namespace ikit::igfx {
+namespace {
+
+using standin::win::MenuGeometry;
+using standin::win::MenuMetrics;
+using standin::win::MenuRow;
+using standin::win::ScreenPopupColors;
+
+kit::FontCollectionPtr PopupFonts() {
+  static std::once_flag once;
+  static kit::FontCollectionPtr* fonts = nullptr;  // kept to the end: popups may show at exit
+  std::call_once(once, [] {
+    auto collection = std::make_shared<kit::FontCollection>();
+    collection->SetDefaultFontManager(kit::FontMgr::RefDefault());
+    collection->EnableFontFallback();
+    fonts = new kit::FontCollectionPtr(std::move(collection));
+  });
+  return *fonts;
+}
+
+std::string PopupUtf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<kit::Paragraph> PopupLine(const std::u16string& text, float size, uint32_t color) {
+  kit::ParagraphStyle style;
+  style.maxLines = 1;
+  auto builder = kit::ParagraphBuilder::Make(style, PopupFonts());
+  kit::TextStyle ts;
+  ts.color = color;
+  ts.fontSize = size;
+  ts.fontFamilies = {"Roboto", "sans-serif"};
+  builder->PushStyle(ts);
+  builder->AddText(PopupUtf8(text));
+  builder->Pop();
+  auto paragraph = builder->Build();
+  paragraph->Layout(1e6f);
+  return paragraph;
+}
+
+void PopupFill(kit::Canvas& canvas, const RECT& r, uint32_t color) {
+  kit::Paint paint;
+  paint.SetColor(color);
+  paint.antiAlias = false;
+  canvas.DrawRect(kit::Rect::MakeLTRB(float(r.left), float(r.top), float(r.right), float(r.bottom)), paint);
+}
+
+int PopupTextWidth(const std::u16string& text, float fontSize) {
+  return int(std::ceil(PopupLine(text, fontSize, 0xFF000000u)->GetLongestLine()));
+}
+
+std::vector<uint32_t> PopupPaintMenu(const MenuGeometry& geometry, int hotRow, float scale, const MenuMetrics& metrics,
+                                const ScreenPopupColors& colors) {
+  std::vector<uint32_t> pixels(size_t(geometry.width) * size_t(geometry.height), colors.border);
+  kit::SurfacePtr surface =
+      kit::Surface::WrapPixels(geometry.width, geometry.height, pixels.data(), size_t(geometry.width) * 4);
+  if (!surface) return pixels;
+  kit::Canvas& canvas = *surface->GetCanvas();
+  const int border = std::max(1, int(std::lround(float(metrics.border) * scale)));
+  PopupFill(canvas, RECT{border, border, geometry.width - border, geometry.height - border}, colors.background);
+  const float fontSize = metrics.fontSize * scale;
+  const float check = float(metrics.checkColumn) * scale;
+  const float arrow = float(metrics.arrowColumn) * scale;
+  for (size_t i = 0; i < geometry.rows.size(); ++i) {
+    const MenuRow& row = geometry.rows[i];
+    if (row.separator) {
+      const LONG mid = (row.rect.top + row.rect.bottom) / 2;
+      PopupFill(canvas, RECT{row.rect.left + LONG(4 * scale), mid, row.rect.right - LONG(4 * scale), mid + border},
+           colors.separator);
+      continue;
+    }
+    const bool hot = int(i) == hotRow && row.selectable;
+    if (hot) PopupFill(canvas, row.rect, colors.hotBackground);
+    const uint32_t ink = !row.selectable ? colors.disabledText : hot ? colors.hotText : colors.text;
+    const auto text = PopupLine(row.text, fontSize, ink);
+    const float height = float(row.rect.bottom - row.rect.top);
+    text->Paint(&canvas, float(row.rect.left) + check, float(row.rect.top) + (height - text->GetHeight()) / 2);
+    kit::Paint mark;
+    mark.SetColor(ink);
+    const float cy = float(row.rect.top) + height / 2;
+    if (row.checked) {
+      // A tick in the check column.
+      kit::Path tick;
+      const float cx = float(row.rect.left) + check / 2, u = 3.5f * scale;
+      tick.MoveTo(cx - u, cy);
+      tick.LineTo(cx - u / 3, cy + u * 0.8f);
+      tick.LineTo(cx + u * 1.1f, cy - u);
+      mark.style = kit::PaintStyle::Stroke;
+      mark.strokeWidth = 1.6f * scale;
+      canvas.DrawPath(tick, mark);
+    }
+    if (row.submenu) {
+      // A small triangle pointing right.
+      kit::Path tri;
+      const float x = float(row.rect.right) - arrow / 2, u = 3.5f * scale;
+      tri.MoveTo(x - u / 2, cy - u);
+      tri.LineTo(x + u / 2, cy);
+      tri.LineTo(x - u / 2, cy + u);
+      tri.Close();
+      mark.style = kit::PaintStyle::Fill;
+      canvas.DrawPath(tri, mark);
+    }
+  }
+  surface.reset();
+  // The kit draws premultiplied; the window shows opaque pixels.
+  for (uint32_t& p : pixels) p |= 0xFF000000u;
+  return pixels;
+}
+
+} // namespace
+
+standin::win::ScreenPopupPainter KitScreenPopupPainter()
+{
+  standin::win::ScreenPopupPainter painter;
+  painter.textWidth = &PopupTextWidth;
+  painter.paintMenu = &PopupPaintMenu;
+  return painter;
+}
+
+void InstallScreenPopupPainter()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { standin::win::SetScreenPopupPainter(KitScreenPopupPainter()); });
+}
+
+} // namespace ikit::igfx

@@ -1,0 +1,63 @@
+// Popup menus on an X11 display: TrackPopupMenu for an owner that is on
+// screen shows the menu as override-redirect windows (one per open level,
+// drawn with the 2D kit), holds the pointer and keyboard grabs while it is
+// open and runs the layer's queue meanwhile, as the system's own modal menu
+// loop does. The pointer chooses (release on a row), hovers open submenus,
+// a press outside every level dismisses; the keys Up, Down, Home, End step
+// over the selectable rows, Right or Enter opens a submenu, Left closes one,
+// Escape closes the innermost level (the whole menu at the top), Enter or
+// Space chooses.
+// Thread: ui (the caller of TrackPopupMenu); the display's events reach the
+// menu from ProcessScreenEvents under the screen table's lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/MenuLayout.h"
+#include "platform/win/WinMenus.h"
+
+namespace standin::win {
+
+// Runs the menu at `at` (screen pixels) when `owner` is on a display: the
+// chosen command id, −1 when the menu was dismissed; nullopt when the owner
+// is not on screen (nothing shown).
+std::optional<int64_t> RunScreenMenu(const std::vector<MenuItemRecord>& items, POINT at, HWND owner);
+
+// Colours of menus and tooltips on screen (0xAARRGGBB). The editor sets its
+// skin's; these are the defaults.
+struct ScreenPopupColors {
+  uint32_t background = 0xFF26292Eu;
+  uint32_t border = 0xFF5A5F66u;
+  uint32_t text = 0xFFE8E8E8u;
+  uint32_t disabledText = 0xFF80848Au;
+  uint32_t hotBackground = 0xFF3B6EA8u;
+  uint32_t hotText = 0xFFFFFFFFu;
+  uint32_t separator = 0xFF464A50u;
+};
+void SetScreenPopupColors(const ScreenPopupColors& colors);
+ScreenPopupColors GetScreenPopupColors();
+
+// How the layer's own windows are drawn. The window layer above installs
+// the 2D kit's painter; without one, menus show their rows as plain bars
+// (text widths estimated), so that they still work.
+struct ScreenPopupPainter {
+  // Width in device pixels of a text at a font size in device pixels.
+  std::function<int(const std::u16string& text, float fontSize)> textWidth;
+  // The picture of a menu level (geometry.width × geometry.height words,
+  // 0xAARRGGBB), with `hotRow` highlighted (−1 none).
+  std::function<std::vector<uint32_t>(const MenuGeometry& geometry, int hotRow, float scale,
+                                      const MenuMetrics& metrics, const ScreenPopupColors& colors)>
+      paintMenu;
+};
+void SetScreenPopupPainter(ScreenPopupPainter painter);
+
+// Inspection for tests: the X11 windows of the menu levels open now (top
+// level first), and how many menus were shown on screen.
+std::vector<uint32_t> OpenScreenMenuWindows();
+int ScreenMenusShown();
+
+}  // namespace standin::win

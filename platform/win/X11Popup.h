@@ -1,0 +1,53 @@
+// A window of the layer's own on an X11 display, outside the editor's window:
+// an override-redirect top-level (popup menus, tooltips) that shows a
+// picture the layer drew, placed in screen pixels and kept above the host's
+// windows. Its events reach the handler it was registered with (see
+// WinScreenPopups.h), from whichever thread pumps the display.
+// Thread: any; callers hold the screen table's lock (WinScreen.cpp) while they
+// use it. Owns the X11 window, its graphics context and its last picture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/win/X11Connection.h"
+#include "platform/win/WinTypes.h"
+
+namespace standin::win {
+
+class X11Popup {
+ public:
+  // Creates (unmapped) a window of `width` × `height` at `at` on the screen;
+  // `input` asks for pointer and key events. Check Created().
+  X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int width, int height, bool input);
+  ~X11Popup();
+  X11Popup(const X11Popup&) = delete;
+  X11Popup& operator=(const X11Popup&) = delete;
+
+  bool Created() const { return mId != XCB_WINDOW_NONE; }
+  xcb_window_t Id() const { return mId; }
+  X11Connection& Connection() const { return *mConnection; }
+  RECT ScreenRect() const { return RECT{mAt.x, mAt.y, mAt.x + mWidth, mAt.y + mHeight}; }
+
+  // Shows the picture (0xAARRGGBB words, `width` × `height` of the window).
+  void Show(std::vector<uint32_t> pixels);
+  void Map();
+  // Repaints an exposed part from the last picture.
+  void Repaint(int x, int y, int width, int height);
+
+ private:
+  std::shared_ptr<X11Connection> mConnection;
+  xcb_window_t mId = XCB_WINDOW_NONE;
+  xcb_gcontext_t mGc = 0;
+  POINT mAt{};
+  int mWidth = 0;
+  int mHeight = 0;
+  std::vector<uint32_t> mPixels;
+};
+
+// The work area of the connection's screen (the desktop's _NET_WORKAREA of
+// the first desktop when it lies on the screen, else the whole screen).
+RECT X11WorkArea(X11Connection& connection);
+
+}  // namespace standin::win

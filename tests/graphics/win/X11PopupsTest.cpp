@@ -1,0 +1,236 @@
+// The editor's popup menus on an X11 display (a private Xvfb): a right click
+// opens the menu as a window of its own over the host's, inside the screen,
+// drawn (a picture goes to test-output/x11/); a click on a row runs its
+// command; the keys walk into a submenu and choose there; Escape and a
+// click outside close the menu without a choice. A second client drives the
+// pointer and keys (XTest) while the editor's thread runs the menu.
+// Thread: ui (the test thread, which pumps the window layer and runs the
+// menu) and one driver thread with its own display connection.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/win/WinScreen.h"
+#include "platform/win/X11Menu.h"
+#include "tests/graphics/win/WinEditorFixture.h"
+#include "tests/support/X11Screenshots.h"
+#include "tests/support/X11TestClient.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using namespace wintest;
+using testsupport::X11TestClient;
+
+constexpr uint32_t kKeyDown = 0xFF54, kKeyRight = 0xFF53, kKeyReturn = 0xFF0D, kKeyEscape = 0xFF1B;
+
+// The rows of a menu at scale 1 without separators: centre of row i.
+int RowCentreY(int row) { return 1 + 22 * row + 11; }
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done())
+  {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Waits until `levels` menu windows are open and mapped; their ids (top first).
+std::vector<uint32_t> WaitForMenuLevels(X11TestClient& client, size_t levels)
+{
+  std::vector<uint32_t> open;
+  WaitUntil([&] {
+    open = standin::win::OpenScreenMenuWindows();
+    if (open.size() != levels) return false;
+    for (uint32_t id : open)
+      if (!client.Viewable(id)) return false;
+    return true;
+  });
+  return open;
+}
+
+// A control whose right click opens its menu and that keeps what was chosen.
+class MenuControl : public RecordingControl
+{
+public:
+  explicit MenuControl(const IRECT& r) : RecordingControl(r)
+  {
+    menu.AddItem("One");
+    menu.AddItem("Two");
+    menu.AddItem("Three", -1, IPopupMenu::Item::kChecked);
+  }
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override
+  {
+    RecordingControl::OnMouseDown(x, y, mod);
+    if (mod.R) GetUI()->OpenPopupMenu(this, menu, GetRECT());
+  }
+  void OnPopupMenuSelection(IPopupMenu* chosen, int) override
+  {
+    ++answers;
+    chosenIndex = chosen ? chosen->GetChosenItemIdx() : -1;
+  }
+  IPopupMenu menu;
+  int answers = 0;
+  int chosenIndex = -2;
+};
+
+class X11Popups : public EditorFixture
+{
+protected:
+  IGfxWin* OpenIn(xcb_window_t hostWindow)
+  {
+    return Open({}, reinterpret_cast<HWND>(uintptr_t(hostWindow)));
+  }
+  void Deliver()
+  {
+    standin::win::SyncScreen();
+    standin::win::PumpMessages();
+    standin::win::SyncScreen();
+  }
+};
+
+TEST_F(X11Popups, ARightClickOpensTheMenuOnScreenAndAClickOnARowRunsIt)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  auto* control = new MenuControl(IRECT(100, 100, 300, 200));
+  g->AddControl(control);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+
+  struct Seen
+  {
+    std::vector<uint32_t> levels;
+    testsupport::X11Geometry geometry;
+    bool viewable = false;
+    size_t colours = 0;
+    bool saved = false;
+  } seen;
+  std::thread user([&] {
+    X11TestClient driver;
+    seen.levels = WaitForMenuLevels(driver, 1);
+    if (seen.levels.size() != 1) return;
+    const xcb_window_t menu = seen.levels[0];
+    seen.viewable = driver.Viewable(menu);
+    seen.geometry = driver.Geometry(menu);
+    // The picture follows the mapping; wait for it rather than race it.
+    std::vector<uint32_t> shown;
+    WaitUntil([&] {
+      shown = driver.ReadPixels(menu, seen.geometry.width, seen.geometry.height);
+      seen.colours = testsupport::DistinctColours(shown);
+      return seen.colours >= 3;
+    }, 2000);
+    seen.saved = testsupport::SaveX11Picture(shown, seen.geometry.width, seen.geometry.height, "x11", "menu.png");
+    driver.Button(3, false);  // the release of the opening click chooses nothing
+    driver.MovePointer(menu, 40, RowCentreY(1));
+    driver.Click(1);
+  });
+  host.MovePointer(editor, 150, 150);
+  host.Button(3, true);
+  Deliver();  // runs the menu until the user thread chose
+  user.join();
+
+  ASSERT_EQ(seen.levels.size(), 1u) << "the menu opened on screen";
+  EXPECT_TRUE(seen.viewable);
+  const testsupport::X11Geometry& m = seen.geometry;
+  EXPECT_EQ(m.x, 20 + 100) << "at the control's bottom-left corner";
+  EXPECT_EQ(m.y, 30 + 200);
+  EXPECT_GE(m.x, 0);
+  EXPECT_GE(m.y, 0);
+  EXPECT_LE(m.x + m.width, 1600);
+  EXPECT_LE(m.y + m.height, 1000);
+  EXPECT_EQ(m.height, 3 * 22 + 2);
+  EXPECT_GE(seen.colours, 3u) << "the menu's picture is drawn (background, border, text)";
+  EXPECT_TRUE(seen.saved);
+  EXPECT_EQ(control->answers, 1);
+  EXPECT_EQ(control->chosenIndex, 1) << "the click on the second row chose it";
+  EXPECT_TRUE(standin::win::OpenScreenMenuWindows().empty()) << "the menu closed";
+}
+
+TEST_F(X11Popups, KeysWalkIntoASubmenuAndChooseThere)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+
+  IPopupMenu menu;
+  menu.AddItem("Alpha");
+  menu.AddSeparator();
+  menu.AddItem("Beta", -1, IPopupMenu::Item::kDisabled);
+  auto* sub = new IPopupMenu();
+  sub->AddItem("Sub one");
+  sub->AddItem("Sub two");
+  menu.AddItem(new IPopupMenu::Item("More", sub));
+  int ran = 0;
+  sub->SetFunction([&](IPopupMenu*) { ++ran; });
+
+  std::atomic<size_t> deepest{0};
+  std::thread user([&] {
+    X11TestClient driver;
+    if (WaitForMenuLevels(driver, 1).size() != 1) return;
+    // Down: Alpha; Down: the separator and the disabled row are skipped.
+    for (uint32_t key : {kKeyDown, kKeyDown, kKeyRight}) driver.TypeKeysym(key);
+    deepest = WaitForMenuLevels(driver, 2).size();
+    // The submenu opens with its first row hot; Down goes to the second.
+    for (uint32_t key : {kKeyDown, kKeyReturn}) driver.TypeKeysym(key);
+  });
+  IPopupMenu* result = nullptr;
+  bool isAsync = true;
+  result = g->CreatePlatformPopupMenu(menu, IRECT(50, 50, 150, 80), isAsync);
+  user.join();
+  EXPECT_EQ(deepest.load(), 2u) << "Right opened the submenu as a second window";
+  EXPECT_FALSE(isAsync);
+  ASSERT_EQ(result, sub);
+  EXPECT_EQ(sub->GetChosenItemIdx(), 1);
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(X11Popups, EscapeAndAClickOutsideCloseWithoutAChoice)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  IPopupMenu menu;
+  menu.AddItem("One");
+  menu.AddItem("Two");
+  for (bool escape : {true, false})
+  {
+    std::thread user([&] {
+      X11TestClient driver;
+      const std::vector<uint32_t> open = WaitForMenuLevels(driver, 1);
+      if (open.empty()) return;
+      if (escape)
+      {
+        driver.TypeKeysym(kKeyEscape);
+      }
+      else
+      {
+        driver.MovePointer(driver.Root(), 1500, 900);
+        driver.Click(1);
+      }
+    });
+    bool isAsync = false;
+    IPopupMenu* result = g->CreatePlatformPopupMenu(menu, IRECT(50, 50, 150, 80), isAsync);
+    user.join();
+    EXPECT_EQ(result, nullptr) << (escape ? "Escape" : "click outside");
+    EXPECT_TRUE(standin::win::OpenScreenMenuWindows().empty());
+  }
+}
+
+} // namespace

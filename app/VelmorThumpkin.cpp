@@ -192,6 +192,8 @@ void VelmorThumpkin::OnIdle() {
         ++i;
     }
   }
+  // 12. The kick length follows the tempo and the sample rate.
+  Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.
   Guarded("wave-table switch", [this] { TableSwitch.OnIdle(); });
   Guarded("designer chain", [this] { DesignerChain.OnIdle(); });

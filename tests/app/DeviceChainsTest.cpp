@@ -59,12 +59,12 @@ TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheD
 
 TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
   Plugin p;
-  p.main.OnIdle();  // the first tick loads the initial sound
+  p.main.ResetToInitRequested = false;  // the chain holds the one source only
+  p.main.OnIdle();
   auto& chain = *p.main.MainChain;
   auto device = AddSource(chain, 0.5);
   const int playing = chain.processor.PlayingSlot();
   // A fresh device needs an update: the idle step requests and renders it.
-  // (The load of the initial sound renders first: its result has no source.)
   ASSERT_TRUE(IdleUntil(p.main, [&] {
     return chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
   }));

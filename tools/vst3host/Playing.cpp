@@ -67,9 +67,13 @@ bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 p
     if (!sounded) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!sounded) return false;
+  // The silence is spread over about 0.3 s of wall time, so the plug-in's
+  // message thread runs some fifteen ticks meanwhile.
+  const int64_t blocks = std::max<int64_t>((settleSamples + block - 1) / block, 1);
+  const auto pause = std::chrono::microseconds(300000 / blocks);
   for (int64_t done = 0; done < settleSamples; done += block) {
     if (PlayNotes(plugin, transport, std::min<int64_t>(block, settleSamples - done), {}).empty()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(pause);
   }
   return true;
 }

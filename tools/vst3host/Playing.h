@@ -38,7 +38,7 @@ std::vector<std::vector<float>> PlayNotes(PluginInstance& plugin, HostTransport&
 
 // Plays a probe note (`pitch` at full velocity, released within its block)
 // every 20 ms until a block sounds, for at most `maxSeconds`; then
-// `settleSamples` of silence, a millisecond apart per block, so that the
+// `settleSamples` of silence spread over about 0.3 s, so that the
 // probe, the plug-in's start-up fade and a render it started meanwhile (its
 // sound at the host's rate and tempo) are over. True when it sounded in time.
 bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds,

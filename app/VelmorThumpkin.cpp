@@ -11,6 +11,7 @@
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
 #include "devices/frames/DeviceTypes.h"
+#include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/Logger.h"
@@ -97,6 +98,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   SamplerDevice::libraryOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->Samples : nullptr; };
+  // Oscillators edit their waves through this object's wave-table switch.
+  OscillatorWaveTableLink::switchOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->TableSwitch : nullptr; };
   // Oscillators read the global phase and the concert pitch from here.
   OscillatorDevice::mainSettingsOf = [](VelmorThumpkin* main) {
     OscillatorDevice::MainSettings settings;
@@ -189,6 +192,8 @@ void VelmorThumpkin::OnIdle() {
         ++i;
     }
   }
+  // 12. The kick length follows the tempo and the sample rate.
+  Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.
   Guarded("wave-table switch", [this] { TableSwitch.OnIdle(); });
   Guarded("designer chain", [this] { DesignerChain.OnIdle(); });

@@ -100,6 +100,11 @@ class VelmorThumpkin {
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
 
+  // The kick's length (the view loop) in samples; unit 5 keeps the unit.
+  // Stops both renders; the main chain renders ceil(samples) from the next
+  // render on (a length below one sample changes nothing), the designer
+  // chain one cycle of 4096.
+  void SetViewLoopLength(double samples, int unit);
   // Forgets the three compare slots and loads the built-in initial sound
   // (global settings stay).
   void ResetToInit();
@@ -168,6 +173,9 @@ class VelmorThumpkin {
   void EditorIdle();
   // Step 7 of the idle loop: the initial sound, or one queued host text.
   void StateIdle();
+  // Step 12: a new tempo or sample rate gives the kick length, kept as a
+  // bar fraction, a new sample count; the main chain renders it.
+  void LoopLengthIdle();
   // Step 6: host stage changes reach the envelope's knobs and curve.
   void EnvelopeIdle();
   void InitParams(ikit::IKitAPIBase* api);
@@ -205,6 +213,9 @@ class VelmorThumpkin {
   std::function<void()> mOnTransportStop;
   std::atomic<int> mTransportStops{0};
   const char* mApiName = "";
+  // The sample rate and samples per beat the kick length was last read with.
+  double mLoopRate = 0.0;
+  double mLoopBeatSamples = 0.0;
 };
 
 }  // namespace VELMOR

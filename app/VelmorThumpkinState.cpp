@@ -10,6 +10,7 @@
 #include "app/VelmorThumpkin.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TransportRates.h"
 #include "host/IKitAPIBase.h"
 #include "planes/MidiEngine.h"
 
@@ -69,8 +70,44 @@ void VelmorThumpkin::ResetToInit() {
   RefreshHostText();
 }
 
+void VelmorThumpkin::SetViewLoopLength(double samples, int unit) {
+  if (!(samples >= 1.0) || !std::isfinite(samples)) return;
+  // The length selectors' upper bound, 8 bars, holds for a loaded length too
+  // (a state text must not make every render allocate minutes of samples).
+  const double beat = TransportRates::SamplesPerBeat.load(std::memory_order_relaxed);
+  if (beat > 0.0) samples = std::min(samples, 8.0 * 4.0 * beat);
+  SampleLength& loop = State.ViewLoop;
+  if (unit != SampleLength::Unclassified) loop.mUnit = unit;
+  if (loop.mLength != samples) {
+    loop.mLength = samples;
+    loop.UpdateText(loop.mUnit, mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
+  }
+  if (MainChain) MainChain->TerminateProcessThread();
+  DesignerChain.TerminateProcessThread();
+  // At most 2^31 - 1 samples: the chain's length is an int.
+  if (MainChain) MainChain->SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
+  DesignerChain.SignalLength = kDesignerSignalLength;
+}
+
+void VelmorThumpkin::LoopLengthIdle() {
+  const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
+  const double beat = TransportRates::SamplesPerBeat.load(std::memory_order_relaxed);
+  if (rate == mLoopRate && beat == mLoopBeatSamples) return;
+  mLoopRate = rate;
+  mLoopBeatSamples = beat;
+  SampleLength& loop = State.ViewLoop;
+  loop.SetFromText(mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
+  if (!MainChain || std::ceil(loop.mLength) == static_cast<double>(MainChain->SignalLength)) return;
+  SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
+  // The published kick has the old length: render the new one.
+  MainChain->processor.RequestRender();
+}
+
 void VelmorThumpkin::InstallStateHooks() {
   PlugState::Hooks& h = State.hooks;
+  h.SetViewLoopLength = [this](const SampleLength& length) {
+    SetViewLoopLength(length.mLength, SampleLength::Unclassified);
+  };
   h.DevicesText = [this] { return MainChain ? MainChain->DevicesToString() : std::string(); };
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
     if (!MainChain || !MainChain->StringToDevices(text, item)) return false;

@@ -80,6 +80,7 @@ void DeviceManager::OnIdle() {
 bool DeviceManager::GetUserInteracted() {
   if (InteractionPending) {
     InteractionPending = false;
+    OnUserInteraction();
     return true;
   }
   bool result = false;
@@ -106,6 +107,7 @@ bool DeviceManager::GetUserInteracted() {
     TableUserInteraction = false;
     result = true;
   }
+  if (result) OnUserInteraction();
   return result;
 }
 
@@ -323,6 +325,7 @@ void DeviceManager::RequestTaken() { OnRequestTaken(); }
 
 void DeviceManager::ResultFinished(const std::vector<double>& left, const std::vector<double>& right, double peak) {
   for (ThumpkinDevice* device : GetListedDevices()) device->onDesignerRendered();
+  if (IsDesignerChain) OnRenderFinished();
   if (!IsDesignerChain) OnPeak(peak);
   DeviceDSP::SumNormalized(mOverview, left, right, SignalLength);
   OnOverview(mOverview);

@@ -318,6 +318,11 @@ class DeviceManager : public RenderClient {
   std::function<void(const std::vector<double>&)> OnOverview = [](const std::vector<double>&) {};
   std::function<void()> OnResultPublished = [] {};   // rescaling, markers, new-render flag, redraws
   std::function<void()> OnRenderSettled = [] {};     // the published result is current
+  // Designer chain: after a finished render's devices took their results
+  // (the oscillator whose wave it designs takes the wave), and whenever
+  // GetUserInteracted reports an edit. Installed by that device.
+  std::function<void()> OnRenderFinished = [] {};
+  std::function<void()> OnUserInteraction = [] {};
 
   VELMOR::Hub* Hub = nullptr;
   VelmorThumpkin* Main = nullptr;

@@ -45,14 +45,16 @@ void EQProcessor::FilterChannel(std::vector<double>& channel, const std::functio
   {
     std::lock_guard<std::mutex> lock(mSpectrumLock);
     mFFT.Process(channel, mResponse, &mModel, mPreserveSymmetry);
+    mSpectrumFresh = true;
   }
 }
 
 bool EQProcessor::TryTakeSpectrum(std::vector<float>& spectrum, float& maximum)
 {
   std::unique_lock<std::mutex> lock(mSpectrumLock, std::try_to_lock);
-  if (!lock.owns_lock() || mModel.Spectrum.empty())
+  if (!lock.owns_lock() || !mSpectrumFresh || mModel.Spectrum.empty())
     return false;
+  mSpectrumFresh = false;
   spectrum = mModel.Spectrum;
   maximum = mModel.SpectrumMax;
   return true;

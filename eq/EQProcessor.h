@@ -38,7 +38,8 @@ public:
   // the FFT; when it answers true before, the channel is left unchanged.
   void FilterChannel(std::vector<double>& channel, const std::function<bool()>& stop = {});
   // Copies the spectrum of the last filtered channel into `spectrum` and
-  // `maximum` when the lock is free and there is one (ui; never waits).
+  // `maximum` when the lock is free and a channel was filtered since the
+  // last copy (ui; never waits).
   bool TryTakeSpectrum(std::vector<float>& spectrum, float& maximum);
 
   const std::vector<double>& Response() const { return mResponse; }
@@ -55,7 +56,8 @@ private:
   bool mDeviceOn = true;
   bool mPreserveSymmetry = true;
   std::string mChainText;
-  std::mutex mSpectrumLock;  // guards mModel.Spectrum and SpectrumMax
+  std::mutex mSpectrumLock;  // guards mModel.Spectrum, SpectrumMax and mSpectrumFresh
+  bool mSpectrumFresh = false;
 };
 
 }  // namespace VELMOR

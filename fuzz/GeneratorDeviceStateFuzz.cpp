@@ -1,11 +1,13 @@
 // libFuzzer target: the own state readers of the oscillator, envelope, pitch
-// and sampler devices on arbitrary text. No reader throws; what a device
+// and sampler devices (in a main chain) and of the wave designer and wave
+// selector (in a designer chain) on arbitrary text. No reader throws; what a device
 // writes after any text reads back into a fresh device of its type and
 // writes the same text again.
 // Thread: any (the fuzzer's one thread).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -22,7 +24,15 @@ using VELMOR::DeviceManager;
 using VELMOR::ThumpkinDevice;
 
 constexpr ThumpkinDevice::Type kFuzzTypes[] = {ThumpkinDevice::Oscillator, ThumpkinDevice::Envelope,
-                                               ThumpkinDevice::Pitch, ThumpkinDevice::Sampler};
+                                               ThumpkinDevice::Pitch,      ThumpkinDevice::Sampler,
+                                               ThumpkinDevice::WaveDesigner, ThumpkinDevice::WaveSelector};
+constexpr size_t kMainChainTypes = 4;  // the first four; the rest live in designer chains
+
+std::unique_ptr<DeviceManager> MakeChain(VELMOR::Hub& hub, bool designer) {
+  auto made = std::make_unique<DeviceManager>();
+  made->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer, VELMOR::ThumpkinDeviceCreators());
+  return made;
+}
 
 void ReadInto(ThumpkinDevice& device, const std::string& text) {
   VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
@@ -33,13 +43,12 @@ void ReadInto(ThumpkinDevice& device, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static VELMOR::Hub hub;
-  static std::unique_ptr<DeviceManager> chain = [] {
-    auto made = std::make_unique<DeviceManager>();
-    made->Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceCreators());
-    return made;
-  }();
+  static std::unique_ptr<DeviceManager> mainChain = MakeChain(hub, false);
+  static std::unique_ptr<DeviceManager> designerChain = MakeChain(hub, true);
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const ThumpkinDevice::Type type = kFuzzTypes[size % 4];
+  const size_t pick = size % std::size(kFuzzTypes);
+  const ThumpkinDevice::Type type = kFuzzTypes[pick];
+  DeviceManager* chain = pick < kMainChainTypes ? mainChain.get() : designerChain.get();
   chain->DeleteAllDevices();
   ThumpkinDevice* device = chain->AddDeviceOfType(type, -1, nullptr, false);
   ThumpkinDevice* fresh = chain->AddDeviceOfType(type, -1, nullptr, false);

@@ -39,6 +39,12 @@ command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "${LAUNCHER[@]}" "$@"
 cmake --build "$BUILD_DIR"
 
-# First sound: render the default kick with the command-line host (silence
-# until the kick's devices exist).
-"$BUILD_DIR/tools/thumpkin-host" render "$BUILD_DIR/Thumpkin.vst3" --out "$BUILD_DIR/default-kick.wav"
+# First sound: render the default kick with the command-line host and check
+# that it is audible and within the plug-in's output bound of +-1.2.
+rendered="$("$BUILD_DIR/tools/thumpkin-host" render "$BUILD_DIR/Thumpkin.vst3" --out "$BUILD_DIR/default-kick.wav")"
+echo "$rendered"
+peak="$(sed -n 's/.* peak \([0-9.]*\) .*/\1/p' <<<"$rendered")"
+if ! awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0 && p <= 1.2) }'; then
+  echo "setup: $BUILD_DIR/default-kick.wav is not an audible kick (peak ${peak:-unknown})" >&2
+  exit 1
+fi

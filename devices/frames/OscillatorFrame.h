@@ -1,8 +1,10 @@
-// The oscillator's frame: for now the common frame alone (header, lanes,
-// oscillogram); its editor planes come with the oscillator editor.
-// Thread: ui. Owns nothing beyond the common frame.
+// The oscillator's frame: the common frame (header, lanes, oscillogram) and
+// the wave-table link, whose editor window owns the oscillator's wave table;
+// the other editor planes come with the oscillator editor.
+// Thread: ui. Owns the link (and through it the window and the table).
 #pragma once
 
+#include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceFrame.h"
 
@@ -10,7 +12,9 @@ namespace VELMOR {
 
 class OscillatorFrame : public DeviceFrame {
  public:
-  using DeviceFrame::DeviceFrame;
+  explicit OscillatorFrame(ThumpkinDevice& device) : DeviceFrame(device), link(Model<OscillatorDevice>()) {}
+
+  OscillatorWaveTableLink link;
 };
 
 }  // namespace VELMOR

@@ -58,6 +58,11 @@ void OscillatorDSP::Render() {
   core.Render(wetLeft, wetRight, [this] { return Aborted(); });
 }
 
+OscillatorDevice::~OscillatorDevice() {
+  // The frame (and the link in it) goes after this part of the device.
+  tableLink = nullptr;
+}
+
 WaveTableRenderTable OscillatorDevice::DefaultWaveTable() {
   WaveTableRenderTable table;
   table.Entries = {ShapeAt(0.0, kWaveSine), ShapeAt(0.5, kWaveSquare), ShapeAt(1.0, kWaveTriangle)};
@@ -109,7 +114,7 @@ std::string OscillatorDevice::StateToString() {
   text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 0, false));
   text += Tag("RootNote", rootNoteText);
   text += Tag("Harmonics", harmonics.HarmonicsToString());
-  text += Tag("OSCWaveTableEditor", waveTableText);
+  text += Tag("OSCWaveTableEditor", tableLink != nullptr ? tableLink->TableState() : waveTableText);
   text += Tag("PhaseStartPerc", ToStringFixed(PhaseStartPerc, 16, true));
   text += Tag("PhaseStartInverted", PhaseStartInverted ? "1" : "0");
   return text;
@@ -139,7 +144,13 @@ void OscillatorDevice::StringToState(StorageProcessor::StorageItem* item, const 
   each("PhaseStartInverted", [&](const StorageItem& e) {
     if (auto v = DeviceTextNumbers::Flag(&e, text)) PhaseStartInverted = *v;
   });
-  each("OSCWaveTableEditor", [&](const StorageItem& e) { waveTableText = e.GetContent(text); });
+  // The callbacks first: a wave whose sample is missing is rendered again
+  // by the designer chain while the table is read.
+  InitWaveTableCallbacks();
+  each("OSCWaveTableEditor", [&](const StorageItem& e) {
+    if (tableLink != nullptr) tableLink->ReadTableState(e, text);
+    else waveTableText = e.GetContent(text);
+  });
 }
 
 void OscillatorDevice::ScaleInTime(bool apply, double factor) {
@@ -179,7 +190,7 @@ void OscillatorDevice::SyncDeviceState(DeviceDSP& target) {
   auto* osc = dynamic_cast<OscillatorDSP*>(&target);
   if (osc == nullptr) return;
   osc->pitchPoints = pitchCurve.GetPointsCopy();
-  osc->waveTable = waveTable;
+  osc->waveTable = tableLink != nullptr ? tableLink->RenderTable() : waveTable;
   osc->settings = CurrentSettings(osc->globalPhase);
   osc->settings.sampleRate = osc->sampleRate;  // the rate of this render, taken with the base state
 }
@@ -193,7 +204,8 @@ bool OscillatorDevice::DeviceStateEquals(const DeviceDSP& target) const {
   now.sampleRate = osc->settings.sampleRate;
   now.signalLength = osc->settings.signalLength;
   now.tailLength = osc->settings.tailLength;
-  return now == osc->settings && pitchCurve.PointsAreEqual(&osc->pitchPoints) && waveTable.Text == osc->waveTable.Text;
+  return now == osc->settings && pitchCurve.PointsAreEqual(&osc->pitchPoints) &&
+         (tableLink != nullptr ? tableLink->RenderTableCurrent(osc->waveTable) : waveTable.Text == osc->waveTable.Text);
 }
 
 }  // namespace VELMOR

@@ -21,10 +21,28 @@
 #include "render/BezierChainModel.h"
 #include "render/RenderTable.h"
 #include "render/SplinePoint.h"
+#include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
 
 class DataPixelBridge;
+class WaveTableEditorGUI;
+
+// The oscillator's wave table as its frame holds it (the editor window owns
+// the table; the model sees it only through this).
+class OscillatorTableLink {
+ public:
+  virtual ~OscillatorTableLink() = default;
+  // The "OSCWaveTableEditor" content, and its reader.
+  virtual std::string TableState() = 0;
+  virtual void ReadTableState(const StorageItem& item, const std::string& text) = 0;
+  // The table's render copy, and whether a copy is still the table's.
+  virtual WaveTableRenderTable RenderTable() = 0;
+  virtual bool RenderTableCurrent(const WaveTableRenderTable& copy) = 0;
+  // Binds the table's callbacks and the designer chain to this oscillator.
+  virtual void InitCallbacks() = 0;
+  virtual WaveTableEditorGUI& Window() = 0;
+};
 
 class OscillatorDSP : public DeviceDSP {
  public:
@@ -40,9 +58,11 @@ class OscillatorDSP : public DeviceDSP {
   void Render();
 };
 
-class OscillatorDevice : public ThumpkinDevice {
+class OscillatorDevice : public ThumpkinDevice, public WaveTableDevice {
  public:
   static constexpr int kKeyCount = 132;
+
+  ~OscillatorDevice() override;
 
   // The main object's settings an oscillator reads (each may be null): the
   // global phase ("UseGlobalPhase", "GPhaseStartPerc", "GPhaseStartInverted")
@@ -74,11 +94,21 @@ class OscillatorDevice : public ThumpkinDevice {
   // triangle at 1.
   static WaveTableRenderTable DefaultWaveTable();
 
+  // WaveTableDevice: the window of the table link (only for an oscillator
+  // with a frame, which every created oscillator has), and its callbacks.
+  WaveTableEditorGUI& WaveTableWindow() override { return tableLink->Window(); }
+  void InitWaveTableCallbacks() override {
+    if (tableLink != nullptr) tableLink->InitCallbacks();
+  }
+
   BezierChainModel pitchCurve;
   double keyboardStartNote = 0.0;
   HarmonicList harmonics;
+  // Set by the frame; null: the default table plays and the wave-table
+  // editor's state is kept as read.
+  OscillatorTableLink* tableLink = nullptr;
   WaveTableRenderTable waveTable = DefaultWaveTable();
-  std::string waveTableText;  // the wave-table editor's state, kept as read
+  std::string waveTableText;  // the wave-table editor's state without a link
   std::string rootNoteText;   // the root-note panel's state, kept as read
   double PhaseStartPerc = 1.0;
   bool PhaseStartInverted = false;

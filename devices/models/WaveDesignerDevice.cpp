@@ -45,7 +45,14 @@ std::string WaveDesignerDevice::StateToString() { return Tag("BezierChain", curv
 void WaveDesignerDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
   if (item == nullptr) return;
   DeviceTextNumbers::ReadElement(*item, "BezierChain", [&](const StorageItem& e) {
-    if (curve.StringToChain(e.GetContent(text), false, true)) needsUpdate = true;
+    if (!curve.StringToChain(e.GetContent(text), false, true)) return;
+    // The crop to 0..1 makes the end points anew, without their flags: a
+    // designer's ends stay fixed in y, as Construct made them.
+    if (!curve.Points.empty()) {
+      curve.Points.front()->fixedy = true;
+      curve.Points.back()->fixedy = true;
+    }
+    needsUpdate = true;
   });
 }
 

@@ -2,6 +2,7 @@
 // Thread: ui.
 #include "graphics/win/ScreenPopupPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -148,6 +149,65 @@ std::vector<uint32_t> PopupPaintMenu(const MenuGeometry& geometry, int hotRow, f
   return pixels;
 }
 
+// Width of a text up to a position, trailing blanks counted (a bar after it
+// measured and taken off).
+float PopupPrefixWidth(const std::u16string& text, size_t end, float size)
+{
+  const std::u16string bar = u"|";
+  return PopupLine(text.substr(0, end) + bar, size, 0xFF000000u)->GetLongestLine() -
+         PopupLine(bar, size, 0xFF000000u)->GetLongestLine();
+}
+
+// A single-line edit box: white field, thin border, the selection behind
+// the text, the caret while focused; scrolled so that the caret shows.
+std::vector<uint32_t> PopupPaintEdit(const standin::win::EditPicture& p)
+{
+  std::vector<uint32_t> pixels(size_t(p.width) * size_t(p.height), 0xFFFFFFFFu);
+  kit::SurfacePtr surface = kit::Surface::WrapPixels(p.width, p.height, pixels.data(), size_t(p.width) * 4);
+  if (!surface) return pixels;
+  kit::Canvas& canvas = *surface->GetCanvas();
+  const float pad = 3.f * p.scale;
+  const size_t n = p.text.size();
+  const auto at = [&](int index) { return PopupPrefixWidth(p.text, size_t(std::clamp(index, 0, int(n))), p.fontPixels); };
+  const float textWidth = at(int(n));
+  const float room = float(p.width) - 2 * pad;
+  float x = pad;
+  if (textWidth <= room)
+  {
+    if (p.align == 2) x = float(p.width) - pad - textWidth;
+    if (p.align == 1) x = (float(p.width) - textWidth) / 2;
+  }
+  else
+  {
+    x = pad - std::max(0.f, at(p.caret) - room);
+  }
+  const auto line = PopupLine(p.text, p.fontPixels, 0xFF000000u);
+  const float top = (float(p.height) - line->GetHeight()) / 2;
+  if (p.selEnd > p.selStart)
+  {
+    kit::Paint selection;
+    selection.SetColor(p.focused ? 0xFF9CC3F0u : 0xFFD6D6D6u);
+    canvas.DrawRect(kit::Rect::MakeLTRB(x + at(p.selStart), top, x + at(p.selEnd), top + line->GetHeight()), selection);
+  }
+  line->Paint(&canvas, x, top);
+  if (p.focused)
+  {
+    kit::Paint caret;
+    caret.SetColor(0xFF000000u);
+    caret.antiAlias = false;
+    const float cx = std::floor(x + at(p.caret));
+    canvas.DrawRect(kit::Rect::MakeLTRB(cx, top, cx + std::max(1.f, std::floor(p.scale)), top + line->GetHeight()), caret);
+  }
+  kit::Paint border;
+  border.SetColor(0xFF7A7A7Au);
+  border.style = kit::PaintStyle::Stroke;
+  border.antiAlias = false;
+  canvas.DrawRect(kit::Rect::MakeLTRB(0.5f, 0.5f, float(p.width) - 0.5f, float(p.height) - 0.5f), border);
+  surface.reset();
+  for (uint32_t& v : pixels) v |= 0xFF000000u;
+  return pixels;
+}
+
 } // namespace
 
 standin::win::ScreenPopupPainter KitScreenPopupPainter()
@@ -155,6 +215,7 @@ standin::win::ScreenPopupPainter KitScreenPopupPainter()
   standin::win::ScreenPopupPainter painter;
   painter.textWidth = &PopupTextWidth;
   painter.paintMenu = &PopupPaintMenu;
+  painter.paintEdit = &PopupPaintEdit;
   return painter;
 }
 

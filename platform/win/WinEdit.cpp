@@ -7,7 +7,10 @@
 #include <mutex>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinClipboard.h"
+#include "platform/win/WinMemory.h"
 #include "platform/win/WinPaint.h"
+#include "platform/win/WinScreen.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
 
@@ -29,6 +32,136 @@ std::u16string TextOf(HWND window) {
   return std::u16string(buffer, static_cast<size_t>(n));
 }
 
+// Sets the selection from its fixed end to its caret end.
+void Select(HWND window, int anchor, int caret) {
+  auto record = standin::win::FindWindowRecord(window);
+  if (!record) return;
+  std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+  auto& s = StateOf(*record);
+  const int length = static_cast<int>(record->title.size());
+  anchor = std::clamp(anchor, 0, length);
+  caret = std::clamp(caret, 0, length);
+  s.selStart = std::min(anchor, caret);
+  s.selEnd = std::max(anchor, caret);
+  s.caret = caret;
+}
+
+standin::win::EditState Current(HWND window) {
+  return standin::win::ReadEditState(window);
+}
+
+bool HighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool LowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// One character left or right of `at`, a surrogate pair counting as one.
+int StepLeft(const std::u16string& text, int at) {
+  if (at <= 0) return 0;
+  --at;
+  if (at > 0 && LowSurrogate(text[size_t(at)]) && HighSurrogate(text[size_t(at - 1)])) --at;
+  return at;
+}
+int StepRight(const std::u16string& text, int at) {
+  const int n = static_cast<int>(text.size());
+  if (at >= n) return n;
+  ++at;
+  if (at < n && LowSurrogate(text[size_t(at)]) && HighSurrogate(text[size_t(at - 1)])) ++at;
+  return at;
+}
+
+// Replaces the selection with `insert` (cut to the length limit) and puts
+// the caret after it.
+void ReplaceSelection(HWND window, std::u16string insert) {
+  std::u16string text = TextOf(window);
+  const standin::win::EditState s = Current(window);
+  const int start = std::min<int>(s.selStart, static_cast<int>(text.size()));
+  const int end = std::min<int>(s.selEnd, static_cast<int>(text.size()));
+  const int room = std::max(0, s.limit - (static_cast<int>(text.size()) - (end - start)));
+  if (static_cast<int>(insert.size()) > room) {
+    insert.resize(size_t(room));
+    if (!insert.empty() && HighSurrogate(insert.back())) insert.pop_back();
+  }
+  text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert);
+  SetWindowTextW(window, text.c_str());
+  const int caret = start + static_cast<int>(insert.size());
+  Select(window, caret, caret);
+}
+
+void CopySelection(HWND window) {
+  const std::u16string text = TextOf(window);
+  const standin::win::EditState s = Current(window);
+  if (s.selEnd <= s.selStart || s.selEnd > static_cast<int>(text.size())) return;
+  const std::u16string part = text.substr(size_t(s.selStart), size_t(s.selEnd - s.selStart));
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (part.size() + 1) * sizeof(char16_t));
+  if (!block) return;
+  if (auto* p = static_cast<char16_t*>(GlobalLock(block))) {
+    std::copy(part.begin(), part.end(), p);
+    p[part.size()] = 0;
+    GlobalUnlock(block);
+  }
+  if (!OpenClipboard(window)) {
+    GlobalFree(block);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+  CloseClipboard();
+}
+
+// The clipboard's text up to its first line break.
+std::u16string ClipboardLine(HWND window) {
+  std::u16string text;
+  if (!OpenClipboard(window)) return text;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    const SIZE_T bytes = GlobalSize(block);
+    if (const auto* p = static_cast<const char16_t*>(GlobalLock(block))) {
+      const size_t n = bytes / sizeof(char16_t);
+      for (size_t i = 0; i < n && p[i] && p[i] != u'\r' && p[i] != u'\n'; ++i) text += p[i];
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The keys of a single-line edit box; true when the key was one of them.
+bool EditKey(HWND window, int key) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const std::u16string text = TextOf(window);
+  const standin::win::EditState s = Current(window);
+  const int length = static_cast<int>(text.size());
+  const int anchor = s.caret == s.selStart ? s.selEnd : s.selStart;
+  auto move = [&](int caret) { Select(window, shift ? anchor : caret, caret); };
+  switch (key) {
+    case VK_LEFT:
+      if (!shift && s.selStart != s.selEnd) move(s.selStart);
+      else move(StepLeft(text, s.caret));
+      return true;
+    case VK_RIGHT:
+      if (!shift && s.selStart != s.selEnd) move(s.selEnd);
+      else move(StepRight(text, s.caret));
+      return true;
+    case VK_HOME: move(0); return true;
+    case VK_END: move(length); return true;
+    case VK_DELETE:
+      if (s.selStart == s.selEnd) Select(window, s.caret, StepRight(text, s.caret));
+      ReplaceSelection(window, u"");
+      return true;
+    default: break;
+  }
+  if (!control || shift) return false;
+  switch (key) {
+    case 'A': Select(window, 0, length); return true;
+    case 'C': CopySelection(window); return true;
+    case 'X':
+      CopySelection(window);
+      ReplaceSelection(window, u"");
+      return true;
+    case 'V': ReplaceSelection(window, ClipboardLine(window)); return true;
+    default: return false;
+  }
+}
+
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto record = standin::win::FindWindowRecord(window);
   if (!record) return DefWindowProcW(window, message, wParam, lParam);
@@ -36,14 +169,17 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE: {
       std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
       auto& s = StateOf(*record);
-      s.selStart = s.selEnd = static_cast<int>(record->title.size());
+      s.selStart = s.selEnd = s.caret = static_cast<int>(record->title.size());
       return 0;
     }
     case WM_SETTEXT: {
       SetWindowTextW(window, reinterpret_cast<LPCWSTR>(lParam));
-      std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
-      auto& s = StateOf(*record);
-      s.selStart = s.selEnd = static_cast<int>(record->title.size());
+      {
+        std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+        auto& s = StateOf(*record);
+        s.selStart = s.selEnd = s.caret = static_cast<int>(record->title.size());
+      }
+      standin::win::ScreenEditChanged(window);
       return TRUE;
     }
     case WM_GETTEXT:
@@ -61,10 +197,8 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       int end = static_cast<int>(lParam);
       if (start < 0) start = end = length;  // -1 start removes the selection
       if (end < 0) end = length;
-      std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
-      auto& s = StateOf(*record);
-      s.selStart = std::clamp(std::min(start, end), 0, length);
-      s.selEnd = std::clamp(std::max(start, end), 0, length);
+      Select(window, start, end);
+      standin::win::ScreenEditChanged(window);
       return 0;
     }
     case EM_GETSEL: {
@@ -102,17 +236,18 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       }
       SetWindowTextW(window, text.c_str());
-      {
-        std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
-        auto& state = StateOf(*record);
-        state.selStart = state.selEnd = start;
-      }
+      Select(window, start, start);
+      standin::win::ScreenEditChanged(window);
       return 0;
     }
     case WM_KEYDOWN:
-    case WM_KEYUP:
+      if (EditKey(window, static_cast<int>(wParam))) standin::win::ScreenEditChanged(window);
+      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      standin::win::ScreenEditChanged(window);
+      return 0;
+    case WM_KEYUP:
       return 0;
     case WM_GETDLGCODE:
       return 0x0001 | 0x0008 | 0x0080;  // arrows, selection, characters

@@ -1,6 +1,11 @@
 // The system "EDIT" control of the window-layer stand-in (single line): text,
-// length limit, selection, font, typing through WM_CHAR; and the system
-// classes' registration.
+// length limit, selection with its caret end, font, typing through WM_CHAR,
+// and the keys users expect (Left/Right and Home/End, with Shift extending
+// the selection; Delete; Ctrl+A selects all; Ctrl+C, Ctrl+X and Ctrl+V
+// through the clipboard as CF_UNICODETEXT, a paste taking the text's first
+// line up to the length limit); and the system classes' registration.
+// On a display the control shows through the screen layer (WinScreen.h),
+// which it tells about every change.
 // Thread: ui. The text lives in the control's window record (its title).
 #pragma once
 
@@ -29,6 +34,7 @@ struct EditState {
   int limit = 30000;
   int selStart = 0;
   int selEnd = 0;
+  int caret = 0;  // the selection's moving end (selStart or selEnd)
   HFONT font = nullptr;
 };
 EditState ReadEditState(HWND edit);

@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinEdit.h"
+#include "platform/win/WinFonts.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinMessageThread.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
 #include "platform/win/X11Connection.h"
+#include "platform/win/X11Menu.h"
 #include "platform/win/X11Mirror.h"
+#include "platform/win/X11Popup.h"
 
 namespace standin::win {
 namespace {
@@ -41,6 +46,9 @@ struct ScreenTable {
     ScreenPopupHandler handler;
   };
   std::vector<Popup> popups;
+  // Edit boxes inside mirrored windows, each shown by a child window of the
+  // mirror's.
+  std::unordered_map<HWND, std::unique_ptr<X11Popup>> edits;
 };
 ScreenTable& S() {
   static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
@@ -91,8 +99,21 @@ void DropConnection(const X11Connection* connection) {
   ForgetHostsOf(connection);
 }
 
+bool IsEditControl(HWND window);
+void PaintEditLocked(HWND edit);
+
 void OnWindowCreated(WindowRecord& record) {
   std::lock_guard<std::mutex> guard(S().lock);
+  if (X11Mirror* parent = MirrorOf(record.parent); parent && !parent->Gone() && IsEditControl(record.handle)) {
+    const RECT r = record.rect;
+    auto view = std::make_unique<X11Popup>(parent->SharedConnection(), POINT{r.left, r.top}, int(r.right - r.left),
+                                           int(r.bottom - r.top), false, parent->Id());
+    if (view->Created()) {
+      view->Map();
+      S().edits[record.handle] = std::move(view);
+    }
+    return;
+  }
   auto host = S().hosts.find(record.parent);
   if (host == S().hosts.end() || !host->second.connection) return;
   auto mirror = std::make_unique<X11Mirror>(host->second.connection, host->second.xid, record.handle, record.rect);
@@ -110,6 +131,7 @@ void OnWindowDestroyed(WindowRecord& record) {
     if (!ConnectionUsed(connection)) ForgetHostsOf(connection);
   }
   S().hosts.erase(record.handle);
+  S().edits.erase(record.handle);
   // A text entry that goes while it has the keyboard gives it back.
   if (record.handle == S().keyboardWindow) {
     S().keyboardWindow = nullptr;
@@ -132,6 +154,39 @@ bool IsEditControl(HWND window) {
   for (int i = 0; i < 4; ++i)
     if ((name[i] & ~0x20) != u"EDIT"[i]) return false;
   return true;
+}
+
+// The picture of an edit box as it is now, through the installed painter
+// (plain: white with a caret bar, when none is installed).
+void PaintEditLocked(HWND edit) {
+  auto it = S().edits.find(edit);
+  if (it == S().edits.end()) return;
+  X11Popup& view = *it->second;
+  const EditState state = ReadEditState(edit);
+  EditPicture picture;
+  picture.width = view.Width();
+  picture.height = view.Height();
+  picture.text = EditText(edit);
+  picture.selStart = state.selStart;
+  picture.selEnd = state.selEnd;
+  picture.caret = state.caret;
+  picture.focused = GetFocus() == edit;
+  const LONG_PTR style = GetWindowLongPtrW(edit, GWL_STYLE);
+  picture.align = (style & 0x2) ? 2 : (style & 0x1) ? 1 : 0;
+  const UINT dpi = GetDpiForWindow(edit);
+  picture.scale = dpi >= 96 ? float(dpi) / 96.f : 1.f;
+  picture.fontPixels = 14.f * picture.scale;
+  LOGFONTW font{};
+  if (state.font && GetObjectW(state.font, sizeof font, &font) == int(sizeof font) && font.lfHeight != 0)
+    picture.fontPixels = float(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight);
+  std::vector<uint32_t> pixels;
+  if (const ScreenPopupPainter painter = GetScreenPopupPainter(); painter.paintEdit) pixels = painter.paintEdit(picture);
+  if (pixels.size() != size_t(picture.width) * size_t(picture.height)) {
+    pixels.assign(size_t(picture.width) * size_t(picture.height), 0xFFFFFFFFu);
+    if (picture.focused)
+      for (int y = 2; y + 2 < picture.height; ++y) pixels[size_t(y) * size_t(picture.width) + 2] = 0xFF000000u;
+  }
+  view.Show(std::move(pixels));
 }
 
 X11CursorShape ShapeOfCursor(HCURSOR cursor) {
@@ -198,6 +253,12 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
         break;
       }
     if (popup) continue;
+    if (type == XCB_EXPOSE)
+      for (auto& [edit, view] : S().edits)
+        if (&view->Connection() == &connection && view->Id() == window) {
+          const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
+          view->Repaint(x.x, x.y, x.width, x.height);
+        }
     for (auto& m : S().mirrors)
       if (&m->Connection() == &connection && m->Id() == window) {
         m->Handle(e, out);
@@ -268,6 +329,15 @@ void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, s
 
 void ScreenWindowMoved(HWND window) {
   std::lock_guard<std::mutex> guard(S().lock);
+  if (auto edit = S().edits.find(window); edit != S().edits.end()) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return;
+    POINT origin{r.left, r.top};
+    if (!ScreenToClient(GetParent(window), &origin)) return;
+    edit->second->Place(origin, int(r.right - r.left), int(r.bottom - r.top));
+    PaintEditLocked(window);
+    return;
+  }
   X11Mirror* m = MirrorOf(window);
   if (!m) return;
   RECT rect{};
@@ -278,6 +348,11 @@ void ScreenWindowMoved(HWND window) {
     rect = record->rect;
   }
   m->Place(rect);
+}
+
+void ScreenEditChanged(HWND edit) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  PaintEditLocked(edit);
 }
 
 void ScreenFocusChanged(HWND focus) {
@@ -326,6 +401,12 @@ int ProcessScreenEvents() {
     if (input.kind == LayerInput::Focus) {
       SetFocus(input.window);
     } else {
+      if (input.setsKeys) {
+        SetKeyDown(VK_SHIFT, input.shift);
+        SetKeyDown(VK_CONTROL, input.control);
+        SetKeyDown(VK_MENU, input.alt);
+        if (input.virtualKey) SetKeyDown(input.virtualKey, input.keyDown);
+      }
       SendMessageW(input.window, input.message, input.wParam, input.lParam);
       ++sent;
     }

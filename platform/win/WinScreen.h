@@ -38,6 +38,9 @@ ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid);
 void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes);
 void ScreenWindowMoved(HWND window);
 void ScreenFocusChanged(HWND focus);
+// An edit box's text, selection, caret or focus changed: its picture on the
+// display (when it is inside a window on one) is drawn again.
+void ScreenEditChanged(HWND edit);
 // The cursor the layer shows (an IDC_* handle) and its display counter.
 void ScreenCursorChanged(HCURSOR cursor, int displayCount);
 void ScreenCursorMoved(POINT screen);

@@ -43,6 +43,14 @@ struct LayerInput {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  // Key messages: the keyboard state the layer takes on right before the
+  // message is sent (as the system updates it when the message is taken
+  // from the queue), so that GetKeyState inside the handler sees the
+  // modifiers of this key, not of the last one read from the display.
+  bool setsKeys = false;
+  bool shift = false, control = false, alt = false;
+  int virtualKey = 0;  // also set down or up (0: none)
+  bool keyDown = false;
 };
 
 class X11PointerInput {

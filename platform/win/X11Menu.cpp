@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "platform/common/StandIn.h"
 #include "platform/win/WinMessageThread.h"
@@ -63,16 +65,12 @@ class MenuSession {
   bool Open(const std::vector<MenuItemRecord>& items, POINT at) {
     if (!OpenLevel(items, at, nullptr)) return false;
     mOpenedAt = at;
-    xcb_connection_t* c = mConnection->Raw();
-    const xcb_window_t grab = mLevels[0].popup->Id();
-    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    std::free(xcb_grab_pointer_reply(c,
-                                     xcb_grab_pointer(c, 0, grab, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
-                                     nullptr));
-    std::free(xcb_grab_keyboard_reply(
-        c, xcb_grab_keyboard(c, 0, grab, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
-    xcb_flush(c);
+    // The grabs need the window viewable; another client's grab may still be
+    // ending (a host's button release): a few tries, then the menu gives up,
+    // since it could not see a click outside it.
+    if (!Grab()) return false;
+    std::lock_guard<std::mutex> guard(Records().lock);
+    Records().openWindows.push_back(mLevels[0].popup->Id());
     return true;
   }
 
@@ -138,6 +136,34 @@ class MenuSession {
     int openedFrom = -1;  // the row of this level whose submenu is open
   };
 
+  bool Grab() {
+    xcb_connection_t* c = mConnection->Raw();
+    const xcb_window_t grab = mLevels[0].popup->Id();
+    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    bool pointer = false, keyboard = false;
+    for (int attempt = 0; attempt < 20 && !(pointer && keyboard); ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!pointer) {
+        xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(
+            c,
+            xcb_grab_pointer(c, 0, grab, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                             XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        pointer = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(r);
+      }
+      if (!keyboard) {
+        xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, grab, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        keyboard = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(r);
+      }
+    }
+    xcb_flush(c);
+    if (!(pointer && keyboard)) standin::CallLog::Record("x11", "menu grab refused");
+    return pointer && keyboard;
+  }
+
   std::vector<uint32_t> Paint(const MenuGeometry& geometry, int hot) const {
     if (mPainter.paintMenu) {
       std::vector<uint32_t> pixels = mPainter.paintMenu(geometry, hot, mScale, mMetrics, mColors);
@@ -162,7 +188,7 @@ class MenuSession {
     // Mapped first: a picture put into an unmapped window is lost.
     level.popup->Map();
     level.popup->Show(Paint(level.geometry, -1));
-    {
+    if (!mLevels.empty()) {
       std::lock_guard<std::mutex> guard(Records().lock);
       Records().openWindows.push_back(level.popup->Id());
     }
@@ -304,6 +330,8 @@ void SetScreenPopupPainter(ScreenPopupPainter painter) {
   std::lock_guard<std::mutex> guard(Records().lock);
   Records().painter = std::move(painter);
 }
+
+ScreenPopupPainter GetScreenPopupPainter() { return Painter(); }
 
 std::vector<uint32_t> OpenScreenMenuWindows() {
   std::lock_guard<std::mutex> guard(Records().lock);

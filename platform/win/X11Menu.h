@@ -41,6 +41,20 @@ struct ScreenPopupColors {
 void SetScreenPopupColors(const ScreenPopupColors& colors);
 ScreenPopupColors GetScreenPopupColors();
 
+// What an edit box shows: its text, selection and caret.
+struct EditPicture {
+  int width = 0;
+  int height = 0;
+  std::u16string text;
+  int selStart = 0;
+  int selEnd = 0;
+  int caret = 0;
+  bool focused = false;
+  int align = 0;         // 0 left, 1 centre, 2 right
+  float fontPixels = 14.f;
+  float scale = 1.f;
+};
+
 // How the layer's own windows are drawn. The window layer above installs
 // the 2D kit's painter; without one, menus show their rows as plain bars
 // (text widths estimated), so that they still work.
@@ -52,8 +66,11 @@ struct ScreenPopupPainter {
   std::function<std::vector<uint32_t>(const MenuGeometry& geometry, int hotRow, float scale,
                                       const MenuMetrics& metrics, const ScreenPopupColors& colors)>
       paintMenu;
+  // The picture of a single-line edit box (picture.width × picture.height).
+  std::function<std::vector<uint32_t>(const EditPicture& picture)> paintEdit;
 };
 void SetScreenPopupPainter(ScreenPopupPainter painter);
+ScreenPopupPainter GetScreenPopupPainter();
 
 // Inspection for tests: the X11 windows of the menu levels open now (top
 // level first), and how many menus were shown on screen.

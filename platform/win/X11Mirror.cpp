@@ -330,27 +330,34 @@ void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<L
   if (!mConnection->TranslateKey(event.detail, event.state, down, key)) return;
   HWND target = GetFocus();
   if (!Inside(mWindow, target)) target = mWindow;
-  SetKeyDown(VK_SHIFT, event.state & kX11Shift);
-  SetKeyDown(VK_CONTROL, event.state & kX11Control);
-  SetKeyDown(VK_MENU, event.state & kX11Alt);
-  if (key.virtualKey) SetKeyDown(key.virtualKey, down);
+  // The keyboard state goes with each message (see LayerInput).
+  auto keyed = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+    LayerInput input{LayerInput::Message, target, message, wParam, lParam};
+    input.setsKeys = true;
+    input.shift = (event.state & kX11Shift) != 0;
+    input.control = (event.state & kX11Control) != 0;
+    input.alt = (event.state & kX11Alt) != 0;
+    input.virtualKey = key.virtualKey;
+    input.keyDown = down;
+    return input;
+  };
   // Scan code (bits 16-23) as the keyboard reports it; key-up messages carry
   // the previous-state and transition bits.
   const LPARAM flags = 1 | (LPARAM((event.detail - 8) & 0xFF) << 16);
   if (!down) {
-    out.push_back({LayerInput::Message, target, WM_KEYUP, WPARAM(key.virtualKey), flags | (LPARAM(3) << 30)});
+    out.push_back(keyed(WM_KEYUP, WPARAM(key.virtualKey), flags | (LPARAM(3) << 30)));
     return;
   }
-  out.push_back({LayerInput::Message, target, WM_KEYDOWN, WPARAM(key.virtualKey), flags});
+  out.push_back(keyed(WM_KEYDOWN, WPARAM(key.virtualKey), flags));
   for (const char32_t c : key.text) {
     const auto codepoint = uint32_t(c);
     if (!Typed(codepoint)) continue;
     if (codepoint > 0xFFFF) {
       const uint32_t v = codepoint - 0x10000;
-      out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xD800 + (v >> 10)), flags});
-      out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), flags});
+      out.push_back(keyed(WM_CHAR, WPARAM(0xD800 + (v >> 10)), flags));
+      out.push_back(keyed(WM_CHAR, WPARAM(0xDC00 + (v & 0x3FF)), flags));
     } else {
-      out.push_back({LayerInput::Message, target, WM_CHAR, WPARAM(codepoint), flags});
+      out.push_back(keyed(WM_CHAR, WPARAM(codepoint), flags));
     }
   }
 }

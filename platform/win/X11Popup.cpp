@@ -7,7 +7,8 @@
 
 namespace standin::win {
 
-X11Popup::X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int width, int height, bool input)
+X11Popup::X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int width, int height, bool input,
+                   xcb_window_t parent)
     : mConnection(std::move(connection)), mAt(at), mWidth(std::max(1, width)), mHeight(std::max(1, height)) {
   if (mConnection->Broken()) return;
   xcb_connection_t* c = mConnection->Raw();
@@ -17,10 +18,12 @@ X11Popup::X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int widt
     events |= XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
               XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
               XCB_EVENT_MASK_KEY_RELEASE;
-  const uint32_t values[] = {screen.black_pixel, screen.black_pixel, 1u, events, screen.default_colormap};
+  const bool child = parent != XCB_WINDOW_NONE;
+  const uint32_t values[] = {screen.black_pixel, screen.black_pixel, child ? 0u : 1u, events, screen.default_colormap};
   const xcb_window_t id = xcb_generate_id(c);
   xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_create_window_checked(c, screen.root_depth, id, screen.root, int16_t(at.x), int16_t(at.y),
+      c, xcb_create_window_checked(c, screen.root_depth, id, child ? parent : screen.root, int16_t(at.x),
+                                   int16_t(at.y),
                                    uint16_t(mWidth), uint16_t(mHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                                    screen.root_visual,
                                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
@@ -36,7 +39,7 @@ X11Popup::X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int widt
   const uint32_t noExposures = 0;
   xcb_create_gc(c, mGc, mId, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   // Window managers that look at override-redirect windows see what it is.
-  if (const xcb_atom_t type = mConnection->Atom("_NET_WM_WINDOW_TYPE")) {
+  if (const xcb_atom_t type = child ? xcb_atom_t(XCB_ATOM_NONE) : mConnection->Atom("_NET_WM_WINDOW_TYPE")) {
     const xcb_atom_t kind = mConnection->Atom(input ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_TOOLTIP");
     if (kind) xcb_change_property(c, XCB_PROP_MODE_REPLACE, mId, type, XCB_ATOM_ATOM, 32, 1, &kind);
   }
@@ -56,6 +59,18 @@ void X11Popup::Map() {
   xcb_configure_window(mConnection->Raw(), mId, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   xcb_map_window(mConnection->Raw(), mId);
   xcb_flush(mConnection->Raw());
+}
+
+void X11Popup::Place(POINT at, int width, int height) {
+  mAt = at;
+  mWidth = std::max(1, width);
+  mHeight = std::max(1, height);
+  mPixels.clear();
+  if (!Created() || mConnection->Broken()) return;
+  const uint32_t values[] = {uint32_t(int32_t(at.x)), uint32_t(int32_t(at.y)), uint32_t(mWidth), uint32_t(mHeight)};
+  xcb_configure_window(mConnection->Raw(), mId,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
 }
 
 void X11Popup::Show(std::vector<uint32_t> pixels) {

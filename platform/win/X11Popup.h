@@ -19,8 +19,11 @@ namespace standin::win {
 class X11Popup {
  public:
   // Creates (unmapped) a window of `width` × `height` at `at` on the screen;
-  // `input` asks for pointer and key events. Check Created().
-  X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int width, int height, bool input);
+  // `input` asks for pointer and key events. With a `parent` it is instead
+  // a plain child of that window at `at` in its pixels (a control shown
+  // over a mirrored window). Check Created().
+  X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int width, int height, bool input,
+           xcb_window_t parent = XCB_WINDOW_NONE);
   ~X11Popup();
   X11Popup(const X11Popup&) = delete;
   X11Popup& operator=(const X11Popup&) = delete;
@@ -35,6 +38,10 @@ class X11Popup {
   void Map();
   // Repaints an exposed part from the last picture.
   void Repaint(int x, int y, int width, int height);
+  // Moves and resizes the window (the picture must follow).
+  void Place(POINT at, int width, int height);
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
 
  private:
   std::shared_ptr<X11Connection> mConnection;

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
 #include "TestPlugin.h"
+#include "devices/models/EQDevice.h"
 
 namespace {
 
@@ -57,12 +59,12 @@ TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheD
 
 TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
   Plugin p;
-  p.main.OnIdle();  // the first tick loads the initial sound
+  p.main.ResetToInitRequested = false;  // the chain holds the one source only
+  p.main.OnIdle();
   auto& chain = *p.main.MainChain;
   auto device = AddSource(chain, 0.5);
   const int playing = chain.processor.PlayingSlot();
   // A fresh device needs an update: the idle step requests and renders it.
-  // (The load of the initial sound renders first: its result has no source.)
   ASSERT_TRUE(IdleUntil(p.main, [&] {
     return chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
   }));
@@ -95,6 +97,59 @@ TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
   device.reset();
   p.reset();  // must not wait for a render that keeps reading freed state
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// Magnitude of x's component at hz (one DFT bin over the whole buffer).
+double InitialSoundComponentAt(const std::vector<double>& x, double hz, double rate) {
+  double re = 0.0, im = 0.0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double phase = 2.0 * 3.141592653589793 * hz * double(i) / rate;
+    re += x[i] * std::cos(phase);
+    im -= x[i] * std::sin(phase);
+  }
+  return std::hypot(re, im);
+}
+
+TEST(DeviceChainsTest, TheInitialSoundPlaysThroughTheEqUnderItsOscillatorAsItsBandSays) {
+  Plugin p;
+  p.main.OnIdle();  // the first tick loads the initial sound
+  auto& chain = *p.main.MainChain;
+  const auto eqs = chain.GetDevicesOfType<VELMOR::EQDevice>(ThumpkinDevice::EQ);
+  ASSERT_EQ(eqs.size(), 1u);
+  VELMOR::EQDevice* eq = eqs.front();
+  ASSERT_NE(eq->GetParentDevice(), nullptr);
+  EXPECT_EQ(eq->GetParentDevice()->type, ThumpkinDevice::Oscillator);
+  EXPECT_FALSE(eq->preserveSymmetry) << "the older layout has no option element";
+  // One bell: 294.56 Hz, -6.09 dB.
+  ASSERT_EQ(eq->Curve().Points.size(), 3u);
+  const auto& band = eq->Curve().Points[1]->dblattri;
+  EXPECT_EQ(band[VELMOR::EQMath::kType], 3.0);
+  EXPECT_NEAR(band[VELMOR::EQMath::kFrequency], 294.556, 1e-3);
+  EXPECT_NEAR(band[VELMOR::EQMath::kGain], -6.0927, 1e-3);
+
+  // A second long kick, so that one DFT bin is narrow beside the bell; then
+  // every render asked for has run and none is running.
+  chain.SignalLength = 48000;
+  chain.SetAllDevicesNeedsUpdate();
+  const size_t length = 48000 + static_cast<size_t>(chain.TailLength);
+  const auto settled = [&] {
+    return chain.processor.ResultReady() && !chain.processor.OutputsInUse() && eq->dsp->dryLeft.size() == length;
+  };
+  ASSERT_TRUE(IdleUntil(p.main, settled));
+  for (int i = 0; i < 10; ++i) p.main.OnIdle();
+  ASSERT_TRUE(IdleUntil(p.main, settled));
+  const double rate = eq->dsp->sampleRate;
+  const auto changeAt = [&](double hz) {
+    return 20.0 * std::log10(InitialSoundComponentAt(eq->dsp->outLeft, hz, rate) /
+                             InitialSoundComponentAt(eq->dsp->dryLeft, hz, rate));
+  };
+  EXPECT_NEAR(changeAt(294.556), -6.0927, 0.2);
+  EXPECT_NEAR(changeAt(4.0 * 294.556), 0.0, 0.5);
+  EXPECT_NEAR(changeAt(294.556 / 4.0), 0.0, 0.5);
 }
 
 }  // namespace

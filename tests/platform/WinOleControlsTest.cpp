@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "platform/win/WinClipboard.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinMemory.h"
 #include "platform/win/WinOle.h"
@@ -102,6 +106,55 @@ TEST_F(WinOleControls, EditControlTypesIntoTheSelection) {
   WCHAR text[16];
   EXPECT_EQ(SendMessageW(edit, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text)), 3);
   EXPECT_EQ(std::u16string(text), u"123");
+}
+
+// One key of a table row: the virtual key and whether Shift or Ctrl is held.
+struct EditKeyPress {
+  int key;
+  bool shift = false, control = false;
+};
+
+void PressEditKey(HWND edit, const EditKeyPress& k) {
+  standin::win::SetKeyDown(VK_SHIFT, k.shift);
+  standin::win::SetKeyDown(VK_CONTROL, k.control);
+  SendMessageW(edit, WM_KEYDOWN, WPARAM(k.key), 1);
+  standin::win::SetKeyDown(VK_SHIFT, false);
+  standin::win::SetKeyDown(VK_CONTROL, false);
+}
+
+TEST_F(WinOleControls, EditControlKeysMoveSelectDeleteAndUseTheClipboard) {
+  HWND parent = Make(0, 0, 100, 100);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, EM_LIMITTEXT, 6, 0);
+  // Rows run in order and share the clipboard: the cut of one row is what
+  // the pastes after it insert.
+  struct Row {
+    const char16_t* start;  // text, caret at its end, no selection
+    std::vector<EditKeyPress> keys;
+    const char16_t* typed;
+    const char16_t* text;
+  } rows[] = {
+      {u"abcd", {{VK_LEFT}, {VK_LEFT}}, u"x", u"abxcd"},
+      {u"abcd", {{VK_HOME}, {VK_RIGHT}, {VK_RIGHT, true}}, u"x", u"axcd"},
+      {u"abcd", {{VK_LEFT, true}, {VK_LEFT, true}, {VK_LEFT}}, u"x", u"abxcd"},  // Left ends a selection at its start
+      {u"abcd", {{VK_HOME, true}}, u"", u"abcd"},
+      {u"abcd", {{VK_HOME}, {VK_DELETE}}, u"", u"bcd"},
+      {u"abcd", {{VK_HOME}, {VK_END, true}, {VK_DELETE}}, u"", u""},
+      {u"abcd", {{'A', false, true}, {'X', false, true}}, u"", u""},
+      {u"ab", {{'V', false, true}}, u"", u"ababcd"},
+      {u"abcde", {{'V', false, true}}, u"", u"abcdea"},  // a paste is cut to the length limit
+      {u"a\U0001F600", {{VK_LEFT}}, u"x", u"ax\U0001F600"},  // a surrogate pair is one step
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SetWindowTextW(edit, row.start);
+    SendMessageW(edit, EM_SETSEL, WPARAM(-1), 0);
+    for (const EditKeyPress& k : row.keys) PressEditKey(edit, k);
+    standin::win::TypeText(edit, row.typed);
+    EXPECT_EQ(standin::win::EditText(edit), std::u16string(row.text)) << "row " << i;
+  }
 }
 
 TEST_F(WinOleControls, TooltipKeepsToolsWidthAndText) {

@@ -151,6 +151,18 @@ class X11TestClient {
     return true;
   }
 
+  // Types the keysym while the modifier key (a keysym such as Shift_L
+  // 0xFFE1 or Control_L 0xFFE3) is held down.
+  bool TypeWith(uint32_t modifier, uint32_t keysym) {
+    const uint8_t mod = KeycodeOf(modifier);
+    if (!mod) return false;
+    xcb_test_fake_input(mConnection, XCB_KEY_PRESS, mod, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    const bool typed = TypeKeysym(keysym);
+    xcb_test_fake_input(mConnection, XCB_KEY_RELEASE, mod, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    Sync();
+    return typed;
+  }
+
   // Gives the keysym a key of its own (the first key without symbols), as a
   // keyboard layout with that key would; false when no key is free. Call it
   // before the layer reads the keyboard map.

@@ -47,10 +47,12 @@ class ThumpkinHostTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(mDir); }
 
-  // Runs `thumpkin-host render BUNDLE <arguments> --wait 0`.
+  // Runs `thumpkin-host render BUNDLE <arguments>`, with `--wait 0` unless
+  // the arguments give a wait.
   ToolRun Render(std::vector<std::string> arguments) const {
+    const bool waits = std::find(arguments.begin(), arguments.end(), "--wait") != arguments.end();
     arguments.insert(arguments.begin(), {THUMPKIN_HOST_TOOL, "render", THUMPKIN_VST3_BUNDLE});
-    arguments.insert(arguments.end(), {"--wait", "0"});
+    if (!waits) arguments.insert(arguments.end(), {"--wait", "0"});
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -144,9 +146,10 @@ TEST_F(ThumpkinHostTest, AnExistingOutputIsReplacedOnlyOnSuccess) {
 
 TEST_F(ThumpkinHostTest, ALongRenderStreamsToItsFile) {
   // 30 s at 384 kHz is 92 MB of samples: held in memory, the peak would grow
-  // by that at least (twice, counting the file's bytes).
-  const ToolRun shortRun = Render({"--out", In("short.wav"), "--seconds", "1", "--rate", "384000"});
-  const ToolRun longRun = Render({"--out", In("long.wav"), "--seconds", "30", "--rate", "384000"});
+  // by that at least (twice, counting the file's bytes). Both runs wait for
+  // the kick, so both hold its render.
+  const ToolRun shortRun = Render({"--out", In("short.wav"), "--seconds", "1", "--rate", "384000", "--wait", "20"});
+  const ToolRun longRun = Render({"--out", In("long.wav"), "--seconds", "30", "--rate", "384000", "--wait", "20"});
   ASSERT_EQ(shortRun.exitCode, 0) << shortRun.errors;
   ASSERT_EQ(longRun.exitCode, 0) << longRun.errors;
   EXPECT_EQ(fs::file_size(mDir / "long.wav"), 58u + 30u * 384000u * 8u);

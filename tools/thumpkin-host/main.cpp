@@ -5,17 +5,16 @@
 // Thread: setup and audio (the tool's one thread plays both). Owns the loaded module and the instance.
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/vst3/VstText.h"
 #include "tools/vst3host/PluginModule.h"
+#include "tools/vst3host/Playing.h"
 #include "tools/thumpkin-host/CommandLine.h"
 #include "tools/thumpkin-host/OutputFile.h"
 #include "tools/thumpkin-host/Snapshot.h"
@@ -129,13 +128,17 @@ int RunInfo(const std::string& bundle) {
   return 0;
 }
 
+// Silence after the plug-in first sounded: its start-up fade settles within
+// about 2.1 s of samples.
+constexpr double kSettleSeconds = 2.5;
+
 struct RenderOptions {
   std::string bundle, out, state, saveState;
   int note = 36;
   double velocity = 1.0;
   double seconds = 2.0;
   int rate = 48000;
-  double waitSeconds = 2.0;
+  double waitSeconds = 10.0;  // at most, for the sound to be ready
 };
 
 // Writes the state chunk into its output; the error text, empty on success.
@@ -185,16 +188,19 @@ int RunRender(const RenderOptions& o) {
   constexpr int32 kBlock = 512;
   if (plugin.Prepare(o.rate, kBlock, kSample32) != kResultOk) return Fail("setupProcessing or setActive failed");
 
-  // Let the plug-in's idle loop (its own message thread) load the state and
-  // render its sound; keep audio flowing meanwhile, as a host would. A load
-  // is no edit (the host hears of a parameter only where it changed), so the
-  // wait runs to its bound.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.waitSeconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    vst3host::PluginInstance::Block idle;
-    idle.numSamples = kBlock;
-    plugin.Process(idle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The plug-in's idle loop (its own message thread) loads the state and
+  // renders the sound while audio flows, as in a host. A probe note every
+  // 20 ms shows when the sound has reached the audio thread (at most --wait
+  // seconds); then the probe and the plug-in's start-up fade play out in
+  // silence, so the note below plays the finished sound at its full level.
+  // A sound that stays silent (a silent state) is rendered as it is.
+  // Every block carries a stopped transport at 120 beats per minute.
+  vst3host::HostTransport transport;
+  transport.sampleRate = o.rate;
+  transport.block = kBlock;
+  if (!vst3host::PlayUntilSounding(plugin, transport, static_cast<int16>(o.note), o.waitSeconds,
+                                   static_cast<int64_t>(kSettleSeconds * o.rate))) {
+    std::fprintf(stderr, "thumpkin-host: no sound within %.2f s (--wait); rendering what plays\n", o.waitSeconds);
   }
 
   // Each block goes to the file as it comes: memory stays flat however long
@@ -211,8 +217,10 @@ int RunRender(const RenderOptions& o) {
     if (offAt >= done && offAt < done + n)
       events.events.push_back(vst3host::EventList::NoteOff(static_cast<int32>(offAt - done), 0, static_cast<int16>(o.note), 0.f));
     outEvents.events.clear();
+    ProcessContext context = transport.Next(n);
     vst3host::PluginInstance::Block b;
     b.numSamples = n;
+    b.context = &context;
     b.inputEvents = &events;
     b.outputEvents = &outEvents;
     if (plugin.Process(b) != kResultOk) return Fail("process failed");

@@ -77,6 +77,27 @@ TEST_F(WaveDesignerChainTest, TheDefaultChainsSelectorGrabsTheCycleAndRepeatsIt)
   EXPECT_FALSE(selector->processing->BaseStateEquals(selector));
 }
 
+TEST_F(WaveDesignerChainTest, TheChainsTreeTextReadsBackTheSameWithTheDesignersEndsFixed) {
+  manager.LoadDefaultDeviceChain();
+  auto* selector = manager.GetAllDevices()[1]->As<WaveSelectorDevice>();
+  selector->grab.WaveStart = 0.3;
+  selector->grab.wave.Invert = true;
+  const std::string tree = manager.DevicesToString();
+
+  VELMOR::DeviceManager second;
+  second.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceCreators());
+  second.SignalLength = kDesignerLength;
+  ASSERT_TRUE(second.StringToDevices(tree, VELMOR::StorageProcessor::Process(tree).Find("TH-Devices")));
+  EXPECT_EQ(second.DevicesToString(), tree);
+  auto* designer = second.GetAllDevices()[0]->As<WaveDesignerDevice>();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_TRUE(designer->curve.Points.front()->fixedy);
+  EXPECT_TRUE(designer->curve.Points.back()->fixedy);
+  auto* read = second.GetAllDevices()[1]->As<WaveSelectorDevice>();
+  EXPECT_EQ(read->grab.WaveStart, 0.3);
+  EXPECT_TRUE(read->grab.wave.Invert);
+}
+
 TEST(WaveGrabTest, TextsAreReadBackAndRangesClampedToTheSignal) {
   WaveGrab grab;
   grab.WaveStart = 0.3;

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/WinClipboard.h"
 #include "platform/win/WinEdit.h"
+#include "platform/win/WinMemory.h"
 #include "platform/win/WinScreen.h"
 #include "tests/graphics/win/WinEditorFixture.h"
+#include "tests/support/X11Screenshots.h"
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 
@@ -175,6 +178,81 @@ TEST_F(X11Editor, ADeadKeyAndALetterTypeOneComposedCharacter)
   for (uint32_t keysym : {kMultiKey, uint32_t('o'), uint32_t('c')}) ASSERT_TRUE(host.TypeKeysym(keysym));
   Deliver();
   EXPECT_EQ(standin::win::EditText(g->GetEditBox()), u"\u00E9\u00FC \u00A9");
+}
+
+std::u16string LayerClipboardText()
+{
+  std::u16string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT))
+    if (const auto* p = static_cast<const char16_t*>(GlobalLock(block)))
+    {
+      text = p;
+      GlobalUnlock(block);
+    }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(X11Editor, TheTextEntryShowsOnScreenAndTakesTheKeysUsersExpect)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  auto* control = new EntryControl(IRECT(400, 100, 600, 130));
+  g->AddControl(control);
+  g->OpenTextEntry(control, IText(), control->GetRECT(), "12.5", -1);
+  HWND box = g->GetEditBox();
+  ASSERT_NE(box, nullptr);
+  Deliver();
+  const std::vector<xcb_window_t> inside = host.Children(editor);
+  ASSERT_EQ(inside.size(), 1u) << "the edit box shows as a window inside the editor's";
+  const testsupport::X11Geometry at = host.Geometry(inside[0]);
+  EXPECT_EQ(at.x, 400);
+  EXPECT_EQ(at.y, 100);
+  EXPECT_EQ(at.width, 201);
+  EXPECT_EQ(at.height, 31);
+  EXPECT_TRUE(host.Viewable(inside[0]));
+  const std::vector<uint32_t> shown = host.ReadPixels(inside[0], at.width, at.height);
+  EXPECT_GE(testsupport::DistinctColours(shown), 3u) << "field, text and the selected text's background";
+  EXPECT_TRUE(testsupport::SaveX11Picture(shown, at.width, at.height, "x11", "text-entry.png"));
+
+  constexpr uint32_t kEnd = 0xFF57, kHome = 0xFF50, kLeft = 0xFF51, kRight = 0xFF53, kBack = 0xFF08,
+                     kDelete = 0xFFFF, kShift = 0xFFE1, kControl = 0xFFE3;
+  struct Step
+  {
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // (modifier or 0, key)
+    std::u16string text;
+    std::u16string clipboard;  // expected afterwards, empty: not checked
+  } steps[] = {
+    {{{0, kEnd}, {0, kBack}, {0, '7'}}, u"12.7", u""},
+    {{{0, kHome}, {0, kRight}, {kShift, kRight}, {kShift, kRight}, {0, '0'}}, u"107", u""},
+    {{{kControl, 'a'}, {kControl, 'c'}}, u"107", u"107"},
+    {{{0, kLeft}, {0, kDelete}, {0, kDelete}}, u"7", u""},
+    {{{kControl, 'v'}}, u"1077", u""},
+    {{{kControl, 'a'}, {kControl, 'x'}}, u"", u"1077"},
+  };
+  for (const Step& step : steps)
+  {
+    for (const auto& [modifier, key] : step.keys)
+      ASSERT_TRUE(modifier ? host.TypeWith(modifier, key) : host.TypeKeysym(key));
+    Deliver();
+    EXPECT_EQ(standin::win::EditText(box), step.text);
+    if (!step.clipboard.empty())
+    {
+      EXPECT_EQ(LayerClipboardText(), step.clipboard);
+    }
+  }
+  ASSERT_TRUE(host.TypeKeysym(0xFF1B));  // Escape
+  Deliver();
+  Tick();
+  EXPECT_EQ(g->GetEditBox(), nullptr);
+  EXPECT_TRUE(control->entered.empty()) << "Escape discarded the entry";
+  EXPECT_TRUE(host.Children(editor).empty()) << "the box's window went with it";
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(X11Popups, ARightClickOpensTheMenuOnScreenAndAClickOnARowRunsIt)
   std::thread user([&] {
     X11TestClient driver;
     seen.levels = WaitForMenuLevels(driver, 1);
-    if (seen.levels.size() != 1) return;
+    if (seen.levels.size() != 1) return (void)driver.TypeKeysym(kKeyEscape);  // never leave the menu open
     const xcb_window_t menu = seen.levels[0];
     seen.viewable = driver.Viewable(menu);
     seen.geometry = driver.Geometry(menu);
@@ -180,7 +180,7 @@ TEST_F(X11Popups, KeysWalkIntoASubmenuAndChooseThere)
   std::atomic<size_t> deepest{0};
   std::thread user([&] {
     X11TestClient driver;
-    if (WaitForMenuLevels(driver, 1).size() != 1) return;
+    if (WaitForMenuLevels(driver, 1).size() != 1) return (void)driver.TypeKeysym(kKeyEscape);
     // Down: Alpha; Down: the separator and the disabled row are skipped.
     for (uint32_t key : {kKeyDown, kKeyDown, kKeyRight}) driver.TypeKeysym(key);
     deepest = WaitForMenuLevels(driver, 2).size();
@@ -214,7 +214,7 @@ TEST_F(X11Popups, EscapeAndAClickOutsideCloseWithoutAChoice)
     std::thread user([&] {
       X11TestClient driver;
       const std::vector<uint32_t> open = WaitForMenuLevels(driver, 1);
-      if (open.empty()) return;
+      if (open.empty()) return (void)driver.TypeKeysym(kKeyEscape);
       if (escape)
       {
         driver.TypeKeysym(kKeyEscape);

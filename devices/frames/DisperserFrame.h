@@ -1,0 +1,16 @@
+// The disperser's frame: the common frame and its header icon.
+// Thread: ui. The model is observed (it owns the frame).
+#pragma once
+
+#include "devices/frames/EffectFrameParts.h"
+#include "devices/models/DisperserDevice.h"
+#include "engine/DeviceFrame.h"
+
+namespace VELMOR {
+
+class DisperserFrame : public DeviceFrame {
+ public:
+  explicit DisperserFrame(ThumpkinDevice& device) : DeviceFrame(device) { device.headerIcon = DrawDisperserIcon; }
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,145 @@
+// Thread: ui. The EQ device's frame; see EQFrame.h.
+#include "devices/frames/EQFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DeviceManager.h"
+#include "planes/Hub.h"
+#include "planes/PlugMaster.h"
+#include "planes/Variable.h"
+
+namespace VELMOR {
+
+namespace {
+
+// The frequency and gain views as their element contents.
+std::string ViewContent(const DataPixelBridge& bridge) { return bridge.GetViewState(); }
+
+void ApplyView(DataPixelBridge& bridge, const std::string& name, const std::string& content) {
+  if (content.empty()) return;
+  const std::string text = Tag(name, content);
+  const StorageItem root = StorageProcessor::Process(text);
+  if (const StorageItem* node = root.Find(name)) bridge.SetViewState(*node, text);
+}
+
+}  // namespace
+
+EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
+  EQDevice& model = Model<EQDevice>();
+  Hub* hub = model.hub;
+  LayoutManager::LayoutRect* parent = hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
+  editor.Style.StripOn = false;
+  editor.Style.TextEntry = VelmorColor(ikit::igfx::IColor(255, 0x06, 0x05, 0x2c));
+  editor.Construct(hub, "EQ:EQ", -1, nullptr, nullptr, parent, true, false);
+  editor.Visible = true;
+  editor.FreqBridge.Plane.Hide(false);
+  editor.ResponseOnIdle = true;
+  editor.KeyBoard.SetKeys(132, 0.0);
+
+  // The device reads and writes the editor's curve from now on.
+  model.UseCurve(&editor.Chain);
+  editor.Chain.Changed = true;
+  editor.Chain.SetOnChange([&model] { model.BandsEdited(); });
+  editor.VisibilityHook = [this] {
+    editor.FreqBridge.Plane.Hide(!editor.Visible);
+    editor.Chain.Changed = true;
+  };
+  model.keyAxis = [this] {
+    editor.SyncModel();
+    return editor.Model.Axis;
+  };
+  model.freqViewText = [this] { return ViewContent(editor.FreqBridge); };
+  model.gainViewText = [this] { return ViewContent(editor.GainBridge); };
+  model.onViewTextRead = [this](const std::string& freq, const std::string& gain) {
+    ApplyView(editor.FreqBridge, "DPB", freq);
+    ApplyView(editor.GainBridge, "GDPB", gain);
+    editor.UpdateGainAxis();
+  };
+  ApplyView(editor.FreqBridge, "DPB", model.freqView);
+  ApplyView(editor.GainBridge, "GDPB", model.gainView);
+
+  model.headerIcon = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) { DrawIcon(g, r); };
+
+  model.laneTable.AddEmptyVar(1.f, 1.f);
+  symmetryRow = model.laneTable.AddBoolVar("PS", &model.preserveSymmetry);
+  if (symmetryRow && symmetryRow->Variable) {
+    symmetryRow->Variable->Changer.OnChange = [&model] {
+      model.interacted = true;
+      model.needsUpdate = true;
+    };
+  }
+}
+
+EQFrame::~EQFrame() {
+  EQDevice& model = Model<EQDevice>();
+  model.UseCurve(nullptr);
+  model.freqView = ViewContent(editor.FreqBridge);
+  model.gainView = ViewContent(editor.GainBridge);
+  model.keyAxis = [] { return EQMath::KeyAxis{}; };
+  model.freqViewText = nullptr;
+  model.gainViewText = nullptr;
+  model.onViewTextRead = nullptr;
+  model.headerIcon = nullptr;
+}
+
+void EQFrame::DrawIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  ikit::igfx::IRECT area = r;
+  if (device.IsTopLevel()) {
+    const float half = 0.45f * r.W();
+    area = ikit::igfx::IRECT(r.MW() - half, r.T, r.MW() + half, r.B);
+  }
+  editor.DrawEQLine(g, area, true);
+}
+
+void EQFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
+  if (graphics == nullptr) return;
+  for (Plane* p : {&editor.DecibelScale, &editor.SpectrumPlane, &editor.Chain.Plane, &editor.FreqBridge.Plane,
+                   &editor.GainBridge.Plane, &editor.KeyBoard.Plane, &editor.FitViewPlane,
+                   static_cast<Plane*>(&editor.SpectrumButton)})
+    p->Attach(graphics, z++);
+  editor.FitView();
+}
+
+void EQFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
+  if (graphics == nullptr) return;
+  for (Plane* p : {&editor.DecibelScale, &editor.SpectrumPlane, &editor.Chain.Plane, &editor.FreqBridge.Plane,
+                   &editor.GainBridge.Plane, &editor.KeyBoard.Plane, &editor.FitViewPlane,
+                   static_cast<Plane*>(&editor.SpectrumButton)})
+    p->Remove(graphics);
+}
+
+void EQFrame::UpdateBounds() {
+  const ikit::igfx::IRECT area = device.GetDrawRect(true, true, true, true);
+  if (area.W() <= 0.f || area.H() <= 0.f) return;
+  // The keyboard and gain strips take the same share of the area.
+  const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
+  editor.UpdateBounds(area, strip, strip);
+}
+
+void EQFrame::OnIdleGui() {
+  const bool changed = editor.Chain.Changed;
+  editor.Chain.OnIdle();
+  if (changed) {
+    ikit::igfx::IRECT plot = editor.FreqBridge.GetDataRect(false);
+    const ikit::igfx::IRECT gain = editor.GainBridge.GetDataRect(true);
+    plot.T = gain.T;
+    plot.B = gain.B;
+    editor.PlotRect = plot;
+    editor.KeyBoard.Plane.Redraw();
+    if (editor.ResponseOnIdle) editor.UpdateResponse();
+  }
+  EQDevice& model = Model<EQDevice>();
+  if (model.processing && model.processing->eq.TryTakeSpectrum(editor.Model.Spectrum, editor.Model.SpectrumMax))
+    editor.SpectrumPlane.Redraw();
+}
+
+void EQFrame::SetHidden(bool hide) { SetOpacity(hide ? 0.f : 1.f); }
+
+void EQFrame::SetOpacity(float opacity) {
+  const bool full = opacity == 1.f;
+  editor.SetOpacity(full, opacity);
+  editor.KeyBoard.Plane.Hide(!full);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,50 @@
+// What the effect devices' frames share: a drawing plane added as a row of
+// the device's lane table (redrawn whenever a lane of the device changes),
+// the transfer-curve views of the saturator and the clipper, and the
+// vector header icons of the effect devices, each fitted into a rectangle.
+// Thread: ui. Owns nothing: the planes belong to their table rows.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "devices/effects/ClipCurve.h"
+#include "engine/ThumpkinDevice.h"
+#include "foundation/IRECT.h"
+#include "planes/Plane.h"
+
+namespace ikit::igfx {
+class IGfx;
+}
+
+namespace VELMOR {
+
+// A plane named `key` at the end of the device's lane table, `rows` rows
+// high, painting no background, drawn by `draw` into its rectangle; every
+// change of the device's lanes redraws it.
+std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& key, double rows,
+                                     std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> draw);
+
+// The saturator's transfer view: T(x) / max(T(1), 0.1) over x and y in
+// -2..2 in the largest square inside r, on a rounded background.
+void DrawSaturatorView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, double a, double k, double p, double e);
+// The clipper's view: the curve over inputs 0..2 with the ceiling's input
+// at the square's centre, and the ceiling line.
+void DrawClipperView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, ClipCurve curve);
+
+// The header icons: line drawings in white fitted into r, centred.
+void DrawSaturatorIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+void DrawClipperIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+void DrawDisperserIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+void DrawDistortionIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+
+// The room's picture: three crescents either side of the centre, larger with
+// the size position s and further out with the time position t (both 0..1),
+// on a rounded background when asked.
+void DrawRoomPicture(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float s, float t, bool background);
+
+// The largest square inside r, centred in it.
+ikit::igfx::IRECT CentredSquare(const ikit::igfx::IRECT& r);
+
+}  // namespace VELMOR

@@ -1,0 +1,40 @@
+// The filter's frame: the response display ("FILT:UI": the section's level
+// times the order over the keyboard axis, -24..+24 dB, with the frequency
+// marker and the 0 dB line) over the device's drawing area, an inactive
+// 128-key keyboard ("FILT:KB") below it, the "Order" row of the lane table
+// and the response as the header icon.
+// Thread: ui. Owns its planes; the model is observed (it owns the frame).
+#pragma once
+
+#include <memory>
+
+#include "devices/models/FilterDevice.h"
+#include "engine/DeviceFrame.h"
+#include "planes/Plane.h"
+#include "planes/VarTable.h"
+#include "widgets/KeyBoard.h"
+
+namespace VELMOR {
+
+class FilterFrame : public DeviceFrame {
+ public:
+  explicit FilterFrame(ThumpkinDevice& device);
+
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
+  void DetachPlanes(ikit::igfx::IGfx* graphics) override;
+  void UpdateBounds() override;
+  void SetHidden(bool inactive) override;
+  void SetOpacity(float opacity) override;
+
+  // Draws the response into r: the curve in steps of `step` pixels, and with
+  // `lines` the marker and the 0 dB line, at the opacity.
+  void DrawResponse(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float step, float thickness, bool lines,
+                    float opacity);
+
+  Plane display;
+  KeyBoard keyboard;
+  std::shared_ptr<VarTable::Var> orderRow;
+  float opacity = 1.f;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,140 @@
+// Thread: ui. The multiband's frame; see MultibandFrame.h.
+#include "devices/frames/MultibandFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "devices/effects/ButterworthSplit.h"
+#include "foundation/TransportRates.h"
+#include "graphics/IGfx.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IRECT;
+
+namespace {
+
+constexpr double kMultibandLowest = 20.0;
+constexpr double kMultibandHighest = 20000.0;
+
+double MultibandFrameRate() {
+  const double fs = TransportRates::SampleRate.load(std::memory_order_relaxed);
+  return fs > 0.0 && std::isfinite(fs) ? fs : 44100.0;
+}
+
+}  // namespace
+
+MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
+  MultibandDevice& model = Model<MultibandDevice>();
+  editor.Construct(model.hub, "MULTIBAND:UI", -1);
+  editor.DrawStyle = false;
+  Plane::Append(editor.RemoteDrawFuncs, [this](ikit::igfx::IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
+    if (g != nullptr) DrawBands(*g);
+  });
+  Plane::Append(editor.RemoteMouseDragFuncs, [this](ikit::igfx::IControl*, Plane*, const IRECT&, float x, float, float,
+                                                     float, const ikit::igfx::IMouseMod& mod) {
+    if (!mod.R) DragTo(x);
+  });
+  model.headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
+  std::function<void()> previous = model.requestUpdate;
+  model.requestUpdate = [previous, this] {
+    if (previous) previous();
+    editor.Redraw();
+  };
+}
+
+float MultibandFrame::FrequencyToX(double hz, float left, float right) {
+  const double span = std::log(kMultibandHighest) - std::log(kMultibandLowest);
+  return left + static_cast<float>((std::log(std::max(hz, 1e-9)) - std::log(kMultibandLowest)) / span) * (right - left);
+}
+
+double MultibandFrame::XToFrequency(float x, float left, float right) {
+  const double span = std::log(kMultibandHighest) - std::log(kMultibandLowest);
+  return std::exp((x - left) / std::max(right - left, 1e-6f) * span + std::log(kMultibandLowest));
+}
+
+void MultibandFrame::DragTo(float x) {
+  MultibandDevice& model = Model<MultibandDevice>();
+  const IRECT r = editor.Rect();
+  const double hz = std::clamp(XToFrequency(x, r.L, r.R), kMultibandLowest, kMultibandHighest);
+  const float low = FrequencyToX(model.splitLowLane->Value, r.L, r.R);
+  const float high = FrequencyToX(model.splitHighLane->Value, r.L, r.R);
+  DeviceAutomation* lane = std::fabs(x - low) < std::fabs(x - high) ? model.splitLowLane : model.splitHighLane;
+  lane->variable.Changer.SetValue(hz, true);
+  model.requestUpdate();
+}
+
+void MultibandFrame::DrawBands(ikit::igfx::IGfx& g) {
+  MultibandDevice& model = Model<MultibandDevice>();
+  if (opacity <= 0.01f || model.splitLowLane == nullptr || model.splitHighLane == nullptr) return;
+  const IRECT r = editor.Rect();
+  if (r.W() <= 0.f) return;
+  const ikit::igfx::IBlend blend(ikit::igfx::kBlendDefault, opacity);
+  const double fs = MultibandFrameRate();
+  const double splitLow = model.splitLowLane->Value, splitHigh = model.splitHighLane->Value;
+  const auto lowPass1 = ButterworthSection::Design(splitLow, fs, true);
+  const auto highPass1 = ButterworthSection::Design(splitLow, fs, false);
+  const auto lowPass2 = ButterworthSection::Design(splitHigh, fs, true);
+  const auto highPass2 = ButterworthSection::Design(splitHigh, fs, false);
+  const IColor colors[3] = {IColor(255, 0x00, 0xff, 0xd4), IColor(255, 0x80, 0x00, 0xff), IColor(255, 0xff, 0x00, 0x99)};
+  float lastX = 0.f, lastY[3] = {};
+  bool started = false;
+  for (float x = r.L; x < r.R; x += 2.f) {
+    const double hz = XToFrequency(x, r.L, r.R);
+    const double h1 = highPass1.Magnitude(hz, fs);
+    const double band[3] = {lowPass1.Magnitude(hz, fs), h1 * lowPass2.Magnitude(hz, fs), h1 * highPass2.Magnitude(hz, fs)};
+    for (int b = 0; b < 3; ++b) {
+      const float y = r.B - r.H() * static_cast<float>(band[b] * band[b]);
+      if (started) g.DrawLine(colors[b], lastX, lastY[b], x, y, &blend, 2.f);
+      lastY[b] = y;
+    }
+    lastX = x;
+    started = true;
+  }
+  for (double hz : {splitLow, splitHigh}) {
+    const float x = FrequencyToX(hz, r.L, r.R);
+    g.DrawLine(IColor(255, 255, 255, 255), x, r.T, x, r.B, &blend, 1.f);
+  }
+}
+
+void MultibandFrame::DrawIcon(ikit::igfx::IGfx& g, const IRECT& r) {
+  g.FillRect(IColor(255, 0, 0, 0), r);
+  const int current = Model<MultibandDevice>().CurrentBand();
+  for (int i = 0; i < 3; ++i) {
+    const float left = r.L + float(i) * r.W() / 3.f;
+    const float right = i == 2 ? r.R : r.L + float(i + 1) * r.W() / 3.f;
+    const IRECT box(left, r.T, right, r.B);
+    g.FillRect(i == current ? IColor(255, 0x00, 0xff, 0x00) : IColor(255, 0x33, 0x33, 0x33), box);
+    g.DrawRect(IColor(255, 0, 0, 0), box, nullptr, 1.f);
+  }
+  g.DrawRect(IColor(255, 127, 127, 127), r, nullptr, 1.f);
+}
+
+void MultibandFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
+  if (graphics != nullptr) editor.Attach(graphics, z + 1);
+}
+
+void MultibandFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
+  if (graphics != nullptr) editor.Remove(graphics);
+}
+
+void MultibandFrame::UpdateBounds() {
+  const IRECT area = device.GetDrawRect(true, true, true, true);
+  if (area.W() <= 0.f || area.H() <= 0.f) return;
+  editor.Layout->Rect = area;
+  editor.Redraw();
+}
+
+void MultibandFrame::SetHidden(bool inactive) {
+  editor.Hide(false);
+  editor.Opacity = inactive ? 0.2f : 1.f;
+  editor.SetIgnoreMouse(inactive);
+}
+
+void MultibandFrame::SetOpacity(float value) {
+  opacity = value;
+  editor.Redraw();
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,201 @@
+// The oscillator's wave-table link. Thread: ui (see OscillatorWaveTableLink.h).
+#include "devices/frames/OscillatorWaveTableLink.h"
+
+#include "devices/models/SamplerDevice.h"
+#include "devices/models/WaveSelectorDevice.h"
+#include "engine/DeviceManager.h"
+#include "foundation/Storage.h"
+#include "foundation/StringUtils.h"
+#include "wavetables/WaveTableSwitch.h"
+
+namespace VELMOR {
+
+std::function<WaveTableSwitch*(VelmorThumpkin*)> OscillatorWaveTableLink::switchOf;
+
+namespace {
+
+// The options a wave and a wave selector's grabbed wave share, as one set.
+void CopyWaveOptions(const WaveTableWave& from, WaveTableWave& to) {
+  to.NormalizeWave = from.NormalizeWave;
+  to.ZeroOffset = from.ZeroOffset;
+  to.Invert = from.Invert;
+  to.WaveBlend = from.WaveBlend;
+  to.Symmetric = from.Symmetric;
+  to.SymmetryUseLeft = from.SymmetryUseLeft;
+  to.NoiseSeed = from.NoiseSeed;
+}
+
+std::vector<WaveSelectorDevice*> SwitchedOnSelectors(const DeviceManager& chain) {
+  std::vector<WaveSelectorDevice*> selectors;
+  for (ThumpkinDevice* device : chain.GetListedDevices())
+    if (device != nullptr && device->type == ThumpkinDevice::WaveSelector && device->DeviceIsOn)
+      if (auto* selector = device->As<WaveSelectorDevice>()) selectors.push_back(selector);
+  return selectors;
+}
+
+// The wave's options into every switched-on selector, from the last to the first.
+void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave) {
+  std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(chain);
+  for (auto it = selectors.rbegin(); it != selectors.rend(); ++it) {
+    CopyWaveOptions(wave, (*it)->grab.wave);
+    (*it)->grab.UpdateBlendMarkers(0);
+    (*it)->needsUpdate = true;
+  }
+}
+
+}  // namespace
+
+OscillatorWaveTableLink::OscillatorWaveTableLink(OscillatorDevice& owner) : device(owner) {
+  window.Construct(device.hub, "OSC:WaveTableEditor", Library());
+  device.tableLink = this;
+  InitCallbacks();
+}
+
+OscillatorWaveTableLink::~OscillatorWaveTableLink() = default;
+
+DeviceManager* OscillatorWaveTableLink::Designer() const {
+  return device.manager != nullptr ? device.manager->Designer : nullptr;
+}
+
+SampleLibrary* OscillatorWaveTableLink::Library() {
+  SampleLibrary* main = SamplerDevice::libraryOf ? SamplerDevice::libraryOf(device.owner) : nullptr;
+  return main != nullptr ? main : &ownLibrary;
+}
+
+WaveTableSwitch* OscillatorWaveTableLink::Switch() const { return switchOf ? switchOf(device.owner) : nullptr; }
+
+std::function<void()> OscillatorWaveTableLink::WhileAlive(void (OscillatorWaveTableLink::*call)()) {
+  std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();
+  return [alive, this, call] {
+    if (std::shared_ptr<ThumpkinDevice> held = alive.lock()) (this->*call)();
+  };
+}
+
+std::string OscillatorWaveTableLink::TableState() { return window.StateToString(); }
+
+void OscillatorWaveTableLink::ReadTableState(const StorageItem& item, const std::string& text) {
+  (void)window.StringToState(item, text);
+}
+
+WaveTableRenderTable OscillatorWaveTableLink::RenderTable() { return window.Table.GetRenderTable(); }
+
+bool OscillatorWaveTableLink::RenderTableCurrent(const WaveTableRenderTable& copy) {
+  return window.Table.IsRenderTableCurrent(&copy);
+}
+
+void OscillatorWaveTableLink::InitCallbacks() {
+  if (DeviceManager* designer = Designer()) {
+    designer->TerminateProcessThread();
+    designer->SignalLength = kDesignerLength;
+    designer->OnRenderFinished = WhileAlive(&OscillatorWaveTableLink::TakeDesignedWave);
+  }
+  window.Strip.OnEdited = [this] { device.interacted = true; };
+  window.Strip.OnTableChanged = [this] {
+    window.UpdateWaveTable();
+    device.needsUpdate = true;
+  };
+  InitEditCallbacks();
+  WaveTableCallbacks& callbacks = window.Table.Callbacks;
+  callbacks.EditWave = [this](WaveTable* table, WaveTableWave* wave) { OpenWaveDesigner(table, wave); };
+  callbacks.GetDesignerChain = [this] { return GetWaveDesignerText(); };
+  callbacks.LoadDesignerChain = [this](const std::string& text, WaveTableWave* wave) { LoadWaveDesignerText(text, wave); };
+  callbacks.GetDesignerOutput = [this] { return RenderWaveDesigner(); };
+  callbacks.OnDesignerRendered = [this] { TakeDesignedWave(); };
+}
+
+void OscillatorWaveTableLink::InitEditCallbacks() {
+  if (DeviceManager* designer = Designer()) {
+    std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();
+    designer->OnUserInteraction = [alive, this] {
+      if (alive.lock()) waveEdited = true;
+    };
+  }
+}
+
+void OscillatorWaveTableLink::OpenWaveDesigner(WaveTable*, WaveTableWave* wave) {
+  DeviceManager* designer = Designer();
+  if (designer == nullptr) return;
+  if (WaveTableSwitch* target = Switch()) target->SetEditTarget(&device, wave);
+  if (wave != nullptr && wave->WaveDesignerStorage.empty()) {
+    designer->Owner = device.weak_from_this();
+    designer->LoadDefaultDeviceChain();
+    // The default chain's first render belongs to no wave yet; the switch
+    // installs the callbacks again when it moves the designer here.
+    designer->OnRenderFinished = [] {};
+    wave->WaveDesignerStorage = GetWaveDesignerText();
+  }
+  InitEditCallbacks();
+  if (wave != nullptr) OptionsIntoSelectors(*designer, *wave);
+  designer->SetAllDevicesNeedsUpdate();
+}
+
+std::string OscillatorWaveTableLink::GetWaveDesignerText() {
+  DeviceManager* designer = Designer();
+  if (designer == nullptr) return Tag("OSCWaveDesigner", "");
+  const std::string tree = designer->DevicesToString();
+  const StorageItem root = StorageProcessor::Process(tree);
+  const StorageItem* devices = root.Find("TH-Devices");
+  const std::string content = devices != nullptr ? devices->GetContent(tree) : std::string();
+  return Tag("OSCWaveDesigner", content.empty() ? tree : content);
+}
+
+void OscillatorWaveTableLink::LoadWaveDesignerText(const std::string& text, WaveTableWave* wave) {
+  DeviceManager* designer = Designer();
+  const StorageItem root = StorageProcessor::Process(text);
+  if (const StorageItem* element = root.Find("OSCWaveDesigner"); element != nullptr && designer != nullptr) {
+    designer->Owner = device.weak_from_this();
+    (void)designer->StringToDevices(element->GetContent(text));
+    if (wave != nullptr) OptionsIntoSelectors(*designer, *wave);
+  }
+  window.UpdateWaveTable();
+}
+
+WaveSelectorDevice* OscillatorWaveTableLink::LastSelector() const {
+  const DeviceManager* designer = Designer();
+  if (designer == nullptr) return nullptr;
+  const std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(*designer);
+  return selectors.empty() ? nullptr : selectors.back();
+}
+
+std::vector<double> OscillatorWaveTableLink::RenderWaveDesigner() {
+  DeviceManager* designer = Designer();
+  if (designer == nullptr) return {};
+  designer->TerminateProcessThread();
+  designer->processor.RenderNow();
+  // The same selector a finished render takes its wave from, so that a
+  // wave rebuilt from its designer text is the wave that was designed.
+  WaveSelectorDevice* selector = LastSelector();
+  if (selector == nullptr) return {};
+  selector->OnRenderFinished();
+  return selector->grabbedCycle;
+}
+
+void OscillatorWaveTableLink::TakeDesignedWave() {
+  WaveTableSwitch* target = Switch();
+  if (target == nullptr || !target->IsEditTargetValid() || target->EditedDevice() != &device) return;
+  if (waveEdited) {
+    waveEdited = false;
+    device.interacted = true;
+  }
+  WaveTableWave* wave = target->EditedWavePtr();
+  WaveSelectorDevice* selector = LastSelector();
+  if (wave != nullptr && selector != nullptr && !selector->grabbedCycle.empty()) {
+    CopyWaveOptions(selector->grab.wave, *wave);
+    wave->WaveDesignerStorage = GetWaveDesignerText();
+    SampleLibrary::Sample cycle;  // one channel; equal cycles share one sample
+    cycle.FileName = "WaveTableWave";
+    cycle.SampleRate = kDesignedRate;
+    cycle.Channels.push_back(selector->grabbedCycle);
+    cycle.UpdateId();
+    if (SampleLibrary::Sample* sample = Library()->AddSample(cycle)) {
+      wave->SetSourceSample(sample);
+      wave->ApplyOptions();
+    }
+  }
+  window.Table.SortWaves();
+  window.Table.Update();
+  device.needsUpdate = true;
+  window.UpdateWaveTable();
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,33 @@
+// Thread: ui. The room's frame; see RoomFrame.h.
+#include "devices/frames/RoomFrame.h"
+
+#include <algorithm>
+
+#include "devices/frames/EffectFrameParts.h"
+
+namespace VELMOR {
+
+namespace {
+
+// The Size lane's position (0..1) and the ReverbTime lane's stored position.
+std::pair<float, float> RoomPositions(const RoomDevice& room) {
+  const float size = static_cast<float>(room.sizeLane->Value / 100.0);
+  const float time = static_cast<float>(room.timeLane->Value);
+  return {std::clamp(size, 0.f, 1.f), std::clamp(time, 0.f, 1.f)};
+}
+
+}  // namespace
+
+RoomFrame::RoomFrame(ThumpkinDevice& base) : DeviceFrame(base) {
+  RoomDevice& model = Model<RoomDevice>();
+  model.headerIcon = [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+    const auto [s, t] = RoomPositions(model);
+    DrawRoomPicture(g, r, s, t, false);
+  };
+  picture = AddDrawingRow(model, "REVERB:ReverbUI", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+    const auto [s, t] = RoomPositions(model);
+    DrawRoomPicture(g, r, s, t, true);
+  });
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,23 @@
+// The room's frame: its picture ("REVERB:ReverbUI", four rows of the lane
+// table) and its header icon, both drawn from the Size and ReverbTime lanes'
+// positions.
+// Thread: ui. The picture plane belongs to its lane-table row; the model is
+// observed (it owns the frame).
+#pragma once
+
+#include <memory>
+
+#include "devices/models/RoomDevice.h"
+#include "engine/DeviceFrame.h"
+#include "planes/Plane.h"
+
+namespace VELMOR {
+
+class RoomFrame : public DeviceFrame {
+ public:
+  explicit RoomFrame(ThumpkinDevice& device);
+
+  std::shared_ptr<Plane> picture;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,20 @@
+// Thread: ui. The saturator's frame; see SaturatorFrame.h.
+#include "devices/frames/SaturatorFrame.h"
+
+#include "devices/frames/EffectFrameParts.h"
+
+namespace VELMOR {
+
+SaturatorFrame::SaturatorFrame(ThumpkinDevice& base) : DeviceFrame(base) {
+  SaturatorDevice& model = Model<SaturatorDevice>();
+  model.headerIcon = DrawSaturatorIcon;
+  curvePlane = AddDrawingRow(model, "SAT:SAT-Curve", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+    // The lanes' values (not their curves), in single precision as shown.
+    const float drive = static_cast<float>(model.driveLane->Value) / 100.f;
+    const float pressure = static_cast<float>(model.pressureLane->Value);
+    const float shape = static_cast<float>(model.shapeLane->Value);
+    DrawSaturatorView(g, r, 0.1f + 20.f * drive * drive * drive, 1.0, (100.f - pressure) / 100.f, 1.f - shape / 100.f);
+  });
+}
+
+}  // namespace VELMOR

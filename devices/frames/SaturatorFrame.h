@@ -1,0 +1,22 @@
+// The saturator's frame: its transfer curve ("SAT:SAT-Curve", four rows of
+// the lane table) drawn from the lanes' current values, and its header icon.
+// Thread: ui. The curve plane belongs to its lane-table row; the model is
+// observed (it owns the frame).
+#pragma once
+
+#include <memory>
+
+#include "devices/models/SaturatorDevice.h"
+#include "engine/DeviceFrame.h"
+#include "planes/Plane.h"
+
+namespace VELMOR {
+
+class SaturatorFrame : public DeviceFrame {
+ public:
+  explicit SaturatorFrame(ThumpkinDevice& device);
+
+  std::shared_ptr<Plane> curvePlane;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,42 @@
+// The clipper device: an effect that limits the signal's magnitude at a
+// ceiling with a knee; below the knee the signal passes, above it the
+// output rises with the slope the ratio leaves, and the softness widens the
+// knee into a monotone cubic curve. Ceiling (stored as a linear amplitude,
+// shown in dB), Ratio and Softness follow three lanes; no state text of its
+// own. ClipperDSP runs the clip core (devices/effects/ClipCurve).
+// Thread: ui for the device; render for ClipperDSP::render (reads only its
+// lane copies).
+// Shares the processing part with the render tree; the lanes are its rows'.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ThumpkinDevice.h"
+
+namespace VELMOR {
+
+class DataPixelBridge;
+
+class ClipperDSP : public DeviceDSP {
+ public:
+  ClipperDSP();
+
+ private:
+  void Render();
+};
+
+class ClipperDevice : public ThumpkinDevice {
+ public:
+  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+
+  std::string StateToString() override { return {}; }
+  void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}
+
+  DeviceAutomation* ceilingLane = nullptr;   // stored 10^(dB / 20), shown -30..0 dB
+  DeviceAutomation* ratioLane = nullptr;     // 0..100 %
+  DeviceAutomation* softnessLane = nullptr;  // 0..100 %
+  std::shared_ptr<ClipperDSP> processing;
+};
+
+}  // namespace VELMOR

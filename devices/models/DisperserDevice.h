@@ -1,0 +1,48 @@
+// The disperser device: an effect that smears the phase of one frequency
+// band of the kick through a cascade of all-pass stages (the dispersion
+// engine, devices/effects/DispersionEngine), the rest of the spectrum
+// passing unchanged. Seven lanes: Amount, Tilt, Band-L, Band-H, Stereo
+// (carried, read by no step), Latency and Trim; the Mix lane is also the
+// engine's wet share. No state text of its own.
+// Thread: ui for the device; render for DisperserDSP::render (reads only its
+// lane copies and input copies).
+// Shares the processing part with the render tree; the lanes are its rows'.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ThumpkinDevice.h"
+
+namespace VELMOR {
+
+class DataPixelBridge;
+
+class DisperserDSP : public DeviceDSP {
+ public:
+  DisperserDSP();
+
+ private:
+  void Render();
+  std::vector<double> input;  // one channel rounded to single precision, reused
+};
+
+class DisperserDevice : public ThumpkinDevice {
+ public:
+  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+
+  std::string StateToString() override { return {}; }
+  void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}
+
+  DeviceAutomation* amountLane = nullptr;   // 0..100 %
+  DeviceAutomation* tiltLane = nullptr;     // -100..100 %
+  DeviceAutomation* bandLowLane = nullptr;  // 20..2000 Hz
+  DeviceAutomation* bandHighLane = nullptr; // 200..20000 Hz
+  DeviceAutomation* stereoLane = nullptr;   // 0..10 ms
+  DeviceAutomation* latencyLane = nullptr;  // 0..20 ms
+  DeviceAutomation* trimLane = nullptr;     // -24..24 dB
+  std::shared_ptr<DisperserDSP> processing;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,58 @@
+// The distortion device: a wave-shaping effect whose transfer curve is a
+// single-cycle wave of a wave table. Each sample is normalised by the peak
+// of its half-wave, read from the wave at the phase it maps to, blended with
+// the clean sample by the amount (smoothstep) and scaled back
+// (devices/effects/DistortionShaper). WaveTableMorph picks the table
+// position (a curve reads 1 - height), DistortionAmount the blend.
+// The device plays its default table (ramp, staircase, double S, signed
+// square, arc tangent, hard clip); a "DISTWaveTableEditor" text is kept as
+// read and written back, its table not yet applied (the wave-table editing
+// comes with the distortion's editor).
+// Thread: ui for the device; render for DistortionDSP::render (reads only
+// its table copy and lane copies).
+// Shares the processing part with the render tree; the lanes are its rows'.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ThumpkinDevice.h"
+#include "render/RenderTable.h"
+
+namespace VELMOR {
+
+class DataPixelBridge;
+
+class DistortionDSP : public DeviceDSP {
+ public:
+  DistortionDSP();
+
+  WaveTableRenderTable table;  // the render copy; its held index moves while a render reads it
+
+ private:
+  void Render();
+  std::vector<double> shaped;  // one channel's result, reused
+};
+
+class DistortionDevice : public ThumpkinDevice {
+ public:
+  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+
+  std::string StateToString() override;
+  void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
+  void SyncDeviceState(DeviceDSP& processing) override;
+  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+
+  // The six waves of a new distortion, from the identity ramp to a hard clip.
+  static WaveTableRenderTable DefaultTable();
+
+  WaveTableRenderTable table = DefaultTable();
+  std::optional<std::string> editorText;  // "DISTWaveTableEditor" as read
+  DeviceAutomation* morphLane = nullptr;   // 0..1
+  DeviceAutomation* amountLane = nullptr;  // 0..1
+  std::shared_ptr<DistortionDSP> processing;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,45 @@
+// What the effect devices share: their own lanes made the way every effect
+// lane is (a flat default curve at mid height, a value drag of 800 pixels
+// over the whole range, the label taking 40 % of the row), and a lane's
+// render copy as the effect kernels read it (EffectLane).
+// Thread: ui for AddEffectLane; render for EffectLaneOf.
+// Owns nothing: an EffectLane points into the lane state it was made from.
+#pragma once
+
+#include <optional>
+
+#include "devices/effects/EffectLane.h"
+#include "engine/ThumpkinDevice.h"
+#include "render/LaneState.h"
+
+namespace VELMOR {
+
+// The lane's value drag covers its whole range over this many pixels.
+inline constexpr int kEffectLaneDragPixels = 800;
+
+// The spacer row an effect's lane table starts its own rows with.
+inline void AddLaneSpacer(ThumpkinDevice& device) { device.laneTable.AddEmptyVar(1.f, 1.f); }
+
+// Adds one of an effect's own lanes: `options` as the device gives them
+// (key, label, range, default, unit, tooltip, converters), the effect
+// settings above, and a start value other than the default when given.
+inline DeviceAutomation* AddEffectLane(ThumpkinDevice& device, ThumpkinDevice::LaneOptions options,
+                                       std::optional<double> start = std::nullopt) {
+  options.curveEnds = 0.5;
+  options.labelFraction = 0.4;
+  options.rowLength = 0.8;
+  DeviceAutomation* lane = device.AddLane(options);
+  lane->variable.Changer.Resolution = kEffectLaneDragPixels;
+  if (start) lane->variable.Changer.SetValue(*start, true);
+  return lane;
+}
+
+// A lane's render copy for a kernel: its constant (stored units), or its
+// curve table mapped onto [low, high]; `fallback` when the lane is missing.
+inline EffectLane EffectLaneOf(const LaneState* state, double low, double high, double fallback) {
+  if (state == nullptr) return EffectLane::Fixed(fallback);
+  if (state->ReadsConstant()) return EffectLane::Fixed(state->value);
+  return EffectLane::Curve(&state->table, low, high, state->value);
+}
+
+}  // namespace VELMOR

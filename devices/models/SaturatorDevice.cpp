@@ -1,0 +1,42 @@
+// The saturator device's model and processing part.
+// Thread: ui, except SaturatorDSP::Render (render worker).
+#include "devices/models/SaturatorDevice.h"
+
+#include "devices/effects/SaturatorCurve.h"
+#include "devices/models/EffectLanes.h"
+
+namespace VELMOR {
+
+SaturatorDSP::SaturatorDSP() {
+  isEffect = true;
+  render = [this] { Render(); };
+}
+
+void SaturatorDSP::Render() {
+  if (Aborted()) return;
+  SaturateChannels(wetLeft, wetRight, EffectLaneOf(OwnLane(0), 0.0, 100.0, 30.0),
+                   EffectLaneOf(OwnLane(1), -100.0, 100.0, 0.0), EffectLaneOf(OwnLane(2), -100.0, 100.0, 0.0));
+}
+
+void SaturatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+  processing = std::make_shared<SaturatorDSP>();
+  ConstructDevice(hubIn, "SAT", Saturator, processing, main, managerIn);
+  const auto lane = [this](const char* key, const char* label, double low, double high, double def,
+                           const char* tip) {
+    LaneOptions options;
+    options.key = key;
+    options.label = label;
+    options.low = low;
+    options.high = high;
+    options.def = def;
+    options.unit = "%";
+    options.toolTipTitle = tip;
+    return options;
+  };
+  AddLaneSpacer(*this);
+  driveLane = AddEffectLane(*this, lane("SAT:DA_Drive", "Drive", 0.0, 100.0, 50.0, "Saturation Drive:"), 30.0);
+  pressureLane = AddEffectLane(*this, lane("SAT:DA_Pressure", "Pressure", -100.0, 100.0, 0.0, "Pressure:"));
+  shapeLane = AddEffectLane(*this, lane("SAT:DA_Shape", "Shape", -100.0, 100.0, 0.0, "Shape:"));
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,106 @@
+// The designer chain's frames on screen: the wave designer and the wave
+// selector selected over the rendered wave, the selector's range and blend
+// bars, the green cut markers, and a drag of a bar with the pointer.
+#include "devices/frames/DeviceTypes.h"
+#include "devices/frames/WaveSelectorFrame.h"
+#include "tests/engine/ScreenFixture.h"
+
+namespace enginetest {
+namespace {
+
+using VELMOR::WaveGrab;
+using VELMOR::WaveGrabLayout;
+using VELMOR::WaveSelectorDevice;
+using VELMOR::WaveSelectorFrame;
+
+class DesignerFramesPictureTest : public ScreenFixture {
+ protected:
+  DesignerFramesPictureTest() : ScreenFixture(true) {
+    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    manager.SignalLength = 4096;
+    manager.OnRenderSettled = [this] { ++designerSettled; };
+  }
+  void Show(ThumpkinDevice* device) {
+    manager.SelectDevice(device, false);
+    manager.UpdateHideFromTableStates();
+    manager.UpdateAttachOrder();
+    manager.UpdateBounds();
+    Draw();
+    standin::Clock::AdvanceMs(300);  // the table's elements have faded in
+    Draw();
+  }
+  int designerSettled = 0;
+};
+
+TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePointer) {
+  manager.LoadDefaultDeviceChain();
+  const auto devices = manager.GetAllDevices();
+  ASSERT_EQ(devices.size(), 2u);
+  auto* selector = devices[1]->As<WaveSelectorDevice>();
+  ASSERT_NE(selector, nullptr);
+  auto* frame = dynamic_cast<WaveSelectorFrame*>(selector->GetFrame());
+  ASSERT_NE(frame, nullptr);
+  OpenEditor();
+  manager.processor.RequestRender();
+  ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [this] { return designerSettled > 0; }));
+  manager.UpdateAllDataDrawers();
+
+  Show(devices[0]);
+  KeepPicture("wave-designer-frame.png");
+  EXPECT_TRUE(devices[0]->IsSelected());
+  Show(selector);
+  KeepPicture("wave-selector-frame.png");
+  ASSERT_GE(frame->grabPlane.GetControlIndex(), 0) << "the grab plane is on screen";
+
+  // Press the start bar in the range band and drag it; the release marks the edit.
+  const WaveGrabLayout layout = frame->CurrentLayout();
+  const float x = static_cast<float>(layout.toPixel(selector->grab.WaveStart));
+  const float y = 0.5f * (layout.top + layout.RangeBottom());
+  const float to = static_cast<float>(layout.toPixel(0.35));
+  Over(x, y);
+  EXPECT_TRUE(selector->grab.hovered[WaveGrab::Start]);
+  Down(x, y);
+  EXPECT_TRUE(selector->grab.dragging[WaveGrab::Start]);
+  Drag(to, y, to - x, 0.f);
+  Up(to, y);
+  EXPECT_NEAR(selector->grab.WaveStart, 0.35, 0.01);
+  EXPECT_TRUE(manager.GetUserInteracted()) << "the release marked a user edit";
+  Draw();
+  KeepPicture("wave-selector-dragged.png");
+
+  // The controls panel's rows edit the grab: the switch and the wave's options.
+  ASSERT_TRUE(frame->cutRow && frame->cutRow->Variable);
+  ASSERT_TRUE(frame->wavePanel && frame->panelRow);
+  selector->grab.CutAtZeroCrossing = false;
+  frame->cutRow->Variable->Changer.OnChange();
+  EXPECT_TRUE(manager.GetUserInteracted());
+  frame->wavePanel->Invert = true;
+  frame->wavePanel->OnInvertRow();
+  EXPECT_TRUE(selector->grab.wave.Invert);
+  EXPECT_TRUE(manager.GetUserInteracted());
+  EXPECT_FALSE(selector->processing->BaseStateEquals(selector)) << "both edits render again";
+  selector->grab.wave.Symmetric = true;  // as a state text or the wave-table link sets it
+  manager.OnIdle();
+  EXPECT_TRUE(frame->wavePanel->Symmetric) << "the panel follows the grab";
+}
+
+TEST(WaveGrabLayoutTest, BlendBarsWinInTheirBandAndRangeBarsInTheirs) {
+  WaveGrabLayout layout;  // rows 0..100, split at 80: range band 0..60, blend band 60..80
+  layout.bottom = 100.f;
+  layout.split = 80.f;
+  layout.unit = 4.f;
+  layout.toPixel = [](double p) { return 1000.0 * p; };
+  WaveGrab grab;  // bars at 250 and 750, the blend bars on top of them
+  struct Row {
+    float x, y;
+    WaveGrab::Handle hit;
+  } rows[] = {{250.f, 30.f, WaveGrab::Start},     {250.f, 70.f, WaveGrab::BlendStart}, {753.f, 10.f, WaveGrab::End},
+              {747.f, 65.f, WaveGrab::BlendEnd},  {255.f, 30.f, WaveGrab::None},       {250.f, 90.f, WaveGrab::None},
+              {250.f, 60.f, WaveGrab::BlendStart}, {750.f, 0.f, WaveGrab::End}};
+  for (const Row& row : rows) EXPECT_EQ(layout.Hit(grab, row.x, row.y), row.hit) << row.x << "," << row.y;
+  EXPECT_EQ(layout.Tolerance(), 4.f);
+  EXPECT_EQ(layout.BarWidth(), 1.f);
+}
+
+}  // namespace
+}  // namespace enginetest

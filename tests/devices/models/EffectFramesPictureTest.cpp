@@ -1,0 +1,84 @@
+// Each effect device's frame as the user sees it: the device selected under
+// an oscillator, its header row, lane rows and own planes drawn, kept as a
+// picture per device type under test-output/devices/.
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "devices/frames/DeviceTypes.h"
+#include "devices/frames/EQFrame.h"
+#include "devices/models/EQDevice.h"
+#include "tests/engine/ScreenFixture.h"
+
+namespace enginetest {
+namespace {
+
+class EffectFramesPictureTest : public ScreenFixture {};
+
+// The EQ shows bands over the spectrum of a kick it filtered.
+void ShowSpectrum(ThumpkinDevice* device) {
+  auto* eq = device->As<VELMOR::EQDevice>();
+  auto& editor = static_cast<VELMOR::EQFrame*>(eq->GetFrame())->editor;
+  editor.AddFilter(60.0, VELMOR::EQMath::HighPass, 0.707, -2.7);
+  editor.AddFilter(110.0, VELMOR::EQMath::Bell, 1.5, 6.0);
+  editor.AddFilter(2500.0, VELMOR::EQMath::Bell, 2.0, -8.0);
+  eq->processing->sampleRate = 48000.0;
+  eq->SyncDeviceState(*eq->processing);
+  std::vector<double> kick(24000);
+  for (size_t i = 0; i < kick.size(); ++i) {
+    const double t = double(i) / 48000.0;
+    kick[i] = std::sin(2.0 * std::numbers::pi * (45.0 * t + 4.0 * (1.0 - std::exp(-t * 30.0)))) * std::exp(-t * 6.0);
+  }
+  eq->processing->wetLeft = kick;
+  eq->processing->wetRight = kick;
+  eq->processing->render();
+  eq->OnIdleGui();  // the frame takes the spectrum
+}
+
+TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  manager.SignalLength = 24000;
+  ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  struct Shot {
+    ThumpkinDevice::Type type;
+    const char* file;
+    std::function<void(ThumpkinDevice*)> setup;
+  } shots[] = {
+      {ThumpkinDevice::EQ, "eq-frame.png", ShowSpectrum},
+      {ThumpkinDevice::Saturator, "saturator-frame.png", nullptr},
+      {ThumpkinDevice::Clipper, "clipper-frame.png",
+       [](ThumpkinDevice* d) {
+         d->lanes[4]->Value = 0.5;   // ceiling -6 dB
+         d->lanes[6]->Value = 40.0;  // softness
+       }},
+      {ThumpkinDevice::Room, "room-frame.png", nullptr},
+      {ThumpkinDevice::Disperser, "disperser-frame.png", nullptr},
+      {ThumpkinDevice::Distortion, "distortion-frame.png", nullptr},
+      {ThumpkinDevice::Multiband, "multiband-frame.png", nullptr},
+      {ThumpkinDevice::Filter, "filter-frame.png",
+       [](ThumpkinDevice* d) {
+         d->lanes[5]->Value = 4.0;  // Q
+         d->lanes[7]->Value = 0.0;  // low-pass
+       }},
+  };
+  OpenEditor();
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.file);
+    ThumpkinDevice* device = manager.AddDeviceOfType(shot.type, -1, osc, false);
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->GetFrame(), nullptr);
+    if (shot.setup) shot.setup(device);
+    manager.SelectDevice(device, false);
+    manager.UpdateHideFromTableStates();
+    manager.UpdateAttachOrder();
+    manager.UpdateBounds();
+    Draw();
+    standin::Clock::AdvanceMs(300);  // the table's elements have faded in
+    Draw();
+    KeepPicture(shot.file);
+    EXPECT_TRUE(device->IsSelected());
+  }
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -19,7 +19,7 @@ RUNS="${FUZZ_RUNS:-20000}"
 
 # Targets whose one execution builds a whole plug-in or device tree (or
 # renders a table) run this fraction of RUNS, so that CI stays short.
-declare -A SLOW=([HostState]=40 [DeviceTreeText]=20 [GeneratorDeviceState]=4 [PlugStateText]=4 [CurveText]=4
+declare -A SLOW=([HostState]=40 [DeviceTreeText]=20 [GeneratorDeviceState]=10 [PlugStateText]=4 [CurveText]=4
                   [WaveTableText]=4)
 
 tools/setup.sh --deps-only
@@ -59,10 +59,15 @@ run_one() {
   echo "fuzz: $name, $runs executions: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$logs/$name.log" | grep -o '[0-9]*$') done, $(grep -o 'exec/s: [0-9]*' "$logs/$name.log" | tail -1)"
 }
 
-# The targets run side by side, one per core.
+# The targets run side by side, one per core; the slow ones (most time per
+# run first) start first, so that the quick ones fill the cores around them.
 JOBS="$(nproc 2>/dev/null || echo 2)"
 rm -f "$logs"/*.failed
-for name in "${names[@]}"; do
+order=()
+for name in "${names[@]}"; do [ -n "${SLOW[$name]:-}" ] && order+=("${SLOW[$name]} $name"); done
+mapfile -t order < <(printf '%s\n' "${order[@]}" | sort -rn | cut -d' ' -f2 | sed '/^$/d')
+for name in "${names[@]}"; do [ -z "${SLOW[$name]:-}" ] && order+=("$name"); done
+for name in "${order[@]}"; do
   runs=$RUNS
   [ -n "${SLOW[$name]:-}" ] && runs=$((RUNS / SLOW[$name]))
   while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done

@@ -40,6 +40,7 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
   grabPlane.Construct(device.hub, device.Name() + ":P_WaveGrab");
   grabPlane.DrawStyle = false;  // the waveform below stays visible
   InstallHandlers();
+  AddPanelRows();
   // A published render brings the cut back: the markers move.
   auto taken = device.onDesignerRendered;
   device.onDesignerRendered = [this, taken] {
@@ -140,6 +141,33 @@ void WaveSelectorFrame::InstallHandlers() {
     if (hit != WaveGrab::None) grab.hovered[static_cast<size_t>(hit)] = true;
     grabPlane.Redraw();
   });
+}
+
+void WaveSelectorFrame::AddPanelRows() {
+  WaveSelectorDevice& model = Selector();
+  if (VarTable::RowPtr space = model.laneTable.AddEmptyVar(1.f, 1.f)) space->Length = 0.4;
+  cutRow = model.laneTable.AddBoolVar("Cut at ZC", &model.grab.CutAtZeroCrossing);
+  if (cutRow && cutRow->Variable) {
+    cutRow->HeightScale = 0.6;  // the switch fills 0.6 of its row, centred
+    cutRow->Variable->Changer.OnChange = [&model] { model.grab.onRelease(); };
+    cutRow->Variable->SetToolTip(
+        "Cut at Zero Crossing:<br>- On: Searches for the zero crossings closest to the left and right selection "
+        "grabbers<br>- Off: Cuts the wave directly where the selection grabbers are");
+  }
+  wavePanel = std::make_shared<WaveSettingsPanel>();
+  wavePanel->construct(device.hub, "WS_WaveGUI", &model.grab.wave, PlaneStyle());
+  wavePanel->SetToolTip(WaveSettingsPanel::kWaveHelp);
+  wavePanel->OnChange = [this, &model] {
+    model.grab.UpdateBlendMarkers(0);
+    model.interacted = true;
+    grabPlane.Redraw();
+  };
+  panelRow = model.laneTable.AddVariable("WS_WaveGUI", wavePanel, -1, nullptr, false);
+  if (panelRow) panelRow->Length = 5.0;
+}
+
+void WaveSelectorFrame::OnIdleGui() {
+  if (wavePanel) wavePanel->UpdateFromWaves();
 }
 
 void WaveSelectorFrame::AttachPlanes(IGfx* graphics, int z) { grabPlane.Attach(graphics, z + 1); }

@@ -6,14 +6,20 @@
 //   press on a bar (blend bars first)  starts dragging it
 //   drag                               moves it (WaveGrab::Drag), a render per change
 //   release                            the end of the drag; a changed grab marks a user edit
-// Thread: ui. Owns the grab plane; the grab is the model's.
+// Below the lanes in the controls panel: a "Cut at ZC" switch and the grabbed
+// wave's option panel ("WS_WaveGUI": normalise, invert, zero-crossing match,
+// symmetry, blend).
+// Thread: ui. Owns the grab plane and the option panel; the grab is the model's.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "devices/models/WaveSelectorDevice.h"
 #include "engine/DeviceFrame.h"
 #include "planes/Plane.h"
+#include "planes/VarTable.h"
+#include "wavetables/WaveSettingsPanel.h"
 
 namespace VELMOR {
 
@@ -45,17 +51,23 @@ class WaveSelectorFrame : public DeviceFrame {
   void SetHidden(bool hide) override;
   void SetOpacity(float opacity) override;
   bool QueryState() override { return grabPlane.Hidden; }
+  // The option panel shows the grab's wave as it is now.
+  void OnIdleGui() override;
 
   // The bars' geometry now (time axis, split line, size unit).
   WaveGrabLayout CurrentLayout() const;
   void DrawGrab(ikit::igfx::IGfx& g);
 
   Plane grabPlane;  // "SELECT:P_WaveGrab"
+  VarTable::RowPtr cutRow;    // "Cut at ZC"
+  std::shared_ptr<WaveSettingsPanel> wavePanel;
+  VarTable::RowPtr panelRow;  // "WS_WaveGUI"
 
  private:
   WaveSelectorDevice& Selector() const { return Model<WaveSelectorDevice>(); }
   DataPixelBridge* TimeAxis() const;
   void InstallHandlers();
+  void AddPanelRows();
 };
 
 }  // namespace VELMOR

@@ -67,6 +67,21 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   EXPECT_TRUE(manager.GetUserInteracted()) << "the release marked a user edit";
   Draw();
   KeepPicture("wave-selector-dragged.png");
+
+  // The controls panel's rows edit the grab: the switch and the wave's options.
+  ASSERT_TRUE(frame->cutRow && frame->cutRow->Variable);
+  ASSERT_TRUE(frame->wavePanel && frame->panelRow);
+  selector->grab.CutAtZeroCrossing = false;
+  frame->cutRow->Variable->Changer.OnChange();
+  EXPECT_TRUE(manager.GetUserInteracted());
+  frame->wavePanel->Invert = true;
+  frame->wavePanel->OnInvertRow();
+  EXPECT_TRUE(selector->grab.wave.Invert);
+  EXPECT_TRUE(manager.GetUserInteracted());
+  EXPECT_FALSE(selector->processing->BaseStateEquals(selector)) << "both edits render again";
+  selector->grab.wave.Symmetric = true;  // as a state text or the wave-table link sets it
+  manager.OnIdle();
+  EXPECT_TRUE(frame->wavePanel->Symmetric) << "the panel follows the grab";
 }
 
 TEST(WaveGrabLayoutTest, BlendBarsWinInTheirBandAndRangeBarsInTheirs) {

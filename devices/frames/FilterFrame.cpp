@@ -34,6 +34,8 @@ FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
 
   keyboard.Construct(hub, "FILT:KB");
   keyboard.SetKeys(128, 0.0);
+  keyboard.Settings.Angle = 180;  // along the bottom, low keys on the left
+  keyboard.Settings.FrequencyGrid = false;
   keyboard.Settings.Active = false;
   keyboard.SetActive(false);
 

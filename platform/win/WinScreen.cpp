@@ -5,7 +5,12 @@
 #include "platform/win/WinScreen.h"
 #include "platform/win/WinScreenPopups.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinClipboard.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinFonts.h"
 #include "platform/win/WinGdi.h"
@@ -21,6 +27,7 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
 #include "platform/win/X11Connection.h"
+#include "platform/win/X11Clipboard.h"
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11Mirror.h"
 #include "platform/win/X11Popup.h"
@@ -49,6 +56,10 @@ struct ScreenTable {
   // Edit boxes inside mirrored windows, each shown by a child window of the
   // mirror's.
   std::unordered_map<HWND, std::unique_ptr<X11Popup>> edits;
+  // The system clipboard of each connection (made when first used), and
+  // events read while waiting for another program's answer, kept for the pump.
+  std::vector<std::unique_ptr<X11Clipboard>> clipboards;
+  std::map<const X11Connection*, std::deque<xcb_generic_event_t*>> stashed;
 };
 ScreenTable& S() {
   static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
@@ -73,6 +84,24 @@ X11Mirror* MirrorContaining(HWND window) {
 void ForgetHostsOf(const X11Connection* connection) {
   for (auto it = S().hosts.begin(); it != S().hosts.end();)
     it = it->second.connection.get() == connection ? S().hosts.erase(it) : std::next(it);
+  // The clipboard of the connection goes with it (other programs then no
+  // longer get what this process offered; its own copy stays).
+  auto& boards = S().clipboards;
+  for (auto it = boards.begin(); it != boards.end();) {
+    if ((*it)->Connection() != connection) {
+      ++it;
+      continue;
+    }
+    const xcb_window_t id = (*it)->Window();
+    auto& popups = S().popups;
+    popups.erase(std::remove_if(popups.begin(), popups.end(), [&](const auto& p) { return p.id == id; }),
+                 popups.end());
+    it = boards.erase(it);
+  }
+  if (auto kept = S().stashed.find(connection); kept != S().stashed.end()) {
+    for (xcb_generic_event_t* e : kept->second) std::free(e);
+    S().stashed.erase(kept);
+  }
 }
 
 bool ConnectionUsed(const X11Connection* connection) {
@@ -139,11 +168,14 @@ void OnWindowDestroyed(WindowRecord& record) {
   }
 }
 
+void InstallSystemClipboard();
+
 void EnsureObservers() {
   static std::once_flag once;
   std::call_once(once, [] {
     AddCreateObserver(&OnWindowCreated);
     AddDestroyObserver(&OnWindowDestroyed);
+    InstallSystemClipboard();
   });
 }
 
@@ -222,6 +254,10 @@ xcb_window_t EventWindow(const xcb_generic_event_t& e) {
     case XCB_FOCUS_OUT: return reinterpret_cast<const xcb_focus_in_event_t&>(e).event;
     case XCB_EXPOSE: return reinterpret_cast<const xcb_expose_event_t&>(e).window;
     case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
+    case XCB_SELECTION_REQUEST: return reinterpret_cast<const xcb_selection_request_event_t&>(e).owner;
+    case XCB_SELECTION_CLEAR: return reinterpret_cast<const xcb_selection_clear_event_t&>(e).owner;
+    case XCB_SELECTION_NOTIFY: return reinterpret_cast<const xcb_selection_notify_event_t&>(e).requestor;
+    case XCB_PROPERTY_NOTIFY: return reinterpret_cast<const xcb_property_notify_event_t&>(e).window;
     default: return XCB_WINDOW_NONE;
   }
 }
@@ -229,6 +265,10 @@ xcb_window_t EventWindow(const xcb_generic_event_t& e) {
 // Reads the connection's pending events and hands them to their mirrors.
 void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
   std::vector<xcb_generic_event_t*> events;
+  if (auto kept = S().stashed.find(&connection); kept != S().stashed.end()) {
+    events.assign(kept->second.begin(), kept->second.end());
+    S().stashed.erase(kept);
+  }
   while (xcb_generic_event_t* e = xcb_poll_for_event(connection.Raw())) events.push_back(e);
   for (size_t i = 0; i < events.size(); ++i) {
     const xcb_generic_event_t& e = *events[i];
@@ -266,6 +306,61 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
       }
   }
   for (xcb_generic_event_t* e : events) std::free(e);
+}
+
+// Reads the connection until an event passes `wanted` (returned; the caller
+// frees it) or `ms` ran out (null). Other events are kept for the pump.
+xcb_generic_event_t* WaitForEventLocked(X11Connection& connection,
+                                        const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(connection.Raw())) {
+      if (e->response_type != 0 && wanted(*e)) return e;
+      S().stashed[&connection].push_back(e);
+    }
+    if (connection.Broken()) return nullptr;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return nullptr;
+    pollfd pfd{connection.Fd(), POLLIN, 0};
+    poll(&pfd, 1, int(std::min<int64_t>(left.count(), 20)));
+  }
+}
+
+// The system clipboard of the first display connection in use; null
+// without one.
+X11Clipboard* ClipboardLocked() {
+  std::shared_ptr<X11Connection> connection;
+  for (auto& m : S().mirrors)
+    if (!m->Gone() && !m->Connection().Broken()) {
+      connection = m->SharedConnection();
+      break;
+    }
+  if (!connection) return nullptr;
+  for (auto& board : S().clipboards)
+    if (board->Connection() == connection.get()) return board.get();
+  X11Connection* raw = connection.get();
+  auto board = std::make_unique<X11Clipboard>(
+      connection, [raw](const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms) {
+        return WaitForEventLocked(*raw, wanted, ms);
+      });
+  X11Clipboard* made = board.get();
+  S().popups.push_back({raw, made->Window(), [made](const xcb_generic_event_t& e) { made->Handle(e); }});
+  S().clipboards.push_back(std::move(board));
+  return made;
+}
+
+void InstallSystemClipboard() {
+  SystemClipboard system;
+  system.read = []() -> std::optional<ClipboardContent> {
+    std::lock_guard<std::mutex> guard(S().lock);
+    X11Clipboard* board = ClipboardLocked();
+    return board ? board->Read() : std::nullopt;
+  };
+  system.publish = [](const ClipboardContent& content) {
+    std::lock_guard<std::mutex> guard(S().lock);
+    if (X11Clipboard* board = ClipboardLocked()) board->Publish(content);
+  };
+  SetSystemClipboard(std::move(system));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
+#include "foundation/TransportRates.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
 #include "planes/WorkArea.h"
@@ -364,6 +365,41 @@ TEST(VelmorThumpkinEnvelope, HostStagesReachTheKnobsOnTheIdleStepAndTheKnobsReac
   EXPECT_NEAR(p.ParamAt(5)->Value(), 40.0, 1e-9);
   p.main.OnIdle();
   EXPECT_NEAR(p.main.Envelope.Knobs[3], 40.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The kick's length: the loaded view loop (a sixteenth of a bar in the
+// initial sound) at the host's tempo, bounded to 8 bars, re-derived and
+// rendered again when the tempo changes.
+TEST(VelmorThumpkinTest, TheKickLengthFollowsTheLoadedLoopAndTheTempo) {
+  const double savedRate = VELMOR::TransportRates::SampleRate.load();
+  const double savedBeat = VELMOR::TransportRates::SamplesPerBeat.load();
+  VELMOR::TransportRates::SampleRate = 48000.0;
+  VELMOR::TransportRates::SamplesPerBeat = 24000.0;  // 120 beats per minute
+  {
+    Plugin p;
+    p.main.OnIdle();  // loads the initial sound
+    auto& chain = *p.main.MainChain;
+    EXPECT_EQ(chain.SignalLength, 6000);
+    struct Row {
+      double samples;
+      int expected;
+    } rows[] = {{12000.4, 12001}, {0.5, 12001}, {std::nan(""), 12001}, {1e12, 768000}, {6000.0, 6000}};
+    for (const Row& row : rows) {
+      p.main.SetViewLoopLength(row.samples, 5);
+      EXPECT_EQ(chain.SignalLength, row.expected) << row.samples;
+      EXPECT_EQ(p.main.DesignerChain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+    }
+    VELMOR::TransportRates::SamplesPerBeat = 48000.0;  // 60 beats per minute
+    p.main.OnIdle();
+    EXPECT_EQ(chain.SignalLength, 12000);
+    EXPECT_EQ(p.main.State.ViewLoop.mText, "1 / 16") << "the length keeps its musical meaning";
+  }
+  VELMOR::TransportRates::SampleRate = savedRate;
+  VELMOR::TransportRates::SamplesPerBeat = savedBeat;
 }
 
 }  // namespace

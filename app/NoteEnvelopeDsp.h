@@ -41,6 +41,8 @@ class NoteEnvelopeDsp {
   // Requested on flag; the active flag takes it at the next note-on.
   void SetOn(bool on) noexcept { mRequestedOn.store(on, std::memory_order_relaxed); }
   bool IsOnRequested() const noexcept { return mRequestedOn.load(std::memory_order_relaxed); }
+  // Audio: the switch as the last trigger applied it (off: every value is 1).
+  bool IsActive() const noexcept { return mActiveOn; }
 
   void Trigger() noexcept;
   void NoteOff() noexcept;

@@ -66,7 +66,52 @@ void NotePlayback::FadeOutAtEnd(BufferPlayer& player) noexcept {
   if (size > kEndFade && player.Position() == size - kEndFade) player.SetSource(nullptr, 1.0, kEndFade);
 }
 
+void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
+  mSteady = 0;
+  const bool fadeActive = FadeActive.load(std::memory_order_relaxed);
+  if (!(sampleRate > 0.0) || (fadeActive && mFade.value != mFade.target) || mGain.value != mGain.target) return;
+  if (Envelope != nullptr && Envelope->IsActive()) return;
+  int64_t run = std::min(mLeft.SteadyRun(), mRight.SteadyRun());
+  // The end-of-buffer fade starts at size - kEndFade: a full step runs there.
+  for (const BufferPlayer* player : {&mLeft, &mRight}) {
+    if (!player->IsPlaying()) continue;
+    const int64_t fadeAt = static_cast<int64_t>(player->Source()->size()) - kEndFade;
+    if (player->Position() <= fadeAt) run = std::min(run, fadeAt - player->Position());
+  }
+  mSteady = run;
+  // As the full step forms it, with an envelope value of 1.
+  mSteadyLevel = mGainFactor * mVelocityFactor * 1.0 * mFade.value;
+  mSteadyRate = sampleRate;
+  const std::vector<double>* playing = mLeft.Source();
+  mSteadyPerValue = playing != nullptr && !playing->empty() ? 1.0 / static_cast<double>(playing->size()) : 0.0;
+  mSteadyFadeActive = fadeActive;
+}
+
+bool NotePlayback::SteadyHolds(double sampleRate) const noexcept {
+  return mSteady > 0 && sampleRate == mSteadyRate && FadeActive.load(std::memory_order_relaxed) == mSteadyFadeActive &&
+         !RestartPlayback.load(std::memory_order_relaxed) && GainDb.load(std::memory_order_relaxed) == mGain.value &&
+         (Midi == nullptr || Midi->Quiet()) && (Source == nullptr || !Source->ResultWaiting());
+}
+
 void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept {
+  // Within a steady run only the players move: the same values as the full
+  // step below, without its work.
+  if (SteadyHolds(sampleRate)) {
+    --mSteady;
+    const double left = mLeft.NextSteady() * mSteadyLevel;
+    const double right = mRight.NextSteady() * mSteadyLevel;
+    double position = 0.0;
+    if (mSteadyPerValue > 0.0 && mLeft.Position() != BufferPlayer::kIdle) {
+      position = std::min(static_cast<double>(mLeft.Position()) * mSteadyPerValue, 1.0);
+    }
+    PlayPosition.store(position, std::memory_order_relaxed);
+    if (outputs == nullptr) return;
+    if (nOutputs >= 1 && outputs[0] != nullptr) outputs[0][sampleIndex] = std::clamp(left, -kClamp, kClamp);
+    if (nOutputs >= 2 && outputs[1] != nullptr) outputs[1][sampleIndex] = std::clamp(right, -kClamp, kClamp);
+    return;
+  }
+  mSteady = 0;
+
   // 1. The start-up fade, once the first result is out.
   if (FadeActive.load(std::memory_order_relaxed)) mFade.Process(sampleRate);
 
@@ -119,6 +164,8 @@ void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, doub
   const double k = mGainFactor * mVelocityFactor * envelope * mFade.value;
   left *= k;
   right *= k;
+
+  FindSteadyRun(sampleRate);
 
   // 13. Output.
   if (outputs == nullptr) return;

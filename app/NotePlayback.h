@@ -45,6 +45,9 @@ class NotePlayback {
     virtual const std::vector<double>* Left(int slot) const noexcept = 0;
     virtual const std::vector<double>* Right(int slot) const noexcept = 0;
     virtual void FinishTakeOver() noexcept = 0;
+    // Whether a result may wait (a cheap look before ClaimResult; a feed
+    // that cannot tell answers true).
+    virtual bool ResultWaiting() const noexcept { return true; }
   };
 
   static constexpr double kClamp = 1.2;
@@ -87,6 +90,11 @@ class NotePlayback {
  private:
   static bool Idle(const BufferPlayer& player) noexcept { return !player.IsPlaying() && !player.IsFading(); }
   void TakeOver() noexcept;
+  // After a full step: how many of the next samples change nothing but the
+  // players' positions (no fade, ramp or envelope moving, no crossfade or
+  // end of buffer coming), and their level.
+  void FindSteadyRun(double sampleRate) noexcept;
+  bool SteadyHolds(double sampleRate) const noexcept;
   void Trigger(bool noteOn) noexcept;
   void FadeOutAtEnd(BufferPlayer& player) noexcept;
 
@@ -98,6 +106,13 @@ class NotePlayback {
   double mGainFactor = 1.0;
   double mVelocity = kFullVelocity;
   double mVelocityFactor = 1.0;  // mVelocity / kFullVelocity
+  // The steady run: samples left, their level factor, the rate and fade
+  // switch it was found with.
+  int64_t mSteady = 0;
+  double mSteadyLevel = 0.0;
+  double mSteadyRate = 0.0;
+  double mSteadyPerValue = 0.0;  // 1 / the left buffer's length, for the play position
+  bool mSteadyFadeActive = false;
 };
 
 }  // namespace VELMOR

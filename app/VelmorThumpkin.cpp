@@ -313,4 +313,8 @@ const std::vector<double>* VelmorThumpkin::ChainFeed::Right(int slot) const noex
 
 void VelmorThumpkin::ChainFeed::FinishTakeOver() noexcept { mMain.MainChain->processor.FinishTakeOver(); }
 
+bool VelmorThumpkin::ChainFeed::ResultWaiting() const noexcept {
+  return mMain.MainChain && mMain.MainChain->processor.ResultReady();
+}
+
 }  // namespace VELMOR

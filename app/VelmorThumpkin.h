@@ -194,6 +194,7 @@ class VelmorThumpkin {
     const std::vector<double>* Left(int slot) const noexcept override;
     const std::vector<double>* Right(int slot) const noexcept override;
     void FinishTakeOver() noexcept override;
+    bool ResultWaiting() const noexcept override;
 
    private:
     VelmorThumpkin& mMain;

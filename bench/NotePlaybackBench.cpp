@@ -3,7 +3,9 @@
 // stereo copy of the same rendered buffer, per block of 512 samples: once as
 // a block copy (which the compiler vectorises) and once one stereo sample
 // per call, the way the plug-in's block loop calls its per-sample function.
-// Goal: the playback costs at most twice the copy.
+// Goal: the playback costs at most twice the copy. Between the events of a
+// kick (note, new result, fades and ramps moving, end of buffer) the
+// playback takes its steady step, which only reads the players.
 // Thread: audio (the benchmark's thread plays it).
 #include <benchmark/benchmark.h>
 
@@ -40,6 +42,7 @@ class OneResult : public VELMOR::NotePlayback::Feed {
   const std::vector<double>* Left(int slot) const noexcept override { return &mLeft[static_cast<size_t>(slot)]; }
   const std::vector<double>* Right(int slot) const noexcept override { return &mRight[static_cast<size_t>(slot)]; }
   void FinishTakeOver() noexcept override { mRotation.FinishTakeOver(); }
+  bool ResultWaiting() const noexcept override { return mRotation.ResultReady(); }
 
  private:
   VELMOR::SlotRotation mRotation;
@@ -62,8 +65,10 @@ void BM_NotePlayback(benchmark::State& state) {
   int played = kLength;
   for (auto _ : state) {
     if (played >= kLength - kBlock) {
-      midi.QueueNote(36, 100, false, 0, 0);
-      midi.QueueNote(36, 100, true, 0, 1);
+      midi.QueueNote(36, 100, true, 0, 0);
+      // A drum hit releases the key at once; a held key keeps the MIDI
+      // engine counting every sample (the full step throughout).
+      if (state.range(1) == 0) midi.QueueNote(36, 100, false, 0, 1);
       played = 0;
     }
     for (int j = 0; j < kBlock; ++j) playback.Process(j, outputs, 2, 48000.0);
@@ -73,7 +78,7 @@ void BM_NotePlayback(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_NotePlayback)->Arg(0)->Arg(1)->ArgName("envelope");
+BENCHMARK(BM_NotePlayback)->Args({0, 0})->Args({0, 1})->Args({1, 0})->ArgNames({"envelope", "held"});
 
 void BM_PlainStereoCopy(benchmark::State& state) {
   const std::vector<double> kickLeft = Kick(), kickRight = Kick();

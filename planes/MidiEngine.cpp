@@ -173,6 +173,11 @@ void MidiEngine::StopReset() noexcept {
   }
 }
 
+bool MidiEngine::Quiet() const noexcept {
+  if (!mInput.empty() || !mActive.empty() || !mStarted.empty() || !mEnded.empty()) return false;
+  return mOwner == nullptr || mOwner->Sync == nullptr || !mOwner->Sync->Stopped();
+}
+
 void MidiEngine::ProcessQueuedNotes(int sampleIndex) noexcept {
   if (mOwner != nullptr && mOwner->Sync != nullptr && mOwner->Sync->Stopped()) StopReset();
   mStarted.clear();

@@ -62,6 +62,10 @@ class MidiEngine {
 
   // The per-sample step, after the sync engine's update for that sample.
   void ProcessQueuedNotes(int sampleIndex) noexcept;
+  // True when ProcessQueuedNotes would change nothing and find nothing due:
+  // no message queued, no note waiting or sounding, nothing started or
+  // ended at the last step, no transport stop to answer.
+  bool Quiet() const noexcept;
   // One due message.
   void HandleMidiMsg(const ikit::IMidiMsg& msg) noexcept;
 

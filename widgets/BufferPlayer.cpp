@@ -25,24 +25,27 @@ void BufferPlayer::SetDefaultCrossfadeLength(int32_t length) {
   Prepare(0, mDefaultCrossfadeLength);
 }
 
-bool BufferPlayer::Inside(const Buffer* buffer, int64_t position, int64_t offset) noexcept {
-  if (buffer == nullptr || position < 0 || offset < 0) return false;
-  const int64_t size = static_cast<int64_t>(buffer->size());
-  return position < size && offset < size - position;
-}
-
 double BufferPlayer::ValueAt(const Buffer* buffer, int64_t position, int64_t offset) noexcept {
   return Inside(buffer, position, offset) ? (*buffer)[static_cast<size_t>(position + offset)] : 0.0;
 }
 
-void BufferPlayer::Advance() noexcept {
-  if (mPosition != kIdle) ++mPosition;
+int64_t BufferPlayer::SteadyRun() const noexcept {
+  constexpr int64_t kLong = std::numeric_limits<int32_t>::max();
+  if (mFading || RewindRequest || RestartRequest || Loop) return 0;
+  if (mSource == nullptr) return kLong;  // 0, and nothing changes
+  // The played copy's size follows the source; an earlier Next set it.
+  if (!mSource->empty() &&
+      mPlayedSize != std::min<int64_t>(static_cast<int64_t>(mSource->size()), static_cast<int64_t>(mPlayed.size())))
+    return 0;
+  if (!Inside(mSource, mPosition, 0)) return kLong;  // idle: 0, and the position moves on
+  return static_cast<int64_t>(mSource->size()) - mPosition;
 }
 
 void BufferPlayer::SetSource(const Buffer* source, double scale, int32_t length) noexcept {
   if (scale == 0.0) scale = 1.0;
   if (source != nullptr && !mFading && !Inside(mSource, mPosition, 0)) {
     mScale = scale;
+    mGain = 1.0 / scale;
     mSource = source;
     // Idle stays idle: a longer source must not start where the old one ended.
     mPosition = kIdle;
@@ -74,6 +77,7 @@ void BufferPlayer::SetSource(const Buffer* source, double scale, int32_t length)
   mCrossfadeLength = n;
   if (source != nullptr) {
     mScale = scale;
+    mGain = 1.0 / scale;
     mSource = source;
   }
   mCrossfadePosition = 0;
@@ -121,7 +125,7 @@ double BufferPlayer::Next() noexcept {
       mPosition = 0;
     }
     if (Inside(mSource, mPosition, 0)) {
-      value = (*mSource)[static_cast<size_t>(mPosition)] / mScale;
+      value = (*mSource)[static_cast<size_t>(mPosition)] * mGain;
       if (mPosition < mPlayedSize) mPlayed[static_cast<size_t>(mPosition)] = value;
     }
   }

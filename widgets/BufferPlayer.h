@@ -7,6 +7,7 @@
 //   idle      position outside the source (a fresh player sits at kIdle):
 //             Next returns 0
 //   playing   position inside the source: Next returns source / scale
+//             (as source x (1 / scale), which may differ in the last bit)
 //   fading    a crossfade runs; it always plays out before source values are
 //             read again
 // Requests set by the caller before the next Next():
@@ -64,6 +65,22 @@ class BufferPlayer {
   void Restart() noexcept;
   // The next value. With no source: 0, and nothing changes.
   double Next() noexcept;
+  // How many of the next values Next would take plainly, the position being
+  // all that changes (no crossfade, request or loop; values from the source
+  // while inside it, 0 while idle); 0 when the next one needs Next.
+  int64_t SteadyRun() const noexcept;
+  // Next for a player within a steady run (the same value and changes).
+  double NextSteady() noexcept {
+    if (mSource == nullptr) return 0.0;
+    double value = 0.0;
+    if (Inside(mSource, mPosition, 0)) {
+      value = (*mSource)[static_cast<size_t>(mPosition)] * mGain;
+      if (mPosition < mPlayedSize) mPlayed[static_cast<size_t>(mPosition)] = value;
+    }
+    Advance();
+    mLastValue = value;
+    return value;
+  }
 
   bool Loop = false;  // a position that ran outside the source returns to 0
   bool RewindRequest = false;
@@ -85,9 +102,15 @@ class BufferPlayer {
  private:
   // Whether position + offset indexes the buffer (no overflow for any
   // position, kIdle included).
-  static bool Inside(const Buffer* buffer, int64_t position, int64_t offset) noexcept;
+  static bool Inside(const Buffer* buffer, int64_t position, int64_t offset) noexcept {
+    if (buffer == nullptr || position < 0 || offset < 0) return false;
+    const int64_t size = static_cast<int64_t>(buffer->size());
+    return position < size && offset < size - position;
+  }
   static double ValueAt(const Buffer* buffer, int64_t position, int64_t offset) noexcept;
-  void Advance() noexcept;
+  void Advance() noexcept {
+    if (mPosition != kIdle) ++mPosition;
+  }
 
   const Buffer* mSource = nullptr;
   int32_t mDefaultCrossfadeLength = kDefaultCrossfadeLength;
@@ -101,6 +124,7 @@ class BufferPlayer {
   int32_t mCrossfadePosition = 0;
   bool mFading = false;
   double mScale = 1.0;
+  double mGain = 1.0;  // 1 / mScale: a source value is played times it
   int64_t mShortened = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devices/effects/ButterworthSplit.h"
+#include "devices/frames/EffectFrameParts.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
 
@@ -37,6 +38,7 @@ MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     if (!mod.R) DragTo(x);
   });
   model.headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
+  ForwardRightButtonToViewPort(editor, model);
   std::function<void()> previous = model.requestUpdate;
   model.requestUpdate = [previous, this] {
     if (previous) previous();
@@ -92,10 +94,20 @@ void MultibandFrame::DrawBands(ikit::igfx::IGfx& g) {
     lastX = x;
     started = true;
   }
-  for (double hz : {splitLow, splitHigh}) {
-    const float x = FrequencyToX(hz, r.L, r.R);
-    g.DrawLine(IColor(255, 255, 255, 255), x, r.T, x, r.B, &blend, 1.f);
-  }
+  const float lowX = FrequencyToX(splitLow, r.L, r.R), highX = FrequencyToX(splitHigh, r.L, r.R);
+  for (float x : {lowX, highX}) g.DrawLine(IColor(255, 255, 255, 255), x, r.T, x, r.B, &blend, 1.f);
+  // Each band's name at its left edge, where the band is wide enough for it.
+  const ikit::igfx::IText style(12.f, IColor(255, 240, 240, 240), "Roboto-Regular", ikit::igfx::kAlignNear,
+                                ikit::igfx::kVAlignTop);
+  const auto label = [&](const char* name, float from, float to) {
+    IRECT bounds;
+    const float width = g.MeasureText(style, name, bounds);
+    if (to - from <= width + 10.f) return;
+    g.DrawMultiLineText(style, name, IRECT(from + 5.f, r.T + 10.f, from + 5.f + width + 4.f, r.T + 30.f), &blend);
+  };
+  label("Low", r.L, lowX);
+  label("Mid", lowX, highX);
+  label("High", highX, r.R);
 }
 
 void MultibandFrame::DrawIcon(ikit::igfx::IGfx& g, const IRECT& r) {

@@ -1,8 +1,11 @@
-// The wave designer's frame: for now the common frame alone (header, lanes,
-// oscillogram); its curve editor comes with the device editors.
-// Thread: ui. Owns nothing beyond the common frame.
+// The wave designer's frame: the common frame and the cycle's curve editor
+// over the designer chain's view, its x over the middle half of the time
+// axis (the cycle's window), its y over the view's height. The model reads
+// and writes the editor's curve while the frame lives.
+// Thread: ui. Owns the curve editor.
 #pragma once
 
+#include "curves/BezierChain.h"
 #include "devices/models/WaveDesignerDevice.h"
 #include "engine/DeviceFrame.h"
 
@@ -10,7 +13,18 @@ namespace VELMOR {
 
 class WaveDesignerFrame : public DeviceFrame {
  public:
-  using DeviceFrame::DeviceFrame;
+  explicit WaveDesignerFrame(ThumpkinDevice& device);
+  ~WaveDesignerFrame() override;
+
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
+  void DetachPlanes(ikit::igfx::IGfx* graphics) override;
+  void UpdateBounds() override;
+  void OnIdleGui() override;
+  void SetHidden(bool hide) override;
+  void SetOpacity(float opacity) override;
+  bool QueryState() override { return chain.Plane.Hidden; }
+
+  BezierChain chain;  // "DESIGN:BezierChain"
 };
 
 }  // namespace VELMOR

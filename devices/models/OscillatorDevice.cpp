@@ -59,8 +59,9 @@ void OscillatorDSP::Render() {
 }
 
 OscillatorDevice::~OscillatorDevice() {
-  // The frame (and the link in it) goes after this part of the device.
+  // The frame (and the link in it) goes first, while the device lives.
   tableLink = nullptr;
+  SetFrame(nullptr);
 }
 
 WaveTableRenderTable OscillatorDevice::DefaultWaveTable() {

@@ -21,62 +21,79 @@ void WaveDesignerDSP::Render() {
                      [this] { return Aborted(); });
 }
 
+WaveDesignerDevice::~WaveDesignerDevice() { SetFrame(nullptr); }
+
+void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
+  BezierChainModel* next = editorCurve != nullptr ? editorCurve : &ownCurve;
+  if (next == curve) return;
+  next->Name = curve->Name;
+  next->DataRangeStart = curve->DataRangeStart;
+  next->DataRangeEnd = curve->DataRangeEnd;
+  next->Points = curve->GetPointsCopy();
+  next->OrderPoints(false);
+  next->OnChange = curve->OnChange;
+  curve = next;
+}
+
 void WaveDesignerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*,
                                    DeviceManager* managerIn) {
   processing = std::make_shared<WaveDesignerDSP>();
   ConstructDevice(hubIn, "DESIGN", WaveDesigner, processing, main, managerIn);
-  curve.Name = "DESIGN:BezierChain";
-  curve.ResetPoints(false, false, false);
+  curve->Name = "DESIGN:BezierChain";
+  // The cycle is drawn over the middle half of the chain's time axis.
+  curve->DataRangeStart = kWindowStart;
+  curve->DataRangeEnd = kWindowEnd;
+  curve->ResetPoints(false, false, false);
   // Both ends stay at output 0: every designed cycle starts and ends there.
-  for (auto& end : {curve.Points.front(), curve.Points.back()}) {
+  for (auto& end : {curve->Points.front(), curve->Points.back()}) {
     end->fixedy = true;
     end->yperc = 0.5;
   }
-  curve.Points.front()->bxp = 0.5;
-  curve.Points.front()->byp = 0.5;
-  curve.AddPoint(0.25, 1.0, 0.5, 0.5, false, false, true, {}, {}, true);
-  curve.AddPoint(0.75, 0.0, 0.5, 0.5, false, false, true, {}, {}, true);
-  curve.Changed = false;
-  curve.OnChange = [this] { needsUpdate = true; };
+  curve->Points.front()->bxp = 0.5;
+  curve->Points.front()->byp = 0.5;
+  curve->AddPoint(0.25, 1.0, 0.5, 0.5, false, false, true, {}, {}, true);
+  curve->AddPoint(0.75, 0.0, 0.5, 0.5, false, false, true, {}, {}, true);
+  curve->Changed = false;
+  curve->OnChange = [this] { needsUpdate = true; };
 }
 
-std::string WaveDesignerDevice::StateToString() { return Tag("BezierChain", curve.ChainToString()); }
+std::string WaveDesignerDevice::StateToString() { return Tag("BezierChain", curve->ChainToString()); }
 
 void WaveDesignerDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
   if (item == nullptr) return;
   DeviceTextNumbers::ReadElement(*item, "BezierChain", [&](const StorageItem& e) {
-    if (!curve.StringToChain(e.GetContent(text), false, true)) return;
+    if (!curve->StringToChain(e.GetContent(text), false, true)) return;
     // The crop to 0..1 makes the end points anew, without their flags: a
     // designer's ends stay fixed in y, as Construct made them.
-    if (!curve.Points.empty()) {
-      curve.Points.front()->fixedy = true;
-      curve.Points.back()->fixedy = true;
+    if (!curve->Points.empty()) {
+      curve->Points.front()->fixedy = true;
+      curve->Points.back()->fixedy = true;
     }
     needsUpdate = true;
   });
 }
 
 void WaveDesignerDevice::ScaleInTime(bool apply, double factor) {
-  if (apply) curve.ScaleTime(factor);
+  if (apply) curve->ScaleTime(factor);
 }
 
 bool WaveDesignerDevice::TakeChanged() {
-  const bool changed = curve.Changed;
-  curve.Changed = false;
+  const bool changed = curve->Changed;
+  curve->Changed = false;
   return changed;
 }
 
 void WaveDesignerDevice::SyncDeviceState(DeviceDSP& target) {
   auto* designer = dynamic_cast<WaveDesignerDSP*>(&target);
   if (designer == nullptr) return;
-  designer->points = curve.GetPointsCopy();
-  designer->windowStart = kWindowStart;
-  designer->windowEnd = kWindowEnd;
+  designer->points = curve->GetPointsCopy();
+  designer->windowStart = curve->DataRangeStart;
+  designer->windowEnd = curve->DataRangeEnd;
 }
 
 bool WaveDesignerDevice::DeviceStateEquals(const DeviceDSP& target) const {
   const auto* designer = dynamic_cast<const WaveDesignerDSP*>(&target);
-  return designer == nullptr || curve.PointsAreEqual(&designer->points);
+  return designer == nullptr || curve->PointsAreEqual(&designer->points);
 }
 
 }  // namespace VELMOR

@@ -5,7 +5,8 @@
 // from which a wave selector further down cuts the cycle back out.
 // Thread: ui for the device; render for WaveDesignerDSP::render (reads only
 // its copy of the points and the window).
-// Owns its curve; shares the processing part with the render tree.
+// Owns its curve until a frame hands it the curve editor's (UseCurve);
+// shares the processing part with the render tree.
 #pragma once
 
 #include <memory>
@@ -39,7 +40,13 @@ class WaveDesignerDevice : public ThumpkinDevice {
   static constexpr double kWindowStart = 0.25;
   static constexpr double kWindowEnd = 0.75;
 
+  // The frame goes first: it hands the curve back while the device lives.
+  ~WaveDesignerDevice() override;
+
   void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  // The curve the device reads and writes from now on (null: its own); the
+  // points move over as text, with the cycle's window.
+  void UseCurve(BezierChainModel* editorCurve);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
@@ -48,7 +55,8 @@ class WaveDesignerDevice : public ThumpkinDevice {
   void SyncDeviceState(DeviceDSP& processing) override;
   bool DeviceStateEquals(const DeviceDSP& processing) const override;
 
-  BezierChainModel curve;  // one cycle: a triangle by default
+  BezierChainModel ownCurve;
+  BezierChainModel* curve = &ownCurve;  // one cycle: a triangle by default
   std::shared_ptr<WaveDesignerDSP> processing;
 };
 

@@ -1,5 +1,9 @@
 // Clipboard of the window-layer stand-in: one process-wide clipboard holding
-// global memory blocks by format, opened by one thread at a time.
+// global memory blocks by format, opened by one thread at a time. A system
+// clipboard may stand behind it (the X11 CLIPBOARD selection while an editor
+// is on a display, WinScreen.cpp): what the process puts there is offered to
+// other programs when the clipboard is closed, and what another program
+// offers replaces the content when a reader first looks at it.
 // Thread: any (guarded by its own lock). Owns the blocks handed to
 // SetClipboardData until EmptyClipboard or a replacement frees them.
 #pragma once
@@ -33,7 +37,30 @@ UINT RegisterClipboardFormatW(LPCWSTR name);
 // Incremented on every change of the clipboard's content.
 DWORD GetClipboardSequenceNumber();
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace standin::win {
 // Empties and closes the clipboard (test fixtures).
 void ResetClipboard();
+
+// What the clipboard holds in the two formats other programs share: text
+// (CF_UNICODETEXT) and a file list (CF_HDROP).
+struct ClipboardContent {
+  bool hasText = false;
+  std::u16string text;
+  std::vector<std::u16string> paths;
+};
+struct SystemClipboard {
+  // Another program's content; nullopt when this process offers the
+  // current one itself, or nobody offers anything.
+  std::function<std::optional<ClipboardContent>()> read;
+  // The process changed the content: offer it to other programs.
+  std::function<void(const ClipboardContent&)> publish;
+};
+// Installs (or with empty functions removes) the system clipboard. Its
+// functions run without the clipboard's lock held.
+void SetSystemClipboard(SystemClipboard system);
 }  // namespace standin::win

@@ -5,7 +5,13 @@
 #include "platform/win/WinScreen.h"
 #include "platform/win/WinScreenPopups.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cstring>
+#include <chrono>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinClipboard.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinFonts.h"
 #include "platform/win/WinGdi.h"
@@ -21,6 +28,10 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
 #include "platform/win/X11Connection.h"
+#include "platform/win/WinMemory.h"
+#include "platform/win/WinOle.h"
+#include "platform/win/X11Clipboard.h"
+#include "platform/win/X11Drop.h"
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11Mirror.h"
 #include "platform/win/X11Popup.h"
@@ -49,6 +60,12 @@ struct ScreenTable {
   // Edit boxes inside mirrored windows, each shown by a child window of the
   // mirror's.
   std::unordered_map<HWND, std::unique_ptr<X11Popup>> edits;
+  // The system clipboard of each connection (made when first used), and
+  // events read while waiting for another program's answer, kept for the pump.
+  std::vector<std::unique_ptr<X11Clipboard>> clipboards;
+  std::map<const X11Connection*, std::deque<xcb_generic_event_t*>> stashed;
+  // Drags of other programs over mirrored windows (XDND), by X11 window.
+  std::map<xcb_window_t, X11DragState> drags;
 };
 ScreenTable& S() {
   static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
@@ -73,6 +90,24 @@ X11Mirror* MirrorContaining(HWND window) {
 void ForgetHostsOf(const X11Connection* connection) {
   for (auto it = S().hosts.begin(); it != S().hosts.end();)
     it = it->second.connection.get() == connection ? S().hosts.erase(it) : std::next(it);
+  // The clipboard of the connection goes with it (other programs then no
+  // longer get what this process offered; its own copy stays).
+  auto& boards = S().clipboards;
+  for (auto it = boards.begin(); it != boards.end();) {
+    if ((*it)->Connection() != connection) {
+      ++it;
+      continue;
+    }
+    const xcb_window_t id = (*it)->Window();
+    auto& popups = S().popups;
+    popups.erase(std::remove_if(popups.begin(), popups.end(), [&](const auto& p) { return p.id == id; }),
+                 popups.end());
+    it = boards.erase(it);
+  }
+  if (auto kept = S().stashed.find(connection); kept != S().stashed.end()) {
+    for (xcb_generic_event_t* e : kept->second) std::free(e);
+    S().stashed.erase(kept);
+  }
 }
 
 bool ConnectionUsed(const X11Connection* connection) {
@@ -139,11 +174,14 @@ void OnWindowDestroyed(WindowRecord& record) {
   }
 }
 
+void InstallSystemClipboard();
+
 void EnsureObservers() {
   static std::once_flag once;
   std::call_once(once, [] {
     AddCreateObserver(&OnWindowCreated);
     AddDestroyObserver(&OnWindowDestroyed);
+    InstallSystemClipboard();
   });
 }
 
@@ -222,13 +260,50 @@ xcb_window_t EventWindow(const xcb_generic_event_t& e) {
     case XCB_FOCUS_OUT: return reinterpret_cast<const xcb_focus_in_event_t&>(e).event;
     case XCB_EXPOSE: return reinterpret_cast<const xcb_expose_event_t&>(e).window;
     case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
+    case XCB_SELECTION_REQUEST: return reinterpret_cast<const xcb_selection_request_event_t&>(e).owner;
+    case XCB_SELECTION_CLEAR: return reinterpret_cast<const xcb_selection_clear_event_t&>(e).owner;
+    case XCB_SELECTION_NOTIFY: return reinterpret_cast<const xcb_selection_notify_event_t&>(e).requestor;
+    case XCB_PROPERTY_NOTIFY: return reinterpret_cast<const xcb_property_notify_event_t&>(e).window;
+    case XCB_CLIENT_MESSAGE: return reinterpret_cast<const xcb_client_message_event_t&>(e).window;
     default: return XCB_WINDOW_NONE;
   }
+}
+
+xcb_generic_event_t* WaitForEventLocked(X11Connection& connection,
+                                        const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms);
+std::u16string WideOfUtf8(const std::string& text);
+
+// A drag of another program over a mirrored window; a drop of files
+// becomes a Drop input at the layer's point.
+void HandleDrag(X11Mirror& mirror, const xcb_client_message_event_t& message, std::vector<LayerInput>& out) {
+  X11Connection& connection = mirror.Connection();
+  const std::optional<X11Dropped> dropped = HandleXdnd(
+      connection, mirror.Id(), S().drags[mirror.Id()], message,
+      [&connection](const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms) {
+        return WaitForEventLocked(connection, wanted, ms);
+      });
+  if (!dropped) return;
+  xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+      connection.Raw(), xcb_translate_coordinates(connection.Raw(), mirror.Id(), connection.Screen().root, 0, 0),
+      nullptr);
+  POINT at{dropped->root.x - (r ? r->dst_x : 0), dropped->root.y - (r ? r->dst_y : 0)};
+  std::free(r);
+  ClientToScreen(mirror.Window(), &at);
+  LayerInput input;
+  input.kind = LayerInput::Drop;
+  input.window = mirror.Window();
+  input.dropPoint = at;
+  for (const std::string& path : dropped->paths) input.dropped.push_back(WideOfUtf8(path));
+  out.push_back(std::move(input));
 }
 
 // Reads the connection's pending events and hands them to their mirrors.
 void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
   std::vector<xcb_generic_event_t*> events;
+  if (auto kept = S().stashed.find(&connection); kept != S().stashed.end()) {
+    events.assign(kept->second.begin(), kept->second.end());
+    S().stashed.erase(kept);
+  }
   while (xcb_generic_event_t* e = xcb_poll_for_event(connection.Raw())) events.push_back(e);
   for (size_t i = 0; i < events.size(); ++i) {
     const xcb_generic_event_t& e = *events[i];
@@ -261,11 +336,89 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
         }
     for (auto& m : S().mirrors)
       if (&m->Connection() == &connection && m->Id() == window) {
-        m->Handle(e, out);
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(e);
+        if (type == XCB_CLIENT_MESSAGE && IsXdndMessage(connection, message))
+          HandleDrag(*m, message, out);
+        else
+          m->Handle(e, out);
         break;
       }
   }
   for (xcb_generic_event_t* e : events) std::free(e);
+}
+
+// Reads the connection until an event passes `wanted` (returned; the caller
+// frees it) or `ms` ran out (null). Other events are kept for the pump.
+xcb_generic_event_t* WaitForEventLocked(X11Connection& connection,
+                                        const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(connection.Raw())) {
+      if (e->response_type != 0 && wanted(*e)) return e;
+      S().stashed[&connection].push_back(e);
+    }
+    if (connection.Broken()) return nullptr;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return nullptr;
+    pollfd pfd{connection.Fd(), POLLIN, 0};
+    poll(&pfd, 1, int(std::min<int64_t>(left.count(), 20)));
+  }
+}
+
+std::u16string WideOfUtf8(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;  // paths are checked UTF-8
+    uint32_t cp = extra == 0 ? b : uint32_t(b & (0x3F >> extra));
+    for (int k = 1; k <= extra && i + size_t(k) < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+    i += size_t(extra) + 1;
+    if (cp >= 0x10000) {
+      out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+  }
+  return out;
+}
+
+// The system clipboard of the first display connection in use; null
+// without one.
+X11Clipboard* ClipboardLocked() {
+  std::shared_ptr<X11Connection> connection;
+  for (auto& m : S().mirrors)
+    if (!m->Gone() && !m->Connection().Broken()) {
+      connection = m->SharedConnection();
+      break;
+    }
+  if (!connection) return nullptr;
+  for (auto& board : S().clipboards)
+    if (board->Connection() == connection.get()) return board.get();
+  X11Connection* raw = connection.get();
+  auto board = std::make_unique<X11Clipboard>(
+      connection, [raw](const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms) {
+        return WaitForEventLocked(*raw, wanted, ms);
+      });
+  X11Clipboard* made = board.get();
+  S().popups.push_back({raw, made->Window(), [made](const xcb_generic_event_t& e) { made->Handle(e); }});
+  S().clipboards.push_back(std::move(board));
+  return made;
+}
+
+void InstallSystemClipboard() {
+  SystemClipboard system;
+  system.read = []() -> std::optional<ClipboardContent> {
+    std::lock_guard<std::mutex> guard(S().lock);
+    X11Clipboard* board = ClipboardLocked();
+    return board ? board->Read() : std::nullopt;
+  };
+  system.publish = [](const ClipboardContent& content) {
+    std::lock_guard<std::mutex> guard(S().lock);
+    if (X11Clipboard* board = ClipboardLocked()) board->Publish(content);
+  };
+  SetSystemClipboard(std::move(system));
 }
 
 }  // namespace
@@ -276,6 +429,17 @@ std::shared_ptr<X11Connection> ScreenConnectionShowingLocked(HWND window) {
   X11Mirror* m = MirrorContaining(window);
   if (!m || m->Gone() || m->Connection().Broken()) return nullptr;
   return m->SharedConnection();
+}
+
+HWND MirroredWindowForLocked(HWND owner) {
+  if (X11Mirror* m = owner ? MirrorContaining(owner) : nullptr) return m->Gone() ? nullptr : m->Window();
+  for (auto& m : S().mirrors)
+    if (!m->Gone() && !m->Connection().Broken()) {
+      bool inside = owner == nullptr;
+      for (HWND w = GetParent(m->Window()); w && !inside; w = GetParent(w)) inside = w == owner;
+      if (inside) return m->Window();
+    }
+  return nullptr;
 }
 
 POINT LayerToDisplayLocked(HWND window, POINT layerPoint) {
@@ -381,6 +545,32 @@ void ScreenCursorMoved(POINT screen) {
   }
 }
 
+namespace {
+
+// Hands dropped files to the window's registered drop target (as a
+// CF_HDROP data object), else as WM_DROPFILES when it accepts dropped files.
+void Deliver(const LayerInput& drop) {
+  if (RegisteredDropTarget(drop.window)) {
+    HGLOBAL block = MakeDropFiles(drop.dropped, POINT{0, 0});
+    if (!block) return;
+    std::vector<BYTE> bytes(GlobalSize(block));
+    std::memcpy(bytes.data(), GlobalLock(block), bytes.size());
+    GlobalUnlock(block);
+    GlobalFree(block);
+    IDataObject* data = MakeTestDataObject({{CLIPFORMAT(CF_HDROP), bytes}});
+    DWORD effect = DROPEFFECT_COPY;
+    DropOnWindow(drop.window, data, POINTL{drop.dropPoint.x, drop.dropPoint.y}, &effect);
+    data->Release();
+  } else if (AcceptsDroppedFiles(drop.window)) {
+    POINT client = drop.dropPoint;
+    ScreenToClient(drop.window, &client);
+    if (HGLOBAL block = MakeDropFiles(drop.dropped, client))
+      if (!PostMessageW(drop.window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0)) GlobalFree(block);
+  }
+}
+
+}  // namespace
+
 int ProcessScreenEvents() {
   {
     std::lock_guard<std::mutex> guard(S().lock);
@@ -400,6 +590,9 @@ int ProcessScreenEvents() {
     if (!IsWindow(input.window)) continue;
     if (input.kind == LayerInput::Focus) {
       SetFocus(input.window);
+    } else if (input.kind == LayerInput::Drop) {
+      Deliver(input);
+      ++sent;
     } else {
       if (input.setsKeys) {
         SetKeyDown(VK_SHIFT, input.shift);

@@ -28,6 +28,9 @@ class FakeFeed : public VELMOR::NotePlayback::Feed {
   const std::vector<double>* Left(int slot) const noexcept override { return &mLeft[static_cast<size_t>(slot)]; }
   const std::vector<double>* Right(int slot) const noexcept override { return &mRight[static_cast<size_t>(slot)]; }
   void FinishTakeOver() noexcept override { mRotation.FinishTakeOver(); }
+  // With alwaysWaiting the playback never takes its steady step.
+  bool ResultWaiting() const noexcept override { return alwaysWaiting || mRotation.ResultReady(); }
+  bool alwaysWaiting = false;
 
   bool Ready() const noexcept { return mRotation.ResultReady(); }
 

@@ -333,4 +333,37 @@ TEST(NotePlayback, AConcurrentReaderNeverSeesATornBuffer) {
   EXPECT_EQ(rig.playback.LeftPlayer().Source()->front(), kResults / 1000.0) << "the last result plays";
 }
 
+TEST(NotePlayback, TheSteadyStepPlaysWhatTheFullStepPlays) {
+  // The same session twice, once with the steady step barred: a held and a
+  // released note, a gain ramp, the limiter, a new result while sounding, an
+  // audition, the end of the buffer and silence after it.
+  std::vector<double> kick(6000);
+  for (size_t i = 0; i < kick.size(); ++i) kick[i] = std::sin(0.05 * static_cast<double>(i)) * (1.0 - i / 6000.0);
+  std::vector<std::vector<double>> outputs[2];
+  for (int barred = 0; barred < 2; ++barred) {
+    Rig rig;
+    rig.feed.alwaysWaiting = barred == 1;
+    rig.playback.Limiter = true;
+    rig.PublishAndSettle(kick, 0.7);
+    const auto keep = [&] {
+      outputs[barred].push_back(rig.left);
+      outputs[barred].push_back(rig.right);
+    };
+    rig.Note(10, 100);
+    rig.midi.QueueNote(rig.pitch - 1, 0, false, 0, 500);
+    rig.Run(3000);
+    keep();
+    rig.playback.GainDb = -6.0;
+    rig.Publish(std::vector<double>(kick.rbegin(), kick.rend()), 0.9);
+    rig.Run(2000);
+    keep();
+    rig.playback.ResultPublished(true);
+    rig.Note(1500, 64);  // held to the end
+    rig.Run(9000);
+    keep();
+  }
+  ASSERT_EQ(outputs[0].size(), outputs[1].size());
+  for (size_t i = 0; i < outputs[0].size(); ++i) EXPECT_EQ(outputs[0][i], outputs[1][i]) << "run " << i;
+}
+
 }  // namespace

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
+#include "foundation/TransportRates.h"
 #include "planes/MidiEngine.h"
 #include "planes/SyncEngine.h"
 #include "planes/WorkArea.h"
@@ -42,7 +44,7 @@ TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   EXPECT_EQ(p.main.mHub.Processor, static_cast<ikit::IKitProcessor*>(&p));
 }
 
-TEST(VelmorThumpkinTest, OscillatorsReadTheGlobalPhaseAndTheConcertPitchOfTheirMainObject) {
+TEST(VelmorThumpkinTest, OscillatorsReachTheGlobalPhaseConcertPitchAndWaveTableSwitchOfTheirMainObject) {
   Plugin p;
   ASSERT_TRUE(VELMOR::OscillatorDevice::mainSettingsOf);
   const VELMOR::OscillatorDevice::MainSettings settings = VELMOR::OscillatorDevice::mainSettingsOf(&p.main);
@@ -51,6 +53,9 @@ TEST(VelmorThumpkinTest, OscillatorsReadTheGlobalPhaseAndTheConcertPitchOfTheirM
   EXPECT_EQ(settings.globalPhaseInverted, &p.main.State.GPhaseStartInverted);
   EXPECT_EQ(settings.referenceA4, &p.main.mHub.Tune->A4);
   EXPECT_EQ(VELMOR::OscillatorDevice::mainSettingsOf(nullptr).useGlobalPhase, nullptr);
+  // Their designed waves go through this main object's wave-table switch.
+  ASSERT_TRUE(VELMOR::OscillatorWaveTableLink::switchOf);
+  EXPECT_EQ(VELMOR::OscillatorWaveTableLink::switchOf(&p.main), &p.main.TableSwitch);
 }
 
 TEST(VelmorThumpkinTest, TheSixHostParametersHaveTheirExactRanges) {
@@ -360,6 +365,41 @@ TEST(VelmorThumpkinEnvelope, HostStagesReachTheKnobsOnTheIdleStepAndTheKnobsReac
   EXPECT_NEAR(p.ParamAt(5)->Value(), 40.0, 1e-9);
   p.main.OnIdle();
   EXPECT_NEAR(p.main.Envelope.Knobs[3], 40.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The kick's length: the loaded view loop (a sixteenth of a bar in the
+// initial sound) at the host's tempo, bounded to 8 bars, re-derived and
+// rendered again when the tempo changes.
+TEST(VelmorThumpkinTest, TheKickLengthFollowsTheLoadedLoopAndTheTempo) {
+  const double savedRate = VELMOR::TransportRates::SampleRate.load();
+  const double savedBeat = VELMOR::TransportRates::SamplesPerBeat.load();
+  VELMOR::TransportRates::SampleRate = 48000.0;
+  VELMOR::TransportRates::SamplesPerBeat = 24000.0;  // 120 beats per minute
+  {
+    Plugin p;
+    p.main.OnIdle();  // loads the initial sound
+    auto& chain = *p.main.MainChain;
+    EXPECT_EQ(chain.SignalLength, 6000);
+    struct Row {
+      double samples;
+      int expected;
+    } rows[] = {{12000.4, 12001}, {0.5, 12001}, {std::nan(""), 12001}, {1e12, 768000}, {6000.0, 6000}};
+    for (const Row& row : rows) {
+      p.main.SetViewLoopLength(row.samples, 5);
+      EXPECT_EQ(chain.SignalLength, row.expected) << row.samples;
+      EXPECT_EQ(p.main.DesignerChain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+    }
+    VELMOR::TransportRates::SamplesPerBeat = 48000.0;  // 60 beats per minute
+    p.main.OnIdle();
+    EXPECT_EQ(chain.SignalLength, 12000);
+    EXPECT_EQ(p.main.State.ViewLoop.mText, "1 / 16") << "the length keeps its musical meaning";
+  }
+  VELMOR::TransportRates::SampleRate = savedRate;
+  VELMOR::TransportRates::SamplesPerBeat = savedBeat;
 }
 
 }  // namespace

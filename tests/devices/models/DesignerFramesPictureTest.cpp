@@ -2,6 +2,7 @@
 // selector selected over the rendered wave, the selector's range and blend
 // bars, the green cut markers, and a drag of a bar with the pointer.
 #include "devices/frames/DeviceTypes.h"
+#include "devices/frames/WaveDesignerFrame.h"
 #include "devices/frames/WaveSelectorFrame.h"
 #include "tests/engine/ScreenFixture.h"
 
@@ -48,6 +49,16 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   Show(devices[0]);
   KeepPicture("wave-designer-frame.png");
   EXPECT_TRUE(devices[0]->IsSelected());
+  // The designer reads the curve editor's points: an edit there renders again.
+  auto* designer = devices[0]->As<VELMOR::WaveDesignerDevice>();
+  auto* designerFrame = dynamic_cast<VELMOR::WaveDesignerFrame*>(designer->GetFrame());
+  ASSERT_NE(designerFrame, nullptr);
+  EXPECT_EQ(designer->curve, &designerFrame->chain);
+  ASSERT_EQ(designer->curve->Points.size(), 4u);
+  EXPECT_TRUE(designer->processing->BaseStateEquals(designer));
+  designerFrame->chain.Points[1]->yperc = 0.9;
+  EXPECT_FALSE(designer->processing->BaseStateEquals(designer));
+  designerFrame->chain.Points[1]->yperc = 1.0;
   Show(selector);
   KeepPicture("wave-selector-frame.png");
   ASSERT_GE(frame->grabPlane.GetControlIndex(), 0) << "the grab plane is on screen";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelsFixture.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "render/BezierEvaluation.h"
 #include "tests/engine/TextDevices.h"
 
@@ -29,6 +30,16 @@ TEST_F(OscillatorDeviceTest, TheCreatorBuildsAnOscillatorWithItsLanesAndFrame) {
   EXPECT_DOUBLE_EQ(osc->harmoMixLane->Value, 100.0);
   EXPECT_DOUBLE_EQ(osc->pitchCurve.Points.front()->yperc, 115.5 / 132.0);
   EXPECT_DOUBLE_EQ(osc->pitchCurve.Points.back()->yperc, 31.5 / 132.0);
+
+  // The frame's wave preview shows the table at the WaveTableMorph lane's value.
+  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(osc->GetFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->previewRow);
+  EXPECT_EQ(frame->previewRow->Length, 3.0);
+  EXPECT_EQ(frame->link.window.MorphPosition, 0.0);
+  osc->morphLane->Value = 1.0;
+  manager.OnIdle();
+  EXPECT_EQ(frame->link.window.MorphPosition, 1.0);
 }
 
 TEST_F(OscillatorDeviceTest, ADefaultOscillatorRendersTheFallingSweepAnchoredAtTheEnd) {

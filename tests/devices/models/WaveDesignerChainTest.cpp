@@ -91,8 +91,8 @@ TEST_F(WaveDesignerChainTest, TheChainsTreeTextReadsBackTheSameWithTheDesignersE
   EXPECT_EQ(second.DevicesToString(), tree);
   auto* designer = second.GetAllDevices()[0]->As<WaveDesignerDevice>();
   ASSERT_NE(designer, nullptr);
-  EXPECT_TRUE(designer->curve.Points.front()->fixedy);
-  EXPECT_TRUE(designer->curve.Points.back()->fixedy);
+  EXPECT_TRUE(designer->curve->Points.front()->fixedy);
+  EXPECT_TRUE(designer->curve->Points.back()->fixedy);
   auto* read = second.GetAllDevices()[1]->As<WaveSelectorDevice>();
   EXPECT_EQ(read->grab.WaveStart, 0.3);
   EXPECT_TRUE(read->grab.wave.Invert);

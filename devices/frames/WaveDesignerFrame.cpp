@@ -1,0 +1,50 @@
+// The wave designer's curve editor. Thread: ui (see WaveDesignerFrame.h).
+#include "devices/frames/WaveDesignerFrame.h"
+
+#include "engine/DeviceManager.h"
+#include "planes/DataPixelBridge.h"
+
+namespace VELMOR {
+
+WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
+  WaveDesignerDevice& model = Model<WaveDesignerDevice>();
+  chain.Construct(device.hub, "DESIGN:BezierChain");
+  chain.Plane.DrawStyle = false;  // the waveform below stays visible
+  DataPixelBridge* axis = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  chain.SetDataPixelBridge(axis, static_cast<float>(WaveDesignerDevice::kWindowStart),
+                           static_cast<float>(WaveDesignerDevice::kWindowEnd));
+  chain.CurveColor = VelmorColor(ikit::igfx::IColor(255, 255, 255, 255));
+  chain.HandleColor = VelmorColor(ikit::igfx::IColor(255, 0xff, 0xb3, 0x00));
+  chain.NodeColor = VelmorColor(ikit::igfx::IColor(255, 178, 178, 178));  // the line colour x 0.7
+  chain.NodeSize = 0.5f;
+  model.UseCurve(&chain);
+  chain.SetOnChange([&model] { model.needsUpdate = true; });
+}
+
+WaveDesignerFrame::~WaveDesignerFrame() { Model<WaveDesignerDevice>().UseCurve(nullptr); }
+
+void WaveDesignerFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) { chain.Plane.Attach(graphics, z); }
+
+void WaveDesignerFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { chain.Plane.Remove(graphics); }
+
+void WaveDesignerFrame::UpdateBounds() {
+  IRECT rect = device.manager != nullptr ? device.manager->Screen.View.Rect : chain.Plane.Rect();
+  if (DataPixelBridge* axis = device.manager != nullptr ? device.manager->TimeBridge() : nullptr) {
+    const IRECT data = axis->GetDataRect(true);
+    rect.L = data.L;
+    rect.R = data.R;
+  }
+  chain.Plane.Layout->SetRect(rect, true);
+  chain.Redraw();
+}
+
+void WaveDesignerFrame::OnIdleGui() { chain.OnIdle(); }
+
+void WaveDesignerFrame::SetHidden(bool hide) {
+  SetOpacity(hide ? 0.f : 1.f);
+  chain.Plane.Hide(hide);
+}
+
+void WaveDesignerFrame::SetOpacity(float opacity) { chain.SetActive(opacity == 1.f, opacity); }
+
+}  // namespace VELMOR

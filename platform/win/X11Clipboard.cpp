@@ -1,0 +1,264 @@
+// The CLIPBOARD selection (see X11Clipboard.h).
+// Thread: any caller holding the screen table's lock (see X11Clipboard.h).
+#include "platform/win/X11Clipboard.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/common/StandIn.h"
+#include "platform/win/UriList.h"
+
+namespace standin::win {
+namespace {
+
+constexpr int kAnswerMs = 1000;  // how long another program may take to answer
+
+std::string Utf8Of(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// UTF-8 to UTF-16; each malformed byte becomes U+FFFD.
+std::u16string Utf16Of(const std::string& text) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    bool ok = extra >= 0 && i + size_t(extra) < text.size();
+    uint32_t cp = 0;
+    if (ok) {
+      cp = extra == 0 ? b : uint32_t(b & (0x3F >> extra));
+      for (int k = 1; k <= extra; ++k) {
+        const auto d = static_cast<unsigned char>(text[i + size_t(k)]);
+        ok = ok && (d & 0xC0) == 0x80;
+        cp = (cp << 6) | (d & 0x3F);
+      }
+      const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+      ok = ok && cp >= least[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    if (!ok) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    i += size_t(extra) + 1;
+    if (cp >= 0x10000) {
+      out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Utf8Paths(const std::vector<std::u16string>& paths) {
+  std::vector<std::string> out;
+  for (const std::u16string& p : paths) out.push_back(Utf8Of(p));
+  return out;
+}
+
+}  // namespace
+
+X11Clipboard::X11Clipboard(std::shared_ptr<X11Connection> connection, EventWait waitFor)
+    : mConnection(std::move(connection)), mWaitFor(std::move(waitFor)) {
+  if (mConnection->Broken()) return;
+  xcb_connection_t* c = mConnection->Raw();
+  mWindow = xcb_generate_id(c);
+  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c, 0, mWindow, mConnection->Screen().root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  xcb_flush(c);
+}
+
+X11Clipboard::~X11Clipboard() {
+  if (mWindow == XCB_WINDOW_NONE || mConnection->Broken()) return;
+  xcb_destroy_window(mConnection->Raw(), mWindow);
+  xcb_flush(mConnection->Raw());
+}
+
+void X11Clipboard::Publish(const ClipboardContent& content) {
+  if (mWindow == XCB_WINDOW_NONE || mConnection->Broken()) return;
+  mOffered = content;
+  xcb_connection_t* c = mConnection->Raw();
+  const xcb_atom_t clipboard = mConnection->Atom("CLIPBOARD");
+  xcb_set_selection_owner(c, mWindow, clipboard, XCB_CURRENT_TIME);
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+  mOwner = owner && owner->owner == mWindow;
+  std::free(owner);
+  standin::CallLog::Record("x11", mOwner ? "clipboard offered" : "clipboard refused");
+}
+
+std::optional<std::string> X11Clipboard::Convert(xcb_atom_t target, xcb_atom_t* type) {
+  xcb_connection_t* c = mConnection->Raw();
+  const xcb_atom_t clipboard = mConnection->Atom("CLIPBOARD");
+  const xcb_atom_t property = mConnection->Atom("THUMPKIN_SELECTION");
+  xcb_convert_selection(c, mWindow, clipboard, target, property, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  const xcb_window_t window = mWindow;
+  xcb_generic_event_t* event = mWaitFor(
+      [window](const xcb_generic_event_t& e) {
+        return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
+               reinterpret_cast<const xcb_selection_notify_event_t&>(e).requestor == window;
+      },
+      kAnswerMs);
+  if (!event) return std::nullopt;
+  const auto notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+  std::free(event);
+  if (notify.property == XCB_ATOM_NONE) return std::nullopt;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 1, mWindow, notify.property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24), nullptr);
+  if (!reply) return std::nullopt;
+  std::optional<std::string> data;
+  if (reply->type != mConnection->Atom("INCR") && reply->bytes_after == 0)
+    data = std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                       size_t(xcb_get_property_value_length(reply)) * size_t(reply->format / 8));
+  if (type) *type = reply->type;
+  std::free(reply);
+  return data;
+}
+
+std::optional<ClipboardContent> X11Clipboard::Read() {
+  if (mWindow == XCB_WINDOW_NONE || mConnection->Broken()) return std::nullopt;
+  xcb_connection_t* c = mConnection->Raw();
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, mConnection->Atom("CLIPBOARD")), nullptr);
+  const xcb_window_t holder = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+  std::free(owner);
+  mOwner = holder == mWindow;
+  if (holder == XCB_WINDOW_NONE || mOwner) return std::nullopt;
+  // What the owner offers.
+  xcb_atom_t type = XCB_ATOM_NONE;
+  const std::optional<std::string> targetBytes = Convert(mConnection->Atom("TARGETS"), &type);
+  if (!targetBytes) return std::nullopt;
+  std::vector<xcb_atom_t> targets(targetBytes->size() / sizeof(xcb_atom_t));
+  std::memcpy(targets.data(), targetBytes->data(), targets.size() * sizeof(xcb_atom_t));
+  auto offers = [&](const char* name) {
+    const xcb_atom_t atom = mConnection->Atom(name);
+    for (xcb_atom_t t : targets)
+      if (t == atom) return atom;
+    return xcb_atom_t(XCB_ATOM_NONE);
+  };
+  ClipboardContent content;
+  for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8"})
+    if (const xcb_atom_t target = offers(name); target && !content.hasText)
+      if (const std::optional<std::string> text = Convert(target, nullptr)) {
+        content.hasText = true;
+        content.text = Utf16Of(*text);
+      }
+  if (!content.hasText)
+    if (const xcb_atom_t target = offers("STRING"))
+      if (const std::optional<std::string> text = Convert(target, nullptr)) {
+        content.hasText = true;
+        for (char ch : *text) content.text += char16_t(static_cast<unsigned char>(ch));  // Latin-1
+      }
+  std::optional<std::string> list;
+  if (const xcb_atom_t target = offers("text/uri-list")) list = Convert(target, nullptr);
+  if (!list)
+    if (const xcb_atom_t target = offers("x-special/gnome-copied-files"))
+      if ((list = Convert(target, nullptr)))
+        if (const size_t first = list->find('\n'); first != std::string::npos)
+          list = list->substr(first + 1);  // "copy" or "cut" first
+  if (list) {
+    UriListSkips skips;
+    for (const std::string& path : ExistingPaths(PathsOfUriList(*list, LocalHostName(), &skips), true))
+      content.paths.push_back(Utf16Of(path));
+  }
+  return content;
+}
+
+void X11Clipboard::Answer(const xcb_selection_request_event_t& request) {
+  xcb_connection_t* c = mConnection->Raw();
+  xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+  const xcb_atom_t targets = mConnection->Atom("TARGETS");
+  const xcb_atom_t utf8 = mConnection->Atom("UTF8_STRING");
+  const xcb_atom_t plain = mConnection->Atom("text/plain;charset=utf-8");
+  const xcb_atom_t uris = mConnection->Atom("text/uri-list");
+  const xcb_atom_t gnome = mConnection->Atom("x-special/gnome-copied-files");
+  const bool text = mOffered.hasText;
+  const bool files = !UriListOfPaths(Utf8Paths(mOffered.paths)).empty();
+  const size_t room = mConnection->MaxRequestBytes() > 1024 ? mConnection->MaxRequestBytes() - 1024 : 0;
+  bool answered = false;
+  if (mOwner && request.selection == mConnection->Atom("CLIPBOARD")) {
+    if (request.target == targets) {
+      std::vector<xcb_atom_t> offered = {targets};
+      if (text) offered.insert(offered.end(), {utf8, plain});
+      if (files) offered.insert(offered.end(), {uris, gnome});
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                          uint32_t(offered.size()), offered.data());
+      answered = true;
+    } else {
+      std::string data;
+      bool known = false;
+      if (text && (request.target == utf8 || request.target == plain)) {
+        data = Utf8Of(mOffered.text);
+        known = true;
+      } else if (files && request.target == uris) {
+        data = UriListOfPaths(Utf8Paths(mOffered.paths));
+        known = true;
+      } else if (files && request.target == gnome) {
+        const std::string list = UriListOfPaths(Utf8Paths(mOffered.paths));
+        data = "copy";
+        for (size_t at = 0; at < list.size();) {
+          const size_t end = list.find("\r\n", at);
+          data += "\n" + list.substr(at, end - at);
+          at = end + 2;
+        }
+        known = true;
+      }
+      // Larger than one request would need INCR: refused.
+      if (known && data.size() <= room) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
+                            uint32_t(data.size()), data.data());
+        answered = true;
+      }
+    }
+  }
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request.time;
+  notify.requestor = request.requestor;
+  notify.selection = request.selection;
+  notify.target = request.target;
+  notify.property = answered ? property : xcb_atom_t(XCB_ATOM_NONE);
+  xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+  xcb_flush(c);
+}
+
+void X11Clipboard::Handle(const xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case XCB_SELECTION_REQUEST: Answer(reinterpret_cast<const xcb_selection_request_event_t&>(event)); break;
+    case XCB_SELECTION_CLEAR:
+      // Another program took the clipboard; the layer keeps its copy.
+      mOwner = false;
+      mOffered = ClipboardContent{};
+      break;
+    default: break;
+  }
+}
+
+}  // namespace standin::win

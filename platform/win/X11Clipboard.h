@@ -1,0 +1,59 @@
+// The system clipboard on an X11 display: the CLIPBOARD selection, both
+// ways. As owner it offers what the process put on the layer's clipboard:
+// text as UTF8_STRING and text/plain;charset=utf-8, a file list as
+// text/uri-list and x-special/gnome-copied-files (TARGETS lists them). As
+// requester it takes another program's text (UTF8_STRING, else
+// text/plain;charset=utf-8, else STRING as Latin-1) and file list
+// (text/uri-list, else x-special/gnome-copied-files): the paths are decoded
+// and checked (UriList.h) and only existing files and folders are kept.
+// Transfers larger than one request (INCR) are not made: such an offer is
+// refused, such a content is left out.
+// Thread: any caller holding the screen table's lock (WinScreen.cpp); the
+// owner's requests are answered by whoever drains the display. Owns an
+// unmapped input-only window on the connection.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/WinClipboard.h"
+#include "platform/win/X11Connection.h"
+
+namespace standin::win {
+
+class X11Clipboard {
+ public:
+  // `waitFor` reads the connection until an event passes the test (others
+  // are kept for the display's pump) or the time runs out; null then.
+  using EventWait = std::function<xcb_generic_event_t*(const std::function<bool(const xcb_generic_event_t&)>&, int ms)>;
+  X11Clipboard(std::shared_ptr<X11Connection> connection, EventWait waitFor);
+  ~X11Clipboard();
+  X11Clipboard(const X11Clipboard&) = delete;
+  X11Clipboard& operator=(const X11Clipboard&) = delete;
+
+  xcb_window_t Window() const { return mWindow; }
+  const X11Connection* Connection() const { return mConnection.get(); }
+
+  // Offers the content (owner of CLIPBOARD from now on).
+  void Publish(const ClipboardContent& content);
+  // Another program's content; nullopt while this window owns the
+  // selection, when nobody does, or when the owner does not answer.
+  std::optional<ClipboardContent> Read();
+  // Events of the window (selection requests and clears).
+  void Handle(const xcb_generic_event_t& event);
+
+ private:
+  std::optional<std::string> Convert(xcb_atom_t target, xcb_atom_t* type);
+  void Answer(const xcb_selection_request_event_t& request);
+
+  std::shared_ptr<X11Connection> mConnection;
+  EventWait mWaitFor;
+  xcb_window_t mWindow = XCB_WINDOW_NONE;
+  bool mOwner = false;
+  ClipboardContent mOffered;
+};
+
+}  // namespace standin::win

@@ -1,0 +1,202 @@
+// Exchange with other programs while the editor is on an X11 display (a
+// private Xvfb): text and a file list the plug-in puts on its clipboard
+// reach another program through the CLIPBOARD selection (UTF8_STRING,
+// text/uri-list), another program's text and file list reach the plug-in's
+// clipboard with only the existing local files kept, and a WAV file dragged
+// from another program (XDND) reaches the drop handler of the control under
+// the pointer.
+// Thread: ui (the test thread pumps the layer); another program's owner
+// serves from a thread of its own.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/win/WinClipboard.h"
+#include "platform/win/WinMemory.h"
+#include "platform/win/WinOle.h"
+#include "platform/win/WinScreen.h"
+#include "platform/win/WinShell.h"
+#include "tests/graphics/win/WinEditorFixture.h"
+#include "tests/support/X11Selection.h"
+#include "tests/support/X11TestClient.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using namespace wintest;
+using testsupport::X11TestClient;
+
+class X11Exchange : public EditorFixture
+{
+protected:
+  void SetUp() override
+  {
+    EditorFixture::SetUp();
+    standin::win::ResetClipboard();
+  }
+  void TearDown() override
+  {
+    standin::win::ResetClipboard();
+    EditorFixture::TearDown();
+  }
+  IGfxWin* OpenIn(xcb_window_t hostWindow) { return Open({}, reinterpret_cast<HWND>(uintptr_t(hostWindow))); }
+  void Pump()
+  {
+    standin::win::SyncScreen();
+    standin::win::PumpMessages();
+  }
+};
+
+HANDLE WideBlock(const std::u16string& text)
+{
+  HANDLE block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  auto* p = static_cast<char16_t*>(GlobalLock(block));
+  std::copy(text.begin(), text.end(), p);
+  p[text.size()] = 0;
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST_F(X11Exchange, TextAndAFileListOnTheClipboardReachAnotherProgram)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient other;
+  ASSERT_TRUE(other.Connected());
+  const xcb_window_t hostWindow = other.MakeWindow(1300, 600);
+  ASSERT_NE(OpenIn(hostWindow), nullptr);
+  const xcb_window_t mine = other.MakeWindow(10, 10, 1400, 10);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, WideBlock(u"Kick \u00E9")), nullptr);
+  ASSERT_NE(SetClipboardData(CF_HDROP, standin::win::MakeDropFiles({u"/tmp/My Kick.wav"}, POINT{0, 0})), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_NE(testsupport::SelectionOwner(other.Raw()), XCB_WINDOW_NONE) << "the plug-in owns CLIPBOARD";
+
+  const auto pump = [this] { Pump(); };
+  const std::optional<std::string> targets = testsupport::AskSelection(other.Raw(), mine, "TARGETS", pump);
+  ASSERT_TRUE(targets.has_value());
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 4 <= targets->size(); i += 4)
+  {
+    xcb_atom_t atom = 0;
+    std::memcpy(&atom, targets->data() + i, 4);
+    names.push_back(testsupport::AtomName(other.Raw(), atom));
+  }
+  for (const char* wanted : {"UTF8_STRING", "text/uri-list", "x-special/gnome-copied-files"})
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+  EXPECT_EQ(testsupport::AskSelection(other.Raw(), mine, "UTF8_STRING", pump), std::string("Kick \xC3\xA9"));
+  EXPECT_EQ(testsupport::AskSelection(other.Raw(), mine, "text/uri-list", pump),
+            std::string("file:///tmp/My%20Kick.wav\r\n"));
+  EXPECT_EQ(testsupport::AskSelection(other.Raw(), mine, "x-special/gnome-copied-files", pump),
+            std::string("copy\nfile:///tmp/My%20Kick.wav"));
+  EXPECT_EQ(testsupport::AskSelection(other.Raw(), mine, "image/png", pump), std::nullopt) << "not offered";
+}
+
+TEST_F(X11Exchange, AnotherProgramsTextAndFileListReachTheClipboardChecked)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  ASSERT_NE(OpenIn(host.MakeWindow(1300, 600)), nullptr);
+  char folder[] = "/tmp/x11clipXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/Snare \xC3\xA9.wav";
+  close(open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600));
+  std::string uri = "file://";
+  for (char c : file) uri += c == ' ' ? std::string("%20") : std::string(1, c);
+  {
+    testsupport::X11SelectionOwner other({
+      {"UTF8_STRING", "From elsewhere \xC3\xA9\xFF"},
+      {"text/uri-list", uri + "\r\nfile:///tmp/missing-file.wav\r\nfile:///etc/../etc/passwd\r\nhttp://example.com/a.wav\r\n"},
+    });
+    ASSERT_TRUE(other.Owns());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE text = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(text))), u"From elsewhere \u00E9\uFFFD")
+      << "UTF-8 decoded, a stray byte replaced";
+    GlobalUnlock(text);
+    HANDLE files = GetClipboardData(CF_HDROP);
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(DragQueryFileW(files, 0xFFFFFFFF, nullptr, 0), 1u) << "only the existing local file is kept";
+    char16_t name[512] = {};
+    DragQueryFileW(files, 0, name, 512);
+    EXPECT_EQ(std::u16string(name), std::u16string(folder, folder + std::strlen(folder)) + u"/Snare \u00E9.wav");
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_GE(other.Requests(), 3) << "TARGETS, the text and the list";
+  }
+  unlink(file.c_str());
+  rmdir(folder);
+}
+
+TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointer)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  ASSERT_NE(Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600)))),
+            nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+  char folder[] = "/tmp/x11dropXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/Kick 1.wav";
+  close(open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600));
+  std::string uri = "file://";
+  for (char c : file) uri += c == ' ' ? std::string("%20") : std::string(1, c);
+
+  for (const bool wav : {true, false})
+  {
+    recorders[0]->drops.clear();
+    // The source: a file manager offering the file (or, the second time, a
+    // web address that must be refused).
+    testsupport::X11SelectionOwner source({{"text/uri-list", wav ? uri + "\r\n" : "http://example.com/k.wav\r\n"}},
+                                          "XdndSelection");
+    ASSERT_TRUE(source.Owns());
+    const xcb_atom_t uriList = testsupport::InternAtom(source.Raw(), "text/uri-list");
+    const xcb_atom_t copy = testsupport::InternAtom(source.Raw(), "XdndActionCopy");
+    const uint32_t where = (uint32_t(20 + 150) << 16) | uint32_t(30 + 150);  // root pixels over the control
+    std::optional<testsupport::X11SelectionOwner::Message> status, finished;
+    std::thread drag([&] {
+      source.Send(editor, "XdndEnter", {source.Window(), 5u << 24, uriList, 0, 0});
+      source.Send(editor, "XdndPosition", {source.Window(), 0, where, 0, copy});
+      status = source.WaitForMessage("XdndStatus", 3000);
+      source.Send(editor, "XdndDrop", {source.Window(), 0, 0, 0, 0});
+      finished = source.WaitForMessage("XdndFinished", 3000);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!finished && std::chrono::steady_clock::now() < end)
+    {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    drag.join();
+    Pump();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->data[0], editor);
+    EXPECT_EQ(status->data[1] & 1, 1u) << "a file list is accepted";
+    ASSERT_TRUE(finished.has_value());
+    if (wav)
+    {
+      EXPECT_EQ(finished->data[1], 1u) << "the drop was taken";
+      EXPECT_EQ(recorders[0]->drops, std::vector<std::string>{file});
+    }
+    else
+    {
+      EXPECT_EQ(finished->data[1], 0u) << "nothing usable in the list";
+      EXPECT_TRUE(recorders[0]->drops.empty());
+    }
+  }
+  unlink(file.c_str());
+  rmdir(folder);
+}
+
+} // namespace

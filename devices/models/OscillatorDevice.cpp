@@ -112,7 +112,9 @@ void OscillatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataP
 
 std::string OscillatorDevice::StateToString() {
   std::string text = Tag("BezierChain", pitchCurve.ChainToString());
-  text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 0, false));
+  // The pitch adjuster leaves fractional start notes and the render uses
+  // them, so the note is written with every decimal it needs.
+  text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 16, true));
   text += Tag("RootNote", rootNoteText);
   text += Tag("Harmonics", harmonics.HarmonicsToString());
   text += Tag("OSCWaveTableEditor", tableLink != nullptr ? tableLink->TableState() : waveTableText);

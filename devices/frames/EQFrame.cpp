@@ -62,6 +62,10 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
 
   model.headerIcon = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) { DrawIcon(g, r); };
   ForwardRightButtonToViewPort(editor.FreqBridge.Plane, model);
+  // The key under the pointer is drawn as hovered.
+  Plane::Append(editor.KeyBoard.Plane.RemoteMouseOverFuncs,
+                [this](ikit::igfx::IControl*, Plane*, const ikit::igfx::IRECT&, float, float,
+                       const ikit::igfx::IMouseMod&) { editor.KeyBoard.Plane.Redraw(); });
 
   model.laneTable.AddEmptyVar(1.f, 1.f);
   symmetryRow = model.laneTable.AddBoolVar("PS", &model.preserveSymmetry);

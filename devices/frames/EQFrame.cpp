@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
@@ -60,6 +61,11 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   ApplyView(editor.GainBridge, "GDPB", model.gainView);
 
   model.headerIcon = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) { DrawIcon(g, r); };
+  ForwardRightButtonToViewPort(editor.FreqBridge.Plane, model);
+  // The key under the pointer is drawn as hovered.
+  Plane::Append(editor.KeyBoard.Plane.RemoteMouseOverFuncs,
+                [this](ikit::igfx::IControl*, Plane*, const ikit::igfx::IRECT&, float, float,
+                       const ikit::igfx::IMouseMod&) { editor.KeyBoard.Plane.Redraw(); });
 
   model.laneTable.AddEmptyVar(1.f, 1.f);
   symmetryRow = model.laneTable.AddBoolVar("PS", &model.preserveSymmetry);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "devices/effects/SaturatorCurve.h"
+#include "engine/DeviceManager.h"
 #include "graphics/IGfx.h"
+#include "planes/DataPixelBridge.h"
 
 namespace VELMOR {
 
@@ -63,6 +65,62 @@ std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& 
     if (auto p = weak.lock()) p->Redraw();
   };
   return plane;
+}
+
+void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device) {
+  using ikit::igfx::IControl;
+  using ikit::igfx::IMouseMod;
+  auto forwarding = std::make_shared<bool>(false);
+  const auto target = [&device]() -> Plane* {
+    DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+    return time != nullptr ? &time->Plane : nullptr;
+  };
+  // Stops the plane's own handling of this event: the rest of its Pre list
+  // (when there is a rest: a flag left set would skip the next event's
+  // first handler) and its main list.
+  const auto stop = [](const auto& pre, bool& stopPre, bool& stopMain) {
+    if (pre.size() > 1) stopPre = true;
+    stopMain = true;
+  };
+  plane.RemotePreMouseDownFuncs.insert(
+      plane.RemotePreMouseDownFuncs.begin(),
+      std::make_shared<PlaneMouseFunc>([&plane, forwarding, target, stop](IControl* c, Plane*, const IRECT&, float x,
+                                                                          float y, const IMouseMod& mod) {
+        Plane* view = target();
+        if (view == nullptr || !mod.R || !plane.Rect().Contains(x, y)) return;
+        *forwarding = true;
+        stop(plane.RemotePreMouseDownFuncs, plane.StopRemotePreMouseDownFuncs, plane.StopRemoteMouseDownFuncs);
+        view->MouseDown(c, view->Rect(), x, y, mod);
+      }));
+  plane.RemotePreMouseDragFuncs.insert(
+      plane.RemotePreMouseDragFuncs.begin(),
+      std::make_shared<PlaneDragFunc>([&plane, forwarding, target, stop](IControl* c, Plane*, const IRECT&, float x,
+                                                                         float y, float dx, float dy,
+                                                                         const IMouseMod& mod) {
+        Plane* view = target();
+        if (view == nullptr || !*forwarding) return;
+        stop(plane.RemotePreMouseDragFuncs, plane.StopRemotePreMouseDragFuncs, plane.StopRemoteMouseDragFuncs);
+        view->MouseDrag(c, view->Rect(), x, y, dx, dy, mod);
+      }));
+  plane.RemotePreMouseUpFuncs.insert(
+      plane.RemotePreMouseUpFuncs.begin(),
+      std::make_shared<PlaneMouseFunc>([&plane, forwarding, target, stop](IControl* c, Plane*, const IRECT&, float x,
+                                                                          float y, const IMouseMod& mod) {
+        Plane* view = target();
+        if (!*forwarding) return;
+        *forwarding = false;
+        stop(plane.RemotePreMouseUpFuncs, plane.StopRemotePreMouseUpFuncs, plane.StopRemoteMouseUpFuncs);
+        if (view != nullptr) view->MouseUp(c, view->Rect(), x, y, mod);
+      }));
+  plane.RemotePreMouseDoubleFuncs.insert(
+      plane.RemotePreMouseDoubleFuncs.begin(),
+      std::make_shared<PlaneMouseFunc>([&plane, target, stop](IControl* c, Plane*, const IRECT&, float x, float y,
+                                                              const IMouseMod& mod) {
+        Plane* view = target();
+        if (view == nullptr || !mod.R || !plane.Rect().Contains(x, y)) return;
+        stop(plane.RemotePreMouseDoubleFuncs, plane.StopRemotePreMouseDoubleFuncs, plane.StopRemoteMouseDoubleFuncs);
+        view->MouseDouble(c, view->Rect(), x, y, mod);
+      }));
 }
 
 void DrawSaturatorView(IGfx& g, const IRECT& r, double a, double k, double p, double e) {

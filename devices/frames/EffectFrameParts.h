@@ -26,6 +26,12 @@ namespace VELMOR {
 std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& key, double rows,
                                      std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> draw);
 
+// Right-button gestures that start inside `plane` (press, drags, release,
+// double-click) go to the work area's view port (the plane of the device
+// manager's time bridge) instead of the plane's own handlers, so they pan
+// and zoom the work area as if the plane were not there.
+void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device);
+
 // The saturator's transfer view: T(x) / max(T(1), 0.1) over x and y in
 // -2..2 in the largest square inside r, on a rounded background.
 void DrawSaturatorView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, double a, double k, double p, double e);

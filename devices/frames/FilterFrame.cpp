@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devices/effects/FilterBiquad.h"
+#include "devices/frames/EffectFrameParts.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
@@ -45,6 +46,7 @@ FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     if (g != nullptr) DrawResponse(*g, display.Rect(), 2.f, 2.f, true, opacity);
   });
   model.headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawResponse(g, r, 1.f, 1.f, false, 1.f); };
+  ForwardRightButtonToViewPort(display, model);
 
   // The order is the device's own state: an edit asks for a render and is a
   // user edit (an undo step), as a lane's is.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devices/effects/ButterworthSplit.h"
+#include "devices/frames/EffectFrameParts.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
 
@@ -37,6 +38,7 @@ MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     if (!mod.R) DragTo(x);
   });
   model.headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
+  ForwardRightButtonToViewPort(editor, model);
   std::function<void()> previous = model.requestUpdate;
   model.requestUpdate = [previous, this] {
     if (previous) previous();

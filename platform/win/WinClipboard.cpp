@@ -11,6 +11,7 @@
 
 #include "platform/common/StandIn.h"
 #include "platform/win/WinMemory.h"
+#include "platform/win/WinOle.h"
 #include "platform/win/WinShell.h"
 
 namespace {
@@ -80,7 +81,7 @@ void LookAtSystem() {
       GlobalUnlock(text);
     }
   }
-  HANDLE files = content->paths.empty() ? nullptr : standin::win::MakeDropFiles(content->paths);
+  HANDLE files = content->paths.empty() ? nullptr : standin::win::MakeDropFiles(content->paths, POINT{0, 0});
   std::lock_guard<std::mutex> guard(c.lock);
   for (auto& [format, block] : c.data) GlobalFree(block);
   c.data.clear();
@@ -217,28 +218,6 @@ void SetSystemClipboard(SystemClipboard system) {
   Clipboard& c = Board();
   std::lock_guard<std::mutex> guard(c.lock);
   c.system = std::move(system);
-}
-
-HANDLE MakeDropFiles(const std::vector<std::u16string>& paths) {
-  size_t units = 1;
-  for (const std::u16string& path : paths) units += path.size() + 1;
-  HANDLE block = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(char16_t));
-  auto* bytes = block ? static_cast<unsigned char*>(GlobalLock(block)) : nullptr;
-  if (!bytes) {
-    if (block) GlobalFree(block);
-    return nullptr;
-  }
-  DROPFILES head{};
-  head.pFiles = sizeof(DROPFILES);
-  head.fWide = TRUE;
-  std::memcpy(bytes, &head, sizeof head);
-  auto* names = reinterpret_cast<char16_t*>(bytes + sizeof(DROPFILES));
-  for (const std::u16string& path : paths) {
-    std::memcpy(names, path.data(), path.size() * sizeof(char16_t));
-    names += path.size() + 1;  // the block is zeroed: the terminators are there
-  }
-  GlobalUnlock(block);
-  return block;
 }
 
 }  // namespace standin::win

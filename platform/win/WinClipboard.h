@@ -63,7 +63,4 @@ struct SystemClipboard {
 // Installs (or with empty functions removes) the system clipboard. Its
 // functions run without the clipboard's lock held.
 void SetSystemClipboard(SystemClipboard system);
-// A movable global block holding a dropped-file list of the paths (wide,
-// list ended by an empty name); null when there is no memory.
-HANDLE MakeDropFiles(const std::vector<std::u16string>& paths);
 }  // namespace standin::win

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -27,7 +28,10 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
 #include "platform/win/X11Connection.h"
+#include "platform/win/WinMemory.h"
+#include "platform/win/WinOle.h"
 #include "platform/win/X11Clipboard.h"
+#include "platform/win/X11Drop.h"
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11Mirror.h"
 #include "platform/win/X11Popup.h"
@@ -60,6 +64,8 @@ struct ScreenTable {
   // events read while waiting for another program's answer, kept for the pump.
   std::vector<std::unique_ptr<X11Clipboard>> clipboards;
   std::map<const X11Connection*, std::deque<xcb_generic_event_t*>> stashed;
+  // Drags of other programs over mirrored windows (XDND), by X11 window.
+  std::map<xcb_window_t, X11DragState> drags;
 };
 ScreenTable& S() {
   static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
@@ -258,8 +264,37 @@ xcb_window_t EventWindow(const xcb_generic_event_t& e) {
     case XCB_SELECTION_CLEAR: return reinterpret_cast<const xcb_selection_clear_event_t&>(e).owner;
     case XCB_SELECTION_NOTIFY: return reinterpret_cast<const xcb_selection_notify_event_t&>(e).requestor;
     case XCB_PROPERTY_NOTIFY: return reinterpret_cast<const xcb_property_notify_event_t&>(e).window;
+    case XCB_CLIENT_MESSAGE: return reinterpret_cast<const xcb_client_message_event_t&>(e).window;
     default: return XCB_WINDOW_NONE;
   }
+}
+
+xcb_generic_event_t* WaitForEventLocked(X11Connection& connection,
+                                        const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms);
+std::u16string WideOfUtf8(const std::string& text);
+
+// A drag of another program over a mirrored window; a drop of files
+// becomes a Drop input at the layer's point.
+void HandleDrag(X11Mirror& mirror, const xcb_client_message_event_t& message, std::vector<LayerInput>& out) {
+  X11Connection& connection = mirror.Connection();
+  const std::optional<X11Dropped> dropped = HandleXdnd(
+      connection, mirror.Id(), S().drags[mirror.Id()], message,
+      [&connection](const std::function<bool(const xcb_generic_event_t&)>& wanted, int ms) {
+        return WaitForEventLocked(connection, wanted, ms);
+      });
+  if (!dropped) return;
+  xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+      connection.Raw(), xcb_translate_coordinates(connection.Raw(), mirror.Id(), connection.Screen().root, 0, 0),
+      nullptr);
+  POINT at{dropped->root.x - (r ? r->dst_x : 0), dropped->root.y - (r ? r->dst_y : 0)};
+  std::free(r);
+  ClientToScreen(mirror.Window(), &at);
+  LayerInput input;
+  input.kind = LayerInput::Drop;
+  input.window = mirror.Window();
+  input.dropPoint = at;
+  for (const std::string& path : dropped->paths) input.dropped.push_back(WideOfUtf8(path));
+  out.push_back(std::move(input));
 }
 
 // Reads the connection's pending events and hands them to their mirrors.
@@ -301,7 +336,11 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
         }
     for (auto& m : S().mirrors)
       if (&m->Connection() == &connection && m->Id() == window) {
-        m->Handle(e, out);
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(e);
+        if (type == XCB_CLIENT_MESSAGE && IsXdndMessage(connection, message))
+          HandleDrag(*m, message, out);
+        else
+          m->Handle(e, out);
         break;
       }
   }
@@ -324,6 +363,25 @@ xcb_generic_event_t* WaitForEventLocked(X11Connection& connection,
     pollfd pfd{connection.Fd(), POLLIN, 0};
     poll(&pfd, 1, int(std::min<int64_t>(left.count(), 20)));
   }
+}
+
+std::u16string WideOfUtf8(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;  // paths are checked UTF-8
+    uint32_t cp = extra == 0 ? b : uint32_t(b & (0x3F >> extra));
+    for (int k = 1; k <= extra && i + size_t(k) < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+    i += size_t(extra) + 1;
+    if (cp >= 0x10000) {
+      out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+  }
+  return out;
 }
 
 // The system clipboard of the first display connection in use; null
@@ -476,6 +534,32 @@ void ScreenCursorMoved(POINT screen) {
   }
 }
 
+namespace {
+
+// Hands dropped files to the window's registered drop target (as a
+// CF_HDROP data object), else as WM_DROPFILES when it accepts dropped files.
+void Deliver(const LayerInput& drop) {
+  if (RegisteredDropTarget(drop.window)) {
+    HGLOBAL block = MakeDropFiles(drop.dropped, POINT{0, 0});
+    if (!block) return;
+    std::vector<BYTE> bytes(GlobalSize(block));
+    std::memcpy(bytes.data(), GlobalLock(block), bytes.size());
+    GlobalUnlock(block);
+    GlobalFree(block);
+    IDataObject* data = MakeTestDataObject({{CLIPFORMAT(CF_HDROP), bytes}});
+    DWORD effect = DROPEFFECT_COPY;
+    DropOnWindow(drop.window, data, POINTL{drop.dropPoint.x, drop.dropPoint.y}, &effect);
+    data->Release();
+  } else if (AcceptsDroppedFiles(drop.window)) {
+    POINT client = drop.dropPoint;
+    ScreenToClient(drop.window, &client);
+    if (HGLOBAL block = MakeDropFiles(drop.dropped, client))
+      if (!PostMessageW(drop.window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0)) GlobalFree(block);
+  }
+}
+
+}  // namespace
+
 int ProcessScreenEvents() {
   {
     std::lock_guard<std::mutex> guard(S().lock);
@@ -495,6 +579,9 @@ int ProcessScreenEvents() {
     if (!IsWindow(input.window)) continue;
     if (input.kind == LayerInput::Focus) {
       SetFocus(input.window);
+    } else if (input.kind == LayerInput::Drop) {
+      Deliver(input);
+      ++sent;
     } else {
       if (input.setsKeys) {
         SetKeyDown(VK_SHIFT, input.shift);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -37,7 +38,7 @@ constexpr uint16_t kX11Button3 = 1 << 10;
 // What the layer does for a display event: send a message to a window, or
 // move the keyboard focus to it.
 struct LayerInput {
-  enum Kind : uint8_t { Message, Focus };
+  enum Kind : uint8_t { Message, Focus, Drop };
   Kind kind = Message;
   HWND window = nullptr;
   UINT message = 0;
@@ -51,6 +52,9 @@ struct LayerInput {
   bool shift = false, control = false, alt = false;
   int virtualKey = 0;  // also set down or up (0: none)
   bool keyDown = false;
+  // Drop: files dropped at `dropPoint` (the layer's screen pixels).
+  std::vector<std::u16string> dropped{};
+  POINT dropPoint{};
 };
 
 class X11PointerInput {

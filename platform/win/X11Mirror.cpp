@@ -1,6 +1,7 @@
 // A layer window mirrored into an X11 child window.
 // Thread: any (see X11Mirror.h).
 #include "platform/win/X11Mirror.h"
+#include "platform/win/X11Drop.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -77,6 +78,8 @@ X11Mirror::X11Mirror(std::shared_ptr<X11Connection> connection, xcb_window_t par
     const uint32_t data[2] = {0, 1};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, mId, info, info, 32, 2, data);
   }
+  // Files dropped from other programs (XDND).
+  MarkXdndAware(*mConnection, mId);
   xcb_map_window(c, mId);
   mConnection->Sync();  // on screen when the layer's window exists
   standin::CallLog::Record("x11", "mirror " + std::to_string(mId) + " " + std::to_string(mWidth) + "x" +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
@@ -43,7 +44,7 @@ TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   EXPECT_EQ(p.main.mHub.Processor, static_cast<ikit::IKitProcessor*>(&p));
 }
 
-TEST(VelmorThumpkinTest, OscillatorsReadTheGlobalPhaseAndTheConcertPitchOfTheirMainObject) {
+TEST(VelmorThumpkinTest, OscillatorsReachTheGlobalPhaseConcertPitchAndWaveTableSwitchOfTheirMainObject) {
   Plugin p;
   ASSERT_TRUE(VELMOR::OscillatorDevice::mainSettingsOf);
   const VELMOR::OscillatorDevice::MainSettings settings = VELMOR::OscillatorDevice::mainSettingsOf(&p.main);
@@ -52,6 +53,9 @@ TEST(VelmorThumpkinTest, OscillatorsReadTheGlobalPhaseAndTheConcertPitchOfTheirM
   EXPECT_EQ(settings.globalPhaseInverted, &p.main.State.GPhaseStartInverted);
   EXPECT_EQ(settings.referenceA4, &p.main.mHub.Tune->A4);
   EXPECT_EQ(VELMOR::OscillatorDevice::mainSettingsOf(nullptr).useGlobalPhase, nullptr);
+  // Their designed waves go through this main object's wave-table switch.
+  ASSERT_TRUE(VELMOR::OscillatorWaveTableLink::switchOf);
+  EXPECT_EQ(VELMOR::OscillatorWaveTableLink::switchOf(&p.main), &p.main.TableSwitch);
 }
 
 TEST(VelmorThumpkinTest, TheSixHostParametersHaveTheirExactRanges) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,19 +76,30 @@ inline std::optional<std::string> AskSelection(xcb_connection_t* c, xcb_window_t
   return std::nullopt;
 }
 
-// Owns CLIPBOARD with fixed answers per target name (TARGETS answered from
-// them) until destroyed; serves on its own thread and connection.
+// Owns a selection (CLIPBOARD, or XdndSelection for a drag) with fixed
+// answers per target name (TARGETS answered from them) until destroyed;
+// serves on its own thread and connection, and keeps the client messages
+// its window receives (an XDND source's status and finish answers).
 class X11SelectionOwner {
  public:
-  explicit X11SelectionOwner(std::map<std::string, std::string> answers) : mAnswers(std::move(answers)) {
+  struct Message {
+    std::string type;
+    uint32_t data[5];
+  };
+  explicit X11SelectionOwner(std::map<std::string, std::string> answers, const std::string& selection = "CLIPBOARD")
+      : mAnswers(std::move(answers)) {
     mConnection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(mConnection)) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
     mWindow = xcb_generate_id(mConnection);
     xcb_create_window(mConnection, 0, mWindow, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(mConnection, mWindow, InternAtom(mConnection, "CLIPBOARD"), XCB_CURRENT_TIME);
-    mOwns = SelectionOwner(mConnection) == mWindow;
+    const xcb_atom_t atom = InternAtom(mConnection, selection);
+    xcb_set_selection_owner(mConnection, mWindow, atom, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* r =
+        xcb_get_selection_owner_reply(mConnection, xcb_get_selection_owner(mConnection, atom), nullptr);
+    mOwns = r && r->owner == mWindow;
+    std::free(r);
     mThread = std::thread([this] { Serve(); });
   }
   ~X11SelectionOwner() {
@@ -97,6 +109,33 @@ class X11SelectionOwner {
   }
   bool Owns() const { return mOwns; }
   int Requests() const { return mRequests.load(); }
+  xcb_window_t Window() const { return mWindow; }
+  xcb_connection_t* Raw() const { return mConnection; }
+
+  // Sends a 32-bit client message of the type to a window.
+  void Send(xcb_window_t to, const std::string& type, const uint32_t (&data)[5]) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = to;
+    message.type = InternAtom(mConnection, type);
+    std::memcpy(message.data.data32, data, sizeof data);
+    xcb_send_event(mConnection, 0, to, 0, reinterpret_cast<const char*>(&message));
+    xcb_flush(mConnection);
+  }
+  // The first received client message of the type, waiting up to `ms`.
+  std::optional<Message> WaitForMessage(const std::string& type, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      {
+        std::lock_guard<std::mutex> guard(mLock);
+        for (const Message& m : mMessages)
+          if (m.type == type) return m;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
 
  private:
   void Serve() {
@@ -112,6 +151,13 @@ class X11SelectionOwner {
       pollfd pfd{xcb_get_file_descriptor(mConnection), POLLIN, 0};
       poll(&pfd, 1, 10);
       while (xcb_generic_event_t* e = xcb_poll_for_event(mConnection)) {
+        if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+          const auto& m = *reinterpret_cast<xcb_client_message_event_t*>(e);
+          Message kept{AtomName(mConnection, m.type), {}};
+          std::memcpy(kept.data, m.data.data32, sizeof kept.data);
+          std::lock_guard<std::mutex> guard(mLock);
+          mMessages.push_back(kept);
+        }
         if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
           const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(e);
           ++mRequests;
@@ -146,6 +192,8 @@ class X11SelectionOwner {
   bool mOwns = false;
   std::atomic<bool> mStop{false};
   std::atomic<int> mRequests{0};
+  std::mutex mLock;
+  std::vector<Message> mMessages;
   std::thread mThread;
 };
 

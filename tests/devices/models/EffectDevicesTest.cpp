@@ -460,3 +460,40 @@ TEST_F(MultibandDeviceTest, OutsideABranchTheKickPassesAndEachBandIsInPhase) {
 
 }  // namespace
 }  // namespace modelstest
+
+namespace modelstest {
+namespace {
+
+TEST_F(EffectDevicesTest, EveryOwnLaneAtEitherEndGivesFiniteOutput) {
+  const size_t n = kKickLength + 2001;
+  std::vector<double> burst(n, 0.0);
+  for (size_t i = 0; i < 4800; ++i) burst[i] = 0.9 * std::sin(0.05 * double(i)) * (i % 7 == 0 ? -1.0 : 1.0);
+  for (const auto& [type, tag] : kEffectTypes) {
+    ThumpkinDevice* device = Add(type);
+    ASSERT_NE(device, nullptr);
+    // All own lanes at their lowest, then all at their highest, then mixed.
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      SCOPED_TRACE(testing::Message() << tag << " pattern " << pattern);
+      for (size_t i = 4; i < device->lanes.size(); ++i) {
+        const auto& changer = device->lanes[i]->variable.Changer;
+        const bool high = pattern == 1 || (pattern == 2 && i % 2 == 0);
+        device->lanes[i]->Value = high ? changer.Max : changer.Min;
+      }
+      if (type == ThumpkinDevice::Multiband) device->dsp->branchIndex = 2;
+      device->dsp->SyncBaseState(device);
+      device->dsp->sampleRate = 44100.0;
+      device->SyncDeviceState(*device->dsp);
+      device->dsp->RenderLaneTables();
+      std::vector<double> left = burst, right = burst;
+      ASSERT_TRUE(device->dsp->ProcessDevice(left, right));
+      ASSERT_EQ(device->dsp->wetLeft.size(), n);
+      for (size_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(std::isfinite(device->dsp->wetLeft[i]) && std::isfinite(device->dsp->wetRight[i])) << i;
+      }
+    }
+    device->dsp->branchIndex = -1;
+  }
+}
+
+}  // namespace
+}  // namespace modelstest

@@ -80,5 +80,37 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
   }
 }
 
+TEST_F(EffectFramesPictureTest, RightButtonDragsOverAnEffectEditorMoveTheWorkArea) {
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  manager.SignalLength = 24000;
+  ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  OpenEditor();
+  for (ThumpkinDevice::Type type : {ThumpkinDevice::EQ, ThumpkinDevice::Filter, ThumpkinDevice::Multiband}) {
+    SCOPED_TRACE(ThumpkinDevice::TypeToTag(type));
+    ThumpkinDevice* device = manager.AddDeviceOfType(type, -1, osc, false);
+    manager.SelectDevice(device, false);
+    manager.UpdateHideFromTableStates();
+    manager.UpdateAttachOrder();
+    manager.UpdateBounds();
+    Draw();
+    standin::Clock::AdvanceMs(300);
+    Draw();
+    const std::string lanes = manager.DevicesToString();
+    time.ResetView(false, false);
+    const std::string before = time.GetViewState();
+    Down(700.f, 300.f, kRight);
+    Drag(760.f, 280.f, 60.f, -20.f, kRight);
+    Drag(820.f, 260.f, 60.f, -20.f, kRight);
+    Up(820.f, 260.f, kRight);
+    EXPECT_NE(time.GetViewState(), before) << "the work area followed the drag";
+    // The editor's own view and the device's settings stayed as they were.
+    if (auto* eq = device->As<VELMOR::EQDevice>()) {
+      EXPECT_EQ(eq->Curve().Points.size(), 2u) << "no band was added";
+    }
+    EXPECT_EQ(manager.DevicesToString(), lanes);
+    manager.DeleteDeviceNow(device);
+  }
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -1,8 +1,10 @@
-// The system clipboard while the editor is on an X11 display (a private
-// Xvfb): text and a file list the plug-in puts on its clipboard reach
-// another program through the CLIPBOARD selection (UTF8_STRING,
-// text/uri-list), and another program's text and file list reach the
-// plug-in's clipboard, with only the existing local files kept.
+// Exchange with other programs while the editor is on an X11 display (a
+// private Xvfb): text and a file list the plug-in puts on its clipboard
+// reach another program through the CLIPBOARD selection (UTF8_STRING,
+// text/uri-list), another program's text and file list reach the plug-in's
+// clipboard with only the existing local files kept, and a WAV file dragged
+// from another program (XDND) reaches the drop handler of the control under
+// the pointer.
 // Thread: ui (the test thread pumps the layer); another program's owner
 // serves from a thread of its own.
 #include <fcntl.h>
@@ -12,10 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinMemory.h"
+#include "platform/win/WinOle.h"
 #include "platform/win/WinScreen.h"
 #include "platform/win/WinShell.h"
 #include "tests/graphics/win/WinEditorFixture.h"
@@ -71,7 +76,7 @@ TEST_F(X11Exchange, TextAndAFileListOnTheClipboardReachAnotherProgram)
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   ASSERT_NE(SetClipboardData(CF_UNICODETEXT, WideBlock(u"Kick \u00E9")), nullptr);
-  ASSERT_NE(SetClipboardData(CF_HDROP, standin::win::MakeDropFiles({u"/tmp/My Kick.wav"})), nullptr);
+  ASSERT_NE(SetClipboardData(CF_HDROP, standin::win::MakeDropFiles({u"/tmp/My Kick.wav"}, POINT{0, 0})), nullptr);
   ASSERT_TRUE(CloseClipboard());
   EXPECT_NE(testsupport::SelectionOwner(other.Raw()), XCB_WINDOW_NONE) << "the plug-in owns CLIPBOARD";
 
@@ -127,6 +132,68 @@ TEST_F(X11Exchange, AnotherProgramsTextAndFileListReachTheClipboardChecked)
     EXPECT_EQ(std::u16string(name), std::u16string(folder, folder + std::strlen(folder)) + u"/Snare \u00E9.wav");
     ASSERT_TRUE(CloseClipboard());
     EXPECT_GE(other.Requests(), 3) << "TARGETS, the text and the list";
+  }
+  unlink(file.c_str());
+  rmdir(folder);
+}
+
+TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointer)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  ASSERT_NE(Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600)))),
+            nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+  char folder[] = "/tmp/x11dropXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/Kick 1.wav";
+  close(open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600));
+  std::string uri = "file://";
+  for (char c : file) uri += c == ' ' ? std::string("%20") : std::string(1, c);
+
+  for (const bool wav : {true, false})
+  {
+    recorders[0]->drops.clear();
+    // The source: a file manager offering the file (or, the second time, a
+    // web address that must be refused).
+    testsupport::X11SelectionOwner source({{"text/uri-list", wav ? uri + "\r\n" : "http://example.com/k.wav\r\n"}},
+                                          "XdndSelection");
+    ASSERT_TRUE(source.Owns());
+    const xcb_atom_t uriList = testsupport::InternAtom(source.Raw(), "text/uri-list");
+    const xcb_atom_t copy = testsupport::InternAtom(source.Raw(), "XdndActionCopy");
+    const uint32_t where = (uint32_t(20 + 150) << 16) | uint32_t(30 + 150);  // root pixels over the control
+    std::optional<testsupport::X11SelectionOwner::Message> status, finished;
+    std::thread drag([&] {
+      source.Send(editor, "XdndEnter", {source.Window(), 5u << 24, uriList, 0, 0});
+      source.Send(editor, "XdndPosition", {source.Window(), 0, where, 0, copy});
+      status = source.WaitForMessage("XdndStatus", 3000);
+      source.Send(editor, "XdndDrop", {source.Window(), 0, 0, 0, 0});
+      finished = source.WaitForMessage("XdndFinished", 3000);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!finished && std::chrono::steady_clock::now() < end)
+    {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    drag.join();
+    Pump();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->data[0], editor);
+    EXPECT_EQ(status->data[1] & 1, 1u) << "a file list is accepted";
+    ASSERT_TRUE(finished.has_value());
+    if (wav)
+    {
+      EXPECT_EQ(finished->data[1], 1u) << "the drop was taken";
+      EXPECT_EQ(recorders[0]->drops, std::vector<std::string>{file});
+    }
+    else
+    {
+      EXPECT_EQ(finished->data[1], 0u) << "nothing usable in the list";
+      EXPECT_TRUE(recorders[0]->drops.empty());
+    }
   }
   unlink(file.c_str());
   rmdir(folder);

@@ -2,6 +2,7 @@
 // and the connection check, answered from the tests' scripts.
 // Thread: ui; the table's lock is never held while a hook or procedure runs.
 #include "platform/win/WinDialogs.h"
+#include "platform/win/X11MessageBox.h"
 
 #include <cstring>
 #include <deque>
@@ -198,6 +199,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   }
   Log("MessageBoxW type " + std::to_string(type));
   if (auto scripted = standin::Faults::Take("MessageBoxW")) return static_cast<int>(*scripted);
+  // On a display the user answers.
+  if (const std::optional<int> answer = standin::win::RunScreenMessageBox(owner, Text(text), Text(caption), type))
+    return *answer;
   const UINT kind = type & 0xF;
   return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDYES : IDOK;
 }

@@ -208,6 +208,37 @@ std::vector<uint32_t> PopupPaintEdit(const standin::win::EditPicture& p)
   return pixels;
 }
 
+// A message box: caption bar, the text lines, the buttons (the default one
+// in the highlight colour).
+std::vector<uint32_t> PopupPaintMessageBox(const standin::win::MessageBoxPicture& p)
+{
+  const ScreenPopupColors colors = standin::win::GetScreenPopupColors();
+  std::vector<uint32_t> pixels(size_t(p.width) * size_t(p.height), colors.border);
+  kit::SurfacePtr surface = kit::Surface::WrapPixels(p.width, p.height, pixels.data(), size_t(p.width) * 4);
+  if (!surface) return pixels;
+  kit::Canvas& canvas = *surface->GetCanvas();
+  const LONG border = std::max<LONG>(1, LONG(std::lround(p.scale)));
+  PopupFill(canvas, RECT{border, border, p.width - border, p.height - border}, colors.background);
+  PopupFill(canvas, RECT{border, border, p.width - border, p.captionBar.bottom}, colors.separator);
+  const auto caption = PopupLine(p.caption, p.fontPixels, colors.hotText);
+  caption->Paint(&canvas, float(p.textLeft), (float(p.captionBar.bottom) - caption->GetHeight()) / 2);
+  for (size_t i = 0; i < p.lines.size(); ++i)
+    PopupLine(p.lines[i], p.fontPixels, colors.text)
+      ->Paint(&canvas, float(p.textLeft), float(p.textTop + int(i) * p.lineHeight));
+  for (size_t i = 0; i < p.buttons.size(); ++i)
+  {
+    const RECT& r = p.buttons[i];
+    const bool chosen = int(i) == p.defaultButton;
+    PopupFill(canvas, r, chosen ? colors.hotBackground : colors.border);
+    const auto label = PopupLine(p.buttonLabels[i], p.fontPixels, chosen ? colors.hotText : colors.text);
+    label->Paint(&canvas, float(r.left) + (float(r.right - r.left) - label->GetLongestLine()) / 2,
+                 float(r.top) + (float(r.bottom - r.top) - label->GetHeight()) / 2);
+  }
+  surface.reset();
+  for (uint32_t& v : pixels) v |= 0xFF000000u;
+  return pixels;
+}
+
 } // namespace
 
 standin::win::ScreenPopupPainter KitScreenPopupPainter()
@@ -216,6 +247,7 @@ standin::win::ScreenPopupPainter KitScreenPopupPainter()
   painter.textWidth = &PopupTextWidth;
   painter.paintMenu = &PopupPaintMenu;
   painter.paintEdit = &PopupPaintEdit;
+  painter.paintMessageBox = &PopupPaintMessageBox;
   return painter;
 }
 

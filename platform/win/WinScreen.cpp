@@ -431,6 +431,17 @@ std::shared_ptr<X11Connection> ScreenConnectionShowingLocked(HWND window) {
   return m->SharedConnection();
 }
 
+HWND MirroredWindowForLocked(HWND owner) {
+  if (X11Mirror* m = owner ? MirrorContaining(owner) : nullptr) return m->Gone() ? nullptr : m->Window();
+  for (auto& m : S().mirrors)
+    if (!m->Gone() && !m->Connection().Broken()) {
+      bool inside = owner == nullptr;
+      for (HWND w = GetParent(m->Window()); w && !inside; w = GetParent(w)) inside = w == owner;
+      if (inside) return m->Window();
+    }
+  return nullptr;
+}
+
 POINT LayerToDisplayLocked(HWND window, POINT layerPoint) {
   X11Mirror* m = MirrorContaining(window);
   if (!m || m->Gone() || m->Connection().Broken()) return layerPoint;

@@ -27,6 +27,10 @@ std::shared_ptr<X11Connection> ScreenConnectionShowingLocked(HWND window);
 // (the layer's screen has the host's stand-in window where the host put it
 // in the layer; the display has the host's real window where it really is).
 POINT LayerToDisplayLocked(HWND window, POINT layerPoint);
+// The mirrored window that shows `owner` (owner itself or an ancestor), or
+// one inside it (a host's window holding an editor), or with a null owner
+// the first one; null when none is on a display.
+HWND MirroredWindowForLocked(HWND owner);
 using ScreenPopupHandler = std::function<void(const xcb_generic_event_t&)>;
 void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler);
 void UnregisterScreenPopupLocked(xcb_window_t id);

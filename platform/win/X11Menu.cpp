@@ -137,31 +137,9 @@ class MenuSession {
   };
 
   bool Grab() {
-    xcb_connection_t* c = mConnection->Raw();
-    const xcb_window_t grab = mLevels[0].popup->Id();
-    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    bool pointer = false, keyboard = false;
-    for (int attempt = 0; attempt < 20 && !(pointer && keyboard); ++attempt) {
-      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!pointer) {
-        xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(
-            c,
-            xcb_grab_pointer(c, 0, grab, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
-                             XCB_CURSOR_NONE, XCB_CURRENT_TIME),
-            nullptr);
-        pointer = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(r);
-      }
-      if (!keyboard) {
-        xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(
-            c, xcb_grab_keyboard(c, 0, grab, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
-        keyboard = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(r);
-      }
-    }
-    xcb_flush(c);
-    if (!(pointer && keyboard)) standin::CallLog::Record("x11", "menu grab refused");
-    return pointer && keyboard;
+    const bool held = mLevels[0].popup->Grab();
+    if (!held) standin::CallLog::Record("x11", "menu grab refused");
+    return held;
   }
 
   std::vector<uint32_t> Paint(const MenuGeometry& geometry, int hot) const {

@@ -55,6 +55,23 @@ struct EditPicture {
   float scale = 1.f;
 };
 
+// What a message box shows (rectangles in its window's pixels).
+struct MessageBoxPicture {
+  int width = 0;
+  int height = 0;
+  std::u16string caption;
+  RECT captionBar{};
+  std::vector<std::u16string> lines;
+  int textLeft = 0;
+  int textTop = 0;
+  int lineHeight = 0;
+  std::vector<std::u16string> buttonLabels;
+  std::vector<RECT> buttons;
+  int defaultButton = 0;
+  float fontPixels = 13.f;
+  float scale = 1.f;
+};
+
 // How the layer's own windows are drawn. The window layer above installs
 // the 2D kit's painter; without one, menus show their rows as plain bars
 // (text widths estimated), so that they still work.
@@ -68,6 +85,8 @@ struct ScreenPopupPainter {
       paintMenu;
   // The picture of a single-line edit box (picture.width × picture.height).
   std::function<std::vector<uint32_t>(const EditPicture& picture)> paintEdit;
+  // The picture of a message box (picture.width × picture.height).
+  std::function<std::vector<uint32_t>(const MessageBoxPicture& picture)> paintMessageBox;
 };
 void SetScreenPopupPainter(ScreenPopupPainter painter);
 ScreenPopupPainter GetScreenPopupPainter();

@@ -3,7 +3,9 @@
 #include "platform/win/X11Popup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace standin::win {
 
@@ -59,6 +61,33 @@ void X11Popup::Map() {
   xcb_configure_window(mConnection->Raw(), mId, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   xcb_map_window(mConnection->Raw(), mId);
   xcb_flush(mConnection->Raw());
+}
+
+bool X11Popup::Grab() {
+  if (!Created() || mConnection->Broken()) return false;
+  xcb_connection_t* c = mConnection->Raw();
+  const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+  bool pointer = false, keyboard = false;
+  for (int attempt = 0; attempt < 20 && !(pointer && keyboard); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!pointer) {
+      xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(
+          c,
+          xcb_grab_pointer(c, 0, mId, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                           XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+          nullptr);
+      pointer = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+      std::free(r);
+    }
+    if (!keyboard) {
+      xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(
+          c, xcb_grab_keyboard(c, 0, mId, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+      keyboard = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+      std::free(r);
+    }
+  }
+  xcb_flush(c);
+  return pointer && keyboard;
 }
 
 void X11Popup::Place(POINT at, int width, int height) {

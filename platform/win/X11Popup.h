@@ -38,6 +38,9 @@ class X11Popup {
   void Map();
   // Repaints an exposed part from the last picture.
   void Repaint(int x, int y, int width, int height);
+  // Takes the pointer and keyboard grabs for this (mapped) window, retrying
+  // for about 200 ms while another grab ends; false when they stay refused.
+  bool Grab();
   // Moves and resizes the window (the picture must follow).
   void Place(POINT at, int width, int height);
   int Width() const { return mWidth; }

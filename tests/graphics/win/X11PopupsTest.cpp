@@ -6,7 +6,13 @@
 // pointer and keys (XTest) while the editor's thread runs the menu.
 // Thread: ui (the test thread, which pumps the window layer and runs the
 // menu) and one driver thread with its own display connection.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -14,7 +20,9 @@
 #include <vector>
 
 #include "platform/win/WinScreen.h"
+#include "platform/win/DesktopChooser.h"
 #include "platform/win/X11Menu.h"
+#include "platform/win/X11MessageBox.h"
 #include "tests/graphics/win/WinEditorFixture.h"
 #include "tests/support/X11Screenshots.h"
 #include "tests/support/X11TestClient.h"
@@ -230,6 +238,122 @@ TEST_F(X11Popups, EscapeAndAClickOutsideCloseWithoutAChoice)
     user.join();
     EXPECT_EQ(result, nullptr) << (escape ? "Escape" : "click outside");
     EXPECT_TRUE(standin::win::OpenScreenMenuWindows().empty());
+  }
+}
+
+TEST_F(X11Popups, AMessageBoxShowsOverTheEditorAndAnswersTheClickedButton)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  IGfxWin* g = OpenIn(host.MakeWindow(1300, 600));
+  ASSERT_NE(g, nullptr);
+  struct Seen
+  {
+    testsupport::X11Geometry geometry;
+    size_t colours = 0;
+  } seen;
+  for (const bool escape : {false, true})
+  {
+    std::thread user([&] {
+      X11TestClient driver;
+      uint32_t box = 0;
+      if (!WaitUntil([&] { return (box = standin::win::OpenScreenMessageBoxWindow()) != 0 && driver.Viewable(box); }))
+        return;
+      seen.geometry = driver.Geometry(box);
+      std::vector<uint32_t> shown;
+      WaitUntil([&] {
+        shown = driver.ReadPixels(box, seen.geometry.width, seen.geometry.height);
+        seen.colours = testsupport::DistinctColours(shown);
+        return seen.colours >= 4;
+      }, 2000);
+      if (!escape) testsupport::SaveX11Picture(shown, seen.geometry.width, seen.geometry.height, "x11", "message-box.png");
+      if (escape)
+      {
+        driver.TypeKeysym(kKeyEscape);
+        return;
+      }
+      // Yes | No at the bottom right: 84 wide, 8 apart, 16 from the edges, 26 high.
+      driver.MovePointer(box, seen.geometry.width - 16 - 42, seen.geometry.height - 16 - 13);
+      driver.Click(1);
+    });
+    const int answer = g->ShowMessageBox("Replace the kick?\nThe old one is lost.", "Thumpkin", MB_YESNO);
+    user.join();
+    EXPECT_EQ(answer, escape ? IDNO : IDNO) << (escape ? "Escape answers No" : "the click on No");
+    EXPECT_GE(seen.colours, 4u) << "caption, text, buttons";
+    EXPECT_GE(seen.geometry.x, 0);
+    EXPECT_LE(seen.geometry.x + seen.geometry.width, 1600);
+    // Centred over the editor (1200 x 500 at (20, 30)).
+    EXPECT_NEAR(seen.geometry.x + seen.geometry.width / 2, 20 + 600, 1);
+    EXPECT_NEAR(seen.geometry.y + seen.geometry.height / 2, 30 + 250, 1);
+    EXPECT_EQ(standin::win::OpenScreenMessageBoxWindow(), 0u);
+  }
+  // Enter answers the default (first) button.
+  std::thread user([&] {
+    X11TestClient driver;
+    if (WaitUntil([&] { return standin::win::OpenScreenMessageBoxWindow() != 0; })) driver.TypeKeysym(kKeyReturn);
+  });
+  EXPECT_EQ(g->ShowMessageBox("Saved.", "Thumpkin", MB_OKCANCEL), IDOK);
+  user.join();
+}
+
+// A stand-in for the desktop's zenity: a script in a private folder put
+// first on PATH for the test.
+class FakeZenity
+{
+public:
+  explicit FakeZenity(const std::string& body)
+  {
+    char folder[] = "/tmp/x11zenityXXXXXX";
+    if (!mkdtemp(folder)) return;
+    mFolder = folder;
+    const std::string script = mFolder + "/zenity";
+    if (FILE* f = std::fopen(script.c_str(), "w"))
+    {
+      std::fprintf(f, "#!/bin/sh\n%s\n", body.c_str());
+      std::fclose(f);
+    }
+    chmod(script.c_str(), 0700);
+    mOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (mFolder + ":" + mOldPath).c_str(), 1);
+  }
+  ~FakeZenity()
+  {
+    setenv("PATH", mOldPath.c_str(), 1);
+    unlink((mFolder + "/zenity").c_str());
+    rmdir(mFolder.c_str());
+  }
+
+private:
+  std::string mFolder, mOldPath;
+};
+
+TEST_F(X11Popups, FileDialogsRunTheDesktopsChooserAndAHungOneIsCancelled)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  IGfxWin* g = OpenIn(host.MakeWindow(1300, 600));
+  ASSERT_NE(g, nullptr);
+  {
+    FakeZenity zenity("for a in \"$@\"; do case \"$a\" in --file-filter=*) [ \"$a\" = '--file-filter=*.wav *.aif' ] || exit 3;; esac; done; echo /tmp/Chosen\\ Kick.wav");
+    HeapString file(""), folder("/tmp/");
+    g->PromptForFile(file, folder, 0, "wav aif");
+    EXPECT_STREQ(file.Get(), "/tmp/Chosen Kick.wav");
+  }
+  {
+    FakeZenity zenity("exec sleep 30");
+    standin::win::SetChooserTimeLimit(300);
+    HeapString file(""), folder("/tmp/");
+    g->PromptForFile(file, folder, 1, "txt");
+    standin::win::SetChooserTimeLimit(10 * 60 * 1000);
+    EXPECT_STREQ(file.Get(), "") << "a chooser that hangs ends as cancelled";
+  }
+  {
+    FakeZenity zenity("kill -9 $$");
+    HeapString dir("/tmp/");
+    g->PromptForDirectory(dir);
+    EXPECT_STREQ(dir.Get(), "") << "a chooser that crashes ends as cancelled";
   }
 }
 

@@ -100,7 +100,10 @@ TEST(AudioStreamerPlayer, AConcurrentReaderNeverPlaysABufferBeingWritten) {
   const std::vector<double>* seen = nullptr;
   int switches = 0;
   bool whole = true;
-  for (int64_t n = 0; !done || n < 1000; ++n) {
+  // Plays while the ui side publishes and 1000 samples more (the last cut).
+  int64_t after = 0;
+  for (int64_t n = 0; after < 1000; ++n) {
+    if (done) ++after;
     double left = 0.0, right = 0.0;
     player.Process(left, right, (n + 1) * kPreviewMs);
     const std::vector<double>* source = player.LeftPlayer().Source();

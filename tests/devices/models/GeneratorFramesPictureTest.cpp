@@ -1,6 +1,8 @@
 // Each generator device's frame as the user sees it: the device selected in
 // a tree of an oscillator (envelope and pitch below it) and a sampler, its
 // header row and lane rows drawn, kept as a picture per device type.
+#include <cmath>
+
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
@@ -65,6 +67,15 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
   const IRECT r = panel.PanelRect();
   DoubleClick(r.MW(), r.MH());
   EXPECT_EQ(osc->keyboardStartNote, 0.0);
+  // A left-button drag with key snap ends on a whole semitone, whatever
+  // buttons the release reports.
+  osc->pitchCurve.KeySnap = true;
+  const IRECT from = panel.PanelRect();
+  Down(from.MW(), from.MH());
+  Drag(from.MW(), from.MH() - 37.f, 0.f, -37.f);
+  Up(from.MW(), from.MH() - 61.f, kNoButton);
+  EXPECT_GT(osc->keyboardStartNote, 0.0);
+  EXPECT_EQ(osc->keyboardStartNote, std::round(osc->keyboardStartNote));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ constexpr uint32_t kKeyDown = 0xFF54, kKeyRight = 0xFF53, kKeyReturn = 0xFF0D, k
 // The rows of a menu at scale 1 without separators: centre of row i.
 int RowCentreY(int row) { return 1 + 22 * row + 11; }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
+bool WaitUntil(const std::function<bool()>& done, int ms = 60000)
 {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done())

@@ -3,8 +3,10 @@
 #include "app/NotePlayback.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "app/AudioStreamer.h"
 #include "app/NoteEnvelopeDsp.h"
 #include "planes/MidiEngine.h"
 
@@ -71,6 +73,7 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
   const bool fadeActive = FadeActive.load(std::memory_order_relaxed);
   if (!(sampleRate > 0.0) || (fadeActive && mFade.value != mFade.target) || mGain.value != mGain.target) return;
   if (Envelope != nullptr && Envelope->IsActive()) return;
+  if (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) return;
   int64_t run = std::min(mLeft.SteadyRun(), mRight.SteadyRun());
   // The end-of-buffer fade starts at size - kEndFade: a full step runs there.
   for (const BufferPlayer* player : {&mLeft, &mRight}) {
@@ -90,7 +93,8 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
 bool NotePlayback::SteadyHolds(double sampleRate) const noexcept {
   return mSteady > 0 && sampleRate == mSteadyRate && FadeActive.load(std::memory_order_relaxed) == mSteadyFadeActive &&
          !RestartPlayback.load(std::memory_order_relaxed) && GainDb.load(std::memory_order_relaxed) == mGain.value &&
-         (Midi == nullptr || Midi->Quiet()) && (Source == nullptr || !Source->ResultWaiting());
+         (Midi == nullptr || Midi->Quiet()) && (Source == nullptr || !Source->ResultWaiting()) &&
+         (Preview == nullptr || !Preview->Active.load(std::memory_order_relaxed));
 }
 
 void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept {
@@ -164,6 +168,13 @@ void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, doub
   const double k = mGainFactor * mVelocityFactor * envelope * mFade.value;
   left *= k;
   right *= k;
+
+  // 12. The sample preview, while it plays, in place of the kick.
+  if (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) {
+    Preview->Gain.store(static_cast<float>(mGainFactor), std::memory_order_relaxed);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    Preview->Process(left, right, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  }
 
   FindSteadyRun(sampleRate);
 

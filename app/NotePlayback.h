@@ -32,6 +32,9 @@ namespace VELMOR {
 
 class MidiEngine;
 class NoteEnvelopeDsp;
+namespace AudioStreamer {
+class Player;
+}
 
 class NotePlayback {
  public:
@@ -71,6 +74,7 @@ class NotePlayback {
   Feed* Source = nullptr;
   MidiEngine* Midi = nullptr;
   NoteEnvelopeDsp* Envelope = nullptr;  // none: level 1
+  AudioStreamer::Player* Preview = nullptr;  // the range selector's preview, replacing the kick while it plays
 
   std::atomic<double> GainDb{0.0};           // target of the gain ramp (-20..10)
   std::atomic<bool> Limiter{true};           // a taken-over result plays divided by its peak

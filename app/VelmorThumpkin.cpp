@@ -128,6 +128,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Playback.Source = &mFeed;
   Playback.Midi = mHub.Midi;
   Playback.Envelope = &EnvelopeDsp;
+  Playback.Preview = &Preview;
   Playback.Limiter.store(State.Settings.Limiter);
   WaveTableSwitch::MainLinks switchLinks;
   switchLinks.MainChain = MainChain.get();

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AudioStreamer.h"
 #include "app/NoteEnvelopeDsp.h"
 #include "app/NoteEnvelopeModel.h"
 #include "app/NotePlayback.h"
@@ -161,6 +162,9 @@ class VelmorThumpkin {
   // Plays the main chain's result on the audio thread (gain, limiter, peak,
   // fade and audition flags are its atomics).
   NotePlayback Playback;
+  // The range selector's sample preview (the selector's panel is not built:
+  // nothing activates it yet).
+  AudioStreamer::Player Preview;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
 

@@ -50,6 +50,7 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     editor.SyncModel();
     return editor.Model.Axis;
   };
+  model.transposeInEditor = [this](double semitones) { editor.TransposeFilters(semitones); };
   model.freqViewText = [this] { return ViewContent(editor.FreqBridge); };
   model.gainViewText = [this] { return ViewContent(editor.GainBridge); };
   model.onViewTextRead = [this](const std::string& freq, const std::string& gain) {
@@ -83,6 +84,7 @@ EQFrame::~EQFrame() {
   model.freqView = ViewContent(editor.FreqBridge);
   model.gainView = ViewContent(editor.GainBridge);
   model.keyAxis = [] { return EQMath::KeyAxis{}; };
+  model.transposeInEditor = nullptr;
   model.freqViewText = nullptr;
   model.gainViewText = nullptr;
   model.onViewTextRead = nullptr;

@@ -5,7 +5,8 @@
 
 namespace VELMOR {
 
-OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()) {
+OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()),
+      rootNotePanel(Model<OscillatorDevice>(), owner.manager) {
   OscillatorDevice& model = Model<OscillatorDevice>();
   // The row does not own the window's plane: the frame removes it first.
   const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
@@ -16,6 +17,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
 }
 
 OscillatorFrame::~OscillatorFrame() {
+  Model<OscillatorDevice>().rootNote.onRefresh = [] {};
   if (previewRow) Model<OscillatorDevice>().laneTable.RemoveVar(previewRow, false);
 }
 
@@ -24,5 +26,13 @@ void OscillatorFrame::OnIdleGui() {
   if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition)
     link.window.SetMorphPosition(model.morphLane->Value);
 }
+
+void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) { rootNotePanel.plane.Attach(graphics, z + 1); }
+
+void OscillatorFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { rootNotePanel.plane.Remove(graphics); }
+
+void OscillatorFrame::UpdateBounds() { rootNotePanel.UpdateBounds(); }
+
+void OscillatorFrame::SetHidden(bool hide) { rootNotePanel.plane.Hide(hide); }
 
 }  // namespace VELMOR

@@ -1,11 +1,13 @@
 // The oscillator's frame: the common frame (header, lanes, oscillogram), the
 // wave-table link, whose editor window owns the oscillator's wave table, and
 // the wave preview row above the WaveTableMorph lane (the wave at the morph
-// position); the other editor planes come with the oscillator editor.
+// position) and the root-note panel over the work area; the other editor
+// planes come with the oscillator editor.
 // Thread: ui. Owns the link (and through it the window and the table) and
 // the preview row.
 #pragma once
 
+#include "devices/frames/OscillatorRootNotePanel.h"
 #include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceFrame.h"
@@ -20,9 +22,14 @@ class OscillatorFrame : public DeviceFrame {
 
   // The preview follows the WaveTableMorph lane's value.
   void OnIdleGui() override;
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
+  void DetachPlanes(ikit::igfx::IGfx* graphics) override;
+  void UpdateBounds() override;
+  void SetHidden(bool hide) override;
 
   OscillatorWaveTableLink link;
   VarTable::RowPtr previewRow;  // "OSC:WTE_RemoteWave", three rows high
+  OscillatorRootNotePanel rootNotePanel;
 };
 
 }  // namespace VELMOR

@@ -46,6 +46,16 @@ void EQDevice::UseCurve(BezierChainModel* editorCurve) {
   curve = next;
 }
 
+void EQDevice::TransposeBands(double semitones) {
+  if (transposeInEditor) {
+    transposeInEditor(semitones);
+  } else {
+    ownBands.Axis = keyAxis();
+    ownBands.TransposeFilters(semitones);
+  }
+  BandsEdited();
+}
+
 void EQDevice::BandsEdited() {
   renderChanged = true;
   needsUpdate = true;

@@ -56,6 +56,11 @@ class EQDevice : public ThumpkinDevice {
   void UseCurve(BezierChainModel* editorCurve);
   // Marks an edit of the bands: a render, and TakeChanged answers true once.
   void BandsEdited();
+  // Moves every band by `semitones` (an oscillator above it moved its
+  // keyboard): through the editor while the frame is there, else on the
+  // device's own bands; then BandsEdited.
+  void TransposeBands(double semitones);
+  std::function<void(double)> transposeInEditor;  // installed by the frame
 
   bool preserveSymmetry = true;  // a new device keeps DC and Nyquist
   // The key axis the bands are read on; the frame installs the editor's.

@@ -112,8 +112,10 @@ void OscillatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataP
 
 std::string OscillatorDevice::StateToString() {
   std::string text = Tag("BezierChain", pitchCurve.ChainToString());
-  text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 0, false));
-  text += Tag("RootNote", rootNoteText);
+  // The pitch adjuster leaves fractional start notes and the render uses
+  // them, so the note is written with every decimal it needs.
+  text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 16, true));
+  text += Tag("RootNote", rootNote.StateToString());
   text += Tag("Harmonics", harmonics.HarmonicsToString());
   text += Tag("OSCWaveTableEditor", tableLink != nullptr ? tableLink->TableState() : waveTableText);
   text += Tag("PhaseStartPerc", ToStringFixed(PhaseStartPerc, 16, true));
@@ -134,7 +136,8 @@ void OscillatorDevice::StringToState(StorageProcessor::StorageItem* item, const 
   each("KBStartNote", [&](const StorageItem& e) {
     if (auto v = DeviceTextNumbers::Finite(&e, text); v && std::abs(*v) < 1000.0) keyboardStartNote = *v;
   });
-  each("RootNote", [&](const StorageItem& e) { rootNoteText = e.GetContent(text); });
+  // After "BezierChain": the link is an index into the curve's points.
+  each("RootNote", [&](const StorageItem& e) { rootNote.StringToState(e, text); });
   each("Harmonics", [&](const StorageItem& e) { harmonics.ReadHarmonicsElement(e.GetContent(text)); });
   each("HarmoMix", [&](const StorageItem& e) {
     if (harmoMixLane != nullptr) (void)harmoMixLane->StringToAutomation(e.GetContent(text));

@@ -17,6 +17,7 @@
 
 #include "devices/generators/HarmonicList.h"
 #include "devices/generators/OscillatorRender.h"
+#include "devices/models/OscillatorRootNote.h"
 #include "engine/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
 #include "render/RenderTable.h"
@@ -109,7 +110,7 @@ class OscillatorDevice : public ThumpkinDevice, public WaveTableDevice {
   OscillatorTableLink* tableLink = nullptr;
   WaveTableRenderTable waveTable = DefaultWaveTable();
   std::string waveTableText;  // the wave-table editor's state without a link
-  std::string rootNoteText;   // the root-note panel's state, kept as read
+  OscillatorRootNote rootNote{*this};  // "RootNote": the pitch adjuster and its linked point
   double PhaseStartPerc = 1.0;
   bool PhaseStartInverted = false;
   double referenceFrequency = 440.0;  // A4 without a main object's tuning

@@ -2,6 +2,8 @@
 // and the connection check, answered from the tests' scripts.
 // Thread: ui; the table's lock is never held while a hook or procedure runs.
 #include "platform/win/WinDialogs.h"
+#include "platform/win/DesktopChooser.h"
+#include "platform/win/WinStrings.h"
 #include "platform/win/X11MessageBox.h"
 
 #include <cstring>
@@ -41,6 +43,46 @@ std::u16string FilterText(LPCWSTR filter) {
   return out;
 }
 
+std::string Utf8(const std::u16string& wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), int(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::u16string Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
+  std::u16string out(size_t(n > 0 ? n : 0), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), n);
+  return out;
+}
+
+// The desktop's chooser while an editor is on a display: the chosen path,
+// "" when cancelled, nullopt when there is none to run.
+std::optional<std::u16string> DesktopChoice(const OPENFILENAMEW& dialog, bool save) {
+  standin::win::ChooserRequest request;
+  request.kind = save ? standin::win::ChooserRequest::Save : standin::win::ChooserRequest::Open;
+  request.title = Utf8(Text(dialog.lpstrTitle));
+  request.folder = Utf8(Text(dialog.lpstrInitialDir));
+  request.fileName = Utf8(dialog.lpstrFile ? Text(dialog.lpstrFile) : u"");
+  if (dialog.lpstrFilter) {
+    // The first filter's pattern ("*.wav;*.aif") after its description.
+    const WCHAR* pattern = dialog.lpstrFilter + std::char_traits<char16_t>::length(dialog.lpstrFilter) + 1;
+    const std::string all = Utf8(Text(pattern));
+    for (size_t start = 0; start < all.size();) {
+      size_t end = all.find(';', start);
+      if (end == std::string::npos) end = all.size();
+      if (end > start) request.patterns.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  const std::optional<std::string> chosen = standin::win::RunDesktopChooser(request, dialog.hwndOwner);
+  if (!chosen) return std::nullopt;
+  return Wide(*chosen);
+}
+
 BOOL FileDialog(OPENFILENAMEW* dialog, bool save) {
   if (!dialog || dialog->lStructSize != sizeof(OPENFILENAMEW)) return FALSE;
   std::optional<std::u16string> choice;
@@ -56,6 +98,9 @@ BOOL FileDialog(OPENFILENAMEW* dialog, bool save) {
     }
   }
   Log(save ? "GetSaveFileNameW" : "GetOpenFileNameW");
+  if (!choice)
+    if (std::optional<std::u16string> desktop = DesktopChoice(*dialog, save); desktop && !desktop->empty())
+      choice = std::move(desktop);
   if (!choice || !dialog->lpstrFile || choice->size() + 1 > dialog->nMaxFile) return FALSE;
   std::memcpy(dialog->lpstrFile, choice->c_str(), sizeof(char16_t) * (choice->size() + 1));
   return TRUE;
@@ -125,6 +170,15 @@ class FolderDialog final : public standin::win::ComObject<IFileDialog, IID_IFile
       }
     }
     Log("IFileDialog::Show");
+    if (!choice) {
+      standin::win::ChooserRequest request;
+      request.kind = standin::win::ChooserRequest::Folder;
+      request.title = Utf8(mTitle);
+      request.folder = Utf8(mFolder);
+      if (std::optional<std::string> desktop = standin::win::RunDesktopChooser(request, owner);
+          desktop && !desktop->empty())
+        choice = Wide(*desktop);
+    }
     if (!choice) return HRESULT_ERROR_CANCELLED;
     if (mResult) mResult->Release();
     mResult = new ShellItem(*choice);

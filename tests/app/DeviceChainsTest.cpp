@@ -1,6 +1,7 @@
 // The main object's two device chains: built with it, driven by its idle
 // step (designer chain first), the main chain's result taken over on the
-// audio thread, both renders stopped when it goes.
+// audio thread, both renders stopped when it goes; the initial sound renders
+// a kick that dies away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "TestPlugin.h"
+#include "foundation/TransportRates.h"
 #include "devices/models/EQDevice.h"
 
 namespace {
@@ -150,6 +152,35 @@ TEST(DeviceChainsTest, TheInitialSoundPlaysThroughTheEqUnderItsOscillatorAsItsBa
   EXPECT_NEAR(changeAt(294.556), -6.0927, 0.2);
   EXPECT_NEAR(changeAt(4.0 * 294.556), 0.0, 0.5);
   EXPECT_NEAR(changeAt(294.556 / 4.0), 0.0, 0.5);
+}
+
+TEST(DeviceChainsTest, TheInitialSoundRendersADecayingKick) {
+  const double savedRate = VELMOR::TransportRates::SampleRate.load();
+  const double savedBeat = VELMOR::TransportRates::SamplesPerBeat.load();
+  VELMOR::TransportRates::SampleRate = 48000.0;
+  VELMOR::TransportRates::SamplesPerBeat = 24000.0;  // 120 beats per minute
+  {
+    Plugin p;
+    auto& chain = *p.main.MainChain;
+    ASSERT_TRUE(IdleUntil(p.main, [&] { return chain.processor.ResultReady(); }));
+    const int slot = chain.processor.ClaimResult();
+    ASSERT_GE(slot, 0);
+    const std::vector<double>& kick = chain.processor.LeftSlot(slot)->Samples;
+    ASSERT_EQ(kick.size(), 6000u + 2001u) << "a sixteenth of a bar and the tail";
+    const auto peakOf = [&](size_t from, size_t to) {
+      double peak = 0.0;
+      for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(kick[i]));
+      return peak;
+    };
+    const double peak = peakOf(0, kick.size());
+    EXPECT_GT(peak, 0.01) << "not silent";
+    EXPECT_GE(p.main.Playback.PublishedPeak.load(), peak) << "the larger of both channels' peaks";
+    EXPECT_LT(peakOf(5976, 6000), peak / 100.0) << "down 40 dB by its end";
+    EXPECT_EQ(peakOf(6000, kick.size()), 0.0) << "a silent tail";
+    chain.processor.FinishTakeOver();
+  }
+  VELMOR::TransportRates::SampleRate = savedRate;
+  VELMOR::TransportRates::SamplesPerBeat = savedBeat;
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // silence before the first result, the start-up fade, note-on restarts and
 // velocity, hand-over crossfades, audition fades, limiter scaling, the gain
 // ramp's real step count, the clamp, mono output, the note envelope, the end
-// of a buffer, and a user-interface thread publishing while the audio thread
-// plays (run under ThreadSanitizer by tools/sanitize.sh).
+// of a buffer, a user-interface thread publishing while the audio thread
+// plays (run under ThreadSanitizer by tools/sanitize.sh), the steady step and
+// the sample preview.
 // Thread: ui and audio played by the test's threads.
 #include "app/NotePlayback.h"
 
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AudioStreamer.h"
 #include "app/NoteEnvelopeDsp.h"
 #include "planes/MidiEngine.h"
 #include "tests/app/FakeFeed.h"
@@ -364,6 +366,24 @@ TEST(NotePlayback, TheSteadyStepPlaysWhatTheFullStepPlays) {
   }
   ASSERT_EQ(outputs[0].size(), outputs[1].size());
   for (size_t i = 0; i < outputs[0].size(); ++i) EXPECT_EQ(outputs[0][i], outputs[1][i]) << "run " << i;
+}
+
+TEST(NotePlayback, APlayingPreviewTakesThePlaceOfTheKickAtTheRampedGain) {
+  Rig rig;
+  VELMOR::AudioStreamer::Player preview;
+  rig.playback.Preview = &preview;
+  rig.PublishAndSettle(std::vector<double>(4000, 0.8));
+  rig.playback.GainDb = -20.0;
+  rig.Run(3000);  // the ramp reaches -20 dB
+  preview.Publish(std::vector<double>(100, 0.5), std::vector<double>(100, -0.5));
+  rig.Note(0);
+  rig.Run(10);
+  EXPECT_NEAR(rig.left[5], 0.8 * 0.1, 1e-12) << "inactive: the kick";
+  preview.Active = true;
+  rig.Run(200);
+  EXPECT_NEAR(rig.left[0], 0.5 * 0.1, 1e-7) << "the gain factor as a float";
+  EXPECT_NEAR(rig.right[0], -0.5 * 0.1, 1e-7);
+  EXPECT_EQ(rig.left[150], 0.0) << "the cut has ended; the kick stays replaced";
 }
 
 }  // namespace

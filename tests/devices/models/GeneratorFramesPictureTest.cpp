@@ -1,7 +1,10 @@
 // Each generator device's frame as the user sees it: the device selected in
 // a tree of an oscillator (envelope and pitch below it) and a sampler, its
 // header row and lane rows drawn, kept as a picture per device type.
+#include <cmath>
+
 #include "devices/frames/DeviceTypes.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
 #include "tests/engine/ScreenFixture.h"
 
@@ -34,6 +37,45 @@ TEST_F(GeneratorFramesPictureTest, EachDeviceSelectedShowsItsFrame) {
   }
   // The oscillator's own lanes have rows of their own in its frame.
   EXPECT_EQ(osc->lanes.size(), 5u);
+}
+
+TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNote) {
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  ASSERT_NE(device, nullptr);
+  auto* osc = device->As<VELMOR::OscillatorDevice>();
+  OpenEditor();
+  manager.SelectDevice(device, false);
+  manager.UpdateHideFromTableStates();
+  manager.UpdateAttachOrder();
+  manager.UpdateBounds();
+  Draw();
+  auto& panel = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame())->rootNotePanel;
+  // Three presses on the up arrow, one on the down arrow: +2.
+  for (int i = 0; i < 3; ++i) {
+    const IRECT up = panel.UpArrow();
+    Click(up.MW(), up.MH());
+  }
+  const IRECT down = panel.DownArrow();
+  Click(down.MW(), down.MH());
+  EXPECT_EQ(osc->keyboardStartNote, 2.0);
+  EXPECT_TRUE(osc->interacted);
+  standin::Clock::AdvanceMs(300);
+  Draw();
+  KeepPicture("oscillator-root-note.png");
+  // A double click on the panel away from its arrows resets.
+  const IRECT r = panel.PanelRect();
+  DoubleClick(r.MW(), r.MH());
+  EXPECT_EQ(osc->keyboardStartNote, 0.0);
+  // A left-button drag with key snap ends on a whole semitone, whatever
+  // buttons the release reports.
+  osc->pitchCurve.KeySnap = true;
+  const IRECT from = panel.PanelRect();
+  Down(from.MW(), from.MH());
+  Drag(from.MW(), from.MH() - 37.f, 0.f, -37.f);
+  Up(from.MW(), from.MH() - 61.f, kNoButton);
+  EXPECT_GT(osc->keyboardStartNote, 0.0);
+  EXPECT_EQ(osc->keyboardStartNote, std::round(osc->keyboardStartNote));
 }
 
 }  // namespace

@@ -232,5 +232,29 @@ TEST_F(OscillatorDeviceTest, StateTextsRoundTripThroughTheTreeAndLegacyKeysAreRe
   }
 }
 
+TEST_F(OscillatorDeviceTest, AFractionalKeyboardStartNoteReadsBackUnrounded) {
+  struct Row {
+    double note;
+    const char* written;
+  } rows[] = {{1.7, "<KBStartNote>1.7</KBStartNote>"},
+              {-0.35, "<KBStartNote>-0.35</KBStartNote>"},
+              {2.0, "<KBStartNote>2</KBStartNote>"},
+              {-24.0, "<KBStartNote>-24</KBStartNote>"},
+              {0.1 + 0.2, nullptr}};
+  for (const Row& row : rows) {
+    OscillatorDevice* osc = AddOscillator();
+    osc->keyboardStartNote = row.note;
+    const std::string text = osc->StateToString();
+    if (row.written != nullptr) {
+      EXPECT_NE(text.find(row.written), std::string::npos) << text;
+    }
+    OscillatorDevice* fresh = AddOscillator();
+    VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+    fresh->StringToState(&root, text);
+    EXPECT_NEAR(fresh->keyboardStartNote, row.note, 1e-15) << text;
+    EXPECT_EQ(fresh->StateToString(), text);
+  }
+}
+
 }  // namespace
 }  // namespace modelstest

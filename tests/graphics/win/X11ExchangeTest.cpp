@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -164,16 +165,18 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
     const xcb_atom_t uriList = testsupport::InternAtom(source.Raw(), "text/uri-list");
     const xcb_atom_t copy = testsupport::InternAtom(source.Raw(), "XdndActionCopy");
     const uint32_t where = (uint32_t(20 + 150) << 16) | uint32_t(30 + 150);  // root pixels over the control
-    std::optional<testsupport::X11SelectionOwner::Message> status, finished;
+    std::optional<testsupport::X11SelectionOwner::Message> status, finished;  // read after the join
+    std::atomic<bool> dragDone{false};
     std::thread drag([&] {
       source.Send(editor, "XdndEnter", {source.Window(), 5u << 24, uriList, 0, 0});
       source.Send(editor, "XdndPosition", {source.Window(), 0, where, 0, copy});
       status = source.WaitForMessage("XdndStatus", 3000);
       source.Send(editor, "XdndDrop", {source.Window(), 0, 0, 0, 0});
       finished = source.WaitForMessage("XdndFinished", 3000);
+      dragDone = true;
     });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (!finished && std::chrono::steady_clock::now() < end)
+    while (!dragDone && std::chrono::steady_clock::now() < end)
     {
       Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

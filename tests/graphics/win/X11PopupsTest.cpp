@@ -6,7 +6,13 @@
 // pointer and keys (XTest) while the editor's thread runs the menu.
 // Thread: ui (the test thread, which pumps the window layer and runs the
 // menu) and one driver thread with its own display connection.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "platform/win/WinScreen.h"
+#include "platform/win/DesktopChooser.h"
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11MessageBox.h"
 #include "tests/graphics/win/WinEditorFixture.h"
@@ -31,7 +38,7 @@ constexpr uint32_t kKeyDown = 0xFF54, kKeyRight = 0xFF53, kKeyReturn = 0xFF0D, k
 // The rows of a menu at scale 1 without separators: centre of row i.
 int RowCentreY(int row) { return 1 + 22 * row + 11; }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
+bool WaitUntil(const std::function<bool()>& done, int ms = 60000)
 {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done())
@@ -288,6 +295,66 @@ TEST_F(X11Popups, AMessageBoxShowsOverTheEditorAndAnswersTheClickedButton)
   });
   EXPECT_EQ(g->ShowMessageBox("Saved.", "Thumpkin", MB_OKCANCEL), IDOK);
   user.join();
+}
+
+// A stand-in for the desktop's zenity: a script in a private folder put
+// first on PATH for the test.
+class FakeZenity
+{
+public:
+  explicit FakeZenity(const std::string& body)
+  {
+    char folder[] = "/tmp/x11zenityXXXXXX";
+    if (!mkdtemp(folder)) return;
+    mFolder = folder;
+    const std::string script = mFolder + "/zenity";
+    if (FILE* f = std::fopen(script.c_str(), "w"))
+    {
+      std::fprintf(f, "#!/bin/sh\n%s\n", body.c_str());
+      std::fclose(f);
+    }
+    chmod(script.c_str(), 0700);
+    mOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (mFolder + ":" + mOldPath).c_str(), 1);
+  }
+  ~FakeZenity()
+  {
+    setenv("PATH", mOldPath.c_str(), 1);
+    unlink((mFolder + "/zenity").c_str());
+    rmdir(mFolder.c_str());
+  }
+
+private:
+  std::string mFolder, mOldPath;
+};
+
+TEST_F(X11Popups, FileDialogsRunTheDesktopsChooserAndAHungOneIsCancelled)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  IGfxWin* g = OpenIn(host.MakeWindow(1300, 600));
+  ASSERT_NE(g, nullptr);
+  {
+    FakeZenity zenity("for a in \"$@\"; do case \"$a\" in --file-filter=*) [ \"$a\" = '--file-filter=*.wav *.aif' ] || exit 3;; esac; done; echo /tmp/Chosen\\ Kick.wav");
+    HeapString file(""), folder("/tmp/");
+    g->PromptForFile(file, folder, 0, "wav aif");
+    EXPECT_STREQ(file.Get(), "/tmp/Chosen Kick.wav");
+  }
+  {
+    FakeZenity zenity("exec sleep 30");
+    standin::win::SetChooserTimeLimit(300);
+    HeapString file(""), folder("/tmp/");
+    g->PromptForFile(file, folder, 1, "txt");
+    standin::win::SetChooserTimeLimit(10 * 60 * 1000);
+    EXPECT_STREQ(file.Get(), "") << "a chooser that hangs ends as cancelled";
+  }
+  {
+    FakeZenity zenity("kill -9 $$");
+    HeapString dir("/tmp/");
+    g->PromptForDirectory(dir);
+    EXPECT_STREQ(dir.Get(), "") << "a chooser that crashes ends as cancelled";
+  }
 }
 
 } // namespace

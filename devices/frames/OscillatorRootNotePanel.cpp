@@ -1,0 +1,146 @@
+// The oscillator's root-note panel. Thread: ui (see OscillatorRootNotePanel.h).
+#include "devices/frames/OscillatorRootNotePanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/DeviceManager.h"
+#include "foundation/PitchText.h"
+#include "foundation/StringUtils.h"
+#include "graphics/IGfx.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IText;
+
+namespace {
+
+const IColor kPanelColor(255, 40, 44, 52);
+const IColor kLineColor(255, 200, 200, 200);
+const IColor kHighlightColor(255, 255, 160, 40);
+
+IRECT SubRect(const IRECT& r, float w, float h, float cx, float cy) {
+  const float width = w * (r.R - r.L), height = h * (r.B - r.T);
+  const float x = r.L + cx * (r.R - r.L), y = r.T + cy * (r.B - r.T);
+  return IRECT(x - 0.5f * width, y - 0.5f * height, x + 0.5f * width, y + 0.5f * height);
+}
+
+bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x < r.R && y >= r.T && y < r.B; }
+
+}  // namespace
+
+OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager* deviceManager)
+    : osc(oscillator), manager(deviceManager) {
+  plane.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:Plane");
+  plane.DrawStyle = false;
+  InstallHandlers();
+  osc.rootNote.onRefresh = [this] { plane.Redraw(); };
+}
+
+IRECT OscillatorRootNotePanel::ViewRect() const {
+  return manager != nullptr ? manager->Screen.View.Rect : plane.Rect();
+}
+
+float OscillatorRootNotePanel::RootHeight() const {
+  const IRECT v = ViewRect();
+  return v.B - static_cast<float>(osc.rootNote.RootValue()) * (v.B - v.T);
+}
+
+IRECT OscillatorRootNotePanel::PanelRect() const {
+  const IRECT v = ViewRect();
+  const float bw = std::max(0.04f * (v.R - v.L), 8.f);
+  const float y = RootHeight();
+  const float left = v.L + 0.1f * bw;
+  return IRECT(left, y - 1.6f * bw, left + 0.8f * bw, y + 1.6f * bw);
+}
+
+IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(), 1.f, 0.1f, 0.5f, 0.05f); }
+
+IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(), 1.f, 0.1f, 0.5f, 0.95f); }
+
+OscillatorRootNote::Hit OscillatorRootNotePanel::HitAt(float x, float y) const {
+  if (Inside(UpArrow(), x, y)) return OscillatorRootNote::Hit::Up;
+  if (Inside(DownArrow(), x, y)) return OscillatorRootNote::Hit::Down;
+  return OscillatorRootNote::Hit::None;
+}
+
+void OscillatorRootNotePanel::UpdateBounds() {
+  if (plane.Layout != nullptr) plane.Layout->SetRect(ViewRect(), true);
+  plane.Redraw();
+}
+
+void OscillatorRootNotePanel::Draw(IGfx& g) {
+  if (osc.pitchCurve.Points.size() < 2 || osc.rootNote.GetLinkedPoint() == nullptr) return;
+  const IRECT v = ViewRect();
+  const IRECT r = PanelRect();
+  const float y = RootHeight();
+  const bool lit = hovered || osc.rootNote.dragged;
+  g.DrawLine(lit ? kHighlightColor : kLineColor, r.R, y, v.R, y, nullptr, 1.5f);
+  g.FillRoundRect(kPanelColor, r, 0.1f * std::min(r.W(), r.H()));
+  const auto arrow = [&](const IRECT& a, bool up) {
+    const IRECT t = SubRect(a, 0.8f, 0.9f, 0.5f, 0.5f);
+    if (up) g.FillTriangle(kLineColor, t.L, t.B, t.R, t.B, 0.5f * (t.L + t.R), t.T);
+    else g.FillTriangle(kLineColor, t.L, t.T, t.R, t.T, 0.5f * (t.L + t.R), t.B);
+  };
+  arrow(UpArrow(), true);
+  arrow(DownArrow(), false);
+  const double note = osc.rootNote.RootNoteNumber();
+  const float h = r.H();
+  const IText style(std::max(0.12f * h, 6.f), kLineColor, "Roboto-Regular", ikit::igfx::kAlignCenter,
+                    ikit::igfx::kVAlignMiddle);
+  const auto text = [&](const std::string& s, float top, float bottom) {
+    if (!s.empty()) g.DrawMultiLineText(style, s.c_str(), IRECT(r.L, top, r.R, bottom));
+  };
+  const std::string cents = NoteNumberToName(note, 1);
+  text(NoteNumberToName(note, 0), r.T + 0.15f * h, r.T + 0.3f * h);
+  text(cents, r.T + 0.3f * h, r.T + 0.45f * h);
+  const double start = osc.keyboardStartNote;
+  const std::string startText = (start > 0.0 ? "+" : "") + ToStringFixed(start, 2, true);
+  // The name's rectangle mirrored about the root line.
+  text(startText, 2.f * y - (r.T + 0.3f * h), 2.f * y - (r.T + 0.15f * h));
+}
+
+void OscillatorRootNotePanel::InstallHandlers() {
+  Plane::Append(plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g != nullptr) Draw(*g);
+  });
+  const auto side = [this] {
+    const IRECT v = ViewRect();
+    return std::max(v.W(), v.H());
+  };
+  Plane::Append(plane.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                   const IMouseMod& mod) {
+    if (!Inside(PanelRect(), x, y)) return;
+    osc.rootNote.Press(y, HitAt(x, y),
+                       mod.R ? OscillatorRootNote::Button::Right : OscillatorRootNote::Button::Left);
+    plane.Redraw();
+  });
+  Plane::Append(plane.RemoteMouseDragFuncs, [this, side](IControl*, Plane*, const IRECT&, float, float y, float,
+                                                         float, const IMouseMod&) {
+    osc.rootNote.Drag(y, side());
+    plane.Redraw();
+  });
+  Plane::Append(plane.RemoteMouseUpFuncs, [this, side](IControl*, Plane*, const IRECT&, float, float y,
+                                                       const IMouseMod&) {
+    osc.rootNote.Release(y, side());
+    plane.Redraw();
+  });
+  Plane::Append(plane.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                     const IMouseMod&) {
+    if (Inside(PanelRect(), x, y)) osc.rootNote.DoubleClick(HitAt(x, y));
+    plane.Redraw();
+  });
+  Plane::Append(plane.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                   const IMouseMod&) {
+    const bool over = Inside(PanelRect(), x, y);
+    if (over != hovered) plane.Redraw();
+    hovered = over;
+  });
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,46 @@
+// The root-note panel of the oscillator's frame: a small panel at the left
+// edge of the work area, centred on the height of the root note (the curve
+// value mapped over the view's height, bottom 0, top 1), with the up and
+// down arrows of the pitch adjuster, the root note's name and cents, the
+// keyboard start note mirrored below the root line, and the root line
+// across the view. The pointer goes to the oscillator's OscillatorRootNote:
+//   press on an arrow        one semitone up or down
+//   drag                     moves the start note (right button: a tenth)
+//   double click             on an arrow two semitones, elsewhere the reset
+// Thread: ui. Owns its plane; the root note is the model's.
+#pragma once
+
+#include "devices/models/OscillatorDevice.h"
+#include "graphics/IGraphicsTypes.h"
+#include "planes/Plane.h"
+
+namespace VELMOR {
+
+class DeviceManager;
+
+class OscillatorRootNotePanel {
+ public:
+  OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager* manager);
+
+  // The view's rectangle the panel and its line are laid out in.
+  IRECT ViewRect() const;
+  float RootHeight() const;
+  IRECT PanelRect() const;
+  IRECT UpArrow() const;
+  IRECT DownArrow() const;
+  OscillatorRootNote::Hit HitAt(float x, float y) const;
+
+  void UpdateBounds();
+  void Draw(ikit::igfx::IGfx& g);
+
+  Plane plane;  // "OSC:RootNoteAdjuster:Plane"
+
+ private:
+  void InstallHandlers();
+
+  OscillatorDevice& osc;
+  DeviceManager* manager;
+  bool hovered = false;
+};
+
+}  // namespace VELMOR

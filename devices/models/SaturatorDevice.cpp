@@ -21,7 +21,7 @@ void SaturatorDSP::Render() {
 void SaturatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<SaturatorDSP>();
   ConstructDevice(hubIn, "SAT", Saturator, processing, main, managerIn);
-  const auto lane = [this](const char* key, const char* label, double low, double high, double def,
+  const auto lane = [](const char* key, const char* label, double low, double high, double def,
                            const char* tip) {
     LaneOptions options;
     options.key = key;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/common/Utf.h"
 #include "platform/kit/KitCanvas.h"
 #include "platform/kit/KitFontCollection.h"
 #include "platform/kit/KitFontMgr.h"
@@ -35,35 +36,6 @@ kit::FontCollectionPtr PopupFonts() {
   return *fonts;
 }
 
-std::string PopupUtf8(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::unique_ptr<kit::Paragraph> PopupLine(const std::u16string& text, float size, uint32_t color) {
   kit::ParagraphStyle style;
   style.maxLines = 1;
@@ -73,7 +45,7 @@ std::unique_ptr<kit::Paragraph> PopupLine(const std::u16string& text, float size
   ts.fontSize = size;
   ts.fontFamilies = {"Roboto", "sans-serif"};
   builder->PushStyle(ts);
-  builder->AddText(PopupUtf8(text));
+  builder->AddText(utf::Utf16ToUtf8(text));
   builder->Pop();
   auto paragraph = builder->Build();
   paragraph->Layout(1e6f);

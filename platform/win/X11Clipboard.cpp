@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/common/StandIn.h"
+#include "platform/common/Utf.h"
 #include "platform/win/UriList.h"
 
 namespace standin::win {
@@ -13,71 +14,9 @@ namespace {
 
 constexpr int kAnswerMs = 1000;  // how long another program may take to answer
 
-std::string Utf8Of(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    else if (c >= 0xD800 && c <= 0xDFFF)
-      c = 0xFFFD;
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// UTF-8 to UTF-16; each malformed byte becomes U+FFFD.
-std::u16string Utf16Of(const std::string& text) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    bool ok = extra >= 0 && i + size_t(extra) < text.size();
-    uint32_t cp = 0;
-    if (ok) {
-      cp = extra == 0 ? b : uint32_t(b & (0x3F >> extra));
-      for (int k = 1; k <= extra; ++k) {
-        const auto d = static_cast<unsigned char>(text[i + size_t(k)]);
-        ok = ok && (d & 0xC0) == 0x80;
-        cp = (cp << 6) | (d & 0x3F);
-      }
-      const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-      ok = ok && cp >= least[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (!ok) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    i += size_t(extra) + 1;
-    if (cp >= 0x10000) {
-      out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-      out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-  }
-  return out;
-}
-
 std::vector<std::string> Utf8Paths(const std::vector<std::u16string>& paths) {
   std::vector<std::string> out;
-  for (const std::u16string& p : paths) out.push_back(Utf8Of(p));
+  for (const std::u16string& p : paths) out.push_back(utf::Utf16ToUtf8(p));
   return out;
 }
 
@@ -168,7 +107,7 @@ std::optional<ClipboardContent> X11Clipboard::Read() {
     if (const xcb_atom_t target = offers(name); target && !content.hasText)
       if (const std::optional<std::string> text = Convert(target, nullptr)) {
         content.hasText = true;
-        content.text = Utf16Of(*text);
+        content.text = utf::Utf8ToUtf16(*text);
       }
   if (!content.hasText)
     if (const xcb_atom_t target = offers("STRING"))
@@ -186,7 +125,7 @@ std::optional<ClipboardContent> X11Clipboard::Read() {
   if (list) {
     UriListSkips skips;
     for (const std::string& path : ExistingPaths(PathsOfUriList(*list, LocalHostName(), &skips), true))
-      content.paths.push_back(Utf16Of(path));
+      content.paths.push_back(utf::Utf8ToUtf16(path));
   }
   return content;
 }
@@ -215,7 +154,7 @@ void X11Clipboard::Answer(const xcb_selection_request_event_t& request) {
       std::string data;
       bool known = false;
       if (text && (request.target == utf8 || request.target == plain)) {
-        data = Utf8Of(mOffered.text);
+        data = utf::Utf16ToUtf8(mOffered.text);
         known = true;
       } else if (files && request.target == uris) {
         data = UriListOfPaths(Utf8Paths(mOffered.paths));

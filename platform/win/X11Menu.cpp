@@ -343,25 +343,9 @@ std::optional<int64_t> RunScreenMenu(const std::vector<MenuItemRecord>& items, P
     ++Records().shown;
   }
   standin::CallLog::Record("x11", "menu shown");
-  // The modal loop: display events (the menu's reach it through its
-  // handler), then the thread's own messages, until a choice or dismissal.
-  while (!session->Done()) {
-    if (!IsWindow(owner)) break;
-    pollfd pfd{fd, POLLIN, 0};
-    poll(&pfd, 1, int(kPumpPeriodMs / 2));
-    ProcessScreenEvents();
-    MSG msg;
-    while (!session->Done() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(int(msg.wParam));
-        session->Finish(-1);
-        break;
-      }
-      DispatchMessageW(&msg);
-    }
-    std::lock_guard<std::mutex> guard(ScreenTableLock());
-    if (!ScreenConnectionShowingLocked(owner)) break;  // the display went away
-  }
+  // Display events (the menu's reach it through its handler), then the
+  // thread's own messages, until a choice or dismissal.
+  RunPopupModalLoop(fd, owner, [&] { return session->Done(); }, [&] { session->Finish(-1); });
   std::lock_guard<std::mutex> guard(ScreenTableLock());
   session->Close();
   return session->Done() ? session->Chosen() : int64_t(-1);

@@ -227,23 +227,8 @@ std::optional<int> RunScreenMessageBox(HWND owner, const std::u16string& text, c
     }
   }
   standin::CallLog::Record("x11", "message box shown");
-  while (!session->Done()) {
-    if (!IsWindow(shown)) break;
-    pollfd pfd{fd, POLLIN, 0};
-    poll(&pfd, 1, int(kPumpPeriodMs / 2));
-    ProcessScreenEvents();
-    MSG msg;
-    while (!session->Done() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(int(msg.wParam));
-        session->Finish(MessageBoxEscapeAnswer(type));
-        break;
-      }
-      DispatchMessageW(&msg);
-    }
-    std::lock_guard<std::mutex> guard(ScreenTableLock());
-    if (!ScreenConnectionShowingLocked(shown)) break;
-  }
+  RunPopupModalLoop(fd, shown, [&] { return session->Done(); },
+                    [&] { session->Finish(MessageBoxEscapeAnswer(type)); });
   std::lock_guard<std::mutex> guard(ScreenTableLock());
   session->Close();
   return session->Done() ? session->Answer() : MessageBoxEscapeAnswer(type);

@@ -1,11 +1,20 @@
 // Override-redirect windows of the layer (see X11Popup.h).
-// Thread: any caller holding the screen table's lock (see X11Popup.h).
+// Thread: any caller holding the screen table's lock (see X11Popup.h), except
+// the modal loop, which takes it itself.
 #include "platform/win/X11Popup.h"
+
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+
+#include "platform/win/WinMessageThread.h"
+#include "platform/win/WinScreen.h"
+#include "platform/win/WinScreenPopups.h"
+#include "platform/win/WinUser.h"
 
 namespace standin::win {
 
@@ -152,6 +161,26 @@ RECT X11WorkArea(X11Connection& connection) {
   }
   std::free(reply);
   return area;
+}
+
+void RunPopupModalLoop(int fd, HWND owner, const std::function<bool()>& done, const std::function<void()>& quit) {
+  while (!done()) {
+    if (!IsWindow(owner)) return;
+    pollfd pfd{fd, POLLIN, 0};
+    poll(&pfd, 1, int(kPumpPeriodMs / 2));
+    ProcessScreenEvents();
+    MSG msg;
+    while (!done() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        quit();
+        break;
+      }
+      DispatchMessageW(&msg);
+    }
+    std::lock_guard<std::mutex> guard(ScreenTableLock());
+    if (!ScreenConnectionShowingLocked(owner)) return;  // the display went away
+  }
 }
 
 }  // namespace standin::win

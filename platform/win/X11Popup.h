@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,14 @@ class X11Popup {
   int mHeight = 0;
   std::vector<uint32_t> mPixels;
 };
+
+// The modal loop of a popup session (a menu, a message box) on the thread that
+// owns `owner`: waits on the display connection `fd`, handles the display's
+// events, then dispatches the thread's own messages, until `done()`, until
+// `owner` is destroyed or its display goes away. A WM_QUIT is posted again for
+// the thread's own loop and `quit()` ends the session. Takes the screen
+// table's lock itself (callers must not hold it).
+void RunPopupModalLoop(int fd, HWND owner, const std::function<bool()>& done, const std::function<void()>& quit);
 
 // The work area of the connection's screen (the desktop's _NET_WORKAREA of
 // the first desktop when it lies on the screen, else the whole screen).

@@ -134,6 +134,17 @@ class ScreenFixture : public ::testing::Test {
 
   // One frame; true when anything was drawn.
   bool Draw() { return Frame(*g); }
+  // Selects `device` as a click on its box would, lays the table out and
+  // draws until the table's elements have faded in.
+  void ShowSelected(ThumpkinDevice* device) {
+    manager.SelectDevice(device, false);
+    manager.UpdateHideFromTableStates();
+    manager.UpdateAttachOrder();
+    manager.UpdateBounds();
+    Draw();
+    standin::Clock::AdvanceMs(300);
+    Draw();
+  }
   void Over(float x, float y) {
     g->pointerX = x;
     g->pointerY = y;

@@ -21,15 +21,6 @@ class DesignerFramesPictureTest : public ScreenFixture {
     manager.SignalLength = 4096;
     manager.OnRenderSettled = [this] { ++designerSettled; };
   }
-  void Show(ThumpkinDevice* device) {
-    manager.SelectDevice(device, false);
-    manager.UpdateHideFromTableStates();
-    manager.UpdateAttachOrder();
-    manager.UpdateBounds();
-    Draw();
-    standin::Clock::AdvanceMs(300);  // the table's elements have faded in
-    Draw();
-  }
   int designerSettled = 0;
 };
 
@@ -46,7 +37,7 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [this] { return designerSettled > 0; }));
   manager.UpdateAllDataDrawers();
 
-  Show(devices[0]);
+  ShowSelected(devices[0]);
   KeepPicture("wave-designer-frame.png");
   EXPECT_TRUE(devices[0]->IsSelected());
   // The designer reads the curve editor's points: an edit there renders again.
@@ -59,7 +50,7 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   designerFrame->chain.Points[1]->yperc = 0.9;
   EXPECT_FALSE(designer->processing->BaseStateEquals(designer));
   designerFrame->chain.Points[1]->yperc = 1.0;
-  Show(selector);
+  ShowSelected(selector);
   KeepPicture("wave-selector-frame.png");
   ASSERT_GE(frame->grabPlane.GetControlIndex(), 0) << "the grab plane is on screen";
 

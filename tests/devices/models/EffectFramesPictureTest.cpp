@@ -68,13 +68,7 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device->GetFrame(), nullptr);
     if (shot.setup) shot.setup(device);
-    manager.SelectDevice(device, false);
-    manager.UpdateHideFromTableStates();
-    manager.UpdateAttachOrder();
-    manager.UpdateBounds();
-    Draw();
-    standin::Clock::AdvanceMs(300);  // the table's elements have faded in
-    Draw();
+    ShowSelected(device);
     KeepPicture(shot.file);
     EXPECT_TRUE(device->IsSelected());
   }

@@ -25,13 +25,7 @@ TEST_F(GeneratorFramesPictureTest, EachDeviceSelectedShowsItsFrame) {
       {sampler, "sampler-frame.png"}};
   for (const auto& [device, file] : shots) {
     ASSERT_NE(device, nullptr) << file;
-    manager.SelectDevice(device, false);
-    manager.UpdateHideFromTableStates();
-    manager.UpdateAttachOrder();
-    manager.UpdateBounds();
-    Draw();
-    standin::Clock::AdvanceMs(300);  // the table's elements have faded in
-    Draw();
+    ShowSelected(device);
     KeepPicture(file);
     EXPECT_TRUE(device->IsSelected()) << file;
   }

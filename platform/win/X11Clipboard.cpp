@@ -75,7 +75,7 @@ std::optional<std::string> X11Clipboard::Convert(xcb_atom_t target, xcb_atom_t* 
   std::optional<std::string> data;
   if (reply->type != mConnection->Atom("INCR") && reply->bytes_after == 0)
     data = std::string(static_cast<const char*>(xcb_get_property_value(reply)),
-                       size_t(xcb_get_property_value_length(reply)) * size_t(reply->format / 8));
+                       size_t(xcb_get_property_value_length(reply)));  // in bytes
   if (type) *type = reply->type;
   std::free(reply);
   return data;

@@ -37,7 +37,9 @@ bool OffersUris(X11Connection& connection, const xcb_client_message_event_t& ent
     bool found = false;
     if (r && r->format == 32) {
       const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-      for (int i = 0; i < xcb_get_property_value_length(r); ++i) found = found || atoms[i] == uris;
+      // The value's length is in bytes; the list holds 32-bit atoms.
+      const int count = xcb_get_property_value_length(r) / int(sizeof(uint32_t));
+      for (int i = 0; i < count; ++i) found = found || atoms[i] == uris;
     }
     std::free(r);
     return found;

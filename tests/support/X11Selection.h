@@ -67,7 +67,7 @@ inline std::optional<std::string> AskSelection(xcb_connection_t* c, xcb_window_t
           c, xcb_get_property(c, 1, window, answered, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
       if (!r) return std::nullopt;
       std::string data(static_cast<const char*>(xcb_get_property_value(r)),
-                       size_t(xcb_get_property_value_length(r)) * size_t(r->format / 8));
+                       size_t(xcb_get_property_value_length(r)));  // in bytes
       std::free(r);
       return data;
     }

@@ -38,6 +38,9 @@ class XvfbServer {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the test's: a server left behind by a test that died
+    // must not hold the test runner's output pipe open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
     std::string screenArg = screen;
     const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screenArg.c_str(), "-nolisten", "tcp", nullptr};
     const int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);

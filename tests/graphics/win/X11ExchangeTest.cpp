@@ -166,9 +166,23 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
     const xcb_atom_t copy = testsupport::InternAtom(source.Raw(), "XdndActionCopy");
     const uint32_t where = (uint32_t(20 + 150) << 16) | uint32_t(30 + 150);  // root pixels over the control
     std::optional<testsupport::X11SelectionOwner::Message> status, finished;  // read after the join
+    // The second source names its five types in a list instead of the
+    // message (a source with more than three types does so).
+    uint32_t enterFlags = 5u << 24;
+    if (!wav)
+    {
+      xcb_connection_t* c = source.Raw();
+      const xcb_atom_t types[] = {testsupport::InternAtom(c, "text/plain"), testsupport::InternAtom(c, "UTF8_STRING"),
+                                  testsupport::InternAtom(c, "text/html"), testsupport::InternAtom(c, "text/x-moz-url"),
+                                  uriList};
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, source.Window(), testsupport::InternAtom(c, "XdndTypeList"),
+                          XCB_ATOM_ATOM, 32, 5, types);
+      xcb_flush(c);
+      enterFlags |= 1;
+    }
     std::atomic<bool> dragDone{false};
     std::thread drag([&] {
-      source.Send(editor, "XdndEnter", {source.Window(), 5u << 24, uriList, 0, 0});
+      source.Send(editor, "XdndEnter", {source.Window(), enterFlags, wav ? uriList : 0u, 0, 0});
       source.Send(editor, "XdndPosition", {source.Window(), 0, where, 0, copy});
       status = source.WaitForMessage("XdndStatus", 3000);
       source.Send(editor, "XdndDrop", {source.Window(), 0, 0, 0, 0});

@@ -154,11 +154,13 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
   std::string uri = "file://";
   for (char c : file) uri += c == ' ' ? std::string("%20") : std::string(1, c);
 
-  for (const bool wav : {true, false})
+  // The source: a file manager offering the file; then a web address that
+  // must be refused, its types named in a list; then a list without a file
+  // list (the drop itself is refused).
+  for (const int round : {0, 1, 2})
   {
+    const bool wav = round == 0;
     recorders[0]->drops.clear();
-    // The source: a file manager offering the file (or, the second time, a
-    // web address that must be refused).
     testsupport::X11SelectionOwner source({{"text/uri-list", wav ? uri + "\r\n" : "http://example.com/k.wav\r\n"}},
                                           "XdndSelection");
     ASSERT_TRUE(source.Owns());
@@ -166,7 +168,7 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
     const xcb_atom_t copy = testsupport::InternAtom(source.Raw(), "XdndActionCopy");
     const uint32_t where = (uint32_t(20 + 150) << 16) | uint32_t(30 + 150);  // root pixels over the control
     std::optional<testsupport::X11SelectionOwner::Message> status, finished;  // read after the join
-    // The second source names its five types in a list instead of the
+    // The later sources name their five types in a list instead of the
     // message (a source with more than three types does so).
     uint32_t enterFlags = 5u << 24;
     if (!wav)
@@ -174,7 +176,7 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
       xcb_connection_t* c = source.Raw();
       const xcb_atom_t types[] = {testsupport::InternAtom(c, "text/plain"), testsupport::InternAtom(c, "UTF8_STRING"),
                                   testsupport::InternAtom(c, "text/html"), testsupport::InternAtom(c, "text/x-moz-url"),
-                                  uriList};
+                                  round == 1 ? uriList : testsupport::InternAtom(c, "text/x-other")};
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, source.Window(), testsupport::InternAtom(c, "XdndTypeList"),
                           XCB_ATOM_ATOM, 32, 5, types);
       xcb_flush(c);
@@ -199,6 +201,12 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
     Pump();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->data[0], editor);
+    if (round == 2)
+    {
+      EXPECT_EQ(status->data[1] & 1, 0u) << "no file list offered";
+      EXPECT_TRUE(recorders[0]->drops.empty());
+      continue;
+    }
     EXPECT_EQ(status->data[1] & 1, 1u) << "a file list is accepted";
     ASSERT_TRUE(finished.has_value());
     if (wav)

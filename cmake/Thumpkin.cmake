@@ -22,8 +22,15 @@ endfunction()
 set(THUMPKIN_TEST_ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-output/documents")
 
 # thumpkin_test(<name> [LIBS <targets>...])
-# One GoogleTest program of every .cpp in the calling tests/ folder, registered
-# with CTest test by test and built by the thumpkin_tests target.
+# One GoogleTest program of every .cpp in the calling tests/ folder, built by
+# the thumpkin_tests target and registered with CTest as one test: its tests
+# run in one process (a process per test cost twenty times the tests' own
+# time). One test of a program:
+#   build/tests/engine/test_engine --gtest_filter='Suite.Name'
+# THUMPKIN_CTEST_PER_TEST=ON registers every test case with CTest instead
+# (ctest -R <Suite.Name>; the cases are listed by running each program once
+# after it is built).
+option(THUMPKIN_CTEST_PER_TEST "Register every test case with CTest (default: one CTest test per program)" OFF)
 function(thumpkin_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,14 +41,18 @@ function(thumpkin_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE THUMPKIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   # No test talks to the caller's display: those that need one start their own.
-  if(THUMPKIN_SANITIZE)
-    # Instrumented programs start slowly: the whole program is one CTest test
-    # (its tests run in one process), not one process per test.
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 3600
+  if(THUMPKIN_CTEST_PER_TEST)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
       ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    # Instrumented programs run many times slower than the plain ones.
+    if(THUMPKIN_SANITIZE)
+      set(timeout 3600)
+    else()
+      set(timeout 900)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
       ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
   add_dependencies(thumpkin_tests ${name})

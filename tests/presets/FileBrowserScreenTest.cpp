@@ -322,6 +322,63 @@ TEST_F(ScreenTest, ALongCellIsShortenedAndShowsItsTextOnHover) {
   EXPECT_EQ(hub.Tips->Text, "A very long author name indeed");
 }
 
+TEST_F(ScreenTest, APressOnTheSelectedRowRunsTheSelectionAgain) {
+  Populate(2);
+  int calls = 0;
+  browser->FileTable.SelectCallback = [&calls](const VELMOR::VarTable::RowPtr&) { ++calls; };
+  const IRECT kick = RowRect("kick 1");
+  Click(kick.MW(), kick.MH());
+  EXPECT_EQ(calls, 1);  // newly selected: once
+  Click(kick.MW(), kick.MH());
+  EXPECT_EQ(calls, 2);  // already selected: the owner loads or plays it again
+  const IRECT other = RowRect("kick 0");
+  Click(other.MW(), other.MH());
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(browser->GetSelectedItem()->Name, "kick 0");
+}
+
+TEST_F(ScreenTest, AHiddenRowDrawsNothingButStillTakesTheMouse) {
+  browser->Colors[FileBrowser::kFileListBG] = VelmorColor(IColor(255, 24, 26, 36));
+  browser->Colors[FileBrowser::kFileText] = VelmorColor(IColor(255, 255, 255, 255));
+  Populate(1);
+  FileItem* snare = browser->GetItems().back();
+  ASSERT_EQ(snare->Name, "snare");
+  const IRECT row = RowRect("snare");
+  const std::vector<IRECT> columns = browser->GetColumnRects(row);
+  auto lightPixels = [&] {
+    int light = 0;
+    for (float x = columns[0].L; x < columns[0].L + 40.f; x += 1.f)
+      if ((Pixel(*g, static_cast<int>(x), static_cast<int>(row.MH())) & 0xff) > 150) ++light;
+    return light;
+  };
+  browser->FileTable.Plane.Redraw();
+  Frame(*g);
+  EXPECT_GT(lightPixels(), 0);
+  snare->Visible = false;
+  browser->FileTable.Plane.Redraw();
+  Frame(*g);
+  EXPECT_EQ(lightPixels(), 0);
+  Click(row.MW(), row.MH());
+  EXPECT_EQ(browser->GetSelectedItem(), snare);
+}
+
+TEST_F(ScreenTest, TheProgressStripGrowsFromTheLeftWhileAScanRuns) {
+  browser->Colors[FileBrowser::kSortBarBG] = VelmorColor(IColor(255, 100, 100, 100));
+  Populate(1);
+  const IRECT bar = browser->SortBar.Rect();
+  const int y = static_cast<int>(bar.B - 2.f);
+  const uint32_t plain = Pixel(*g, static_cast<int>(bar.L + 30.f), y);
+  browser->Progress = 0.5f;
+  browser->SortBar.Redraw();
+  Frame(*g);
+  EXPECT_NE(Pixel(*g, static_cast<int>(bar.L + 30.f), y), plain);  // brighter inside the strip
+  EXPECT_EQ(Pixel(*g, static_cast<int>(bar.R - 30.f), y), plain);
+  browser->Progress = 1.f;
+  browser->SortBar.Redraw();
+  Frame(*g);
+  EXPECT_EQ(Pixel(*g, static_cast<int>(bar.L + 30.f), y), plain);
+}
+
 TEST_F(ScreenTest, APictureOfTheBrowser) {
   browser->IncludeRamFiles = true;
   browser->RamFiles.push_back(std::make_shared<FileBrowser::RAMFile>(FileBrowser::RAMFile{"kick factory", "doc"}));

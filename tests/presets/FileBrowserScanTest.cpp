@@ -55,7 +55,7 @@ TEST_F(ScanTest, SearchWordsMatchNamesAndCellsAnywhereBelowTheFolder) {
   tree.File("a/b/TR-808 low.wav");
   tree.File("a/b/plain.wav");
   tree.File("a/b/other.wav");
-  tree.File("a/ki.wav");  // only part of a word
+  tree.File("a/ki.wav");  // only the start of a word
   tree.Folder("kicks");
   ShowFolder(tree.root, "Kick 808");
   EXPECT_THAT(Names(), UnorderedElementsAre("kicks", "Big Kick", "TR-808 low", "plain"));

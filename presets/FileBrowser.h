@@ -165,12 +165,48 @@ class FileBrowser {
 
   // The colour slots, in the order the skin keys "Presets.FB." + suffix bind them.
   enum ColorSlot : int {
-    kBG, kBorder, kRootButtonText, kRootButtonBG, kRootButtonBorder, kFolderText, kFolderBG, kFolderBorder,
-    kCurrentFolderText, kCurrentFolderBG, kCurrentFolderBorder, kSearchText, kSearchBG, kSearchBorder,
-    kSearchEntryText, kSearchEntryBG, kSearchEntryBorder, kSortBarBG, kSortBarBorder, kSortBarText, kSortBarArrow,
-    kSortBarArrowHighlight, kFileText, kFileListBG, kHoverItemBG, kSelectedBG, kSelectedBorder, kSelectedText,
-    kSelectButtonsBG, kSelectButtonsBorder, kSpeakerBG, kSpeakerBorder, kPrevBG, kPrevBorder, kNextBG, kNextBorder,
-    kFolderIconInk, kMagnifierInk, kCloseInk, kSpeakerInk, kChipInk, kColorSlotCount
+    kBG,
+    kBorder,
+    kRootButtonText,
+    kRootButtonBG,
+    kRootButtonBorder,
+    kFolderText,
+    kFolderBG,
+    kFolderBorder,
+    kCurrentFolderText,
+    kCurrentFolderBG,
+    kCurrentFolderBorder,
+    kSearchText,
+    kSearchBG,
+    kSearchBorder,
+    kSearchEntryText,
+    kSearchEntryBG,
+    kSearchEntryBorder,
+    kSortBarBG,
+    kSortBarBorder,
+    kSortBarText,
+    kSortBarArrow,
+    kSortBarArrowHighlight,
+    kFileText,
+    kFileListBG,
+    kHoverItemBG,
+    kSelectedBG,
+    kSelectedBorder,
+    kSelectedText,
+    kSelectButtonsBG,
+    kSelectButtonsBorder,
+    kSpeakerBG,
+    kSpeakerBorder,
+    kPrevBG,
+    kPrevBorder,
+    kNextBG,
+    kNextBorder,
+    kFolderIconInk,
+    kMagnifierInk,
+    kCloseInk,
+    kSpeakerInk,
+    kChipInk,
+    kColorSlotCount
   };
 
   FileBrowser();
@@ -277,8 +313,8 @@ class FileBrowser {
 
   ikit::igfx::IRECT FolderIconCell;
   ikit::igfx::IRECT ButtonColumnRect;
-  float FolderUnit = 0.f;         // the folder table's row length unit in use
-  float RebuildSizeUnit = 1.f;    // the size unit when the rows were last rebuilt
+  float FolderUnit = 0.f;                           // the folder table's row length unit in use
+  float RebuildSizeUnit = 1.f;                      // the size unit when the rows were last rebuilt
   float FolderBarTop = 0.f, FolderBarBottom = 0.f;  // vertical range of the folder rows' boxes
   bool ScrollDragging = false;
   bool BorderDragging = false;
@@ -303,7 +339,7 @@ class FileBrowser {
   PlaneStyle OwnStyle;
 
  private:
-  static constexpr int kKeyUp = 38;    // arrow keys, as the window layer codes them
+  static constexpr int kKeyUp = 38;  // arrow keys, as the window layer codes them
   static constexpr int kKeyDown = 40;
   // Plane steps (FileBrowserPlanes.cpp, FileBrowserSortBar.cpp).
   void ConstructSortBar(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,

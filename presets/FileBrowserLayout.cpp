@@ -19,9 +19,7 @@ using ikit::igfx::IMouseMod;
 FileBrowser::FileBrowser() {
   ScanTakenFunc = [] {};
   ScrollBarWidthFunc = [] { return 0.05; };
-  SizeUnitFunc = [this] {
-    return Hub != nullptr && Hub->Master != nullptr ? Hub->Master->GetSizeUnit(1.f) : 10.f;
-  };
+  SizeUnitFunc = [this] { return Hub != nullptr && Hub->Master != nullptr ? Hub->Master->GetSizeUnit(1.f) : 10.f; };
   RowUnitFunc = [this] { return SizeUnitFunc(); };
   SortBarRadiusFunc = [this] { return 0.5f * SortBar.Rect().H(); };
   ColumnBorderInsetFunc = [this] { return std::max(0.12f * SortBar.Rect().H(), BorderGrabDistance); };
@@ -101,8 +99,10 @@ void FileBrowser::UpdateBounds() {
   ButtonColumnRect.T = speaker.T;
   ButtonColumnRect.B = down.B;
 
-  if (!SearchText.empty()) EnterSearchMode();
-  else if (SearchMode) LeaveSearchMode();
+  if (!SearchText.empty())
+    EnterSearchMode();
+  else if (SearchMode)
+    LeaveSearchMode();
 }
 
 std::vector<IRECT> FileBrowser::GetColumnRects(const IRECT& range) const {

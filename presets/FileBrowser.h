@@ -233,6 +233,14 @@ class FileBrowser {
   // The border of the sort bar within grab distance of x; -1 for none.
   int BorderAt(float x) const;
 
+  // The sample browser's 22 skin colours, in the sampler's order ("Browser.BG.Start", "Browser.Border",
+  // "Search.BG", "Search.Border", "Search.Text", "TextEntry.BG", "FileList.BG", "FileList.Text", "SortBar.BG",
+  // "SortBar.Border", "SortBar.Text", "SelectButtons.BG", "SelectButtons.Border", "Folder.BG", "Folder.Border",
+  // "Folder.Text", "Folder.Selected.BG", "FileList.HoverItem.BG", "FileList.Selected.Border", "RootButton.BG",
+  // "RootButton.Border", "RootButton.Text"), linked to the slots that draw with them. Null entries and entries
+  // past the list link nothing. The colours must outlive the browser's use of them.
+  void LinkSampleBrowserColors(const std::vector<VelmorColor*>& colors);
+
   // ---- rows and columns (FileBrowserRows.cpp) ----
   void AddColumn(const std::string& name, float width, std::function<bool(const FileItem&, const FileItem&)> compare);
   // The item-info callback with the row (its exceptions are swallowed), then SyncCells.

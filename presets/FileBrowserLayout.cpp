@@ -30,6 +30,38 @@ FileBrowser::FileBrowser() {
   }
 }
 
+void FileBrowser::LinkSampleBrowserColors(const std::vector<VelmorColor*>& colors) {
+  // For each key of the sampler's list, the slots it colours.
+  static const std::vector<std::vector<ColorSlot>> kSlotsOfKey = {
+      {kBG},
+      {kBorder},
+      {kSearchBG},
+      {kSearchBorder, kSearchEntryBorder},
+      {kSearchText, kSearchEntryText},
+      {kSearchEntryBG},
+      {kFileListBG},
+      {kFileText, kSelectedText},
+      {kSortBarBG},
+      {kSortBarBorder},
+      {kSortBarText},
+      {kSelectButtonsBG, kSpeakerBG, kPrevBG, kNextBG},
+      {kSelectButtonsBorder, kSpeakerBorder, kPrevBorder, kNextBorder},
+      {kFolderBG},
+      {kFolderBorder, kCurrentFolderBorder},
+      {kFolderText, kCurrentFolderText},
+      {kCurrentFolderBG},
+      {kHoverItemBG, kSelectedBG},
+      {kSelectedBorder},
+      {kRootButtonBG},
+      {kRootButtonBorder},
+      {kRootButtonText},
+  };
+  for (size_t key = 0; key < colors.size() && key < kSlotsOfKey.size(); ++key) {
+    if (colors[key] == nullptr) continue;
+    for (const ColorSlot slot : kSlotsOfKey[key]) Colors[static_cast<size_t>(slot)].SetLink(colors[key]);
+  }
+}
+
 void FileBrowser::RemoteFunctions() {
   using P = VELMOR::Plane;
   auto gfx = [](IGfx*, IControl*, P*, const IRECT&) {};

@@ -58,6 +58,7 @@ PresetManager::PresetManager() {
       IColor(0, 0, 0, 0),            IColor(255, 0x42, 0x55, 0xe6), IColor(0, 0, 0, 0),
       IColor(255, 255, 255, 255),    IColor(255, 0x0d, 0x0d, 0x6c)};
   for (int i = 0; i < kColorSlotCount; ++i) Colors[i] = VelmorColor(defaults[i]);
+  PresetBar.Manager = this;
   InstallWorkHooks();
 }
 

@@ -82,6 +82,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   files.SnapBack = true;
   files.WheelScroll = true;
   FileTable.Plane.DrawStyle = false;
+  FileTable.Plane.Style.CornerRadius = 0.f;  // the layer's shape rounds the table; rows reach its edges
   files.OnReset = [this] { FileTable.ScrollToSelected(); };
   FileTable.Plane.SetLayerFunction([this](IGfx& g, const IRECT& r) {
     const float radius = SortBarRadiusFunc();
@@ -142,6 +143,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   folders.MinVisible = 0.9f;
   folders.StickToMargin = true;
   FolderTable.Plane.DrawStyle = false;
+  FolderTable.Plane.Style.CornerRadius = 0.f;
   P::Append(FolderTable.Plane.RemoteMouseOutFuncs, [this](IGfx* g, IControl*, P*, const IRECT&) {
     FolderTable.Plane.Redraw(g);
   });
@@ -240,6 +242,8 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
     P::Append(button.RemoteMouseDownFuncs, [this, arrow](IControl*, P*, const IRECT&, float, float,
                                                          const IMouseMod&) { StepSelection(arrow.forward); });
   }
+  // The buttons exist only now: place them too.
+  UpdateBounds();
 }
 
 // ---- the file table's scroll bar ------------------------------------------------

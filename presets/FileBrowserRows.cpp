@@ -349,7 +349,8 @@ void FF::DrawFolder(IGfx& g, const IRECT& r) {
   boxStyle.Draw(g, box);
   const IRECT textRect = SubRectByFraction(box, 1.0, 0.9, 0.5, 0.5);
   style.mFGColor = textColor;
-  DrawTextInRect(g, IRECT(textRect.L + m, textRect.T, textRect.R + m, textRect.B), text, style);
+  // At the measured size, so that the box fits the text it was measured for.
+  g.BackendDrawText(style, text.c_str(), IRECT(textRect.L + m, textRect.T, textRect.R + m, textRect.B));
 }
 
 void FF::PressFolder() {

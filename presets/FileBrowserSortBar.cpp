@@ -176,8 +176,10 @@ void FileBrowser::DrawSortBarHeaders(IGfx& g, const IRECT& s) {
       DrawTriangleInRectV2(g, arrow, ikit::igfx::IPattern(ink), nullptr, up ? 0.f : 180.f, 0.f);
     }
     if (!column.Name.empty()) {
-      const IRECT band(box.L, box.T + 0.1f * t, box.R + 0.2f * t, box.T + 0.9f * t);
-      DrawTextInRect(g, band, column.Name, text);
+      ikit::igfx::IText small = text;
+      small.mSize = 0.8f * text.mSize;
+      small.mVAlign = ikit::igfx::kVAlignMiddle;
+      g.BackendDrawText(small, column.Name.c_str(), IRECT(box.L, box.T + 0.1f * t, k.R, box.T + 0.9f * t));
     }
   }
   const int k = DraggedBorder >= 0 ? DraggedBorder : HoveredBorder;

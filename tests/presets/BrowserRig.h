@@ -113,6 +113,7 @@ class BrowserTest : public ::testing::Test {
   void Settle() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
+      for (auto& callback : hub.IdleCallbacks) callback();
       browser->OnIdle();
       if (!browser->IsBusy() && !RequestsWaiting()) {
         browser->OnIdle();

@@ -252,6 +252,7 @@ bool PresetManager::SetupUserPresetFolder() {
     return false;
   }
   PresetBrowser.SetRootFolder(folder);
+  PresetBrowser.SetCurrentFolder(folder);
   PresetBrowser.QueueScanRequest(folder, fs::path(), std::string(), fs::path());
   return true;
 }

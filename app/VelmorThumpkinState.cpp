@@ -143,7 +143,10 @@ void VelmorThumpkin::InstallStateHooks() {
   h.InformHost = [this] {
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
   };
-  h.StateChanged = [this] { RefreshHostText(); };
+  h.StateChanged = [this] {
+    RefreshHostText();
+    UpdateUndoRedoButtons();
+  };
 }
 
 void VelmorThumpkin::ApplySetting(std::string_view key) {

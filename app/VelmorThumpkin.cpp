@@ -133,8 +133,24 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   WaveTableSwitch::MainLinks switchLinks;
   switchLinks.MainChain = MainChain.get();
   switchLinks.DesignerChain = &DesignerChain;
+  switchLinks.ShowChain = [this](bool designer) { ShowChain(designer); };
+  switchLinks.ActivateViewPort = [this](bool designer) { mDesignerShown = designer; };
+  switchLinks.ApplyEditorRect = [this] { ApplyEditorRect(ContentRect()); };
+  switchLinks.CommitState = [this] { CommitState(); };
+  switchLinks.RequestMainRender = [this] { MainChain->processor.RequestRender(); };
+  // The switch lies between the side panel and the device table.
+  switchLinks.PresetBarRect = [this] { return IRECT(Win.SidePanel.L, 0.f, Win.SidePanel.R, 0.f); };
+  switchLinks.MainMenuShown = [this] { return Win.OptionsOpen; };
+  switchLinks.MasterAdjuster = &State.MasterAdjuster;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
+  SetupViewPorts();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupPlanes");
+  SetupPlanes();
+  SetupButtons();
+  SetupEnvelopeSwitch();
+  LinkChainsToWindow();
 
   // The first undo entry; the first idle tick loads the initial sound unless
   // the host has queued a state of its own by then.

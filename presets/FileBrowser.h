@@ -165,12 +165,48 @@ class FileBrowser {
 
   // The colour slots, in the order the skin keys "Presets.FB." + suffix bind them.
   enum ColorSlot : int {
-    kBG, kBorder, kRootButtonText, kRootButtonBG, kRootButtonBorder, kFolderText, kFolderBG, kFolderBorder,
-    kCurrentFolderText, kCurrentFolderBG, kCurrentFolderBorder, kSearchText, kSearchBG, kSearchBorder,
-    kSearchEntryText, kSearchEntryBG, kSearchEntryBorder, kSortBarBG, kSortBarBorder, kSortBarText, kSortBarArrow,
-    kSortBarArrowHighlight, kFileText, kFileListBG, kHoverItemBG, kSelectedBG, kSelectedBorder, kSelectedText,
-    kSelectButtonsBG, kSelectButtonsBorder, kSpeakerBG, kSpeakerBorder, kPrevBG, kPrevBorder, kNextBG, kNextBorder,
-    kFolderIconInk, kMagnifierInk, kCloseInk, kSpeakerInk, kChipInk, kColorSlotCount
+    kBG,
+    kBorder,
+    kRootButtonText,
+    kRootButtonBG,
+    kRootButtonBorder,
+    kFolderText,
+    kFolderBG,
+    kFolderBorder,
+    kCurrentFolderText,
+    kCurrentFolderBG,
+    kCurrentFolderBorder,
+    kSearchText,
+    kSearchBG,
+    kSearchBorder,
+    kSearchEntryText,
+    kSearchEntryBG,
+    kSearchEntryBorder,
+    kSortBarBG,
+    kSortBarBorder,
+    kSortBarText,
+    kSortBarArrow,
+    kSortBarArrowHighlight,
+    kFileText,
+    kFileListBG,
+    kHoverItemBG,
+    kSelectedBG,
+    kSelectedBorder,
+    kSelectedText,
+    kSelectButtonsBG,
+    kSelectButtonsBorder,
+    kSpeakerBG,
+    kSpeakerBorder,
+    kPrevBG,
+    kPrevBorder,
+    kNextBG,
+    kNextBorder,
+    kFolderIconInk,
+    kMagnifierInk,
+    kCloseInk,
+    kSpeakerInk,
+    kChipInk,
+    kColorSlotCount
   };
 
   FileBrowser();
@@ -196,6 +232,14 @@ class FileBrowser {
   std::vector<ikit::igfx::IRECT> GetColumnRects(const ikit::igfx::IRECT& r) const;
   // The border of the sort bar within grab distance of x; -1 for none.
   int BorderAt(float x) const;
+
+  // The sample browser's 22 skin colours, in the sampler's order ("Browser.BG.Start", "Browser.Border",
+  // "Search.BG", "Search.Border", "Search.Text", "TextEntry.BG", "FileList.BG", "FileList.Text", "SortBar.BG",
+  // "SortBar.Border", "SortBar.Text", "SelectButtons.BG", "SelectButtons.Border", "Folder.BG", "Folder.Border",
+  // "Folder.Text", "Folder.Selected.BG", "FileList.HoverItem.BG", "FileList.Selected.Border", "RootButton.BG",
+  // "RootButton.Border", "RootButton.Text"), linked to the slots that draw with them. Null entries and entries
+  // past the list link nothing. The colours must outlive the browser's use of them.
+  void LinkSampleBrowserColors(const std::vector<VelmorColor*>& colors);
 
   // ---- rows and columns (FileBrowserRows.cpp) ----
   void AddColumn(const std::string& name, float width, std::function<bool(const FileItem&, const FileItem&)> compare);
@@ -277,8 +321,8 @@ class FileBrowser {
 
   ikit::igfx::IRECT FolderIconCell;
   ikit::igfx::IRECT ButtonColumnRect;
-  float FolderUnit = 0.f;         // the folder table's row length unit in use
-  float RebuildSizeUnit = 1.f;    // the size unit when the rows were last rebuilt
+  float FolderUnit = 0.f;                           // the folder table's row length unit in use
+  float RebuildSizeUnit = 1.f;                      // the size unit when the rows were last rebuilt
   float FolderBarTop = 0.f, FolderBarBottom = 0.f;  // vertical range of the folder rows' boxes
   bool ScrollDragging = false;
   bool BorderDragging = false;
@@ -303,7 +347,7 @@ class FileBrowser {
   PlaneStyle OwnStyle;
 
  private:
-  static constexpr int kKeyUp = 38;    // arrow keys, as the window layer codes them
+  static constexpr int kKeyUp = 38;  // arrow keys, as the window layer codes them
   static constexpr int kKeyDown = 40;
   // Plane steps (FileBrowserPlanes.cpp, FileBrowserSortBar.cpp).
   void ConstructSortBar(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,

@@ -19,9 +19,7 @@ using ikit::igfx::IMouseMod;
 FileBrowser::FileBrowser() {
   ScanTakenFunc = [] {};
   ScrollBarWidthFunc = [] { return 0.05; };
-  SizeUnitFunc = [this] {
-    return Hub != nullptr && Hub->Master != nullptr ? Hub->Master->GetSizeUnit(1.f) : 10.f;
-  };
+  SizeUnitFunc = [this] { return Hub != nullptr && Hub->Master != nullptr ? Hub->Master->GetSizeUnit(1.f) : 10.f; };
   RowUnitFunc = [this] { return SizeUnitFunc(); };
   SortBarRadiusFunc = [this] { return 0.5f * SortBar.Rect().H(); };
   ColumnBorderInsetFunc = [this] { return std::max(0.12f * SortBar.Rect().H(), BorderGrabDistance); };
@@ -29,6 +27,38 @@ FileBrowser::FileBrowser() {
   ColumnsRightMarginFunc = [] { return 1.f; };
   for (int i = 0; i < kColorSlotCount; ++i) {
     Colors[static_cast<size_t>(i)] = i < kFolderIconInk ? VelmorColor() : VelmorColor(IColor(255, 255, 255, 255));
+  }
+}
+
+void FileBrowser::LinkSampleBrowserColors(const std::vector<VelmorColor*>& colors) {
+  // For each key of the sampler's list, the slots it colours.
+  static const std::vector<std::vector<ColorSlot>> kSlotsOfKey = {
+      {kBG},
+      {kBorder},
+      {kSearchBG},
+      {kSearchBorder, kSearchEntryBorder},
+      {kSearchText, kSearchEntryText},
+      {kSearchEntryBG},
+      {kFileListBG},
+      {kFileText, kSelectedText},
+      {kSortBarBG},
+      {kSortBarBorder},
+      {kSortBarText},
+      {kSelectButtonsBG, kSpeakerBG, kPrevBG, kNextBG},
+      {kSelectButtonsBorder, kSpeakerBorder, kPrevBorder, kNextBorder},
+      {kFolderBG},
+      {kFolderBorder, kCurrentFolderBorder},
+      {kFolderText, kCurrentFolderText},
+      {kCurrentFolderBG},
+      {kHoverItemBG, kSelectedBG},
+      {kSelectedBorder},
+      {kRootButtonBG},
+      {kRootButtonBorder},
+      {kRootButtonText},
+  };
+  for (size_t key = 0; key < colors.size() && key < kSlotsOfKey.size(); ++key) {
+    if (colors[key] == nullptr) continue;
+    for (const ColorSlot slot : kSlotsOfKey[key]) Colors[static_cast<size_t>(slot)].SetLink(colors[key]);
   }
 }
 
@@ -101,8 +131,10 @@ void FileBrowser::UpdateBounds() {
   ButtonColumnRect.T = speaker.T;
   ButtonColumnRect.B = down.B;
 
-  if (!SearchText.empty()) EnterSearchMode();
-  else if (SearchMode) LeaveSearchMode();
+  if (!SearchText.empty())
+    EnterSearchMode();
+  else if (SearchMode)
+    LeaveSearchMode();
 }
 
 std::vector<IRECT> FileBrowser::GetColumnRects(const IRECT& range) const {

@@ -29,12 +29,12 @@ using P = VELMOR::Plane;
 namespace {
 
 template <class F, class Callable>
-void Prepend(PlaneFuncList<F>& list, Callable&& callable) {
+void PlanesPrepend(PlaneFuncList<F>& list, Callable&& callable) {
   list.insert(list.begin(), std::make_shared<F>(std::forward<Callable>(callable)));
 }
 
 // The background of the side buttons: rounded, grey, fill and border linked.
-void DrawButtonBackground(IGfx& g, const IRECT& r, VelmorColor& fill, VelmorColor& border) {
+void BrowserButtonBackground(IGfx& g, const IRECT& r, VelmorColor& fill, VelmorColor& border) {
   PlaneStyle style(0.1f, IColor(255, 50, 50, 50));
   style.FillOn = true;
   style.BorderOn = true;
@@ -45,7 +45,7 @@ void DrawButtonBackground(IGfx& g, const IRECT& r, VelmorColor& fill, VelmorColo
 }
 
 // The button's rectangle scaled about its centre by its state style's press scale.
-IRECT PressedRect(Button& button, const IRECT& r) {
+IRECT BrowserPressedRect(Button& button, const IRECT& r) {
   const int state = button.GetState();
   const float scale = state < button.StateCount() ? button.States[static_cast<size_t>(state)].Scale : 1.f;
   return ScaleRectAboutCentre(r, scale);
@@ -63,7 +63,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   RemoteFunctions();
   LayoutManager::LayoutRect* own = BrowserPlane.Layout.get();
 
-  Prepend(BrowserPlane.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
+  PlanesPrepend(BrowserPlane.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g == nullptr) return;
     g->FillRect(Colors[kBG].GetColor(), r);
     g->DrawRect(Colors[kBorder].GetColor(), r, nullptr, 1.f);
@@ -82,6 +82,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   files.SnapBack = true;
   files.WheelScroll = true;
   FileTable.Plane.DrawStyle = false;
+  FileTable.Plane.Style.CornerRadius = 0.f;  // the layer's shape rounds the table; rows reach its edges
   files.OnReset = [this] { FileTable.ScrollToSelected(); };
   FileTable.Plane.SetLayerFunction([this](IGfx& g, const IRECT& r) {
     const float radius = SortBarRadiusFunc();
@@ -89,7 +90,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
     PathRoundedRect(g, r, 0.f, 0.f, radius, radius);
     g.PathFill(ikit::igfx::IPattern(IColor(255, 0, 0, 0)));
   });
-  Prepend(FileTable.Plane.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
+  PlanesPrepend(FileTable.Plane.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g == nullptr) return;
     VelmorColor& fill = Colors[kFileListBG];
     g->PathClear();
@@ -103,26 +104,26 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   P::Append(FileTable.Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT&) {
     if (g != nullptr) DrawScrollBar(*g);
   });
-  Prepend(FileTable.Plane.RemotePreMouseDownFuncs, [this](IControl*, P*, const IRECT&, float x, float y,
-                                                          const IMouseMod&) {
-    if (FileTable.Bridge.IsScrollable() && InsideInclusive(ScrollGrabZone(), x, y)) {
-      ScrollDragging = true;
-      FileTable.Plane.StopRemoteMouseDownFuncs = true;
-    }
-  });
-  P::Append(FileTable.Plane.RemoteMouseDragFuncs, [this](IControl*, P*, const IRECT&, float, float, float,
-                                                         float dy, const IMouseMod&) {
-    if (!ScrollDragging || FileTable.Bridge.Horizontal) return;
-    DataPixelBridge& bridge = FileTable.Bridge;
-    bridge.InertiaActive = false;
-    const IRECT thumb = bridge.GetScrollThumbRect();
-    const IRECT table = FileTable.Plane.Rect();
-    const float usable = table.H() - (bridge.MarginStart + bridge.MarginEnd) * table.H();
-    if (thumb.H() <= 0.f) return;
-    const float shift = -dy * (usable / thumb.H());
-    bridge.Scroll(shift, shift, true);
-    FileTable.Plane.Redraw();
-  });
+  PlanesPrepend(FileTable.Plane.RemotePreMouseDownFuncs,
+                [this](IControl*, P*, const IRECT&, float x, float y, const IMouseMod&) {
+                  if (FileTable.Bridge.IsScrollable() && InsideInclusive(ScrollGrabZone(), x, y)) {
+                    ScrollDragging = true;
+                    FileTable.Plane.StopRemoteMouseDownFuncs = true;
+                  }
+                });
+  P::Append(FileTable.Plane.RemoteMouseDragFuncs,
+            [this](IControl*, P*, const IRECT&, float, float, float, float dy, const IMouseMod&) {
+              if (!ScrollDragging || FileTable.Bridge.Horizontal) return;
+              DataPixelBridge& bridge = FileTable.Bridge;
+              bridge.InertiaActive = false;
+              const IRECT thumb = bridge.GetScrollThumbRect();
+              const IRECT table = FileTable.Plane.Rect();
+              const float usable = table.H() - (bridge.MarginStart + bridge.MarginEnd) * table.H();
+              if (thumb.H() <= 0.f) return;
+              const float shift = -dy * (usable / thumb.H());
+              bridge.Scroll(shift, shift, true);
+              FileTable.Plane.Redraw();
+            });
   P::Append(FileTable.Plane.RemoteMouseUpFuncs,
             [this](IControl*, P*, const IRECT&, float, float, const IMouseMod&) { ScrollDragging = false; });
   P::Append(FileTable.Plane.RemoteOnKeyDownFuncs,
@@ -142,9 +143,9 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   folders.MinVisible = 0.9f;
   folders.StickToMargin = true;
   FolderTable.Plane.DrawStyle = false;
-  P::Append(FolderTable.Plane.RemoteMouseOutFuncs, [this](IGfx* g, IControl*, P*, const IRECT&) {
-    FolderTable.Plane.Redraw(g);
-  });
+  FolderTable.Plane.Style.CornerRadius = 0.f;
+  P::Append(FolderTable.Plane.RemoteMouseOutFuncs,
+            [this](IGfx* g, IControl*, P*, const IRECT&) { FolderTable.Plane.Redraw(g); });
   FolderTable.Plane.SetLayerFunction([this](IGfx& g, const IRECT& r) {
     const float radius = 0.2f * r.H();
     g.PathClear();
@@ -171,8 +172,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   });
   P::Append(FolderIcon.RemoteMouseDownFuncs,
             [this](IControl*, P*, const IRECT&, float, float, const IMouseMod&) { PressFolderIcon(); });
-  P::Append(FolderIcon.RemoteMouseOverFuncs, [this](IControl*, P*, const IRECT& r, float x, float y,
-                                                    const IMouseMod&) {
+  P::Append(FolderIcon.RemoteMouseOverFuncs, [this](IControl*, P*, const IRECT& r, float x, float y, const IMouseMod&) {
     FolderIcon.Redraw();
     if (InsideInclusive(r, x, y)) browserui::PointToolTip(Hub, r, FolderIconTip());
   });
@@ -187,13 +187,14 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   P::Append(SearchField.RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g == nullptr) return;
     if (SearchField.Control != nullptr && g->GetControlInTextEntry() == SearchField.Control) return;
-    const ikit::igfx::ISVG icon = LoadColoredSvg(*g, "b_magnifier", kMagnifierIconSvg, Colors[kMagnifierInk].GetColor());
+    const ikit::igfx::ISVG icon =
+        LoadColoredSvg(*g, "b_magnifier", kMagnifierIconSvg, Colors[kMagnifierInk].GetColor());
     IRECT area = SubRectByFraction(r, 1.0, 0.8, 0.5, 0.5);
     const ikit::igfx::IBlend blend(0, SearchText.empty() ? 1.f : 0.1f);
     DrawSVGFitted(*g, area, &icon, &blend, 0.8f, 0.5f, 0.5f);
   });
-  Prepend(SearchField.RemotePreMouseDownFuncs,
-          [this](IControl*, P*, const IRECT&, float, float, const IMouseMod&) { EnterSearchMode(); });
+  PlanesPrepend(SearchField.RemotePreMouseDownFuncs,
+                [this](IControl*, P*, const IRECT&, float, float, const IMouseMod&) { EnterSearchMode(); });
 
   UpdateBounds();
 
@@ -204,11 +205,11 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   const PlaneStyle grey(0.1f, IColor(255, 50, 50, 50));
   SpeakerButton.SetStateStyles(2, &grey);
   if (ShowSpeakerButton) SpeakerButton.SetState(1);
-  Prepend(SpeakerButton.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
+  PlanesPrepend(SpeakerButton.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     SpeakerButton.StopRemoteDrawFuncs = true;
     if (g == nullptr) return;
-    const IRECT area = PressedRect(SpeakerButton, r);
-    DrawButtonBackground(*g, area, Colors[kSpeakerBG], Colors[kSpeakerBorder]);
+    const IRECT area = BrowserPressedRect(SpeakerButton, r);
+    BrowserButtonBackground(*g, area, Colors[kSpeakerBG], Colors[kSpeakerBorder]);
     const ikit::igfx::ISVG icon = LoadColoredSvg(*g, "b_loudness", kLoudnessIconSvg, Colors[kSpeakerInk].GetColor());
     IRECT iconArea = area;
     const ikit::igfx::IBlend blend(0, SpeakerButton.GetState() != 0 ? 1.f : 0.4f);
@@ -226,20 +227,23 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
     button.Construct(hub, name + arrow.suffix, -1, nullptr, nullptr, own, true);
     button.DrawStyle = false;
     button.SetDblAsSingleClick(true);
-    Prepend(button.RemotePreDrawFuncs, [this, arrow](IGfx* g, IControl*, P*, const IRECT& r) {
+    PlanesPrepend(button.RemotePreDrawFuncs, [this, arrow](IGfx* g, IControl*, P*, const IRECT& r) {
       Button& b = *arrow.button;
       b.StopRemoteDrawFuncs = true;
       if (g == nullptr) return;
-      const IRECT area = PressedRect(b, r);
-      DrawButtonBackground(*g, area, Colors[arrow.fill], Colors[arrow.border]);
+      const IRECT area = BrowserPressedRect(b, r);
+      BrowserButtonBackground(*g, area, Colors[arrow.fill], Colors[arrow.border]);
       const IRECT square = SquareInRect(area);
       const IRECT box = SubRectByFraction(square, 0.8, 0.4, 0.5, 0.5);
       DrawTriangleInRectV2(*g, box, ikit::igfx::IPattern(IColor(255, 255, 255, 255)), nullptr,
                            arrow.forward ? 180.f : 0.f, 0.f);
     });
-    P::Append(button.RemoteMouseDownFuncs, [this, arrow](IControl*, P*, const IRECT&, float, float,
-                                                         const IMouseMod&) { StepSelection(arrow.forward); });
+    P::Append(button.RemoteMouseDownFuncs, [this, arrow](IControl*, P*, const IRECT&, float, float, const IMouseMod&) {
+      StepSelection(arrow.forward);
+    });
   }
+  // The buttons exist only now: place them too.
+  UpdateBounds();
 }
 
 // ---- the file table's scroll bar ------------------------------------------------
@@ -276,8 +280,10 @@ void FileBrowser::DrawFolderIcon(IGfx& g, const IRECT& r) {
   PlaneStyle background(0.1f);
   background.BorderOn = true;
   background.BorderColor.SetLink(&Colors[kRootButtonBorder]);
-  if (FolderIcon.Hovered) background.FillColor = VelmorColor(browserui::ScaleRgb(Colors[kRootButtonBG].GetColor(), 1.1f));
-  else background.FillColor.SetLink(&Colors[kRootButtonBG]);
+  if (FolderIcon.Hovered)
+    background.FillColor = VelmorColor(browserui::ScaleRgb(Colors[kRootButtonBG].GetColor(), 1.1f));
+  else
+    background.FillColor.SetLink(&Colors[kRootButtonBG]);
   background.Draw(g, r);
   IRECT inner = ScaleRectAboutCentre(r, 0.9);
   if (SearchMode || !SearchText.empty()) {

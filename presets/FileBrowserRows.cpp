@@ -173,10 +173,9 @@ void FI::RemoteFunctions() {
   P::Append(RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g != nullptr) DrawRow(*g, r);
   });
-  P::Append(RemoteMouseDownFuncs,
-            [this](IControl*, P*, const IRECT&, float, float, const IMouseMod& mod) {
-              if (mod.L) PressRow();
-            });
+  P::Append(RemoteMouseDownFuncs, [this](IControl*, P*, const IRECT&, float, float, const IMouseMod& mod) {
+    if (mod.L) PressRow();
+  });
   P::Append(RemoteMouseDoubleFuncs, [this](IControl*, P*, const IRECT&, float, float, const IMouseMod&) {
     if (Browser == nullptr || !IsSelected()) return;
     if (const VarTable::RowPtr selected = Browser->FileTable.Selected.lock())
@@ -189,7 +188,7 @@ void FI::RemoteFunctions() {
 namespace {
 
 // The inner rectangle of a row: the margins taken off, the middle 90 % of its height.
-IRECT RowInnerRect(const FileBrowser& browser, const IRECT& r) {
+IRECT BrowserRowInnerRect(const FileBrowser& browser, const IRECT& r) {
   const float u = browser.RowUnitFunc();
   const float ml = browser.ColumnsLeftMarginFunc();
   const float mr = browser.ColumnsRightMarginFunc();
@@ -205,7 +204,7 @@ void FI::DrawRow(IGfx& g, const IRECT& r) {
   const float s = b.SizeUnitFunc();
   const float u = b.RowUnitFunc();
   const float mr = b.ColumnsRightMarginFunc();
-  const IRECT inner = RowInnerRect(b, r);
+  const IRECT inner = BrowserRowInnerRect(b, r);
   const std::vector<IRECT> columns = b.GetColumnRects(inner);
   const float c0 = columns.empty() ? inner.L : columns.front().L;
   const IRECT band(c0, inner.T + 0.1f * inner.H(), inner.R, inner.B - 0.1f * inner.H());
@@ -265,7 +264,7 @@ void FI::DrawRow(IGfx& g, const IRECT& r) {
 
 void FI::HoverRow(float x, float y) {
   if (Browser == nullptr) return;
-  const IRECT inner = RowInnerRect(*Browser, Rect());
+  const IRECT inner = BrowserRowInnerRect(*Browser, Rect());
   const std::vector<IRECT> columns = Browser->GetColumnRects(inner);
   for (size_t i = 0; i < Cells.size() && i < columns.size(); ++i) {
     if (InsideInclusive(columns[i], x, y) && Cells[i].Clipped) {
@@ -349,7 +348,8 @@ void FF::DrawFolder(IGfx& g, const IRECT& r) {
   boxStyle.Draw(g, box);
   const IRECT textRect = SubRectByFraction(box, 1.0, 0.9, 0.5, 0.5);
   style.mFGColor = textColor;
-  DrawTextInRect(g, IRECT(textRect.L + m, textRect.T, textRect.R + m, textRect.B), text, style);
+  // At the measured size, so that the box fits the text it was measured for.
+  g.BackendDrawText(style, text.c_str(), IRECT(textRect.L + m, textRect.T, textRect.R + m, textRect.B));
 }
 
 void FF::PressFolder() {

@@ -19,19 +19,19 @@ using FF = FileBrowser::FileFolder;
 
 namespace {
 
-std::string LowerAscii(std::string text) {
+std::string ScanLowerAscii(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 
-void AddProgress(std::atomic<float>& progress, float step) {
+void ScanAddProgress(std::atomic<float>& progress, float step) {
   float now = progress.load();
   while (!progress.compare_exchange_weak(now, now + step)) {
   }
 }
 
-FI* ItemOf(const VarTable::RowPtr& row) { return row ? FI::From(row->Plane.get()) : nullptr; }
+FI* ScanItemOf(const VarTable::RowPtr& row) { return row ? FI::From(row->Plane.get()) : nullptr; }
 
 }  // namespace
 
@@ -68,8 +68,10 @@ void FileBrowser::QueueScanRequest(FsPath root, FsPath folder, std::string searc
       }
     }
     if (!skipStep3 && rootPassed) {
-      if (ExistsNoThrow(root)) folder = root;
-      else root = folder = RootFolder;
+      if (ExistsNoThrow(root))
+        folder = root;
+      else
+        root = folder = RootFolder;
     }
   }
   if (root.empty()) root = ExistsNoThrow(RootFolder) ? RootFolder : DocumentsFolder();
@@ -98,7 +100,7 @@ void FileBrowser::StartPendingScan() {
   FolderTable.ClearSelection();
   // Everything the worker reads of the browser, as it stands now.
   auto snapshot = std::make_shared<ScanSnapshot>();
-  for (const std::string& extension : ExtensionFilter) snapshot->ExtensionFilter.push_back(LowerAscii(extension));
+  for (const std::string& extension : ExtensionFilter) snapshot->ExtensionFilter.push_back(ScanLowerAscii(extension));
   snapshot->RamFiles = RamFiles;
   snapshot->Columns = Columns;
   snapshot->IncludeRamFiles = IncludeRamFiles;
@@ -163,7 +165,7 @@ std::vector<std::pair<fs::path, bool>> FileBrowser::CollectEntries(const FsPath&
     if (fs::is_directory(status)) {
       found.emplace_back(path, true);
     } else if (fs::is_regular_file(status)) {
-      const std::string extension = LowerAscii(path.extension().string());
+      const std::string extension = ScanLowerAscii(path.extension().string());
       if (std::find(filter.begin(), filter.end(), extension) != filter.end()) found.emplace_back(path, false);
     }
   };
@@ -215,7 +217,7 @@ std::vector<FF> FileBrowser::BuildFolderChain(const FsPath& root, const FsPath& 
 bool FileBrowser::MatchesSearch(const std::vector<std::string>& words, const FI& record) {
   if (words.empty()) return true;
   auto contains = [&words](const std::string& text) {
-    const std::string lower = LowerAscii(text);
+    const std::string lower = ScanLowerAscii(text);
     for (const std::string& word : words)
       if (lower.find(word) != std::string::npos) return true;
     return false;
@@ -256,7 +258,7 @@ void FileBrowser::RunScan(const ScanRequest& request) {
         record.SyncCells();
       }
       if (MatchesSearch(words, record)) items.push_back(record);
-      AddProgress(Progress, step);
+      ScanAddProgress(Progress, step);
     }
     if (StopPoint()) return;
     if (snapshot.IncludeRamFiles) {
@@ -269,7 +271,7 @@ void FileBrowser::RunScan(const ScanRequest& request) {
         record.Snapshot = request.Snapshot;
         record.SetRamFile(fs::path(file->Name));
         if (MatchesSearch(words, record)) items.push_back(record);
-        AddProgress(Progress, share);
+        ScanAddProgress(Progress, share);
       }
     }
   } catch (...) {
@@ -379,8 +381,10 @@ void FileBrowser::TakeOverResult() {
   SortBar.AlwaysRedraw = false;
   SortBar.Redraw();
   if (!taken.SelectPath.empty()) SelectItemByPath(taken.SelectPath);
-  if (!SearchText.empty()) EnterSearchMode();
-  else LeaveSearchMode();
+  if (!SearchText.empty())
+    EnterSearchMode();
+  else
+    LeaveSearchMode();
   FolderTable.Plane.SetIgnoreMouse(SearchMode);
   if (IncludeRamFiles && !IncludeDiskFiles) {
     FolderTable.Plane.DrawEnabled = false;
@@ -401,7 +405,7 @@ void FileBrowser::TakeOverResult() {
 bool FileBrowser::HasNoFileRows() const {
   if (const VarTable::Rows* rows = FileTable.GetVars()) {
     for (const VarTable::RowPtr& row : *rows) {
-      const FI* item = ItemOf(row);
+      const FI* item = ScanItemOf(row);
       if (item != nullptr && !item->IsFolderRow()) return false;
     }
   }
@@ -412,7 +416,7 @@ void FileBrowser::StepSelection(bool forward) {
   if (HasNoFileRows()) return;
   const int step = forward ? 1 : -1;
   auto isFolderRow = [this] {
-    const FI* item = ItemOf(FileTable.Selected.lock());
+    const FI* item = ScanItemOf(FileTable.Selected.lock());
     return item == nullptr || item->IsFolderRow();
   };
   if (!FileTable.Selected.lock()) {
@@ -432,7 +436,7 @@ void FileBrowser::StepSelection(bool forward) {
   FileTable.Plane.Redraw();
 }
 
-FI* FileBrowser::GetSelectedItem() const { return ItemOf(FileTable.Selected.lock()); }
+FI* FileBrowser::GetSelectedItem() const { return ScanItemOf(FileTable.Selected.lock()); }
 
 ikit::igfx::IRECT FileBrowser::GetSelectedRowRect() const {
   if (const VarTable::RowPtr row = FileTable.Selected.lock()) return row->Rect;
@@ -444,7 +448,7 @@ std::vector<FI*> FileBrowser::GetItems() const {
   std::vector<FI*> items;
   if (const VarTable::Rows* rows = FileTable.GetVars()) {
     for (const VarTable::RowPtr& row : *rows)
-      if (FI* item = ItemOf(row)) items.push_back(item);
+      if (FI* item = ScanItemOf(row)) items.push_back(item);
   }
   return items;
 }
@@ -467,7 +471,8 @@ void FileBrowser::SelectItemByPath(const FsPath& path) {
 
 void FileBrowser::ShowItem(const FI* item) {
   if (item == nullptr) return;
-  if (const FI* selected = GetSelectedItem(); selected != nullptr && browserfs::SamePathText(selected->Path, item->Path))
+  if (const FI* selected = GetSelectedItem();
+      selected != nullptr && browserfs::SamePathText(selected->Path, item->Path))
     return;
   const bool inPlace =
       item->IsRam || (IsInFolder(item->Path, CurrentFolder, false) && browserfs::ExistsNoThrow(item->Path));
@@ -483,13 +488,17 @@ void FileBrowser::ShowItem(const FI* item) {
 // ---- folders and the play switch ----------------------------------------------------
 
 void FileBrowser::SetRootFolder(const FsPath& path) {
-  if (browserfs::ExistsNoThrow(path)) RootFolder = browserfs::Native(path);
-  else if (!browserfs::ExistsNoThrow(RootFolder)) RootFolder = DocumentsFolder();
+  if (browserfs::ExistsNoThrow(path))
+    RootFolder = browserfs::Native(path);
+  else if (!browserfs::ExistsNoThrow(RootFolder))
+    RootFolder = DocumentsFolder();
 }
 
 void FileBrowser::SetCurrentFolder(const FsPath& path) {
-  if (browserfs::ExistsNoThrow(path)) CurrentFolder = browserfs::Native(path);
-  else if (!browserfs::ExistsNoThrow(CurrentFolder)) CurrentFolder = DocumentsFolder();
+  if (browserfs::ExistsNoThrow(path))
+    CurrentFolder = browserfs::Native(path);
+  else if (!browserfs::ExistsNoThrow(CurrentFolder))
+    CurrentFolder = DocumentsFolder();
 }
 
 void FileBrowser::SetListenOnClick(bool on) { SpeakerButton.SetState(on ? 1 : 0); }

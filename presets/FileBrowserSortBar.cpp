@@ -45,17 +45,17 @@ void FileBrowser::ConstructSortBar(VELMOR::Hub* hub, const std::string& name, co
   P::Append(SortBar.RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g != nullptr) DrawSortBarHeaders(*g, r);
   });
-  PrependToSortBar(SortBar.RemotePreMouseDownFuncs,
-                   [this](IControl*, P*, const IRECT&, float x, float, const IMouseMod&) {
-                     HoveredBorder = -1;
-                     const int k = BorderAt(x);
-                     if (k < 0) return;
-                     HoveredBorder = DraggedBorder = k;
-                     BorderDragging = true;
-                     DraggedPairWidth = Columns[static_cast<size_t>(k)].Width + Columns[static_cast<size_t>(k) + 1].Width;
-                     SortBar.StopRemoteMouseDownFuncs = true;
-                     SortBar.Redraw();
-                   });
+  PrependToSortBar(
+      SortBar.RemotePreMouseDownFuncs, [this](IControl*, P*, const IRECT&, float x, float, const IMouseMod&) {
+        HoveredBorder = -1;
+        const int k = BorderAt(x);
+        if (k < 0) return;
+        HoveredBorder = DraggedBorder = k;
+        BorderDragging = true;
+        DraggedPairWidth = Columns[static_cast<size_t>(k)].Width + Columns[static_cast<size_t>(k) + 1].Width;
+        SortBar.StopRemoteMouseDownFuncs = true;
+        SortBar.Redraw();
+      });
   P::Append(SortBar.RemoteMouseDownFuncs,
             [this](IControl*, P*, const IRECT&, float x, float y, const IMouseMod&) { SortByHeaderAt(x, y); });
   P::Append(SortBar.RemoteMouseOverFuncs, [this](IControl*, P*, const IRECT&, float x, float y, const IMouseMod&) {
@@ -165,8 +165,8 @@ void FileBrowser::DrawSortBarHeaders(IGfx& g, const IRECT& s) {
     const IRECT measured = MeasureText(g, column.Name, text);
     const float w = measured.W(), t = std::max(measured.H(), text.mSize);
     const IRECT box(k.L, k.MH() - t / 2.f, k.L + w, k.MH() + t / 2.f);
-    const bool hovered = !BorderDragging && DraggedBorder < 0 && SortBar.Hovered &&
-                         InsideInclusive(k, SortBarPointerX, SortBarPointerY);
+    const bool hovered =
+        !BorderDragging && DraggedBorder < 0 && SortBar.Hovered && InsideInclusive(k, SortBarPointerX, SortBarPointerY);
     const bool sorted = column.Name == SortColumn;
     if (sorted || hovered) {
       const IColor ink = sorted ? IColor(255, 255, 255, 255) : IColor(255, 255, 127, 0);
@@ -176,8 +176,10 @@ void FileBrowser::DrawSortBarHeaders(IGfx& g, const IRECT& s) {
       DrawTriangleInRectV2(g, arrow, ikit::igfx::IPattern(ink), nullptr, up ? 0.f : 180.f, 0.f);
     }
     if (!column.Name.empty()) {
-      const IRECT band(box.L, box.T + 0.1f * t, box.R + 0.2f * t, box.T + 0.9f * t);
-      DrawTextInRect(g, band, column.Name, text);
+      ikit::igfx::IText small = text;
+      small.mSize = 0.8f * text.mSize;
+      small.mVAlign = ikit::igfx::kVAlignMiddle;
+      g.BackendDrawText(small, column.Name.c_str(), IRECT(box.L, box.T + 0.1f * t, k.R, box.T + 0.9f * t));
     }
   }
   const int k = DraggedBorder >= 0 ? DraggedBorder : HoveredBorder;

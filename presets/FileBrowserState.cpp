@@ -14,7 +14,7 @@ namespace VELMOR {
 
 namespace {
 
-std::string XorWithKey(std::string bytes, std::string_view key) {
+std::string StateXorWithKey(std::string bytes, std::string_view key) {
   if (key.empty()) return bytes;
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ key[i % key.size()]);
   return bytes;
@@ -25,14 +25,14 @@ std::string XorWithKey(std::string bytes, std::string_view key) {
 std::string FileBrowser::ScramblePath(const FsPath& path) const {
   const std::string text = path.string();
   if (text.empty()) return {};
-  return EncodeBase64(XorWithKey(text, ScrambleKey));
+  return EncodeBase64(StateXorWithKey(text, ScrambleKey));
 }
 
 FileBrowser::FsPath FileBrowser::UnscramblePath(std::string_view text) const {
   // The lenient decoder gives nothing for a text that is not Base64.
   const std::string bytes = DecodeBase64(text);
   if (bytes.empty()) return {};
-  return FsPath(XorWithKey(bytes, ScrambleKey));
+  return FsPath(StateXorWithKey(bytes, ScrambleKey));
 }
 
 std::string FileBrowser::StateToString() const {
@@ -68,8 +68,10 @@ void FileBrowser::StringToState(std::string_view text) {
   const FsPath folderCandidate = candidate("CurrentFolder");
   const FsPath selectCandidate = candidate("SelectPath");
   std::string search;
-  if (const StorageItem* node = root.Find("Search")) search = node->GetContent(text);
-  else if (const StorageItem* older = root.Find("FilterFor")) search = older->GetContent(text);
+  if (const StorageItem* node = root.Find("Search"))
+    search = node->GetContent(text);
+  else if (const StorageItem* older = root.Find("FilterFor"))
+    search = older->GetContent(text);
 
   const FsPath rootBefore = RootFolder;
   const FsPath folderBefore = CurrentFolder;

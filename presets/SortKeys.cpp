@@ -11,18 +11,18 @@ namespace VELMOR {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool SortKeyIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads 1..maxDigits digits at text[at]; false when there are none.
-bool ReadField(std::string_view text, size_t& at, int maxDigits, int64_t& value) {
+bool SortKeyReadField(std::string_view text, size_t& at, int maxDigits, int64_t& value) {
   const size_t start = at;
   value = 0;
-  while (at < text.size() && IsDigit(text[at]) && static_cast<int>(at - start) < maxDigits)
+  while (at < text.size() && SortKeyIsDigit(text[at]) && static_cast<int>(at - start) < maxDigits)
     value = value * 10 + (text[at++] - '0');
   return at > start;
 }
 
-bool Expect(std::string_view text, size_t& at, char c) {
+bool SortKeyExpect(std::string_view text, size_t& at, char c) {
   if (at >= text.size() || text[at] != c) return false;
   ++at;
   return true;
@@ -34,7 +34,7 @@ int64_t DigitsValue(std::string_view text) {
   int64_t value = 0;
   bool any = false;
   for (char c : text) {
-    if (!IsDigit(c)) continue;
+    if (!SortKeyIsDigit(c)) continue;
     any = true;
     const int digit = c - '0';
     if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return 0;
@@ -48,15 +48,16 @@ int64_t DateSortKey(std::string_view text) {
   while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) ++start;
   size_t at = start;
   int64_t day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
-  bool dated = ReadField(text, at, 2, day) && Expect(text, at, '-') && ReadField(text, at, 2, month) &&
-               Expect(text, at, '-') && ReadField(text, at, 4, year) && day >= 1 && day <= 31 && month >= 1 &&
-               month <= 12;
+  bool dated = SortKeyReadField(text, at, 2, day) && SortKeyExpect(text, at, '-') &&
+               SortKeyReadField(text, at, 2, month) && SortKeyExpect(text, at, '-') &&
+               SortKeyReadField(text, at, 4, year) && day >= 1 && day <= 31 && month >= 1 && month <= 12;
   if (dated && at < text.size()) {
     // A time, when one follows, must be whole.
     size_t t = at;
     while (t < text.size() && text[t] == ' ') ++t;
-    dated = t < text.size() && ReadField(text, t, 2, hour) && Expect(text, t, ':') && ReadField(text, t, 2, minute) &&
-            Expect(text, t, ':') && ReadField(text, t, 2, second) && hour < 24 && minute < 60 && second < 61;
+    dated = t < text.size() && SortKeyReadField(text, t, 2, hour) && SortKeyExpect(text, t, ':') &&
+            SortKeyReadField(text, t, 2, minute) && SortKeyExpect(text, t, ':') &&
+            SortKeyReadField(text, t, 2, second) && hour < 24 && minute < 60 && second < 61;
     if (dated) {
       while (t < text.size() && std::isspace(static_cast<unsigned char>(text[t])) != 0) ++t;
       dated = t == text.size();

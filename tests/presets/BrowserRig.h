@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/Files.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
 #include "planes/LayoutManager.h"
 #include "planes/PlugMaster.h"
 #include "planes/TextEntryHelper.h"
 #include "platform/common/StandIn.h"
-#include "foundation/Files.h"
 #include "presets/FileBrowser.h"
 #include "tests/planes/PlanesTestSupport.h"
 #include "widgets/ToolTips.h"
@@ -113,6 +113,7 @@ class BrowserTest : public ::testing::Test {
   void Settle() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
+      for (auto& callback : hub.IdleCallbacks) callback();
       browser->OnIdle();
       if (!browser->IsBusy() && !RequestsWaiting()) {
         browser->OnIdle();

@@ -138,6 +138,31 @@ TEST_F(RowsTest, AFailingItemInfoReaderStillSynchronisesTheCells) {
   EXPECT_THAT(CellNames(*row), ElementsAre("Name=", "Author=half"));
 }
 
+TEST_F(RowsTest, TheSampleBrowsersColoursReachTheSlotsThatDrawWithThem) {
+  std::vector<VELMOR::VelmorColor> keys;
+  for (int i = 0; i < 22; ++i) keys.emplace_back(IColor(255, i, 100, 200));
+  std::vector<VELMOR::VelmorColor*> pointers;
+  for (auto& key : keys) pointers.push_back(&key);
+  browser.LinkSampleBrowserColors(pointers);
+  struct Case {
+    FileBrowser::ColorSlot slot;
+    int key;
+  };
+  for (const Case& c : std::vector<Case>{{FileBrowser::kBG, 0},
+                                         {FileBrowser::kSearchEntryBG, 5},
+                                         {FileBrowser::kFileText, 7},
+                                         {FileBrowser::kSpeakerBG, 11},
+                                         {FileBrowser::kNextBorder, 12},
+                                         {FileBrowser::kCurrentFolderText, 15},
+                                         {FileBrowser::kCurrentFolderBG, 16},
+                                         {FileBrowser::kSelectedBorder, 18},
+                                         {FileBrowser::kRootButtonText, 21}}) {
+    EXPECT_EQ(browser.Colors[c.slot].GetColor().R, c.key) << c.slot;
+  }
+  // The icon colours are never linked and stay white.
+  EXPECT_EQ(browser.Colors[FileBrowser::kChipInk].GetColor(), IColor(255, 255, 255, 255));
+}
+
 TEST(BrowserIcons, ColorizeSvgReplacesEveryPlaceholderAndIgnoresAlpha) {
   EXPECT_EQ(VELMOR::ColorizeSvg("a#fffb#fff#fff", IColor(7, 255, 0, 16)), "a#ff0010b#ff0010#ff0010");
   EXPECT_EQ(VELMOR::ColorizeSvg("#ffffff", IColor(255, 1, 2, 3)), "#010203fff");  // resumes after the insert

@@ -55,7 +55,7 @@ TEST_F(ScanTest, SearchWordsMatchNamesAndCellsAnywhereBelowTheFolder) {
   tree.File("a/b/TR-808 low.wav");
   tree.File("a/b/plain.wav");
   tree.File("a/b/other.wav");
-  tree.File("a/ki.wav");  // only part of a word
+  tree.File("a/ki.wav");  // only the start of a word
   tree.Folder("kicks");
   ShowFolder(tree.root, "Kick 808");
   EXPECT_THAT(Names(), UnorderedElementsAre("kicks", "Big Kick", "TR-808 low", "plain"));
@@ -121,8 +121,15 @@ TEST_F(ScanTest, RequestsAreNormalisedBeforeTheyAreQueued) {
       {"all empty: the current folder below the root", root, sub, {}, {}, {}, root, sub, {}},
       {"all empty, the current folder outside", root, outside, {}, {}, {}, root, root, {}},
       {"all empty, no root: Documents", missing, missing, {}, {}, {}, documents, documents, {}},
-      {"a folder outside the root: its parent becomes the root", root, root, {}, outside, {},
-       outside.parent_path(), outside, {}},
+      {"a folder outside the root: its parent becomes the root",
+       root,
+       root,
+       {},
+       outside,
+       {},
+       outside.parent_path(),
+       outside,
+       {}},
       {"a folder below the root keeps the root", root, root, {}, sub, {}, root, sub, {}},
       {"a missing folder falls back to the root", root, sub, {}, missing, {}, root, root, {}},
       {"a root alone lists the root", root, sub, outside, {}, {}, outside, outside, {}},
@@ -263,8 +270,8 @@ TEST_F(ScanTest, SelectionStepsSkipFolderRowsAndWrapAround) {
   browser->FileTable.SelectCallback = [&loaded](const VELMOR::VarTable::RowPtr& row) {
     loaded.push_back(FileItem::From(row->Plane.get())->Name);
   };
-  const std::vector<std::pair<bool, const char*>> steps = {
-      {true, "a"}, {true, "b"}, {true, "a"}, {false, "b"}, {false, "a"}, {false, "b"}};
+  const std::vector<std::pair<bool, const char*>> steps = {{true, "a"},  {true, "b"},  {true, "a"},
+                                                           {false, "b"}, {false, "a"}, {false, "b"}};
   for (const auto& [forward, want] : steps) {
     browser->StepSelection(forward);
     ASSERT_NE(browser->GetSelectedItem(), nullptr);

@@ -32,8 +32,9 @@ TEST_F(StateTest, TheTextHoldsFiveElementsWithScrambledPaths) {
                                VELMOR::Tag("SelectPath", "") + VELMOR::Tag("Search", "");
   EXPECT_EQ(browser->StateToString(), expected);
   FileBrowser fresh;
-  EXPECT_EQ(fresh.StateToString(), "<ListenOnClick>0</ListenOnClick><RootFolder></RootFolder>"
-                                   "<CurrentFolder></CurrentFolder><SelectPath></SelectPath><Search></Search>");
+  EXPECT_EQ(fresh.StateToString(),
+            "<ListenOnClick>0</ListenOnClick><RootFolder></RootFolder>"
+            "<CurrentFolder></CurrentFolder><SelectPath></SelectPath><Search></Search>");
 }
 
 // The scrambled text is the path's bytes XOR-ed with the published key and

@@ -10,18 +10,18 @@
 namespace {
 
 std::vector<std::string> SortedBy(std::vector<std::string> texts, bool (*before)(std::string_view, std::string_view)) {
-  std::stable_sort(texts.begin(), texts.end(), [before](const std::string& a, const std::string& b) {
-    return before(a, b);
-  });
+  std::stable_sort(texts.begin(), texts.end(),
+                   [before](const std::string& a, const std::string& b) { return before(a, b); });
   return texts;
 }
 
 TEST(SortKeys, DatesSortByTimeNotByTheirFirstDigits) {
-  const std::vector<std::string> dates = {"02-07-2025 10:00:00", "01-08-2025 10:00:00", "31-12-2024 23:59:59",
-                                          "no date", "01-08-2025 09:30:00", "15-01-2026"};
+  const std::vector<std::string> dates = {"02-07-2025 10:00:00", "01-08-2025 10:00:00",
+                                          "31-12-2024 23:59:59", "no date",
+                                          "01-08-2025 09:30:00", "15-01-2026"};
   EXPECT_EQ(SortedBy(dates, VELMOR::DateTextBefore),
-            (std::vector<std::string>{"no date", "31-12-2024 23:59:59", "02-07-2025 10:00:00",
-                                      "01-08-2025 09:30:00", "01-08-2025 10:00:00", "15-01-2026"}));
+            (std::vector<std::string>{"no date", "31-12-2024 23:59:59", "02-07-2025 10:00:00", "01-08-2025 09:30:00",
+                                      "01-08-2025 10:00:00", "15-01-2026"}));
 }
 
 TEST(SortKeys, ForeignDateTextsFallBackToTheirDigits) {

@@ -42,10 +42,10 @@ IRECT ReadoutTextRect(const IRECT& r) {
   return IRECT(r.L + inset, r.T, r.R - inset, r.B);
 }
 
-bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
+bool InsideSamplerRect(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
 
 void ShowTip(Hub* hub, const IRECT& r, float x, float y, const std::string& text) {
-  if (hub == nullptr || hub->Tips == nullptr || !Inside(r, x, y)) return;
+  if (hub == nullptr || hub->Tips == nullptr || !InsideSamplerRect(r, x, y)) return;
   hub->Tips->Region = r;
   hub->Tips->Text = text;
 }

@@ -150,6 +150,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupPlanes();
   SetupButtons();
   SetupEnvelopeSwitch();
+  SetupEnvelopePanel();
   LinkChainsToWindow();
 
   // The first undo entry; the first idle tick loads the initial sound unless
@@ -247,6 +248,12 @@ void VelmorThumpkin::StateIdle() {
 }
 
 void VelmorThumpkin::EnvelopeIdle() {
+  // The panel opens or closes as its switch asked.
+  EnvelopePanel.OnIdle(mAttached ? mHub.Graphics() : nullptr, ZI[ZIndexes::kOptions].Index());
+  EnvelopeHostIdle();
+}
+
+void VelmorThumpkin::EnvelopeHostIdle() {
   if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
   // The host moved a stage: knobs and curve follow (the stages the
   // envelope sent itself are already where the host has them).

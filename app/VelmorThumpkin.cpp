@@ -151,6 +151,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupButtons();
   SetupEnvelopeSwitch();
   SetupEnvelopePanel();
+  SetupRangeSelector();
   LinkChainsToWindow();
 
   // The first undo entry; the first idle tick loads the initial sound unless
@@ -210,6 +211,8 @@ void VelmorThumpkin::OnIdle() {
         ++i;
     }
   }
+  // The range selector's finished tasks.
+  Guarded("range selector", [this] { Range.PollTasks(); });
   // 12. The kick length follows the tempo and the sample rate.
   Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.

@@ -34,6 +34,7 @@
 #include "app/NoteEnvelopePanel.h"
 #include "app/NotePlayback.h"
 #include "app/PlugState.h"
+#include "app/RangeSelector.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
 #include "app/SharedStyles.h"
@@ -214,6 +215,9 @@ class VelmorThumpkin {
   ViewPort CDCVP, WTDVP;
   Plane EnvelopeSwitch;  // "NENVSwitch" in the output panel
   NoteEnvelopePanel EnvelopePanel;  // opened from the switch
+  // Picks a range of a sampler's sample (opened by the sampler; its panel's
+  // layout and drawing are not built).
+  RangeSelector Range;
   // The note envelope on or off (the switch and the panel's lamp); committed.
   void SetEnvelopeOn(bool on);
   double ViewScale = 200.0;          // the active view's waveform scale
@@ -259,6 +263,7 @@ class VelmorThumpkin {
   void SetupKickLength(LayoutManager::LayoutRect* menu);
   void SetupEnvelopeSwitch();
   void SetupEnvelopePanel();
+  void SetupRangeSelector();
   void SetupViewPorts();
   void ConstructBackGround();
   void AttachMainWindow(ikit::igfx::IGfx* g);

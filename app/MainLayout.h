@@ -36,6 +36,10 @@ struct OutputPanel {
 // the PlugMaster's size unit s and the UI scaling.
 OutputPanel LayOutOutputPanel(const IRECT& root, double u, double s, float uiScaling);
 
+// The side menu backdrop's rounded shape: with the options panel open it
+// is one layout unit smaller on the left, top and bottom.
+IRECT BackdropShape(const IRECT& r, bool optionsOpen, double u);
+
 struct Tabs {
   IRECT Presets, Config;
 };

@@ -62,6 +62,12 @@ OutputPanel LayOutOutputPanel(const IRECT& root, double u, double s, float uiSca
   return o;
 }
 
+IRECT BackdropShape(const IRECT& r, bool optionsOpen, double u) {
+  if (!optionsOpen) return r;
+  const float d = static_cast<float>(u);
+  return IRECT(r.L + d, r.T + d, r.R, r.B - d);
+}
+
 Tabs PageTabs(const IRECT& logo, float x) {
   const double g = x - logo.R;
   const double t = logo.T;

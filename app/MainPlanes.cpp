@@ -122,12 +122,7 @@ void VelmorThumpkin::ConstructBackGround() {
 
 void VelmorThumpkin::DrawMenuBackdrop(IGfx& g, const IRECT& rect) {
   const float u = static_cast<float>(GetLayoutUnit());
-  IRECT r = rect;
-  if (Win.OptionsOpen) {
-    r.L += u;
-    r.T += u;
-    r.B -= u;
-  }
+  const IRECT r = MainLayout::BackdropShape(rect, Win.OptionsOpen, u);
   const IPattern fill = Win.MenuPanelStyle.FillColor.GetPattern();
   const IRECT side = Win.SidePanel;
   const float half = 0.5f * std::max(side.W(), side.H());

@@ -96,6 +96,7 @@ void VelmorThumpkin::SidePanelLayout() {
   if (Win.OptionsOpen) backdrop.R = options.R;
   Win.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
   LayoutOptionsPanel();
+  EnvelopePanel.UpdateBounds(c, work);
   FillDeviceScreen(*MainChain);
   FillDeviceScreen(DesignerChain);
   TableSwitch.UpdateBounds();

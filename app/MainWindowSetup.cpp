@@ -6,6 +6,7 @@
 
 #include "app/VelmorThumpkin.h"
 #include "graphics/IGfx.h"
+#include "host/IKitAPIBase.h"
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
@@ -79,6 +80,28 @@ void VelmorThumpkin::AttachSideMenu(IGfx* g) {
   UpdateUndoRedoButtons();
 }
 
+void VelmorThumpkin::SetupEnvelopePanel() {
+  NoteEnvelopePanel::Links links;
+  links.BeginChange = [this](int param) {
+    if (mHub.API != nullptr) mHub.API->BeginInformHostOfParamChangeFromUI(param);
+  };
+  links.EndChange = [this](int param) {
+    if (mHub.API != nullptr) mHub.API->EndInformHostOfParamChangeFromUI(param);
+  };
+  links.SetOn = [this](bool on) { SetEnvelopeOn(on); };
+  links.Redraw = [this] { EnvelopeSwitch.Redraw(); };
+  EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
+}
+
+void VelmorThumpkin::SetupRangeSelector() {
+  RangeSelector::Links links;
+  links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
+  links.ToolTip = [this](const IRECT& r, const std::string& text) {
+    if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
+  };
+  Range.Construct(&mHub, &Preview, std::move(links));
+}
+
 void VelmorThumpkin::SetupEnvelopeSwitch() {
   Plane& s = EnvelopeSwitch;
   s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Win.OutputPanel.Layout.get(), true);
@@ -90,10 +113,10 @@ void VelmorThumpkin::SetupEnvelopeSwitch() {
     const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
     const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
     if (InsideInclusive(open, x, y)) {
-      if (EnvelopePanelShown)
-        EnvelopeCloseRequest = true;
+      if (EnvelopePanel.Shown)
+        EnvelopePanel.CloseRequest = true;
       else
-        EnvelopeOpenRequest = true;
+        EnvelopePanel.OpenRequest = true;
     } else if (InsideInclusive(onOff, x, y)) {
       SetEnvelopeOn(!Envelope.IsOn());
     }
@@ -124,7 +147,7 @@ void VelmorThumpkin::DrawEnvelopeSwitch(IGfx& g, const IRECT& r) {
   g.DrawRoundRect(border, open, radius);
   ikit::igfx::IText style = DefaultTextStyle();
   style.mFGColor = text;
-  DrawTextInRect(g, open, EnvelopePanelShown ? "ENV <" : "ENV >", style, nullptr, 0.8f);
+  DrawTextInRect(g, open, EnvelopePanel.Shown ? "ENV <" : "ENV >", style, nullptr, 0.8f);
   const IRECT lamp = SquareInRect(onOff);
   const bool on = Envelope.IsOn();
   const IColor lampColor = on ? colorOf("MasterOut.NoteEnv.Curve", IColor(255, 0, 250, 184)) : bg;

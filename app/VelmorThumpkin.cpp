@@ -150,6 +150,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupPlanes();
   SetupButtons();
   SetupEnvelopeSwitch();
+  SetupEnvelopePanel();
+  SetupRangeSelector();
   LinkChainsToWindow();
 
   // The first undo entry; the first idle tick loads the initial sound unless
@@ -209,6 +211,8 @@ void VelmorThumpkin::OnIdle() {
         ++i;
     }
   }
+  // The range selector's finished tasks.
+  Guarded("range selector", [this] { Range.PollTasks(); });
   // 12. The kick length follows the tempo and the sample rate.
   Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.
@@ -247,6 +251,12 @@ void VelmorThumpkin::StateIdle() {
 }
 
 void VelmorThumpkin::EnvelopeIdle() {
+  // The panel opens or closes as its switch asked.
+  EnvelopePanel.OnIdle(mAttached ? mHub.Graphics() : nullptr, ZI[ZIndexes::kOptions].Index());
+  EnvelopeHostIdle();
+}
+
+void VelmorThumpkin::EnvelopeHostIdle() {
   if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
   // The host moved a stage: knobs and curve follow (the stages the
   // envelope sent itself are already where the host has them).

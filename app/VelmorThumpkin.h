@@ -31,8 +31,10 @@
 #include "app/MainWindow.h"
 #include "app/NoteEnvelopeDsp.h"
 #include "app/NoteEnvelopeModel.h"
+#include "app/NoteEnvelopePanel.h"
 #include "app/NotePlayback.h"
 #include "app/PlugState.h"
+#include "app/RangeSelector.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
 #include "app/SharedStyles.h"
@@ -212,9 +214,10 @@ class VelmorThumpkin {
   MainWindow Win;
   ViewPort CDCVP, WTDVP;
   Plane EnvelopeSwitch;  // "NENVSwitch" in the output panel
-  bool EnvelopePanelShown = false;
-  bool EnvelopeOpenRequest = false;   // consumed by the envelope panel's idle step
-  bool EnvelopeCloseRequest = false;
+  NoteEnvelopePanel EnvelopePanel;  // opened from the switch
+  // Picks a range of a sampler's sample (opened by the sampler; its panel's
+  // layout and drawing are not built).
+  RangeSelector Range;
   // The note envelope on or off (the switch and the panel's lamp); committed.
   void SetEnvelopeOn(bool on);
   double ViewScale = 200.0;          // the active view's waveform scale
@@ -244,6 +247,7 @@ class VelmorThumpkin {
   void LoopLengthIdle();
   // Step 6: host stage changes reach the envelope's knobs and curve.
   void EnvelopeIdle();
+  void EnvelopeHostIdle();
   void InitParams(ikit::IKitAPIBase* api);
 
   // ---- Main window construction (MainPlanes.cpp, MainButtons*.cpp, OutputPanel.cpp) ----
@@ -258,6 +262,8 @@ class VelmorThumpkin {
   void SetupScaleButton(LayoutManager::LayoutRect* menu);
   void SetupKickLength(LayoutManager::LayoutRect* menu);
   void SetupEnvelopeSwitch();
+  void SetupEnvelopePanel();
+  void SetupRangeSelector();
   void SetupViewPorts();
   void ConstructBackGround();
   void AttachMainWindow(ikit::igfx::IGfx* g);

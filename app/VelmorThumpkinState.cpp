@@ -130,7 +130,10 @@ void VelmorThumpkin::InstallStateHooks() {
   h.InformHost = [this] {
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
   };
-  h.StateChanged = [this] { RefreshHostText(); };
+  h.StateChanged = [this] {
+    RefreshHostText();
+    UpdateUndoRedoButtons();
+  };
 }
 
 void VelmorThumpkin::ApplySetting(std::string_view key) {

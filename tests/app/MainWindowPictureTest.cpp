@@ -115,6 +115,18 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   main.OnIdle();
   DrawAll(*g);
   KeepEditorPicture(*g, "editor-initial-sound-scale-2.png");
+  // The note envelope's panel opened from its switch, and the options panel.
+  g->ApplyScreenScale(1.f);
+  main.EnvelopePanel.OpenRequest = true;
+  main.OnIdle();
+  DrawAll(*g);
+  KeepEditorPicture(*g, "editor-note-envelope-open.png");
+  main.EnvelopePanel.CloseRequest = true;
+  main.OnIdle();
+  main.SetPresetPanelOpen(true);
+  main.SetSidePanelButtons(false);
+  DrawAll(*g);
+  KeepEditorPicture(*g, "editor-options-config.png");
 }
 
 }  // namespace

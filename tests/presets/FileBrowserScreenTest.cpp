@@ -117,6 +117,25 @@ class ScreenTest : public BrowserTest {
       if (item->Name == name) return browser->FileTable.FindVar(item)->Rect;
     return IRECT();
   }
+  // Colours as a skin would link them, for the pictures.
+  void UsePalette() {
+    browser->Colors[FileBrowser::kBG] = VelmorColor(IColor(255, 30, 32, 44));
+    browser->Colors[FileBrowser::kFileListBG] = VelmorColor(IColor(255, 24, 26, 36));
+    browser->Colors[FileBrowser::kSortBarBG] = VelmorColor(IColor(255, 60, 62, 90));
+    browser->Colors[FileBrowser::kSortBarText] = VelmorColor(IColor(255, 230, 230, 240));
+    browser->Colors[FileBrowser::kFileText] = VelmorColor(IColor(255, 220, 220, 230));
+    browser->Colors[FileBrowser::kHoverItemBG] = VelmorColor(IColor(255, 70, 60, 120));
+    browser->Colors[FileBrowser::kSelectedBorder] = VelmorColor(IColor(255, 255, 127, 0));
+    browser->Colors[FileBrowser::kFolderBG] = VelmorColor(IColor(255, 50, 52, 70));
+    browser->Colors[FileBrowser::kFolderText] = VelmorColor(IColor(255, 240, 240, 240));
+    browser->Colors[FileBrowser::kCurrentFolderBG] = VelmorColor(IColor(255, 90, 70, 160));
+    browser->Colors[FileBrowser::kCurrentFolderText] = VelmorColor(IColor(255, 255, 255, 255));
+    browser->Colors[FileBrowser::kRootButtonBG] = VelmorColor(IColor(255, 60, 62, 90));
+    browser->Colors[FileBrowser::kSearchText] = VelmorColor(IColor(255, 240, 240, 240));
+    browser->Colors[FileBrowser::kSearchBG] = VelmorColor(IColor(255, 44, 46, 64));
+    browser->Detach(g);  // attaching takes the search field's text colour
+    browser->Attach(g, 0);
+  }
   TempTree tree;
   int last = 0;
 };
@@ -143,6 +162,7 @@ TEST_F(ScreenTest, TheFolderIconReturnsToTheRootAndSaysWhatItDoes) {
 }
 
 TEST_F(ScreenTest, SearchingWidensTheFieldAndTheFolderIconCancelsIt) {
+  UsePalette();
   Populate(3);
   const IRECT narrow = browser->SearchField.Rect();
   const IRECT folders = browser->FolderTable.Plane.Rect();
@@ -157,6 +177,8 @@ TEST_F(ScreenTest, SearchingWidensTheFieldAndTheFolderIconCancelsIt) {
   Settle();
   EXPECT_THAT(Names(), ElementsAre("snare"));
   EXPECT_TRUE(browser->SearchMode);
+  Frame(*g);
+  KeepPicture("file-browser-search.png");
   const IRECT icon = browser->FolderIcon.Rect();
   Move(icon.MW(), icon.MH());
   EXPECT_EQ(hub.Tips->Text, "Cancel Search");
@@ -379,21 +401,39 @@ TEST_F(ScreenTest, TheProgressStripGrowsFromTheLeftWhileAScanRuns) {
   EXPECT_EQ(Pixel(*g, static_cast<int>(bar.L + 30.f), y), plain);
 }
 
+TEST_F(ScreenTest, AScrolledFolderBarFadesAtItsLeftEdgeWhenAsked) {
+  Populate(1);
+  browser->FolderBarEdgeShade = true;
+  const IRECT r = browser->FolderTable.Plane.Rect();
+  auto shapeAt = [&](float x) {
+    DrawInFrame(*g, [&](IGfx& gg) {
+      gg.FillRect(IColor(255, 255, 255, 255), r);
+      browser->FolderTable.Plane.LayerFunction(gg, r);
+    });
+    return Pixel(*g, static_cast<int>(x), static_cast<int>(r.MH())) & 0xffffffu;
+  };
+  EXPECT_EQ(shapeAt(r.L + 3.f), 0u);  // unscrolled: the plain opaque shape
+  // A chain of folders longer than the bar: it scrolls to show the current folder at its end.
+  std::string deep = "Drums";
+  for (int i = 0; i < 8; ++i) deep += "/a rather long folder name " + std::to_string(i);
+  const fs::path folder = tree.Folder(deep);
+  browser->QueueScanRequest(tree.root, folder, {}, {});
+  Settle();
+  for (int i = 0; i < 4; ++i) {  // the rows take their lengths from their first draws
+    Frame(*g);
+    browser->OnIdle();
+  }
+  ASSERT_LT(browser->FolderTable.Bridge.GetDataRect(true).L, r.L);
+  EXPECT_GT(shapeAt(r.L + 3.f) & 0xff, 0xc0u);   // nearly transparent at the left edge
+  EXPECT_LT(shapeAt(r.R - 3.f) & 0xff, 0x08u);    // opaque at the right
+  browser->FolderBarEdgeShade = false;
+  EXPECT_EQ(shapeAt(r.L + 3.f), 0u);
+}
+
 TEST_F(ScreenTest, APictureOfTheBrowser) {
   browser->IncludeRamFiles = true;
   browser->RamFiles.push_back(std::make_shared<FileBrowser::RAMFile>(FileBrowser::RAMFile{"kick factory", "doc"}));
-  browser->Colors[FileBrowser::kBG] = VelmorColor(IColor(255, 30, 32, 44));
-  browser->Colors[FileBrowser::kFileListBG] = VelmorColor(IColor(255, 24, 26, 36));
-  browser->Colors[FileBrowser::kSortBarBG] = VelmorColor(IColor(255, 60, 62, 90));
-  browser->Colors[FileBrowser::kSortBarText] = VelmorColor(IColor(255, 230, 230, 240));
-  browser->Colors[FileBrowser::kFileText] = VelmorColor(IColor(255, 220, 220, 230));
-  browser->Colors[FileBrowser::kHoverItemBG] = VelmorColor(IColor(255, 70, 60, 120));
-  browser->Colors[FileBrowser::kSelectedBorder] = VelmorColor(IColor(255, 255, 127, 0));
-  browser->Colors[FileBrowser::kFolderBG] = VelmorColor(IColor(255, 50, 52, 70));
-  browser->Colors[FileBrowser::kFolderText] = VelmorColor(IColor(255, 240, 240, 240));
-  browser->Colors[FileBrowser::kCurrentFolderBG] = VelmorColor(IColor(255, 90, 70, 160));
-  browser->Colors[FileBrowser::kCurrentFolderText] = VelmorColor(IColor(255, 255, 255, 255));
-  browser->Colors[FileBrowser::kRootButtonBG] = VelmorColor(IColor(255, 60, 62, 90));
+  UsePalette();
   Populate(4);
   browser->SelectItemByPath(tree.root / "Drums" / "kick 1.wav");
   browser->FileTable.Plane.Redraw();

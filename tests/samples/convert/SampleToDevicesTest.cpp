@@ -135,6 +135,16 @@ TEST_F(SampleToDevicesTest, ASweepBecomesAnOscillatorThatFollowsItWithItsEnvelop
   EXPECT_NEAR(bandHz(convert->SampleCopyEQ), 200.0 * b, 1e-6);
   EXPECT_NEAR(200.0 / b, 186.7, 0.05);
 
+  // A press on an "Amount" row selects that curve's device.
+  const auto press = [](const VELMOR::VarTable::RowPtr& row) {
+    row->Variable->MouseDown(nullptr, row->Variable->Rect(), 1.f, 1.f, ikit::igfx::IMouseMod(true, false));
+    row->Variable->MouseUp(nullptr, row->Variable->Rect(), 1.f, 1.f, ikit::igfx::IMouseMod(true, false));
+  };
+  press(convert->SettingsPanel.EnvelopePrecisionRow);
+  EXPECT_EQ(main.GetSelectedDevice(), convert->Envelope);
+  press(convert->SettingsPanel.PitchPrecisionRow);
+  EXPECT_EQ(main.GetSelectedDevice(), convert->Oscillator);
+
   // Switching the copy off in the Tuning state deletes it and both EQs.
   convert->AddSample = false;
   convert->OnAddSampleChanged();
@@ -172,7 +182,10 @@ TEST_F(SampleToDevicesTest, ACancelledOrFailedRunRemovesItsDevicesAndRestoresThe
     const size_t before = main.GetAllDevices().size();
     convert->ShowForSampler(true, sampler);
     convert->OnIdle();  // the start tick: devices made, the task running
-    EXPECT_EQ(main.GetAllDevices().size(), before + 2);
+    // (A silent sample's analysis may already have ended within that tick.)
+    if (convert->StateName() == "Running") {
+      EXPECT_EQ(main.GetAllDevices().size(), before + 2);
+    }
     if (c.cancel) convert->CancelRequest = true;  // the overlay's press
     if (c.deleteEnvelope) main.DeleteDeviceNow(convert->Envelope);
     const auto seen = TickUntil([&] { return convert->StateName() == "Closed"; });

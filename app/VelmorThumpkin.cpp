@@ -153,6 +153,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupEnvelopePanel();
   SetupRangeSelector();
   LinkChainsToWindow();
+  SetupPresets();
 
   // The first undo entry; the first idle tick loads the initial sound unless
   // the host has queued a state of its own by then.
@@ -197,6 +198,8 @@ void VelmorThumpkin::OnIdle() {
   Guarded("note envelope", [this] { EnvelopeIdle(); });
   // 7. The initial sound, or one queued host text.
   Guarded("state", [this] { StateIdle(); });
+  // The preset manager's step, then the preset load it asked for.
+  Guarded("presets", [this] { PresetIdle(); });
   // 8. A loaded velocity sensitivity reaches the host again.
   if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
   // 9. One-shot tasks wait until the audio side has seen the host's time information.
@@ -242,7 +245,7 @@ void VelmorThumpkin::StateIdle() {
     // A state the host delivered first wins; it is taken on the next tick.
     if (HostState.QueuedCount() == 0) {
       Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
-      ResetToInit();
+      LoadStartSound();
     }
   } else if (HostState.TakeQueued()) {
     Logger::Log("[STATE] loaded");

@@ -40,6 +40,7 @@
 #include "app/SharedStyles.h"
 #include "app/ViewPort.h"
 #include "app/ZIndexes.h"
+#include "presets/PresetManager.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
@@ -204,6 +205,9 @@ class VelmorThumpkin {
   SampleLibrary Samples;                   // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.
   PlugState State;
+  // The preset page, bar and attribute panel; its style outlives it.
+  PlaneStyle PresetStyle;
+  PresetManager Presets;
   NoteEnvelopeDsp EnvelopeDsp;                // the note envelope's audio part
   NoteEnvelopeModel Envelope{&EnvelopeDsp};  // its curve and stage knobs
   // Plays the main chain's result on the audio thread (gain, limiter, peak,
@@ -232,6 +236,15 @@ class VelmorThumpkin {
   AudioStreamer::Player Preview;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
+  // The 41 factory presets (the preset manager's provider).
+  static std::vector<HardcodePreset> GetHardcodePresets();
+  // The default configuration ("save as default config") when it exists and
+  // is a state text of this plug-in: slots emptied, the sound and the
+  // settings loaded; false (nothing changed) otherwise.
+  bool LoadDefaultConfig();
+  // What a new instance and "load default config" start with: the default
+  // configuration, else the built-in initial sound.
+  void LoadStartSound();
 
  private:
   // The hub's members in their construction order.
@@ -296,6 +309,15 @@ class VelmorThumpkin {
   void InstallStateHooks();
   // The device managers' screen records and links to the main window.
   void LinkChainsToWindow();
+  // Presets (VelmorThumpkinPresets.cpp).
+  void SetupPresets();
+  void ShowPresetPage(bool shown);
+  void AttachPresetBar(ikit::igfx::IGfx* g);
+  void PresetIdle();
+  void InstallPresetSettings(PlugState::Hooks& h);
+  void ApplyPresetSetting(std::string_view key);
+  void RefreshPresetSettings(GlobalSettings& s);
+  bool mPresetPageAttached = false;
   // Side effects of one global setting just read into State.Settings.
   void ApplySetting(std::string_view key);
   void RefreshHostText();

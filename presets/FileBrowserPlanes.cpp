@@ -150,7 +150,7 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
     const float radius = 0.2f * r.H();
     g.PathClear();
     PathRoundedRect(g, r, radius, radius, radius, radius);
-    const IRECT data = FolderTable.Bridge.GetDataRect(false);
+    const IRECT data = FolderTable.Bridge.GetDataRect(true);
     if (FolderBarEdgeShade && data.L < r.L) {
       g.PathFill(TwoColorGradient(IColor(0, 0, 0, 0), IColor(255, 0, 0, 0), 0.f, r));
     } else {

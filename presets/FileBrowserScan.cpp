@@ -92,7 +92,9 @@ void FileBrowser::StartPendingScan() {
     request = Requests.back();
     Requests.clear();
   }
-  if (request.Folder.empty()) return;
+  // Without any folder (no Documents folder either) only in-memory entries
+  // can be listed.
+  if (request.Folder.empty() && !IncludeRamFiles) return;
   Busy = true;
   SortBar.AlwaysRedraw = true;
   Progress = 0.f;
@@ -235,10 +237,10 @@ void FileBrowser::RunScan(const ScanRequest& request) {
     const ScanSnapshot& snapshot = *request.Snapshot;
     const std::vector<std::string> words = SplitSearchWords(request.Search);
     if (StopPoint()) return;
-    folders = BuildFolderChain(request.RootFolder, request.Folder);
+    if (!request.Folder.empty()) folders = BuildFolderChain(request.RootFolder, request.Folder);
     if (StopPoint()) return;
     std::vector<std::pair<fs::path, bool>> entries;
-    if (snapshot.IncludeDiskFiles) {
+    if (snapshot.IncludeDiskFiles && !request.Folder.empty()) {
       entries = CollectEntries(request.Folder, !request.Search.empty(), snapshot.ExtensionFilter,
                                [this] { return StopRequested.load(); });
     }

@@ -401,6 +401,35 @@ TEST_F(ScreenTest, TheProgressStripGrowsFromTheLeftWhileAScanRuns) {
   EXPECT_EQ(Pixel(*g, static_cast<int>(bar.L + 30.f), y), plain);
 }
 
+TEST_F(ScreenTest, AScrolledFolderBarFadesAtItsLeftEdgeWhenAsked) {
+  Populate(1);
+  browser->FolderBarEdgeShade = true;
+  const IRECT r = browser->FolderTable.Plane.Rect();
+  auto shapeAt = [&](float x) {
+    DrawInFrame(*g, [&](IGfx& gg) {
+      gg.FillRect(IColor(255, 255, 255, 255), r);
+      browser->FolderTable.Plane.LayerFunction(gg, r);
+    });
+    return Pixel(*g, static_cast<int>(x), static_cast<int>(r.MH())) & 0xffffffu;
+  };
+  EXPECT_EQ(shapeAt(r.L + 3.f), 0u);  // unscrolled: the plain opaque shape
+  // A chain of folders longer than the bar: it scrolls to show the current folder at its end.
+  std::string deep = "Drums";
+  for (int i = 0; i < 8; ++i) deep += "/a rather long folder name " + std::to_string(i);
+  const fs::path folder = tree.Folder(deep);
+  browser->QueueScanRequest(tree.root, folder, {}, {});
+  Settle();
+  for (int i = 0; i < 4; ++i) {  // the rows take their lengths from their first draws
+    Frame(*g);
+    browser->OnIdle();
+  }
+  ASSERT_LT(browser->FolderTable.Bridge.GetDataRect(true).L, r.L);
+  EXPECT_GT(shapeAt(r.L + 3.f) & 0xff, 0xc0u);   // nearly transparent at the left edge
+  EXPECT_LT(shapeAt(r.R - 3.f) & 0xff, 0x08u);    // opaque at the right
+  browser->FolderBarEdgeShade = false;
+  EXPECT_EQ(shapeAt(r.L + 3.f), 0u);
+}
+
 TEST_F(ScreenTest, APictureOfTheBrowser) {
   browser->IncludeRamFiles = true;
   browser->RamFiles.push_back(std::make_shared<FileBrowser::RAMFile>(FileBrowser::RAMFile{"kick factory", "doc"}));

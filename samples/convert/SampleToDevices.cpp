@@ -81,7 +81,6 @@ void SampleToDevices::SetStatus(const std::string& text) {
   float p = Progress.load();
   while (!Progress.compare_exchange_weak(p, std::min(1.f, p + 0.1f))) {
   }
-  StatusPanel.Overlay.Redraw();
 }
 
 std::string SampleToDevices::Status() const {
@@ -90,7 +89,7 @@ std::string SampleToDevices::Status() const {
 }
 
 std::string SampleToDevices::StateName() const {
-  if (Closing) return "Shut down";
+  if (Closing.load()) return "Shut down";
   if (Running.load()) return "Running";
   if (Converting) return "Requested";
   if (CloseRequested) return "Aborted";
@@ -181,7 +180,7 @@ void SampleToDevices::DetachStatus() {
 // ---- The state machine ------------------------------------------------------------------
 
 void SampleToDevices::OnIdle() {
-  if (Closing) return;
+  if (Closing.load()) return;
   if (PanelOpen && !Converting && !Running.load()) ReapplyChangedSettings();
   if (CloseRequested) ClosePanel();
   if (SplitFrequencyChanged) {
@@ -192,6 +191,7 @@ void SampleToDevices::OnIdle() {
   }
   if (!Converting) return;
   if (!Running.load()) StartRun();
+  StatusPanel.Overlay.Redraw();  // the task's status texts and progress
   if (!PollTask()) return;
   if (!Failed) ApplyAnalysis();
   if (Failed) AbortRun();
@@ -274,7 +274,7 @@ void SampleToDevices::StartRun() {
 }
 
 void SampleToDevices::RunConversion(ConversionInput input, ConversionCurveOptions options) {
-  if (Closing) return;
+  if (Closing.load()) return;
   analysis = AnalyseForConversion(input, CancelRequest, [this](const char* text) { SetStatus(text); });
   if (analysis.failed) return;
   options.phaseStart = analysis.phaseStart;
@@ -443,7 +443,7 @@ void SampleToDevices::Cancel() {
 }
 
 void SampleToDevices::OnStateLoad() {
-  if (Closing) return;
+  if (Closing.load()) return;
   const bool wasRunning = Running.load() || Task.valid();
   if (Task.valid()) {
     CancelRequest = true;

@@ -108,7 +108,8 @@ class SampleToDevices {
   // Retunes the two split EQs to the split frequency.
   void UpdateSplitFilters();
 
-  // StatusText becomes text + "..."; Progress grows by 0.1 (at most 1).
+  // StatusText becomes text + "..."; Progress grows by 0.1 (at most 1). Any
+  // thread; the overlay redraws on the next idle tick.
   void SetStatus(const std::string& text);
   std::string Status() const;
   float CurrentProgress() const { return Progress.load(); }
@@ -160,7 +161,7 @@ class SampleToDevices {
 
   std::future<void> Task;
   std::atomic<bool> Running{false};
-  bool Closing = false;
+  std::atomic<bool> Closing{false};  // read by the task
   bool Failed = false;
   std::atomic<float> Progress{0.f};
   double PeakLevel = 1.0;

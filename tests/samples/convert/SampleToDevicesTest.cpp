@@ -22,6 +22,7 @@
 #include "render/BezierEvaluation.h"
 #include "samples/convert/SampleToDevices.h"
 #include "tests/engine/ManagerFixture.h"
+#include "wavetables/WaveTableEditorGUI.h"
 
 namespace {
 
@@ -246,6 +247,39 @@ TEST_F(SampleToDevicesTest, ThePanelsRowsFollowTheirSwitchesAndResetKeepsTheTwoD
   convert->Reset(false);
   EXPECT_EQ(convert->MaxWaves, 64);
   EXPECT_NEAR(panel.SplitHz(), 200.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleToDevicesTest, TheWaveTableSwitchGivesTheOscillatorTheSamplesCycles) {
+  Plays(Sweep(0.5));
+  convert->ShowForSampler(true, sampler);
+  TickUntil([&] { return convert->StateName() == "Tuning"; });
+  ASSERT_NE(convert->Oscillator, nullptr);
+  EXPECT_FALSE(convert->WaveTableText.empty()) << "the run built the cycles' table";
+  auto& table = convert->Oscillator->tableLink->Window().Table;
+  ASSERT_EQ(table.Waves.size(), 1u) << "with the switch off: one sine";
+  EXPECT_EQ(table.Waves[0]->WFT, VELMOR::kWaveSine);
+  EXPECT_TRUE(convert->Oscillator->morphLane->UseValue);
+
+  convert->BuildWaveTable = true;
+  convert->OnBuildWaveTableChanged();
+  EXPECT_TRUE(convert->SettingsPanel.RowEnabled("MaxWavesVar"));
+  convert->OnIdle();
+  ASSERT_GT(table.Waves.size(), 1u);
+  EXPECT_LE(table.Waves.size(), 64u) << "at most MaxWaves after the reset";
+  EXPECT_EQ(table.Waves.front()->Pos, 0.0);
+  EXPECT_EQ(table.Waves.back()->Pos, 1.0);
+  EXPECT_EQ(table.Waves[0]->WaveDesignerStorage.rfind("<OSCWaveDesigner><TH-SMPLR>", 0), 0u);
+  EXPECT_NE(table.Waves[0]->WaveDesignerStorage.find("<TH-WS>"), std::string::npos);
+  EXPECT_TRUE(table.Waves[0]->NormalizeWave);
+  EXPECT_FALSE(convert->Oscillator->morphLane->UseValue) << "the morph lane follows its curve";
+  const auto& morph = convert->Oscillator->morphLane->curve.Points;
+  ASSERT_GE(morph.size(), 2u);
+  EXPECT_EQ(morph.front()->xperc, 0.0);
+  EXPECT_EQ(morph.back()->xperc, 1.0);
 }
 
 }  // namespace

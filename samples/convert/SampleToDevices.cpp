@@ -45,8 +45,7 @@ SampleToDevices::SampleToDevices() {
     OnCurveSettingChanged();
   };
   OnMaxWavesChanged = [this] {
-    if (SourceSampler != nullptr && IsDeviceAlive(static_cast<ThumpkinDevice*>(SourceSampler)))
-      static_cast<ThumpkinDevice*>(SourceSampler)->needsUpdate = true;
+    MarkSourceChanged();
     MaxWavesChanged = true;
   };
   OnBuildWaveTableChanged = [this] {
@@ -104,6 +103,17 @@ bool SampleToDevices::IsDeviceAlive(const ThumpkinDevice* device) const {
   for (const ThumpkinDevice* listed : MainChain->GetAllDevices())
     if (listed == device) return true;
   return false;
+}
+
+void SampleToDevices::SelectCreated(bool oscillator) {
+  ThumpkinDevice* device = oscillator ? static_cast<ThumpkinDevice*>(Oscillator) : static_cast<ThumpkinDevice*>(Envelope);
+  if (MainChain != nullptr && IsDeviceAlive(device)) MainChain->SelectDevice(device, false);
+}
+
+void SampleToDevices::MarkSourceChanged() {
+  if (!IsDeviceAlive(SourceSampler)) return;
+  SourceSampler->needsUpdate = true;
+  SourceSampler->interacted = true;
 }
 
 void SampleToDevices::RemoveCreatedDevices() {

@@ -105,6 +105,10 @@ class SampleToDevices {
   bool BuildWaveTableFromCycles(const std::vector<double>& signal, const std::vector<double>& cuts);
   void RemoveCreatedDevices();
   bool IsDeviceAlive(const ThumpkinDevice* device) const;
+  // Selects the created oscillator (or envelope) in the main chain when it is alive.
+  void SelectCreated(bool oscillator);
+  // The source sampler, when alive, renders again and records an undo step.
+  void MarkSourceChanged();
   // Retunes the two split EQs to the split frequency.
   void UpdateSplitFilters();
 

@@ -101,8 +101,11 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
                [a4](double p) { return SplitPositionToFrequency(p, a4); });
     c.SnapOnDrag = false;
     c.SetValue(splitHz, true);
+    // A finished drag or a typed value: the EQs follow and the source
+    // sampler is marked changed (a render and an undo step).
     c.OnChange = [&o] {
       if (o.OnSplitFrequencyChanged) o.OnSplitFrequencyChanged();
+      o.MarkSourceChanged();
     };
     SplitFrequencyRow->Variable->SetToolTip("Split Freq:<br>Sets the cutoff frequency for the OSC and Sample");
   }
@@ -126,6 +129,14 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
   notify(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
   if (EnvelopePrecisionRow && EnvelopePrecisionRow->Variable)
     EnvelopePrecisionRow->Variable->Changer.SnapOnDrag = false;
+  // A press on an "Amount" row selects the curve's device in the chain.
+  const auto selectOnPress = [](const VarTable::RowPtr& row, std::function<void()> select) {
+    if (!row || !row->Variable) return;
+    Plane::Append(row->Variable->RemoteMouseDownFuncs,
+                  [select](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { select(); });
+  };
+  selectOnPress(PitchPrecisionRow, [&o] { o.SelectCreated(true); });
+  selectOnPress(EnvelopePrecisionRow, [&o] { o.SelectCreated(false); });
   spacer(0.5);
 
   BuildWaveTableRow = Table.AddBoolVar("Wavetable", &o.BuildWaveTable);

@@ -135,6 +135,16 @@ TEST_F(SampleToDevicesTest, ASweepBecomesAnOscillatorThatFollowsItWithItsEnvelop
   EXPECT_NEAR(bandHz(convert->SampleCopyEQ), 200.0 * b, 1e-6);
   EXPECT_NEAR(200.0 / b, 186.7, 0.05);
 
+  // A press on an "Amount" row selects that curve's device.
+  const auto press = [](const VELMOR::VarTable::RowPtr& row) {
+    row->Variable->MouseDown(nullptr, row->Variable->Rect(), 1.f, 1.f, ikit::igfx::IMouseMod(true, false));
+    row->Variable->MouseUp(nullptr, row->Variable->Rect(), 1.f, 1.f, ikit::igfx::IMouseMod(true, false));
+  };
+  press(convert->SettingsPanel.EnvelopePrecisionRow);
+  EXPECT_EQ(main.GetSelectedDevice(), convert->Envelope);
+  press(convert->SettingsPanel.PitchPrecisionRow);
+  EXPECT_EQ(main.GetSelectedDevice(), convert->Oscillator);
+
   // Switching the copy off in the Tuning state deletes it and both EQs.
   convert->AddSample = false;
   convert->OnAddSampleChanged();

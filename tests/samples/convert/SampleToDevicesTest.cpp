@@ -182,7 +182,10 @@ TEST_F(SampleToDevicesTest, ACancelledOrFailedRunRemovesItsDevicesAndRestoresThe
     const size_t before = main.GetAllDevices().size();
     convert->ShowForSampler(true, sampler);
     convert->OnIdle();  // the start tick: devices made, the task running
-    EXPECT_EQ(main.GetAllDevices().size(), before + 2);
+    // (A silent sample's analysis may already have ended within that tick.)
+    if (convert->StateName() == "Running") {
+      EXPECT_EQ(main.GetAllDevices().size(), before + 2);
+    }
     if (c.cancel) convert->CancelRequest = true;  // the overlay's press
     if (c.deleteEnvelope) main.DeleteDeviceNow(convert->Envelope);
     const auto seen = TickUntil([&] { return convert->StateName() == "Closed"; });

@@ -201,6 +201,15 @@ void VelmorThumpkin::SetupPlanes() {
       g->ReleaseAllCaptures();
     }
   });
+  for (PlaneFuncList<PlaneMouseFunc>* list : {&w.About.RemoteMouseOverFuncs})
+    Plane::Append(*list, [](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { p->Redraw(); });
+  Plane::Append(w.About.RemoteMouseOutFuncs, [](IGfx*, IControl*, Plane* p, const IRECT&) { p->Redraw(); });
+  // Its bottom keeps the margin below that its top has above.
+  Plane::Append(w.About.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
+    IRECT r = p->Rect();
+    r.B = mWindowHeight - r.T;
+    if (r.B > r.T) p->Layout->SetRect(r, false);
+  });
   for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About}) p->Hide(true);
   SetupOutputPanel();
 }

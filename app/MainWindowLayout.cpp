@@ -29,6 +29,8 @@ constexpr float kOptionsWidth = 962.4026f - 125.f;
 constexpr float kOptionsBottom = 409.1801f;
 // The side menu's frame in the design space.
 constexpr IRECT kDesignMenuFrame(7.2949f, 7.2949f, 125.f, 492.7051f);
+// The options panel in the design space.
+constexpr IRECT kDesignOptions(125.f, 12.f, 962.4026f, 409.1801f);
 
 }  // namespace
 
@@ -175,6 +177,32 @@ void VelmorThumpkin::LayoutOptionsPanel() {
   IRECT presets = Win.OptionsPresets.Rect();
   presets.L = tabs.Presets.R;
   Win.OptionsPresets.Layout->SetRect(presets, false);
+  PlacePresetPage();
+}
+
+void VelmorThumpkin::PlacePresetPage() {
+  // The preset manager's page at its designed places, mapped from the
+  // designed options panel onto the laid-out one.
+  const IRECT options = Win.Options.Rect();
+  const auto place = [&](Plane& plane) {
+    if (!plane.Layout || mHub.Layout == nullptr) return;
+    mHub.Layout->LoadFor(plane.Layout.get());
+    plane.Layout->SetRect(MapRectBetween(kDesignOptions, options, plane.Rect()), false);
+  };
+  place(Presets.OwnPlane);
+  // Its bottom keeps the margin below that its top has above.
+  IRECT own = Presets.OwnPlane.Rect();
+  own.B = Win.MenuAndOptionsBG.Rect().B - (own.T - ContentRect().T);
+  if (own.B > own.T) Presets.OwnPlane.Layout->SetRect(own, false);
+  for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),
+                   static_cast<Plane*>(&Presets.B_FactoryPresets)})
+    place(*p);
+  FileBrowser& browser = Presets.PresetBrowser;
+  place(browser.BrowserPlane);
+  IRECT b = browser.BrowserPlane.Rect();
+  b.B = own.B;
+  if (b.B > b.T) browser.BrowserPlane.Layout->SetRect(b, false);
+  browser.UpdateBounds();
 }
 
 void VelmorThumpkin::UpdateGainScaling() {
@@ -275,6 +303,10 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Win.SaveGlobal.Hide(presets || !shown);
   Win.LoadGlobal.Hide(presets || !shown);
   PresetPageShown(presets && shown);
+  // The page's own buttons go with it.
+  for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),
+                   static_cast<Plane*>(&Presets.B_FactoryPresets)})
+    p->Hide(!(presets && shown));
 }
 
 }  // namespace VELMOR

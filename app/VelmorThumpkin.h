@@ -117,6 +117,7 @@ class VelmorThumpkin {
   void LayoutOutputPanel();
   // The options panel's page tabs and the presets page beside them.
   void LayoutOptionsPanel();
+  void PlacePresetPage();
   // The side panel and a view fitted to the data again.
   void RelayoutMainPanels();
   double GetLayoutUnit() const;

@@ -125,7 +125,13 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   main.EnvelopePanel.CloseRequest = true;
   main.OnIdle();
   main.SetPresetPanelOpen(true);
+  main.OnIdle();
+  DrawAll(*g);
+  KeepEditorPicture(*g, "editor-options-presets.png");
+  EXPECT_TRUE(Inside(w.Options.Rect(), main.Presets.B_FactoryPresets.Rect()));
+  EXPECT_TRUE(Inside(window, main.Presets.PresetBrowser.BrowserPlane.Rect()));
   main.SetSidePanelButtons(false);
+  EXPECT_TRUE(main.Presets.B_FactoryPresets.Hidden) << "the presets page's buttons go with it";
   DrawAll(*g);
   KeepEditorPicture(*g, "editor-options-config.png");
 }

@@ -117,7 +117,7 @@ void VelmorThumpkin::ShowPresetPage(bool shown) {
 
 void VelmorThumpkin::AttachPresetBar(IGfx* g) {
   mPresetPageAttached = false;
-  // With the side menu's buttons, in the menu layer.
+  // Over the side menu's backdrop, with the side menu's buttons.
   Presets.PresetBar.Attach(g, ZI[ZIndexes::kMenu].Index());
 }
 

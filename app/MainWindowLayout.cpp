@@ -199,7 +199,8 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   vp.Grid.GridPlane.Hide(!show || vp.Hidden);
   if (!show) return;
   IRECT r = vp.Data.GetDataRect(false);
-  r.R = mWindowWidth;
+  // Up to the decibel scale's strip, so that no grid label runs under its labels.
+  r.R = vp.Scale.Plane.Rect().L;
   vp.Grid.GridPlane.Layout->SetRect(IRECT(r.L, vp.Data.Plane.Rect().T, r.R, vp.Data.Plane.Rect().B), true);
   if (recompute) {
     // The step follows the spacing the grid button edits.

@@ -238,6 +238,16 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
     const ikit::igfx::IBlend blend(0, osc.PhaseStartInverted ? 1.f : 0.2f);
     g->DrawLine(kPhaseStartColor, x, PhaseStartRect().B, x, bottom, &blend, 1.f);
   });
+  // The key of the hovered point's note shows pressed.
+  Plane::Append(c.RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    if (chain.Hovered == nullptr) {
+      keyboard.ReleaseAll();
+      return;
+    }
+    const float first = static_cast<float>(osc.keyboardStartNote);
+    const float span = static_cast<float>(OscillatorDevice::kKeyCount);
+    keyboard.PressNote(std::round(first + span * static_cast<float>(chain.Hovered->yperc) - 0.5f));
+  });
   // Presses on the root-note panel go to it, with the rest of their gesture.
   Front(c.RemotePreMouseDownFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
                                           const IMouseMod& mod) {

@@ -96,6 +96,15 @@ TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
   const IRECT node = chain.GetPointRect(point);
   Over(node.MW(), node.MH());
   ASSERT_EQ(chain.Hovered, point);
+  Draw();  // the hovered point's key shows pressed
+  const double hoveredNote = std::round(osc->keyboardStartNote + OscillatorDevice::kKeyCount * point->yperc - 0.5);
+  int pressedKeys = 0;
+  for (const auto& k : Editor().keyboard.Keys) {
+    if (!k.Pressed) continue;
+    ++pressedKeys;
+    EXPECT_EQ(k.Note, hoveredNote);
+  }
+  EXPECT_EQ(pressedKeys, 1);
   const IRECT keys = Editor().KeyboardRect();
   const float keyY = keys.T + 0.3f * keys.H();
   Over(keys.MW(), keyY);

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/WorkPreset.h"
+#include "presets/WorkPreset.h"
 #include "foundation/BarFraction.h"
 #include "foundation/SampleLength.h"
 #include "foundation/Storage.h"

@@ -133,8 +133,27 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   WaveTableSwitch::MainLinks switchLinks;
   switchLinks.MainChain = MainChain.get();
   switchLinks.DesignerChain = &DesignerChain;
+  switchLinks.ShowChain = [this](bool designer) { ShowChain(designer); };
+  switchLinks.ActivateViewPort = [this](bool designer) { mDesignerShown = designer; };
+  switchLinks.ApplyEditorRect = [this] { ApplyEditorRect(ContentRect()); };
+  switchLinks.CommitState = [this] { CommitState(); };
+  switchLinks.RequestMainRender = [this] { MainChain->processor.RequestRender(); };
+  // The switch lies between the side panel and the device table.
+  switchLinks.PresetBarRect = [this] { return IRECT(Win.SidePanel.L, 0.f, Win.SidePanel.R, 0.f); };
+  switchLinks.MainMenuShown = [this] { return Win.OptionsOpen; };
+  switchLinks.MasterAdjuster = &State.MasterAdjuster;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
+  SetupViewPorts();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupPlanes");
+  SetupPlanes();
+  SetupButtons();
+  SetupEnvelopeSwitch();
+  SetupEnvelopePanel();
+  SetupRangeSelector();
+  LinkChainsToWindow();
+  SetupPresets();
 
   // The first undo entry; the first idle tick loads the initial sound unless
   // the host has queued a state of its own by then.
@@ -179,6 +198,8 @@ void VelmorThumpkin::OnIdle() {
   Guarded("note envelope", [this] { EnvelopeIdle(); });
   // 7. The initial sound, or one queued host text.
   Guarded("state", [this] { StateIdle(); });
+  // The preset manager's step, then the preset load it asked for.
+  Guarded("presets", [this] { PresetIdle(); });
   // 8. A loaded velocity sensitivity reaches the host again.
   if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
   // 9. One-shot tasks wait until the audio side has seen the host's time information.
@@ -193,6 +214,8 @@ void VelmorThumpkin::OnIdle() {
         ++i;
     }
   }
+  // The range selector's finished tasks.
+  Guarded("range selector", [this] { Range.PollTasks(); });
   // 12. The kick length follows the tempo and the sample rate.
   Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.
@@ -222,7 +245,7 @@ void VelmorThumpkin::StateIdle() {
     // A state the host delivered first wins; it is taken on the next tick.
     if (HostState.QueuedCount() == 0) {
       Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
-      ResetToInit();
+      LoadStartSound();
     }
   } else if (HostState.TakeQueued()) {
     Logger::Log("[STATE] loaded");
@@ -231,6 +254,12 @@ void VelmorThumpkin::StateIdle() {
 }
 
 void VelmorThumpkin::EnvelopeIdle() {
+  // The panel opens or closes as its switch asked.
+  EnvelopePanel.OnIdle(mAttached ? mHub.Graphics() : nullptr, ZI[ZIndexes::kOptions].Index());
+  EnvelopeHostIdle();
+}
+
+void VelmorThumpkin::EnvelopeHostIdle() {
   if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
   // The host moved a stage: knobs and curve follow (the stages the
   // envelope sent itself are already where the host has them).

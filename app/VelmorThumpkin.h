@@ -21,20 +21,26 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "app/AudioStreamer.h"
+#include "app/MainWindow.h"
 #include "app/NoteEnvelopeDsp.h"
 #include "app/NoteEnvelopeModel.h"
+#include "app/NoteEnvelopePanel.h"
 #include "app/NotePlayback.h"
 #include "app/PlugState.h"
+#include "app/RangeSelector.h"
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
 #include "app/SharedStyles.h"
+#include "app/ViewPort.h"
 #include "app/ZIndexes.h"
+#include "presets/PresetManager.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
@@ -96,8 +102,50 @@ class VelmorThumpkin {
   // animation and the tooltips re-attached on top in that order.
   void Attach(ikit::igfx::IGfx* graphics);
   // The editor was resized: the master plane takes the editor less a bottom
-  // strip of 0.075 x its smaller side.
+  // strip of 0.075 x its smaller side; the main window is laid out in it.
   void OnEditorResize();
+
+  // ---- Main window layout (MainWindowLayout.cpp) ----
+  // The master area (work area and device table) and the output panel in
+  // the PlugMaster's content rectangle.
+  void ApplyEditorRect(const IRECT& content);
+  // Every part of the work area again (only while attached).
+  void UpdateWorkAreaBounds();
+  // The side panel, the options panel, the work area and the device
+  // managers' screen records.
+  void SidePanelLayout();
+  void LayoutOutputPanel();
+  // The options panel's page tabs and the presets page beside them.
+  void LayoutOptionsPanel();
+  // The side panel and a view fitted to the data again.
+  void RelayoutMainPanels();
+  double GetLayoutUnit() const;
+  IRECT ContentRect() const;
+  // The waveform view's scale (normalised to the render peak while the
+  // limiter is on) and the gain adjuster's scale.
+  void UpdateGainScaling();
+  // The active view port's grid: shown while the grid is on and no EQ is
+  // selected, recomputed from the spacing when asked.
+  void UpdateGridLines(bool recompute);
+  void SetAutomaticScaling(bool on);
+  // The key-snap button and every oscillator of the main chain.
+  void SetKeySnap(bool on);
+  bool GetKeySnap() const { return State.Settings.KeySnap; }
+  int GetLengthMode() const { return State.Settings.LengthMode ? 1 : 0; }
+  void SetLengthMode(int mode);
+  // Opens or closes the options panel (on its presets page).
+  void SetPresetPanelOpen(bool open);
+  // The options panel's presets page (true) or config page.
+  void SetSidePanelButtons(bool presets);
+  void UpdateUndoRedoButtons();
+  void UpdateDecibelScale();
+  void RefreshGainDisplays();
+  // The buttons that show settings take the settings' values (after a load).
+  void SyncButtonsToSettings();
+
+  // The view port of the chain shown (the designer's while the wave-table
+  // switch is on).
+  ViewPort& ActiveViewPort() { return mDesignerShown ? WTDVP : CDCVP; }
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
 
@@ -157,16 +205,46 @@ class VelmorThumpkin {
   SampleLibrary Samples;                   // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.
   PlugState State;
+  // The preset page, bar and attribute panel; its style outlives it.
+  PlaneStyle PresetStyle;
+  PresetManager Presets;
   NoteEnvelopeDsp EnvelopeDsp;                // the note envelope's audio part
   NoteEnvelopeModel Envelope{&EnvelopeDsp};  // its curve and stage knobs
   // Plays the main chain's result on the audio thread (gain, limiter, peak,
   // fade and audition flags are its atomics).
   NotePlayback Playback;
+  // The main window's planes and the two view ports (the main chain's, the
+  // designer chain's).
+  MainWindow Win;
+  ViewPort CDCVP, WTDVP;
+  Plane EnvelopeSwitch;  // "NENVSwitch" in the output panel
+  NoteEnvelopePanel EnvelopePanel;  // opened from the switch
+  // Picks a range of a sampler's sample (opened by the sampler; its panel's
+  // layout and drawing are not built).
+  RangeSelector Range;
+  // The note envelope on or off (the switch and the panel's lamp); committed.
+  void SetEnvelopeOn(bool on);
+  double ViewScale = 200.0;          // the active view's waveform scale
+  double GainAdjusterScale = 200.0;  // the gain adjuster's scale
+  int ExportDragsStarted = 0;        // file drags the export button started
+  // What the preset manager adds to the options panel (installed by it).
+  std::function<void(bool)> PresetPanelChanged = [](bool) {};
+  std::function<void(bool)> PresetPageShown = [](bool) {};
+  std::function<void()> SlotSelectedByUser = [] {};
   // The range selector's sample preview (the selector's panel is not built:
   // nothing activates it yet).
   AudioStreamer::Player Preview;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
+  // The 41 factory presets (the preset manager's provider).
+  static std::vector<HardcodePreset> GetHardcodePresets();
+  // The default configuration ("save as default config") when it exists and
+  // is a state text of this plug-in: slots emptied, the sound and the
+  // settings loaded; false (nothing changed) otherwise.
+  bool LoadDefaultConfig();
+  // What a new instance and "load default config" start with: the default
+  // configuration, else the built-in initial sound.
+  void LoadStartSound();
 
  private:
   // The hub's members in their construction order.
@@ -182,8 +260,64 @@ class VelmorThumpkin {
   void LoopLengthIdle();
   // Step 6: host stage changes reach the envelope's knobs and curve.
   void EnvelopeIdle();
+  void EnvelopeHostIdle();
   void InitParams(ikit::IKitAPIBase* api);
+
+  // ---- Main window construction (MainPlanes.cpp, MainButtons*.cpp, OutputPanel.cpp) ----
+  void BuildMainStyles();
+  void SetupPlanes();
+  void SetupButtons();
+  void SetupOutputPanel();
+  void SetupOutputButtons();
+  void SetupTagsAdjuster(LayoutManager::LayoutRect* menu);
+  void SetupExportButton(LayoutManager::LayoutRect* menu);
+  void SetupGridButton(LayoutManager::LayoutRect* menu);
+  void SetupScaleButton(LayoutManager::LayoutRect* menu);
+  void SetupKickLength(LayoutManager::LayoutRect* menu);
+  void SetupEnvelopeSwitch();
+  void SetupEnvelopePanel();
+  void SetupRangeSelector();
+  void SetupViewPorts();
+  void ConstructBackGround();
+  void AttachMainWindow(ikit::igfx::IGfx* g);
+  void AttachSideMenu(ikit::igfx::IGfx* g);
+  void AttachOutputPanel(ikit::igfx::IGfx* g);
+  // One chain's planes and view port on screen, the other's off.
+  void ShowChain(bool designer);
+  void FillDeviceScreen(DeviceManager& chain);
+  VelmorColor* SkinColor(const char* key);
+  void LinkColor(VelmorColor& color, const char* key);
+  ikit::igfx::IColor IconColor(float opacity);
+  ImageManager::Image* IconImage(const char* file, bool bitmap);
+  PlaneStyle IconStyle(const char* file, float scale, bool bitmap = false);
+  void MakeActiveFill(Button& b);
+  bool TextEntryOpenOn(const Plane& plane) const;
+  void DrawStyledBackground(ikit::igfx::IGfx& g, const IRECT& r, float opacity, float alpha);
+  void DrawMenuBackdrop(ikit::igfx::IGfx& g, const IRECT& r);
+  void DrawAboutScreen(ikit::igfx::IGfx& g, const IRECT& r);
+  void DrawWorkAreaOverlay(ikit::igfx::IGfx& g);
+  void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
+  void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
+  void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
+  void GainEdited();
+  void ToggleLimiter();
+  void UndoStep(bool redo);
+  void SaveDefaultConfig();
+  void CopyKickToClipboard();
+  void RefreshOscillatorDisplays();
+  void ViewLoopLengthChanged(double samples);
   void InstallStateHooks();
+  // The device managers' screen records and links to the main window.
+  void LinkChainsToWindow();
+  // Presets (VelmorThumpkinPresets.cpp).
+  void SetupPresets();
+  void ShowPresetPage(bool shown);
+  void AttachPresetBar(ikit::igfx::IGfx* g);
+  void PresetIdle();
+  void InstallPresetSettings(PlugState::Hooks& h);
+  void ApplyPresetSetting(std::string_view key);
+  void RefreshPresetSettings(GlobalSettings& s);
+  bool mPresetPageAttached = false;
   // Side effects of one global setting just read into State.Settings.
   void ApplySetting(std::string_view key);
   void RefreshHostText();
@@ -206,6 +340,8 @@ class VelmorThumpkin {
   ChainFeed mFeed{*this};
 
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
+  bool mDesignerShown = false;  // the designer chain's view port is the active one
+  std::map<std::string, std::string> mIconNames;  // lasting image names, by file
   std::atomic<bool> mGainChanged{false};
   // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
   std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};

@@ -78,6 +78,9 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   // The layer markers above it, the lowest layer first; content planes go in
   // at their layer's marker.
   ZI.Attach(g);
+  // The main window's planes into their layers.
+  AttachMainWindow(g);
+  AttachPresetBar(g);
   // Re-attached on top, in this order, so that the tooltips are topmost.
   for (Plane* overlay : {&mHub.Menu->Plane, &mHub.Cursor->Plane, &mHub.Tips->Plane}) {
     overlay->Remove(g);
@@ -85,15 +88,11 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   }
   mAttachedGraphics = g;
   mAttached = true;
-}
-
-void VelmorThumpkin::OnEditorResize() {
-  ikit::igfx::IGfx* g = mHub.Graphics();
-  if (g == nullptr || mHub.Master == nullptr) return;
-  const float w = static_cast<float>(g->Width()), h = static_cast<float>(g->Height());
-  const float strip = 0.075f * std::min(w, h);
-  const ikit::igfx::IRECT area(0.f, 0.f, w, h - strip);
-  mHub.Master->SetBounds(&area);
+  OnEditorResize();
+  SyncButtonsToSettings();
+  MainChain->UpdateHideFromTableStates();
+  MainChain->UpdateAttachOrder();
+  MainChain->UpdateBounds();
 }
 
 void VelmorThumpkin::EditorIdle() {

@@ -111,6 +111,17 @@ void VelmorThumpkin::InstallStateHooks() {
   h.DevicesText = [this] { return MainChain ? MainChain->DevicesToString() : std::string(); };
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
     if (!MainChain || !MainChain->StringToDevices(text, item)) return false;
+    // Reading the curves marks them changed; a load is no edit of the user's.
+    for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
+      (void)device->TakeChanged();
+      device->interacted = false;
+      for (DeviceAutomation* lane : device->lanes) {
+        if (lane == nullptr) continue;
+        (void)lane->TakeCurveEdit();
+        (void)lane->TakeValueEdited();
+        lane->Switched = false;
+      }
+    }
     // A load renders (and its render lowers the load-pending flag).
     MainChain->processor.RequestRender();
     return true;
@@ -120,7 +131,9 @@ void VelmorThumpkin::InstallStateHooks() {
   h.NoteEnvelopeText = [this] { return Envelope.StateToString(); };
   h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) { Envelope.StringToState(item, text); };
   h.SettingApplied = [this](std::string_view key) { ApplySetting(key); };
+  InstallPresetSettings(h);
   h.RefreshSettings = [this](GlobalSettings& s) {
+    RefreshPresetSettings(s);
     s.GainDb = Playback.GainDb.load();
     s.Velocity = mVelocityPercent.load();
     s.ConcertPitch = mHub.Tune->A4;
@@ -130,7 +143,10 @@ void VelmorThumpkin::InstallStateHooks() {
   h.InformHost = [this] {
     if (mHub.API != nullptr) mHub.API->InformHostOfAllParams();
   };
-  h.StateChanged = [this] { RefreshHostText(); };
+  h.StateChanged = [this] {
+    RefreshHostText();
+    UpdateUndoRedoButtons();
+  };
 }
 
 void VelmorThumpkin::ApplySetting(std::string_view key) {
@@ -151,6 +167,8 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     Playback.Limiter.store(s.Limiter);
     SendGainToHost();
     if (MainChain) MainChain->processor.RequestRender();
+  } else if (key == "LoadFactoryPresets" || key == "PlayPresetOnClick") {
+    ApplyPresetSetting(key);
   } else if (key == "Velocity") {
     // A stale echo of the host is ignored once (only when the host was told).
     if (SetVelocitySensitivity(static_cast<int>(s.Velocity))) mVelocityLoaded.store(true);

@@ -3,9 +3,12 @@
 // reads back into a second device of its type and writes the same text
 // again. The devices are built once per process (a device is slow to build
 // and its reader leaves nothing behind that the next input could not set):
-// two of each type, in one device manager.
+// two of each type, in one device manager. The input's size picks the type;
+// every input is also read by the tool, whose render then runs on it: it
+// makes no more values than its output holds and none that is not finite.
 // Thread: any (the fuzzer's one thread).
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "devices/frames/DeviceTypes.h"
+#include "devices/models/ToolDevice.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/Storage.h"
@@ -57,11 +61,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return made;
   }();
+  static Pair tools = [] {
+    Pair made{chain->AddDeviceOfType(ThumpkinDevice::Tool, -1, nullptr, false),
+              chain->AddDeviceOfType(ThumpkinDevice::Tool, -1, nullptr, false)};
+    if (made.device == nullptr || made.fresh == nullptr) std::abort();
+    return made;
+  }();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const Pair& pair = pairs[size % pairs.size()];
-  ReadInto(*pair.device, text);
-  const std::string written = pair.device->StateToString();
-  ReadInto(*pair.fresh, written);
-  if (pair.fresh->StateToString() != written) std::abort();
+  for (const Pair& pair : {pairs[size % pairs.size()], tools}) {
+    ReadInto(*pair.device, text);
+    const std::string written = pair.device->StateToString();
+    ReadInto(*pair.fresh, written);
+    if (pair.fresh->StateToString() != written) std::abort();
+  }
+  auto* tool = tools.device->As<VELMOR::ToolDevice>();
+  tool->SyncDeviceState(*tool->processing);
+  VELMOR::ToolDSP& dsp = *tool->processing;
+  constexpr size_t kToolLength = 300;
+  dsp.dryLeft.assign(kToolLength, 0.5);
+  dsp.dryRight = dsp.wetLeft = dsp.wetRight = dsp.dryLeft;
+  dsp.render();
+  if (dsp.wetLeft.size() != kToolLength || dsp.wetRight.size() != kToolLength) std::abort();
+  if (dsp.pieceLeft.size() > kToolLength) std::abort();
+  for (double v : dsp.wetLeft) {
+    if (!std::isfinite(v)) std::abort();
+  }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "devices/frames/RoomFrame.h"
 #include "devices/frames/SaturatorFrame.h"
 #include "devices/frames/SamplerFrame.h"
+#include "devices/frames/ToolFrame.h"
 #include "devices/frames/WaveDesignerFrame.h"
 #include "devices/frames/WaveSelectorFrame.h"
 
@@ -38,6 +39,7 @@ DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
   creators[ThumpkinDevice::Filter] = DeviceManager::CreatorOf<FilterDevice, FilterFrame>();
   creators[ThumpkinDevice::Distortion] = DeviceManager::CreatorOf<DistortionDevice, DistortionFrame>();
   creators[ThumpkinDevice::Multiband] = DeviceManager::CreatorOf<MultibandDevice, MultibandFrame>();
+  creators[ThumpkinDevice::Tool] = DeviceManager::CreatorOf<ToolDevice, ToolFrame>();
   return creators;
 }
 

@@ -1,17 +1,52 @@
-// The distortion's frame: the common frame and its header icon (the
-// wave-table editor in the side panel comes with the distortion's editor).
-// Thread: ui. The model is observed (it owns the frame).
+// The distortion's frame: the common frame and its header icon, the
+// wave-table link (whose editor window owns the distortion's wave table and
+// ties its waves to the designer chain) and the wave preview row, the first
+// of the device's own rows, three rows high:
+//   click in the preview square   expands or folds the editor
+//   click elsewhere in the row    opens or closes the side panel, where the
+//                                 editor sits in the upper half
+// The editor shows the shaper shapes (ramp, hard clip, tanh, arc tangent,
+// S-curve, staircase, expander) and a mirrored 3D view.
+// Thread: ui. Owns the link (and through it the window and the table) and
+// the preview row's plane.
 #pragma once
 
+#include <memory>
+
 #include "devices/frames/EffectFrameParts.h"
+#include "devices/frames/WaveTableDesignerLink.h"
 #include "devices/models/DistortionDevice.h"
 #include "engine/DeviceFrame.h"
+#include "planes/Plane.h"
+#include "planes/VarTable.h"
 
 namespace VELMOR {
 
 class DistortionFrame : public DeviceFrame {
  public:
-  explicit DistortionFrame(ThumpkinDevice& device) : DeviceFrame(device) { device.headerIcon = DrawDistortionIcon; }
+  explicit DistortionFrame(ThumpkinDevice& device);
+  ~DistortionFrame() override;
+
+  void OnIdleGui() override;
+  void UpdateBounds() override;
+  void DetachPlanes(ikit::igfx::IGfx* graphics) override;
+
+  // Where the editor lies: the upper half of the side panel while the
+  // device is selected, else just outside the window.
+  IRECT EditorRect() const;
+  // The preview's square inside the row (the expand switch).
+  IRECT PreviewRect() const;
+  void PressPreview(float x, float y);
+
+  WaveTableDesignerLink link;
+  std::shared_ptr<Plane> preview;  // "DISTORT:WTE_RemoteWave"
+  VarTable::RowPtr previewRow;
+  bool expanded = false;
+  bool editorAttached = false;
+
+ private:
+  void LoadDefaultTable();
+  void DrawPreview(ikit::igfx::IGfx& g);
 };
 
 }  // namespace VELMOR

@@ -1,79 +1,17 @@
-// The oscillator's wave-table link: the editor window that owns the
-// oscillator's wave table, and the callbacks that tie the table's custom
-// waves to the designer chain (the main object's second device manager,
-// which renders a wave designer and a wave selector at 4096 samples). A
-// wave opened for design takes the chain's text as its designer text; every
-// finished designer render with a valid edit target stores the last
-// switched-on selector's cycle as a "WaveTableWave" sample at 48000 Hz and
-// points the wave at it; a wave whose sample is missing is rendered again
-// from its designer text by the same rule.
-// Thread: ui (the designer's synchronous render runs on the calling thread).
-// Owns the window (and with it the table) and a sample library for an
-// oscillator whose main object has none; the device, the designer chain, the
-// main object's library and its wave-table switch are observed. The designer
-// chain's hooks hold the device weakly and do nothing once it is gone.
+// The oscillator's wave-table link: the device's editor window, which owns
+// its wave table, tied to the designer chain (WaveTableDesignerLink).
+// Thread: ui. Owns the window (and with it the table).
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
+#include "devices/frames/WaveTableDesignerLink.h"
 #include "devices/models/OscillatorDevice.h"
-#include "samples/SampleLibrary.h"
-#include "wavetables/WaveTableEditorGUI.h"
 
 namespace VELMOR {
 
-class WaveSelectorDevice;
-class WaveTableSwitch;
-
-class OscillatorWaveTableLink : public OscillatorTableLink {
+class OscillatorWaveTableLink : public WaveTableDesignerLink {
  public:
-  static constexpr int kDesignerLength = 4096;
-  static constexpr double kDesignedRate = 48000.0;
-
-  // The main object's wave-table switch (installed by the main object; empty
-  // or null: no edit target, so finished designer renders change no wave).
-  static std::function<WaveTableSwitch*(VelmorThumpkin*)> switchOf;
-
-  explicit OscillatorWaveTableLink(OscillatorDevice& device);
-  ~OscillatorWaveTableLink() override;
-
-  // OscillatorTableLink.
-  std::string TableState() override;
-  void ReadTableState(const StorageItem& item, const std::string& text) override;
-  WaveTableRenderTable RenderTable() override;
-  bool RenderTableCurrent(const WaveTableRenderTable& copy) override;
-  void InitCallbacks() override;
-  WaveTableEditorGUI& Window() override { return window; }
-
-  // Re-binds the designer chain's user edits to this oscillator.
-  void InitEditCallbacks();
-  void OpenWaveDesigner(WaveTable* table, WaveTableWave* wave);
-  // The designer chain's tree as an "OSCWaveDesigner" element.
-  std::string GetWaveDesignerText();
-  void LoadWaveDesignerText(const std::string& text, WaveTableWave* wave);
-  // Renders the designer chain now and returns the last switched-on wave
-  // selector's cycle (2048 values); empty without one.
-  std::vector<double> RenderWaveDesigner();
-  // A finished designer render: the edited wave takes the cycle.
-  void TakeDesignedWave();
-
-  // The designer chain's last switched-on wave selector; null without one.
-  WaveSelectorDevice* LastSelector() const;
-
-  OscillatorDevice& device;
-  SampleLibrary ownLibrary;  // used when the main object has no library
-  WaveTableEditorGUI window;
-  bool waveEdited = false;   // the wave table's edited flag
-
- private:
-  DeviceManager* Designer() const;
-  SampleLibrary* Library();
-  WaveTableSwitch* Switch() const;
-  // Runs `call` while the device lives.
-  std::function<void()> WhileAlive(void (OscillatorWaveTableLink::*call)());
+  explicit OscillatorWaveTableLink(OscillatorDevice& oscillator)
+      : WaveTableDesignerLink(oscillator, "OSC:WaveTableEditor", &oscillator.tableLink) {}
 };
 
 }  // namespace VELMOR

@@ -1,16 +1,87 @@
-// The sampler's frame: for now the common frame alone (header, lanes,
-// oscillogram); its editor, readouts and range overlay come later.
-// Thread: ui. Owns nothing beyond the common frame.
+// The sampler's frame: the amplitude curve's editor over the sample's span
+// in the work area, the range overlay beneath it (markers, move, trim and
+// stretch), and the rows it adds to the device's control table below the
+// lanes: the sample's name, the range button, the Start, End, Speed and
+// Pitch readouts, a row of three buttons (sample to devices, invert,
+// reset) and a row of two load buttons (folder, clipboard). While no sample
+// is set only the load row shows and the curve is neither drawn nor edited.
+//
+// Readouts: a press loads the value, a vertical drag changes it (see
+// SamplerReadouts), a click opens a text entry over the readout. Buttons:
+//   Reset      start 0, full length, speed 100 %, no inversion
+//   Inv        toggles the phase inversion (nothing without a sample)
+//   folder     opens or closes the device's side panel
+//   clipboard  loads the clipboard's .wav/.aiff file
+// Thread: ui. Owns the curve editor, the overlay, the row planes and the
+// buttons; the model reads and writes the editor's curve while the frame
+// lives.
 #pragma once
 
+#include <array>
+#include <memory>
+
+#include "curves/BezierChain.h"
+#include "devices/frames/SamplerRangeOverlay.h"
+#include "devices/frames/SamplerReadouts.h"
 #include "devices/models/SamplerDevice.h"
 #include "engine/DeviceFrame.h"
+#include "foundation/IText.h"
+#include "planes/VarTable.h"
+#include "widgets/Button.h"
 
 namespace VELMOR {
 
 class SamplerFrame : public DeviceFrame {
  public:
-  using DeviceFrame::DeviceFrame;
+  explicit SamplerFrame(ThumpkinDevice& device);
+  ~SamplerFrame() override;
+
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
+  void DetachPlanes(ikit::igfx::IGfx* graphics) override;
+  void UpdateBounds() override;
+  void OnIdleGui() override;
+  void SetHidden(bool hide) override;
+  void SetOpacity(float opacity) override;
+  bool QueryState() override { return chain.Plane.Hidden; }
+
+  // Collapses or shows the rows and buttons by whether a sample is set
+  // (only while the device is selected) and places the load buttons.
+  void UpdateControls();
+  // Converter, invert, reset across the row: thirds with a gap of a tenth
+  // of the row's height before the second and the third.
+  void LayoutButtonRow(const IRECT& row);
+  void LayoutLoadRow(const IRECT& row);
+  // The readout's plane and its row.
+  Plane& ReadoutPlane(SamplerReadouts::Kind kind) { return *readoutPlanes[static_cast<size_t>(kind)]; }
+
+  SamplerDevice& sampler;
+  BezierChain chain;  // "SAMPLE:BezierChain"
+  SamplerReadouts readouts;
+  SamplerRangeOverlay overlay;
+  std::shared_ptr<Plane> nameRow;
+  std::shared_ptr<Button> rangeButton;  // "SAMPLE:B_SelectRange"
+  std::array<std::shared_ptr<Plane>, SamplerReadouts::kCount> readoutPlanes;
+  std::shared_ptr<Plane> buttonRow;  // "SAMPLE:PL_ButtonRow0"
+  std::shared_ptr<Plane> loadRow;    // "SAMPLE:P_LoadButtonPlane"
+  Button converterButton, resetButton, invertButton, folderButton, clipboardButton;
+  ikit::igfx::IText readoutText;
+
+ private:
+  void BuildRows();
+  void BuildButtons();
+  void InstallReadout(SamplerReadouts::Kind kind);
+  void OpenEntry(SamplerReadouts::Kind kind);
+  void AfterEdit();
+  std::array<Button*, 5> AllButtons() {
+    return {&converterButton, &resetButton, &invertButton, &folderButton, &clipboardButton};
+  }
+
+  std::vector<std::shared_ptr<Plane>> spaces;
+  std::vector<VarTable::RowPtr> rows;  // every row the frame added
+  std::weak_ptr<VarTable::Var> nameVar, rangeVar, buttonVar, loadVar;
+  std::array<std::weak_ptr<VarTable::Var>, SamplerReadouts::kCount> readoutVars;
+  const SamplerDevice::Sample* shownSample = nullptr;
+  int idleTicks = 11;
 };
 
 }  // namespace VELMOR

@@ -46,6 +46,10 @@ bool SampleModifier::ReadContent(std::string_view content) {
   for (size_t i = 0; i < std::min<size_t>(numbers.size(), 6); ++i) {
     if (!std::isfinite(numbers[i])) return false;
   }
+  // A piece cannot be played backwards or sped up beyond any use; the
+  // smallest factor taken is a multiple of the text's last decimal, so that
+  // whatever is read is written as a factor that reads back.
+  if (!(numbers[4] >= kSmallestFactor)) return false;
   DestStart = numbers[0];
   DestEnd = numbers[1];
   SourceStart = numbers[2];

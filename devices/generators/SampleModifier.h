@@ -19,6 +19,9 @@ struct SampleModifier {
   // What Shift's `kind` moves.
   enum ShiftKind : int { kSourceEdge = 0, kDestEdge = 1, kMove = 2 };
 
+  // The smallest Factor a text may give (a piece a billion times faster).
+  static constexpr double kSmallestFactor = 1e-9;
+
   int32_t SourceLength = -1;  // samples of the source channel; -1 until set
   bool Changed = false;       // set by every edit
   double DestStart = 0.0;     // where the result begins in the kick (may be < 0)
@@ -43,8 +46,9 @@ struct SampleModifier {
   // Reads the content of a "SampleModifier" element as the owning devices
   // do: its first five numbers are DestStart, DestEnd, SourceStart,
   // SourceEnd and Factor; a sixth sets InvertPhase (not 0 = on), without it
-  // InvertPhase stays. A content with fewer than five numbers, or with a
-  // value that is not finite, changes nothing and gives false.
+  // InvertPhase stays. A content with fewer than five numbers, with a
+  // value that is not finite or with a Factor below kSmallestFactor (0 and
+  // negative factors included) changes nothing and gives false.
   bool ReadContent(std::string_view content);
 
   // Destination and source become 0 ... min(length, SourceLength) (length

@@ -55,6 +55,9 @@ WaveTableRenderTable DistortionDevice::DefaultTable() {
   return made;
 }
 
+// The frame goes first: its link holds the table while the device lives.
+DistortionDevice::~DistortionDevice() { SetFrame(nullptr); }
+
 void DistortionDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<DistortionDSP>();
   ConstructDevice(hubIn, "DISTORT", Distortion, processing, main, managerIn);
@@ -76,22 +79,35 @@ void DistortionDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataP
 }
 
 std::string DistortionDevice::StateToString() {
+  if (tableLink != nullptr) return Tag("DISTWaveTableEditor", tableLink->TableState());
   return editorText ? Tag("DISTWaveTableEditor", *editorText) : std::string();
 }
 
 void DistortionDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
   if (item == nullptr) return;
   // A text without the element keeps the table (and the kept text) it has.
-  if (const StorageItem* editor = item->Find("DISTWaveTableEditor")) editorText = editor->GetContent(text);
+  const StorageItem* editor = item->Find("DISTWaveTableEditor");
+  if (tableLink != nullptr) {
+    tableLink->InitCallbacks();
+    if (editor != nullptr) {
+      tableLink->ReadTableState(*editor, text);
+      needsUpdate = true;
+    }
+  } else if (editor != nullptr) {
+    editorText = editor->GetContent(text);
+  }
 }
 
 void DistortionDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* distortion = dynamic_cast<DistortionDSP*>(&target)) distortion->table = table;
+  if (auto* distortion = dynamic_cast<DistortionDSP*>(&target))
+    distortion->table = tableLink != nullptr ? tableLink->RenderTable() : table;
 }
 
 bool DistortionDevice::DeviceStateEquals(const DeviceDSP& target) const {
   const auto* distortion = dynamic_cast<const DistortionDSP*>(&target);
-  return distortion == nullptr || distortion->table.Text == table.Text;
+  if (distortion == nullptr) return true;
+  return tableLink != nullptr ? tableLink->RenderTableCurrent(distortion->table)
+                              : distortion->table.Text == table.Text;
 }
 
 }  // namespace VELMOR

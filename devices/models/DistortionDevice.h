@@ -4,10 +4,11 @@
 // the clean sample by the amount (smoothstep) and scaled back
 // (devices/effects/DistortionShaper). WaveTableMorph picks the table
 // position (a curve reads 1 - height), DistortionAmount the blend.
-// The device plays its default table (ramp, staircase, double S, signed
-// square, arc tangent, hard clip); a "DISTWaveTableEditor" text is kept as
-// read and written back, its table not yet applied (the wave-table editing
-// comes with the distortion's editor).
+// A new device plays its default table (ramp, staircase, double S, signed
+// square, arc tangent, hard clip). Its frame's wave-table link owns the
+// table the device then plays and edits ("DISTWaveTableEditor"); any wave
+// of it can be designed in the designer chain. Without a frame the default
+// table plays and a read "DISTWaveTableEditor" text is kept as read.
 // Thread: ui for the device; render for DistortionDSP::render (reads only
 // its table copy and lane copies).
 // Shares the processing part with the render tree; the lanes are its rows'.
@@ -18,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/models/DeviceTableLink.h"
 #include "engine/ThumpkinDevice.h"
 #include "render/RenderTable.h"
+#include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
 
@@ -36,8 +39,15 @@ class DistortionDSP : public DeviceDSP {
   std::vector<double> shaped;  // one channel's result, reused
 };
 
-class DistortionDevice : public ThumpkinDevice {
+class DistortionDevice : public ThumpkinDevice, public WaveTableDevice {
  public:
+  ~DistortionDevice() override;
+  // WaveTableDevice: the window of the table link (only with a frame).
+  WaveTableEditorGUI& WaveTableWindow() override { return tableLink->Window(); }
+  void InitWaveTableCallbacks() override {
+    if (tableLink != nullptr) tableLink->InitCallbacks();
+  }
+
   void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
 
   std::string StateToString() override;
@@ -49,7 +59,8 @@ class DistortionDevice : public ThumpkinDevice {
   static WaveTableRenderTable DefaultTable();
 
   WaveTableRenderTable table = DefaultTable();
-  std::optional<std::string> editorText;  // "DISTWaveTableEditor" as read
+  std::optional<std::string> editorText;  // "DISTWaveTableEditor" as read without a link
+  DeviceTableLink* tableLink = nullptr;   // set by the frame
   DeviceAutomation* morphLane = nullptr;   // 0..1
   DeviceAutomation* amountLane = nullptr;  // 0..1
   std::shared_ptr<DistortionDSP> processing;

@@ -22,6 +22,7 @@
 #include "render/BezierChainModel.h"
 #include "render/RenderTable.h"
 #include "render/SplinePoint.h"
+#include "devices/models/DeviceTableLink.h"
 #include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
@@ -31,19 +32,7 @@ class WaveTableEditorGUI;
 
 // The oscillator's wave table as its frame holds it (the editor window owns
 // the table; the model sees it only through this).
-class OscillatorTableLink {
- public:
-  virtual ~OscillatorTableLink() = default;
-  // The "OSCWaveTableEditor" content, and its reader.
-  virtual std::string TableState() = 0;
-  virtual void ReadTableState(const StorageItem& item, const std::string& text) = 0;
-  // The table's render copy, and whether a copy is still the table's.
-  virtual WaveTableRenderTable RenderTable() = 0;
-  virtual bool RenderTableCurrent(const WaveTableRenderTable& copy) = 0;
-  // Binds the table's callbacks and the designer chain to this oscillator.
-  virtual void InitCallbacks() = 0;
-  virtual WaveTableEditorGUI& Window() = 0;
-};
+using OscillatorTableLink = DeviceTableLink;
 
 class OscillatorDSP : public DeviceDSP {
  public:

@@ -7,6 +7,7 @@
 #include "devices/generators/SamplerRender.h"
 #include "engine/DeviceManager.h"
 #include "engine/DeviceTextNumbers.h"
+#include "foundation/Files.h"
 #include "foundation/StringUtils.h"
 #include "render/BezierEvaluation.h"
 
@@ -31,15 +32,17 @@ void SamplerDSP::Render() {
   WriteModifiedSample(placement, partLeft, partRight, curve, wetLeft, wetRight, [this] { return Aborted(); });
 }
 
+SamplerDevice::~SamplerDevice() { SetFrame(nullptr); }
+
 void SamplerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<SamplerDSP>();
   ConstructDevice(hubIn, "SAMPLE", Sampler, processing, main, managerIn);
   if (libraryOf) library = libraryOf(main);
-  Curve.Name = "SAMPLE:BezierChain";
-  Curve.ResetPoints(false, false, false);
-  Curve.Points.front()->yperc = 1.0;
-  Curve.Points.back()->yperc = 1.0;
-  Curve.OnChange = [this] { needsUpdate = true; };
+  ownCurve.Name = "SAMPLE:BezierChain";
+  ownCurve.ResetPoints(false, false, false);
+  ownCurve.Points.front()->yperc = 1.0;
+  ownCurve.Points.back()->yperc = 1.0;
+  ownCurve.OnChange = [this] { needsUpdate = true; };
   setViewLength = [this](int length) {
     if (manager != nullptr) manager->SignalLength = length;
   };
@@ -70,10 +73,49 @@ void SamplerDevice::OnSampleLoaded(Sample* sample, bool adaptLength, bool openCo
   if (openConverter) OpenConverterRequested = true;
 }
 
+void SamplerDevice::UseCurve(BezierChainModel* editorCurve) {
+  BezierChainModel* next = editorCurve != nullptr ? editorCurve : &ownCurve;
+  if (next == curve) return;
+  next->Name = curve->Name;
+  next->Points = curve->GetPointsCopy();
+  next->OrderPoints(false);
+  next->OnChange = curve->OnChange;
+  curve = next;
+}
+
+bool SamplerDevice::LoadFile(const std::u16string& path, bool adaptLength, bool openConverter) {
+  if (library == nullptr) return false;
+  std::u16string file = path;
+  if (file.empty()) {
+    if (!ClipboardHasAudioFile()) return false;
+    file = ClipboardFile().u16string();
+  }
+  Sample* sample = library->AddSampleFromFile(file);
+  if (sample == nullptr) return false;
+  OnSampleLoaded(sample, adaptLength, openConverter);
+  return true;
+}
+
+void SamplerDevice::ResetSample() {
+  Modifier.Reset(signalLength());
+  if (CurrentSample != nullptr) {
+    Modifier.InvertPhase = false;
+    needsUpdate = true;
+  }
+  interacted = true;
+}
+
+void SamplerDevice::ToggleInvertPhase(int value) {
+  if (CurrentSample == nullptr) return;
+  Modifier.InvertPhase = value == -1 ? !Modifier.InvertPhase : value != 0;
+  interacted = true;
+  needsUpdate = true;
+}
+
 std::string SamplerDevice::StateToString() {
   std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : missingSampleId;
   if (id.empty()) id = "empty";
-  std::string text = Tag("BezierChain", Curve.ChainToString());
+  std::string text = Tag("BezierChain", Curve().ChainToString());
   text += Tag("Sample-ID", id);
   text += Modifier.ToString();
   text += Tag("SampleBrowser", browserText);
@@ -89,7 +131,7 @@ void SamplerDevice::StringToState(StorageProcessor::StorageItem* item, const std
     if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr) mixLane->Value = *v;
   });
   each("BezierChain", [&](const StorageItem& e) {
-    if (Curve.StringToChain(e.GetContent(text), false, false)) needsUpdate = true;
+    if (Curve().StringToChain(e.GetContent(text), false, false)) needsUpdate = true;
   });
   each("Sample-ID", [&](const StorageItem& e) {
     const std::string id = e.GetContent(text);
@@ -110,15 +152,15 @@ void SamplerDevice::StringToState(StorageProcessor::StorageItem* item, const std
 }
 
 bool SamplerDevice::TakeChanged() {
-  const bool changed = Curve.Changed;
-  Curve.Changed = false;
+  const bool changed = Curve().Changed;
+  Curve().Changed = false;
   return changed;
 }
 
 void SamplerDevice::SyncDeviceState(DeviceDSP& target) {
   auto* sampler = dynamic_cast<SamplerDSP*>(&target);
   if (sampler == nullptr) return;
-  sampler->points = Curve.GetPointsCopy();
+  sampler->points = Curve().GetPointsCopy();
   sampler->modifier = Modifier;
   const std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : std::string();
   if (id == sampler->sampleId && sampler->channelsRate == sampler->sampleRate) return;  // the copy is current
@@ -137,7 +179,7 @@ bool SamplerDevice::DeviceStateEquals(const DeviceDSP& target) const {
   const auto* sampler = dynamic_cast<const SamplerDSP*>(&target);
   if (sampler == nullptr) return true;
   const std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : std::string();
-  return Curve.PointsAreEqual(&sampler->points) && Modifier == sampler->modifier && id == sampler->sampleId;
+  return Curve().PointsAreEqual(&sampler->points) && Modifier == sampler->modifier && id == sampler->sampleId;
 }
 
 }  // namespace VELMOR

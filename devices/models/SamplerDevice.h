@@ -47,6 +47,9 @@ class SamplerDevice : public ThumpkinDevice {
   // object when it starts; without it a sampler finds no sample by id.
   static std::function<SampleLibrary*(VelmorThumpkin*)> libraryOf;
 
+  // The frame goes first, while the device's own curve lives.
+  ~SamplerDevice() override;
+
   void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
 
   // The sample played (null: none); a sample resets the modifier to it.
@@ -54,6 +57,22 @@ class SamplerDevice : public ThumpkinDevice {
   // A loaded sample: the kick's length adapted by the browser mode (when
   // asked), the sample set, a render requested.
   void OnSampleLoaded(Sample* sample, bool adaptLength, bool openConverter);
+  // Adds the audio file to the library and loads it at once; an empty path
+  // takes the clipboard's audio file, and nothing happens without one.
+  // False when no sample resulted.
+  bool LoadFile(const std::u16string& path, bool adaptLength, bool openConverter);
+  // Start 0, full length (up to the kick's), speed 100 %; with a sample the
+  // phase inversion is cleared and a render requested. Marks an edit.
+  void ResetSample();
+  // -1 toggles the phase inversion, 0 clears it, any other value sets it;
+  // nothing without a sample.
+  void ToggleInvertPhase(int value);
+
+  // The amplitude curve: the device's own, or the editor's while a frame
+  // shows it (UseCurve). Null gives the own curve back, with the points.
+  BezierChainModel& Curve() { return *curve; }
+  const BezierChainModel& Curve() const { return *curve; }
+  void UseCurve(BezierChainModel* editorCurve);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
@@ -71,14 +90,18 @@ class SamplerDevice : public ThumpkinDevice {
   Sample* CurrentSample = nullptr;
   std::string missingSampleId;
   SampleModifier Modifier;
-  BezierChainModel Curve;
   int BrowserMode = 0;  // 0 Keep, 1 Extend, 2 Fit
   std::string browserText;  // the file browser's state, kept as read
   bool OpenConverterRequested = false;
   // Sets the kick's length in samples (the manager's signal length unless
   // the main object installs its view length).
   std::function<void(int)> setViewLength;
+  bool AttachRangeSelectorRequested = false;  // the range button asks for the range selector
   std::shared_ptr<SamplerDSP> processing;
+
+ private:
+  BezierChainModel ownCurve;
+  BezierChainModel* curve = &ownCurve;
 };
 
 }  // namespace VELMOR

@@ -80,15 +80,22 @@ TEST_F(EditorPlanesTest, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlaysOnTop) 
   EXPECT_EQ(FromTop(*g, 0), hub.Tips->Plane.Control);  // topmost
   EXPECT_EQ(FromTop(*g, 1), hub.Cursor->Plane.Control);
   EXPECT_EQ(FromTop(*g, 2), hub.Menu->Plane.Control);
-  // The seven layer markers, "ZI_OPTIONS" highest, "ZI_UNDERWORKAREA" lowest.
+  // The seven layer markers below them, "ZI_OPTIONS" highest, "ZI_UNDERWORKAREA"
+  // lowest, with the main window's planes in between.
+  EXPECT_EQ(FromTop(*g, 3), p.main.ZI.Layers[0].Marker.Control);
   for (int i = 0; i < VELMOR::ZIndexes::kCount; ++i) {
     SCOPED_TRACE(VELMOR::ZIndexes::Names()[static_cast<size_t>(i)]);
-    EXPECT_EQ(FromTop(*g, 3 + i), p.main.ZI.Layers[static_cast<size_t>(i)].Marker.Control);
     EXPECT_EQ(p.main.ZI.Layers[static_cast<size_t>(i)].Marker.Name(), VELMOR::ZIndexes::Names()[static_cast<size_t>(i)]);
+    if (i > 0) {
+      EXPECT_LT(p.main.ZI.Layers[static_cast<size_t>(i)].Index(), p.main.ZI.Layers[static_cast<size_t>(i - 1)].Index());
+    }
   }
-  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(FromTop(*g, 10)), nullptr);
-  EXPECT_EQ(FromTop(*g, 11), hub.Master->Plane.Control);
-  EXPECT_EQ(hub.Master->Plane.GetControlIndex(), g->NControls() - 12);
+  // The master plane lowest, its bounds listener right above it, the
+  // background above both.
+  const int master = hub.Master->Plane.GetControlIndex();
+  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(master + 1)), nullptr);
+  EXPECT_GT(p.main.Win.BackGround.GetControlIndex(), master + 1);
+  EXPECT_LT(p.main.Win.BackGround.GetControlIndex(), p.main.ZI.Layers[VELMOR::ZIndexes::kUnderWorkArea].Index());
   // Laid out at once: the editor less a bottom strip of 0.075 x 500.
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1200, 462.5f));
 

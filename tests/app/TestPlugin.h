@@ -40,6 +40,8 @@ class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
   ~Plugin() override { CloseWindow(); }
   bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
   void InformHostOfParamChange(int idx, double) override { informed.push_back(idx); }
+  void BeginInformHostOfParamChange(int idx) override { begun.push_back(idx); }
+  void EndInformHostOfParamChange(int idx) override { ended.push_back(idx); }
   // Opens an editor and runs the idle tick that attaches the planes (the
   // manual test clock must be on).
   ikit::igfx::IGfx* OpenEditor() {
@@ -51,6 +53,7 @@ class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
   }
 
   std::vector<int> informed;
+  std::vector<int> begun, ended;  // host gestures
   VELMOR::VelmorThumpkin main;
 };
 

@@ -57,11 +57,16 @@ void ExpectPlanesOnTop(ThumpkinDemo& plugin) {
   EXPECT_EQ(g->GetControl(n - 1), hub.Tips->Plane.Control);
   EXPECT_EQ(g->GetControl(n - 2), hub.Cursor->Plane.Control);
   EXPECT_EQ(g->GetControl(n - 3), hub.Menu->Plane.Control);
-  // The seven drawing layers' markers between the overlays and the master plane.
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(g->GetControl(n - 4 - i), plugin.Main()->ZI.Layers[static_cast<size_t>(i)].Marker.Control) << i;
-  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(n - 11)), nullptr);
-  EXPECT_EQ(g->GetControl(n - 12), hub.Master->Plane.Control);
+  // The seven drawing layers' markers below the overlays, top layer first,
+  // with the main window's planes between them; the master plane and its
+  // bounds listener at the bottom.
+  const auto& layers = plugin.Main()->ZI.Layers;
+  EXPECT_EQ(g->GetControl(n - 4), layers[0].Marker.Control);
+  for (size_t i = 1; i < layers.size(); ++i) EXPECT_LT(layers[i].Index(), layers[i - 1].Index()) << i;
+  const int master = hub.Master->Plane.GetControlIndex();
+  ASSERT_GE(master, 0);
+  EXPECT_LT(master, layers.back().Index());
+  EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(master + 1)), nullptr);
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, ikit::igfx::IRECT(0, 0, 1200, 462.5f));
 }
 

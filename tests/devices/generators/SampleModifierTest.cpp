@@ -253,6 +253,10 @@ TEST(SampleModifierTest, ReadingTakesFiveOrSixNumbers) {
       {"not a number changes nothing", "0|-nan|0|100|1|0", false, 100, true},
       {"infinity changes nothing", "0|-inf|0|100|1|0", false, 100, true},
       {"out of range changes nothing", "0|1e999|0|100|1|0", false, 100, true},
+      {"a zero factor changes nothing", "0|500|0|500|0|0", false, 100, true},
+      {"a negative factor changes nothing", "0|500|0|500|-2|0", false, 100, true},
+      {"a factor the text cannot carry changes nothing", "0|500|0|500|1e-20|0", false, 100, true},
+      {"the smallest factor is read", "0|500|0|500|0.000000001|0", true, 500, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

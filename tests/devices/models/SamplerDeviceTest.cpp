@@ -75,7 +75,7 @@ TEST_F(SamplerDeviceTest, TheModifiedSampleIsPlacedInvertedAndShaped) {
   for (size_t i = 0; i < static_cast<size_t>(kKickLength); i += 101) EXPECT_NEAR(inverted[i], -plain[i], 1e-12);
 
   sampler->Modifier.InvertPhase = false;
-  sampler->Curve.Points.back()->yperc = 0.0;  // falls to silence over the modified sample
+  sampler->Curve().Points.back()->yperc = 0.0;  // falls to silence over the modified sample
   const std::vector<double> shaped = Kick();
   EXPECT_NEAR(shaped[1000], plain[1000] * (1.0 - 1000.0 / (kKickLength - 1)), 0.02);
   EXPECT_NEAR(shaped[kKickLength - 1], 0.0, 1e-9);

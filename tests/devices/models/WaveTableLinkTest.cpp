@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/frames/DistortionFrame.h"
 #include "devices/frames/OscillatorFrame.h"
+#include "devices/models/DistortionDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
 #include "ModelsFixture.h"
@@ -175,6 +177,57 @@ TEST_F(WaveTableLinkTest, AProjectWhoseWaveSampleIsMissingReloadsWithTheSameWave
   EXPECT_EQ(read.SourceSample->Channels[0], designed);
   EXPECT_EQ(read.WaveDesignerStorage, wave->WaveDesignerStorage);
   EXPECT_EQ(reloaded.main.DevicesToString(), project);
+}
+
+}  // namespace
+}  // namespace modelstest
+
+namespace modelstest {
+namespace {
+
+TEST_F(WaveTableLinkTest, ADistortionsWaveIsDesignedInTheDistortionsDefaultChain) {
+  LinkedChains chains(hub);
+  current = &chains;
+  auto* distortion =
+      chains.main.AddDeviceOfType(ThumpkinDevice::Distortion, -1, nullptr, false)->As<VELMOR::DistortionDevice>();
+  ASSERT_NE(distortion, nullptr);
+  auto& frame = *static_cast<VELMOR::DistortionFrame*>(distortion->GetFrame());
+  EXPECT_EQ(distortion->tableLink, &frame.link);
+  WaveTable& table = frame.link.window.Table;
+  ASSERT_EQ(table.Waves.size(), 6u) << "the default table: ramp to hard clip";
+  EXPECT_EQ(table.Waves.front()->WFT, VELMOR::kWaveRamp);
+  EXPECT_EQ(table.Waves.back()->WFT, VELMOR::kWaveHardClip);
+  // The render copy is the link's table: the identity ramp at position 0.
+  distortion->processing->SyncBaseState(distortion);
+  EXPECT_EQ(distortion->processing->table.Entries.size(), 6u);
+
+  VELMOR::WaveTableWave* wave = table.CreateWave(0.5, VELMOR::kWaveCustom, VELMOR::kDefaultNoiseSeed);
+  table.Callbacks.EditWave(&table, wave);
+  distortion->InitWaveTableCallbacks();
+  EXPECT_EQ(chains.tableSwitch.EditedDevice(), distortion);
+  EXPECT_FALSE(chains.designer.GetAllDevices().empty()) << "the distortion's default designer chain";
+  EXPECT_EQ(wave->WaveDesignerStorage.rfind("<OSCWaveDesigner>", 0), 0u);
+  EXPECT_EQ(wave->Pos, 0.5) << "the wave keeps its position";
+
+  // The synchronous render hands back the cycle that a finished render stores.
+  const std::vector<double> cycle = table.Callbacks.GetDesignerOutput();
+  ASSERT_EQ(cycle.size(), 2048u);
+  chains.RenderDesigner();
+  ASSERT_NE(wave->SourceSample, nullptr);
+  EXPECT_EQ(wave->SourceSample->FileName, "WaveTableWave");
+  EXPECT_EQ(wave->SourceSample->SampleRate, 48000.0);
+  ASSERT_EQ(wave->SourceSample->Channels.size(), 1u);
+  EXPECT_EQ(wave->SourceSample->Channels[0], cycle);
+  EXPECT_TRUE(distortion->needsUpdate) << "the main chain renders the new wave";
+
+  // The distortion's text carries the table and reads back into another.
+  const std::string text = distortion->StateToString();
+  EXPECT_EQ(text.rfind("<DISTWaveTableEditor>", 0), 0u);
+  auto* other =
+      chains.main.AddDeviceOfType(ThumpkinDevice::Distortion, -1, nullptr, false)->As<VELMOR::DistortionDevice>();
+  const VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+  other->StringToState(const_cast<VELMOR::StorageItem*>(&root), text);
+  EXPECT_EQ(other->StateToString(), text);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // state text stores it ("WorkPreset": "Path", "IsAltered", "IsRam", "Author",
 // "Tags"). Paths keep the native separator in memory; the text always writes
 // "\" and reading turns "\" back into the native separator, so a state saved
-// on either system names the same file. The preset manager owns one and gives
-// it the browser hooks; the stored path always wins over the browser's
+// on either system names the same file. The plug-in state holds the record
+// and the preset manager gives it the browser hooks; the stored path always
+// wins over the browser's
 // selection, and the browser is only asked to show that preset.
 // Thread: ui. Owns its texts and hooks.
 #pragma once
@@ -20,6 +21,9 @@ class WorkPreset {
   static constexpr char kTextSeparator = '\\';
 
   void Clear();
+  // The preset's name: the stem of Path; "-" when there is none, and for a
+  // file preset also when nothing exists at Path any more.
+  std::string GetDisplayName() const;
   // The five elements, in order, without an enclosing element.
   std::string ToString() const;
   // Reads a "WorkPreset" content: "IsAltered" false unless the text says

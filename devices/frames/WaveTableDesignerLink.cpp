@@ -1,5 +1,5 @@
-// The oscillator's wave-table link. Thread: ui (see OscillatorWaveTableLink.h).
-#include "devices/frames/OscillatorWaveTableLink.h"
+// A device's wave-table link. Thread: ui (see WaveTableDesignerLink.h).
+#include "devices/frames/WaveTableDesignerLink.h"
 
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
@@ -10,7 +10,7 @@
 
 namespace VELMOR {
 
-std::function<WaveTableSwitch*(VelmorThumpkin*)> OscillatorWaveTableLink::switchOf;
+std::function<WaveTableSwitch*(VelmorThumpkin*)> WaveTableDesignerLink::switchOf;
 
 namespace {
 
@@ -45,49 +45,53 @@ void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave)
 
 }  // namespace
 
-OscillatorWaveTableLink::OscillatorWaveTableLink(OscillatorDevice& owner) : device(owner) {
-  window.Construct(device.hub, "OSC:WaveTableEditor", Library());
-  device.tableLink = this;
+WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, const std::string& windowName,
+                                             DeviceTableLink** tableSlot)
+    : device(owner), slot(tableSlot) {
+  window.Construct(device.hub, windowName, Library());
+  if (slot != nullptr) *slot = this;
   InitCallbacks();
 }
 
-OscillatorWaveTableLink::~OscillatorWaveTableLink() = default;
+WaveTableDesignerLink::~WaveTableDesignerLink() {
+  if (slot != nullptr && *slot == this) *slot = nullptr;
+}
 
-DeviceManager* OscillatorWaveTableLink::Designer() const {
+DeviceManager* WaveTableDesignerLink::Designer() const {
   return device.manager != nullptr ? device.manager->Designer : nullptr;
 }
 
-SampleLibrary* OscillatorWaveTableLink::Library() {
+SampleLibrary* WaveTableDesignerLink::Library() {
   SampleLibrary* main = SamplerDevice::libraryOf ? SamplerDevice::libraryOf(device.owner) : nullptr;
   return main != nullptr ? main : &ownLibrary;
 }
 
-WaveTableSwitch* OscillatorWaveTableLink::Switch() const { return switchOf ? switchOf(device.owner) : nullptr; }
+WaveTableSwitch* WaveTableDesignerLink::Switch() const { return switchOf ? switchOf(device.owner) : nullptr; }
 
-std::function<void()> OscillatorWaveTableLink::WhileAlive(void (OscillatorWaveTableLink::*call)()) {
+std::function<void()> WaveTableDesignerLink::WhileAlive(void (WaveTableDesignerLink::*call)()) {
   std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();
   return [alive, this, call] {
     if (std::shared_ptr<ThumpkinDevice> held = alive.lock()) (this->*call)();
   };
 }
 
-std::string OscillatorWaveTableLink::TableState() { return window.StateToString(); }
+std::string WaveTableDesignerLink::TableState() { return window.StateToString(); }
 
-void OscillatorWaveTableLink::ReadTableState(const StorageItem& item, const std::string& text) {
+void WaveTableDesignerLink::ReadTableState(const StorageItem& item, const std::string& text) {
   (void)window.StringToState(item, text);
 }
 
-WaveTableRenderTable OscillatorWaveTableLink::RenderTable() { return window.Table.GetRenderTable(); }
+WaveTableRenderTable WaveTableDesignerLink::RenderTable() { return window.Table.GetRenderTable(); }
 
-bool OscillatorWaveTableLink::RenderTableCurrent(const WaveTableRenderTable& copy) {
+bool WaveTableDesignerLink::RenderTableCurrent(const WaveTableRenderTable& copy) {
   return window.Table.IsRenderTableCurrent(&copy);
 }
 
-void OscillatorWaveTableLink::InitCallbacks() {
+void WaveTableDesignerLink::InitCallbacks() {
   if (DeviceManager* designer = Designer()) {
     designer->TerminateProcessThread();
     designer->SignalLength = kDesignerLength;
-    designer->OnRenderFinished = WhileAlive(&OscillatorWaveTableLink::TakeDesignedWave);
+    designer->OnRenderFinished = WhileAlive(&WaveTableDesignerLink::TakeDesignedWave);
   }
   window.Strip.OnEdited = [this] { device.interacted = true; };
   window.Strip.OnTableChanged = [this] {
@@ -103,7 +107,7 @@ void OscillatorWaveTableLink::InitCallbacks() {
   callbacks.OnDesignerRendered = [this] { TakeDesignedWave(); };
 }
 
-void OscillatorWaveTableLink::InitEditCallbacks() {
+void WaveTableDesignerLink::InitEditCallbacks() {
   if (DeviceManager* designer = Designer()) {
     std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();
     designer->OnUserInteraction = [alive, this] {
@@ -112,7 +116,7 @@ void OscillatorWaveTableLink::InitEditCallbacks() {
   }
 }
 
-void OscillatorWaveTableLink::OpenWaveDesigner(WaveTable*, WaveTableWave* wave) {
+void WaveTableDesignerLink::OpenWaveDesigner(WaveTable*, WaveTableWave* wave) {
   DeviceManager* designer = Designer();
   if (designer == nullptr) return;
   if (WaveTableSwitch* target = Switch()) target->SetEditTarget(&device, wave);
@@ -129,7 +133,7 @@ void OscillatorWaveTableLink::OpenWaveDesigner(WaveTable*, WaveTableWave* wave) 
   designer->SetAllDevicesNeedsUpdate();
 }
 
-std::string OscillatorWaveTableLink::GetWaveDesignerText() {
+std::string WaveTableDesignerLink::GetWaveDesignerText() {
   DeviceManager* designer = Designer();
   if (designer == nullptr) return Tag("OSCWaveDesigner", "");
   const std::string tree = designer->DevicesToString();
@@ -139,7 +143,7 @@ std::string OscillatorWaveTableLink::GetWaveDesignerText() {
   return Tag("OSCWaveDesigner", content.empty() ? tree : content);
 }
 
-void OscillatorWaveTableLink::LoadWaveDesignerText(const std::string& text, WaveTableWave* wave) {
+void WaveTableDesignerLink::LoadWaveDesignerText(const std::string& text, WaveTableWave* wave) {
   DeviceManager* designer = Designer();
   const StorageItem root = StorageProcessor::Process(text);
   if (const StorageItem* element = root.Find("OSCWaveDesigner"); element != nullptr && designer != nullptr) {
@@ -150,14 +154,14 @@ void OscillatorWaveTableLink::LoadWaveDesignerText(const std::string& text, Wave
   window.UpdateWaveTable();
 }
 
-WaveSelectorDevice* OscillatorWaveTableLink::LastSelector() const {
+WaveSelectorDevice* WaveTableDesignerLink::LastSelector() const {
   const DeviceManager* designer = Designer();
   if (designer == nullptr) return nullptr;
   const std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(*designer);
   return selectors.empty() ? nullptr : selectors.back();
 }
 
-std::vector<double> OscillatorWaveTableLink::RenderWaveDesigner() {
+std::vector<double> WaveTableDesignerLink::RenderWaveDesigner() {
   DeviceManager* designer = Designer();
   if (designer == nullptr) return {};
   designer->TerminateProcessThread();
@@ -170,7 +174,7 @@ std::vector<double> OscillatorWaveTableLink::RenderWaveDesigner() {
   return selector->grabbedCycle;
 }
 
-void OscillatorWaveTableLink::TakeDesignedWave() {
+void WaveTableDesignerLink::TakeDesignedWave() {
   WaveTableSwitch* target = Switch();
   if (target == nullptr || !target->IsEditTargetValid() || target->EditedDevice() != &device) return;
   if (waveEdited) {

@@ -1,10 +1,13 @@
 // The work-preset record and its text form.
 // Thread: ui.
-#include "app/WorkPreset.h"
+#include "presets/WorkPreset.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
+#include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
 
@@ -25,6 +28,17 @@ void WorkPreset::Clear() {
   Path.clear();
   IsRam = false;
   OnNameChanged();
+}
+
+std::string WorkPreset::GetDisplayName() const {
+  if (Path.empty()) return "-";
+  const std::filesystem::path path = Utf8ToPath(Path);
+  if (!IsRam) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "-";
+  }
+  const std::string stem = WideToUtf8Text(path.stem());
+  return stem.empty() ? "-" : stem;
 }
 
 std::string WorkPreset::PathToText(std::string_view path) {

@@ -1,0 +1,230 @@
+// The main window's frame planes: the styles they share, the background
+// (with the logo until the planes are attached), the work-area draw surface,
+// the side menu's backdrop and frame, the options panel with its pages,
+// click catcher and about plane; and the attach of everything the main
+// window shows into its layers.
+// Thread: ui (SetupPlanes on setup, from Construct).
+#include <algorithm>
+#include <cmath>
+
+#include "app/MainLayout.h"
+#include "app/VelmorThumpkin.h"
+#include "foundation/Logger.h"
+#include "graphics/IGfx.h"
+#include "planes/DrawHelpers.h"
+#include "planes/ImageManager.h"
+#include "planes/PlugMaster.h"
+#include "planes/RectHelpers.h"
+#include "planes/TextDrawing.h"
+#include "widgets/ContextMenu.h"
+#include "widgets/CursorAnimation.h"
+#include "widgets/ToolTips.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IBlend;
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IPattern;
+using ikit::igfx::IRECT;
+
+namespace {
+
+constexpr const char* kLogoImage = "../../../../VelmorClasses/img/velmor_logo_240.png";
+constexpr const char* kAboutImage = "../../../../VelmorClasses/img/velmor_plugin_about_screen.png";
+constexpr const char* kProductPage = "https://velmor.audio/thumpkin";
+
+
+}  // namespace
+
+VelmorColor* VelmorThumpkin::SkinColor(const char* key) { return Skin.Find(key); }
+
+void VelmorThumpkin::LinkColor(VelmorColor& color, const char* key) {
+  if (VelmorColor* target = SkinColor(key)) color.SetLink(target);
+}
+
+void VelmorThumpkin::BuildMainStyles() {
+  MainWindow& w = Win;
+  w.BackgroundStyle = PlaneStyle(0.f);
+  LinkColor(w.BackgroundStyle.FillColor, "Plug.BG");
+  w.WorkAreaStyle = PlaneStyle(0.02f, IColor(255, 24, 21, 44));
+  LinkColor(w.WorkAreaStyle.FillColor, "UI.STD.Panel.BG");
+  w.WorkAreaStyle.Blend = IBlend(0, 0.55f);
+
+  w.MainButtonStyle = PlaneStyle(0.2f);
+  w.MainButtonStyle.BorderOn = true;
+  w.MainButtonStyle.BorderWidth = 1.f;
+  w.MainButtonStyle.ContentScale = 0.7f;
+  w.MainButtonStyle.TextStyle = DefaultTextStyle();
+  LinkColor(w.MainButtonStyle.SvgColor, "Menu.SVGIcons");
+  LinkColor(w.MainButtonStyle.TextColor, "Menu.SVGIcons");
+
+  w.PanelStyle = PlaneStyle(0.1f);
+  w.PanelStyle.BorderOn = true;
+  LinkColor(w.PanelStyle.FillColor, "Menu.DeviceControls.BG");
+  LinkColor(w.PanelStyle.BorderColor, "Menu.DeviceControls.Border");
+
+  w.TextButtonStyle = PlaneStyle(0.2f);
+  w.TextButtonStyle.TextStyle = DefaultTextStyle();
+  LinkColor(w.TextButtonStyle.TextColor, "Menu.SVGIcons");
+
+  w.CornerButtonStyle = PlaneStyle(0.3f);
+  w.CornerButtonStyle.FillOn = false;
+  w.CornerButtonStyle.TextStyle = DefaultTextStyle();
+  LinkColor(w.CornerButtonStyle.TextColor, "Menu.SVGIcons");
+
+  w.LengthSelectorStyle = PlaneStyle(0.2f);
+  w.LengthSelectorStyle.BorderOn = true;
+  w.LengthSelectorStyle.TextStyle = DefaultTextStyle();
+  LinkColor(w.LengthSelectorStyle.FillColor, "Menu.VL.BG");
+  LinkColor(w.LengthSelectorStyle.BorderColor, "Menu.VL.Border");
+  LinkColor(w.LengthSelectorStyle.TextColor, "Menu.VL.Text");
+
+  w.MenuPanelStyle = PlaneStyle(0.f);
+  LinkColor(w.MenuPanelStyle.FillColor, "Menu.Options.BG");
+}
+
+void VelmorThumpkin::DrawStyledBackground(IGfx& g, const IRECT& r, float opacity, float alpha) {
+  IPattern pattern = Win.BackgroundStyle.FillColor.GetPattern();
+  if (alpha != 1.f)
+    for (int i = 0; i < pattern.NStops(); ++i) pattern.mStops[i].mColor.A = static_cast<int>(pattern.mStops[i].mColor.A * alpha);
+  const IBlend blend(0, std::clamp(opacity, 0.f, 1.f));
+  g.PathClear();
+  g.PathMoveTo(r.L, r.T);
+  g.PathLineTo(r.R, r.T);
+  g.PathLineTo(r.R, r.B);
+  g.PathLineTo(r.L, r.B);
+  g.PathClose();
+  g.PathFill(pattern, ikit::igfx::IFillStyle(), &blend);
+}
+
+void VelmorThumpkin::ConstructBackGround() {
+  Plane& bg = Win.BackGround;
+  const IRECT whole(0.f, 0.f, mWindowWidth, mWindowHeight);
+  bg.Construct(&mHub, "BackGround", -1, &whole);
+  bg.Layout->SetRect(whole, false);
+  bg.DrawStyle = false;
+  bg.SetIgnoreMouse(true);
+  Plane::Append(bg.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane* p, const IRECT&) {
+    if (g == nullptr) return;
+    DrawStyledBackground(*g, IRECT(0.f, 0.f, std::ceil(static_cast<float>(g->Width())), std::ceil(static_cast<float>(g->Height()))),
+                         1.f, 1.f);
+    if (mAttached) return;
+    // Until the planes are attached: the logo in the middle.
+    const IRECT box = FitRectInRect(p->Rect(), IRECT(0.f, 0.f, 200.f, 100.f));
+    const IRECT logo = SubRectByFraction(box, 0.1, 0.1, 0.5, 0.5);
+    if (ImageManager::Image* image = mHub.Images->GetImage(kLogoImage, true)) image->Draw(*g, logo);
+    p->Redraw();
+  });
+}
+
+void VelmorThumpkin::DrawMenuBackdrop(IGfx& g, const IRECT& rect) {
+  const float u = static_cast<float>(GetLayoutUnit());
+  const IRECT r = MainLayout::BackdropShape(rect, Win.OptionsOpen, u);
+  const IPattern fill = Win.MenuPanelStyle.FillColor.GetPattern();
+  const IRECT side = Win.SidePanel;
+  const float half = 0.5f * std::max(side.W(), side.H());
+  const IPattern shade = IPattern::MakeLinear(
+      side.MW() - half, side.MH(), side.MW() + half, side.MH(),
+      {ikit::igfx::IColorStop(IColor(255, 0, 0, 0), 0.f), ikit::igfx::IColorStop(IColor(0, 0, 0, 0), 0.5f),
+       ikit::igfx::IColorStop(IColor(0, 0, 0, 0), 1.f)});
+  for (const IPattern* p : {&fill, &shade}) {
+    PathRoundedRect(g, r, u, u, u, u);
+    g.PathFill(*p);
+  }
+}
+
+void VelmorThumpkin::DrawAboutScreen(IGfx& g, const IRECT& area) {
+  const float side = 0.7f * std::min(area.W(), area.H());
+  const IRECT r = FitRectInRect(area, IRECT(0.f, 0.f, side, side), 0.5, 0.0);
+  if (ImageManager::Image* image = mHub.Images->GetImage(kAboutImage, true)) image->Draw(g, r, nullptr, 1.f, 0.5f, 0.f);
+  ikit::igfx::IText title = DefaultTextStyle();
+  title.mFGColor = IColor(255, 236, 234, 246);
+  title.SetFont("Comfortaa");
+  DrawTextInRect(g, IRECT(r.L + 0.2f * r.W(), r.T + 0.41f * r.H(), r.L + 0.8f * r.W(), r.T + 0.47f * r.H()), "Thumpkin",
+                 title);
+  ikit::igfx::IText version = DefaultTextStyle();
+  version.mFGColor = IColor(255, 170, 166, 210);
+  DrawTextInRect(g, IRECT(r.L + 0.35f * r.W(), r.T + 0.48f * r.H(), r.L + 0.65f * r.W(), r.T + 0.52f * r.H()), "2.8.2",
+                 version);
+  Win.CreditsRect = IRECT(r.L + 0.2f * r.W(), r.T + 0.8f * r.H(), r.L + 0.8f * r.W(), r.T + 0.98f * r.H());
+}
+
+void VelmorThumpkin::SetupPlanes() {
+  MainWindow& w = Win;
+  ConstructBackGround();
+  LayoutManager::LayoutRect* content = mHub.Master->GetContentRect();
+
+  w.WorkArea.Construct(&mHub, "VuvAdudoDodu", -1, nullptr, nullptr, content, true);
+  w.WorkArea.SetIgnoreMouse(true);
+  w.WorkArea.DrawStyle = false;
+  Plane::Append(w.WorkArea.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g != nullptr) DrawWorkAreaOverlay(*g);
+  });
+
+  w.MenuAndOptionsBG.Construct(&mHub, "Plane:MenuAndOptionsBG", -1, nullptr, &w.MenuPanelStyle, content, true);
+  w.MenuAndOptionsBG.DrawStyle = false;
+  w.MenuAndOptionsBG.SetIgnoreMouse(true);
+  Plane::Append(w.MenuAndOptionsBG.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g != nullptr) DrawMenuBackdrop(*g, r);
+  });
+
+  w.MenuBorder.Construct(&mHub, "Plane:MenuBorder", -1, nullptr, nullptr, nullptr, true);
+  w.MenuBorder.DrawStyle = false;
+  w.MenuBorder.SetIgnoreMouse(true);
+
+  w.Options.Construct(&mHub, "Plane:Options", -1, nullptr, nullptr, nullptr, true);
+  w.Options.DrawStyle = false;
+  w.Options.SetIgnoreMouse(true);
+  Plane::Append(w.Options.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { LayoutOptionsPanel(); });
+  w.OptionsCatcher.Construct(&mHub, "Plane:Options", -1, nullptr, nullptr, nullptr, false);
+  w.OptionsCatcher.DrawStyle = false;
+  Plane::Append(w.OptionsCatcher.RemoteMouseDownFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SetPresetPanelOpen(false); });
+  w.OptionsPresets.Construct(&mHub, "Plane:OptionsPresets", -1, nullptr, nullptr, w.Options.Layout.get(), true);
+  w.OptionsConfig.Construct(&mHub, "Plane:OptionsConfig", -1, nullptr, nullptr, w.Options.Layout.get(), true);
+  for (Plane* page : {&w.OptionsPresets, &w.OptionsConfig}) {
+    page->DrawStyle = false;
+    page->SetIgnoreMouse(true);
+  }
+  w.About.Construct(&mHub, "Plane:About", -1, nullptr, nullptr, w.OptionsConfig.Layout.get(), true);
+  w.About.DrawStyle = false;
+  Plane::Append(w.About.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g != nullptr) DrawAboutScreen(*g, r);
+  });
+  Plane::Append(w.About.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
+    if (InsideInclusive(Win.CreditsRect, x, y)) return;
+    if (IGfx* g = mHub.Graphics()) {
+      g->OpenURL(kProductPage);
+      g->ReleaseAllCaptures();
+    }
+  });
+  for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About}) p->Hide(true);
+  SetupOutputPanel();
+}
+
+void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {
+  if (mGainChanged.exchange(false)) RefreshGainDisplays();
+  (void)g;
+}
+
+void VelmorThumpkin::AttachMainWindow(IGfx* g) {
+  MainWindow& w = Win;
+  const auto at = [this](ZIndexes::Layer layer) { return [this, layer] { return ZI[layer].Index(); }; };
+  // Lowest first: each plane goes in just below its layer's marker.
+  w.BackGround.Attach(g, ZI[ZIndexes::kUnderWorkArea].Index());
+  for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Attach(g, at(ZIndexes::kUnderWorkArea), at(ZIndexes::kMenu));
+  w.WorkArea.Attach(g, ZI[ZIndexes::kWorkArea].Index());
+  for (Plane* p : {static_cast<Plane*>(&w.MenuAndOptionsBG), static_cast<Plane*>(&w.MenuBorder),
+                   static_cast<Plane*>(&w.Options), static_cast<Plane*>(&w.OptionsCatcher),
+                   static_cast<Plane*>(&w.About)})
+    p->Attach(g, ZI[ZIndexes::kMenu].Index());
+  AttachSideMenu(g);
+  AttachOutputPanel(g);
+  MainChain->Attach(g);
+  ShowChain(false);
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,95 @@
+// VELMOR::MainWindow: the main window's own planes, held by the main object:
+// the background, the work-area draw surface, the side menu's backdrop and
+// frame, the options panel with its pages, click catcher and about plane,
+// the side menu's buttons (compare slots, options, undo and redo, export,
+// preview, tags, key snap, decibel scale, grid, kick length and length
+// mode), the page tabs and the default-configuration buttons, and the
+// output panel (gain, peak read-out and limiter switch, velocity,
+// oscillogram switch, "Reset Views"); the styles they are built from and the
+// rectangles the layout keeps. The main object builds, lays out and wires
+// them (MainLayout.cpp, MainPlanes.cpp, MainButtons.cpp, OutputPanel.cpp).
+// Thread: ui. Owns its planes and styles.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "planes/Plane.h"
+#include "planes/PlaneStyle.h"
+#include "planes/Variable.h"
+#include "widgets/Button.h"
+#include "widgets/MultiSampleLengthSelector.h"
+#include "widgets/StateCompare.h"
+
+namespace VELMOR {
+
+struct MainWindow {
+  // ---- Styles (built by the main object's Construct) ----
+  PlaneStyle MainButtonStyle;
+  PlaneStyle PanelStyle;
+  PlaneStyle TextButtonStyle;
+  PlaneStyle CornerButtonStyle;
+  PlaneStyle LengthSelectorStyle;
+  PlaneStyle MenuPanelStyle;
+  PlaneStyle BackgroundStyle;  // the window's background pattern
+  PlaneStyle WorkAreaStyle;    // the panel behind the waveform view
+
+  // ---- Frame planes ----
+  Plane BackGround;
+  Plane WorkArea;        // "VuvAdudoDodu"
+  Plane MenuAndOptionsBG;
+  Plane MenuBorder;
+  Plane Options;         // the options panel
+  Plane OptionsCatcher;  // the click catcher right of it (also "Plane:Options")
+  Plane OptionsPresets;
+  Plane OptionsConfig;
+  Plane About;
+
+  // ---- Side menu ----
+  Button ShowOptions;  // "B:Show_VelmorOptions"
+  Button PresetsTab;   // "B:S:Presets"
+  Button ConfigTab;    // "B:S:Config"
+  StateCompare Compare;
+  Button Speaker;
+  Plane DevicePanel;
+  Plane LabelPanel;        // "P_LabelAdjuster"
+  Variable LabelAdjuster{0.5, 1.5, 1.0, 3, 200};  // "V_LabelAdjuster"
+  Button KeySnap;
+  Button Export;
+  Button ShowGrid;
+  Variable GridSpacingEditor{5.0, 1000.0, 10.0, 3, 300};  // the grid button's value editor
+  Button GridAutomaticScaling;
+  Button DecibelScale;
+  Button Undo;
+  Button Redo;
+  Button SaveGlobal;
+  Button LoadGlobal;
+  MultiSampleLengthSelector ViewLoop;
+  Button KeepLength;
+
+  // ---- Output panel ----
+  Plane OutputPanel;  // the outer "P:Limiter"
+  Plane Readout;      // the inner "P:Limiter": peak read-out and limiter switch
+  Variable GainAdjuster{-20.0, 10.0, 0.0, 2, 300};
+  Variable Velocity{0.0, 100.0, 0.0, 0, 200};
+  Plane StrokeFill;   // "B:StrokeFill"
+  Plane ViewControl;  // "P_ViewControl:"
+  float PanelLayerOpacity = 0.95f;
+
+  // ---- Values the buttons keep ----
+  bool OptionsOpen = false;
+  bool TagsBeforeClick = false;
+  bool ExportDraggedOut = false;
+  double GridSpacing = 10.0;
+  double LabelSize = 1.0;
+  double GainValue = 0.0;      // what the gain editor edits (dB)
+  double VelocityValue = 0.0;  // what the velocity editor edits (%)
+  std::atomic<bool> RestartPlayback{false};
+
+  // ---- Rectangles kept by the layout ----
+  ikit::igfx::IRECT SidePanel;    // the side menu's column
+  ikit::igfx::IRECT WorkRect;     // the work area (the view port's plane)
+  ikit::igfx::IRECT CreditsRect;  // the about plane's credits band
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,271 @@
+// The main object's layout steps: the editor resize, the master and work
+// areas, the side panel with the options panel and its click catcher, the
+// output panel, the device managers' screen records, the view scaling and
+// the small setters of the side menu's buttons.
+// Thread: ui.
+#include <algorithm>
+#include <cmath>
+
+#include "app/MainLayout.h"
+#include "app/VelmorThumpkin.h"
+#include "devices/models/OscillatorDevice.h"
+#include "foundation/Logger.h"
+#include "graphics/IGfx.h"
+#include "planes/PlugMaster.h"
+#include "planes/RectHelpers.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IGfx;
+using ikit::igfx::IRECT;
+
+namespace {
+
+// The design space the default layout table is drawn in.
+constexpr float kDesignHeight = 500.f;
+// The options panel in the design space (left edge at the side panel).
+constexpr float kOptionsTop = 12.f;
+constexpr float kOptionsWidth = 962.4026f - 125.f;
+constexpr float kOptionsBottom = 409.1801f;
+
+}  // namespace
+
+IRECT VelmorThumpkin::ContentRect() const {
+  const LayoutManager::LayoutRect* c = mHub.Master != nullptr ? mHub.Master->GetContentRect() : nullptr;
+  return c != nullptr ? c->Rect : IRECT(0.f, 0.f, mWindowWidth, mWindowHeight);
+}
+
+double VelmorThumpkin::GetLayoutUnit() const { return MainLayout::Unit(ContentRect()); }
+
+void VelmorThumpkin::OnEditorResize() {
+  IGfx* g = mHub.Graphics();
+  Logger::LogWith([&] {
+    return "[Thumpkin] OnEditor Resize:" + std::to_string(g != nullptr ? g->Width() : 0) + "*" +
+           std::to_string(g != nullptr ? g->Height() : 0);
+  });
+  if (g == nullptr || mHub.Master == nullptr) return;
+  const float w = static_cast<float>(g->Width()), h = static_cast<float>(g->Height());
+  mWindowWidth = w;
+  mWindowHeight = h;
+  if (mHub.Layout != nullptr && mHub.Layout->Root) mHub.Layout->Root->Rect = IRECT(0.f, 0.f, w, h);
+  const IRECT bounds = MainLayout::MasterBounds(w, h);
+  const IRECT* content = mHub.Master->SetBounds(&bounds);
+  if (content != nullptr) ApplyEditorRect(*content);
+}
+
+void VelmorThumpkin::ApplyEditorRect(const IRECT& c) {
+  ViewPort& vp = ActiveViewPort();
+  const bool fitted = vp.Data.IsDefaultView(0.1f);
+  Win.WorkRect = MainLayout::MasterArea(c, State.Settings.UIScaling);
+  UpdateWorkAreaBounds();
+  UpdateGridLines(false);
+  LayoutOutputPanel();
+  if (fitted) vp.Data.ResetView(true, false);
+}
+
+void VelmorThumpkin::SidePanelLayout() {
+  const IRECT c = ContentRect();
+  const float u = static_cast<float>(GetLayoutUnit());
+  IRECT side = MainLayout::SidePanel(c);
+  const bool keepWidth = State.Settings.MenuIsPinned || Win.OptionsOpen;
+  if (!keepWidth) side.R = c.L;
+  Win.SidePanel = side;
+  const float k = c.H() / kDesignHeight;  // design units to pixels
+  // The side menu's frame; its buttons follow it proportionally.
+  Win.MenuBorder.Layout->SetRect(IRECT(side.L + u, side.T + u, side.L + MainLayout::SidePanel(c).W(), side.B - u), true);
+  // The work area right of the side panel, below the device table.
+  IRECT work = MainLayout::MasterArea(c, State.Settings.UIScaling);
+  work.L = side.R + u;
+  // The output panel is laid out in the window, the work area in the
+  // content: the work area starts below the panel.
+  work.T = std::max(work.T, Win.OutputPanel.Rect().B);
+  Win.WorkRect = work;
+  for (ViewPort* vp : {&CDCVP, &WTDVP}) {
+    vp->Data.Plane.Layout->SetRect(work, true);
+    vp->SyncScalePlanes();
+    vp->Grid.GridPlane.Layout->SetRect(work, true);
+    vp->DecibelLines.Layout->SetRect(work, true);
+  }
+  // The options panel beside the side menu; the catcher covers the rest of
+  // the window below the output panel.
+  const IRECT options(side.R, c.T + kOptionsTop * k, std::min(c.R, side.R + kOptionsWidth * k), c.T + kOptionsBottom * k);
+  Win.Options.Layout->SetRect(options, true);
+  const IRECT panel = Win.OutputPanel.Rect();
+  Win.OptionsCatcher.Layout->SetRect(IRECT(options.R, panel.B, mWindowWidth, mWindowHeight), true);
+  IRECT backdrop = side;
+  if (Win.OptionsOpen) backdrop.R = options.R;
+  Win.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
+  LayoutOptionsPanel();
+  EnvelopePanel.UpdateBounds(c, work);
+  FillDeviceScreen(*MainChain);
+  FillDeviceScreen(DesignerChain);
+  TableSwitch.UpdateBounds();
+}
+
+void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
+  DeviceScreen& s = chain.Screen;
+  const IRECT c = ContentRect();
+  ViewPort& vp = &chain == &DesignerChain ? WTDVP : CDCVP;
+  s.SplitRect = Win.SidePanel;
+  s.SplitFraction = 0.f;
+  s.SplitAlongX = false;
+  s.TableHeightFactor = MainLayout::kMasterScale;
+  s.HeightShare = MainLayout::kMasterShare;
+  s.TableBorder = Win.OutputPanel.Rect();
+  s.RowFactor = 1.45f;
+  s.UIScaling = State.Settings.UIScaling;
+  s.DeviceControls = Win.DevicePanel.Rect();
+  s.SidePanelWidth = Win.SidePanel.W();
+  s.SidePanelEdge = Win.SidePanel.R;
+  s.MainMenuOpen = Win.OptionsOpen;
+  s.View.Time = &vp.Data;
+  s.View.Scale = &vp.Scale;
+  s.View.Rect = Win.WorkRect;
+  s.View.DrawRect = Win.WorkRect;
+  s.View.SecondLeft = Win.WorkRect.R;
+  s.View.SplitAlongX = false;
+  s.View.SplitFraction = 0.f;
+  (void)c;
+}
+
+void VelmorThumpkin::UpdateWorkAreaBounds() {
+  if (!mAttached) return;
+  SidePanelLayout();
+  UpdateGridLines(false);
+  UpdateGainScaling();
+  MainChain->UpdateBounds();
+  DesignerChain.UpdateBounds();
+  Win.WorkArea.Redraw();
+}
+
+void VelmorThumpkin::RelayoutMainPanels() {
+  SidePanelLayout();
+  ActiveViewPort().Data.ResetView(true, false);
+  if (ActiveViewPort().Data.IsDefaultView(0.15f)) ActiveViewPort().Data.ResetView(true, false);
+}
+
+void VelmorThumpkin::LayoutOutputPanel() {
+  const IRECT root(0.f, 0.f, mWindowWidth, mWindowHeight);
+  const float s = mHub.Master != nullptr ? mHub.Master->GetSizeUnit() : 20.f;
+  const MainLayout::OutputPanel o =
+      MainLayout::LayOutOutputPanel(root, GetLayoutUnit(), s, State.Settings.UIScaling);
+  Win.OutputPanel.Layout->SetRect(o.Panel, false);
+  Win.Velocity.Layout->SetRect(o.Velocity, false);
+  EnvelopeSwitch.Layout->SetRect(o.EnvelopeSwitch, false);
+  Win.GainAdjuster.Layout->SetRect(o.Gain, false);
+  Win.Readout.Layout->SetRect(o.Readout, false);
+  Win.StrokeFill.Layout->SetRect(o.StrokeFill, false);
+  Win.ViewControl.Layout->SetRect(o.ViewControl, false);
+}
+
+void VelmorThumpkin::LayoutOptionsPanel() {
+  const IRECT logo = Win.ShowOptions.Rect();
+  const float x = logo.R + 0.0285f * Win.MenuBorder.Rect().W();
+  const MainLayout::Tabs tabs = MainLayout::PageTabs(logo, x);
+  Win.PresetsTab.Layout->SetRect(tabs.Presets, true);
+  Win.ConfigTab.Layout->SetRect(tabs.Config, true);
+  IRECT presets = Win.OptionsPresets.Rect();
+  presets.L = tabs.Presets.R;
+  Win.OptionsPresets.Layout->SetRect(presets, false);
+}
+
+void VelmorThumpkin::UpdateGainScaling() {
+  ViewPort& vp = ActiveViewPort();
+  double scale = vp.Amplitude;
+  if (Playback.Limiter.load() && TableSwitch.WTSwitch.GetState() == 0) {
+    double peak = Playback.PublishedPeak.load();
+    if (!(peak > 1e-9)) peak = 1.0;
+    scale /= std::max(peak, 1e-9);
+  }
+  ViewScale = scale;
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) chain->Screen.View.DisplayScale = scale / vp.Amplitude;
+  GainAdjusterScale = vp.Amplitude / std::pow(10.0, Playback.GainDb.load() / 20.0);
+}
+
+void VelmorThumpkin::UpdateGridLines(bool recompute) {
+  ViewPort& vp = ActiveViewPort();
+  bool eqSelected = false;
+  if (ThumpkinDevice* selected = MainChain->GetSelectedDevice()) eqSelected = selected->type == 5;
+  const bool show = State.Settings.ShowGrid && !eqSelected && !vp.GridOff;
+  vp.Grid.Enabled = show;
+  vp.Grid.GridPlane.Hide(!show || vp.Hidden);
+  if (!show) return;
+  IRECT r = vp.Data.GetDataRect(false);
+  r.R = mWindowWidth;
+  vp.Grid.GridPlane.Layout->SetRect(IRECT(r.L, vp.Data.Plane.Rect().T, r.R, vp.Data.Plane.Rect().B), true);
+  if (recompute) {
+    // The step follows the spacing the grid button edits.
+    vp.Grid.UnitWidth = Win.GridSpacing;
+    vp.Grid.UpdateGrid(true);
+    State.Settings.GridSize = vp.Grid.GridUnit;
+  } else {
+    const Break& size = State.Settings.GridSize;
+    if (vp.Grid.GridUnit.Numerator != size.Numerator || vp.Grid.GridUnit.Denominator != size.Denominator)
+      vp.Grid.SetTimeSignature(size);
+    vp.Grid.UpdateGrid(false);
+  }
+  vp.Grid.GridPlane.Redraw();
+}
+
+void VelmorThumpkin::SetAutomaticScaling(bool on) {
+  State.Settings.AutomaticScaling = on;
+  ActiveViewPort().Grid.AutoUnit = on;
+  Button& a = Win.GridAutomaticScaling;
+  a.SetState(on ? 1 : 0);
+  const bool grid = State.Settings.ShowGrid;
+  if (a.States.size() == 2) {
+    a.States[0].Blend.mWeight = grid ? 0.3f : 0.1f;
+    a.States[1].Blend.mWeight = grid ? 1.f : 0.2f;
+  }
+  a.Redraw();
+}
+
+void VelmorThumpkin::SetKeySnap(bool on) {
+  State.Settings.KeySnap = on;
+  Win.KeySnap.SetState(on ? 1 : 0);
+  for (OscillatorDevice* osc : MainChain->GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator)) {
+    osc->pitchCurve.KeySnap = on;
+    if (!osc->deviceDraw.Hidden) osc->deviceDraw.Redraw();
+  }
+}
+
+void VelmorThumpkin::SetPresetPanelOpen(bool open) {
+  Win.OptionsOpen = open;
+  Win.ShowOptions.SetState(open ? 1 : 0);
+  IGfx* g = mAttached ? mHub.Graphics() : nullptr;
+  for (Plane* p : {&Win.Options, &Win.OptionsCatcher}) p->Hide(!open);
+  if (g != nullptr) {
+    if (open) {
+      Win.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Win.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+    } else {
+      Win.SaveGlobal.Remove(g);
+      Win.LoadGlobal.Remove(g);
+    }
+  }
+  SetSidePanelButtons(true);
+  if (!open) {
+    Win.OptionsConfig.Hide(true);
+    Win.OptionsPresets.Hide(true);
+  }
+  for (Plane* p : {&Win.PresetsTab, &Win.ConfigTab}) p->Hide(!open);
+  SidePanelLayout();
+  LayoutOutputPanel();
+  MainChain->Screen.MainMenuOpen = open;
+  Win.MenuAndOptionsBG.Redraw();
+  PresetPanelChanged(open);
+}
+
+void VelmorThumpkin::SetSidePanelButtons(bool presets) {
+  Win.PresetsTab.SetState(presets ? 1 : 0);
+  Win.ConfigTab.SetState(presets ? 0 : 1);
+  const bool shown = Win.OptionsOpen;
+  Win.OptionsConfig.Hide(presets || !shown);
+  Win.OptionsPresets.Hide(!presets || !shown);
+  Win.About.Hide(presets || !shown);
+  Win.SaveGlobal.Hide(presets || !shown);
+  Win.LoadGlobal.Hide(presets || !shown);
+  PresetPageShown(presets && shown);
+}
+
+}  // namespace VELMOR

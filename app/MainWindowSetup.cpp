@@ -1,0 +1,207 @@
+// The main window's view ports and their links, the side menu's attach, the
+// switch between the two chains' screens, the note envelope's switch in the
+// output panel, and the buttons that follow loaded settings.
+// Thread: ui.
+#include <algorithm>
+
+#include "app/VelmorThumpkin.h"
+#include "graphics/IGfx.h"
+#include "host/IKitAPIBase.h"
+#include "planes/PlugMaster.h"
+#include "planes/RectHelpers.h"
+#include "planes/TextDrawing.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IRECT;
+
+void VelmorThumpkin::SetupViewPorts() {
+  static const double kNoOffset = 0.0;
+  BuildMainStyles();
+  for (ViewPort* vp : {&CDCVP, &WTDVP}) {
+    const bool designer = vp == &WTDVP;
+    ViewPort::Links links;
+    links.UpdateWorkAreaBounds = [this] { UpdateWorkAreaBounds(); };
+    links.CommitState = [this] { CommitState(); };
+    links.RelayoutMainPanels = [this] { RelayoutMainPanels(); };
+    links.PanelLayout = [this] { SidePanelLayout(); };
+    links.ScaleChanged = [this] {
+      UpdateGainScaling();
+      UpdateDecibelScale();
+    };
+    links.DesignerShown = [this] { return TableSwitch.WTSwitch.GetState() != 0; };
+    DeviceManager& chain = designer ? DesignerChain : *MainChain;
+    vp->Construct(&mHub, designer ? "WTD:" : "", &chain.SignalLength, &kNoOffset, std::move(links));
+    chain.ViewBridge = &vp->Data;
+    vp->Data.Plane.Style = Win.WorkAreaStyle;
+    chain.OnOverview = [vp](const std::vector<double>& overview) { vp->SetWaveform(overview); };
+  }
+  WTDVP.GridOff = true;
+  WTDVP.Hidden = true;
+  WTDVP.Data.ResetView(false, false);
+}
+
+void VelmorThumpkin::ShowChain(bool designer) {
+  IGfx* g = mHub.Graphics();
+  DeviceManager& shown = designer ? DesignerChain : *MainChain;
+  DeviceManager& hidden = designer ? *MainChain : DesignerChain;
+  if (g != nullptr && mAttached) {
+    hidden.Detach(g);
+    shown.Attach(g);
+  }
+  mDesignerShown = designer;
+  CDCVP.Show(designer);
+  WTDVP.Show(!designer);
+  UpdateWorkAreaBounds();
+}
+
+void VelmorThumpkin::AttachSideMenu(IGfx* g) {
+  MainWindow& w = Win;
+  const int menu = ZI[ZIndexes::kMenu].Index();
+  (void)menu;
+  Plane* planes[] = {&w.ShowOptions,  &w.Compare.Panel, &w.Undo,        &w.Redo,         &w.DevicePanel,
+                     &w.Speaker,      &w.Export,        &w.LabelPanel,  &w.LabelAdjuster, &w.KeySnap,
+                     &w.DecibelScale, &w.ShowGrid,      &w.GridAutomaticScaling, &w.ViewLoop.Plane,
+                     &w.KeepLength,   &w.PresetsTab,    &w.ConfigTab};
+  for (Plane* p : planes) p->Attach(g, ZI[ZIndexes::kMenu].Index());
+  for (auto& slot : w.Compare.Slots) {
+    if (!slot) continue;
+    slot->SlotPlane.Attach(g, ZI[ZIndexes::kMenu].Index());
+    slot->SelectButton.Attach(g, ZI[ZIndexes::kMenu].Index());
+  }
+  for (auto& selector : w.ViewLoop.Selectors)
+    if (selector) selector->Plane.Attach(g, ZI[ZIndexes::kMenu].Index());
+  for (Button* b : {&TableSwitch.WTSwitch, &TableSwitch.WTPrev, &TableSwitch.WTNext})
+    b->Attach(g, ZI[ZIndexes::kMasterOut].Index());
+  UpdateUndoRedoButtons();
+}
+
+void VelmorThumpkin::SetupEnvelopePanel() {
+  NoteEnvelopePanel::Links links;
+  links.BeginChange = [this](int param) {
+    if (mHub.API != nullptr) mHub.API->BeginInformHostOfParamChangeFromUI(param);
+  };
+  links.EndChange = [this](int param) {
+    if (mHub.API != nullptr) mHub.API->EndInformHostOfParamChangeFromUI(param);
+  };
+  links.SetOn = [this](bool on) { SetEnvelopeOn(on); };
+  links.Redraw = [this] { EnvelopeSwitch.Redraw(); };
+  EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
+}
+
+void VelmorThumpkin::SetupRangeSelector() {
+  RangeSelector::Links links;
+  links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
+  links.ToolTip = [this](const IRECT& r, const std::string& text) {
+    if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
+  };
+  Range.Construct(&mHub, &Preview, std::move(links));
+}
+
+void VelmorThumpkin::SetupEnvelopeSwitch() {
+  Plane& s = EnvelopeSwitch;
+  s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Win.OutputPanel.Layout.get(), true);
+  s.DrawStyle = false;
+  Plane::Append(s.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g != nullptr) DrawEnvelopeSwitch(*g, r);
+  });
+  Plane::Append(s.RemoteMouseUpFuncs, [this](IControl*, Plane* p, const IRECT& r, float x, float y, const IMouseMod&) {
+    const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
+    const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
+    if (InsideInclusive(open, x, y)) {
+      if (EnvelopePanel.Shown)
+        EnvelopePanel.CloseRequest = true;
+      else
+        EnvelopePanel.OpenRequest = true;
+    } else if (InsideInclusive(onOff, x, y)) {
+      SetEnvelopeOn(!Envelope.IsOn());
+    }
+    p->Redraw();
+  });
+  Plane::Append(s.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
+    if (!mHub.ToolTipCallback) return;
+    const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
+    if (InsideInclusive(open, x, y))
+      mHub.ToolTipCallback(open, "Opens the note envelope");
+    else if (InsideInclusive(r, x, y))
+      mHub.ToolTipCallback(r, "Turns the note envelope on or off");
+  });
+}
+
+void VelmorThumpkin::DrawEnvelopeSwitch(IGfx& g, const IRECT& r) {
+  const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
+  const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
+  const auto colorOf = [this](const char* key, IColor fallback) {
+    VelmorColor* c = SkinColor(key);
+    return c != nullptr ? c->GetColor() : fallback;
+  };
+  const IColor bg = colorOf("MasterOut.NoteEnv.BG", IColor(255, 40, 30, 80));
+  const IColor border = colorOf("MasterOut.NoteEnv.Border", IColor(255, 120, 96, 200));
+  const IColor text = colorOf("MasterOut.NoteEnv.SwitchText", IColor(255, 230, 230, 240));
+  const float radius = 0.3f * std::min(r.W(), r.H());
+  g.FillRoundRect(bg, open, radius);
+  g.DrawRoundRect(border, open, radius);
+  ikit::igfx::IText style = DefaultTextStyle();
+  style.mFGColor = text;
+  DrawTextInRect(g, open, EnvelopePanel.Shown ? "ENV <" : "ENV >", style, nullptr, 0.8f);
+  const IRECT lamp = SquareInRect(onOff);
+  const bool on = Envelope.IsOn();
+  const IColor lampColor = on ? colorOf("MasterOut.NoteEnv.Curve", IColor(255, 0, 250, 184)) : bg;
+  g.FillCircle(lampColor, lamp.MW(), lamp.MH(), 0.35f * lamp.W());
+  g.DrawCircle(border, lamp.MW(), lamp.MH(), 0.35f * lamp.W());
+}
+
+void VelmorThumpkin::LinkChainsToWindow() {
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
+    DeviceScreen& s = chain->Screen;
+    s.MasterOutZ = [this] { return ZI[ZIndexes::kMasterOut].Index(); };
+    s.SidePanelZ = [this] { return ZI[ZIndexes::kSidePanel].Index(); };
+    // The device controls go in just above the side menu's backdrop and frame.
+    s.ControlsPanelZ = [this] { return Win.MenuAndOptionsBG.GetControlIndex(); };
+    s.ShowFreqLabels = [this] { return State.Settings.ShowFreqLabels; };
+    s.LabelScale = [this] { return State.Settings.UIScaling * static_cast<float>(State.Settings.LabelSize); };
+    s.RedrawPanel = [this] { Win.MenuAndOptionsBG.Redraw(); };
+    s.DrawStyledBackground = [this](IGfx& g, const IRECT& r, bool, float alpha) { DrawStyledBackground(g, r, 1.f, alpha); };
+    chain->Links.WorkAreaZIndex = [this] { return ZI[ZIndexes::kWorkArea].Index(); };
+    chain->Links.UpdateWorkAreaBounds = [this] { UpdateWorkAreaBounds(); };
+    chain->Links.CommitState = [this] { CommitState(); };
+    chain->Links.ApplyKeySnap = [this] { SetKeySnap(State.Settings.KeySnap); };
+    chain->Links.UIScaling = [this] { return State.Settings.UIScaling; };
+    FillDeviceScreen(*chain);
+  }
+}
+
+void VelmorThumpkin::SetEnvelopeOn(bool on) {
+  Envelope.SetOn(on);
+  EnvelopeSwitch.Redraw();
+  CommitState();
+}
+
+void VelmorThumpkin::SetLengthMode(int mode) {
+  State.Settings.LengthMode = mode != 0;
+  Win.KeepLength.SetState(mode != 0 ? 1 : 0);
+}
+
+void VelmorThumpkin::SyncButtonsToSettings() {
+  const GlobalSettings& s = State.Settings;
+  Win.ShowGrid.SetState(s.ShowGrid ? 1 : 0);
+  Win.DecibelScale.SetState(s.ShowScale ? 1 : 0);
+  SetLengthMode(s.LengthMode ? 1 : 0);
+  Win.LabelSize = s.LabelSize;
+  Win.GainValue = Playback.GainDb.load();
+  Win.VelocityValue = mVelocityPercent.load();
+  if (!mConstructed.load()) return;
+  SetKeySnap(s.KeySnap);
+  SetAutomaticScaling(s.AutomaticScaling);
+  UpdateDecibelScale();
+  UpdateGridLines(false);
+  RefreshGainDisplays();
+  for (Plane* p : {static_cast<Plane*>(&Win.LabelAdjuster), static_cast<Plane*>(&Win.Velocity), &EnvelopeSwitch})
+    p->Redraw();
+}
+
+}  // namespace VELMOR

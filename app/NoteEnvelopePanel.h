@@ -1,0 +1,86 @@
+// VELMOR::NoteEnvelopePanel: the note envelope's panel over the work area,
+// opened from the switch in the output panel: a click catcher over the
+// main window (a press beside the panel closes it), the panel, the curve
+// (start point and the four stage points, whose points can be dragged) with
+// its on/off lamp, and the four stage knobs (attack, decay and release show
+// milliseconds, sustain percent). Moving a point opens one host gesture
+// for its stage's parameter and keeps it open until the mouse is released
+// or leaves the curve; knobs and curve stay in step through the model.
+// Thread: ui. Owns its planes and knobs; the model and the hub are observed.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "planes/Plane.h"
+#include "widgets/Knob.h"
+
+namespace ikit::igfx {
+class IGfx;
+}
+
+namespace VELMOR {
+
+class Hub;
+class NoteEnvelopeModel;
+struct BezierSplinePoint;
+
+class NoteEnvelopePanel {
+ public:
+  static constexpr double kLongestMs = 4000.0;  // of attack, decay and release
+  static constexpr double kTimeExponent = 2.66;
+
+  // A knob value (0..100) as the stage time it shows, and back.
+  static double KnobToMs(double value, double longest = kLongestMs);
+  static double MsToKnob(double ms, double longest = kLongestMs);
+
+  struct Links {
+    std::function<void(int)> BeginChange = [](int) {};  // host parameter index
+    std::function<void(int)> EndChange = [](int) {};
+    std::function<void(bool)> SetOn = [](bool) {};      // the lamp was clicked
+    std::function<void()> Redraw = [] {};               // the main window follows
+  };
+
+  NoteEnvelopePanel() = default;
+  NoteEnvelopePanel(const NoteEnvelopePanel&) = delete;
+  NoteEnvelopePanel& operator=(const NoteEnvelopePanel&) = delete;
+
+  void Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Links links);
+  // The panel over `work`; the catcher covers `master`.
+  void UpdateBounds(const IRECT& master, const IRECT& work);
+  // Attaches (open request) or removes (close request) the seven planes at
+  // the z-index; the knobs follow the model on opening.
+  void OnIdle(ikit::igfx::IGfx* g, int zIndex);
+  // The knobs take the model's values without notifying.
+  void SyncKnobs();
+
+  // A point of the curve was moved by the user (the curve's point-moved
+  // step): the host hears that its stage begins to change, once per gesture.
+  void PointMoved(BezierSplinePoint* point);
+  // Mouse released or left the curve: an open gesture ends.
+  void EndGesture();
+
+  VELMOR::Hub* Hub = nullptr;
+  NoteEnvelopeModel* Model = nullptr;
+  Links Owner;
+  Plane Background;  // ":PL_BG"
+  Plane Panel;       // ":PL"
+  Plane Curve;       // the curve and its lamp
+  std::array<Knob, 4> Knobs;
+  bool Shown = false;
+  bool OpenRequest = false;
+  bool CloseRequest = false;
+  bool GestureOpen = false;
+  int GestureParam = -1;
+  IRECT SwitchRect;  // the lamp inside the curve area
+  BezierSplinePoint* Dragged = nullptr;
+
+ private:
+  void DrawCurve(ikit::igfx::IGfx& g, const IRECT& r);
+  IRECT CurveArea() const;
+  float PointX(double xperc) const;
+  float PointY(double yperc) const;
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,147 @@
+// The main object's presets: the preset manager's construction with the
+// factory presets, the columns the main object adds, the state capture; its
+// idle step with the load it asks for; the preset folders and switches in
+// the global settings; the preset bar and page on screen; and the default
+// configuration that new instances and "load default config" apply.
+// Thread: ui (setup for SetupPresets, inside Construct).
+#include "app/InitialPreset.h"
+#include "app/VelmorThumpkin.h"
+#include "foundation/Files.h"
+#include "foundation/Logger.h"
+#include "graphics/IGfx.h"
+#include "planes/PlugMaster.h"
+#include "presets/FactoryPresets.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IGfx;
+
+namespace {
+
+// The display text of a state's view-loop length and its root note.
+PresetManager::AttributeList PresetColumns(const StorageItem& root, std::string_view text) {
+  PresetManager::AttributeList out;
+  const StorageItem* plug = root.Find("PresetPlugState", true);
+  if (plug == nullptr) return out;
+  if (const StorageItem* loop = plug->Find("ViewLoopLength")) {
+    if (const StorageItem* length = loop->Find("SLMOD"); length != nullptr && length != loop) {
+      const std::string value = length->GetContent(text);
+      out.push_back({"Length", value.substr(0, value.find('|'))});
+    }
+  }
+  std::string note = "-";
+  if (const StorageItem* root_note = plug->Find("RootNote"); root_note != nullptr && root_note != plug)
+    note = root_note->GetContent(text);
+  out.push_back({"Note", note});
+  return out;
+}
+
+}  // namespace
+
+std::vector<HardcodePreset> VelmorThumpkin::GetHardcodePresets() { return FactoryPresets(); }
+
+void VelmorThumpkin::SetupPresets() {
+  PresetStyle = Styles.ButtonStyle;
+  Presets.SetWorkPreset(&State.Work);
+  LayoutManager::LayoutRect* content = mHub.Master != nullptr ? mHub.Master->GetContentRect() : nullptr;
+  Presets.Construct(&mHub, "PresetManager", -1, nullptr, &PresetStyle, content, true, false);
+  Presets.HeaderStopName = "ViewLoopLength";
+  Presets.AttributeProvider = PresetColumns;
+  Presets.HardcodePresetProvider = [] { return GetHardcodePresets(); };
+  Presets.LoadHardcodePresets();
+  Presets.CaptureState = [this] { Presets.PresetStateText = CurrentPresetState(); };
+  Presets.PresetBar.Construct(&Presets, &mHub, "PresetManager:PresetRemoteControl", -1, nullptr, nullptr, content,
+                              true, false);
+  // The options panel shows and hides the preset page; closing it closes
+  // the attribute panel at once.
+  PresetPageShown = [this](bool shown) { ShowPresetPage(shown); };
+  PresetPanelChanged = [this](bool open) {
+    if (open) return;
+    Presets.AttributePanel.SetOpen(false, true);
+    Presets.AttributePanel.Detach(nullptr);
+    Presets.PanelDetachRequest = false;
+  };
+  Presets.ReloadPresets(true);
+}
+
+void VelmorThumpkin::ShowPresetPage(bool shown) {
+  IGfx* g = mAttached ? mHub.Graphics() : nullptr;
+  Presets.OwnPlane.Hide(!shown);
+  Presets.PresetBrowser.Hide(!shown);
+  if (g == nullptr) return;
+  if (shown) {
+    if (!mPresetPageAttached) Presets.Attach(g, ZI[ZIndexes::kOptions].Index() + 2);
+    mPresetPageAttached = true;
+  } else {
+    Presets.AttributePanel.SetOpen(false, true);
+    Presets.AttributePanel.Detach(g);
+  }
+  Presets.UpdateRowButtons(g);
+}
+
+void VelmorThumpkin::AttachPresetBar(IGfx* g) {
+  mPresetPageAttached = false;
+  Presets.PresetBar.Attach(g, ZI[ZIndexes::kSidePanel].Index());
+}
+
+void VelmorThumpkin::PresetIdle() {
+  Presets.OnIdle();
+  if (!Presets.LoadRequest) return;
+  Presets.LoadRequest = false;
+  // A preset is the sound without the global settings.
+  State.LoadState(Presets.PresetStateText, false);
+  CommitState();
+  if (Presets.PlayOnClick && Presets.PlayRequest) {
+    Presets.PlayRequest = false;
+    PlayWhenRendered.store(true);
+  }
+}
+
+void VelmorThumpkin::InstallPresetSettings(PlugState::Hooks& h) {
+  h.PresetFoldersChanged = [this] {
+    Presets.SetPresetsRootFolder(Utf8ToPath(State.Settings.PresetsRootFolder));
+    Presets.PresetBrowser.SetCurrentFolder(Utf8ToPath(State.Settings.PresetsCurrentFolder));
+  };
+}
+
+void VelmorThumpkin::ApplyPresetSetting(std::string_view key) {
+  const GlobalSettings& s = State.Settings;
+  if (key == "LoadFactoryPresets") {
+    Presets.FactoryMode = s.FactoryMode;
+    Presets.ReloadPresets(false);
+  } else if (key == "PlayPresetOnClick") {
+    Presets.PresetBrowser.SetListenOnClick(s.PlayPresetOnClick);
+    Presets.PlayOnClick = s.PlayPresetOnClick;
+  }
+}
+
+void VelmorThumpkin::RefreshPresetSettings(GlobalSettings& s) {
+  s.PresetsRootFolder = Presets.GetPresetsRootFolder();
+  s.PresetsCurrentFolder = WideToUtf8Text(Presets.PresetBrowser.CurrentFolder);
+  s.PlayPresetOnClick = Presets.PlayOnClick;
+  s.FactoryMode = Presets.FactoryMode;
+}
+
+bool VelmorThumpkin::LoadDefaultConfig() {
+  if (DefaultConfigFile.Path.empty()) return false;
+  std::string text = ReadFileUntil(DefaultConfigFile.Path);
+  if (text.empty()) return false;
+  // Only a whole state text of this plug-in is applied.
+  const StorageItem root = StorageProcessor::Process(text);
+  const StorageItem* devices = root.Find("TH-Devices", true);
+  if (devices == nullptr || devices == &root) {
+    Logger::Log("[Thumpkin] the default configuration is no state text; the initial sound is used");
+    return false;
+  }
+  SampleLibrary::EmptySampleRepair::Instance().Apply(text);
+  State.EmptySlots();
+  State.LoadState(std::move(text), true);
+  RefreshHostText();
+  return true;
+}
+
+void VelmorThumpkin::LoadStartSound() {
+  if (!LoadDefaultConfig()) ResetToInit();
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,154 @@
+// The main window's view port: bridges, grid and decibel lines, the view
+// clamp and the callbacks that keep the work area in step with the view.
+// Thread: ui.
+#include "app/ViewPort.h"
+
+#include <algorithm>
+
+#include "graphics/IGfx.h"
+#include "planes/Hub.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IRECT;
+
+void ViewPort::ClampView(double& start, double& end, float startLimit, float endLimit) {
+  const double width = static_cast<double>(static_cast<float>(end - start));
+  if (start > startLimit) {
+    start = startLimit;
+    end = start + width;
+  }
+  const double lowestEnd = 1.0 - static_cast<double>(endLimit);
+  if (end < lowestEnd) {
+    end = lowestEnd;
+    start = end - width;
+  }
+}
+
+void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* resolution,
+                         const double* timelineOffset, Links links) {
+  Hub = hub;
+  Owner = std::move(links);
+  Data.Construct(hub, "DataPixelBridge", -1, nullptr, nullptr, nullptr, true);
+  Data.Plane.Layout->Name = prefix + "DataPixelBridge";
+  Data.Resolution = resolution;
+  Data.Inverted = false;
+  Data.MarginStart = StartLimit;
+  Data.MarginEnd = EndLimit;
+  Data.DragLeft = false;
+  Data.DragRight = true;
+  Data.WheelZoomAllowed = true;
+  Data.WheelZoom = false;
+  Data.WheelScroll = false;
+  Data.SnapBack = true;
+  Data.Plane.DrawStyle = true;
+  Data.AdjustView = [this](DataPixelBridge::View* view) {
+    if (view != nullptr) ClampView(view->PSP, view->PEP, StartLimit, EndLimit);
+  };
+  Data.OnViewChanged = [this] { Owner.UpdateWorkAreaBounds(); };
+  Data.OnViewEdited = [this] { Owner.CommitState(); };
+  Plane& work = Data.Plane;
+  Waveform.Bind(hub, work.Rect());
+  Waveform.Bridge = &Data;
+  Waveform.Data = &WaveformData;
+  Waveform.WaveColor = VelmorColor(ikit::igfx::IColor(128, 14, 180, 160));
+  Waveform.Kept.OwnerDrawn = true;
+  Plane::Append(work.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane* p, const IRECT&) {
+    if (g == nullptr || WaveformData.empty()) return;
+    Waveform.Rect = p->Rect();
+    Waveform.Gain = WaveformScale;
+    Waveform.CheckChanged();
+    Waveform.Redraw = true;
+    Waveform.Render(*g);
+  });
+  Plane::Append(work.RemoteMouseDragFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
+                  Interaction = 1;
+                  Owner.UpdateWorkAreaBounds();
+                });
+  Plane::Append(work.RemoteMouseUpFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { Interaction = 0; });
+  Plane::Append(work.RemoteMouseDoubleFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { Owner.RelayoutMainPanels(); });
+  Plane::Append(work.RemoteMouseOverOnceFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    Owner.PanelLayout();
+    SyncScalePlanes();
+  });
+
+  Scale.Construct(hub, "ScalePixelBridge", -1, nullptr, nullptr, nullptr, true);
+  Scale.Plane.Layout->Name = prefix + "ScalePixelBridge";
+  Scale.Horizontal = false;
+  Scale.MarginStart = Scale.MarginEnd = 0.05f;
+  Scale.Plane.DrawStyle = false;
+  Scale.OnViewChanged = [this] {
+    SyncScalePlanes();
+    Owner.ScaleChanged();
+  };
+  Plane& strip = Scale.Plane;
+  Plane::Append(strip.RemotePreMouseDragFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) { Interaction = 1; });
+  Plane::Append(strip.RemoteMouseUpFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { Interaction = 0; });
+  // A double click on the scale resets its own view only.
+  Plane::Append(strip.RemotePreMouseDoubleFuncs, [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
+    Scale.ResetView(true, false);
+    SyncScalePlanes();
+    Owner.ScaleChanged();
+    Owner.UpdateWorkAreaBounds();
+    p->StopRemoteMouseDoubleFuncs = true;
+  });
+
+  Grid.Construct(&Data, timelineOffset, hub, "Plane:GridLines");
+  Grid.LineColor = ikit::igfx::IColor(255, 0x33, 0x2f, 0x5d);
+  Grid.LabelColor = ikit::igfx::IColor(255, 0x6B, 0x67, 0x95);
+  Plane::Append(Grid.GridPlane.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
+    if (Owner.DesignerShown()) p->StopRemoteDrawFuncs = true;
+  });
+
+  DecibelLines.Construct(hub, "Plane:DecibelScale:Lines", -1, nullptr, nullptr, nullptr, true);
+  DecibelLines.DrawStyle = false;
+  DecibelLines.SetIgnoreMouse(true);
+  Data.ResetView(false, false);
+  Scale.ResetView(false, false);
+}
+
+void ViewPort::Attach(IGfx* g, const std::function<int()>& underWorkArea, const std::function<int()>& scaleLayer) {
+  if (g == nullptr) return;
+  // Each plane goes in just below the layer's marker, above the ones before.
+  Data.Plane.Attach(g, underWorkArea());
+  if (!GridOff) Grid.GridPlane.Attach(g, underWorkArea());
+  DecibelLines.Attach(g, underWorkArea());
+  Scale.Plane.Attach(g, scaleLayer());
+  Show(Hidden);
+}
+
+void ViewPort::Detach(IGfx* g) {
+  if (g == nullptr) return;
+  for (Plane* p : {&Data.Plane, &Grid.GridPlane, &Grid.FlyLabel, &DecibelLines, &Scale.Plane}) p->Remove(g);
+}
+
+void ViewPort::Show(bool hide) {
+  Hidden = hide;
+  Data.Plane.Hide(hide);
+  Scale.Plane.Hide(hide);
+  DecibelLines.Hide(hide);
+  Grid.GridPlane.Hide(hide || GridOff);
+}
+
+void ViewPort::SetWaveform(const std::vector<double>& samples) {
+  WaveformData = samples;
+  Waveform.SetData(WaveformData);
+  Waveform.Redraw = true;
+  Data.Plane.Redraw();
+}
+
+void ViewPort::SyncScalePlanes() {
+  const IRECT w = Data.Plane.Rect();
+  const float extent = Data.Horizontal ? w.W() : w.H();
+  Scale.Plane.Layout->SetRect(IRECT(w.R - Data.MarginEnd * extent, w.T, w.R, w.B), true);
+}
+
+}  // namespace VELMOR

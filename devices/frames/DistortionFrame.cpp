@@ -1,0 +1,146 @@
+// The distortion's frame. Thread: ui (see DistortionFrame.h).
+#include "devices/frames/DistortionFrame.h"
+
+#include <algorithm>
+
+#include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
+#include "graphics/IGfx.h"
+#include "planes/Hub.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+
+namespace {
+
+const IColor kDistortionPreviewBackground(255, 0x1f, 0x19, 0x45);  // the expanded editor's, brightened
+const IColor kDistortionPreviewLine(255, 0xff, 0x7f, 0x00);
+
+}  // namespace
+
+DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
+    : DeviceFrame(owner),
+      link(owner, "DISTORT:WaveTableEditor", &owner.As<DistortionDevice>()->tableLink) {
+  DistortionDevice& model = Model<DistortionDevice>();
+  device.headerIcon = DrawDistortionIcon;
+  link.window.Strip.TransferShapes = true;
+  link.window.Scene.rotX = 20.0;
+  link.window.Scene.rotY = 145.0;
+  link.window.Scene.cameraZoom = 1.35;
+  link.window.Scene.MirrorX = true;
+  link.window.GetBounds = [this] { return EditorRect(); };
+  LoadDefaultTable();
+
+  preview = std::make_shared<Plane>();
+  preview->Construct(device.hub, "DISTORT:WTE_RemoteWave", -1, nullptr, nullptr, nullptr, false);
+  preview->DrawStyle = false;
+  Plane::Append(preview->RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g != nullptr) DrawPreview(*g);
+  });
+  Plane::Append(preview->RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                      const IMouseMod&) { PressPreview(x, y); });
+  Plane::Append(preview->RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                      const IMouseMod&) {
+    const IRECT r = preview->Rect();
+    if (x >= r.L && x <= r.R && y >= r.T && y <= r.B)
+      PointToolTip(device.hub, r, "Opens or closes advanced options");
+  });
+  // First of the device's own rows: before its two lanes.
+  const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
+  previewRow = model.laneTable.AddVariable("DISTORT:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
+  if (previewRow) previewRow->Length = 3.0;
+  if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
+
+  device.onSidePanelOpened = [this] {
+    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    if (graphics == nullptr || device.manager == nullptr) return;
+    const int z = device.manager->Screen.SidePanelZ();
+    link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
+    editorAttached = true;
+    link.window.UpdateBounds();
+  };
+  device.onSidePanelClosed = [this] {
+    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    if (graphics == nullptr || !editorAttached) return;
+    link.window.Detach(graphics);
+    editorAttached = false;
+  };
+}
+
+DistortionFrame::~DistortionFrame() {
+  DistortionDevice& model = Model<DistortionDevice>();
+  if (previewRow) model.laneTable.RemoveVar(previewRow, false);
+  device.onSidePanelOpened = [] {};
+  device.onSidePanelClosed = [] {};
+}
+
+void DistortionFrame::LoadDefaultTable() {
+  WaveTable& table = link.window.Table;
+  table.Clear();
+  for (const WaveTableRenderWave& wave : DistortionDevice::DefaultTable().Entries)
+    table.CreateWave(wave.Pos, wave.WFT, kDefaultNoiseSeed);
+  table.SnapToFullWave = false;
+  link.window.UpdateWaveTable();
+}
+
+IRECT DistortionFrame::EditorRect() const {
+  if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  const DeviceScreen& screen = device.manager->Screen;
+  const IRECT panel = device.sidePanelBackground.Rect();
+  const float unit = screen.UIScaling;
+  const float left = panel.L + unit;
+  const float span = std::max(0.f, panel.R - left);
+  const float centre = left + 0.5f * span;
+  return IRECT(centre - 0.45f * span, panel.T, centre + 0.45f * span, panel.T + 0.5f * panel.H());
+}
+
+IRECT DistortionFrame::PreviewRect() const {
+  const IRECT r = preview->Rect();
+  const float side = std::min(r.W(), r.H());
+  return IRECT(r.R - side, r.T, r.R, r.B);
+}
+
+void DistortionFrame::PressPreview(float x, float y) {
+  const IRECT square = PreviewRect();
+  if (x >= square.L && x <= square.R && y >= square.T && y <= square.B) {
+    expanded = !expanded;
+    link.window.UpdateWaveTable();
+  } else {
+    device.SetSidePanel(!device.SidePanelIsOpen, -1.f);
+  }
+  preview->Redraw();
+}
+
+void DistortionFrame::DrawPreview(IGfx& g) {
+  const IRECT r = preview->Rect();
+  if (r.W() < 1.f || r.H() < 1.f) return;
+  g.FillRoundRect(kDistortionPreviewBackground, r, 0.1f * std::min(r.W(), r.H()));
+  const IRECT wave(r.MW() - 0.4f * r.W(), r.MH() - 0.4f * r.H(), r.MW() + 0.4f * r.W(), r.MH() + 0.4f * r.H());
+  link.window.DrawRemoteWave(g, wave, &kDistortionPreviewLine);
+}
+
+void DistortionFrame::OnIdleGui() {
+  const DistortionDevice& model = Model<DistortionDevice>();
+  if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition) {
+    link.window.SetMorphPosition(model.morphLane->Value);
+    preview->Redraw();
+  }
+  if (editorAttached) link.window.OnIdle();
+}
+
+void DistortionFrame::UpdateBounds() {
+  if (editorAttached) link.window.UpdateBounds();
+}
+
+void DistortionFrame::DetachPlanes(IGfx* graphics) {
+  if (editorAttached) {
+    link.window.Detach(graphics);
+    editorAttached = false;
+  }
+}
+
+}  // namespace VELMOR

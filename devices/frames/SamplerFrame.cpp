@@ -1,0 +1,381 @@
+// The sampler's frame. Thread: ui (see SamplerFrame.h).
+#include "devices/frames/SamplerFrame.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/DeviceManager.h"
+#include "foundation/Files.h"
+#include "foundation/TextDecoding.h"
+#include "graphics/IGfx.h"
+#include "planes/Hub.h"
+#include "planes/TextDrawing.h"
+#include "planes/TextEntryHelper.h"
+#include "widgets/ToolTips.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IText;
+
+namespace {
+
+const IColor kSamplerCurve(255, 0x00, 0x75, 0xEC);
+const IColor kSamplerCurveBright(255, 0x00, 0xEA, 0xFF);  // the curve colour doubled
+const IColor kInfoFill(255, 30, 28, 52);
+const IColor kInfoText(255, 0xd4, 0xcf, 0xe8);
+const IColor kControlFill(255, 58, 54, 96);
+const IColor kRangeFill(255, 40, 96, 160);
+const IColor kFolderFill(255, 70, 62, 120);
+const char* const kReferenceText = "Start: 20000.00 ms";
+const char* const kFolderIcon = "../../../../VelmorClasses/img/b_folder.svg";
+const char* const kClipboardIcon = "../../../../VelmorClasses/img/b_paste.svg";
+const char* const kSparkleIcon = "../../../../VelmorClasses/img/b_sparkle.svg";
+
+// The text area of a readout: 90 % of its width, full height.
+IRECT ReadoutTextRect(const IRECT& r) {
+  const float inset = 0.05f * r.W();
+  return IRECT(r.L + inset, r.T, r.R - inset, r.B);
+}
+
+bool InsideSamplerRect(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
+
+void ShowTip(Hub* hub, const IRECT& r, float x, float y, const std::string& text) {
+  if (hub == nullptr || hub->Tips == nullptr || !InsideSamplerRect(r, x, y)) return;
+  hub->Tips->Region = r;
+  hub->Tips->Text = text;
+}
+
+}  // namespace
+
+SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
+    : DeviceFrame(owner), sampler(Model<SamplerDevice>()), readouts(sampler), overlay(sampler, chain) {
+  readoutText = IText(14.f, kInfoText, "Roboto-Regular", ikit::igfx::kAlignNear, ikit::igfx::kVAlignMiddle);
+  chain.Construct(device.hub, device.Name() + ":BezierChain");
+  chain.Plane.DrawStyle = false;
+  chain.CurveColor = VelmorColor(kSamplerCurve);
+  chain.NodeColor = VelmorColor(kSamplerCurve);
+  chain.HandleColor = VelmorColor(kSamplerCurveBright);
+  sampler.UseCurve(&chain);
+  chain.SetOnChange([this] { sampler.needsUpdate = true; });
+  chain.Plane.SetIgnoreMouse(true);
+  // No sample: the curve is not drawn.
+  Plane::Append(chain.Plane.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    if (sampler.CurrentSample == nullptr) chain.Plane.StopRemoteDrawFuncs = true;
+  });
+  overlay.onEdited = [this] { AfterEdit(); };
+  BuildRows();
+  BuildButtons();
+}
+
+SamplerFrame::~SamplerFrame() {
+  sampler.UseCurve(nullptr);
+  for (const auto& row : rows)
+    if (row) sampler.laneTable.RemoveVar(row, false);
+}
+
+void SamplerFrame::BuildRows() {
+  VarTable& table = sampler.laneTable;
+  const auto add = [&](const std::string& name, const std::shared_ptr<Plane>& plane, double length) {
+    VarTable::RowPtr row = table.AddVariable(name, plane, -1, nullptr, false);
+    if (row) {
+      row->Length = length;
+      rows.push_back(row);
+    }
+    return row;
+  };
+  const auto space = [&](double length) {
+    auto plane = std::make_shared<Plane>();
+    plane->Construct(device.hub, "space", -1, nullptr, nullptr, nullptr, false);
+    plane->DrawStyle = false;
+    spaces.push_back(plane);
+    add("space", plane, length);
+  };
+  PlaneStyle info(0.1f, kInfoFill);
+  info.TextColor = VelmorColor(kInfoText);
+
+  space(0.15);
+  nameRow = std::make_shared<Plane>();
+  nameRow->Construct(device.hub, "P_SampleName", -1, nullptr, &info, nullptr, false);
+  Plane::Append(nameRow->RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr || sampler.CurrentSample == nullptr) return;
+    const IRECT r = nameRow->Rect();
+    readoutText = FitTextToRect(*g, ReadoutTextRect(r), kReferenceText, &readoutText, 1.f);
+    const std::string name = DecodeText(sampler.CurrentSample->FileName);
+    if (!name.empty()) DrawTextInRect(*g, ReadoutTextRect(r), name, readoutText, nullptr, 1.f);
+  });
+  Plane::Append(nameRow->RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                      const IMouseMod&) {
+    if (sampler.CurrentSample != nullptr) ShowTip(device.hub, nameRow->Rect(), x, y, sampler.CurrentSample->FileName);
+  });
+  nameVar = add("P_SampleName", nameRow, 0.800000011920929);
+  if (auto row = nameVar.lock()) row->TakesMouse = true;
+  space(0.05);
+
+  PlaneStyle rangeStyle(0.5f, kRangeFill);
+  rangeStyle.Text = "Select Range";
+  rangeStyle.TextSizeFactor = 0.8f;
+  rangeButton = std::make_shared<Button>();
+  rangeButton->Construct(device.hub, device.Name() + ":B_SelectRange", -1, nullptr, &rangeStyle, nullptr, false);
+  rangeButton->SetStateStyles(1, &rangeStyle);
+  Plane::Append(rangeButton->RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                        const IMouseMod&) {
+    sampler.AttachRangeSelectorRequested = true;
+  });
+  rangeVar = add("P_SelectRange", rangeButton, 0.8800000131130219);
+  if (auto row = rangeVar.lock()) row->TakesMouse = true;
+  space(0.15);
+
+  const char* names[SamplerReadouts::kCount] = {"P_SampleStart", "P_SampleEnd", "P_SampleSpeed", "P_SpeedOffset"};
+  for (int k = 0; k < SamplerReadouts::kCount; ++k) {
+    auto plane = std::make_shared<Plane>();
+    const std::string name = k == SamplerReadouts::Pitch ? device.Name() + ":" + names[k] : names[k];
+    plane->Construct(device.hub, name, -1, nullptr, &info, nullptr, false);
+    readoutPlanes[static_cast<size_t>(k)] = plane;
+    InstallReadout(static_cast<SamplerReadouts::Kind>(k));
+    const VarTable::RowPtr row = add(name, plane, 0.800000011920929);
+    if (row) row->TakesMouse = true;
+    readoutVars[static_cast<size_t>(k)] = row;
+  }
+  space(0.15);
+
+  buttonRow = std::make_shared<Plane>();
+  buttonRow->Construct(device.hub, device.Name() + ":PL_ButtonRow0", -1, nullptr, nullptr, nullptr, false);
+  buttonRow->DrawStyle = false;
+  Plane::Append(buttonRow->RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    LayoutButtonRow(buttonRow->Rect());
+  });
+  buttonVar = add(device.Name() + ":ButtonRow0", buttonRow, 1.0);
+  loadRow = std::make_shared<Plane>();
+  loadRow->Construct(device.hub, device.Name() + ":P_LoadButtonPlane", -1, nullptr, nullptr, nullptr, false);
+  loadRow->DrawStyle = false;
+  Plane::Append(loadRow->RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    LayoutLoadRow(loadRow->Rect());
+  });
+  loadVar = add(device.Name() + ":P_LoadButtonPlane", loadRow, 1.0);
+}
+
+void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
+  Plane& plane = ReadoutPlane(kind);
+  Plane::Append(plane.RemoteDrawFuncs, [this, kind, &plane](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr || sampler.CurrentSample == nullptr) return;
+    const IRECT t = ReadoutTextRect(plane.Rect());
+    if (kind == SamplerReadouts::Start)
+      readoutText = FitTextToRect(*g, t, kReferenceText, &readoutText, 1.f);
+    const std::string text = DecodeText(readouts.Text(kind));
+    IRECT measured;
+    MeasureTextWithStyle(*g, readoutText, text, measured);
+    if (kind != SamplerReadouts::Pitch || t.W() >= measured.W()) {
+      g->DrawMultiLineText(readoutText, text.c_str(), t);
+    } else {
+      bool truncated = false;
+      DrawTextInRect(*g, t, text, readoutText, nullptr, 1.f, false, "", std::numeric_limits<double>::lowest(),
+                     std::numeric_limits<double>::max(), false, nullptr, &truncated);
+    }
+  });
+  Plane::Append(plane.RemoteMouseDownFuncs, [this, kind](IControl*, Plane*, const IRECT&, float, float,
+                                                         const IMouseMod& mod) { readouts.Press(kind, !mod.R); });
+  Plane::Append(plane.RemoteMouseDragFuncs, [this, kind](IControl*, Plane*, const IRECT&, float, float, float,
+                                                         float dy, const IMouseMod& mod) {
+    readouts.Drag(kind, dy, mod.L);
+    AfterEdit();
+  });
+  Plane::Append(plane.RemoteMouseUpFuncs, [this, kind, &plane](IControl*, Plane*, const IRECT&, float, float,
+                                                               const IMouseMod&) {
+    if (readouts.Release(kind, plane.MovedBeyondClick)) AfterEdit();
+    else OpenEntry(kind);
+  });
+  Plane::Append(plane.RemoteMouseOverFuncs, [this, kind, &plane](IControl*, Plane*, const IRECT&, float x, float y,
+                                                                 const IMouseMod&) {
+    ShowTip(device.hub, plane.Rect(), x, y, SamplerReadouts::ToolTip(kind));
+  });
+}
+
+void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
+  Hub* hub = device.hub;
+  IControl* requester = sampler.laneTable.Plane.Control;
+  if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
+  const std::string prefilled = readouts.Text(kind);
+  IText style = readoutText;
+  style.mFGColor = kInfoText;
+  hub->TextEntry->OpenTextEntry(
+      requester, ReadoutPlane(kind).Rect(), prefilled, style,
+      [this, kind, prefilled](const char* typed) {
+        readouts.Enter(kind, typed != nullptr ? typed : "", prefilled);
+        AfterEdit();
+      },
+      0.2f, 0.05f, ikit::igfx::IPattern(kInfoText));
+}
+
+void SamplerFrame::AfterEdit() {
+  sampler.needsUpdate = true;
+  sampler.laneTable.Plane.Redraw();
+  overlay.plane.Redraw();
+  overlay.UpdateCurveRect();
+  chain.Redraw();
+}
+
+void SamplerFrame::BuildButtons() {
+  Hub* hub = device.hub;
+  const auto image = [hub](const char* name) {
+    return hub != nullptr && hub->Images != nullptr ? hub->Images->GetImage(name, false) : nullptr;
+  };
+  PlaneStyle control(0.2f, kControlFill);
+  control.TextSizeFactor = 0.8f;
+  const auto build = [&](Button& button, const char* suffix, PlaneStyle style, const char* tip) {
+    button.Construct(hub, device.Name() + suffix, -1, nullptr, &style, sampler.laneTable.Plane.Layout.get(), false);
+    button.SetStateStyles(1, &style);
+    button.SetToolTip(tip);
+  };
+  PlaneStyle converter = control;
+  converter.Image = image(kSparkleIcon);
+  converter.ImageScale = 0.7f;
+  build(converterButton, "B:SampleToDevices", converter,
+        "Sample to Devices:<br>Analyzes the audio of this sampler and attempts to create a matching device chain "
+        "that replicates the sound");
+  PlaneStyle reset = control;
+  reset.Text = "Reset";
+  build(resetButton, ":B_ResetSample", reset, "Resets the sample to its original state");
+  PlaneStyle invert = control;
+  invert.Text = "Inv";
+  build(invertButton, ":B_InvertPhase", invert, "Inverts the phase of the sample");
+  PlaneStyle folder(0.2f, kFolderFill);
+  folder.Image = image(kFolderIcon);
+  folder.ContentScale = 0.8f;
+  folder.ImageScale = 0.8f;
+  build(folderButton, ":B_LoadSampleFromFolder", folder, "Opens or closes the Sample Browser");
+  PlaneStyle clipboard = control;
+  clipboard.Image = image(kClipboardIcon);
+  clipboard.ContentScale = 0.8f;
+  build(clipboardButton, ":B_LoadSampleFromCB", clipboard, "Pastes .wav/.aiff from the clipboard into this device");
+
+  Plane::Append(converterButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                           const IMouseMod&) {
+    sampler.OpenConverterRequested = true;
+    converterButton.Redraw();
+  });
+  Plane::Append(resetButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                         const IMouseMod&) {
+    sampler.ResetSample();
+    UpdateControls();
+    AfterEdit();
+  });
+  Plane::Append(invertButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                          const IMouseMod&) {
+    sampler.ToggleInvertPhase(-1);
+    overlay.plane.Redraw();
+  });
+  // Without a sample the invert button is not painted.
+  Plane::Append(invertButton.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    if (sampler.CurrentSample == nullptr) invertButton.StopRemotePreDrawFuncs = true;
+  });
+  Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                          const IMouseMod&) {
+    sampler.SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
+    folderButton.Redraw();
+  });
+  Plane::Append(clipboardButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                             const IMouseMod&) {
+    if (sampler.LoadFile(std::u16string(), false, false)) {
+      UpdateControls();
+      AfterEdit();
+    }
+  });
+}
+
+void SamplerFrame::LayoutButtonRow(const IRECT& r) {
+  const float w = r.W() / 3.f, gap = 0.1f * r.H();
+  const IRECT conv(r.L, r.T, r.L + w, r.B);
+  const IRECT inv(conv.R + gap, r.T, conv.R + w, r.B);
+  const IRECT rst(inv.R + gap, r.T, r.R, r.B);
+  converterButton.Layout->SetRect(conv, true);
+  invertButton.Layout->SetRect(inv, true);
+  resetButton.Layout->SetRect(rst, true);
+}
+
+void SamplerFrame::LayoutLoadRow(const IRECT& r) {
+  const float part = 0.48f * r.W();
+  folderButton.Layout->SetRect(IRECT(r.L, r.T, r.L + part, r.B), true);
+  clipboardButton.Layout->SetRect(IRECT(r.R - part, r.T, r.R, r.B), true);
+}
+
+void SamplerFrame::UpdateControls() {
+  shownSample = sampler.CurrentSample;
+  if (!sampler.IsSelected()) return;
+  const bool none = sampler.CurrentSample == nullptr;
+  for (const auto& weak : {nameVar, rangeVar, buttonVar, readoutVars[0], readoutVars[1], readoutVars[2],
+                           readoutVars[3]})
+    if (auto row = weak.lock()) row->Hidden = none;
+  if (auto row = loadVar.lock()) row->Hidden = false;
+  sampler.laneTable.UpdateVarRects();
+  sampler.laneTable.Plane.Redraw();
+  for (Button* button : {&converterButton, &resetButton, &invertButton}) button->Hide(none);
+  chain.Plane.Hide(none);
+  chain.Plane.SetIgnoreMouse(true);
+  if (auto row = buttonVar.lock(); row && !none) LayoutButtonRow(row->Rect);
+  if (auto row = loadVar.lock()) {
+    LayoutLoadRow(row->Rect);
+    folderButton.Redraw();
+    clipboardButton.Redraw();
+  }
+}
+
+void SamplerFrame::AttachPlanes(IGfx* graphics, int z) {
+  overlay.plane.Attach(graphics, z);
+  chain.Plane.Attach(graphics, z + 1);
+  // The buttons lie over the control table's rows.
+  int above = sampler.laneTable.Plane.GetControlIndex();
+  for (Button* button : AllButtons()) button->Attach(graphics, above >= 0 ? ++above : -1);
+}
+
+void SamplerFrame::DetachPlanes(IGfx* graphics) {
+  overlay.plane.Remove(graphics);
+  chain.Plane.Remove(graphics);
+  for (Button* button : AllButtons()) button->Remove(graphics);
+}
+
+void SamplerFrame::UpdateBounds() {
+  if (device.manager != nullptr && overlay.plane.Layout != nullptr)
+    overlay.plane.Layout->SetRect(device.manager->Screen.View.Rect, true);
+  overlay.plane.Redraw();
+  overlay.UpdateCurveRect();
+  chain.Redraw();
+  UpdateControls();
+}
+
+void SamplerFrame::OnIdleGui() {
+  chain.OnIdle();
+  if (sampler.CurrentSample != shownSample) {
+    UpdateControls();
+    AfterEdit();
+  }
+  // The clipboard button dims while the clipboard holds no audio file.
+  if (++idleTicks > 10) {
+    idleTicks = 0;
+    const float weight = ClipboardHasAudioFile() ? 1.f : 0.2f;
+    if (!clipboardButton.States.empty() && clipboardButton.States[0].Blend.mWeight != weight) {
+      clipboardButton.States[0].Blend.mWeight = weight;
+      clipboardButton.Redraw();
+    }
+  }
+}
+
+void SamplerFrame::SetHidden(bool hide) {
+  SetOpacity(hide ? 0.f : 1.f);
+  overlay.plane.Hide(hide);
+  chain.Plane.Hide(hide);
+  for (Button* button : AllButtons()) button->Hide(hide);
+  if (!hide) UpdateControls();
+}
+
+void SamplerFrame::SetOpacity(float opacity) {
+  chain.SetActive(opacity == 1.f, opacity);
+  chain.Plane.SetIgnoreMouse(true);  // the overlay hands the curve its events
+  overlay.plane.SetActive(opacity == 1.f, opacity);
+}
+
+}  // namespace VELMOR

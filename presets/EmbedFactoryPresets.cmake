@@ -1,0 +1,18 @@
+# Writes OUT: the factory preset documents of DIR (*.VelmorPreset, in file
+# name order) as one table of constant texts, FactoryPresetTexts().
+file(GLOB files ${DIR}/*.VelmorPreset)
+list(SORT files)
+set(body "// Generated from presets/factory/ at build time; do not edit.\n")
+string(APPEND body "#include <string_view>\n#include <vector>\n\nnamespace VELMOR {\n\n")
+string(APPEND body "const std::vector<std::string_view>& FactoryPresetTexts() {\n")
+string(APPEND body "  static const std::vector<std::string_view> texts = {\n")
+foreach(f IN LISTS files)
+  file(READ ${f} content)
+  if(content MATCHES "\\)VLMR\"")
+    message(FATAL_ERROR "${f} holds the literal's end marker")
+  endif()
+  string(LENGTH "${content}" size)
+  string(APPEND body "    std::string_view(R\"VLMR(${content})VLMR\", ${size}),\n")
+endforeach()
+string(APPEND body "  };\n  return texts;\n}\n\n}  // namespace VELMOR\n")
+file(WRITE ${OUT} "${body}")

@@ -1,0 +1,131 @@
+// The main object's presets: a new instance starts with the saved default
+// configuration (the built-in sound when there is none or it is no state
+// text), "load default config" applies it, and a chosen factory preset is
+// loaded by the idle step and played once its render is ready.
+// Thread: ui (the test's main thread).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "presets/PresetDocument.h"
+#include "tests/app/TestPlugin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Documents folder in a folder of its own for one test.
+class OwnDocuments {
+ public:
+  OwnDocuments() : mOld(std::getenv("XDG_DOCUMENTS_DIR") ? std::getenv("XDG_DOCUMENTS_DIR") : "") {
+    static int counter = 0;
+    dir = fs::temp_directory_path() / ("thumpkin-main-presets-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(++counter));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::setenv("XDG_DOCUMENTS_DIR", dir.c_str(), 1);
+  }
+  ~OwnDocuments() {
+    ::setenv("XDG_DOCUMENTS_DIR", mOld.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path Config() const { return dir / "Velmor" / "Thumpkin.Velmor"; }
+  fs::path dir;
+
+ private:
+  std::string mOld;
+};
+
+// Idle ticks until the preset browser lists rows.
+VELMOR::FileBrowser::FileItem* FactoryRow(apptest::Plugin& p, const std::string& name) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    p.main.OnIdle();
+    for (auto* item : p.main.Presets.PresetBrowser.GetItems())
+      if (item->Name == name) return item;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return nullptr;
+}
+
+std::string DevicesOf(apptest::Plugin& p) { return p.main.MainChain->DevicesToString(); }
+
+// Device ids are made anew where they clash; texts are compared without them.
+std::string WithoutIds(std::string text) {
+  for (size_t at = text.find("<DeviceID>"); at != std::string::npos; at = text.find("<DeviceID>", at + 1))
+    text.erase(at, text.find("</DeviceID>", at) - at);
+  return text;
+}
+
+TEST(MainPresetsTest, ANewInstanceStartsWithTheSavedDefaultConfiguration) {
+  OwnDocuments docs;
+  std::string saved;
+  {
+    apptest::Plugin a;
+    a.main.OnIdle();
+    auto* row = FactoryRow(a, "nine-0");
+    ASSERT_NE(row, nullptr);
+    a.main.Presets.SelectFunc(row);
+    a.main.OnIdle();
+    saved = DevicesOf(a);
+    ASSERT_NE(saved.find("TH-FILT"), std::string::npos) << "the preset's sound is loaded";
+    ASSERT_TRUE(a.main.DefaultConfigFile.SaveToFile());
+  }
+  apptest::Plugin b;
+  b.main.OnIdle();
+  EXPECT_EQ(WithoutIds(DevicesOf(b)), WithoutIds(saved)) << "the default configuration, not the built-in sound";
+
+  // "Load default config" applies the file again after a change.
+  b.main.ResetToInit();
+  EXPECT_EQ(DevicesOf(b).find("TH-FILT"), std::string::npos);
+  b.main.ResetToInitRequested = true;
+  b.main.OnIdle();
+  EXPECT_NE(DevicesOf(b).find("TH-FILT"), std::string::npos);
+}
+
+TEST(MainPresetsTest, WithoutAUsableDefaultConfigurationTheBuiltInSoundLoads) {
+  OwnDocuments docs;
+  std::string builtIn;
+  {
+    apptest::Plugin a;
+    a.main.OnIdle();
+    builtIn = WithoutIds(DevicesOf(a));
+  }
+  for (const char* text : {"", "not a state", "<VelmorPreset><PresetHeader></PresetHeader>"}) {
+    fs::create_directories(docs.Config().parent_path());
+    std::ofstream(docs.Config(), std::ios::binary) << text;
+    apptest::Plugin b;
+    b.main.OnIdle();
+    EXPECT_EQ(WithoutIds(DevicesOf(b)), builtIn) << "file: " << text;
+  }
+}
+
+TEST(MainPresetsTest, AChosenFactoryPresetIsLoadedByTheIdleStepAndPlayed) {
+  OwnDocuments docs;
+  apptest::Plugin p;
+  p.main.OnIdle();
+  auto* row = FactoryRow(p, "808");
+  ASSERT_NE(row, nullptr);
+  p.main.Presets.SelectFunc(row);
+  EXPECT_TRUE(p.main.Presets.LoadRequest);
+  p.main.OnIdle();
+  EXPECT_FALSE(p.main.Presets.LoadRequest);
+  EXPECT_EQ(p.main.State.Work.Path, "808.VelmorThumpkinPreset");
+  EXPECT_EQ(p.main.State.Work.GetDisplayName(), "808");
+  EXPECT_FALSE(p.main.State.Work.IsAltered);
+  EXPECT_NE(p.main.State.SlotTexts[0].find("1800.00 ms"), std::string::npos) << "committed to the slot";
+  EXPECT_TRUE(p.main.PlayWhenRendered.load()) << "played once its render is ready";
+  EXPECT_FALSE(p.main.Presets.PlayRequest);
+  for (int i = 0; i < 5; ++i) p.main.OnIdle();
+  EXPECT_FALSE(p.main.State.Work.IsAltered) << "reading the preset is no edit of the user's";
+  EXPECT_EQ(p.main.Presets.PresetBar.NameText(), "808");
+  // The sound, not the settings: the preset folder stays the user's.
+  EXPECT_EQ(p.main.Presets.PresetBrowser.RootFolder, docs.dir / "Velmor" / "ThumpkinPresets");
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The main window: its layout arithmetic, the output panel's texts, the
+// view clamp, and the side menu's and output panel's gestures on the main
+// object with an open editor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/MainLayout.h"
+#include "app/OutputReadout.h"
+#include "app/VelmorThumpkin.h"
+#include "app/ViewPort.h"
+#include "platform/common/StandIn.h"
+#include "tests/app/TestPlugin.h"
+
+namespace {
+
+using apptest::Plugin;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IRECT;
+namespace ML = VELMOR::MainLayout;
+
+void ExpectRectNear(const IRECT& a, const IRECT& b, float tolerance) {
+  EXPECT_NEAR(a.L, b.L, tolerance);
+  EXPECT_NEAR(a.T, b.T, tolerance);
+  EXPECT_NEAR(a.R, b.R, tolerance);
+  EXPECT_NEAR(a.B, b.B, tolerance);
+}
+
+TEST(MainWindowLayout, UnitSidePanelAndMasterBounds) {
+  const IRECT design(0.f, 0.f, 1200.f, 500.f);
+  // The menu frame of the default layout lies one unit inside the side panel.
+  EXPECT_NEAR(ML::Unit(design), 7.2949, 1e-3);
+  ExpectRectNear(ML::SidePanel(design), IRECT(0.f, 0.f, 125.f, 500.f), 1e-3f);
+  // A 600 x 250 editor: the content is 600 wide and 250 - 18.75 high, at the top.
+  ExpectRectNear(ML::MasterBounds(600.f, 250.f), IRECT(0.f, 0.f, 600.f, 231.25f), 1e-4f);
+  ExpectRectNear(ML::MasterArea(IRECT(0.f, 0.f, 600.f, 231.25f), 1.25f), IRECT(0.f, 27.75f, 600.f, 231.25f), 1e-4f);
+}
+
+TEST(MainWindowLayout, TheOutputPanelIsThreeTimesAsWideAsHighAndHoldsItsParts) {
+  const IRECT root(0.f, 0.f, 1200.f, 500.f);
+  const struct {
+    float scaling;
+    float height;  // of the panel
+  } cases[] = {{1.0f, 60.f - 3.2f - 7.2949f}, {1.25f, 60.f - 3.2f - 7.2949f}, {1.5f, 72.f - 3.2f - 7.2949f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scaling);
+    const ML::OutputPanel o = ML::LayOutOutputPanel(root, 7.2949, 16.0, c.scaling);
+    EXPECT_NEAR(o.Panel.W(), 3.f * o.Panel.H(), 1e-3f);
+    EXPECT_NEAR(o.Panel.R, 1200.f - 7.2949f, 1e-3f);
+    EXPECT_NEAR(o.Panel.T, 7.2949f, 1e-3f);
+    // k = clamp(0.8 x scaling, 1, 2): 1 up to a scaling of 1.25.
+    EXPECT_NEAR(o.Panel.H(), c.height, 1e-3f);
+    for (const IRECT& part : {o.Velocity, o.Gain, o.Readout, o.StrokeFill, o.ViewControl}) {
+      EXPECT_GE(part.L, o.Panel.L);
+      EXPECT_LE(part.R, o.Panel.R + 1e-3f);
+      EXPECT_GE(part.T, o.Panel.T);
+      EXPECT_LE(part.B, o.Panel.B + 1e-3f);
+    }
+    EXPECT_NEAR(o.Velocity.W(), 4.f * o.Velocity.H(), 1e-3f);
+    EXPECT_NEAR(o.Readout.L - o.Gain.R, 0.12f * (o.Gain.W() / 0.63f), 1e-3f);
+  }
+}
+
+TEST(MainWindowLayout, ThePageTabsKeepTheGapOfTheLogoButton) {
+  const IRECT logo(92.5717f, 12.f, 121.6134f, 58.f);
+  const ML::Tabs tabs = ML::PageTabs(logo, 125.0254f);
+  ExpectRectNear(tabs.Presets, IRECT(125.0254f, 12.f, 153.7755f, 103.331f), 2e-3f);
+  ExpectRectNear(tabs.Config, IRECT(125.0254f, 106.7431f, 153.7755f, 198.0741f), 2e-3f);
+  // Resized: the vertical gap still equals the horizontal one.
+  const IRECT big(185.f, 24.f, 243.f, 116.f);
+  const ML::Tabs scaled = ML::PageTabs(big, 250.f);
+  EXPECT_NEAR(scaled.Config.T - scaled.Presets.B, 250.f - big.R, 1e-3f);
+}
+
+TEST(MainWindowLayout, TheBackdropShrinksByOneUnitExceptOnTheRightWhileTheOptionsAreOpen) {
+  const IRECT r(0.f, 0.f, 960.f, 460.f);
+  ExpectRectNear(ML::BackdropShape(r, false, 7.f), r, 0.f);
+  ExpectRectNear(ML::BackdropShape(r, true, 7.f), IRECT(7.f, 7.f, 960.f, 453.f), 0.f);
+}
+
+TEST(OutputReadoutText, PeakGainAndVelocityTexts) {
+  const struct {
+    double gain, peak;
+    bool limiter;
+    const char* text;
+    bool clipping;
+  } peaks[] = {
+      {0.0, 0.5, false, "-6.02", false},
+      {10.0, 0.5, false, "3.98", true},
+      {0.0, 0.0, false, "-320.00", false},  // a silent render: 1e-16
+      {0.0, 1.0, false, "0.00", false},
+      {-20.0, 0.5, true, "AUTO", false},
+      {10.0, 1.0, true, "AUTO", false},
+  };
+  for (const auto& c : peaks) {
+    SCOPED_TRACE(c.text);
+    const VELMOR::OutputReadout::Peak p = VELMOR::OutputReadout::PeakText(c.gain, c.peak, c.limiter);
+    EXPECT_EQ(p.Text, c.text);
+    EXPECT_EQ(p.Clipping, c.clipping);
+  }
+  EXPECT_EQ(VELMOR::OutputReadout::GainText(-3.5), "-3.50 dB");
+  EXPECT_EQ(VELMOR::OutputReadout::GainText(0.004), "0.00 dB");
+  EXPECT_EQ(VELMOR::OutputReadout::GainText(9.999), "10.00 dB");
+  EXPECT_EQ(VELMOR::OutputReadout::VelocityText("0"), "OFF");
+  EXPECT_EQ(VELMOR::OutputReadout::VelocityText("100"), "100%");
+  EXPECT_EQ(VELMOR::OutputReadout::VelocityText("37"), "37%");
+}
+
+TEST(ViewPortClamp, TheDataCoversTheViewFromItsStartLimitToItsEndLimit) {
+  const struct {
+    double start, end, wantStart, wantEnd;
+  } cases[] = {
+      {0.1, 0.9, 0.15, 0.95},        // end pulled up to 0.95
+      {0.3, 1.5, 0.125, 1.325},      // start pulled back to 0.125
+      {-0.5, 1.2, -0.5, 1.2},        // zoomed in: unchanged
+      {0.2, 0.7, 0.45, 0.95},        // narrower than the span: the end limit wins
+      {0.125, 0.95, 0.125, 0.95},    // the fitted view
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.end));
+    double s = c.start, e = c.end;
+    VELMOR::ViewPort::ClampView(s, e, 0.125f, 0.05f);
+    EXPECT_NEAR(s, c.wantStart, 1e-6);
+    EXPECT_NEAR(e, c.wantEnd, 1e-6);
+  }
+}
+
+class MainWindowGestures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetAll();
+    standin::Clock::UseManual(true, 1'000'000'000ull);
+    g = p.OpenEditor();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(p.main.mAttached);
+  }
+  void TearDown() override { standin::ResetAll(); }
+
+  void Press(VELMOR::Plane& plane, float dx = 0.f, float dy = 0.f) {
+    const IRECT r = plane.Rect();
+    const IMouseMod left(true, false);
+    plane.MouseDown(nullptr, r, r.MW(), r.MH(), left);
+    if (dx != 0.f || dy != 0.f) {
+      for (int i = 1; i <= 4; ++i)
+        plane.MouseDrag(nullptr, r, r.MW() + dx * i / 4.f, r.MH() + dy * i / 4.f, dx / 4.f, dy / 4.f, left);
+    }
+    plane.MouseUp(nullptr, r, r.MW() + dx, r.MH() + dy, left);
+  }
+  void Double(VELMOR::Plane& plane) {
+    const IRECT r = plane.Rect();
+    plane.MouseDouble(nullptr, r, r.MW(), r.MH(), IMouseMod(true, false));
+  }
+
+  Plugin p;
+  ikit::igfx::IGfx* g = nullptr;
+};
+
+TEST_F(MainWindowGestures, AClickTogglesTheGridAndADragTurnsItOn) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  bool& grid = main.State.Settings.ShowGrid;
+  grid = true;
+  Press(main.Win.ShowGrid);
+  EXPECT_FALSE(grid);
+  EXPECT_EQ(main.Win.ShowGrid.GetState(), 0);
+  Press(main.Win.ShowGrid);
+  EXPECT_TRUE(grid);
+  grid = true;
+  Press(main.Win.ShowGrid, 0.f, -40.f);
+  EXPECT_TRUE(grid) << "a drag leaves it on";
+  grid = false;
+  const double spacing = main.Win.GridSpacing;
+  Press(main.Win.ShowGrid, 0.f, -40.f);
+  EXPECT_TRUE(grid) << "a drag turns it on";
+  EXPECT_NE(main.Win.GridSpacing, spacing) << "and edits the spacing";
+  EXPECT_EQ(main.Win.ShowGrid.GetState(), 1);
+}
+
+TEST_F(MainWindowGestures, ADoubleClickOnTheTagsKeepsThemAsTheyWereAndResetsTheSize) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  bool& tags = main.State.Settings.ShowFreqLabels;
+  tags = true;
+  main.Win.LabelSize = 1.4;
+  Press(main.Win.LabelAdjuster);  // the first click of the double click
+  EXPECT_FALSE(tags);
+  Double(main.Win.LabelAdjuster);
+  EXPECT_TRUE(tags);
+  EXPECT_DOUBLE_EQ(main.Win.LabelSize, 1.0);
+  Press(main.Win.LabelAdjuster);
+  EXPECT_FALSE(tags) << "a single click still toggles";
+}
+
+TEST_F(MainWindowGestures, TheExportStartsOneDragPerPressOnlyBeyondItsHeight) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  VELMOR::Button& b = main.Win.Export;
+  const float h = b.Rect().H();
+  Press(b, 0.5f * h, 0.f);
+  EXPECT_EQ(main.ExportDragsStarted, 0) << "shorter than 0.7 x its height";
+  EXPECT_EQ(b.GetState(), 0);
+  Press(b, 3.f * h, 0.f);
+  EXPECT_EQ(main.ExportDragsStarted, 1) << "four drag steps, one drag";
+  EXPECT_EQ(b.GetState(), 0);
+  Press(b, 0.f, 3.f * h);
+  EXPECT_EQ(main.ExportDragsStarted, 2);
+}
+
+TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  const bool before = main.Playback.Limiter.load();
+  const double gain = main.Playback.GainDb.load();
+  p.informed.clear();
+  Press(main.Win.Readout);
+  EXPECT_NE(main.Playback.Limiter.load(), before);
+  EXPECT_EQ(main.State.Settings.Limiter, !before);
+  EXPECT_EQ(main.Playback.GainDb.load(), gain);
+  EXPECT_TRUE(main.MainChain->GetUserInteracted()) << "the next idle step commits";
+  for (int idx : p.informed) EXPECT_NE(idx, 0);
+}
+
+TEST_F(MainWindowGestures, ADoubleClickOnTheDecibelButtonTurnsTheScaleOn) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  main.State.Settings.ShowScale = true;
+  Press(main.Win.DecibelScale);
+  EXPECT_FALSE(main.State.Settings.ShowScale);
+  Double(main.Win.DecibelScale);
+  EXPECT_TRUE(main.State.Settings.ShowScale);
+}
+
+TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  VELMOR::MainWindow& w = main.Win;
+  EXPECT_FALSE(w.OptionsOpen);
+  EXPECT_TRUE(w.OptionsCatcher.Hidden);
+  Press(w.ShowOptions);
+  EXPECT_TRUE(w.OptionsOpen);
+  EXPECT_EQ(w.ShowOptions.GetState(), 1);
+  EXPECT_FALSE(w.OptionsCatcher.Hidden);
+  EXPECT_EQ(w.PresetsTab.GetState(), 1);
+  EXPECT_EQ(w.ConfigTab.GetState(), 0);
+  // The catcher starts below the output panel: a press there closes.
+  EXPECT_GE(w.OptionsCatcher.Rect().T, w.OutputPanel.Rect().B);
+  Press(w.ConfigTab);
+  EXPECT_EQ(w.PresetsTab.GetState(), 0);
+  EXPECT_EQ(w.ConfigTab.GetState(), 1);
+  EXPECT_FALSE(w.OptionsConfig.Hidden);
+  Press(w.OptionsCatcher);
+  EXPECT_FALSE(w.OptionsOpen);
+  EXPECT_TRUE(w.OptionsCatcher.Hidden);
+  EXPECT_EQ(w.ShowOptions.GetState(), 0);
+}
+
+TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  main.CommitState();
+  main.CommitState();
+  ASSERT_TRUE(main.State.CanUndo());
+  EXPECT_FLOAT_EQ(main.Win.Undo.Opacity, 1.f);
+  EXPECT_FALSE(main.Win.Undo.IgnoreMouse);
+  EXPECT_FLOAT_EQ(main.Win.Redo.Opacity, 0.2f) << "nothing to redo";
+  EXPECT_TRUE(main.Win.Redo.IgnoreMouse);
+  main.State.LoadPending = false;
+  const int before = main.State.Histories[main.State.ActiveSlot].Index();
+  Press(main.Win.Undo);
+  EXPECT_EQ(main.State.Histories[main.State.ActiveSlot].Index(), before - 1);
+  EXPECT_FLOAT_EQ(main.Win.Redo.Opacity, 1.f);
+}
+
+}  // namespace

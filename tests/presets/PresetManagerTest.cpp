@@ -1,0 +1,378 @@
+// The preset manager with the Documents folder (and the trash) in a
+// temporary folder: the user preset folder, the columns and the factory rows
+// per mode, sorting, loading a factory preset, saving (exact document, the
+// work preset following the written file, a failed save keeping the old
+// file), typed names that would leave the preset folder, the two-press
+// delete, folders made and renamed, the bar's Save on a row a search found,
+// and no user presets at all without a Documents folder.
+// Thread: ui (test main thread); the browser's scan thread runs the scans.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "presets/FactoryPresets.h"
+#include "presets/PresetDocument.h"
+#include "presets/PresetManager.h"
+#include "tests/presets/BrowserRig.h"
+
+namespace {
+
+using namespace presetstest;
+using VELMOR::PresetManager;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PresetManagerTest : public BrowserTest {
+ protected:
+  PresetManagerTest() {
+    home = tree.Folder("home");
+    oldDocs = std::getenv("XDG_DOCUMENTS_DIR") ? std::getenv("XDG_DOCUMENTS_DIR") : "";
+    oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DOCUMENTS_DIR", tree.Folder("Documents").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", tree.Folder("data").c_str(), 1);
+    manager = std::make_unique<PresetManager>();
+  }
+  ~PresetManagerTest() override {
+    manager.reset();
+    ::setenv("XDG_DOCUMENTS_DIR", oldDocs.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  }
+
+  fs::path Root() const { return tree.root / "Documents" / "Velmor" / "ThumpkinPresets"; }
+
+  void Make(bool factory = true) {
+    if (factory) manager->HardcodePresetProvider = [] { return VELMOR::FactoryPresets(); };
+    const IRECT r(20.f, 20.f, 620.f, 420.f);
+    manager->Construct(&hub, "PresetManager", -1, &r, nullptr, nullptr, true, false);
+    Settle();
+  }
+
+  void Settle() {
+    VELMOR::FileBrowser& b = manager->PresetBrowser;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      b.OnIdle();
+      bool waiting = false;
+      {
+        std::lock_guard<std::mutex> lock(b.RequestMutex);
+        waiting = !b.Requests.empty();
+      }
+      if (!b.IsBusy() && !waiting) {
+        b.OnIdle();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "the scan did not finish";
+  }
+
+  void Rescan() {
+    manager->PresetBrowser.QueueScanRequest(manager->PresetBrowser.RootFolder, manager->PresetBrowser.CurrentFolder,
+                                           "", fs::path());
+    Settle();
+  }
+
+  FileItem* Row(const std::string& name) {
+    for (FileItem* item : manager->PresetBrowser.GetItems())
+      if (item->Name == name) return item;
+    return nullptr;
+  }
+
+  size_t RamRows() {
+    size_t n = 0;
+    for (FileItem* item : manager->PresetBrowser.GetItems()) n += item->IsRam ? 1 : 0;
+    return n;
+  }
+
+  // A row to save, as the attribute panel makes one.
+  std::unique_ptr<FileItem> SaveRow(const fs::path& path, const std::string& name, const std::string& author,
+                                    const std::string& tags) {
+    auto row = std::make_unique<FileItem>();
+    row->Browser = &manager->PresetBrowser;
+    row->SetPath(path);
+    row->IsFolder = false;
+    row->SetColumnText("Name", name);
+    row->SetColumnText("Author", author);
+    row->SetColumnText("Tags", tags);
+    return row;
+  }
+
+  TempTree tree;
+  fs::path home;
+  std::string oldDocs, oldData;
+  std::unique_ptr<PresetManager> manager;
+};
+
+TEST_F(PresetManagerTest, TheUserFolderIsMadeAndListedWithSixColumns) {
+  Make();
+  EXPECT_TRUE(fs::is_directory(Root()));
+  EXPECT_EQ(manager->PresetBrowser.RootFolder, Root());
+  std::vector<std::string> columns;
+  for (const auto& c : manager->PresetBrowser.Columns) columns.push_back(c.Name);
+  EXPECT_EQ(columns, (std::vector<std::string>{"Name", "Author", "Tags", "Length", "Note", "Date"}));
+  EXPECT_EQ(manager->PresetBrowser.ExtensionFilter, std::vector<std::string>{".velmorthumpkinpreset"});
+  EXPECT_EQ(manager->GetPresetFileName("kick"), "kick.VelmorThumpkinPreset");
+}
+
+TEST_F(PresetManagerTest, FactoryRowsFollowTheMode) {
+  tree.File("Documents/Velmor/ThumpkinPresets/mine.VelmorThumpkinPreset",
+            VELMOR::PresetDocument::Make("<A>1</A>", "me", "t", 1, "d"));
+  Make();
+  struct Case {
+    int mode;
+    size_t ram;
+    bool mine;
+  };
+  for (const Case& c : {Case{1, 41, true}, Case{0, 0, true}, Case{2, 41, false}, Case{1, 41, true}}) {
+    manager->FactoryMode = c.mode;
+    manager->ReloadPresets(true);
+    Settle();
+    EXPECT_EQ(manager->FactoryMode, c.mode) << "a reload keeps the mode";
+    EXPECT_EQ(RamRows(), c.ram) << "mode " << c.mode;
+    EXPECT_EQ(Row("mine") != nullptr, c.mine) << "mode " << c.mode;
+    EXPECT_EQ(manager->PresetBrowser.RamFiles.size(), 41u) << "the list stays whatever is shown";
+  }
+  manager->FactoryMode = 0;
+  for (int expected : {1, 2, 0}) {
+    manager->ChooseFactoryMode(-1);
+    EXPECT_EQ(manager->FactoryMode, expected) << "a press between the boxes";
+  }
+  manager->ChooseFactoryMode(2);
+  EXPECT_EQ(manager->FactoryMode, 2);
+}
+
+TEST_F(PresetManagerTest, FactoryRowsShowTheirHeaderAndSortByName) {
+  Make();
+  const FileItem* row = Row("nine-0");
+  ASSERT_NE(row, nullptr);
+  const auto cell = [&](const char* c) { return row->FindCell(c) ? row->FindCell(c)->Text : std::string("?"); };
+  EXPECT_EQ(cell("Name"), "nine-0");
+  EXPECT_EQ(cell("Author"), "Velmor");
+  EXPECT_EQ(cell("Tags"), "909");
+  EXPECT_EQ(cell("Date"), "12-07-2025 17:03:23");
+  std::vector<std::string> names;
+  for (FileItem* item : manager->PresetBrowser.GetItems()) names.push_back(item->Name);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "808");
+  const auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+  EXPECT_LT(at("hood"), at("Letter"));
+  EXPECT_LT(at("Letter"), at("linder"));
+  EXPECT_LT(at("eight-0"), at("eight-0 distorted"));
+}
+
+TEST_F(PresetManagerTest, ColumnsSortByTheirMeaning) {
+  const auto row = [](const char* column, const char* text) {
+    auto item = std::make_unique<FileItem>();
+    VELMOR::FileBrowser::Column cell;
+    cell.Name = column;
+    cell.Text = text;
+    item->Cells.push_back(cell);
+    return item;
+  };
+  struct Case {
+    bool (*compare)(const FileItem&, const FileItem&);
+    const char* column;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {PresetManager::CompareName, "Name", "hood", "Letter"},
+      {PresetManager::CompareName, "Name", "Letter", "linder"},
+      {PresetManager::CompareTags, "Tags", "basic", "EDM"},
+      {PresetManager::CompareDate, "Date", "02-07-2025 10:00:00", "01-08-2025 10:00:00"},
+      {PresetManager::CompareDate, "Date", "none", "01-01-2020 00:00:00"},
+      {PresetManager::CompareLength, "Length", "500.00 ms", "2000.00 ms"},
+      {PresetManager::CompareNote, "Note", "C1 ", "F#1 "},
+  };
+  for (const Case& c : cases) {
+    const auto a = row(c.column, c.before), b = row(c.column, c.after);
+    EXPECT_TRUE(c.compare(*a, *b)) << c.before << " before " << c.after;
+    EXPECT_FALSE(c.compare(*b, *a)) << c.after << " not before " << c.before;
+  }
+}
+
+TEST_F(PresetManagerTest, LoadingAFactoryRowMakesItTheWorkPreset) {
+  Make();
+  FileItem* row = Row("classic 808");
+  ASSERT_NE(row, nullptr);
+  manager->SelectFunc(row);
+  const VELMOR::WorkPreset& work = manager->CurrentPreset();
+  EXPECT_EQ(work.Path, "classic 808.VelmorThumpkinPreset");
+  EXPECT_TRUE(work.IsRam);
+  EXPECT_FALSE(work.IsAltered);
+  EXPECT_EQ(work.GetDisplayName(), "classic 808");
+  EXPECT_EQ(work.Author, "Velmor");
+  EXPECT_TRUE(manager->LoadRequest);
+  EXPECT_TRUE(manager->PlayRequest) << "play on click is on";
+  EXPECT_NE(manager->PresetStateText.find("<TH-Devices>"), std::string::npos);
+  EXPECT_EQ(manager->PresetStateText.find("<PresetHeader>"), std::string::npos);
+  EXPECT_FALSE(manager->SavePresetRow(row, "<A>1</A>")) << "a factory row is never written";
+}
+
+TEST_F(PresetManagerTest, ASaveWritesTheDocumentAndTheWorkPresetFollowsIt) {
+  Make(false);
+  manager->CaptureState = [this] { manager->PresetStateText = "<WorkPreset><Path>x</Path></WorkPreset><A>1</A>"; };
+  const fs::path file = Root() / "kick.VelmorThumpkinPreset";
+  const auto row = SaveRow(file, "kick", "studio", "techno");
+  ASSERT_TRUE(manager->SavePresetRow(row.get(), ""));
+  const std::string bytes = ReadAll(file);
+  const std::string head =
+      "<VelmorPreset><PresetHeader><PresetVersion>1</PresetVersion><PresetAuthor>studio</PresetAuthor>"
+      "<PresetTags>techno</PresetTags><PresetDate>";
+  EXPECT_EQ(bytes.substr(0, head.size()), head);
+  const std::string tail =
+      "</PresetDate></PresetHeader><PresetPlugState><A>1</A></PresetPlugState></VelmorPreset>\r\n";
+  ASSERT_GT(bytes.size(), head.size() + tail.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail) << "no work preset in it, CR LF at its end";
+  EXPECT_EQ(manager->CurrentPreset().Path, file.string());
+  EXPECT_FALSE(manager->CurrentPreset().IsRam);
+  EXPECT_EQ(manager->CurrentPreset().GetDisplayName(), "kick");
+  EXPECT_TRUE(manager->LoadRequest);
+  Settle();
+  ASSERT_NE(manager->PresetBrowser.GetSelectedItem(), nullptr) << "the written file is shown selected";
+  EXPECT_EQ(manager->PresetBrowser.GetSelectedItem()->Path, file);
+}
+
+TEST_F(PresetManagerTest, AFailedSaveKeepsTheOldFileAndTheWorkPreset) {
+  Make(false);
+  manager->CaptureState = [this] { manager->PresetStateText = "<A>2</A>"; };
+  const fs::path file = Root() / "kick.VelmorThumpkinPreset";
+  ASSERT_TRUE(manager->SavePresetRow(SaveRow(file, "kick", "a", "t").get(), ""));
+  const std::string before = ReadAll(file);
+  // A folder where the next preset's file would go.
+  const fs::path blocked = Root() / "blocked.VelmorThumpkinPreset";
+  fs::create_directories(blocked / "inside");
+  manager->LoadRequest = false;
+  EXPECT_FALSE(manager->SavePresetRow(SaveRow(blocked, "blocked", "a", "t").get(), ""));
+  EXPECT_TRUE(fs::is_directory(blocked / "inside")) << "the folder is never deleted";
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(manager->CurrentPreset().Path, file.string()) << "the work preset still names the last written file";
+  EXPECT_FALSE(manager->LoadRequest);
+}
+
+TEST_F(PresetManagerTest, TypedNamesThatLeaveThePresetFolderAreRefused) {
+  Make(false);
+  EXPECT_EQ(manager->GetPresetFilePath("a/b"), Root() / "a" / "b.VelmorThumpkinPreset");
+  for (const char* name : {"../x", "/x", "a//b", "..", ""}) EXPECT_TRUE(manager->GetPresetFilePath(name).empty()) << name;
+  manager->CaptureState = [this] { manager->PresetStateText = "<A>1</A>"; };
+  manager->AttributePanel.SetRowTextByName("Name", "../x");
+  EXPECT_FALSE(manager->AttributePanel.Save());
+  EXPECT_FALSE(fs::exists(Root().parent_path() / "x.VelmorThumpkinPreset"));
+  manager->AttributePanel.SetRowTextByName("Name", "a/b");
+  EXPECT_TRUE(manager->AttributePanel.Save());
+  EXPECT_TRUE(fs::exists(Root() / "a" / "b.VelmorThumpkinPreset")) << "a sub-folder a of the current folder";
+}
+
+TEST_F(PresetManagerTest, AuthorAndTagsTypedWithAngleBracketsAreReplaced) {
+  Make(false);
+  manager->AttributePanel.SetRowTextByName("Author", "<me>");
+  EXPECT_EQ(manager->AttributePanel.RowText("Author"), "\xE2\x80\xB9me\xE2\x80\xBA");
+}
+
+TEST_F(PresetManagerTest, DeletingTakesTwoPressesAndLeavingTheButtonDisarmsIt) {
+  const fs::path file = tree.File("Documents/Velmor/ThumpkinPresets/gone.VelmorThumpkinPreset",
+                                  VELMOR::PresetDocument::Make("<A>1</A>", "me", "t", 1, "d"));
+  Make(false);
+  FileItem* row = Row("gone");
+  ASSERT_NE(row, nullptr);
+  manager->PresetBrowser.SelectItemByPath(file);
+  ASSERT_EQ(manager->PresetBrowser.GetSelectedItem(), row);
+  manager->DeletePresetPress();
+  EXPECT_FALSE(manager->DeletePresetArmed);
+  EXPECT_TRUE(fs::exists(file)) << "the first press only arms";
+  manager->DeletePresetPress();
+  EXPECT_TRUE(manager->DeletePresetArmed);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(tree.root / "data" / "Trash" / "files" / "gone.VelmorThumpkinPreset")) << "in the bin";
+}
+
+TEST_F(PresetManagerTest, FoldersAreMadeAndRenamedOnlyInsideThePresetFolder) {
+  Make(false);
+  EXPECT_TRUE(manager->CreateFolder("drums"));
+  EXPECT_TRUE(fs::is_directory(Root() / "drums"));
+  EXPECT_FALSE(manager->CreateFolder("drums")) << "it exists";
+  for (const char* bad : {"", "..", "../out", "a/b", "."}) EXPECT_FALSE(manager->CreateFolder(bad)) << bad;
+  EXPECT_FALSE(fs::exists(Root().parent_path() / "out"));
+  manager->EndNewFolder("New Folder");
+  EXPECT_FALSE(fs::exists(Root() / "New Folder")) << "the untouched default makes nothing";
+  EXPECT_TRUE(manager->RenameFolder("kicks", Root() / "drums"));
+  EXPECT_TRUE(fs::is_directory(Root() / "kicks"));
+  EXPECT_FALSE(fs::exists(Root() / "drums"));
+  fs::create_directories(Root() / "other");
+  EXPECT_FALSE(manager->RenameFolder("other", Root() / "kicks")) << "the target exists";
+  EXPECT_FALSE(manager->RenameFolder("../escaped", Root() / "kicks"));
+  EXPECT_FALSE(manager->RenameFolder("newroot", Root())) << "the root keeps its name";
+  EXPECT_TRUE(fs::is_directory(Root() / "kicks"));
+}
+
+TEST_F(PresetManagerTest, TheBarsSaveWritesARowFoundBySearchIntoItsOwnFolder) {
+  const fs::path deep = tree.File("Documents/Velmor/ThumpkinPresets/a/deep.VelmorThumpkinPreset",
+                                  VELMOR::PresetDocument::Make("<A>old</A>", "me", "t", 1, "d"));
+  Make(false);
+  manager->CaptureState = [this] { manager->PresetStateText = "<A>new</A>"; };
+  // A search from the root lists the file of the sub-folder.
+  manager->PresetBrowser.SearchText = "deep";
+  manager->PresetBrowser.QueueScanRequest(Root(), Root(), "deep", fs::path());
+  Settle();
+  FileItem* row = Row("deep");
+  ASSERT_NE(row, nullptr);
+  manager->PendingSaveRow = row;
+  manager->OnIdle();
+  EXPECT_NE(ReadAll(deep).find("<A>new</A>"), std::string::npos) << "written over its own file";
+  EXPECT_FALSE(fs::exists(Root() / "deep.VelmorThumpkinPreset")) << "not into the shown folder";
+  EXPECT_EQ(manager->CurrentPreset().Path, deep.string());
+  EXPECT_EQ(manager->PendingSaveRow, nullptr);
+}
+
+TEST_F(PresetManagerTest, TheBarsSaveOnAFactoryRowWritesAUserPresetOfItsName) {
+  Make();
+  manager->CaptureState = [this] { manager->PresetStateText = "<A>mine</A>"; };
+  FileItem* row = Row("nob");
+  ASSERT_NE(row, nullptr);
+  manager->PendingSaveRow = row;
+  manager->OnIdle();
+  EXPECT_NE(ReadAll(Root() / "nob.VelmorThumpkinPreset").find("<A>mine</A>"), std::string::npos);
+  EXPECT_FALSE(manager->CurrentPreset().IsRam);
+}
+
+TEST_F(PresetManagerTest, WithoutADocumentsFolderNothingIsMadeAnywhere) {
+  const fs::path cwd = fs::current_path();
+  fs::current_path(home);
+  standin::Faults::Script("SHGetFolderPathW", 1, -1);
+  Make();
+  standin::Faults::Clear("SHGetFolderPathW");
+  EXPECT_TRUE(fs::is_empty(home)) << "no folder beside the host's working folder";
+  EXPECT_FALSE(fs::exists(Root()));
+  EXPECT_TRUE(manager->PresetBrowser.RootFolder.empty());
+  EXPECT_TRUE(manager->GetPresetFilePath("kick").empty());
+  EXPECT_FALSE(manager->CreateFolder("x"));
+  manager->AttributePanel.SetRowTextByName("Name", "kick");
+  EXPECT_FALSE(manager->AttributePanel.Save());
+  EXPECT_TRUE(fs::is_empty(home));
+  EXPECT_EQ(RamRows(), 41u) << "the factory presets are still there";
+  fs::current_path(cwd);
+}
+
+TEST_F(PresetManagerTest, TheBarShowsTheWorkPresetsName) {
+  Make(false);
+  VELMOR::WorkPreset& work = manager->CurrentPreset();
+  EXPECT_EQ(manager->PresetBar.NameText(), "-");
+  work.IsAltered = true;
+  EXPECT_EQ(manager->PresetBar.NameText(), "-") << "no star on no name";
+  work.IsRam = true;
+  work.Path = "nob.VelmorThumpkinPreset";
+  EXPECT_EQ(manager->PresetBar.NameText(), "*nob");
+  work.IsRam = false;
+  work.Path = (Root() / "deleted.VelmorThumpkinPreset").string();
+  EXPECT_EQ(work.GetDisplayName(), "-") << "a file that is gone";
+  manager->OnIdle();
+  EXPECT_FALSE(manager->PresetBar.SaveAvailable);
+}
+
+}  // namespace

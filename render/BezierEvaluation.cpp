@@ -50,11 +50,6 @@ BezierEvaluation::SegmentShape BezierEvaluation::SegmentShape::Of(const SplinePo
           QuadraticSolver({0.0, a.yperc}, {a.bxp, top - (top - bottom) * a.byp}, {1.0, b.yperc})};
 }
 
-double BezierEvaluation::SegmentShape::ValueAt(double x) const noexcept
-{
-  return curve.YAtX((x - startX) * perWidth);
-}
-
 double BezierEvaluation::SegmentValueAt(const SplinePoint& a, const SplinePoint& b, double x) noexcept
 {
   return SegmentShape::Of(a, b).ValueAt(x);

@@ -203,8 +203,14 @@ void VelmorThumpkin::SetupKickLength(LayoutManager::LayoutRect* menu) {
   MainWindow& w = Win;
   w.ViewLoop.Construct(2, &mHub, "ViewLoop", -1, nullptr, &w.LengthSelectorStyle, menu);
   w.ViewLoop.Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
-  for (auto& selector : w.ViewLoop.Selectors)
-    if (selector) selector->Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
+  for (auto& selector : w.ViewLoop.Selectors) {
+    if (!selector) continue;
+    selector->Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
+    LinkColor(selector->TextColor, "Menu.VL.Text");
+    if (VelmorColor* text = SkinColor("Menu.VL.Text")) selector->Plane.Style.TextStyle.mFGColor = text->GetColor();
+    LinkColor(selector->Plane.Style.AltTextColor, "Menu.VL.TE.BG");
+    LinkColor(selector->Plane.Style.BorderColor, "Menu.VL.TE.Border");
+  }
   // The first field in milliseconds, the second in bar fractions.
   for (size_t i = 0; i < w.ViewLoop.Selectors.size(); ++i) {
     if (!w.ViewLoop.Selectors[i]) continue;

@@ -27,6 +27,8 @@ constexpr float kDesignHeight = 500.f;
 constexpr float kOptionsTop = 12.f;
 constexpr float kOptionsWidth = 962.4026f - 125.f;
 constexpr float kOptionsBottom = 409.1801f;
+// The side menu's frame in the design space.
+constexpr IRECT kDesignMenuFrame(7.2949f, 7.2949f, 125.f, 492.7051f);
 
 }  // namespace
 
@@ -73,6 +75,12 @@ void VelmorThumpkin::SidePanelLayout() {
   const float k = c.H() / kDesignHeight;  // design units to pixels
   // The side menu's frame; its buttons follow it proportionally.
   Win.MenuBorder.Layout->SetRect(IRECT(side.L + u, side.T + u, side.L + MainLayout::SidePanel(c).W(), side.B - u), true);
+  // The preset bar between undo/redo and the device list: its designed place
+  // in the side menu's frame.
+  const IRECT frame = Win.MenuBorder.Rect();
+  Presets.PresetBar.Bar.Layout->SetRect(
+      MapRectBetween(kDesignMenuFrame, frame, IRECT(9.2606f, 88.f, 122.2399f, 106.0003f)), false);
+  Presets.PresetBar.UpdateBounds(false, false);
   // The work area right of the side panel, below the device table.
   IRECT work = MainLayout::MasterArea(c, State.Settings.UIScaling);
   work.L = side.R + u;

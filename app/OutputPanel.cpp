@@ -13,6 +13,7 @@
 #include "host/IKitAPIBase.h"
 #include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
+#include "planes/ImageManager.h"
 #include "planes/PlaneGraphics.h"
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
@@ -242,7 +243,26 @@ void VelmorThumpkin::SetupOutputButtons() {
       "wave/line: Switches between stroked and filled drawing<br>- Drag the wave/line: Adjusts the oscillogram "
       "transparency<br>- Double-click: Resets the oscillogram settings for this device");
   DrawAdjuster& master = State.MasterAdjuster;
+  master.Hub = &mHub;
   master.ModeA = true;
+  master.OnWeight = 1.f;
+  LinkColor(master.OnColor, "MasterOut.DrawAdj.On");
+  LinkColor(master.OffColor, "MasterOut.DrawAdj.Off");
+  LinkColor(master.WeightBackground, "MasterOut.DrawAdj.BG");
+  LinkColor(master.ToggleBackground, "MasterOut.DrawAdj.OnOff");
+  // Filled drawing, stroked drawing, off.
+  mMasterIcons[0] = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
+    if (ImageManager::Image* image = IconImage("filledgraph.svg", false)) image->Draw(g, r, &blend, 0.9f);
+  };
+  mMasterIcons[1] = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
+    if (ImageManager::Image* image = IconImage("linegraph.svg", false)) image->Draw(g, r, &blend, 0.9f);
+  };
+  mMasterIcons[2] = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
+    g.DrawLine(IconColor(1.f), r.L + 0.05f * r.W(), r.MH(), r.R - 0.05f * r.W(), r.MH(), &blend, 1.f);
+  };
+  master.DrawMain = &mMasterIcons[0];
+  master.DrawAlt = &mMasterIcons[1];
+  master.DrawOff = &mMasterIcons[2];
   Plane::Append(w.StrokeFill.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g != nullptr) State.MasterAdjuster.Draw(*g, r, NoRect());
   });

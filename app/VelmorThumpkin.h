@@ -342,6 +342,7 @@ class VelmorThumpkin {
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   bool mDesignerShown = false;  // the designer chain's view port is the active one
   std::map<std::string, std::string> mIconNames;  // lasting image names, by file
+  std::array<DrawAdjuster::ContentFunc, 3> mMasterIcons;  // the master draw adjuster's faces
   std::atomic<bool> mGainChanged{false};
   // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
   std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};

@@ -81,7 +81,8 @@ void VelmorThumpkin::ShowPresetPage(bool shown) {
 
 void VelmorThumpkin::AttachPresetBar(IGfx* g) {
   mPresetPageAttached = false;
-  Presets.PresetBar.Attach(g, ZI[ZIndexes::kSidePanel].Index());
+  // Over the side menu's backdrop, with the side menu's buttons.
+  Presets.PresetBar.Attach(g, ZI[ZIndexes::kMenu].Index());
 }
 
 void VelmorThumpkin::PresetIdle() {

@@ -87,6 +87,8 @@ void VelmorThumpkin::SetViewLoopLength(double samples, int unit) {
   // At most 2^31 - 1 samples: the chain's length is an int.
   if (MainChain) MainChain->SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
   DesignerChain.SignalLength = kDesignerSignalLength;
+  // The kick-length fields show the new length (no notification).
+  Win.ViewLoop.SetLength(loop.mLength, SampleLength::Bars, false);
 }
 
 void VelmorThumpkin::LoopLengthIdle() {
@@ -130,7 +132,14 @@ void VelmorThumpkin::InstallStateHooks() {
   h.ReadWaveDesigner = [this](const std::string& text) { TableSwitch.StringToState(text); };
   h.NoteEnvelopeText = [this] { return Envelope.StateToString(); };
   h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) { Envelope.StringToState(item, text); };
-  h.SettingApplied = [this](std::string_view key) { ApplySetting(key); };
+  h.SettingApplied = [this](std::string_view key) {
+    ApplySetting(key);
+    // The buttons that show a setting follow a loaded one.
+    static constexpr std::string_view kShown[] = {"ShowGrid",   "ShowScale", "KeySnap",  "AutomaticScaling",
+                                                  "LengthMode", "LabelSize", "GainAdjust", "Velocity"};
+    for (std::string_view shown : kShown)
+      if (key == shown) SyncButtonsToSettings();
+  };
   InstallPresetSettings(h);
   h.RefreshSettings = [this](GlobalSettings& s) {
     RefreshPresetSettings(s);

@@ -61,6 +61,7 @@ std::string ColorManager::CopyColor(const BaseColor& base) {
   TakeGradient(ClipboardColor, *base.Color);
   ClipboardColor.Link = nullptr;
   HasClipboardColor = true;
+  ClipboardPreview.Redraw();
   // A new file that only this user can reach, never one that exists.
   return WideToUtf8Text(CopyTextAsPrivateClipboardFile(ColorText(*base.Color), kColorFileExtension));
 }
@@ -77,6 +78,7 @@ bool ColorManager::PasteColor(BaseColor& base) {
       TakeGradient(ClipboardColor, color);
       ClipboardColor.Link = nullptr;
       HasClipboardColor = true;
+      ClipboardPreview.Redraw();
       pasted = true;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "colors/ColorManager.h"
+#include "colors/GraphLayer.h"
 #include "foundation/ColorFunctions.h"
 
 namespace VELMOR {
@@ -53,6 +54,7 @@ void ColorManager::EvaluateOutputs() {
     // A link to a missing base colour keeps the output's last colour.
     if (output.Target != nullptr) *output.Target = output.Color;
   }
+  OutputList.Plane.Redraw();
   RefreshRequest = true;
 }
 
@@ -63,6 +65,7 @@ void ColorManager::ConnectOutput(const std::string& key) {
   PendingLink = false;
   PendingLinkBase.clear();
   EvaluateOutputs();
+  Graph->Redraw();
 }
 
 }  // namespace VELMOR

@@ -1,4 +1,4 @@
-// The colour manager's construction and its example graph: two named
+// The colour manager's example graph: two named
 // gradients and eight random ones with ten outputs and no links, which the
 // skin key registry replaces while the main object is built.
 // Thread: ui (setup while the main object is built). Owns what it builds.
@@ -12,18 +12,6 @@
 #include "planes/Hub.h"
 
 namespace VELMOR {
-
-ColorManager::ColorManager(Hub* hub) {
-  IdleFunction = [this] { OnIdle(); };
-  Construct(hub);
-}
-
-void ColorManager::Construct(Hub* hub) {
-  mHub = hub;
-  if (mHub != nullptr) mHub->IdleCallbacks.push_back(IdleFunction);
-  if (BaseColors.empty()) AddExampleGraph();
-  if (CurrentThemeText.empty()) CurrentThemeText = ExportTheme();
-}
 
 void ColorManager::AddExampleGraph() {
   using ikit::igfx::IColor;

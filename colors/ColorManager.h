@@ -28,14 +28,30 @@
 
 #include "colors/ColorTheme.h"
 #include "foundation/VelmorColor.h"
+#include "planes/Plane.h"
+#include "planes/VarTable.h"
+#include "planes/Variable.h"
 
 namespace VELMOR {
 
 class Hub;
 
+// The transparency background under a gradient swatch: white with grey
+// cells of the given size (at least 2), the top-left cell white, the last row
+// and column cut at the floored area.
+void DrawCheckerboard(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float cellSize);
+
 class ColorManager {
  public:
   using Theme = ColorTheme;
+  // The editor's planes (ColorNodes.h, OutputNodes.h, GraphLayer.h,
+  // ColorSelector.h, GlobalControls.h, ResizeHandles.h).
+  class ColorNodePlane;
+  class OutputNodePlane;
+  class GraphLayer;
+  class ColorSelectorPlane;
+  class GlobalControlsPlane;
+  class ResizeHandle;
 
   struct BaseColor {
     std::string Name;
@@ -61,12 +77,14 @@ class ColorManager {
   // Builds the members, then runs Construct with the same hub (null: no idle
   // step is installed).
   explicit ColorManager(Hub* hub);
+  ~ColorManager();
   ColorManager(const ColorManager&) = delete;
   ColorManager& operator=(const ColorManager&) = delete;
 
-  // Stores the hub, appends the idle function to its idle list, adds the
-  // example graph when there is no base colour and keeps its theme text as
-  // the current theme text when there is none.
+  // Stores the hub, builds the editor's planes and their callbacks, appends
+  // the idle function to the hub's idle list, adds the example graph when
+  // there is no base colour and keeps its theme text as the current theme
+  // text when there is none.
   void Construct(Hub* hub);
 
   // ---- The graph ----
@@ -104,10 +122,48 @@ class ColorManager {
   // The first record of that name, or null.
   BaseColor* FindBaseColor(const std::string& name);
   Output* FindOutput(const std::string& key);
-  // Keeps the colour editor's node lists in step with the records. The
-  // editor has no node lists on screen in this build, so there is nothing to
-  // keep; the operations above call it where the lists would follow.
-  void RebuildGraph() {}
+  // While the editor is open: one row per base colour and per output (new
+  // records' rows at the end, rows of gone records removed), rows hidden
+  // when they don't match their list's search text; then both lists are
+  // laid out and redrawn and a refresh is requested. Closed: nothing.
+  void RebuildGraph();
+  // True when every space-separated word of the trimmed query occurs in the
+  // name (ASCII letters without regard to case); an empty query matches all.
+  static bool MatchesSearch(const std::string& name, const std::string& query);
+  static std::string TrimWhitespace(const std::string& text);
+  // Takes the list's row planes and the list off the screen and drops its rows.
+  void DetachNodeList(ikit::igfx::IGfx* g, VarTable& list);
+  // The rectangle of the first row showing that record; empty when none.
+  ikit::igfx::IRECT GetBaseNodeRect(const std::string& name) const;
+  ikit::igfx::IRECT GetOutputNodeRect(const std::string& key) const;
+  // The editor-wide debug red: on, the graph is kept as theme text and every
+  // base colour and output matching the search texts shows the red-to-green
+  // gradient; off, the kept theme text is loaded back.
+  void ToggleDebugRed();
+
+  // ---- The editor window ----
+  // Attaches every plane of the editor on top, brings the rows up to date and
+  // lays the editor out.
+  void AttachEditor(ikit::igfx::IGfx* g);
+  // Places every plane of the editor inside the editor plane's rectangle
+  // (centred first at the first opening). Nothing without a graphics context.
+  void LayoutEditor();
+  // The editor's unit: a tenth of the graphics context's smaller side, or a
+  // fifth of the editor's width without one.
+  float UnitSize() const;
+  void RemoteFunctions();
+  // Moves the editor by (dx, dy) (the layout follows); then the graph layer
+  // covers the whole editor and the corner resizer is a square of that side
+  // at its bottom-right corner, until the next layout.
+  void MoveEditor(float dx, float dy, float resizerSide);
+  // The corner resizer's drag: the bottom-right corner moves, never leaving
+  // the editor narrower or lower than 100.
+  void ResizeEditor(float dx, float dy);
+  // Opens the colour selector on a stop of the base colour around the given
+  // rectangle (the corner resizer stays on top).
+  void OpenSelector(ikit::igfx::IGfx* g, BaseColor& base, int stop, const ikit::igfx::IRECT& around);
+  // The editor is on screen.
+  bool EditorOpen() const { return EditorPlane.Control != nullptr; }
 
   // ---- Commands and the idle step ----
   // "Save": the exported theme replaces the file at FixedThemePath at once.
@@ -137,6 +193,8 @@ class ColorManager {
   bool PasteColor(BaseColor& base);
 
   Hub* mHub = nullptr;
+  // Opens the editor at once, or asks the idle step to close it.
+  std::function<void()> ToggleEditor;
   std::vector<BaseColor> BaseColors;
   std::vector<Output> Outputs;
   std::vector<Link> Links;
@@ -145,11 +203,40 @@ class ColorManager {
   double PendingLinkY = std::numeric_limits<double>::lowest();
   bool PendingLink = false;
   ColorManager* Registry = this;  // the skin key registry calls through it
+  VarTable BaseList;    // "BaseList": one row per base colour
+  VarTable OutputList;  // "OutputList": one row per output
+  Variable BaseSearchField;    // "SearchBase"
+  Variable OutputSearchField;  // "SearchOutput"
+  std::string BaseSearchText;
+  std::string OutputSearchText;
+  std::function<void()> BaseSearchChanged;
+  std::function<void()> OutputSearchChanged;
+  std::unique_ptr<GraphLayer> Graph;  // "GraphLayer"
+  std::unique_ptr<ColorSelectorPlane> Selector;
+  Plane Resizer;  // "Resizer": the corner resizer
+  Plane SaveButton;
+  Plane SaveAsButton;
+  Plane LoadButton;
+  Plane ResetButton;
+  Plane DebugRedButton;
+  Plane CloseButton;
   std::string SkinName = "vskin";  // the theme files' extension, without its dot
   // The folder the theme dialogs start in (created when missing); empty: none.
   std::function<std::string()> ThemeFolder = [] { return std::string(); };
+  std::unique_ptr<GlobalControlsPlane> GlobalControls;  // "GlobalControlsPlane"
+  std::unique_ptr<ResizeHandle> ResizeBase;  // "ResizeBase"
+  std::unique_ptr<ResizeHandle> ResizeOut;   // "ResizeOut"
   VelmorColor ClipboardColor;
   bool HasClipboardColor = false;
+  Plane ClipboardPreview;  // "ClipboardPreview"
+  Plane EditorPlane;       // "ColorManager": the editor's frame, attached while open
+  bool CenterOnOpen = true;
+  float BaseListShare = 0.38f;    // of the width, up to the base column's right edge
+  float OutputListShare = 0.4f;   // of the width, from the output column's left edge
+  std::string SelectedBase;  // the base colour whose stop was picked last
+  int SelectedStop = -1;
+  bool DebugRed = false;
+  std::string DebugRedThemeText;
   std::string CurrentThemeText;
   float GlobalSaturation = 0.f;  // percent, for every link; not part of themes
   float GlobalBrightness = 0.f;
@@ -171,6 +258,17 @@ class ColorManager {
   void SaveThemeAs();
   void LoadThemeFile();
   void AddExampleGraph();
+  // Construct's parts (ColorEditor.cpp, ColorEditorButtons.cpp).
+  void BuildLists();
+  void BuildSearchFields();
+  void BuildResizer();
+  void BuildButtons();
+  void BuildClipboardPreview(Hub* hub);
+  // The idle step's closing of the colour selector and of the editor.
+  void CloseSelector(ikit::igfx::IGfx* g);
+  void HideEditor(ikit::igfx::IGfx* g);
+  // Sets a plane's rectangle, with its children following.
+  static void Place(Plane& plane, const ikit::igfx::IRECT& r);
 };
 
 }  // namespace VELMOR

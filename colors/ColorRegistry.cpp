@@ -71,6 +71,10 @@ void ColorManager::AddOutput(const std::string& name) {
 void ColorManager::ApplyTheme(const Theme& theme) {
   for (const Theme::Entry& entry : theme.Entries) {
     if (BaseColor* base = FindBaseColor(entry.Name); base != nullptr) {
+      // The theme's gradient replaces whatever the node's debug red put
+      // aside: switching it off later must not bring back an older colour.
+      base->DebugRed = false;
+      base->SavedColor = VelmorColor();
       if (base->Color)
         *base->Color = entry.Gradient;
       else

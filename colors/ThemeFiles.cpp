@@ -89,10 +89,14 @@ void ColorManager::OnIdle() {
     LoadRequest = false;
     LoadThemeFile();
   }
-  // The colour selector and the editor's planes are not on screen in this
-  // build: closing and hiding them only clear their requests.
-  SelectorCloseRequest = false;
-  HideRequest = false;
+  if (SelectorCloseRequest) {
+    SelectorCloseRequest = false;
+    CloseSelector(g);
+  }
+  if (HideRequest) {
+    HideRequest = false;
+    HideEditor(g);
+  }
   if (RefreshRequest) {
     RefreshRequest = false;
     g->ForEachControlFunc([](ikit::igfx::IControl* control) { control->OnResize(); });

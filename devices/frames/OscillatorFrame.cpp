@@ -1,12 +1,16 @@
 // The oscillator's frame. Thread: ui (see OscillatorFrame.h).
 #include "devices/frames/OscillatorFrame.h"
 
+#include <algorithm>
 #include <memory>
+
+#include "engine/DeviceManager.h"
+#include "planes/Hub.h"
 
 namespace VELMOR {
 
 OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()),
-      rootNotePanel(Model<OscillatorDevice>(), owner.manager) {
+      rootNotePanel(Model<OscillatorDevice>(), owner.manager), harmonics(Model<OscillatorDevice>()) {
   OscillatorDevice& model = Model<OscillatorDevice>();
   // The row does not own the window's plane: the frame removes it first.
   const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
@@ -14,24 +18,81 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   previewRow = model.laneTable.AddVariable("OSC:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
   if (previewRow) previewRow->Length = 3.0;
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
+  Plane::Append(link.window.RemoteWaveView.RemoteMouseDownFuncs,
+                [this](ikit::igfx::IControl*, Plane*, const IRECT&, float, float, const ikit::igfx::IMouseMod&) {
+                  device.SetSidePanel(!device.SidePanelIsOpen, -1.f);
+                  link.window.RemoteWaveView.Redraw();
+                });
+  // Above the HarmoMix lane, the last row.
+  const int beforeLastLane = static_cast<int>(model.lanes.size());
+  harmonicsRow = model.laneTable.AddVariable("OSC:OSC-Harmonics", harmonics.mini, beforeLastLane, nullptr, false);
+  if (harmonicsRow) {
+    harmonicsRow->Length = 3.0;
+    harmonicsRow->TakesMouse = true;
+  }
+  link.window.GetBounds = [this] { return SidePanelPart(false); };
+  harmonics.expandedRect = [this] { return SidePanelPart(true); };
+  device.onSidePanelOpened = [this] {
+    ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    if (graphics == nullptr || device.manager == nullptr) return;
+    const int z = device.manager->Screen.SidePanelZ();
+    // Both just above the side panel's background.
+    harmonics.Attach(graphics, z >= 0 ? z + 1 : -1);
+    link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
+    link.window.UpdateBounds();
+    sidePanelAttached = true;
+    rootNotePanel.UpdateBounds();
+  };
+  device.onSidePanelClosed = [this] {
+    ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    if (graphics == nullptr || !sidePanelAttached) return;
+    link.window.Detach(graphics);
+    harmonics.Detach(graphics);
+    sidePanelAttached = false;
+    rootNotePanel.UpdateBounds();
+  };
 }
 
 OscillatorFrame::~OscillatorFrame() {
-  Model<OscillatorDevice>().rootNote.onRefresh = [] {};
-  if (previewRow) Model<OscillatorDevice>().laneTable.RemoveVar(previewRow, false);
+  OscillatorDevice& model = Model<OscillatorDevice>();
+  model.rootNote.onRefresh = [] {};
+  device.onSidePanelOpened = [] {};
+  device.onSidePanelClosed = [] {};
+  if (harmonicsRow) model.laneTable.RemoveVar(harmonicsRow, false);
+  if (previewRow) model.laneTable.RemoveVar(previewRow, false);
+}
+
+IRECT OscillatorFrame::SidePanelPart(bool lower) const {
+  if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  const IRECT panel = device.sidePanelBackground.Rect();
+  const float unit = device.manager->Screen.UIScaling;
+  const float left = panel.L + unit;
+  const float span = std::max(0.f, panel.R - left);
+  const float centre = left + 0.5f * span;
+  const float height = 0.475f * panel.H();
+  const float top = lower ? panel.B - height : panel.T;
+  return IRECT(centre - 0.45f * span, top, centre + 0.45f * span, top + height);
 }
 
 void OscillatorFrame::OnIdleGui() {
   const OscillatorDevice& model = Model<OscillatorDevice>();
   if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition)
     link.window.SetMorphPosition(model.morphLane->Value);
+  harmonics.OnIdle();
+  if (sidePanelAttached) link.window.OnIdle();
 }
 
 void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) { rootNotePanel.plane.Attach(graphics, z + 1); }
 
 void OscillatorFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { rootNotePanel.plane.Remove(graphics); }
 
-void OscillatorFrame::UpdateBounds() { rootNotePanel.UpdateBounds(); }
+void OscillatorFrame::UpdateBounds() {
+  rootNotePanel.UpdateBounds();
+  if (sidePanelAttached) {
+    link.window.UpdateBounds();
+    harmonics.UpdateBounds();
+  }
+}
 
 void OscillatorFrame::SetHidden(bool hide) { rootNotePanel.plane.Hide(hide); }
 

@@ -1,12 +1,15 @@
 // The oscillator's frame: the common frame (header, lanes, oscillogram), the
-// wave-table link, whose editor window owns the oscillator's wave table, and
-// the wave preview row above the WaveTableMorph lane (the wave at the morph
-// position) and the root-note panel over the work area; the other editor
-// planes come with the oscillator editor.
-// Thread: ui. Owns the link (and through it the window and the table) and
-// the preview row.
+// wave-table link, whose editor window owns the oscillator's wave table, the
+// wave preview row above the WaveTableMorph lane (the wave at the morph
+// position; a press opens or closes the side panel), the harmonics editor
+// (its mini view a row above the HarmoMix lane, its expanded view in the
+// side panel's lower half, the wave-table editor in its upper half) and the
+// root-note panel over the work area.
+// Thread: ui. Owns the link (and through it the window and the table), the
+// preview row and the harmonics editor.
 #pragma once
 
+#include "devices/frames/HarmonicsEditor.h"
 #include "devices/frames/OscillatorRootNotePanel.h"
 #include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
@@ -27,9 +30,16 @@ class OscillatorFrame : public DeviceFrame {
   void UpdateBounds() override;
   void SetHidden(bool hide) override;
 
+  // The side panel's upper (wave-table editor) or lower (expanded harmonics)
+  // part; off screen while the oscillator is not selected.
+  IRECT SidePanelPart(bool lower) const;
+
   OscillatorWaveTableLink link;
   VarTable::RowPtr previewRow;  // "OSC:WTE_RemoteWave", three rows high
   OscillatorRootNotePanel rootNotePanel;
+  HarmonicsEditor harmonics;
+  VarTable::RowPtr harmonicsRow;  // "OSC:OSC-Harmonics", three rows high
+  bool sidePanelAttached = false;
 };
 
 }  // namespace VELMOR

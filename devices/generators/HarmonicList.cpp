@@ -15,6 +15,7 @@ std::vector<Harmonic> HarmonicList::DefaultHarmonics() {
 }
 
 void HarmonicList::Replace(std::vector<Harmonic> entries) {
+  ++mRevision;
   if (entries.empty()) {
     InitDefaultHarmonics();
   } else {
@@ -55,7 +56,7 @@ void HarmonicList::ReadHarmonicsElement(std::string_view content) {
   std::vector<Harmonic> entries = DefaultHarmonics();
   const std::vector<double> numbers = ExtractNumbers(content);
   for (size_t i = 0; i < entries.size() && i + 1 < numbers.size(); ++i) entries[i].amplitude = numbers[i + 1];
-  mEntries = std::move(entries);
+  Replace(std::move(entries));
 }
 
 bool HarmonicList::CopyToClipboard() const {

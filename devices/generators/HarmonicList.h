@@ -33,7 +33,11 @@ class HarmonicList {
   const std::vector<Harmonic>& Entries() const noexcept { return mEntries; }
   std::vector<Harmonic>& Entries() noexcept { return mEntries; }
   // The list becomes `entries`, or the default list when they are empty.
+  // Every reading and pasting goes through it.
   void Replace(std::vector<Harmonic> entries);
+  // Counts the replacements: an editor that holds indexes into the list
+  // (selected or pending entries) sees from it that they may be stale.
+  unsigned Revision() const noexcept { return mRevision; }
 
   // One "Hrmo" element: amplitude|cents, each with 16 decimals trimmed.
   static std::string HarmonicToString(const Harmonic& harmonic);
@@ -67,6 +71,7 @@ class HarmonicList {
 
  private:
   std::vector<Harmonic> mEntries;
+  unsigned mRevision = 0;
 };
 
 }  // namespace VELMOR

@@ -105,7 +105,8 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
     EXPECT_TRUE(Inside(w.OutputPanel.Rect(), part->Rect())) << part->Name();
   const VELMOR::Plane* buttons[] = {&w.ShowOptions, &w.Compare.Panel, &w.Undo,     &w.Redo,
                                     &w.Export,      &w.Speaker,       &w.KeySnap,  &w.DecibelScale,
-                                    &w.ShowGrid,    &w.ViewLoop.Plane, &w.DevicePanel};
+                                    &w.ShowGrid,    &w.ViewLoop.Plane, &w.DevicePanel, &main.Presets.PresetBar.Bar,
+                                    &main.Presets.PresetBar.SaveButton};
   for (const VELMOR::Plane* button : buttons)
     EXPECT_TRUE(Inside(w.MenuBorder.Rect(), button->Rect())) << button->Name();
 

@@ -265,3 +265,20 @@ TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerHighlight, RisesAndFallsForOneAndAHalfSecondsOnceEveryTwelve) {
+  const struct {
+    double seconds;
+    float offset, alpha;
+  } cases[] = {{0.0, 0.f, 0.f},   {0.75, 0.f, 0.5f}, {1.5, 0.f, 1.f},  {2.25, 0.f, 0.5f},
+               {3.0, 0.f, 0.f},   {11.9, 0.f, 0.f},  {13.5, 0.f, 1.f}, {2.5, 1.f, 1.f},
+               {0.5, 2.f, 0.f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seconds) + " " + std::to_string(c.offset));
+    EXPECT_NEAR(VELMOR::ZIndexes::HighlightAlpha(c.seconds, c.offset), c.alpha, 1e-6f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The oscillator's harmonics editor: its harmonic list as a row of vertical
+// bars (one per harmonic, height = amplitude) in two views, the mini view (a
+// row three rows high in the controls table) and the expanded view (the lower
+// part of the side panel), which adds value labels over the bars, copy and
+// paste buttons and the option panel of one harmonic.
+//
+// Gestures on the bars (either view):
+//   left press    sets the bar's amplitude from the pointer height
+//   left drag     every bar whose column the pointer crosses takes the
+//                 pointer height (draws a profile)
+//   right drag    the pressed bar moves by 0.001 per unit (fine)
+//   release       each bar a drag changed marks the edit once
+//   hover         shows the option panel for the harmonic under the pointer
+// While the expanded view is attached the mini view shows an icon instead,
+// and a press on it closes the side panel.
+//
+// The list can be replaced behind the editor's back (state text, paste): the
+// editor sees it from the list's revision and then rebuilds its bars, drops
+// pending insertions and removals and closes the option panel; every index
+// it keeps is checked against the list before use.
+// Thread: ui. Owns its planes, bars and option panel; the oscillator (and
+// its list) is observed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "devices/frames/HarmonicOptionPanel.h"
+#include "devices/models/OscillatorDevice.h"
+#include "graphics/IGraphicsTypes.h"
+#include "planes/Plane.h"
+#include "widgets/Button.h"
+
+namespace VELMOR {
+
+class HarmonicsEditor {
+ public:
+  enum BarState : int { Idle = 0, Fine = 1, Direct = 2 };
+  struct Bar {
+    int state = Idle;
+    bool changed = false;  // a drag changed the amplitude; reported at mouse up
+  };
+
+  explicit HarmonicsEditor(OscillatorDevice& oscillator);
+  ~HarmonicsEditor();
+
+  HarmonicList& List() { return osc.harmonics; }
+  int Count() const { return static_cast<int>(osc.harmonics.Entries().size()); }
+  bool Valid(int index) const { return index >= 0 && index < Count(); }
+
+  // ---- Geometry ----
+  IRECT ViewRect(bool expanded) const;
+  // Bar i's column: 90 % of the view's width, 80 % (expanded) or 90 % (mini)
+  // of its height, cut into equal columns.
+  IRECT Column(int index, bool expanded) const;
+  // The column's lower 70 % (expanded) or all of it (mini).
+  IRECT BarArea(int index, bool expanded) const;
+  // The expanded view from the rectangle provider, the buttons under it.
+  void UpdateBounds();
+
+  // ---- Views ----
+  void DrawMini(ikit::igfx::IGfx& g, const IRECT& r);
+  void DrawExpanded(ikit::igfx::IGfx& g, const IRECT& r);
+  bool ExpandedAttached() const { return expandedView.GetControlIndex() >= 0; }
+  // The expanded view and the two buttons at z, z + 1, z + 2 (the paste
+  // button starts hidden); Detach also removes the option panel.
+  void Attach(ikit::igfx::IGfx* graphics, int z);
+  void Detach(ikit::igfx::IGfx* graphics);
+
+  // ---- Gestures over all bars ----
+  void Press(float x, float y, const ikit::igfx::IMouseMod& mod, bool expanded);
+  void DragBy(float x, float y, float dx, float dy, const ikit::igfx::IMouseMod& mod, bool expanded);
+  void Release(const ikit::igfx::IMouseMod& mod);
+  void Hover(float x, float y, bool expanded);
+
+  // The oscillator's idle step: a replaced list, a pending insertion or
+  // removal, a requested close, and every 26th call the paste button's look.
+  void OnIdle();
+  // Redraws the expanded view and asks for a render.
+  void RedrawAndRender();
+  // Redraws the expanded view and marks the oscillator edited (undo, render).
+  void MarkInteracted();
+  // The list was replaced: bars rebuilt, pending edits dropped, panel closed.
+  void ListReplaced();
+  void Rebuild();
+
+  std::shared_ptr<Plane> mini;  // "OSC:OSC-Harmonics", a row of the controls table
+  Plane expandedView;           // "OSC:OSC-Harmonics_Expanded"
+  Button copyButton, pasteButton;
+  std::function<IRECT()> expandedRect = [] { return IRECT(0.f, 0.f, 100.f, 100.f); };
+  std::vector<Bar> bars;
+  int active = -1;
+  int pendingInsertion = -1;
+  int pendingRemoval = -1;
+  HarmonicOptionPanel panel;
+  OscillatorDevice& osc;
+
+ private:
+  void InstallHandlers();
+  void DrawBar(ikit::igfx::IGfx& g, int index, const IRECT& r, bool expanded);
+  void DrawLabels(ikit::igfx::IGfx& g, int index, const IRECT& r);
+  void SetFromHeight(int index, float y, bool expanded);
+  // Catches a replacement that the idle step has not seen yet.
+  void CheckRevision();
+
+  unsigned seenRevision = 0;
+  int idleCounter = 0;
+};
+
+}  // namespace VELMOR

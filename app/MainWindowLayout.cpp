@@ -199,7 +199,8 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   vp.Grid.GridPlane.Hide(!show || vp.Hidden);
   if (!show) return;
   IRECT r = vp.Data.GetDataRect(false);
-  r.R = mWindowWidth;
+  // Up to the decibel scale's strip, so that no grid label runs under its labels.
+  r.R = vp.Scale.Plane.Rect().L;
   vp.Grid.GridPlane.Layout->SetRect(IRECT(r.L, vp.Data.Plane.Rect().T, r.R, vp.Data.Plane.Rect().B), true);
   if (recompute) {
     // The step follows the spacing the grid button edits.
@@ -246,9 +247,11 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
     if (open) {
       Win.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
       Win.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Win.ColorEditor.Attach(g, ZI[ZIndexes::kOptions].Index());
     } else {
       Win.SaveGlobal.Remove(g);
       Win.LoadGlobal.Remove(g);
+      Win.ColorEditor.Remove(g);
     }
   }
   SetSidePanelButtons(true);
@@ -273,6 +276,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Win.About.Hide(presets || !shown);
   Win.SaveGlobal.Hide(presets || !shown);
   Win.LoadGlobal.Hide(presets || !shown);
+  Win.ColorEditor.Hide(presets || !shown);
   PresetPageShown(presets && shown);
 }
 

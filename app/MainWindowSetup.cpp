@@ -34,6 +34,17 @@ void VelmorThumpkin::SetupViewPorts() {
       UpdateDecibelScale();
     };
     links.DesignerShown = [this] { return TableSwitch.WTSwitch.GetState() != 0; };
+    links.ScaleShown = [this] { return State.Settings.ShowScale; };
+    // Lines for a selected device that is neither a pitch device nor an EQ;
+    // labels unless a pitch device is selected.
+    links.DecibelLinesWanted = [this] {
+      const ThumpkinDevice* d = MainChain ? MainChain->GetSelectedDevice() : nullptr;
+      return d != nullptr && d->type != ThumpkinDevice::EQ && d->type != ThumpkinDevice::Pitch;
+    };
+    links.DecibelLabelsWanted = [this] {
+      const ThumpkinDevice* d = MainChain ? MainChain->GetSelectedDevice() : nullptr;
+      return d == nullptr || d->type != ThumpkinDevice::Pitch || TableSwitch.WTSwitch.GetState() != 0;
+    };
     DeviceManager& chain = designer ? DesignerChain : *MainChain;
     vp->Construct(&mHub, designer ? "WTD:" : "", &chain.SignalLength, &kNoOffset, std::move(links));
     chain.ViewBridge = &vp->Data;

@@ -111,6 +111,25 @@ void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* r
   DecibelLines.Construct(hub, "Plane:DecibelScale:Lines", -1, nullptr, nullptr, nullptr, true);
   DecibelLines.DrawStyle = false;
   DecibelLines.SetIgnoreMouse(true);
+  Decibels.Init(hub);
+  Decibels.TickColor = ikit::igfx::IColor(255, 0x33, 0x2f, 0x5d);
+  Decibels.Text.mFGColor = ikit::igfx::IColor(255, 0x6B, 0x67, 0x95);
+  Decibels.Text.mSize = 11.f;
+  Plane::Append(DecibelLines.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr || !Owner.ScaleShown() || Owner.DesignerShown() || !Owner.DecibelLinesWanted()) return;
+    Decibels.Rect = Data.Plane.Rect();
+    Decibels.Rect.L = static_cast<float>(std::clamp(Data.GetClampedStartPixel(), static_cast<double>(Decibels.Rect.L),
+                                                    static_cast<double>(Decibels.Rect.R)));
+    Decibels.CenterFraction = ZeroLine();
+    Decibels.Draw(*g, false, true);
+  });
+  Plane::Append(Scale.Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane* p, const IRECT&) {
+    if (g == nullptr || !Owner.ScaleShown() || !Owner.DecibelLabelsWanted()) return;
+    Decibels.Rect = p->Rect();
+    Decibels.CenterFraction = ZeroLine();
+    Decibels.LabelWidth = 0.9f * p->Rect().W();
+    Decibels.Draw(*g, true, false);
+  });
   Data.ResetView(false, false);
   Scale.ResetView(false, false);
 }
@@ -136,6 +155,12 @@ void ViewPort::Show(bool hide) {
   Scale.Plane.Hide(hide);
   DecibelLines.Hide(hide);
   Grid.GridPlane.Hide(hide || GridOff);
+}
+
+float ViewPort::ZeroLine() const {
+  const IRECT r = Scale.Plane.Rect();
+  if (r.H() <= 0.f) return 0.5f;
+  return static_cast<float>((Scale.DataToPixel(0.5) - r.T) / r.H());
 }
 
 void ViewPort::SetWaveform(const std::vector<double>& samples) {

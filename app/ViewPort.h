@@ -15,6 +15,7 @@
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
 #include "widgets/DataDrawer.h"
+#include "widgets/DecibelScale.h"
 #include "widgets/GridLines.h"
 
 namespace ikit::igfx {
@@ -35,6 +36,10 @@ class ViewPort {
     std::function<void()> PanelLayout = [] {};        // the pointer entered the work area
     std::function<void()> ScaleChanged = [] {};       // gain scaling and decibel scale follow
     std::function<bool()> DesignerShown = [] { return false; };  // the grid is not drawn then
+    std::function<bool()> ScaleShown = [] { return true; };       // the decibel scale setting
+    // Whether the decibel lines and the scale's labels are drawn (the selected device decides).
+    std::function<bool()> DecibelLinesWanted = [] { return true; };
+    std::function<bool()> DecibelLabelsWanted = [] { return true; };
   };
 
   ViewPort() = default;
@@ -57,6 +62,8 @@ class ViewPort {
   // The chain's rendered sound (both channels summed and normalised) for
   // the waveform drawn in the work area.
   void SetWaveform(const std::vector<double>& samples);
+  // The zero line's height in the scale strip (0 top, 1 bottom).
+  float ZeroLine() const;
 
   // The view clamp: a data start later than `startLimit` moves back to it;
   // then a data end earlier than 1 - `endLimit` moves up to it; the width
@@ -67,6 +74,7 @@ class ViewPort {
   DataPixelBridge Data;   // the time axis; its plane is the work area
   DataPixelBridge Scale;  // the amplitude axis
   GridLines Grid;
+  DecibelScale Decibels;
   DataDrawer Waveform;
   std::vector<double> WaveformData;
   float WaveformScale = 1.f;  // the drawn height of a full-scale value

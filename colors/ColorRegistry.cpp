@@ -4,6 +4,7 @@
 // Thread: ui (setup while the main object is built). Owns nothing beyond the
 // manager's records.
 #include "colors/ColorManager.h"
+#include "colors/ColorSelector.h"
 
 namespace VELMOR {
 
@@ -47,6 +48,8 @@ void ColorManager::ClearOutputs() {
 }
 
 void ColorManager::ClearBaseColors() {
+  // The selector's gradient goes with them: it closes at the next idle step.
+  if (Selector->Attached()) SelectorCloseRequest = true;
   BaseColors.clear();
   Links.clear();
   RebuildGraph();

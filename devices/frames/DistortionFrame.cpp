@@ -46,8 +46,17 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   Plane::Append(preview->RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                       const IMouseMod&) {
     const IRECT r = preview->Rect();
-    if (x >= r.L && x <= r.R && y >= r.T && y <= r.B)
-      PointToolTip(device.hub, r, "Opens or closes advanced options");
+    const bool over = x >= r.L && x <= r.R && y >= r.T && y <= r.B;
+    if (over) PointToolTip(device.hub, r, "Opens or closes advanced options");
+    if (over != hovered) {
+      hovered = over;
+      preview->Redraw();
+    }
+  });
+  Plane::Append(preview->RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    hovered = false;
+    preview->Redraw();
+    device.Redraw();
   });
   // First of the device's own rows: before its two lanes.
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
@@ -119,8 +128,20 @@ void DistortionFrame::DrawPreview(IGfx& g) {
   const IRECT r = preview->Rect();
   if (r.W() < 1.f || r.H() < 1.f) return;
   g.FillRoundRect(kDistortionPreviewBackground, r, 0.1f * std::min(r.W(), r.H()));
-  const IRECT wave(r.MW() - 0.4f * r.W(), r.MH() - 0.4f * r.H(), r.MW() + 0.4f * r.W(), r.MH() + 0.4f * r.H());
-  link.window.DrawRemoteWave(g, wave, &kDistortionPreviewLine);
+  if (hovered) {
+    // A soft glow about the centre while the pointer is over the row.
+    const ikit::igfx::IBlend glow(0, 0.08f);
+    for (float k = 1.f; k > 0.15f; k -= 0.2f)
+      g.FillCircle(kDistortionPreviewLine, r.MW(), r.MH(), 0.8f * r.W() * k * 0.5f, &glow);
+  }
+  if (device.SidePanelIsOpen) {
+    const IRECT wave(r.MW() - 0.4f * r.W(), r.MH() - 0.4f * r.H(), r.MW() + 0.4f * r.W(), r.MH() + 0.4f * r.H());
+    link.window.DrawRemoteWave(g, wave, &kDistortionPreviewLine);
+  } else {
+    link.window.Draw3D(g, r);  // the whole table while the editor is closed
+  }
+  const IRECT square = PreviewRect();
+  g.DrawRoundRect(kDistortionPreviewLine, square, 0.2f * square.W(), nullptr, expanded ? 2.f : 1.f);
 }
 
 void DistortionFrame::OnIdleGui() {

@@ -43,6 +43,7 @@ class DistortionFrame : public DeviceFrame {
   VarTable::RowPtr previewRow;
   bool expanded = false;
   bool editorAttached = false;
+  bool hovered = false;
 
  private:
   void LoadDefaultTable();

@@ -10,7 +10,8 @@
 namespace VELMOR {
 
 OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()),
-      rootNotePanel(Model<OscillatorDevice>(), owner.manager), harmonics(Model<OscillatorDevice>()) {
+      rootNotePanel(Model<OscillatorDevice>(), owner.manager),
+      pitchEditor(Model<OscillatorDevice>(), rootNotePanel), harmonics(Model<OscillatorDevice>()) {
   OscillatorDevice& model = Model<OscillatorDevice>();
   // The row does not own the window's plane: the frame removes it first.
   const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
@@ -80,13 +81,22 @@ void OscillatorFrame::OnIdleGui() {
     link.window.SetMorphPosition(model.morphLane->Value);
   harmonics.OnIdle();
   if (sidePanelAttached) link.window.OnIdle();
+  pitchEditor.chain.OnIdle();
+  pitchEditor.Sync();
 }
 
-void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) { rootNotePanel.plane.Attach(graphics, z + 1); }
+void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
+  pitchEditor.Attach(graphics, z);
+  rootNotePanel.plane.Attach(graphics, z + 3);
+}
 
-void OscillatorFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { rootNotePanel.plane.Remove(graphics); }
+void OscillatorFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
+  pitchEditor.Detach(graphics);
+  rootNotePanel.plane.Remove(graphics);
+}
 
 void OscillatorFrame::UpdateBounds() {
+  pitchEditor.UpdateBounds();
   rootNotePanel.UpdateBounds();
   if (sidePanelAttached) {
     link.window.UpdateBounds();
@@ -94,6 +104,15 @@ void OscillatorFrame::UpdateBounds() {
   }
 }
 
-void OscillatorFrame::SetHidden(bool hide) { rootNotePanel.plane.Hide(hide); }
+void OscillatorFrame::SetHidden(bool hide) {
+  SetOpacity(hide ? 0.f : 1.f);
+  rootNotePanel.plane.Hide(hide);
+  pitchEditor.SetHidden(hide);
+}
+
+void OscillatorFrame::SetOpacity(float opacity) {
+  pitchEditor.SetOpacity(opacity);
+  rootNotePanel.plane.SetIgnoreMouse(true);
+}
 
 }  // namespace VELMOR

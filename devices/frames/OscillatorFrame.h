@@ -3,13 +3,15 @@
 // wave preview row above the WaveTableMorph lane (the wave at the morph
 // position; a press opens or closes the side panel), the harmonics editor
 // (its mini view a row above the HarmoMix lane, its expanded view in the
-// side panel's lower half, the wave-table editor in its upper half) and the
-// root-note panel over the work area.
+// side panel's lower half, the wave-table editor in its upper half), and
+// over the work area the pitch curve's editor with the keyboard strip and the
+// phase-start handle, and the root-note panel.
 // Thread: ui. Owns the link (and through it the window and the table), the
 // preview row and the harmonics editor.
 #pragma once
 
 #include "devices/frames/HarmonicsEditor.h"
+#include "devices/frames/OscillatorPitchEditor.h"
 #include "devices/frames/OscillatorRootNotePanel.h"
 #include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
@@ -29,6 +31,7 @@ class OscillatorFrame : public DeviceFrame {
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;
   void UpdateBounds() override;
   void SetHidden(bool hide) override;
+  void SetOpacity(float opacity) override;
 
   // The side panel's upper (wave-table editor) or lower (expanded harmonics)
   // part; off screen while the oscillator is not selected.
@@ -37,6 +40,7 @@ class OscillatorFrame : public DeviceFrame {
   OscillatorWaveTableLink link;
   VarTable::RowPtr previewRow;  // "OSC:WTE_RemoteWave", three rows high
   OscillatorRootNotePanel rootNotePanel;
+  OscillatorPitchEditor pitchEditor;
   HarmonicsEditor harmonics;
   VarTable::RowPtr harmonicsRow;  // "OSC:OSC-Harmonics", three rows high
   bool sidePanelAttached = false;

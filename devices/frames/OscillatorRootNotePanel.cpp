@@ -55,7 +55,7 @@ IRECT OscillatorRootNotePanel::PanelRect() const {
   const IRECT v = ViewRect();
   const float bw = std::max(0.04f * (v.R - v.L), 8.f);
   const float y = RootHeight();
-  const float left = v.L + 0.1f * bw;
+  const float left = v.L + 1.1f * bw;  // right of the keyboard strip
   return IRECT(left, y - 1.6f * bw, left + 0.8f * bw, y + 1.6f * bw);
 }
 

@@ -1,5 +1,5 @@
-// The root-note panel of the oscillator's frame: a small panel at the left
-// edge of the work area, centred on the height of the root note (the curve
+// The root-note panel of the oscillator's frame: a small panel beside the
+// keyboard strip at the left edge of the work area, centred on the height of the root note (the curve
 // value mapped over the view's height, bottom 0, top 1), with the up and
 // down arrows of the pitch adjuster, the root note's name and cents, the
 // keyboard start note mirrored below the root line, and the root line

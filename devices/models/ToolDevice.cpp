@@ -111,8 +111,8 @@ std::string ToolDevice::StateToString() {
 void ToolDevice::StringToState(StorageProcessor::StorageItem* item, const std::string& text) {
   if (item == nullptr) return;
   DeviceTextNumbers::ReadElement(*item, "DSP-Gain", [&](const StorageItem& e) {
-    if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr)
-      mixLane->variable.Changer.SetValue(*v, true);
+    // The mix as stored (0 ... 1), held within the lane's range.
+    if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr) mixLane->Value = std::clamp(*v, 0.0, 1.0);
   });
   if (const StorageItem* chain = item->Find("BezierChain")) {
     if (curve->StringToChain(chain->GetContent(text), false, true)) needsUpdate = true;

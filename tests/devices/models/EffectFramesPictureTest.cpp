@@ -108,3 +108,38 @@ TEST_F(EffectFramesPictureTest, RightButtonDragsOverAnEffectEditorMoveTheWorkAre
 
 }  // namespace
 }  // namespace enginetest
+
+#include "devices/frames/DistortionFrame.h"
+
+namespace enginetest {
+namespace {
+
+TEST_F(EffectFramesPictureTest, TheDistortionsPreviewRowOpensTheSidePanelAndExpandsTheEditor) {
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  manager.SignalLength = 24000;
+  ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Distortion, -1, osc, false);
+  auto& frame = *static_cast<VELMOR::DistortionFrame*>(device->GetFrame());
+  EXPECT_EQ(frame.EditorRect(), IRECT(-10.f, -10.f, -9.f, -9.f)) << "outside the window while not selected";
+  OpenEditor();
+  ShowSelected(device);
+  const IRECT row = frame.preview->Rect();
+  ASSERT_GT(row.W(), 10.f);
+  const IRECT square = frame.PreviewRect();
+  EXPECT_FALSE(device->SidePanelIsOpen);
+  Click(row.L + 5.f, row.MH());
+  EXPECT_TRUE(device->SidePanelIsOpen) << "a click beside the preview opens the side panel";
+  EXPECT_TRUE(frame.editorAttached);
+  const IRECT editor = frame.EditorRect();
+  EXPECT_GT(editor.W(), 0.f);
+  EXPECT_GE(editor.L, 0.f) << "inside the side panel";
+  Click(square.MW(), square.MH());
+  EXPECT_TRUE(frame.expanded) << "a click on the preview expands the editor";
+  EXPECT_TRUE(device->SidePanelIsOpen);
+  Click(row.L + 5.f, row.MH());
+  EXPECT_FALSE(device->SidePanelIsOpen) << "and a second click beside it closes the panel";
+  EXPECT_FALSE(frame.editorAttached);
+}
+
+}  // namespace
+}  // namespace enginetest

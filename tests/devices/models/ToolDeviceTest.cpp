@@ -197,6 +197,23 @@ TEST_F(ToolDeviceTest, ReadoutRowsDragAndTakeTypedValues) {
   EXPECT_EQ(fresh->modifier.DestEnd, 22050.0);
 }
 
+TEST_F(ToolDeviceTest, AnOlderTextsGainSetsOnlyTheMix) {
+  ToolDevice* tool = NewTool();
+  ASSERT_NE(tool, nullptr);
+  SetModifier(*tool, 5, 505, 0, 500, 1.0, false);
+  const VELMOR::SampleModifier before = tool->modifier;
+  const std::string points = tool->Curve().ChainToString();
+  for (const auto& [text, mix] : {std::pair<std::string, double>{"<DSP-Gain>0.5</DSP-Gain>", 0.5},
+                                  {"<DSP-Gain>7</DSP-Gain>", 1.0}, {"<DSP-Gain>-3</DSP-Gain>", 0.0}}) {
+    SCOPED_TRACE(text);
+    VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+    tool->StringToState(&root, text);
+    EXPECT_EQ(tool->mixLane->Value, mix);
+    EXPECT_EQ(tool->modifier, before);
+    EXPECT_EQ(tool->Curve().ChainToString(), points);
+  }
+}
+
 TEST_F(ToolDeviceTest, ReadsItsStateBackThroughTheTreeText) {
   ToolDevice* tool = NewTool();
   ASSERT_NE(tool, nullptr);

@@ -1,0 +1,334 @@
+// The oscillator's pitch-curve editor, keyboard strip and phase-start
+// handle. Thread: ui (see OscillatorPitchEditor.h).
+#include "devices/frames/OscillatorPitchEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "devices/frames/EffectFrameParts.h"
+#include "engine/DeviceManager.h"
+#include "graphics/IGfx.h"
+#include "planes/DataPixelBridge.h"
+#include "planes/RectHelpers.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IText;
+
+namespace {
+
+const IColor kPitchCurveColor(255, 0x6f, 0xc3, 0xff);
+const IColor kPitchHandleColor(255, 0xff, 0xb3, 0x00);
+const IColor kPhaseStartColor(255, 0xff, 0x9f, 0x1a);
+const IColor kPhaseStartBody(255, 0x2a, 0x22, 0x4a);
+const IColor kPhaseStartLetter(255, 0x20, 0x0f, 0x3e);
+
+bool InsidePitchRect(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
+
+// Inserts a callback at the front of a list (it runs before the others).
+template <class F, class Callable>
+void Front(PlaneFuncList<F>& list, Callable&& callable) {
+  list.insert(list.begin(), std::make_shared<F>(std::forward<Callable>(callable)));
+}
+
+}  // namespace
+
+OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, OscillatorRootNotePanel& panel)
+    : osc(oscillator), rootNote(panel) {
+  const IRECT view = ViewRect();
+  chain.Construct(osc.hub, osc.Name() + ":BezierChain", -1, &view);
+  chain.Plane.DrawStyle = false;
+  chain.SetDataPixelBridge(osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr, 0.f, 1.f);
+  chain.CurveColor = VelmorColor(kPitchCurveColor);
+  chain.HandleColor = VelmorColor(kPitchHandleColor);
+  chain.NodeColor = VelmorColor(IColor(255, 0x4e, 0x89, 0xb3));  // the curve colour at 0.7
+  chain.Points = osc.pitchCurve.Points;  // shared points: moves show in the model at once
+  synced = chain.Points;
+  chain.SetOnChange([this] {
+    Sync();
+    osc.pitchCurve.Changed = true;
+    osc.needsUpdate = true;
+  });
+  keyboard.Construct(osc.hub, "KeyBoard", &view);
+  keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
+  keyboard.Settings.Angle = 90;  // notes rise from bottom to top
+  phaseStart.ConstructIn(osc.hub, "Plane:PhaseStart", nullptr);
+  phaseStart.DrawStyle = false;
+  rootNote.plane.SetIgnoreMouse(true);  // the curve's plane hands it the presses on the panel
+  InstallCurveHandlers();
+  InstallKeyboardHandlers();
+  InstallPhaseHandlers();
+}
+
+IRECT OscillatorPitchEditor::ViewRect() const {
+  return osc.manager != nullptr ? osc.manager->Screen.View.Rect : IRECT(0.f, 0.f, 100.f, 100.f);
+}
+
+void OscillatorPitchEditor::Sync() {
+  SplinePointList& model = osc.pitchCurve.Points;
+  SplinePointList& edited = chain.Points;
+  if (model != synced) {  // a state text or another owner replaced the model's curve
+    chain.ResetSelection();
+    chain.Hovered = chain.LastHovered = nullptr;
+    edited = model;
+    chain.Redraw();
+  } else if (edited != synced) {  // the editor inserted, deleted or re-ordered points
+    model = edited;
+    osc.needsUpdate = true;
+  }
+  synced = model;
+}
+
+void OscillatorPitchEditor::Attach(IGfx* graphics, int z) {
+  chain.Plane.Attach(graphics, z);
+  keyboard.Plane.Attach(graphics, z + 1);
+  phaseStart.Attach(graphics, z + 2);
+  UpdateBounds();
+}
+
+void OscillatorPitchEditor::Detach(IGfx* graphics) {
+  chain.Plane.Remove(graphics);
+  keyboard.Plane.Remove(graphics);
+  phaseStart.Remove(graphics);
+}
+
+IRECT OscillatorPitchEditor::KeyboardRect() const {
+  const IRECT v = ViewRect();
+  const float strip = std::max(0.04f * v.W(), 8.f);
+  return IRECT(v.L, v.T, v.L + strip, v.B);
+}
+
+void OscillatorPitchEditor::UpdateBounds() {
+  Sync();
+  chain.Plane.Layout->SetRect(ViewRect(), true);
+  keyboard.Plane.Layout->SetRect(KeyboardRect(), true);
+  if (keyboard.FirstNote != osc.keyboardStartNote) keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
+  UpdatePhaseStartPlane();
+  chain.Redraw();
+  keyboard.Plane.Redraw();
+}
+
+void OscillatorPitchEditor::SetHidden(bool hide) {
+  chain.Plane.Hide(hide);
+  keyboard.Plane.Hide(hide);
+  phaseStart.Hide(hide || GlobalPhase());
+}
+
+void OscillatorPitchEditor::SetOpacity(float opacity) {
+  chain.SetActive(opacity == 1.f, opacity);
+  keyboard.Plane.SetActive(opacity == 1.f, opacity, true);
+  phaseStart.SetActive(opacity == 1.f, opacity, true);
+}
+
+// ---- Phase-start handle ----
+
+bool OscillatorPitchEditor::GlobalPhase() const {
+  if (!OscillatorDevice::mainSettingsOf) return false;
+  const OscillatorDevice::MainSettings main = OscillatorDevice::mainSettingsOf(osc.owner);
+  return main.useGlobalPhase != nullptr && *main.useGlobalPhase;
+}
+
+IRECT OscillatorPitchEditor::PhaseStartRect() const {
+  const DataPixelBridge* time = osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr;
+  if (time == nullptr) return IRECT();
+  const DeviceScreen::ViewPort& view = osc.manager->Screen.View;
+  IRECT d = time->GetDataRect(false);
+  d.R = std::min(d.R, view.SecondLeft);
+  const DataPixelBridge* scale = view.Scale;
+  const float extent = scale != nullptr ? scale->Plane.Rect().H() : view.Rect.H();
+  const float margin = scale != nullptr && scale->MarginStart > 0.f ? scale->MarginStart : 0.1f;
+  const float h = extent * margin, w = 0.5f * h;
+  double p = osc.PhaseStartPerc;
+  if (GlobalPhase() && OscillatorDevice::mainSettingsOf) {
+    const auto main = OscillatorDevice::mainSettingsOf(osc.owner);
+    if (main.globalPhaseStart != nullptr) p = *main.globalPhaseStart;
+  }
+  const float x = static_cast<float>(time->DataToPixel(p));
+  const float top = time->Plane.Rect().T;
+  IRECT r = KeepRectInside(d, IRECT(x - 0.5f * w, top, x + 0.5f * w, top + h));
+  r.T = r.B - 0.9f * r.H();
+  return r;
+}
+
+void OscillatorPitchEditor::UpdatePhaseStartPlane() {
+  if (phaseStart.Layout != nullptr) phaseStart.Layout->SetRect(PhaseStartRect(), true);
+  if (!phaseStart.Hidden) phaseStart.Redraw();
+}
+
+void OscillatorPitchEditor::DrawPhaseStart(IGfx& g) {
+  if (GlobalPhase()) return;
+  const IRECT r = PhaseStartRect();
+  if (r.W() <= 0.f || r.H() <= 0.f) return;
+  const float radius = 0.1f * 1.618033988749895f * std::min(r.W(), r.H());
+  const IText letterStyle(std::min(12.f, 0.8f * r.H()), osc.PhaseStartInverted ? kPhaseStartLetter : kPhaseStartColor,
+                          "Roboto-Regular", ikit::igfx::kAlignCenter, ikit::igfx::kVAlignMiddle);
+  if (osc.PhaseStartInverted) {
+    g.FillRoundRect(kPhaseStartColor, r, radius);
+  } else {
+    g.FillRoundRect(kPhaseStartBody, r, radius);
+    g.DrawRoundRect(kPhaseStartColor, r, radius, nullptr, 1.f);
+  }
+  g.DrawMultiLineText(letterStyle, "P", r);
+}
+
+// ---- Keyboard ----
+
+double OscillatorPitchEditor::KeyCentre(int keyIndex) const {
+  if (keyIndex < 0 || keyIndex >= static_cast<int>(keyboard.Keys.size())) return -1.0;
+  return osc.KeyPosition(keyboard.Keys[static_cast<size_t>(keyIndex)].Note);
+}
+
+void OscillatorPitchEditor::KeyChosen(int keyIndex) {
+  const double y = KeyCentre(keyIndex);
+  if (y < 0.0) return;
+  if (chain.Selection.size() >= 2) {
+    chain.ShiftSelectionY(y);
+  } else if (chain.Hovered != nullptr) {
+    chain.Hovered->yperc = y;
+  } else {
+    return;
+  }
+  chain.Changed = true;
+  chain.Redraw();
+  osc.needsUpdate = true;
+}
+
+void OscillatorPitchEditor::InstallKeyboardHandlers() {
+  Plane& k = keyboard.Plane;
+  Plane::Append(k.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod& mod) {
+    if (mod.L) KeyChosen(keyboard.PressedIndex);
+  });
+  Plane::Append(k.RemoteMouseDragFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, float, float,
+                                               const IMouseMod& mod) {
+    if (!mod.L) return;
+    const bool inCurve = [&] {
+      for (const auto& p : chain.Points)
+        if (p.get() == chain.LastHovered) return true;
+      return false;
+    }();
+    if (chain.Selection.size() < 2 && chain.Hovered == nullptr && inCurve) chain.Hovered = chain.LastHovered;
+    KeyChosen(keyboard.KeyIndexAtPixel(x, y));
+    osc.needsUpdate = true;
+  });
+  Plane::Append(k.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    if (chain.Selection.empty() && chain.Hovered == nullptr && chain.LastHovered != nullptr) {
+      for (const auto& p : chain.Points)
+        if (p.get() == chain.LastHovered) chain.Hovered = chain.LastHovered;
+    }
+    chain.Redraw();
+  });
+}
+
+// ---- The curve's plane ----
+
+void OscillatorPitchEditor::InstallCurveHandlers() {
+  Plane& c = chain.Plane;
+  // The phase-start line, under the curve.
+  Front(c.RemotePreDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr || GlobalPhase() || osc.manager == nullptr) return;
+    const DataPixelBridge* time = osc.manager->TimeBridge();
+    if (time == nullptr) return;
+    const float x = static_cast<float>(time->DataToPixel(osc.PhaseStartPerc));
+    const DataPixelBridge* scale = osc.manager->Screen.View.Scale;
+    const float bottom = scale != nullptr ? scale->Plane.Rect().B : ViewRect().B;
+    const ikit::igfx::IBlend blend(0, osc.PhaseStartInverted ? 1.f : 0.2f);
+    g->DrawLine(kPhaseStartColor, x, PhaseStartRect().B, x, bottom, &blend, 1.f);
+  });
+  // The key of the hovered point's note shows pressed.
+  Plane::Append(c.RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    if (chain.Hovered == nullptr) {
+      keyboard.ReleaseAll();
+      return;
+    }
+    const float first = static_cast<float>(osc.keyboardStartNote);
+    const float span = static_cast<float>(OscillatorDevice::kKeyCount);
+    keyboard.PressNote(std::round(first + span * static_cast<float>(chain.Hovered->yperc) - 0.5f));
+  });
+  // Presses on the root-note panel go to it, with the rest of their gesture.
+  Front(c.RemotePreMouseDownFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
+                                          const IMouseMod& mod) {
+    toRootNote = !mod.R && InsidePitchRect(rootNote.PanelRect(), x, y);
+    if (!toRootNote) return;
+    chain.Plane.StopRemoteMouseDownFuncs = true;
+    rootNote.plane.MouseDown(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  Front(c.RemotePreMouseDragFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float dx,
+                                          float dy, const IMouseMod& mod) {
+    if (!toRootNote) return;
+    chain.Plane.StopRemoteMouseDragFuncs = true;
+    rootNote.plane.MouseDrag(control, rootNote.plane.Rect(), x, y, dx, dy, mod);
+  });
+  Front(c.RemotePreMouseUpFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
+                                        const IMouseMod& mod) {
+    if (!toRootNote) return;
+    toRootNote = false;
+    chain.Plane.StopRemoteMouseUpFuncs = true;
+    rootNote.plane.MouseUp(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  Front(c.RemotePreMouseDoubleFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
+                                            const IMouseMod& mod) {
+    if (mod.R || !InsidePitchRect(rootNote.PanelRect(), x, y)) return;
+    chain.Plane.StopRemoteMouseDoubleFuncs = true;
+    rootNote.plane.MouseDouble(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  Front(c.RemotePreMouseOverFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
+                                          const IMouseMod& mod) {
+    rootNote.plane.MouseOver(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  // Right-button gestures pan and zoom the work area.
+  ForwardRightButtonToViewPort(c, osc);
+  Plane::Append(c.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    keyboard.ReleaseAll();
+    keyboard.Plane.Redraw();
+  });
+}
+
+void OscillatorPitchEditor::InstallPhaseHandlers() {
+  Plane::Append(phaseStart.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g != nullptr) DrawPhaseStart(*g);
+  });
+  Plane::Append(phaseStart.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
+                                                        const IMouseMod&) {
+    phaseDragging = false;
+    if (GlobalPhase()) return;
+    phaseDragging = InsidePitchRect(PhaseStartRect(), x, y);
+  });
+  Plane::Append(phaseStart.RemoteMouseDragFuncs, [this](IControl*, Plane*, const IRECT&, float x, float, float,
+                                                        float, const IMouseMod&) {
+    if (GlobalPhase() || !phaseDragging || !phaseStart.MovedBeyondClick || osc.manager == nullptr) return;
+    const DataPixelBridge* time = osc.manager->TimeBridge();
+    if (time == nullptr) return;
+    const double p = std::clamp(time->PixelToData(x), 0.0, 1.0);
+    if (p != osc.PhaseStartPerc) {
+      osc.PhaseStartPerc = p;
+      osc.needsUpdate = true;
+      UpdatePhaseStartPlane();
+    }
+    chain.Redraw();
+  });
+  Plane::Append(phaseStart.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                      const IMouseMod&) {
+    if (GlobalPhase()) {
+      phaseDragging = false;
+      return;
+    }
+    if (phaseDragging) {
+      if (!phaseStart.MovedBeyondClick) {
+        osc.PhaseStartInverted = !osc.PhaseStartInverted;
+        osc.needsUpdate = true;
+      }
+      osc.interacted = true;
+    }
+    phaseDragging = false;
+    UpdatePhaseStartPlane();
+    chain.Redraw();
+  });
+  Plane::Append(phaseStart.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
+                                                        const IMouseMod&) { phaseStart.Redraw(); });
+}
+
+}  // namespace VELMOR

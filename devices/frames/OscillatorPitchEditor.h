@@ -1,0 +1,74 @@
+// The oscillator's editor over the work area: the pitch curve's editor (its
+// x over the work area's time axis, its y over the view's height: the pitch
+// axis, the same stand-in the root-note panel uses), the keyboard strip at
+// the view's left edge (keys over the same height), and the phase-start
+// handle "P" at the top of the time axis with its line down the view.
+//
+//   key click    the hovered point (or, with two or more selected, the
+//                selection's lowest point) goes to the key's centre
+//   key drag     the same for the key under the pointer, step by step
+//   handle drag  the phase start follows the pointer (0..1 of the kick)
+//   handle click toggles the phase inversion
+// With the main object's global phase on, the handle and its line are inert.
+// The curve editor shares the model's points: point moves show in the model
+// at once; insertions, deletions and replaced curves (state texts) are
+// handed over at the idle step (Sync).
+// Thread: ui. Owns its curve editor, keyboard and handle plane; the
+// oscillator and the root-note panel are observed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "curves/BezierChain.h"
+#include "devices/frames/OscillatorRootNotePanel.h"
+#include "devices/models/OscillatorDevice.h"
+#include "graphics/IGraphicsTypes.h"
+#include "planes/Plane.h"
+#include "widgets/KeyBoard.h"
+
+namespace VELMOR {
+
+class OscillatorPitchEditor {
+ public:
+  OscillatorPitchEditor(OscillatorDevice& oscillator, OscillatorRootNotePanel& rootNote);
+
+  void Attach(ikit::igfx::IGfx* graphics, int z);
+  void Detach(ikit::igfx::IGfx* graphics);
+  void UpdateBounds();
+  void SetHidden(bool hide);
+  void SetOpacity(float opacity);
+  // Hands curve changes between the editor and the model.
+  void Sync();
+
+  // ---- Phase-start handle ----
+  bool GlobalPhase() const;
+  IRECT PhaseStartRect() const;
+  void UpdatePhaseStartPlane();
+  void DrawPhaseStart(ikit::igfx::IGfx& g);
+
+  // ---- Keyboard ----
+  IRECT KeyboardRect() const;
+  // The curve position of a key's centre.
+  double KeyCentre(int keyIndex) const;
+  // A key chosen by a click or drag: moves the point(s) to its centre.
+  void KeyChosen(int keyIndex);
+
+  BezierChain chain;  // "OSC:BezierChain"
+  KeyBoard keyboard;  // "KeyBoard"
+  Plane phaseStart;   // "Plane:PhaseStart"
+
+ private:
+  void InstallCurveHandlers();
+  void InstallKeyboardHandlers();
+  void InstallPhaseHandlers();
+  IRECT ViewRect() const;
+
+  OscillatorDevice& osc;
+  OscillatorRootNotePanel& rootNote;
+  SplinePointList synced;  // the points both held at the last sync
+  bool phaseDragging = false;
+  bool toRootNote = false;  // a press on the root-note panel: its gesture goes there
+};
+
+}  // namespace VELMOR

@@ -1,0 +1,140 @@
+// The oscillator's editor over the work area, through pointer events: the
+// phase-start handle (drag, click to invert, inert with the global phase),
+// the keyboard strip setting curve points to key centres, presses on the
+// root-note panel through the curve's plane; a picture of the editor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "devices/frames/DeviceTypes.h"
+#include "devices/frames/OscillatorFrame.h"
+#include "devices/models/OscillatorDevice.h"
+#include "tests/engine/ScreenFixture.h"
+
+namespace enginetest {
+namespace {
+
+using VELMOR::OscillatorDevice;
+using VELMOR::OscillatorFrame;
+using VELMOR::OscillatorPitchEditor;
+
+class OscillatorEditorTest : public ScreenFixture {
+ protected:
+  OscillatorEditorTest() {
+    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
+    frame = static_cast<OscillatorFrame*>(osc->GetFrame());
+    OpenEditor();
+    ShowSelected(osc);
+  }
+  ~OscillatorEditorTest() override { OscillatorDevice::mainSettingsOf = nullptr; }
+  OscillatorPitchEditor& Editor() { return frame->pitchEditor; }
+  void DragHandleTo(float x) {
+    const IRECT r = Editor().PhaseStartRect();
+    Down(r.MW(), r.MH());
+    Drag(r.MW() + 3.f, r.MH(), 3.f, 0.f);
+    Drag(x, r.MH(), x - r.MW() - 3.f, 0.f);
+    Up(x, r.MH());
+  }
+
+  OscillatorDevice* osc = nullptr;
+  OscillatorFrame* frame = nullptr;
+};
+
+TEST_F(OscillatorEditorTest, ThePhaseStartHandleDragsAndAClickInverts) {
+  ASSERT_NE(frame, nullptr);
+  ASSERT_GT(Editor().PhaseStartRect().H(), 0.f);
+  // Beyond either end of the data area the phase start is pinned.
+  DragHandleTo(2000.f);
+  EXPECT_EQ(osc->PhaseStartPerc, 1.0);
+  DragHandleTo(-50.f);
+  EXPECT_EQ(osc->PhaseStartPerc, 0.0);
+  DragHandleTo(time.DataToPixel(0.25));
+  EXPECT_NEAR(osc->PhaseStartPerc, 0.25, 0.002);
+  EXPECT_FALSE(osc->PhaseStartInverted) << "a drag never inverts";
+  // A click without a drag inverts and marks the edit.
+  osc->interacted = false;
+  const IRECT r = Editor().PhaseStartRect();
+  Click(r.MW(), r.MH());
+  EXPECT_TRUE(osc->PhaseStartInverted);
+  EXPECT_TRUE(osc->interacted);
+  Draw();
+  KeepPicture("oscillator-editor.png");
+  Click(r.MW(), r.MH());
+  EXPECT_FALSE(osc->PhaseStartInverted);
+}
+
+TEST_F(OscillatorEditorTest, WithTheGlobalPhaseTheHandleIsInert) {
+  static bool useGlobal = true;
+  static double globalStart = 0.5;
+  OscillatorDevice::mainSettingsOf = [](VELMOR::VelmorThumpkin*) {
+    OscillatorDevice::MainSettings s;
+    s.useGlobalPhase = &useGlobal;
+    s.globalPhaseStart = &globalStart;
+    return s;
+  };
+  const double before = osc->PhaseStartPerc;
+  const IRECT r = Editor().PhaseStartRect();
+  Click(r.MW(), r.MH());
+  Down(r.MW(), r.MH());
+  Drag(r.MW() + 40.f, r.MH(), 40.f, 0.f);
+  Up(r.MW() + 40.f, r.MH());
+  EXPECT_EQ(osc->PhaseStartPerc, before);
+  EXPECT_FALSE(osc->PhaseStartInverted);
+}
+
+TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
+  VELMOR::BezierChain& chain = Editor().chain;
+  ASSERT_GE(chain.Points.size(), 2u);
+  ASSERT_EQ(chain.Points.front().get(), osc->pitchCurve.Points.front().get()) << "the editor shares the points";
+  // Hover the last point (moved into the view), then click a key: the
+  // point's y becomes the key's centre exactly, so the rendered note is the
+  // key's.
+  VELMOR::BezierSplinePoint* point = chain.Points.back().get();
+  point->xperc = 0.6;
+  Draw();
+  const IRECT node = chain.GetPointRect(point);
+  Over(node.MW(), node.MH());
+  ASSERT_EQ(chain.Hovered, point);
+  Draw();  // the hovered point's key shows pressed
+  const double hoveredNote = std::round(osc->keyboardStartNote + OscillatorDevice::kKeyCount * point->yperc - 0.5);
+  int pressedKeys = 0;
+  for (const auto& k : Editor().keyboard.Keys) {
+    if (!k.Pressed) continue;
+    ++pressedKeys;
+    EXPECT_EQ(k.Note, hoveredNote);
+  }
+  EXPECT_EQ(pressedKeys, 1);
+  const IRECT keys = Editor().KeyboardRect();
+  const float keyY = keys.T + 0.3f * keys.H();
+  Over(keys.MW(), keyY);
+  Click(keys.MW(), keyY);
+  const int key = Editor().keyboard.KeyIndexAtPixel(keys.MW(), keyY);
+  ASSERT_GE(key, 0);
+  const double note = Editor().keyboard.Keys[static_cast<size_t>(key)].Note;
+  EXPECT_EQ(point->yperc, osc->KeyPosition(note));
+  EXPECT_EQ(osc->pitchCurve.Points.back()->yperc, osc->KeyPosition(note));
+  EXPECT_TRUE(osc->needsUpdate);
+  // With two points selected the selection moves as a group: its lowest
+  // point onto the key.
+  chain.Selection = {chain.Points.front().get(), chain.Points.back().get()};
+  chain.Points.front()->yperc = 0.2;
+  chain.Points.back()->yperc = 0.3;
+  const float lowKeyY = keys.B - 0.1f * keys.H();
+  Click(keys.MW(), lowKeyY);
+  const int low = Editor().keyboard.KeyIndexAtPixel(keys.MW(), lowKeyY);
+  const double lowCentre = osc->KeyPosition(Editor().keyboard.Keys[static_cast<size_t>(low)].Note);
+  EXPECT_NEAR(chain.Points.front()->yperc, lowCentre, 1e-12);
+  EXPECT_NEAR(chain.Points.back()->yperc, lowCentre + 0.1, 1e-12);
+}
+
+TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {
+  osc->pitchCurve.StringToChain(osc->pitchCurve.ChainToString(), false, false);
+  ASSERT_NE(Editor().chain.Points.front().get(), osc->pitchCurve.Points.front().get());
+  frame->OnIdleGui();
+  EXPECT_EQ(Editor().chain.Points.front().get(), osc->pitchCurve.Points.front().get());
+  EXPECT_EQ(Editor().chain.Hovered, nullptr);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -419,3 +419,22 @@ TEST_F(PresetManagerTest, APictureOfThePresetPageAndBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetManagerTest, AStoredPathWithBackslashesNamesItsFileAndIsShownAgain) {
+  const fs::path file = tree.File("Documents/Velmor/ThumpkinPresets/a/b/kick.VelmorThumpkinPreset",
+                                  VELMOR::PresetDocument::Make("<A>1</A>", "me", "t", 1, "d"));
+  Make(false);
+  const std::string stored = VELMOR::WorkPreset::PathToText(file.string());
+  EXPECT_EQ(stored.find('/'), std::string::npos) << "the text keeps one separator on every system";
+  manager->CurrentPreset().FromString("<Path>" + stored + "</Path><IsAltered>0</IsAltered><IsRam>0</IsRam>");
+  EXPECT_EQ(manager->CurrentPreset().Path, file.string());
+  EXPECT_EQ(manager->CurrentPreset().GetDisplayName(), "kick");
+  Settle();
+  ASSERT_NE(manager->PresetBrowser.GetSelectedItem(), nullptr) << "the browser shows the preset's folder";
+  EXPECT_EQ(manager->PresetBrowser.GetSelectedItem()->Path, file);
+  EXPECT_EQ(manager->PresetBrowser.CurrentFolder, file.parent_path());
+}
+
+}  // namespace

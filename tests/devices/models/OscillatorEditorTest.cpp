@@ -128,6 +128,29 @@ TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
   EXPECT_NEAR(chain.Points.back()->yperc, lowCentre + 0.1, 1e-12);
 }
 
+TEST_F(OscillatorEditorTest, PointLabelsNameTheNoteAndFrequency) {
+  VELMOR::BezierChain& chain = Editor().chain;
+  const IRECT r = chain.Plane.Rect();
+  struct LabelCase {
+    double note;
+    const char* name;
+    const char* hz;
+  };
+  for (const LabelCase& c : {LabelCase{69.0, " A4 ", " / 440.0 Hz"}, LabelCase{57.0, " A3 ", " / 220.0 Hz"},
+                             LabelCase{60.0, " C4 ", " / 261.6 Hz"}}) {
+    const double y = r.B - osc->KeyPosition(c.note) * r.H();
+    const auto tag = chain.Labels.PointTag(VELMOR::Point{r.MW(), y});
+    ASSERT_EQ(tag.Rows.size(), 2u);
+    EXPECT_EQ(tag.Rows[0].Texts[0], c.name);
+    EXPECT_EQ(tag.Rows[1].Texts[0], c.hz);
+  }
+  // The hover label adds the time of the point: the view's middle is half
+  // the kick.
+  const auto hover = chain.Labels.HoverTag(VELMOR::Point{time.DataToPixel(0.5), r.MH()});
+  ASSERT_EQ(hover.Rows.size(), 3u);
+  EXPECT_EQ(hover.Rows[2].Texts[0], " / 5.00 ms ");
+}
+
 TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {
   osc->pitchCurve.StringToChain(osc->pitchCurve.ChainToString(), false, false);
   ASSERT_NE(Editor().chain.Points.front().get(), osc->pitchCurve.Points.front().get());

@@ -116,6 +116,7 @@ void FillDefaultLayout(std::vector<LayoutManager::ControlLayout>& table) {
       e101.Children.emplace_back(IRECT(597.579f, 71.9668f, 945.227f, 428.0331f), "Plane:About");
       e101.Children.emplace_back(IRECT(390.3141f, 454.0608f, 580.8249f, 480.8318f), "B:SaveGlobal");
       e101.Children.emplace_back(IRECT(187.103f, 454.0608f, 377.6138f, 480.8318f), "B:LoadGlobal");
+      e101.Children.emplace_back(IRECT(593.5252f, 454.0608f, 784.036f, 480.8318f), "B:ColorEditor");
       e101.Children.emplace_back(IRECT(189.1016f, 71.9668f, 580.8249f, 444.3261f), "VT:Options");
       e76.Children.push_back(std::move(e101));
     }

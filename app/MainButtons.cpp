@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/VelmorThumpkin.h"
+#include "colors/ColorManager.h"
 #include "engine/DeviceAutomation.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
@@ -189,7 +190,15 @@ void VelmorThumpkin::SetupButtons() {
   configButton.TextSizeFactor = 0.6f;
   w.LoadGlobal.Construct(&mHub, "B:LoadGlobal", -1, nullptr, &configButton, page, true);
   w.LoadGlobal.SetStateStyles(1, &configButton);
-  for (Button* b : {&w.SaveGlobal, &w.LoadGlobal}) b->Hide(true);
+  configButton.Text = "colour editor";
+  configButton.TextSizeFactor = 0.7f;
+  w.ColorEditor.Construct(&mHub, "B:ColorEditor", -1, nullptr, &configButton, page, true);
+  w.ColorEditor.SetStateStyles(1, &configButton);
+  w.ColorEditor.SetToolTip("Opens the colour editor over the plug-in, or closes it");
+  for (Button* b : {&w.SaveGlobal, &w.LoadGlobal, &w.ColorEditor}) b->Hide(true);
+  Plane::Append(w.ColorEditor.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    if (mHub.Colors != nullptr && mHub.Colors->ToggleEditor) mHub.Colors->ToggleEditor();
+  });
   Plane::Append(w.SaveGlobal.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SaveDefaultConfig(); });
   Plane::Append(w.LoadGlobal.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {

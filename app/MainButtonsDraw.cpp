@@ -84,19 +84,21 @@ void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
                 });
 }
 
-void VelmorThumpkin::CopyKickToClipboard() {
+Path VelmorThumpkin::CopyKickToClipboard() {
   const auto& processor = MainChain->processor;
   const int slot = processor.PlayingSlot();
-  if (slot < 0) return;
+  if (slot < 0) return {};
   const AudioData* left = processor.LeftSlot(slot);
   const AudioData* right = processor.RightSlot(slot);
-  if (left == nullptr) return;
+  if (left == nullptr) return {};
   const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 48000.0;
   const std::string bytes = KickWavBytes(left->Samples, right != nullptr ? right->Samples : std::vector<double>(), rate);
   const Path folder = PrivateTempFolder();
-  if (folder.empty()) return;
+  if (folder.empty()) return {};
   const Path file = folder / "Thumpkin Kick.wav";
-  if (ReplaceFile(file, bytes)) SetClipboardFile(file);
+  if (!ReplaceFile(file, bytes)) return {};
+  SetClipboardFile(file);
+  return file;
 }
 
 void VelmorThumpkin::SetupExportButton(LayoutManager::LayoutRect* menu) {
@@ -116,14 +118,18 @@ void VelmorThumpkin::SetupExportButton(LayoutManager::LayoutRect* menu) {
       std::make_shared<PlaneMouseFunc>([this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
         Win.Export.SetState(1);
         Win.ExportDraggedOut = false;
-        CopyKickToClipboard();
+        ExportFile = CopyKickToClipboard();
       }));
   Plane::Append(w.Export.RemoteMouseDragFuncs,
                 [this](IControl*, Plane* p, const IRECT& r, float, float, float, float, const IMouseMod&) {
                   if (Win.ExportDraggedOut || p->DragDistance < 0.7f * r.H()) return;
                   Win.ExportDraggedOut = true;
-                  const std::string path = ClipboardFile().string();
+                  // Only the file this press wrote, never whatever else the
+                  // clipboard may hold by now.
+                  if (ExportFile.empty()) return;
+                  const std::string path = ExportFile.string();
                   if (IGfx* g = mHub.Graphics()) g->StartFileDragOut(path.c_str());
+                  LastExportDrag = ExportFile;
                   ExportDragsStarted++;
                   Win.Export.SkipNextAdvance = true;
                   Win.Export.SetState(0);

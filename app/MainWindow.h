@@ -64,6 +64,7 @@ struct MainWindow {
   Button Redo;
   Button SaveGlobal;
   Button LoadGlobal;
+  Button ColorEditor;  // "B:ColorEditor": opens and closes the colour editor
   MultiSampleLengthSelector ViewLoop;
   Button KeepLength;
 

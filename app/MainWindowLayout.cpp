@@ -247,9 +247,11 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
     if (open) {
       Win.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
       Win.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Win.ColorEditor.Attach(g, ZI[ZIndexes::kOptions].Index());
     } else {
       Win.SaveGlobal.Remove(g);
       Win.LoadGlobal.Remove(g);
+      Win.ColorEditor.Remove(g);
     }
   }
   SetSidePanelButtons(true);
@@ -274,6 +276,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Win.About.Hide(presets || !shown);
   Win.SaveGlobal.Hide(presets || !shown);
   Win.LoadGlobal.Hide(presets || !shown);
+  Win.ColorEditor.Hide(presets || !shown);
   PresetPageShown(presets && shown);
 }
 

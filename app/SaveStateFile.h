@@ -1,6 +1,7 @@
 // VELMOR::SaveStateFile: a state holder with a file under the user's
 // Documents folder: the default configuration "Velmor/Thumpkin.Velmor",
-// written by "save as default config" and never read back.
+// written by "save as default config"; new instances and "load default
+// config" apply it (VelmorThumpkin::LoadDefaultConfig).
 // Thread: ui (SetPath runs during the main object's construction). Owns its
 // texts, its callbacks and its path; the file is replaced, never appended to.
 #pragma once

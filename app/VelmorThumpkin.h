@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -231,6 +232,10 @@ class VelmorThumpkin {
   double ViewScale = 200.0;          // the active view's waveform scale
   double GainAdjusterScale = 200.0;  // the gain adjuster's scale
   int ExportDragsStarted = 0;        // file drags the export button started
+  // The file the last press of the export button wrote (empty when it wrote
+  // none): the only file its drag hands out.
+  std::filesystem::path ExportFile;
+  std::filesystem::path LastExportDrag;  // the file the last drag handed out
   // What the preset manager adds to the options panel (installed by it).
   std::function<void(bool)> PresetPanelChanged = [](bool) {};
   std::function<void(bool)> PresetPageShown = [](bool) {};
@@ -311,7 +316,9 @@ class VelmorThumpkin {
   void ToggleLimiter();
   void UndoStep(bool redo);
   void SaveDefaultConfig();
-  void CopyKickToClipboard();
+  // Writes the kick as a WAV file, puts it on the clipboard and returns it
+  // (empty when nothing was written).
+  std::filesystem::path CopyKickToClipboard();
   void RefreshOscillatorDisplays();
   void ViewLoopLengthChanged(double samples);
   void InstallStateHooks();

@@ -36,6 +36,32 @@ PresetManager::AttributeList PresetColumns(const StorageItem& root, std::string_
   return out;
 }
 
+// The preset manager's colours and its browser's, linked to their skin keys.
+void LinkPresetSkin(PresetManager& m, SkinColors& skin) {
+  const auto link = [&skin](VelmorColor& color, const char* key) {
+    if (VelmorColor* target = skin.Find(key)) color.SetLink(target);
+  };
+  using P = PresetManager;
+  const std::pair<P::ColorSlot, const char*> own[] = {
+      {P::kNavButtonFill, "Presets.NavButton.BG"},        {P::kNavButtonBorder, "Presets.NavButton.Border"},
+      {P::kNavButtonArrow, "Presets.NavButton.Arrow"},     {P::kPresetNameText, "Presets.Remote.Name.Text"},
+      {P::kSaveCopyFill, "Presets.Remote.Save.BG"},        {P::kSaveCopyBorder, "Presets.Remote.Save.Border"},
+      {P::kSaveCopyText, "Presets.Remote.Save.Text"},      {P::kPanelFill, "Presets.Panel.BG"},
+      {P::kPanelRowText, "Presets.Panel.Var.Text"},        {P::kPanelRowFill, "Presets.Panel.Var.BG"},
+      {P::kPanelRowBorder, "Presets.Panel.Var.Border"},    {P::kPanelEntryFill, "Presets.Panel.Var.TE.BG"},
+      {P::kPanelEntryText, "Presets.Panel.Var.TE.Text"},   {P::kPanelSaveText, "Presets.Panel.NewButton.Text"},
+      {P::kPanelSaveFill, "Presets.Panel.NewButton.BG"},   {P::kPanelSaveBorder, "Presets.Panel.NewButton.Border"},
+      {P::kButtonFill, "Presets.AddPreset.Button.BG"},     {P::kButtonBorder, "Presets.AddPreset.Button.Border"},
+      {P::kButtonText, "Presets.AddPreset.Button.Text"},   {P::kOptionFill, "Presets.Action.BG"}};
+  for (const auto& [slot, key] : own) link(m.Colors[slot], key);
+  // The browser's slots take the "Presets.FB." keys in the table's order.
+  int slot = 0;
+  for (const SkinEntry& entry : SkinTable()) {
+    if (slot >= FileBrowser::kFolderIconInk) break;
+    if (std::string_view(entry.Key).rfind("Presets.FB.", 0) == 0) link(m.PresetBrowser.Colors[slot++], entry.Key);
+  }
+}
+
 }  // namespace
 
 std::vector<HardcodePreset> VelmorThumpkin::GetHardcodePresets() { return FactoryPresets(); }
@@ -44,7 +70,11 @@ void VelmorThumpkin::SetupPresets() {
   PresetStyle = Styles.ButtonStyle;
   Presets.SetWorkPreset(&State.Work);
   LayoutManager::LayoutRect* content = mHub.Master != nullptr ? mHub.Master->GetContentRect() : nullptr;
+  // The page's own planes paint nothing of this style: the browser draws its
+  // own colours, the buttons their state.
   Presets.Construct(&mHub, "PresetManager", -1, nullptr, &PresetStyle, content, true, false);
+  Presets.PresetBrowser.FileTable.Plane.DrawStyle = false;
+  LinkPresetSkin(Presets, Skin);
   Presets.HeaderStopName = "ViewLoopLength";
   Presets.AttributeProvider = PresetColumns;
   Presets.HardcodePresetProvider = [] { return GetHardcodePresets(); };
@@ -66,15 +96,21 @@ void VelmorThumpkin::SetupPresets() {
 
 void VelmorThumpkin::ShowPresetPage(bool shown) {
   IGfx* g = mAttached ? mHub.Graphics() : nullptr;
-  Presets.OwnPlane.Hide(!shown);
-  Presets.PresetBrowser.Hide(!shown);
-  if (g == nullptr) return;
-  if (shown) {
-    if (!mPresetPageAttached) Presets.Attach(g, ZI[ZIndexes::kOptions].Index() + 2);
-    mPresetPageAttached = true;
-  } else {
+  if (g != nullptr && !shown) {
+    // Closing the panel shows the page's buttons again: it goes first.
     Presets.AttributePanel.SetOpen(false, true);
     Presets.AttributePanel.Detach(g);
+  }
+  Presets.OwnPlane.Hide(!shown);
+  Presets.PresetBrowser.Hide(!shown);
+  // The page's buttons take the main window's rectangles, not the page's.
+  for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),
+                   static_cast<Plane*>(&Presets.B_FactoryPresets)})
+    p->Hide(!shown);
+  if (g == nullptr) return;
+  if (shown && !mPresetPageAttached) {
+    Presets.Attach(g, ZI[ZIndexes::kOptions].Index() + 2);
+    mPresetPageAttached = true;
   }
   Presets.UpdateRowButtons(g);
 }

@@ -39,9 +39,11 @@ void PresetRemoteControl::PointTip(const IRECT& region) {
 }
 
 void PresetRemoteControl::Construct(PresetManager* manager, VELMOR::Hub* hub, const std::string& name, int,
-                                    const IRECT*, const PlaneStyle*, LayoutManager::LayoutRect* parent, bool, bool) {
+                                    const IRECT*, const PlaneStyle*, LayoutManager::LayoutRect* parent,
+                                    bool useLayout, bool) {
   Hub = hub;
-  Bar.Construct(hub, name, -1, nullptr, nullptr, parent);
+  // With the layout manager the bar takes the main window's named rectangle.
+  Bar.Construct(hub, name, -1, nullptr, nullptr, parent, useLayout);
   Manager = manager;
   Bar.SetIgnoreMouse(true);
   Bar.DrawStyle = false;
@@ -130,13 +132,15 @@ void PresetRemoteControl::Construct(PresetManager* manager, VELMOR::Hub* hub, co
 }
 
 int PresetRemoteControl::Attach(IGfx* g, int n) {
-  Bar.Attach(g, n);
-  NamePlane.Attach(g, n + 1);
-  PrevButton.Attach(g, n + 2);
-  NextButton.Attach(g, n + 3);
-  SaveButton.Attach(g, n + 4);
+  // A negative index appends each plane on top of the ones before it.
+  const auto at = [n](int k) { return n < 0 ? -1 : n + k; };
+  Bar.Attach(g, at(0));
+  NamePlane.Attach(g, at(1));
+  PrevButton.Attach(g, at(2));
+  NextButton.Attach(g, at(3));
+  SaveButton.Attach(g, at(4));
   UpdateBounds(false, false);
-  return n + 5;
+  return n < 0 ? -1 : n + 5;
 }
 
 void PresetRemoteControl::UpdateBounds(bool previousHovered, bool nextHovered) {
@@ -165,9 +169,11 @@ void PresetRemoteControl::DrawArrow(Button& button, IGfx& g, const IRECT& q, flo
   DrawTriangleInRectV2(g, box, Manager->Colors[PresetManager::kNavButtonArrow].GetPattern(), nullptr, angle, 0.f);
 }
 
-void PresetRemoteControl::DrawPrevButton(IGfx& g, const IRECT& r) { DrawArrow(PrevButton, g, r, 0.f); }
+// The drawing helper's triangle points up at 0 degrees: the arrows point
+// left and right, one the other turned by 180 degrees.
+void PresetRemoteControl::DrawPrevButton(IGfx& g, const IRECT& r) { DrawArrow(PrevButton, g, r, 270.f); }
 
-void PresetRemoteControl::DrawNextButton(IGfx& g, const IRECT& r) { DrawArrow(NextButton, g, r, 180.f); }
+void PresetRemoteControl::DrawNextButton(IGfx& g, const IRECT& r) { DrawArrow(NextButton, g, r, 90.f); }
 
 std::string PresetRemoteControl::NameText() const {
   if (Manager == nullptr) return "-";

@@ -31,7 +31,7 @@ class PresetRemoteControl {
                  const ikit::igfx::IRECT* rect, const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool,
                  bool);
   // Attaches Bar, NamePlane, PrevButton, NextButton, SaveButton from z-index
-  // n; returns the next free index.
+  // n (negative: each appended); returns the next free index.
   int Attach(ikit::igfx::IGfx* g, int n);
   // The inner planes for the bar's rectangle; a hovered arrow pushes the name
   // out of its way.

@@ -69,17 +69,19 @@ void PresetManager::RemoteFunctions() {
 }
 
 void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx, const IRECT* rect,
-                              PlaneStyle* style, LayoutManager::LayoutRect* parent, bool, bool) {
+                              PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayout, bool) {
   Hub = hub;
   Name = name;
-  OwnPlane.Construct(hub, name, paramIdx, rect, style, parent);
+  // With the layout manager, the page, the browser and the three page
+  // buttons take the main window's named rectangles.
+  OwnPlane.Construct(hub, name, paramIdx, rect, style, parent, useLayout);
   RemoteFunctions();
   OwnPlane.DrawStyle = false;
   OwnPlane.SetIgnoreMouse(true);
   ButtonStyle.FillColor.SetLink(&Colors[kButtonFill]);
   ButtonStyle.BorderColor.SetLink(&Colors[kButtonBorder]);
 
-  PresetBrowser.Construct(hub, name + ":FileBrowser", -1, nullptr, style, OwnPlane.Layout.get(), false);
+  PresetBrowser.Construct(hub, name + ":FileBrowser", -1, nullptr, style, OwnPlane.Layout.get(), useLayout);
   PresetBrowser.ExtensionFilter = {"." + [&] {
     std::string ext = GetPresetExtension();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -123,11 +125,14 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
     field->Changer.BoundText = &FolderNameText;
     field->Style.TextColor.SetLink(&Colors[kButtonText]);
     field->SetDblAsSingleClick(true);
+    // Off the page until an entry opens over it.
+    Place(*field, IRECT(-100.f, -100.f, -50.f, -50.f));
     field->Hide(true);
   }
 
   const auto button = [&](Button& b, const std::string& suffix, Plane& parentPlane, const std::string& label) {
-    b.Construct(hub, name + suffix, -1, nullptr, nullptr, parentPlane.Layout.get());
+    const bool named = useLayout && &parentPlane == &OwnPlane;
+    b.Construct(hub, name + suffix, -1, nullptr, nullptr, parentPlane.Layout.get(), named);
     b.SetStateStyles(1, style);
     if (!b.States.empty()) {
       b.States[0].Text = label;
@@ -172,7 +177,7 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
   button(B_RenameFolder, ":B_RenameFolder", P_EditPanel, "Rename");
   Plane::Append(B_RenameFolder.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { BeginRenameFolder(); });
-  B_FactoryPresets.Construct(hub, name + ":B_FactoryPresets", -1, nullptr, nullptr, OwnPlane.Layout.get());
+  B_FactoryPresets.Construct(hub, name + ":B_FactoryPresets", -1, nullptr, nullptr, OwnPlane.Layout.get(), useLayout);
   B_FactoryPresets.SetStateStyles(1, &ButtonStyle);
   B_FactoryPresets.PressFactor = 1.f;
   B_FactoryPresets.SetDblAsSingleClick(true);

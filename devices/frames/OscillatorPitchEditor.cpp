@@ -7,6 +7,8 @@
 
 #include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
+#include "foundation/PitchText.h"
+#include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/RectHelpers.h"
@@ -62,6 +64,49 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
   InstallCurveHandlers();
   InstallKeyboardHandlers();
   InstallPhaseHandlers();
+  if (osc.manager != nullptr) {
+    DeviceManager* manager = osc.manager;
+    chain.Labels.LabelStyle = manager->Screen.CurveLabelStyle;
+    chain.Labels.PointTagsVisible = [manager] { return manager->Screen.ShowFreqLabels(); };
+  }
+  chain.Labels.PointTag = [this](const Point& p) { return PointLabel(p, false); };
+  chain.Labels.HoverTag = [this](const Point& p) { return PointLabel(p, true); };
+}
+
+double OscillatorPitchEditor::NoteAt(float y) const {
+  const IRECT r = chain.Plane.Rect();
+  const double m = r.B != r.T ? (y - r.T) / (r.B - r.T) : 0.0;
+  const double span = chain.ViewMaxY - chain.ViewMinY;
+  const double v = span != 0.0 ? ((1.0 - m) - chain.ViewMinY) / span : 0.0;
+  return osc.keyboardStartNote + OscillatorDevice::kKeyCount * v - 0.5;
+}
+
+double OscillatorPitchEditor::FrequencyOf(double note) const {
+  double a4 = osc.referenceFrequency;
+  if (OscillatorDevice::mainSettingsOf) {
+    const auto main = OscillatorDevice::mainSettingsOf(osc.owner);
+    if (main.referenceA4 != nullptr) a4 = *main.referenceA4;
+  }
+  return a4 / 32.0 * std::pow(2.0, (note - 9.0) / 12.0);
+}
+
+BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bool withTime) const {
+  const double note = NoteAt(static_cast<float>(p.y));
+  const double hz = FrequencyOf(note);
+  BezierChain::TagSystem::Tag tag;
+  IText style(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
+  tag.Rows.push_back({{" " + NoteNumberToName(note, 2)}, {style}, {" F#10 +88 "}});
+  tag.Rows.push_back({{" / " + ToStringFixed(hz, 1, false) + " Hz"}, {style},
+                      {withTime ? " / 20000.99 Hz" : " / 20000Hz"}});
+  if (withTime && osc.manager != nullptr) {
+    const DataPixelBridge* time = osc.manager->TimeBridge();
+    const double rate = osc.manager->GetSampleRate();
+    const double at = time != nullptr ? time->PixelToData(p.x) : 0.0;
+    const double ms = rate > 0.0 ? osc.signalLength() * at / (rate / 1000.0) : 0.0;
+    tag.Rows.push_back({{" / " + ToStringFixed(ms, 2, false) + " ms "}, {style}, {" / 20000.99 ms "}});
+  }
+  tag.TextSizeFactor = osc.manager != nullptr ? osc.manager->Screen.LabelScale() : 1.f;
+  return tag;
 }
 
 IRECT OscillatorPitchEditor::ViewRect() const {
@@ -237,6 +282,16 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
     const float bottom = scale != nullptr ? scale->Plane.Rect().B : ViewRect().B;
     const ikit::igfx::IBlend blend(0, osc.PhaseStartInverted ? 1.f : 0.2f);
     g->DrawLine(kPhaseStartColor, x, PhaseStartRect().B, x, bottom, &blend, 1.f);
+  });
+  // The key of the hovered point's note shows pressed.
+  Plane::Append(c.RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    if (chain.Hovered == nullptr) {
+      keyboard.ReleaseAll();
+      return;
+    }
+    const float first = static_cast<float>(osc.keyboardStartNote);
+    const float span = static_cast<float>(OscillatorDevice::kKeyCount);
+    keyboard.PressNote(std::round(first + span * static_cast<float>(chain.Hovered->yperc) - 0.5f));
   });
   // Presses on the root-note panel go to it, with the rest of their gesture.
   Front(c.RemotePreMouseDownFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,

@@ -54,6 +54,14 @@ class OscillatorPitchEditor {
   // A key chosen by a click or drag: moves the point(s) to its centre.
   void KeyChosen(int keyIndex);
 
+  // ---- Labels of the curve's points ----
+  // The note at a pixel height of the curve's plane, and its frequency.
+  double NoteAt(float y) const;
+  double FrequencyOf(double note) const;
+  // Short: " A4 +12" and " / 440.0 Hz" (shown with the main window's
+  // "ShowFreqLabels"); long, for the hovered point, adds " / t ms ".
+  BezierChain::TagSystem::Tag PointLabel(const Point& p, bool withTime) const;
+
   BezierChain chain;  // "OSC:BezierChain"
   KeyBoard keyboard;  // "KeyBoard"
   Plane phaseStart;   // "Plane:PhaseStart"

@@ -13,6 +13,7 @@
 
 #include "presets/PresetDocument.h"
 #include "tests/app/TestPlugin.h"
+#include "tests/support/EmbeddedFonts.h"
 
 namespace {
 
@@ -126,6 +127,45 @@ TEST(MainPresetsTest, AChosenFactoryPresetIsLoadedByTheIdleStepAndPlayed) {
   EXPECT_EQ(p.main.Presets.PresetBar.NameText(), "808");
   // The sound, not the settings: the preset folder stays the user's.
   EXPECT_EQ(p.main.Presets.PresetBrowser.RootFolder, docs.dir / "Velmor" / "ThumpkinPresets");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainPresetsTest, APictureOfTheEditorWithThePresetPage) {
+  OwnDocuments docs;
+  standin::ResetAll();
+  standin::Clock::UseManual(true, 1'000'000'000ull);
+  apptest::Plugin p;
+  ikit::igfx::IGfx* g = p.OpenEditor();
+  ASSERT_NE(g, nullptr);
+  testfonts::RegisterEmbeddedFonts(*g);
+  ASSERT_NE(FactoryRow(p, "808"), nullptr);
+  p.main.Presets.SelectFunc(FactoryRow(p, "rumb 04"));
+  p.main.SetPresetPanelOpen(true);
+  p.main.SetSidePanelButtons(true);
+  for (int i = 0; i < 3; ++i) p.main.OnIdle();
+  p.main.OnEditorResize();
+  p.main.OnIdle();
+  g->SetAllControlsDirty();
+  ikit::igfx::IRECTList rects;
+  rects.Add(ikit::igfx::IRECT(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height())));
+  g->SetAllControlsClean();
+  g->Draw(rects);
+  const fs::path dir = fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "app";
+  fs::create_directories(dir);
+  auto* skia = dynamic_cast<ikit::igfx::IGfxSkia*>(g);
+  ASSERT_NE(skia, nullptr);
+  auto image = skia->GetDrawingSurface()->MakeImageSnapshot();
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->EncodePNG((dir / "editor-presets-page.png").string()));
+  EXPECT_FALSE(p.main.Presets.OwnPlane.Hidden);
+  p.main.SetSidePanelButtons(false);
+  EXPECT_TRUE(p.main.Presets.B_AddPreset.Hidden) << "the config page shows none of the preset buttons";
+  EXPECT_TRUE(p.main.Presets.B_FactoryPresets.Hidden);
+  EXPECT_GT(p.main.Presets.PresetBrowser.FileTable.Plane.Rect().W(), 100.f) << "placed by the main window's layout";
+  standin::ResetAll();
 }
 
 }  // namespace

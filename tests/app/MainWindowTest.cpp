@@ -1,10 +1,14 @@
 // The main window: its layout arithmetic, the output panel's texts, the
 // view clamp, and the side menu's and output panel's gestures on the main
 // object with an open editor.
+#include "tests/support/EmbeddedFonts.h"
+#include "graphics/IGfxSkia.h"
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "colors/ColorManager.h"
 #include "app/MainLayout.h"
 #include "app/OutputReadout.h"
 #include "app/VelmorThumpkin.h"
@@ -246,6 +250,36 @@ TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
   EXPECT_FALSE(w.OptionsOpen);
   EXPECT_TRUE(w.OptionsCatcher.Hidden);
   EXPECT_EQ(w.ShowOptions.GetState(), 0);
+}
+
+TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  VELMOR::MainWindow& w = main.Win;
+  Press(w.ShowOptions);
+  Press(w.ConfigTab);
+  EXPECT_FALSE(w.ColorEditor.Hidden);
+  EXPECT_NE(w.ColorEditor.Control, nullptr);
+  VELMOR::ColorManager& colors = *main.mHub.Colors;
+  Press(w.ColorEditor);
+  EXPECT_TRUE(colors.EditorOpen());
+  EXPECT_EQ(colors.BaseList.GetVars()->size(), colors.BaseColors.size());
+  // The editor over the plug-in in the default theme, as a picture.
+  if (auto* skia = dynamic_cast<ikit::igfx::IGfxSkia*>(g)) testfonts::RegisterEmbeddedFonts(*skia);
+  g->SetAllControlsDirty();
+  ikit::igfx::IRECTList all;
+  all.Add(IRECT(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height())));
+  g->SetAllControlsClean();
+  g->Draw(all);
+  const std::filesystem::path dir = std::filesystem::path(THUMPKIN_TEST_OUTPUT_DIR) / "colors";
+  std::filesystem::create_directories(dir);
+  if (auto* skia = dynamic_cast<ikit::igfx::IGfxSkia*>(g))
+    skia->GetDrawingSurface()->MakeImageSnapshot()->EncodePNG((dir / "editor-over-plugin.png").string());
+  Press(w.ColorEditor);
+  for (auto& idle : main.mHub.IdleCallbacks)
+    if (idle) idle();
+  EXPECT_FALSE(colors.EditorOpen());
+  Press(w.PresetsTab);
+  EXPECT_TRUE(w.ColorEditor.Hidden);
 }
 
 TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {

@@ -376,3 +376,65 @@ TEST_F(PresetManagerTest, TheBarShowsTheWorkPresetsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetManagerTest, APictureOfThePresetPageAndBar) {
+  tree.File("Documents/Velmor/ThumpkinPresets/my kick.VelmorThumpkinPreset",
+            VELMOR::PresetDocument::Make("<A>1</A>", "me", "deep techno", 1, "01-08-2025 10:00:00"));
+  tree.Folder("Documents/Velmor/ThumpkinPresets/drums");
+  Make();
+  OpenEditor();
+  using VELMOR::FileBrowser;
+  const std::pair<FileBrowser::ColorSlot, IColor> palette[] = {
+      {FileBrowser::kBG, IColor(255, 30, 32, 44)},          {FileBrowser::kFileListBG, IColor(255, 24, 26, 36)},
+      {FileBrowser::kSortBarBG, IColor(255, 60, 62, 90)},   {FileBrowser::kSortBarText, IColor(255, 230, 230, 240)},
+      {FileBrowser::kFileText, IColor(255, 220, 220, 230)}, {FileBrowser::kSelectedBorder, IColor(255, 255, 127, 0)},
+      {FileBrowser::kFolderBG, IColor(255, 50, 52, 70)},    {FileBrowser::kFolderText, IColor(255, 240, 240, 240)},
+      {FileBrowser::kChipInk, IColor(255, 120, 200, 255)},  {FileBrowser::kHoverItemBG, IColor(255, 70, 60, 120)}};
+  for (const auto& [slot, color] : palette) manager->PresetBrowser.Colors[slot] = VELMOR::VelmorColor(color);
+  const auto place = [](VELMOR::Plane& p, const IRECT& r) { p.Layout->SetRect(r, true); };
+  place(manager->OwnPlane, IRECT(20.f, 20.f, 780.f, 430.f));
+  place(manager->B_AddPreset, IRECT(24.f, 24.f, 64.f, 48.f));
+  place(manager->B_NewFolder, IRECT(72.f, 24.f, 152.f, 48.f));
+  place(manager->B_FactoryPresets, IRECT(520.f, 24.f, 776.f, 48.f));
+  place(manager->PresetBrowser.BrowserPlane, IRECT(20.f, 54.f, 780.f, 430.f));
+  manager->PresetBrowser.UpdateBounds();
+  manager->Attach(g, 1);
+  manager->PresetBar.Construct(manager.get(), &hub, "PresetManager:PresetRemoteControl", -1, nullptr, nullptr,
+                               nullptr, true, false);
+  manager->PresetBar.Attach(g, -1);
+  place(manager->PresetBar.Bar, IRECT(20.f, 450.f, 320.f, 480.f));
+  manager->PresetBar.UpdateBounds(false, false);
+  manager->SelectFunc(Row("nine-0"));
+  manager->CurrentPreset().IsAltered = true;
+  Settle();
+  Frame(*g);
+  Move(manager->PresetBar.PrevButton.Rect().MW(), manager->PresetBar.PrevButton.Rect().MH());
+  Frame(*g);
+  KeepPicture("preset-page.png");
+  EXPECT_EQ(manager->PresetBar.NameText(), "*nine-0");
+  EXPECT_GT(manager->PresetBar.NamePlane.Rect().L, manager->PresetBar.Bar.Rect().L)
+      << "the hovered arrow pushes the name aside";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetManagerTest, AStoredPathWithBackslashesNamesItsFileAndIsShownAgain) {
+  const fs::path file = tree.File("Documents/Velmor/ThumpkinPresets/a/b/kick.VelmorThumpkinPreset",
+                                  VELMOR::PresetDocument::Make("<A>1</A>", "me", "t", 1, "d"));
+  Make(false);
+  const std::string stored = VELMOR::WorkPreset::PathToText(file.string());
+  EXPECT_EQ(stored.find('/'), std::string::npos) << "the text keeps one separator on every system";
+  manager->CurrentPreset().FromString("<Path>" + stored + "</Path><IsAltered>0</IsAltered><IsRam>0</IsRam>");
+  EXPECT_EQ(manager->CurrentPreset().Path, file.string());
+  EXPECT_EQ(manager->CurrentPreset().GetDisplayName(), "kick");
+  Settle();
+  ASSERT_NE(manager->PresetBrowser.GetSelectedItem(), nullptr) << "the browser shows the preset's folder";
+  EXPECT_EQ(manager->PresetBrowser.GetSelectedItem()->Path, file);
+  EXPECT_EQ(manager->PresetBrowser.CurrentFolder, file.parent_path());
+}
+
+}  // namespace

@@ -96,6 +96,15 @@ TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
   const IRECT node = chain.GetPointRect(point);
   Over(node.MW(), node.MH());
   ASSERT_EQ(chain.Hovered, point);
+  Draw();  // the hovered point's key shows pressed
+  const double hoveredNote = std::round(osc->keyboardStartNote + OscillatorDevice::kKeyCount * point->yperc - 0.5);
+  int pressedKeys = 0;
+  for (const auto& k : Editor().keyboard.Keys) {
+    if (!k.Pressed) continue;
+    ++pressedKeys;
+    EXPECT_EQ(k.Note, hoveredNote);
+  }
+  EXPECT_EQ(pressedKeys, 1);
   const IRECT keys = Editor().KeyboardRect();
   const float keyY = keys.T + 0.3f * keys.H();
   Over(keys.MW(), keyY);
@@ -117,6 +126,29 @@ TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
   const double lowCentre = osc->KeyPosition(Editor().keyboard.Keys[static_cast<size_t>(low)].Note);
   EXPECT_NEAR(chain.Points.front()->yperc, lowCentre, 1e-12);
   EXPECT_NEAR(chain.Points.back()->yperc, lowCentre + 0.1, 1e-12);
+}
+
+TEST_F(OscillatorEditorTest, PointLabelsNameTheNoteAndFrequency) {
+  VELMOR::BezierChain& chain = Editor().chain;
+  const IRECT r = chain.Plane.Rect();
+  struct LabelCase {
+    double note;
+    const char* name;
+    const char* hz;
+  };
+  for (const LabelCase& c : {LabelCase{69.0, " A4 ", " / 440.0 Hz"}, LabelCase{57.0, " A3 ", " / 220.0 Hz"},
+                             LabelCase{60.0, " C4 ", " / 261.6 Hz"}}) {
+    const double y = r.B - osc->KeyPosition(c.note) * r.H();
+    const auto tag = chain.Labels.PointTag(VELMOR::Point{r.MW(), y});
+    ASSERT_EQ(tag.Rows.size(), 2u);
+    EXPECT_EQ(tag.Rows[0].Texts[0], c.name);
+    EXPECT_EQ(tag.Rows[1].Texts[0], c.hz);
+  }
+  // The hover label adds the time of the point: the view's middle is half
+  // the kick.
+  const auto hover = chain.Labels.HoverTag(VELMOR::Point{time.DataToPixel(0.5), r.MH()});
+  ASSERT_EQ(hover.Rows.size(), 3u);
+  EXPECT_EQ(hover.Rows[2].Texts[0], " / 5.00 ms ");
 }
 
 TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {

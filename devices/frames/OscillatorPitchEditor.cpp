@@ -58,6 +58,7 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
   keyboard.Construct(osc.hub, "KeyBoard", &view);
   keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
   keyboard.Settings.Angle = 90;  // notes rise from bottom to top
+  keyboard.Settings.FrequencyGrid = false;  // the keys themselves
   phaseStart.ConstructIn(osc.hub, "Plane:PhaseStart", nullptr);
   phaseStart.DrawStyle = false;
   rootNote.plane.SetIgnoreMouse(true);  // the curve's plane hands it the presses on the panel

@@ -45,6 +45,23 @@ TEST_F(ColorEditorWindowTest, TheFirstOpeningLaysTheEditorOutAsTheWorkedExample)
   EXPECT_FLOAT_EQ(m.OutputList.UnitLength, 45.f);
 }
 
+TEST_F(ColorEditorWindowTest, ANewManagerHoldsTheExampleGraphAndNoRows) {
+  ColorManager& m = *manager;
+  EXPECT_EQ(m.SkinName, "vskin");
+  EXPECT_EQ(Rows(m.BaseList).size(), 0u);
+  EXPECT_EQ(Rows(m.OutputList).size(), 0u);
+  ASSERT_EQ(m.BaseColors.size(), 10u);
+  EXPECT_EQ(m.BaseColors[8].Name, "Base 9");
+  EXPECT_FLOAT_EQ(m.BaseColors[8].Angle, 0.f);
+  EXPECT_FLOAT_EQ(m.BaseColors[9].Angle, 45.f);
+  EXPECT_EQ(m.Outputs.size(), 10u);
+  EXPECT_TRUE(m.Links.empty());
+  EXPECT_EQ(m.CurrentThemeText, m.ExportTheme());
+  EXPECT_FALSE(m.EditorOpen());
+  EXPECT_FALSE(m.HasClipboardColor);
+  EXPECT_EQ(std::count(hub.IdleCallbacks.begin(), hub.IdleCallbacks.end(), nullptr), 0);
+}
+
 TEST_F(ColorEditorWindowTest, PlanesAreAttachedBottomToTopInDrawingOrder) {
   Open();
   ColorManager& m = *manager;

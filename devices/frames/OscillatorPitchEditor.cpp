@@ -325,8 +325,15 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
                                           const IMouseMod& mod) {
     rootNote.plane.MouseOver(control, rootNote.plane.Rect(), x, y, mod);
   });
-  // Right-button gestures pan and zoom the work area.
+  // Right-button gestures pan and zoom the work area; so does the wheel.
   ForwardRightButtonToViewPort(c, osc);
+  Front(c.RemotePreMouseWheelFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float d, float,
+                                           const IMouseMod& mod) {
+    DataPixelBridge* time = osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr;
+    if (time == nullptr) return;
+    chain.Plane.StopRemoteMouseWheelFuncs = true;
+    time->Plane.MouseWheel(control, time->Plane.Rect(), x, y, d, mod);
+  });
   Plane::Append(c.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     keyboard.ReleaseAll();
     keyboard.Plane.Redraw();

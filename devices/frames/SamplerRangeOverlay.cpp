@@ -291,6 +291,13 @@ void SamplerRangeOverlay::InstallHandlers() {
                                                  const IMouseMod& mod) { Release(x, y, mod); });
   Plane::Append(plane.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                      const IMouseMod& mod) { DoubleClick(x, y, mod); });
+  // The wheel zooms and scrolls the work area (the curve beneath hands it on too).
+  Plane::Append(plane.RemoteMouseWheelFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
+                                                    float d, float, const IMouseMod& mod) {
+    if (Plane* view = ViewPortPlane()) view->MouseWheel(control, view->Rect(), x, y, d, mod);
+    UpdateCurveRect();
+    plane.Redraw();
+  });
   Plane::Append(plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     hoverZone = None;
     plane.Redraw();

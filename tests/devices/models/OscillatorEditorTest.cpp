@@ -151,6 +151,13 @@ TEST_F(OscillatorEditorTest, PointLabelsNameTheNoteAndFrequency) {
   EXPECT_EQ(hover.Rows[2].Texts[0], " / 5.00 ms ");
 }
 
+TEST_F(OscillatorEditorTest, TheWheelOverTheCurveZoomsTheWorkArea) {
+  time.WheelZoom = time.WheelZoomAllowed = true;
+  const double before = time.PixelToData(300.0);
+  g->HandleMouseWheel(700.f, 300.f, kNoButton, 3.f);
+  EXPECT_NE(time.PixelToData(300.0), before);
+}
+
 TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {
   osc->pitchCurve.StringToChain(osc->pitchCurve.ChainToString(), false, false);
   ASSERT_NE(Editor().chain.Points.front().get(), osc->pitchCurve.Points.front().get());

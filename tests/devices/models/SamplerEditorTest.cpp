@@ -293,6 +293,15 @@ TEST_F(SamplerEditorTest, AGrabbedMarkerOutOfViewFoldsInItsOwnOverflow) {
   EXPECT_EQ(sampler->Modifier.DestStart, 0.0);
 }
 
+TEST_F(SamplerEditorTest, TheWheelOverTheOverlayZoomsTheWorkArea) {
+  Load();
+  time.WheelZoom = time.WheelZoomAllowed = true;
+  const double before = time.PixelToData(300.0);
+  g->HandleMouseWheel(700.f, 300.f, kNoButton, 3.f);
+  EXPECT_NE(time.PixelToData(300.0), before);
+  EXPECT_EQ(sampler->Modifier.DestStart, 0.0);
+}
+
 TEST_F(SamplerEditorTest, ResetAndInvertButtons) {
   Load();
   sampler->Modifier.SetSpeed(50.0);

@@ -115,14 +115,25 @@ std::vector<double> ResampleMonotone(const std::vector<double>& src, int n)
   // The position formula divides by n - 1; a single output takes the first value.
   if (n == 1) return {src[0]};
 
+  // MonotoneCubic's arithmetic with the slopes of each source interval formed
+  // once for all the outputs that fall in it (the same numbers).
   std::vector<double> out(static_cast<size_t>(n));
+  int interval = -1;
+  double y1 = 0.0, y2 = 0.0, m1 = 0.0, m2 = 0.0;
   for (int i = 0; i < n; ++i) {
     const double a = static_cast<double>(i) / (n - 1) * (m - 1);
     const int c = std::min(m - 2, static_cast<int>(std::floor(a)));
-    const double y1 = src[c], y2 = src[c + 1];
-    const double y0 = c > 0 ? src[c - 1] : 2.0 * y1 - y2;
-    const double y3 = c + 2 < m ? src[c + 2] : 2.0 * y2 - y1;
-    out[i] = MonotoneCubic(y0, y1, y2, y3, a - c);
+    if (c != interval) {
+      interval = c;
+      y1 = src[c], y2 = src[c + 1];
+      const double y0 = c > 0 ? src[c - 1] : 2.0 * y1 - y2;
+      const double y3 = c + 2 < m ? src[c + 2] : 2.0 * y2 - y1;
+      const double d0 = y1 - y0, d1 = y2 - y1, d2 = y3 - y2;
+      m1 = d0 * d1 > 0.0 ? 2.0 * d0 * d1 / (d0 + d1) : 0.0;
+      m2 = d1 * d2 > 0.0 ? 2.0 * d1 * d2 / (d1 + d2) : 0.0;
+    }
+    const Hermite h(a - c);
+    out[i] = h.h00 * y1 + h.h10 * m1 + h.h01 * y2 + h.h11 * m2;
   }
   return out;
 }

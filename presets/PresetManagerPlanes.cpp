@@ -101,6 +101,10 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
                   UpdateRowButtons(Hub ? Hub->Graphics() : nullptr);
                 });
+  Plane::Append(PresetBrowser.FileTable.Plane.RemoteMouseWheelFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
+                  UpdateRowButtons(Hub ? Hub->Graphics() : nullptr);
+                });
 
   SetupUserPresetFolder();
   PresetBrowser.AddColumn("Name", 0.7f, CompareName);

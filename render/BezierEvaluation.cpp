@@ -44,13 +44,10 @@ BezierEvaluation::SegmentShape BezierEvaluation::SegmentShape::Of(const SplinePo
 {
   const double top = std::max(a.yperc, b.yperc);
   const double bottom = std::min(a.yperc, b.yperc);
-  return {a.xperc, b.xperc - a.xperc, QuadraticSolver({0.0, a.yperc}, {a.bxp, top - (top - bottom) * a.byp}, {1.0, b.yperc})};
-}
-
-double BezierEvaluation::SegmentShape::ValueAt(double x) const noexcept
-{
-  const double u = width == 0.0 ? 0.0 : (x - startX) / width;
-  return curve.YAtX(u);
+  const double width = b.xperc - a.xperc;
+  const double perWidth = width == 0.0 ? 0.0 : 1.0 / width;
+  return {a.xperc, width, std::isfinite(perWidth) ? perWidth : 0.0,
+          QuadraticSolver({0.0, a.yperc}, {a.bxp, top - (top - bottom) * a.byp}, {1.0, b.yperc})};
 }
 
 double BezierEvaluation::SegmentValueAt(const SplinePoint& a, const SplinePoint& b, double x) noexcept

@@ -43,9 +43,10 @@ struct BezierEvaluation
   struct SegmentShape
   {
     double startX = 0.0, width = 0.0;
+    double perWidth = 0.0;  // 1 / width (0 for a segment of no width)
     QuadraticSolver curve;  // in the segment's box, x from 0 to 1
     static SegmentShape Of(const SplinePoint& a, const SplinePoint& b) noexcept;
-    double ValueAt(double x) const noexcept;
+    double ValueAt(double x) const noexcept { return curve.YAtX((x - startX) * perWidth); }
   };
 
   // The corner cache of p from its neighbours in the list, or of every point

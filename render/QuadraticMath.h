@@ -31,6 +31,7 @@ public:
     // x(t) - x = A t^2 + B t + C; y(t) = (Ya t + Yb) t + y0
     , mA(p0.real() - 2.0 * p1.real() + p2.real()), mB(2.0 * (p1.real() - p0.real()))
     , mYa(p0.imag() - 2.0 * p1.imag() + p2.imag()), mYb(2.0 * (p1.imag() - p0.imag()))
+    , mInvB(mB != 0.0 ? 1.0 / mB : 0.0), mInv2A(mA != 0.0 ? 1.0 / (2.0 * mA) : 0.0)
   {
   }
   double YAtX(double x) const noexcept;
@@ -38,6 +39,9 @@ public:
 private:
   double mX0 = 0.0, mX2 = 0.0, mY0 = 0.0, mY2 = 0.0;
   double mA = 0.0, mB = 0.0, mYa = 0.0, mYb = 0.0;
+  // Reciprocals of B and 2A: a table solves one segment for thousands of x,
+  // and a product is several times cheaper than a quotient.
+  double mInvB = 0.0, mInv2A = 0.0;
 };
 
 inline double QuadraticYAtX(CurveVec p0, CurveVec p1, CurveVec p2, double x) noexcept
@@ -56,16 +60,21 @@ inline double QuadraticSolver::YAtX(double x) const noexcept
   double t = 0.0;
   if (std::fabs(mA) < 1e-10) {
     if (std::fabs(mB) < 1e-12) return kNaN;
-    t = -c / mB;
-    // One Newton step polishes the root of the nearly linear case.
-    const double d = std::fma(2.0 * mA, t, mB);
-    if (std::fabs(d) > 1e-16) t = t - std::fma(std::fma(mA, t, mB), t, c) / d;
+    t = -c * mInvB;
+    // One Newton step polishes the root of the nearly linear case (of a
+    // straight one, A = 0, the slope is B throughout).
+    if (mA == 0.0) {
+      t = t - std::fma(mB, t, c) * mInvB;
+    } else {
+      const double d = std::fma(2.0 * mA, t, mB);
+      if (std::fabs(d) > 1e-16) t = t - std::fma(std::fma(mA, t, mB), t, c) / d;
+    }
   } else {
     const double disc = mB * mB - 4.0 * mA * c;
     if (disc < -1e-12) return kNaN;
     const double s = std::sqrt(std::max(disc, 0.0));
-    const double t1 = (s - mB) / (2.0 * mA);
-    const double t2 = (-mB - s) / (2.0 * mA);
+    const double t1 = (s - mB) * mInv2A;
+    const double t2 = (-mB - s) * mInv2A;
     const bool ok1 = t1 >= kLowT && t1 <= kHighT;
     const bool ok2 = t2 >= kLowT && t2 <= kHighT;
     if (ok1 && ok2) {

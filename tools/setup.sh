@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev libexpat1-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev

@@ -169,3 +169,34 @@ TEST(MainPresetsTest, APictureOfTheEditorWithThePresetPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainPresetsTest, ThePresetSwitchesAndFoldersTravelWithTheGlobalSettings) {
+  OwnDocuments docs;
+  apptest::Plugin p;
+  p.main.OnIdle();
+  const fs::path sub = docs.dir / "Velmor" / "ThumpkinPresets" / "mine";
+  fs::create_directories(sub);
+  struct Case {
+    const char* factory;
+    int mode;
+    bool ram, disk;
+  };
+  for (const Case& c : {Case{"1|1", 2, true, false}, Case{"0|0", 0, false, true}, Case{"1|0", 1, true, true}}) {
+    p.main.State.LoadState(VELMOR::Tag("LoadFactoryPresets", c.factory) + VELMOR::Tag("PlayPresetOnClick", "0") +
+                               VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(sub.string())),
+                           true);
+    EXPECT_EQ(p.main.Presets.FactoryMode, c.mode) << c.factory;
+    EXPECT_EQ(p.main.Presets.PresetBrowser.IncludeRamFiles, c.ram) << c.factory;
+    EXPECT_EQ(p.main.Presets.PresetBrowser.IncludeDiskFiles, c.disk) << c.factory;
+    EXPECT_FALSE(p.main.Presets.PlayOnClick);
+    EXPECT_EQ(p.main.Presets.PresetBrowser.CurrentFolder, sub);
+    const std::string saved = p.main.State.SaveState(true, false, false, false);
+    EXPECT_NE(saved.find(VELMOR::Tag("LoadFactoryPresets", c.factory)), std::string::npos) << saved.substr(0, 300);
+    EXPECT_NE(saved.find("<PlayPresetOnClick>0</PlayPresetOnClick>"), std::string::npos);
+    EXPECT_NE(saved.find(VELMOR::WorkPreset::PathToText(sub.string())), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,6 +138,28 @@ TEST(NumericHelpers, ResampleMonotone)
     const std::vector<double> out = ResampleMonotone(c.src, c.n);
     ASSERT_EQ(out.size(), c.expected.size());
     for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-12);
+  }
+}
+
+// Each resampled value is the monotone cubic of its four neighbours (the ends
+// extended linearly), bit for bit, however many outputs share an interval.
+TEST(NumericHelpers, ResampleMonotoneGivesTheCubicOfEachOutputsNeighbours)
+{
+  std::vector<double> src(37);
+  for (size_t k = 0; k < src.size(); ++k) src[k] = std::sin(0.7 * static_cast<double>(k)) + (k % 5 == 0 ? 0.3 : 0.0);
+  const int m = static_cast<int>(src.size());
+  for (int n : {2, 19, 37, 38, 500}) {
+    SCOPED_TRACE(n);
+    const std::vector<double> out = ResampleMonotone(src, n);
+    ASSERT_EQ(out.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = static_cast<double>(i) / (n - 1) * (m - 1);
+      const int c = std::min(m - 2, static_cast<int>(std::floor(a)));
+      const double y1 = src[c], y2 = src[c + 1];
+      const double y0 = c > 0 ? src[c - 1] : 2.0 * y1 - y2;
+      const double y3 = c + 2 < m ? src[c + 2] : 2.0 * y2 - y1;
+      ASSERT_EQ(out[i], MonotoneCubic(y0, y1, y2, y3, a - c)) << "output " << i;
+    }
   }
 }
 

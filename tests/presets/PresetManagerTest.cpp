@@ -438,3 +438,50 @@ TEST_F(PresetManagerTest, AStoredPathWithBackslashesNamesItsFileAndIsShownAgain)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetManagerTest, RowButtonsFitTheHoveredRow) {
+  const fs::path mine = tree.File("Documents/Velmor/ThumpkinPresets/mine.VelmorThumpkinPreset",
+                                  VELMOR::PresetDocument::Make("<A>1</A>", "me", "t", 1, "d"));
+  tree.Folder("Documents/Velmor/ThumpkinPresets/drums");
+  Make();
+  OpenEditor();
+  manager->OwnPlane.Layout->SetRect(IRECT(20.f, 20.f, 780.f, 430.f), true);
+  manager->PresetBrowser.BrowserPlane.Layout->SetRect(IRECT(20.f, 54.f, 780.f, 430.f), true);
+  manager->PresetBrowser.UpdateBounds();
+  manager->Attach(g, 1);
+  Frame(*g);
+  const auto hover = [&](const std::string& name) {
+    FileItem* row = Row(name);
+    EXPECT_NE(row, nullptr) << name;
+    manager->PresetBrowser.FileTable.Hovered = manager->PresetBrowser.FileTable.FindVar(row);
+    manager->UpdateRowButtons(g);
+    return row;
+  };
+  struct Shown {
+    bool panel, edit, del, rename, delFolder;
+  };
+  const auto shown = [&] {
+    return Shown{!manager->P_EditPanel.Hidden, !manager->B_EditPreset.Hidden, !manager->B_DeletePreset.Hidden,
+                 !manager->B_RenameFolder.Hidden, !manager->B_DeleteFolder.Hidden};
+  };
+  hover("mine");
+  EXPECT_FALSE(shown().panel) << "not selected: no buttons";
+  manager->PresetBrowser.SelectItemByPath(mine);
+  hover("mine");
+  Shown s = shown();
+  EXPECT_TRUE(s.panel && s.edit && s.del && !s.rename && !s.delFolder);
+  manager->PresetBrowser.SelectItemByPath(Row("nob")->Path);
+  hover("nob");
+  s = shown();
+  EXPECT_TRUE(s.edit && !s.del) << "a factory preset cannot be deleted";
+  hover("drums");
+  s = shown();
+  EXPECT_TRUE(s.panel && s.rename && s.delFolder && !s.edit && !s.del) << "any hovered folder";
+  manager->AttributePanel.IsOpen = true;
+  hover("drums");
+  EXPECT_FALSE(shown().panel) << "none while the attribute panel is open";
+}
+
+}  // namespace

@@ -37,6 +37,8 @@ VelmorThumpkin::~VelmorThumpkin() {
   // Both render workers stop before anything they render from goes.
   if (MainChain) MainChain->TerminateProcessThread();
   DesignerChain.TerminateProcessThread();
+  // Then the conversion's task (the created devices stay in the chain).
+  STD.Cancel();
   if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
@@ -152,6 +154,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupEnvelopeSwitch();
   SetupEnvelopePanel();
   SetupRangeSelector();
+  SetupSampleToDevices();
   LinkChainsToWindow();
   SetupPresets();
 
@@ -237,6 +240,8 @@ void VelmorThumpkin::OnIdle() {
     CommitState();
     MainChain->processor.RequestRender();
   });
+  // 17. The sample-to-devices conversion.
+  Guarded("sample to devices", [this] { SampleToDevicesIdle(); });
 }
 
 void VelmorThumpkin::StateIdle() {

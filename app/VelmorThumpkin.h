@@ -39,6 +39,7 @@
 #include "app/SaveState.h"
 #include "app/SaveStateFile.h"
 #include "app/SharedStyles.h"
+#include "samples/convert/SampleToDevices.h"
 #include "app/ViewPort.h"
 #include "app/ZIndexes.h"
 #include "presets/PresetManager.h"
@@ -223,6 +224,9 @@ class VelmorThumpkin {
   // Picks a range of a sampler's sample (opened by the sampler; its panel's
   // layout and drawing are not built).
   RangeSelector Range;
+  // Turns a sampler's sound into an oscillator chain (SampleConversion.cpp);
+  // it edits the main chain, so it is built after it and cancelled before it goes.
+  SampleToDevices STD;
   // The note envelope on or off (the switch and the panel's lamp); committed.
   void SetEnvelopeOn(bool on);
   double ViewScale = 200.0;          // the active view's waveform scale
@@ -282,6 +286,10 @@ class VelmorThumpkin {
   void SetupEnvelopeSwitch();
   void SetupEnvelopePanel();
   void SetupRangeSelector();
+  void SetupSampleToDevices();
+  // Step 17: the conversion's requests and its state machine.
+  void SampleToDevicesIdle();
+  bool mConverterAreaOpen = false;  // the converter's panel holds the work area
   void SetupViewPorts();
   void ConstructBackGround();
   void AttachMainWindow(ikit::igfx::IGfx* g);

@@ -89,6 +89,8 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   mAttachedGraphics = g;
   mAttached = true;
   OnEditorResize();
+  // An open conversion's panels, in their layers (the work area is laid out).
+  STD.AttachToEditor();
   SyncButtonsToSettings();
   MainChain->UpdateHideFromTableStates();
   MainChain->UpdateAttachOrder();

@@ -32,8 +32,8 @@ const char* const kToolRowTips[] = {
     "Sample Start:<br>- Click: Enter a value<br>- Left-drag: Broad adjustment<br>- Right-drag: Fine adjustment",
     "Sample End:<br>- Click: Enter a value<br>- Left-drag: Broad adjustment<br>- Right-drag: Fine adjustment",
     "Sample Speed:<br>- Click: Enter a value<br>- Left-drag: Broad adjustment<br>- Right-drag: Fine adjustment",
-    "Pitch (based on playback speed):<br>- Click: Enter a value<br>- Left-drag: Broad adjustment<br>- Right-drag: "
-    "Fine adjustment"};
+    ("Pitch (based on playback speed):<br>- Click: Enter a value<br>- Left-drag: Broad adjustment<br>- Right-drag: "
+     "Fine adjustment")};
 
 const IColor kToolLine(255, 240, 240, 240);
 const IColor kToolHighlight(255, 255, 127, 0);

@@ -156,7 +156,13 @@ void SampleToDevices::ShowForSampler(bool open, SamplerDevice* sampler) {
   Input = sampler->dsp != nullptr ? sampler->dsp->outLeft : std::vector<double>();
   SourceSampler = sampler;
   Converting = true;
-  if (graphics != nullptr && SettingsPanel.Background.Control == nullptr) {
+  AttachToEditor();
+}
+
+void SampleToDevices::AttachToEditor() {
+  ikit::igfx::IGfx* graphics = Hub != nullptr ? Hub->Graphics() : nullptr;
+  if (!Main.EditorOpen() || graphics == nullptr) return;
+  if (PanelOpen && SettingsPanel.Background.Control == nullptr) {
     const int z = Main.SidePanelZ();
     if (Main.DeviceWorkArea().W() > 0.f) {
       SettingsPanel.Layout();
@@ -166,6 +172,10 @@ void SampleToDevices::ShowForSampler(bool open, SamplerDevice* sampler) {
       SettingsPanel.Table.Bridge.ResetView(false, false);
     }
     if (SettingsPanel.Background.Layout != nullptr) SettingsPanel.Background.Layout->SetRect(Main.DeviceWorkArea(), true);
+  }
+  if (Running.load() && StatusPanel.Overlay.Control == nullptr) {
+    if (StatusPanel.Overlay.Layout != nullptr) StatusPanel.Overlay.Layout->SetRect(Main.ContentRect(), true);
+    StatusPanel.Overlay.Attach(graphics, 1000);
   }
 }
 
@@ -276,11 +286,7 @@ void SampleToDevices::StartRun() {
   Task = std::async(std::launch::async, [this, input = std::move(input), options]() mutable {
     RunConversion(std::move(input), options);
   });
-  ikit::igfx::IGfx* graphics = Hub != nullptr ? Hub->Graphics() : nullptr;
-  if (Main.EditorOpen() && graphics != nullptr && StatusPanel.Overlay.Control == nullptr) {
-    if (StatusPanel.Overlay.Layout != nullptr) StatusPanel.Overlay.Layout->SetRect(Main.ContentRect(), true);
-    StatusPanel.Overlay.Attach(graphics, 1000);
-  }
+  AttachToEditor();
 }
 
 void SampleToDevices::RunConversion(ConversionInput input, ConversionCurveOptions options) {

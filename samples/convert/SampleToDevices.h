@@ -83,6 +83,9 @@ class SampleToDevices {
   void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DeviceManager* mainChain);
   // Opens the panel for `sampler` and requests a run (open), or closes it.
   void ShowForSampler(bool open, SamplerDevice* sampler);
+  // A new editor: the settings panel (while open) and the status overlay
+  // (while a task runs) go into it.
+  void AttachToEditor();
   // The state machine; the main object's idle step calls it on every tick.
   void OnIdle();
   // Forgets results and created devices (which stay in the tree) and

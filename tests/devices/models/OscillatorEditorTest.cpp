@@ -159,7 +159,7 @@ TEST_F(OscillatorEditorTest, TheWheelOverTheCurveZoomsTheWorkArea) {
 }
 
 TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {
-  osc->pitchCurve.StringToChain(osc->pitchCurve.ChainToString(), false, false);
+  ASSERT_TRUE(osc->pitchCurve.StringToChain(osc->pitchCurve.ChainToString(), false, false));
   ASSERT_NE(Editor().chain.Points.front().get(), osc->pitchCurve.Points.front().get());
   frame->OnIdleGui();
   EXPECT_EQ(Editor().chain.Points.front().get(), osc->pitchCurve.Points.front().get());

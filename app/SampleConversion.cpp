@@ -1,0 +1,58 @@
+// The main object's side of the sample-to-devices conversion: the links it
+// gives the converter into the main window, the requests that start it (a
+// sampler's conversion button, the range selector's), its idle step and the
+// reset a state load asks for.
+// Thread: setup (SetupSampleToDevices, from Construct); ui for the rest.
+#include "app/VelmorThumpkin.h"
+#include "devices/models/SamplerDevice.h"
+#include "foundation/Logger.h"
+
+namespace VELMOR {
+
+void VelmorThumpkin::SetupSampleToDevices() {
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STD.Construct");
+  SampleToDevices::MainHooks& h = STD.Main;
+  h.EditorOpen = [this] { return mAttached && mHub.Graphics() != nullptr; };
+  // While the converter's panel is open it takes the work area below the
+  // device table (the side panel's split layout is its only user so far).
+  h.SyncViewPortRanges = [this](bool open) { mConverterAreaOpen = open; };
+  h.DeviceWorkArea = [this] { return mConverterAreaOpen ? Win.WorkRect : IRECT(); };
+  h.KeySnap = [this] { return GetKeySnap(); };
+  h.SetKeySnap = [this](bool on) { SetKeySnap(on); };
+  h.SetGlobalPhase = [this](double start, bool inverted) {
+    State.GPhaseStartPerc = start;
+    State.GPhaseStartInverted = inverted;
+    Win.WorkArea.Redraw();  // the phase marker
+  };
+  h.UpdateWorkAreaBounds = [this] {
+    if (mAttached) UpdateWorkAreaBounds();
+  };
+  h.SidePanelZ = [this] { return ZI[ZIndexes::kSidePanel].Index(); };
+  h.ContentRect = [this] { return ContentRect(); };
+  h.ReferenceA4 = [this] { return mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0; };
+  h.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
+  STD.Construct(&mHub, this, MainChain.get());
+  // The range selector's conversion button shows a running conversion.
+  Range.Owner.ConversionActive = [this] { return STD.Running.load(); };
+  // A state load cancels a running conversion and closes its panel.
+  State.hooks.ResetConversion = [this] { STD.OnStateLoad(); };
+}
+
+void VelmorThumpkin::SampleToDevicesIdle() {
+  // The range selector's conversion button asks for its sampler's conversion.
+  if (Range.SampleToDevicesRequest) {
+    Range.SampleToDevicesRequest = false;
+    if (Range.Sampler != nullptr)
+      if (auto* sampler = Range.Sampler->As<SamplerDevice>()) sampler->OpenConverterRequested = true;
+  }
+  // A sampler's conversion button opens the conversion, or closes an open one.
+  for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
+    auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr;
+    if (sampler == nullptr || !sampler->OpenConverterRequested) continue;
+    sampler->OpenConverterRequested = false;
+    STD.ShowForSampler(!STD.PanelOpen, sampler);
+  }
+  STD.OnIdle();
+}
+
+}  // namespace VELMOR

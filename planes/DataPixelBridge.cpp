@@ -100,9 +100,13 @@ bool DataPixelBridge::SetViewState(const StorageItem& node, std::string_view tex
 DataPixelBridge::View DataPixelBridge::WithZoomAboutTheMiddle(const View& view, double zoom) const {
   // Positions along the plane are fractions of its extent; the data spans
   // PSP ... PEP. The data position under the middle (0.5) stays.
+  // The new span is the zoom itself (the data's length in plane extents):
+  // a text may carry a zoom that disagrees with its ends, and scaling its
+  // span by zoom / Z would then give ends too close together (or too far
+  // apart) to be written and read back.
   const double span = view.PEP - view.PSP;
   const double middle = (0.5 - view.PSP) / span;
-  const double newSpan = span * (zoom / view.Z);
+  const double newSpan = zoom;
   View v = view;
   v.Z = zoom;
   v.PSP = 0.5 - middle * newSpan;

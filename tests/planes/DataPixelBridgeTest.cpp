@@ -299,3 +299,29 @@ TEST_F(BridgeTest, VerticalScrollThumbFollowsTheView) {
   const float lowest = std::numeric_limits<float>::lowest();
   EXPECT_EQ(bridge.GetScrollThumbRect(), IRECT(lowest, lowest, lowest, lowest));
 }
+
+TEST_F(BridgeTest, AViewTakenFromATextWritesATextThatReadsBackToTheSameView) {
+  Build();
+  struct Row {
+    const char* name;
+    const char* text;
+  } rows[] = {
+      {"zoom far beyond the largest", "<Z>1e150</Z>"},
+      {"zoom far below the smallest", "<Z>1e-11</Z><PSP>0</PSP><PEP>1</PEP>"},
+      {"huge ends", "<Z>1</Z><PSP>-1e200</PSP><PEP>1e200</PEP><DS>-1e300</DS><DE>1e300</DE>"},
+      {"within the limits", "<Z>2</Z><PSP>-0.5</PSP><PEP>1.5</PEP><DS>0.25</DS><DE>0.75</DE>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bridge.ResetView(false, false);
+    ASSERT_TRUE(bridge.SetViewState(VELMOR::StorageProcessor::Process(row.text), row.text));
+    const std::string written = bridge.GetViewState();
+    SCOPED_TRACE(written);
+    DataPixelBridge again;
+    again.Horizontal = true;
+    const IRECT rect(0.f, 0.f, 1000.f, 100.f);
+    again.Construct(&hub, "Again", -1, &rect, nullptr, nullptr, false);
+    ASSERT_TRUE(again.SetViewState(VELMOR::StorageProcessor::Process(written), written));
+    EXPECT_EQ(again.GetViewState(), written);
+  }
+}

@@ -485,3 +485,56 @@ TEST_F(PresetManagerTest, RowButtonsFitTheHoveredRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetManagerTest, TheAttributePanelNamesSavesAndRenames) {
+  const fs::path mine = tree.File("Documents/Velmor/ThumpkinPresets/mine.VelmorThumpkinPreset",
+                                  VELMOR::PresetDocument::Make("<A>1</A>", "me", "t", 1, "d"));
+  Make();
+  OpenEditor();
+  manager->CaptureState = [this] { manager->PresetStateText = "<A>2</A>"; };
+  VELMOR::PresetPanel& panel = manager->AttributePanel;
+  const auto label = [&] { return panel.SaveButton.States[0].Text; };
+
+  // A new preset from the current sound: the work preset's texts.
+  manager->CurrentPreset().Author = "studio";
+  manager->AddPreset();
+  EXPECT_TRUE(panel.IsOpen);
+  EXPECT_FALSE(panel.EditsRow);
+  EXPECT_EQ(panel.RowText("Name"), "-");
+  EXPECT_EQ(panel.RowText("Author"), "studio");
+  EXPECT_EQ(label(), "New");
+  panel.SetRowTextByName("Name", "mine");
+  panel.UpdateSaveButton();
+  EXPECT_EQ(label(), "Update") << "a preset of that name exists in the folder";
+  panel.SetRowTextByName("Name", "");
+  panel.UpdateSaveButton();
+  EXPECT_FALSE(panel.SaveButton.Enabled) << "no name, no save";
+  EXPECT_FALSE(panel.Save());
+  EXPECT_TRUE(panel.IsOpen);
+
+  // Editing a factory preset adds a user preset and keeps the factory one.
+  manager->PresetBrowser.SelectItemByPath(Row("nob")->Path);
+  manager->EditPreset();
+  EXPECT_TRUE(panel.EditsRow);
+  EXPECT_EQ(panel.Mode, 2);
+  EXPECT_EQ(label(), "New");
+  EXPECT_EQ(panel.RowText("Name"), "nob");
+  ASSERT_TRUE(panel.Save());
+  EXPECT_FALSE(panel.IsOpen);
+  EXPECT_TRUE(fs::exists(Root() / "nob.VelmorThumpkinPreset"));
+  Settle();
+
+  // Editing a user preset under a new name replaces its file.
+  manager->PresetBrowser.SelectItemByPath(mine);
+  manager->EditPreset();
+  EXPECT_EQ(label(), "Update");
+  panel.SetRowTextByName("Name", "renamed");
+  ASSERT_TRUE(panel.Save());
+  EXPECT_TRUE(fs::exists(Root() / "renamed.VelmorThumpkinPreset"));
+  EXPECT_FALSE(fs::exists(mine)) << "the old file went to the bin once the new one was written";
+  EXPECT_TRUE(fs::exists(tree.root / "data" / "Trash" / "files" / "mine.VelmorThumpkinPreset"));
+}
+
+}  // namespace

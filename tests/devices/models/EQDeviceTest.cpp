@@ -170,6 +170,23 @@ TEST_F(EQDeviceTest, StateTextsReadBackAndBadTextsKeepWhatWasThere) {
   }
 }
 
+TEST_F(EQDeviceTest, AViewReadFromAnyTextIsWrittenSoThatItReadsBack) {
+  EQDevice* eq = AddEQ();
+  EQDevice* fresh = AddEQ();
+  const auto read = [](EQDevice* device, const std::string& text) {
+    VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
+    device->StringToState(&root, text);
+  };
+  for (const char* text : {"<EQ><DPB><Z>1e150</Z></DPB></EQ>", "<EQ><GDPB><Z>1e150</Z></GDPB></EQ>",
+                           "<EQ><DPB><Z>1e-11</Z></DPB><GDPB><Z>1e-11</Z></GDPB></EQ>"}) {
+    SCOPED_TRACE(text);
+    read(eq, text);
+    const std::string written = eq->StateToString();
+    read(fresh, written);
+    EXPECT_EQ(fresh->StateToString(), written);
+  }
+}
+
 TEST_F(EQDeviceTest, AnEditThePowerSwitchOrTheOptionAsksForAnotherRender) {
   EQDevice* eq = AddEQ();
   eq->processing->sampleRate = 48000.0;

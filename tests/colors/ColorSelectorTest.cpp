@@ -161,3 +161,42 @@ TEST_F(ColorSelectorTest, AResetWhileItIsOpenLeavesItWritingNothing) {
 
 }  // namespace
 }  // namespace colorstest
+
+namespace colorstest {
+namespace {
+
+class ColorEditorCloseTest : public ::testing::Test, public EditorRig {};
+
+TEST_F(ColorEditorCloseTest, ClosingTheEditorTakesTheSelectorAlongAndKeepsItsVisibleFlag) {
+  Open();
+  ColorManager& m = *manager;
+  m.OpenSelector(g, m.BaseColors[0], 0, IRECT(390, 190, 410, 210));
+  ASSERT_TRUE(m.Selector->Attached());
+  m.HideRequest = true;
+  Idle();
+  EXPECT_FALSE(m.Selector->Attached());
+  EXPECT_FALSE(m.Selector->Placed);
+  EXPECT_TRUE(m.Selector->Visible);
+  // The requests wait for an editor window.
+  api.CloseEditor();
+  g = nullptr;
+  m.SelectorCloseRequest = true;
+  Idle();
+  EXPECT_TRUE(m.SelectorCloseRequest);
+}
+
+TEST_F(ColorEditorCloseTest, AResizeHandleIsLitWhileThePointerIsOnIt) {
+  Open();
+  ColorManager& m = *manager;
+  const IRECT h = m.ResizeOut->Rect();
+  Move(h.MW(), h.MH());
+  Draw();
+  const uint32_t lit = Pixel(*g, static_cast<int>(h.MW()), static_cast<int>(h.MH()));
+  Move(h.MW() - 40.f, h.MH());
+  Draw();
+  const uint32_t dark = Pixel(*g, static_cast<int>(h.MW()), static_cast<int>(h.MH()));
+  EXPECT_GT(lit & 0xFFu, dark & 0xFFu);
+}
+
+}  // namespace
+}  // namespace colorstest

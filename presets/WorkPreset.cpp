@@ -10,6 +10,7 @@
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
+#include "presets/PresetDocument.h"
 
 namespace VELMOR {
 
@@ -55,19 +56,7 @@ std::string WorkPreset::TextToPath(std::string_view text) {
   return path;
 }
 
-std::string WorkPreset::CleanTypedText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<')
-      out += "\xE2\x80\xB9";  // U+2039
-    else if (c == '>')
-      out += "\xE2\x80\xBA";  // U+203A
-    else
-      out += c;
-  }
-  return out;
-}
+std::string WorkPreset::CleanTypedText(std::string_view text) { return PresetDocument::CleanTypedText(text); }
 
 std::string WorkPreset::ToString() const {
   return Tag("Path", CleanTypedText(PathToText(Path))) + Tag("IsAltered", BoolToString(IsAltered)) +

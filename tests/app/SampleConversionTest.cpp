@@ -56,10 +56,11 @@ class SampleConversionTest : public ::testing::Test {
     sampler->SetSample(p->main.Samples.AddSampleData("sweep", 48000.0, sweep, sweep));
     sampler->needsUpdate = true;
     // The sampler has rendered its sound before anyone asks for it.
+    // The sampler's output is read only while no worker owns it.
     ASSERT_TRUE(TickUntil([&] {
+      if (chain.processor.OutputsInUse()) return false;
       const auto& out = sampler->dsp->outLeft;
-      return std::any_of(out.begin(), out.end(), [](double v) { return std::abs(v) > 0.3; }) &&
-             !chain.processor.OutputsInUse();
+      return std::any_of(out.begin(), out.end(), [](double v) { return std::abs(v) > 0.3; });
     }));
     for (int i = 0; i < 3; ++i) p->main.OnIdle();
     ASSERT_TRUE(TickUntil([&] { return !chain.processor.OutputsInUse(); }));

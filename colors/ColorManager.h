@@ -41,6 +41,10 @@ class Hub;
 // and column cut at the floored area.
 void DrawCheckerboard(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float cellSize);
 
+// A node's colour swatch: the checkerboard inset by 2 px, the pattern over
+// the whole rectangle, a faint outline.
+void DrawPatternSwatch(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& sw, const ikit::igfx::IPattern& pattern);
+
 class ColorManager {
  public:
   using Theme = ColorTheme;

@@ -152,16 +152,7 @@ void ColorManager::ColorNodePlane::DrawNode(IGfx& g, IControl* control, const IR
   VELMOR::DrawField(AngleVar, &g, control, s.AngleField);
 
   const IRECT& sw = s.Swatch;
-  DrawCheckerboard(g, IRECT(sw.L + 2.f, sw.T + 2.f, sw.R - 2.f, sw.B - 2.f), 0.25f * sw.H());
-  const IPattern pattern = OrientPattern(*b->Color, sw, b->Angle, false);
-  g.PathClear();
-  g.PathMoveTo(sw.L, sw.T);
-  g.PathLineTo(sw.R, sw.T);
-  g.PathLineTo(sw.R, sw.B);
-  g.PathLineTo(sw.L, sw.B);
-  g.PathClose();
-  g.PathFill(pattern);
-  g.DrawRect(IColor(100, 80, 80, 80), sw);
+  DrawPatternSwatch(g, sw, OrientPattern(*b->Color, sw, b->Angle, false));
 
   const float r0 = 0.15f * sw.H();
   const IPattern& stops = b->Color->Pattern;

@@ -79,15 +79,7 @@ void ColorManager::OutputNodePlane::DrawNode(IGfx& g, IControl* control, const I
     DrawField(BrightnessVar, &g, control, geo.BrightnessField);
   }
   const IRECT& sw = geo.Swatch;
-  DrawCheckerboard(g, IRECT(sw.L + 2.f, sw.T + 2.f, sw.R - 2.f, sw.B - 2.f), 0.25f * sw.H());
-  g.PathClear();
-  g.PathMoveTo(sw.L, sw.T);
-  g.PathLineTo(sw.R, sw.T);
-  g.PathLineTo(sw.R, sw.B);
-  g.PathLineTo(sw.L, sw.B);
-  g.PathClose();
-  g.PathFill(OrientPattern(output->Color, sw, output->Color.Angle, false));
-  g.DrawRect(IColor(100, 80, 80, 80), sw);
+  DrawPatternSwatch(g, sw, OrientPattern(output->Color, sw, output->Color.Angle, false));
   g.FillCircle(IColor(255, 127, 127, 127), geo.SocketX, geo.SocketY, geo.SocketRadius);
   g.DrawCircle(IColor(255, 0, 0, 0), geo.SocketX, geo.SocketY, geo.SocketRadius);
 }

@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/PolyMath.h"
+
 namespace VELMOR {
 
 double WaveTableRenderWave::GetValue(double phase) const noexcept {
+  // The sine, an oscillator's usual wave, is read once per sample: it skips
+  // the shape switch (the same value ShapeValue gives).
+  if (WFT == kWaveSine) return PolyMath::SinOfCycle(phase);
   if (WFT != kWaveCustom) return WaveShapes::ShapeValue(WFT, phase, NoiseSeed);
   if (Data.empty() || Data.front().empty()) return 0.0;
   const std::vector<double>& d = Data.front();

@@ -140,10 +140,14 @@ void ResampleMonotoneInto(const std::vector<double>& src, int n, std::vector<dou
     const double d0 = at - before, d1 = after - at;
     return d0 * d1 > 0.0 ? 2.0 * d0 * d1 / (d0 + d1) : 0.0;
   };
+  // Output i lies at i (m - 1) / (n - 1) on the source: a product with the
+  // step (within two rounding steps of the quotient form), the last one
+  // exactly on the last source value.
+  const double step = static_cast<double>(m - 1) / (n - 1);
   int interval = -1;
   double y1 = 0.0, y2 = 0.0, m1 = 0.0, m2 = 0.0;
   for (int i = 0; i < n; ++i) {
-    const double a = static_cast<double>(i) / (n - 1) * (m - 1);
+    const double a = i + 1 == n ? static_cast<double>(m - 1) : static_cast<double>(i) * step;
     const int c = std::min(m - 2, static_cast<int>(std::floor(a)));
     if (c != interval) {
       const bool next = interval >= 0 && c == interval + 1;

@@ -72,7 +72,8 @@ class DeviceDSP {
   // Asks `abortCheck`; an empty check never aborts.
   bool Aborted() const { return abortCheck && abortCheck(); }
   // Evaluates the curve table of every lane that follows its curve, with
-  // `signalLength` values (render).
+  // `signalLength` values (render); a lane whose curve and length are those
+  // of the last render keeps its table (CurveTableMemo).
   void RenderLaneTables();
 
   // The render copy of the device's own lane i (0 = the first lane the

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "render/CurveTableMemo.h"
 #include "render/SplinePoint.h"
 
 namespace VELMOR {
@@ -27,6 +28,7 @@ class LaneState {
   std::function<double(double)> toDisplay;
   SplinePointList points;     // deep copy of the lane's curve; the render's own
   std::vector<double> table;  // curve heights 0..1, one per sample of the signal
+  CurveTableMemo tableMemo;   // the last table, kept while the curve is unchanged
 
   // Whether the worker renders a table for this lane before the device runs.
   bool NeedsTable() const { return !staticOnly && !useValue; }

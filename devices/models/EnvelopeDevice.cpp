@@ -7,7 +7,6 @@
 #include "devices/generators/EnvelopeRender.h"
 #include "engine/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
-#include "render/BezierEvaluation.h"
 
 namespace VELMOR {
 
@@ -18,7 +17,7 @@ EnvelopeDSP::EnvelopeDSP() {
 
 void EnvelopeDSP::Render() {
   const int n = std::max(signalLength, 0);
-  BezierEvaluation::GetBezierData(&curveTable, n, &points);
+  curveMemo.Fill(curveTable, n, points);
   ApplyEnvelope(curveTable, n, std::max(tailLength, 0), wetLeft, wetRight, wetLeft, wetRight,
                 [this] { return Aborted(); });
 }

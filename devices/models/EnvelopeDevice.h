@@ -12,6 +12,7 @@
 
 #include "engine/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
+#include "render/CurveTableMemo.h"
 #include "render/SplinePoint.h"
 
 namespace VELMOR {
@@ -23,7 +24,8 @@ class EnvelopeDSP : public DeviceDSP {
   EnvelopeDSP();
 
   SplinePointList points;          // deep copy of the level curve
-  std::vector<double> curveTable;  // n values, rebuilt by every render
+  std::vector<double> curveTable;  // n values, made by every render
+  CurveTableMemo curveMemo;        // kept while the level curve is unchanged
 
  private:
   void Render();

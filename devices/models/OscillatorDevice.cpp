@@ -7,7 +7,6 @@
 
 #include "engine/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
-#include "render/BezierEvaluation.h"
 
 namespace VELMOR {
 
@@ -52,7 +51,7 @@ void OscillatorDSP::Render() {
   settings.signalLength = n;
   settings.tailLength = std::max(tailLength, 0);
   settings.sampleRate = sampleRate;
-  BezierEvaluation::GetBezierData(&pitchTable, n, &pitchPoints);
+  pitchMemo.Fill(pitchTable, n, pitchPoints);
   RenderTableWave wave(waveTable);
   OscillatorRender core(settings, pitchTable, wave, LaneOf(OwnLane(0), 0.0), LaneOf(OwnLane(1), 100.0));
   core.Render(wetLeft, wetRight, [this] { return Aborted(); });

@@ -17,6 +17,7 @@
 
 #include "devices/generators/HarmonicList.h"
 #include "devices/generators/OscillatorRender.h"
+#include "render/CurveTableMemo.h"
 #include "devices/models/OscillatorRootNote.h"
 #include "engine/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
@@ -41,7 +42,8 @@ class OscillatorDSP : public DeviceDSP {
   OscillatorSettings settings;    // sampleRate is the render's own snapshot
   SplinePointList pitchPoints;    // deep copy of the pitch curve
   WaveTableRenderTable waveTable;  // the render's copy of the wave table
-  std::vector<double> pitchTable;  // n keyboard positions, rebuilt by every render
+  std::vector<double> pitchTable;  // n keyboard positions, made by every render
+  CurveTableMemo pitchMemo;        // kept while the pitch curve is unchanged
   bool globalPhase = false;        // the phase start came from the main object's global phase
 
  private:

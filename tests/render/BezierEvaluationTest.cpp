@@ -1,6 +1,7 @@
 #include "CurveTestSupport.h"
 
 #include "render/BezierEvaluation.h"
+#include "render/CurveTableMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,45 @@ TEST(FindSegment, BisectsAndHonoursSkipEnds)
   EXPECT_EQ(BezierEvaluation::FindSegment(0.5, true, &two), -1);
   VELMOR::SplinePointList empty;
   EXPECT_EQ(BezierEvaluation::FindSegment(0.5, false, &empty), -1);
+}
+
+// A kept table is the evaluated one; any change of length or of a point's
+// shape evaluates anew, and a table emptied by its owner is filled again.
+TEST(CurveTableMemo, KeepsTheTableOnlyWhileLengthAndShapeAreTheSame)
+{
+  const auto change = [](VELMOR::SplinePointList& list, int point, double VELMOR::BezierSplinePoint::*field) {
+    auto copy = std::make_shared<VELMOR::BezierSplinePoint>(*list[static_cast<size_t>(point)]);
+    copy.get()->*field += 0.01;
+    list[static_cast<size_t>(point)] = copy;
+  };
+  const struct {
+    const char* name;
+    int n;
+    int point;  // -1: no point changed
+    double VELMOR::BezierSplinePoint::*field;
+  } cases[] = {
+      {"same curve", 500, -1, nullptr},
+      {"other length", 499, -1, nullptr},
+      {"x", 500, 2, &VELMOR::BezierSplinePoint::xperc},
+      {"y", 500, 1, &VELMOR::BezierSplinePoint::yperc},
+      {"handle x", 500, 3, &VELMOR::BezierSplinePoint::bxp},
+      {"handle y", 500, 0, &VELMOR::BezierSplinePoint::byp},
+      {"radius", 500, 2, &VELMOR::BezierSplinePoint::smooth},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VELMOR::CurveTableMemo memo;
+    std::vector<double> table;
+    VELMOR::SplinePointList first = RoundedShape();
+    memo.Fill(table, 500, first);
+    VELMOR::SplinePointList second = RoundedShape();
+    if (c.point >= 0) change(second, c.point, c.field);
+    memo.Fill(table, c.n, second);
+    EXPECT_EQ(table, Table(c.n, second));
+    table.clear();
+    memo.Fill(table, c.n, second);
+    EXPECT_EQ(table, Table(c.n, second));
+  }
 }
 
 } // namespace

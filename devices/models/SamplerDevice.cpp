@@ -39,9 +39,14 @@ void SamplerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixe
   ConstructDevice(hubIn, "SAMPLE", Sampler, processing, main, managerIn);
   if (libraryOf) library = libraryOf(main);
   ownCurve.Name = "SAMPLE:BezierChain";
+  // 0 at both ends, 1 from just after the start to just before the end.
   ownCurve.ResetPoints(false, false, false);
-  ownCurve.Points.front()->yperc = 1.0;
-  ownCurve.Points.back()->yperc = 1.0;
+  ownCurve.AddPoint(0.000000001, 1.0, 0.5, 0.5, false, false, true, {}, {}, false);
+  ownCurve.AddPoint(0.999999999, 1.0, 0.5, 0.5, false, false, true, {}, {}, true);
+  ownCurve.Points.front()->yperc = 0.0;
+  ownCurve.Points.back()->yperc = 0.0;
+  ownCurve.OrderPoints(false);
+  ownCurve.Hovered = nullptr;
   ownCurve.OnChange = [this] { needsUpdate = true; };
   setViewLength = [this](int length) {
     if (manager != nullptr) manager->SignalLength = length;

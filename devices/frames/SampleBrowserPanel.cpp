@@ -1,4 +1,4 @@
-// The sample browser's rows and options panel. Thread: see SampleBrowserPanel.h.
+// The sample browser's rows and options panel. Thread: ui (see SampleBrowserPanel.h).
 #include "devices/frames/SampleBrowserPanel.h"
 
 #include <algorithm>

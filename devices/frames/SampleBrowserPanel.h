@@ -7,8 +7,8 @@
 // milliseconds (always three digits): 65007 ms reads "01:05.007", an hour
 // keeps counting minutes ("75:00.000"). The "Length" column sorts by the
 // time the text shows, not by the text.
-// Thread: FillSampleBrowserRow runs on the browser's scan thread (it reads
-// only the row's file header); everything else ui.
+// Thread: ui, except FillSampleBrowserRow, which the browser's scan thread
+// runs (it reads only the row's file header).
 #pragma once
 
 #include <array>

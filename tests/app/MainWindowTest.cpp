@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "colors/ColorManager.h"
 #include "app/MainLayout.h"
@@ -80,6 +81,37 @@ TEST(MainWindowLayout, TheBackdropShrinksByOneUnitExceptOnTheRightWhileTheOption
   const IRECT r(0.f, 0.f, 960.f, 460.f);
   ExpectRectNear(ML::BackdropShape(r, false, 7.f), r, 0.f);
   ExpectRectNear(ML::BackdropShape(r, true, 7.f), IRECT(7.f, 7.f, 960.f, 453.f), 0.f);
+}
+
+TEST(MainWindowLayout, TheAccentRunsDownTheContentsCentreLine) {
+  const ikit::igfx::IPattern accent = ML::AccentGradient(IRECT(0.f, 0.f, 600.f, 231.25f));
+  ASSERT_EQ(accent.NStops(), 3);
+  const ikit::igfx::IColor edge(255, 0x00, 0x7d, 0x8f), middle(255, 0x00, 0xfa, 0xb8);
+  EXPECT_EQ(accent.GetStop(0).mColor, edge);
+  EXPECT_EQ(accent.GetStop(1).mColor, middle);
+  EXPECT_EQ(accent.GetStop(2).mColor, edge);
+  EXPECT_FLOAT_EQ(accent.GetStop(1).mOffset, 0.5f);
+  // The top centre maps to offset 0, the bottom centre to 1.
+  double x = 300.0, y = 0.0;
+  accent.mTransform.TransformPoint(x, y);
+  EXPECT_NEAR(y, 0.0, 1e-5);
+  x = 300.0;
+  y = 231.25;
+  accent.mTransform.TransformPoint(x, y);
+  EXPECT_NEAR(y, 1.0, 1e-5);
+}
+
+TEST(MainWindowLayout, TheShortestRenderLengthOfTheSelectedSamplers) {
+  const struct {
+    std::vector<ML::SamplerRange> ranges;
+    const char* text;
+  } rows[] = {
+      {{}, "-"},
+      {{{0.0, 99.0, 1.0}}, "99.50"},
+      {{{10.0, 109.0, 0.5}}, "59.50"},  // 100 x 0.5 + 10 - 0.5
+      {{{0.0, 99.0, 1.0}, {0.0, 1999.0, 0.01}, {5.0, 5.0, 2.0}}, "6.50"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ML::ShortestRenderLengthText(row.ranges), row.text);
 }
 
 TEST(OutputReadoutText, PeakGainAndVelocityTexts) {

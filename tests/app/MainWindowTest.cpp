@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "colors/ColorManager.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "app/MainLayout.h"
 #include "app/OutputReadout.h"
 #include "app/VelmorThumpkin.h"
@@ -282,6 +283,21 @@ TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
   EXPECT_FALSE(w.OptionsOpen);
   EXPECT_TRUE(w.OptionsCatcher.Hidden);
   EXPECT_EQ(w.ShowOptions.GetState(), 0);
+}
+
+TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  auto oscillators = main.MainChain->GetDevicesOfType<VELMOR::ThumpkinDevice>(VELMOR::ThumpkinDevice::Oscillator);
+  ASSERT_FALSE(oscillators.empty());
+  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillators.front()->GetFrame());
+  ASSERT_NE(frame, nullptr);
+  const float before = frame->pitchEditor.keyboard.Plane.Opacity;
+  Press(main.Win.ShowOptions);
+  EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, 0.1f);
+  EXPECT_TRUE(main.MainChain->Screen.MainMenuOpen);
+  Press(main.Win.OptionsCatcher);
+  EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, before);
+  EXPECT_FALSE(main.MainChain->Screen.MainMenuOpen);
 }
 
 TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {

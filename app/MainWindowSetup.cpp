@@ -217,6 +217,19 @@ void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
   }
 }
 
+void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, float x, float y, float dx, float dy,
+                                           const IMouseMod& mod, bool viewDrag) {
+  if (viewDrag) {
+    ViewPort& vp = ActiveViewPort();
+    vp.Data.Plane.MouseDrag(control, r, x, y, dx, dy, mod);
+    vp.Interaction = 1;
+    UpdateWorkAreaBounds();
+    return;
+  }
+  for (ThumpkinDevice* device : MainChain->GetAllDevices())
+    if (device != nullptr && !device->deviceDraw.Hidden) device->deviceDraw.Redraw();
+}
+
 void VelmorThumpkin::SetEnvelopeOn(bool on) {
   Envelope.SetOn(on);
   EnvelopeSwitch.Redraw();

@@ -143,6 +143,11 @@ class VelmorThumpkin {
   // The shown chain's devices fade to 0.1 while the options are open and take
   // their controls' opacity again when they close.
   void SetControlDrawWeightForAllDevices();
+  // A drag on a device's panel: a drag of the view (pressed with the right
+  // button) pans the work area's view port; any other redraws the main
+  // chain's device drawings.
+  void ForwardDragToViewPort(ikit::igfx::IControl* control, const IRECT& r, float x, float y, float dx, float dy,
+                             const ikit::igfx::IMouseMod& mod, bool viewDrag);
   void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
   void RefreshGainDisplays();

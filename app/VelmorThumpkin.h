@@ -346,6 +346,7 @@ class VelmorThumpkin {
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
+  ikit::igfx::IColor EnvelopeSkinColor(const char* key);
   void GainEdited();
   void ToggleLimiter();
   void UndoStep(bool redo);

@@ -109,7 +109,7 @@ void VelmorThumpkin::SidePanelLayout() {
   if (Win.OptionsOpen) backdrop.R = options.R;
   Win.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
   LayoutOptionsPanel();
-  EnvelopePanel.UpdateBounds(c, work);
+  EnvelopePanel.UpdateBounds(c);
   FillDeviceScreen(*MainChain);
   FillDeviceScreen(DesignerChain);
   TableSwitch.UpdateBounds();

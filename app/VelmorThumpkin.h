@@ -14,7 +14,7 @@
 // the main chain's published result on the audio thread (NotePlayback).
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines, the state holders, the
+// RenderSample and RenderSpan on audio. Owns the hub, the engines, the state holders, the
 // undo histories, the skin colours, the device managers and the playback.
 #pragma once
 
@@ -140,6 +140,14 @@ class VelmorThumpkin {
   void SetPresetPanelOpen(bool open);
   // The options panel's presets page (true) or config page.
   void SetSidePanelButtons(bool presets);
+  // The shown chain's devices fade to 0.1 while the options are open and take
+  // their controls' opacity again when they close.
+  void SetControlDrawWeightForAllDevices();
+  // A drag on a device's panel: a drag of the view (pressed with the right
+  // button) pans the work area's view port; any other redraws the main
+  // chain's device drawings.
+  void ForwardDragToViewPort(ikit::igfx::IControl* control, const IRECT& r, float x, float y, float dx, float dy,
+                             const ikit::igfx::IMouseMod& mod, bool viewDrag);
   void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
   void RefreshGainDisplays();
@@ -154,6 +162,11 @@ class VelmorThumpkin {
   ViewPort& ActiveViewPort() { return mDesignerShown ? WTDVP : CDCVP; }
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
+  // Audio thread, after the sync engine's update of sampleIndex: sample
+  // sampleIndex as RenderSample writes it, and with it as many of the next
+  // (count in all at most) as play without a MIDI step or any other check,
+  // which read nothing of the sync engine. Returns how many it wrote.
+  int RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept;
 
   // The kick's length (the view loop) in samples; unit 5 keeps the unit.
   // Stops both renders; the main chain renders ceil(samples) from the next
@@ -338,6 +351,7 @@ class VelmorThumpkin {
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
+  ikit::igfx::IColor EnvelopeSkinColor(const char* key);
   void GainEdited();
   void ToggleLimiter();
   void UndoStep(bool redo);

@@ -153,7 +153,8 @@ TEST(NumericHelpers, ResampleMonotoneGivesTheCubicOfEachOutputsNeighbours)
     const std::vector<double> out = ResampleMonotone(src, n);
     ASSERT_EQ(out.size(), static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-      const double a = static_cast<double>(i) / (n - 1) * (m - 1);
+      // Output i sits at i (m - 1) / (n - 1), the last one on the last value.
+      const double a = i + 1 == n ? m - 1.0 : static_cast<double>(i) * (static_cast<double>(m - 1) / (n - 1));
       const int c = std::min(m - 2, static_cast<int>(std::floor(a)));
       const double y1 = src[c], y2 = src[c + 1];
       const double y0 = c > 0 ? src[c - 1] : 2.0 * y1 - y2;

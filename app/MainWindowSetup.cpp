@@ -104,12 +104,26 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
 }
 
+void VelmorThumpkin::SetupKeyboardBridge() {
+  KPB.Construct(&mHub, "KeyboardPixelBridge", -1, nullptr, nullptr, nullptr, true);
+  KPB.Horizontal = false;
+  KPB.SnapBack = true;  // zoomed out past the whole range: back to the full view
+  KPB.MarginStart = KPB.MarginEnd = 0.05f;
+  KPB.Plane.SetIgnoreMouse(true);
+  KPB.OnViewChanged = [this] {
+    if (MainChain) MainChain->UpdateBounds();
+    RefreshOscillatorDisplays();
+  };
+}
+
 void VelmorThumpkin::SetupRangeSelector() {
   RangeSelector::Links links;
   links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
   links.ToolTip = [this](const IRECT& r, const std::string& text) {
     if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
   };
+  // Its conversion button shows a running conversion.
+  links.ConversionActive = [this] { return STD.Running.load(); };
   Range.Construct(&mHub, &Preview, std::move(links));
 }
 

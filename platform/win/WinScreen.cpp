@@ -465,6 +465,12 @@ POINT LayerToDisplayLocked(HWND window, POINT layerPoint) {
   return out;
 }
 
+bool IsMirrorWindowLocked(const X11Connection* connection, xcb_window_t id) {
+  for (auto& m : S().mirrors)
+    if (&m->Connection() == connection && m->Id() == id) return true;
+  return false;
+}
+
 void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler) {
   S().popups.push_back({connection, id, std::move(handler)});
 }

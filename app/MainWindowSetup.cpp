@@ -221,7 +221,6 @@ void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
   const bool pinned = Win.OptionsOpen;
   chain.Screen.MainMenuOpen = pinned;
   if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
-  else chain.Table.ClearSelection();
   for (ThumpkinDevice* device : chain.GetAllDevices()) {
     if (device == nullptr) continue;
     const float own = device->controlsOpacity;

@@ -104,15 +104,6 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
 }
 
-void VelmorThumpkin::SetupRangeSelector() {
-  RangeSelector::Links links;
-  links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
-  links.ToolTip = [this](const IRECT& r, const std::string& text) {
-    if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
-  };
-  Range.Construct(&mHub, &Preview, std::move(links));
-}
-
 void VelmorThumpkin::SetupEnvelopeSwitch() {
   Plane& s = EnvelopeSwitch;
   s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Win.OutputPanel.Layout.get(), true);

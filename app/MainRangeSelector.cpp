@@ -18,6 +18,8 @@ void VelmorThumpkin::SetupRangeSelector() {
   links.ToolTip = [this](const IRECT& r, const std::string& text) {
     if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
   };
+  // Its conversion button shows a running conversion.
+  links.ConversionActive = [this] { return STD.Running.load(); };
   links.SampleRate = [] {
     const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
     return rate > 0.0 && std::isfinite(rate) ? rate : 48000.0;

@@ -52,9 +52,12 @@ void VelmorThumpkin::OnEditorResize() {
   mWindowWidth = w;
   mWindowHeight = h;
   if (mHub.Layout != nullptr && mHub.Layout->Root) mHub.Layout->Root->Rect = IRECT(0.f, 0.f, w, h);
+  Win.WorkArea.Redraw();  // the plane that watches the resizing
   const IRECT bounds = MainLayout::MasterBounds(w, h);
   const IRECT* content = mHub.Master->SetBounds(&bounds);
-  if (content != nullptr) ApplyEditorRect(*content);
+  if (content == nullptr) return;
+  ApplyEditorRect(*content);
+  Win.Accent = VelmorColor(MainLayout::AccentGradient(*content));
 }
 
 void VelmorThumpkin::ApplyEditorRect(const IRECT& c) {
@@ -230,6 +233,8 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   // Up to the decibel scale's strip, so that no grid label runs under its labels.
   r.R = vp.Scale.Plane.Rect().L;
   vp.Grid.GridPlane.Layout->SetRect(IRECT(r.L, vp.Data.Plane.Rect().T, r.R, vp.Data.Plane.Rect().B), true);
+  // The labels' band is as high as the keyboard bridge's margin.
+  vp.Grid.LabelBand = KPB.MarginStart * KPB.Plane.Rect().H();
   if (recompute) {
     // The step follows the spacing the grid button edits.
     vp.Grid.UnitWidth = Win.GridSpacing;

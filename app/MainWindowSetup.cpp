@@ -104,6 +104,18 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
 }
 
+void VelmorThumpkin::SetupKeyboardBridge() {
+  KPB.Construct(&mHub, "KeyboardPixelBridge", -1, nullptr, nullptr, nullptr, true);
+  KPB.Horizontal = false;
+  KPB.SnapBack = true;  // zoomed out past the whole range: back to the full view
+  KPB.MarginStart = KPB.MarginEnd = 0.05f;
+  KPB.Plane.SetIgnoreMouse(true);
+  KPB.OnViewChanged = [this] {
+    if (MainChain) MainChain->UpdateBounds();
+    RefreshOscillatorDisplays();
+  };
+}
+
 void VelmorThumpkin::SetupEnvelopeSwitch() {
   Plane& s = EnvelopeSwitch;
   s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Win.OutputPanel.Layout.get(), true);

@@ -55,6 +55,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
   mHub.Layout->Table.clear();
+  // Queued notes start at once, not at the next grid position.
+  mHub.Midi->QuantizeOff = true;
   Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
   InitParams(api);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
@@ -62,12 +64,16 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
   FillDefaultLayout(mHub.Layout->Table);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
+  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
+  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
+  Watch_IsResizeing.Attach(&EditorResizing);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
   Styles.Fill(Skin);
   // The state hooks reach the chains only when they run, after Construct.
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> HostState.Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
   InstallStateHooks();
   HostState.SetOwner(&mHub);
@@ -82,20 +88,17 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
   DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DefaultConfigFile.Construct Done");
-  Styles.FillAutomation();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
   DefaultConfigFile.SaveFunc = [this] { DefaultConfigFile.Text = State.SaveState(true, true, true, true); };
   DefaultConfigFile.LoadFunc = [this] {
     SampleLibrary::EmptySampleRepair::Instance().Apply(DefaultConfigFile.Text);
     State.LoadState(DefaultConfigFile.Text, true);
     State.CommitState();
   };
+  Styles.FillAutomation();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> VT_DBGMENU.Construct");
 
-  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
-  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
-  mHub.Midi->QuantizeOff = true;
   mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
-
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
@@ -112,7 +115,10 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
     if (main->mHub.Tune) settings.referenceA4 = &main->mHub.Tune->A4;
     return settings;
   };
+  // The view ports first: the chains' devices are built on their time axes.
   MainChain = std::make_shared<DeviceManager>();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
+  SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(this, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceCreators());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
@@ -146,9 +152,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   switchLinks.MasterAdjuster = &State.MasterAdjuster;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
-  SetupViewPorts();
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupPlanes");
+  SetupSampleToDevices();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> KPB.Construct");
+  SetupKeyboardBridge();
   SetupPlanes();
   SetupButtons();
   SetupEnvelopeSwitch();
@@ -156,7 +162,6 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupRangeSelector();
   SetupOptionsTable();
   SetupDebugMenu();
-  SetupSampleToDevices();
   LinkChainsToWindow();
   SetupPresets();
 

@@ -147,6 +147,9 @@ class VelmorThumpkin {
   void RefreshGainDisplays();
   // The buttons that show settings take the settings' values (after a load).
   void SyncButtonsToSettings();
+  // The shortest rendered range of the selected samplers of the main chain,
+  // in samples with 2 decimals; "-" when no sampler is selected.
+  std::string ShortestRenderLengthText() const;
 
   // The view port of the chain shown (the designer's while the wave-table
   // switch is on).
@@ -244,6 +247,27 @@ class VelmorThumpkin {
   // Turns a sampler's sound into an oscillator chain (SampleConversion.cpp);
   // it edits the main chain, so it is built after it and cancelled before it goes.
   SampleToDevices STD;
+  // The vertical pitch axis beside the work area ("KeyboardPixelBridge"):
+  // it draws nothing and ignores the mouse; its margin is the height of the
+  // grid's label band.
+  DataPixelBridge KPB;
+  // Whether the editor is being resized, as the graphics context said at the
+  // work area's last drawing, and the watch that tells when that changes.
+  bool EditorResizing = false;
+  struct ResizeWatch {
+    const bool* Watched = nullptr;
+    bool Last = false;
+    void Attach(const bool* flag) {
+      Watched = flag;
+      Last = flag != nullptr && *flag;
+    }
+    // True once per change of the watched flag.
+    bool Changed() {
+      if (Watched == nullptr || *Watched == Last) return false;
+      Last = *Watched;
+      return true;
+    }
+  } Watch_IsResizeing;
   // The note envelope on or off (the switch and the panel's lamp); committed.
   void SetEnvelopeOn(bool on);
   double ViewScale = 200.0;          // the active view's waveform scale
@@ -325,6 +349,7 @@ class VelmorThumpkin {
   // The range selector's step and the samplers' requests to open it.
   void RangeSelectorIdle();
   void SetupSampleToDevices();
+  void SetupKeyboardBridge();
   // Step 17: the conversion's requests and its state machine.
   void SampleToDevicesIdle();
   bool mConverterAreaOpen = false;  // the converter's panel holds the work area

@@ -39,6 +39,15 @@ void VelmorThumpkin::SetupRangeSelector() {
   links.WorkAreaBounds = [this] { return Win.WorkRect; };
   links.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
   Range.Construct(&mHub, &Preview, &Samples, std::move(links));
+  // The buttons' faces: "close", the conversion's sparkle, the finish mark.
+  PlaneStyle close = Win.MainButtonStyle;
+  close.Text = "close";
+  close.TextSizeFactor = 0.8f;
+  Range.Closer.SetStateStyles(1, &close);
+  const PlaneStyle sparkle = IconStyle("b_sparkle.svg", 0.7f);
+  Range.SampleToDevices.SetStateStyles(1, &sparkle);
+  const PlaneStyle finish = IconStyle("b_finish.svg", 0.5f);
+  Range.Finisher.SetStateStyles(1, &finish);
   // A sampler it may serve is going: the selector closes first.
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain})
     chain->Links.DetachRangeSelector = [this] {

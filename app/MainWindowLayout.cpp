@@ -295,7 +295,7 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
   for (Plane* p : {&Win.PresetsTab, &Win.ConfigTab}) p->Hide(!open);
   SidePanelLayout();
   LayoutOutputPanel();
-  MainChain->Screen.MainMenuOpen = open;
+  SetControlDrawWeightForAllDevices();
   Win.MenuAndOptionsBG.Redraw();
   PresetPanelChanged(open);
 }

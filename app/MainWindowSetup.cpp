@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/VelmorThumpkin.h"
+#include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "host/IKitAPIBase.h"
 #include "planes/PlugMaster.h"
@@ -185,7 +186,23 @@ void VelmorThumpkin::LinkChainsToWindow() {
     chain->Links.CommitState = [this] { CommitState(); };
     chain->Links.ApplyKeySnap = [this] { SetKeySnap(State.Settings.KeySnap); };
     chain->Links.UIScaling = [this] { return State.Settings.UIScaling; };
+    s.ApplyControlDrawWeight = [this] { SetControlDrawWeightForAllDevices(); };
     FillDeviceScreen(*chain);
+  }
+}
+
+void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
+  DeviceManager& chain = TableSwitch.WTSwitch.GetState() != 0 ? DesignerChain : *MainChain;
+  // While the side menu's options are open the devices fade to 0.1 behind
+  // them; afterwards each takes its controls' opacity again.
+  const bool pinned = Win.OptionsOpen;
+  chain.Screen.MainMenuOpen = pinned;
+  if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
+  else chain.Table.ClearSelection();
+  for (ThumpkinDevice* device : chain.GetAllDevices()) {
+    if (device == nullptr) continue;
+    const float own = device->controlsOpacity;
+    device->SetOpacity(pinned ? 0.1f : (own >= 0.f ? own : 1.f));
   }
 }
 

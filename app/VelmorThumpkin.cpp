@@ -14,6 +14,7 @@
 #include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
+#include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
@@ -103,6 +104,19 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   SamplerDevice::libraryOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->Samples : nullptr; };
+  // Samplers start their browsers from the global settings and play through this object.
+  SamplerDevice::mainLinks.defaultBrowserMode = [](VelmorThumpkin* main) {
+    return main != nullptr ? main->State.Settings.DefaultSampleLengthAdaption : 0;
+  };
+  SamplerDevice::mainLinks.sampleFolder = [](VelmorThumpkin* main) {
+    return main != nullptr ? Utf8ToPath(main->State.Settings.DefaultSampleBrowserPath) : std::filesystem::path();
+  };
+  SamplerDevice::mainLinks.playWhenRendered = [](VelmorThumpkin* main) {
+    if (main != nullptr) main->PlayWhenRendered.store(true);
+  };
+  SamplerDevice::mainLinks.presetBrowserShown = [](VelmorThumpkin* main) {
+    return main != nullptr && main->Win.OptionsOpen && main->Win.PresetsTab.GetState() == 1;
+  };
   // Oscillators edit their waves through this object's wave-table switch.
   OscillatorWaveTableLink::switchOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->TableSwitch : nullptr; };
   // Oscillators read the global phase and the concert pitch from here.

@@ -142,6 +142,9 @@ class VelmorThumpkin {
   void SetPresetPanelOpen(bool open);
   // The options panel's presets page (true) or config page.
   void SetSidePanelButtons(bool presets);
+  // The shown chain's devices fade to 0.1 while the options are open and take
+  // their controls' opacity again when they close.
+  void SetControlDrawWeightForAllDevices();
   void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
   void RefreshGainDisplays();

@@ -355,6 +355,11 @@ void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, i
   Playback.Process(sampleIndex, outputs, nOutputs, rate);
 }
 
+int VelmorThumpkin::RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
+  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  return Playback.ProcessSpan(sampleIndex, count, outputs, nOutputs, rate);
+}
+
 int VelmorThumpkin::ChainFeed::ClaimResult() noexcept {
   return mMain.MainChain ? mMain.MainChain->processor.ClaimResult() : -1;
 }

@@ -14,7 +14,7 @@
 // the main chain's published result on the audio thread (NotePlayback).
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines, the state holders, the
+// RenderSample and RenderSpan on audio. Owns the hub, the engines, the state holders, the
 // undo histories, the skin colours, the device managers and the playback.
 #pragma once
 
@@ -159,6 +159,11 @@ class VelmorThumpkin {
   ViewPort& ActiveViewPort() { return mDesignerShown ? WTDVP : CDCVP; }
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
+  // Audio thread, after the sync engine's update of sampleIndex: sample
+  // sampleIndex as RenderSample writes it, and with it as many of the next
+  // (count in all at most) as play without a MIDI step or any other check,
+  // which read nothing of the sync engine. Returns how many it wrote.
+  int RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept;
 
   // The kick's length (the view loop) in samples; unit 5 keeps the unit.
   // Stops both renders; the main chain renders ceil(samples) from the next

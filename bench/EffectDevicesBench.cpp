@@ -4,8 +4,10 @@
 // the reference kick chain built of devices and rendered through the chain
 // walk (RenderNow): an oscillator sweeping 200 -> 50 Hz with a 7-point
 // level envelope, a 25 ms noise burst from the sampler, a low-pass at Q 10
-// whose cutoff follows its curve, and the saturator. Time per render is the
-// time per iteration. Goal of the reference chain: within 1.4 ms on one core.
+// whose cutoff follows its curve, and the saturator; once as renders after
+// other edits (the curve tables are kept) and once with every curve edited
+// before each render. Time per render is the time per iteration. Goal of
+// the reference chain: within 1.4 ms on one core.
 // Thread: any (the benchmark's own). Owns its managers, devices and sample.
 #include <benchmark/benchmark.h>
 
@@ -85,8 +87,11 @@ BENCHMARK(BM_EffectDevice)
     ->Arg(ThumpkinDevice::Filter)
     ->Unit(benchmark::kMicrosecond);
 
-// The reference kick, built of devices.
-void BM_ReferenceKickOfDevices(benchmark::State& state) {
+// The reference kick, built of devices. With `editCurves` every render
+// follows an edit of each curve (the pitch, level and cutoff curves move by
+// a hair, so no curve table is kept from the render before); without, every
+// render follows an edit of something else and the tables are kept.
+void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
   SampleLibrary library;
   std::vector<double> noise(1200);
   std::mt19937 rng(3);
@@ -117,13 +122,23 @@ void BM_ReferenceKickOfDevices(benchmark::State& state) {
   filter->freqLane->curve.Points.back()->yperc = 0.35;
   auto* saturator = manager.AddDeviceOfType(ThumpkinDevice::Saturator, -1, nullptr, false)->As<SaturatorDevice>();
   saturator->driveLane->Value = 60.0;
+  double hair = 1e-9;
   for (auto _ : state) {
+    if (editCurves) {
+      hair = -hair;
+      osc->pitchCurve.Points.back()->yperc += hair;
+      env->curve.Points[3]->yperc += hair;
+      filter->freqLane->curve.Points.back()->yperc += hair;
+    }
     manager.processor.RenderNow();
     benchmark::DoNotOptimize(manager.processor.Engine.RenderLeft.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(manager.processor.Engine.RenderLeft.size()));
   SamplerDevice::libraryOf = nullptr;
 }
+void BM_ReferenceKickOfDevices(benchmark::State& state) { ReferenceKickOfDevices(state, false); }
+void BM_ReferenceKickOfDevicesCurvesEdited(benchmark::State& state) { ReferenceKickOfDevices(state, true); }
 BENCHMARK(BM_ReferenceKickOfDevices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceKickOfDevicesCurvesEdited)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

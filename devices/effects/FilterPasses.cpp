@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "devices/effects/IdenticalChannels.h"
 #include "foundation/NumericHelpers.h"
@@ -67,6 +68,28 @@ void RunFilterPass(std::vector<double>& left, std::vector<double>* right, const 
   }
 }
 
+// Everything the rows depend on, as numbers: the length, the settings and
+// each lane (missing, constant with its value, or its range and table).
+void DesignKey(std::vector<double>& key, size_t n, const EffectLane* frequency, const EffectLane* q,
+               const EffectLane* gain, const FilterPassSettings& settings) {
+  key.assign({static_cast<double>(n), static_cast<double>(settings.type), settings.sampleRate, settings.axis.a4,
+              settings.axis.firstNote, settings.axis.lastNote});
+  for (const EffectLane* lane : {frequency, q, gain}) {
+    if (lane == nullptr) {
+      key.push_back(0.0);
+    } else if (lane->Constant()) {
+      key.insert(key.end(), {1.0, lane->value});
+    } else {
+      key.insert(key.end(), {2.0, lane->low, lane->high, static_cast<double>(lane->table->size())});
+      key.insert(key.end(), lane->table->begin(), lane->table->end());
+    }
+  }
+}
+
+bool SameKey(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
 }  // namespace
 
 void FilterLaneValues(const EffectLane* lane, size_t n, double fallback, std::vector<double>& values) {
@@ -85,12 +108,17 @@ void FilterChannels(std::vector<double>& left, std::vector<double>& right, size_
   left.resize(n, 0.0);
   right.resize(n, 0.0);
   if (settings.order <= 0 || n == 0) return;
-  FilterLaneValues(frequency, n, 0.0, scratch.hz);
-  if (frequency != nullptr)
-    settings.axis.PositionsToHz(scratch.hz);
-  FilterLaneValues(q, n, 0.1, scratch.q);
-  FilterLaneValues(gain, n, -24.0, scratch.gain);
-  const size_t step = DesignRows(scratch, n, settings) == n && n > 1 ? 1 : 0;
+  DesignKey(scratch.nextKey, n, frequency, q, gain, settings);
+  if (!scratch.designed || !SameKey(scratch.key, scratch.nextKey)) {
+    FilterLaneValues(frequency, n, 0.0, scratch.hz);
+    if (frequency != nullptr) settings.axis.PositionsToHz(scratch.hz);
+    FilterLaneValues(q, n, 0.1, scratch.q);
+    FilterLaneValues(gain, n, -24.0, scratch.gain);
+    scratch.rows = DesignRows(scratch, n, settings);
+    scratch.key.swap(scratch.nextKey);
+    scratch.designed = true;
+  }
+  const size_t step = scratch.rows == n && n > 1 ? 1 : 0;
   const bool mono = IdenticalChannels(left, right);
   std::vector<double>* second = mono ? nullptr : &right;
   for (int pass = 0; pass < settings.order; ++pass) RunFilterPass(left, second, scratch, step, true);

@@ -21,10 +21,16 @@ struct FilterPassSettings {
 };
 
 // The per-sample lists and coefficients of one render. The caller keeps it
-// from render to render, so that its lists keep their memory.
+// from render to render, so that its lists keep their memory, and so that a
+// render whose lanes and settings equal the last one's (bit for bit: a curve
+// lane's table, its range, a constant, the type, rate and axis, the length)
+// keeps the coefficients designed then.
 struct FilterScratch {
   std::vector<double> hz, q, gain;
   std::vector<double> b0, b1, b2, a1, a2;  // one row per sample, or one for all
+  std::vector<double> key, nextKey;        // what the rows were designed from
+  size_t rows = 0;
+  bool designed = false;
 };
 
 // The lane's per-sample values over n samples into `values`. A lane with a

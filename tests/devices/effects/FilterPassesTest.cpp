@@ -173,4 +173,32 @@ TEST(FilterPassesTest, NoNaNOrInfinityAtExtremeSettings) {
         }
 }
 
+// A kept scratch designs again whenever anything the rows depend on moved:
+// each run equals the run of a fresh scratch.
+TEST(FilterPassesTest, AKeptScratchFiltersAsAFreshOne) {
+  std::vector<double> curve(600), nudged(600);
+  for (size_t i = 0; i < curve.size(); ++i) curve[i] = 0.8 - 0.5 * static_cast<double>(i) / 600.0;
+  nudged = curve;
+  nudged[300] += 1e-12;
+  const EffectLane sweep = EffectLane::Curve(&curve, 0.0, 1.0);
+  const EffectLane other = EffectLane::Curve(&nudged, 0.0, 1.0);
+  const EffectLane q = EffectLane::Fixed(4.0), q2 = EffectLane::Fixed(4.5);
+  const struct {
+    const EffectLane* frequency;
+    const EffectLane* q;
+    double rate;
+    size_t n;
+  } runs[] = {{&sweep, &q, kPassRate, 700}, {&sweep, &q, kPassRate, 700}, {&other, &q, kPassRate, 700},
+              {&other, &q2, kPassRate, 700}, {&other, &q2, 44100.0, 700}, {&other, &q2, 44100.0, 650}};
+  VELMOR::FilterScratch kept;
+  for (const auto& run : runs) {
+    std::vector<double> a = Noise(run.n, 3), b = Noise(run.n, 4), c = a, d = b;
+    FilterChannels(a, b, run.n, run.frequency, run.q, nullptr, Settings(FilterType::LowPass, 1, run.rate), kept);
+    VELMOR::FilterScratch fresh;
+    FilterChannels(c, d, run.n, run.frequency, run.q, nullptr, Settings(FilterType::LowPass, 1, run.rate), fresh);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(b, d);
+  }
+}
+
 }  // namespace

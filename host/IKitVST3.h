@@ -134,7 +134,11 @@ class IKitVST3 : public IKitAPIBase,
   Steinberg::tresult ReadStateChunk(Steinberg::IBStream* state);
   Steinberg::tresult WriteStateChunk(Steinberg::IBStream* state);
 
+  // The idle timer on first need: between initialize and terminate only.
+  void StartIdleOnNeed();
+
   std::vector<std::string> mParamGroups;
+  bool mIdleAllowed = false;  // initialized and not terminated
 };
 
 }  // namespace ikit

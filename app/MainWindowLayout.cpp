@@ -109,7 +109,7 @@ void VelmorThumpkin::SidePanelLayout() {
   if (Win.OptionsOpen) backdrop.R = options.R;
   Win.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
   LayoutOptionsPanel();
-  EnvelopePanel.UpdateBounds(c, work);
+  EnvelopePanel.UpdateBounds(c);
   FillDeviceScreen(*MainChain);
   FillDeviceScreen(DesignerChain);
   TableSwitch.UpdateBounds();
@@ -133,6 +133,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.MainMenuOpen = Win.OptionsOpen;
   s.View.Time = &vp.Data;
   s.View.Scale = &vp.Scale;
+  s.View.Pitch = &chain == &DesignerChain ? nullptr : &KPB;
   s.View.Rect = Win.WorkRect;
   s.View.DrawRect = Win.WorkRect;
   s.View.SecondLeft = Win.WorkRect.R;

@@ -143,6 +143,11 @@ class VelmorThumpkin {
   // The shown chain's devices fade to 0.1 while the options are open and take
   // their controls' opacity again when they close.
   void SetControlDrawWeightForAllDevices();
+  // A drag on a device's panel: a drag of the view (pressed with the right
+  // button) pans the work area's view port; any other redraws the main
+  // chain's device drawings.
+  void ForwardDragToViewPort(ikit::igfx::IControl* control, const IRECT& r, float x, float y, float dx, float dy,
+                             const ikit::igfx::IMouseMod& mod, bool viewDrag);
   void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
   void RefreshGainDisplays();
@@ -346,6 +351,7 @@ class VelmorThumpkin {
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
+  ikit::igfx::IColor EnvelopeSkinColor(const char* key);
   void GainEdited();
   void ToggleLimiter();
   void UndoStep(bool redo);

@@ -300,6 +300,26 @@ TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
   EXPECT_FALSE(main.MainChain->Screen.MainMenuOpen);
 }
 
+TEST_F(MainWindowGestures, ADeviceHandsOnlyAViewDragToTheWorkArea) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  VELMOR::ViewPort& vp = main.CDCVP;
+  vp.Data.ZoomToRange(0.3, 0.6);
+  const IRECT r = vp.Data.Plane.Rect();
+  const IMouseMod right(false, true);
+  const double start = vp.Data.Current.DS;
+  // A drag that is no view drag leaves the view alone.
+  main.ForwardDragToViewPort(nullptr, r, r.MW() + 40.f, r.MH(), 40.f, 0.f, IMouseMod(true, false), false);
+  EXPECT_EQ(vp.Data.Current.DS, start);
+  EXPECT_EQ(vp.Interaction, 0);
+  vp.Data.Plane.MouseDown(nullptr, r, r.MW(), r.MH(), right);
+  for (int i = 1; i <= 4; ++i)
+    main.ForwardDragToViewPort(nullptr, r, r.MW() + 10.f * i, r.MH(), 10.f, 0.f, right, true);
+  EXPECT_LT(vp.Data.Current.DS, start) << "dragged right, the view moves to earlier data";
+  EXPECT_EQ(vp.Interaction, 1);
+  vp.Data.Plane.MouseUp(nullptr, r, r.MW() + 40.f, r.MH(), right);
+  EXPECT_EQ(vp.Interaction, 0);
+}
+
 TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {
   VELMOR::VelmorThumpkin& main = p.main;
   VELMOR::MainWindow& w = main.Win;

@@ -294,6 +294,11 @@ Steinberg::IPlugView* IKitVST3::createView(Steinberg::FIDString name) {
   return static_cast<Steinberg::IPlugView*>(view);
 }
 
+void* IKitVST3::OpenWindow(void* parent) {
+  StartIdleOnNeed();
+  return IKitAPIBase::OpenWindow(parent);
+}
+
 }  // namespace ikit
 
 namespace ikit {

@@ -176,6 +176,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupEnvelopeSwitch();
   SetupEnvelopePanel();
   SetupRangeSelector();
+  SetupOptionsTable();
+  SetupDebugMenu();
   LinkChainsToWindow();
   SetupPresets();
 
@@ -239,7 +241,7 @@ void VelmorThumpkin::OnIdle() {
     }
   }
   // The range selector's finished tasks.
-  Guarded("range selector", [this] { Range.PollTasks(); });
+  Guarded("range selector", [this] { RangeSelectorIdle(); });
   // 12. The kick length follows the tempo and the sample rate.
   Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.

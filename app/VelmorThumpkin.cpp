@@ -72,6 +72,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
+  PopupSkin.Link(Skin);
   Styles.Fill(Skin);
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");

@@ -133,7 +133,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.MainMenuOpen = Win.OptionsOpen;
   s.View.Time = &vp.Data;
   s.View.Scale = &vp.Scale;
-  s.View.Pitch = &chain == &DesignerChain ? nullptr : &KPB;
+  s.View.Pitch = &KPB;
   s.View.Rect = Win.WorkRect;
   s.View.DrawRect = Win.WorkRect;
   s.View.SecondLeft = Win.WorkRect.R;
@@ -311,6 +311,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Win.SaveGlobal.Hide(presets || !shown);
   Win.LoadGlobal.Hide(presets || !shown);
   Win.ColorEditor.Hide(presets || !shown);
+  ShowOptionsTable(!presets && shown);
   PresetPageShown(presets && shown);
   // The page's own buttons go with it.
   for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),

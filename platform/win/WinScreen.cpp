@@ -38,6 +38,8 @@
 #include "platform/win/X11Popup.h"
 #include "platform/win/X11Tooltip.h"
 
+#include <xcb/shm.h>
+
 namespace standin::win {
 namespace {
 
@@ -374,6 +376,13 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
       connection.NoteError(reinterpret_cast<const xcb_generic_error_t&>(e));
       continue;
     }
+    const uint8_t kind = e.response_type & 0x7F;
+    if (connection.ShmCompletionType() != 0 && kind == connection.ShmCompletionType()) {
+      const auto& done = reinterpret_cast<const xcb_shm_completion_event_t&>(e);
+      for (auto& m : S().mirrors)
+        if (&m->Connection() == &connection && m->Id() == done.drawable) m->ShmCompleted(done.shmseg);
+      continue;
+    }
     const xcb_window_t window = EventWindow(e);
     // Of several moves in a row only the last counts: drags take their
     // deltas from the last position, so nothing is lost.
@@ -565,9 +574,9 @@ ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid) {
   return ScreenAdoption{true, connection->XftDpi()};
 }
 
-void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes) {
+void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes, const RECT& damage) {
   std::lock_guard<std::mutex> guard(S().lock);
-  if (X11Mirror* m = MirrorOf(window)) m->Present(pixels, width, height, rowBytes);
+  if (X11Mirror* m = MirrorOf(window)) m->Present(pixels, width, height, rowBytes, damage);
 }
 
 void ScreenWindowMoved(HWND window) {

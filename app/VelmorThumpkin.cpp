@@ -72,6 +72,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
+  PopupSkin.Link(Skin);
   Styles.Fill(Skin);
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
@@ -139,6 +140,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   DesignerChain.Construct(this, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceCreators());
   LinkDeviceScreenSkin(MainChain->Screen, Skin);
   LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain})
+    chain->Screen.SkinColor = [this](std::string_view key) { return Skin.Find(key); };
   MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
   MainChain->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };

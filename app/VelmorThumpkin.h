@@ -49,6 +49,7 @@
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
 #include "samples/SampleLibrary.h"
+#include "skin/SkinLinks.h"
 #include "skin/SkinTable.h"
 #include "wavetables/WaveTableSwitch.h"
 #include "widgets/StateHistory.h"
@@ -224,6 +225,7 @@ class VelmorThumpkin {
   // The skin colours that the theme writes and the widgets link to; built
   // before the hub so that they outlive everything linked to them.
   SkinColors Skin;
+  ScreenPopupSkin PopupSkin;  // the window layer's own windows in the skin's colours
   // The plane styles that planes, panels and devices copy when built.
   SharedStyles Styles;
   Hub mHub;

@@ -112,6 +112,8 @@ void VelmorThumpkin::EditorIdle() {
     mHub.Cursor->Finished = false;
     if (g != nullptr) mHub.Cursor->Plane.Remove(g);
   }
+  // Menus, message boxes and tooltips on screen follow the theme.
+  if (g != nullptr) PopupSkin.Update();
   if (mAttachTimeout.IsExpired()) {
     mAttachTimeout.Stop();
     if (g != nullptr) Attach(g);

@@ -196,7 +196,7 @@ void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
 }
 
 void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
-  Hub* hub = device.hub;
+  VELMOR::Hub* hub = device.hub;
   IControl* requester = sampler.laneTable.Plane.Control;
   if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
   const std::string prefilled = readouts.Text(kind);
@@ -220,7 +220,7 @@ void SamplerFrame::AfterEdit() {
 }
 
 void SamplerFrame::BuildButtons() {
-  Hub* hub = device.hub;
+  VELMOR::Hub* hub = device.hub;
   const auto image = [hub](const char* name) {
     return hub != nullptr && hub->Images != nullptr ? hub->Images->GetImage(name, false) : nullptr;
   };
@@ -275,7 +275,7 @@ void SamplerFrame::BuildButtons() {
   });
   Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                           const IMouseMod&) {
-    sampler.SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
+    SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
     folderButton.Redraw();
   });
   Plane::Append(clipboardButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,

@@ -5,6 +5,10 @@
 // Thread: any (pure). Owns nothing.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "foundation/IPattern.h"
 #include "foundation/IRECT.h"
 
 namespace VELMOR::MainLayout {
@@ -45,5 +49,16 @@ struct Tabs {
 };
 // The options panel's two page tabs beside the logo button, starting at x.
 Tabs PageTabs(const IRECT& logo, float x);
+
+// The window's accent: a linear gradient down the content's horizontal
+// centre, teal at the top and bottom and bright in the middle.
+ikit::igfx::IPattern AccentGradient(const IRECT& content);
+
+struct SamplerRange {
+  double First = 0.0, Last = 0.0, Speed = 1.0;
+};
+// The shortest rendered length of the given samplers' ranges, in samples
+// ((last - first + 1) x speed + first - 0.5), with 2 decimals; "-" for none.
+std::string ShortestRenderLengthText(const std::vector<SamplerRange>& ranges);
 
 }  // namespace VELMOR::MainLayout

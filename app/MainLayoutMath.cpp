@@ -1,8 +1,10 @@
 // The main window's layout arithmetic (see MainLayout.h).
 // Thread: any (pure).
 #include <algorithm>
+#include <limits>
 
 #include "app/MainLayout.h"
+#include "foundation/StringUtils.h"
 #include "planes/RectHelpers.h"
 
 namespace VELMOR::MainLayout {
@@ -77,6 +79,22 @@ Tabs PageTabs(const IRECT& logo, float x) {
   tabs.Presets = IRECT(x, static_cast<float>(t), static_cast<float>(x + w), static_cast<float>(t + h / 2 - g / 2));
   tabs.Config = IRECT(x, static_cast<float>(t + h / 2 + g / 2), static_cast<float>(x + w), static_cast<float>(t + h));
   return tabs;
+}
+
+ikit::igfx::IPattern AccentGradient(const IRECT& c) {
+  using ikit::igfx::IColor;
+  using ikit::igfx::IColorStop;
+  const IColor edge(255, 0x00, 0x7d, 0x8f), middle(255, 0x00, 0xfa, 0xb8);
+  return ikit::igfx::IPattern::MakeLinear(c.MW(), c.T, c.MW(), c.B,
+                                          {IColorStop(edge, 0.f), IColorStop(middle, 0.5f), IColorStop(edge, 1.f)});
+}
+
+std::string ShortestRenderLengthText(const std::vector<SamplerRange>& ranges) {
+  if (ranges.empty()) return "-";
+  double shortest = std::numeric_limits<double>::infinity();
+  for (const SamplerRange& r : ranges)
+    shortest = std::min(shortest, (r.Last - r.First + 1.0) * r.Speed + r.First - 0.5);
+  return FixedText(shortest, 2, false);
 }
 
 }  // namespace VELMOR::MainLayout

@@ -216,7 +216,15 @@ void VelmorThumpkin::SetupPlanes() {
 
 void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {
   if (mGainChanged.exchange(false)) RefreshGainDisplays();
-  (void)g;
+  // The view ports and the chains' attach order hold still while the editor
+  // is being resized.
+  if (Win.WorkArea.GetControlIndex() >= 0) {
+    EditorResizing = g.IsResizing();
+    if (Watch_IsResizeing.Changed()) {
+      ActiveViewPort().Resizing = EditorResizing;
+      for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) chain->Screen.Resizing = EditorResizing;
+    }
+  }
 }
 
 void VelmorThumpkin::AttachMainWindow(IGfx* g) {
@@ -226,6 +234,7 @@ void VelmorThumpkin::AttachMainWindow(IGfx* g) {
   w.BackGround.Attach(g, ZI[ZIndexes::kUnderWorkArea].Index());
   for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Attach(g, at(ZIndexes::kUnderWorkArea), at(ZIndexes::kMenu));
   w.WorkArea.Attach(g, ZI[ZIndexes::kWorkArea].Index());
+  KPB.Plane.Attach(g, ZI[ZIndexes::kWorkArea].Index());
   for (Plane* p : {static_cast<Plane*>(&w.MenuAndOptionsBG), static_cast<Plane*>(&w.MenuBorder),
                    static_cast<Plane*>(&w.Options), static_cast<Plane*>(&w.OptionsCatcher),
                    static_cast<Plane*>(&w.About)})

@@ -91,6 +91,9 @@ struct MainWindow {
   ikit::igfx::IRECT SidePanel;    // the side menu's column
   ikit::igfx::IRECT WorkRect;     // the work area (the view port's plane)
   ikit::igfx::IRECT CreditsRect;  // the about plane's credits band
+  // The window's accent: a teal gradient down the content's centre line,
+  // rebuilt at every resize.
+  VelmorColor Accent;
 };
 
 }  // namespace VELMOR

@@ -52,9 +52,12 @@ void VelmorThumpkin::OnEditorResize() {
   mWindowWidth = w;
   mWindowHeight = h;
   if (mHub.Layout != nullptr && mHub.Layout->Root) mHub.Layout->Root->Rect = IRECT(0.f, 0.f, w, h);
+  Win.WorkArea.Redraw();  // the plane that watches the resizing
   const IRECT bounds = MainLayout::MasterBounds(w, h);
   const IRECT* content = mHub.Master->SetBounds(&bounds);
-  if (content != nullptr) ApplyEditorRect(*content);
+  if (content == nullptr) return;
+  ApplyEditorRect(*content);
+  Win.Accent = VelmorColor(MainLayout::AccentGradient(*content));
 }
 
 void VelmorThumpkin::ApplyEditorRect(const IRECT& c) {
@@ -106,7 +109,7 @@ void VelmorThumpkin::SidePanelLayout() {
   if (Win.OptionsOpen) backdrop.R = options.R;
   Win.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
   LayoutOptionsPanel();
-  EnvelopePanel.UpdateBounds(c, work);
+  EnvelopePanel.UpdateBounds(c);
   FillDeviceScreen(*MainChain);
   FillDeviceScreen(DesignerChain);
   TableSwitch.UpdateBounds();
@@ -130,6 +133,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.MainMenuOpen = Win.OptionsOpen;
   s.View.Time = &vp.Data;
   s.View.Scale = &vp.Scale;
+  s.View.Pitch = &chain == &DesignerChain ? nullptr : &KPB;
   s.View.Rect = Win.WorkRect;
   s.View.DrawRect = Win.WorkRect;
   s.View.SecondLeft = Win.WorkRect.R;
@@ -230,6 +234,8 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   // Up to the decibel scale's strip, so that no grid label runs under its labels.
   r.R = vp.Scale.Plane.Rect().L;
   vp.Grid.GridPlane.Layout->SetRect(IRECT(r.L, vp.Data.Plane.Rect().T, r.R, vp.Data.Plane.Rect().B), true);
+  // The labels' band is as high as the keyboard bridge's margin.
+  vp.Grid.LabelBand = KPB.MarginStart * KPB.Plane.Rect().H();
   if (recompute) {
     // The step follows the spacing the grid button edits.
     vp.Grid.UnitWidth = Win.GridSpacing;
@@ -290,7 +296,7 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
   for (Plane* p : {&Win.PresetsTab, &Win.ConfigTab}) p->Hide(!open);
   SidePanelLayout();
   LayoutOutputPanel();
-  MainChain->Screen.MainMenuOpen = open;
+  SetControlDrawWeightForAllDevices();
   Win.MenuAndOptionsBG.Redraw();
   PresetPanelChanged(open);
 }

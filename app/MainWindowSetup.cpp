@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/VelmorThumpkin.h"
+#include "foundation/ColorFunctions.h"
+#include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "host/IKitAPIBase.h"
 #include "planes/PlugMaster.h"
@@ -101,7 +103,30 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   };
   links.SetOn = [this](bool on) { SetEnvelopeOn(on); };
   links.Redraw = [this] { EnvelopeSwitch.Redraw(); };
+  links.SkinColor = [this](const char* key) { return EnvelopeSkinColor(key); };
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
+  // The panel and its knobs in the theme's colours.
+  LinkColor(EnvelopePanel.Panel.Style.FillColor, "MasterOut.NoteEnv.BG");
+  LinkColor(EnvelopePanel.Panel.Style.BorderColor, "MasterOut.NoteEnv.Border");
+  for (Knob& k : EnvelopePanel.Knobs) {
+    LinkColor(k.Settings.BodyColor, "MasterOut.NoteEnv.Knob");
+    LinkColor(k.Settings.PointerColor, "MasterOut.NoteEnv.Knob.Indicator");
+    LinkColor(k.Settings.ArcColor, "MasterOut.NoteEnv.Knob.Arc");
+    LinkColor(k.Settings.RingColor, "MasterOut.NoteEnv.Knob.Brim");
+    LinkColor(k.Settings.TextColor, "MasterOut.NoteEnv.Knob.Text");
+  }
+}
+
+void VelmorThumpkin::SetupKeyboardBridge() {
+  KPB.Construct(&mHub, "KeyboardPixelBridge", -1, nullptr, nullptr, nullptr, true);
+  KPB.Horizontal = false;
+  KPB.SnapBack = true;  // zoomed out past the whole range: back to the full view
+  KPB.MarginStart = KPB.MarginEnd = 0.05f;
+  KPB.Plane.SetIgnoreMouse(true);
+  KPB.OnViewChanged = [this] {
+    if (MainChain) MainChain->UpdateBounds();
+    RefreshOscillatorDisplays();
+  };
 }
 
 void VelmorThumpkin::SetupRangeSelector() {
@@ -110,6 +135,8 @@ void VelmorThumpkin::SetupRangeSelector() {
   links.ToolTip = [this](const IRECT& r, const std::string& text) {
     if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
   };
+  // Its conversion button shows a running conversion.
+  links.ConversionActive = [this] { return STD.Running.load(); };
   Range.Construct(&mHub, &Preview, std::move(links));
 }
 
@@ -146,24 +173,24 @@ void VelmorThumpkin::SetupEnvelopeSwitch() {
 void VelmorThumpkin::DrawEnvelopeSwitch(IGfx& g, const IRECT& r) {
   const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
   const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
-  const auto colorOf = [this](const char* key, IColor fallback) {
-    VelmorColor* c = SkinColor(key);
-    return c != nullptr ? c->GetColor() : fallback;
-  };
-  const IColor bg = colorOf("MasterOut.NoteEnv.BG", IColor(255, 40, 30, 80));
-  const IColor border = colorOf("MasterOut.NoteEnv.Border", IColor(255, 120, 96, 200));
-  const IColor text = colorOf("MasterOut.NoteEnv.SwitchText", IColor(255, 230, 230, 240));
-  const float radius = 0.3f * std::min(r.W(), r.H());
-  g.FillRoundRect(bg, open, radius);
-  g.DrawRoundRect(border, open, radius);
-  ikit::igfx::IText style = DefaultTextStyle();
-  style.mFGColor = text;
-  DrawTextInRect(g, open, EnvelopePanel.Shown ? "ENV <" : "ENV >", style, nullptr, 0.8f);
-  const IRECT lamp = SquareInRect(onOff);
+  const IColor panel = EnvelopeSkinColor("MasterOut.NoteEnv.Curve");
   const bool on = Envelope.IsOn();
-  const IColor lampColor = on ? colorOf("MasterOut.NoteEnv.Curve", IColor(255, 0, 250, 184)) : bg;
-  g.FillCircle(lampColor, lamp.MW(), lamp.MH(), 0.35f * lamp.W());
-  g.DrawCircle(border, lamp.MW(), lamp.MH(), 0.35f * lamp.W());
+  const Plane& s = EnvelopeSwitch;
+  const bool overOpen = s.Hovered && InsideInclusive(open, s.X, s.Y);
+  if (overOpen)
+    g.FillRoundRect(ScaleColorBrightness(panel, 0.5f), open, 0.2f * std::min(open.W(), open.H()));
+  const float unit = mHub.Master != nullptr ? mHub.Master->GetSizeUnit() : 20.f;
+  const IRECT curve = ScaleRectAboutCentre(open, 0.8);
+  NoteEnvelopePanel::DrawEnvelopeLine(g, Envelope, curve, panel, std::max(1.f, 0.05f * unit), on ? 1.f : 0.3f);
+  const bool overButton = s.Hovered && InsideInclusive(onOff, s.X, s.Y);
+  const float w = (overButton ? 0.99f : 0.9f) * onOff.W();
+  const IRECT button(onOff.MW() - w / 2.f, onOff.T, onOff.MW() + w / 2.f, onOff.B);
+  NoteEnvelopePanel::DrawOnOffButton(g, button, on, panel, EnvelopeSkinColor("MasterOut.NoteEnv.SwitchText"));
+}
+
+IColor VelmorThumpkin::EnvelopeSkinColor(const char* key) {
+  VelmorColor* c = SkinColor(key);
+  return c != nullptr ? c->GetColor() : IColor(255, 0, 250, 184);
 }
 
 void VelmorThumpkin::LinkChainsToWindow() {
@@ -182,8 +209,37 @@ void VelmorThumpkin::LinkChainsToWindow() {
     chain->Links.CommitState = [this] { CommitState(); };
     chain->Links.ApplyKeySnap = [this] { SetKeySnap(State.Settings.KeySnap); };
     chain->Links.UIScaling = [this] { return State.Settings.UIScaling; };
+    s.ApplyControlDrawWeight = [this] { SetControlDrawWeightForAllDevices(); };
     FillDeviceScreen(*chain);
   }
+}
+
+void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
+  DeviceManager& chain = TableSwitch.WTSwitch.GetState() != 0 ? DesignerChain : *MainChain;
+  // While the side menu's options are open the devices fade to 0.1 behind
+  // them; afterwards each takes its controls' opacity again.
+  const bool pinned = Win.OptionsOpen;
+  chain.Screen.MainMenuOpen = pinned;
+  if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
+  else chain.Table.ClearSelection();
+  for (ThumpkinDevice* device : chain.GetAllDevices()) {
+    if (device == nullptr) continue;
+    const float own = device->controlsOpacity;
+    device->SetOpacity(pinned ? 0.1f : (own >= 0.f ? own : 1.f));
+  }
+}
+
+void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, float x, float y, float dx, float dy,
+                                           const IMouseMod& mod, bool viewDrag) {
+  if (viewDrag) {
+    ViewPort& vp = ActiveViewPort();
+    vp.Data.Plane.MouseDrag(control, r, x, y, dx, dy, mod);
+    vp.Interaction = 1;
+    UpdateWorkAreaBounds();
+    return;
+  }
+  for (ThumpkinDevice* device : MainChain->GetAllDevices())
+    if (device != nullptr && !device->deviceDraw.Hidden) device->deviceDraw.Redraw();
 }
 
 void VelmorThumpkin::SetEnvelopeOn(bool on) {

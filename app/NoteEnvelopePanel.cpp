@@ -7,8 +7,11 @@
 #include <cmath>
 
 #include "app/NoteEnvelopeModel.h"
+#include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
+#include "planes/PlugMaster.h"
+#include "render/BezierEvaluation.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 
@@ -24,7 +27,7 @@ namespace {
 constexpr const char* kKnobNames[4] = {"NoteEnvelope:K_Attack", "NoteEnvelope:K_Decay", "NoteEnvelope:K_Sustain",
                                        "NoteEnvelope:K_Release"};
 constexpr const char* kKnobLabels[4] = {"A", "D", "S", "R"};
-constexpr IColor kEnvelopeCurve(255, 0, 250, 184);
+constexpr IColor kEnvelopeCurve(255, 0, 250, 184);  // the knobs' arc
 constexpr IColor kEnvelopePanel(245, 27, 22, 56);
 constexpr IColor kEnvelopeBorder(255, 96, 84, 170);
 constexpr float kGrabRadius = 8.f;
@@ -107,6 +110,7 @@ void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Li
     settings.Suffix = i == 2 ? " %" : " ms";
     settings.ArcColor = VelmorColor(kEnvelopeCurve);
     settings.BodyColor = VelmorColor(IColor(255, 52, 46, 98));
+    k.Settings = settings;  // the knob keeps its own copy
     k.Construct(hub, kKnobNames[i], -1, &settings);
     k.Changer.BoundDouble = &k.Value;
     k.Changer.Kind = VarChanger::Double;
@@ -136,20 +140,20 @@ void NoteEnvelopePanel::SyncKnobs() {
   }
 }
 
-void NoteEnvelopePanel::UpdateBounds(const IRECT& master, const IRECT& work) {
+void NoteEnvelopePanel::UpdateBounds(const IRECT& master) {
   Background.Layout->SetRect(master, true);
-  const IRECT panel(work.L + 0.3f * work.W(), work.T + 0.04f * work.H(), work.R - 0.05f * work.W(),
-                    work.T + 0.62f * work.H());
+  const IRECT panel(master.L + master.W() / 4.f, master.T + master.H() / 4.f, master.L + 0.75f * master.W(),
+                    master.T + 0.75f * master.H());
   Panel.Layout->SetRect(panel, true);
-  const IRECT inner = ScaleRectAboutCentre(panel, 0.94);
-  const IRECT curve(inner.L, inner.T, inner.L + 0.68f * inner.W(), inner.B);
+  const IRECT curve(panel.L + 0.05f * panel.W(), panel.T, panel.R - 0.05f * panel.W(), panel.T + 0.8f * panel.H());
   Curve.Layout->SetRect(curve, true);
-  SwitchRect = IRECT(curve.R - 0.08f * curve.W(), curve.T, curve.R, curve.T + 0.08f * curve.W());
-  const IRECT knobs(curve.R + 0.02f * inner.W(), inner.T, inner.R, inner.B);
+  // The button's distance to the right edge equals its distance to the top.
+  const float gap = 0.09f * curve.H();
+  SwitchRect = IRECT(curve.R - gap - 0.1f * curve.W(), curve.T + gap, curve.R - gap, curve.T + gap + 0.1f * curve.H());
+  const IRECT knobs(panel.L, curve.B, panel.R, panel.B);
   for (size_t i = 0; i < Knobs.size(); ++i) {
-    const float col = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
-    const IRECT cell(knobs.L + col * knobs.W() / 2.f, knobs.T + row * knobs.H() / 2.f,
-                     knobs.L + (col + 1.f) * knobs.W() / 2.f, knobs.T + (row + 1.f) * knobs.H() / 2.f);
+    const float w = knobs.W() / 4.f;
+    const IRECT cell(knobs.L + static_cast<float>(i) * w, knobs.T, knobs.L + static_cast<float>(i + 1) * w, knobs.B);
     Knobs[i].Plane.Layout->SetRect(ScaleRectAboutCentre(cell, 0.9), true);
   }
 }
@@ -204,7 +208,10 @@ void NoteEnvelopePanel::EndGesture() {
   GestureParam = -1;
 }
 
-IRECT NoteEnvelopePanel::CurveArea() const { return ScaleRectAboutCentre(Curve.Rect(), 0.9); }
+IRECT NoteEnvelopePanel::CurveArea() const {
+  const IRECT c = Curve.Rect();
+  return IRECT(c.L + 0.05f * c.W(), c.T + 0.1f * c.H(), c.R - 0.05f * c.W(), c.B - 0.1f * c.H());
+}
 
 float NoteEnvelopePanel::PointX(double xperc) const {
   const IRECT a = CurveArea();
@@ -216,20 +223,51 @@ float NoteEnvelopePanel::PointY(double yperc) const {
   return a.B - static_cast<float>(yperc) * a.H();
 }
 
+void NoteEnvelopePanel::DrawEnvelopeLine(IGfx& g, const NoteEnvelopeModel& model, const IRECT& area,
+                                         const IColor& color, float width, float opacity) {
+  const SplinePointList& points = model.Curve.Points;
+  if (points.empty() || area.W() <= 0.f) return;
+  const int n = std::max(2, static_cast<int>(area.W()));
+  g.PathClear();
+  for (int i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i) / (n - 1);
+    const double y = std::clamp(BezierEvaluation::GetValueAt(x, &points, false), 0.0, 1.0);
+    const float px = area.L + static_cast<float>(x) * area.W();
+    const float py = area.B - static_cast<float>(y) * area.H();
+    if (i == 0)
+      g.PathMoveTo(px, py);
+    else
+      g.PathLineTo(px, py);
+  }
+  const ikit::igfx::IBlend blend(ikit::igfx::kBlendDefault, opacity);
+  g.PathStroke(ikit::igfx::IPattern(color), width, ikit::igfx::IStrokeStyle(), &blend);
+}
+
+void NoteEnvelopePanel::DrawOnOffButton(IGfx& g, const IRECT& r, bool on, const IColor& fill, const IColor& text) {
+  const ikit::igfx::IBlend weight(ikit::igfx::kBlendDefault, on ? 1.f : 0.3f);
+  g.FillRoundRect(fill, r, 0.2f * std::min(r.W(), r.H()), &weight);
+  const ikit::igfx::IText style(14.f, text, "Roboto-Regular");
+  DrawTextInRect(g, r, on ? "ON" : "OFF", style);
+}
+
 void NoteEnvelopePanel::DrawCurve(IGfx& g, const IRECT& r) {
   g.FillRoundRect(IColor(255, 20, 16, 42), r, 0.05f * std::min(r.W(), r.H()));
-  const auto& points = Model->Curve.Points;
-  const IColor ink = Model->IsOn() ? kEnvelopeCurve : IColor(255, 110, 104, 150);
-  for (size_t i = 1; i < points.size(); ++i) {
-    if (!points[i - 1] || !points[i]) continue;
-    g.DrawLine(ink, PointX(points[i - 1]->xperc), PointY(points[i - 1]->yperc), PointX(points[i]->xperc),
-               PointY(points[i]->yperc), nullptr, 2.f);
+  const IColor panel = Owner.SkinColor("MasterOut.NoteEnv.Curve");
+  const bool on = Model->IsOn();
+  const float unit = Hub != nullptr && Hub->Master != nullptr ? Hub->Master->GetSizeUnit() : 20.f;
+  // Where the release starts: a dashed line at the sustain end.
+  const IRECT a = CurveArea();
+  if (const BezierSplinePoint* sustainEnd = Model->PointOfTag(2)) {
+    const float x = PointX(sustainEnd->xperc), dash = std::max(2.f, 0.4f * unit);
+    const IColor marker = ScaleColorBrightness(panel, 0.8f);
+    for (float y = a.T; y < a.B; y += 2.f * dash)
+      g.DrawLine(marker, x, y, x, std::min(a.B, y + dash), nullptr, std::max(1.f, 0.05f * unit));
   }
-  for (const auto& p : points)
-    if (p && StageOf(p.get()) >= 0) g.FillCircle(ink, PointX(p->xperc), PointY(p->yperc), 4.f);
-  const IRECT lamp = SquareInRect(SwitchRect);
-  g.FillCircle(Model->IsOn() ? kEnvelopeCurve : IColor(255, 40, 34, 70), lamp.MW(), lamp.MH(), 0.3f * lamp.W());
-  g.DrawCircle(kEnvelopeBorder, lamp.MW(), lamp.MH(), 0.3f * lamp.W());
+  DrawEnvelopeLine(g, *Model, a, panel, 2.f, on ? 1.f : 0.3f);
+  const ikit::igfx::IBlend weight(ikit::igfx::kBlendDefault, on ? 1.f : 0.3f);
+  for (const auto& p : Model->Curve.Points)
+    if (p && StageOf(p.get()) >= 0) g.FillCircle(panel, PointX(p->xperc), PointY(p->yperc), 4.f, &weight);
+  DrawOnOffButton(g, SwitchRect, on, panel, Owner.SkinColor("MasterOut.NoteEnv.SwitchText"));
 }
 
 }  // namespace VELMOR

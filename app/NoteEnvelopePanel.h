@@ -40,15 +40,28 @@ class NoteEnvelopePanel {
     std::function<void(int)> EndChange = [](int) {};
     std::function<void(bool)> SetOn = [](bool) {};      // the lamp was clicked
     std::function<void()> Redraw = [] {};               // the main window follows
+    // A skin colour of the envelope ("MasterOut.NoteEnv.Curve", "...SwitchText").
+    std::function<ikit::igfx::IColor(const char*)> SkinColor = [](const char*) {
+      return ikit::igfx::IColor(255, 0, 250, 184);
+    };
   };
+
+  // The envelope's curve as the notes play it, sampled across `area` (x 0
+  // to 1 over its width, level 0 to 1 from its bottom to its top).
+  static void DrawEnvelopeLine(ikit::igfx::IGfx& g, const NoteEnvelopeModel& model, const IRECT& area,
+                               const ikit::igfx::IColor& color, float width, float opacity);
+  // The ON/OFF button: a rounded box in `fill` (faint while off) with its text.
+  static void DrawOnOffButton(ikit::igfx::IGfx& g, const IRECT& r, bool on, const ikit::igfx::IColor& fill,
+                              const ikit::igfx::IColor& text);
 
   NoteEnvelopePanel() = default;
   NoteEnvelopePanel(const NoteEnvelopePanel&) = delete;
   NoteEnvelopePanel& operator=(const NoteEnvelopePanel&) = delete;
 
   void Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Links links);
-  // The panel over `work`; the catcher covers `master`.
-  void UpdateBounds(const IRECT& master, const IRECT& work);
+  // The panel in the middle of the content area `master` (half its width and
+  // height), which the catcher covers.
+  void UpdateBounds(const IRECT& master);
   // Attaches (open request) or removes (close request) the seven planes at
   // the z-index; the knobs follow the model on opening.
   void OnIdle(ikit::igfx::IGfx* g, int zIndex);
@@ -73,12 +86,14 @@ class NoteEnvelopePanel {
   bool CloseRequest = false;
   bool GestureOpen = false;
   int GestureParam = -1;
-  IRECT SwitchRect;  // the lamp inside the curve area
+  IRECT SwitchRect;  // the ON/OFF button in the curve's top-right corner
   BezierSplinePoint* Dragged = nullptr;
+  // Where the curve's unit square is drawn: its plane less 5 % on the left
+  // and right, levels between 10 % and 90 % of its height.
+  IRECT CurveArea() const;
 
  private:
   void DrawCurve(ikit::igfx::IGfx& g, const IRECT& r);
-  IRECT CurveArea() const;
   float PointX(double xperc) const;
   float PointY(double yperc) const;
 };

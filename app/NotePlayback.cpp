@@ -90,30 +90,66 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
   mSteadyFadeActive = fadeActive;
 }
 
-bool NotePlayback::SteadyHolds(double sampleRate) const noexcept {
-  return mSteady > 0 && sampleRate == mSteadyRate && FadeActive.load(std::memory_order_relaxed) == mSteadyFadeActive &&
-         !RestartPlayback.load(std::memory_order_relaxed) && GainDb.load(std::memory_order_relaxed) == mGain.value &&
-         (Midi == nullptr || Midi->Quiet()) && (Source == nullptr || !Source->ResultWaiting()) &&
-         (Preview == nullptr || !Preview->Active.load(std::memory_order_relaxed));
+int NotePlayback::SteadySpan(double sampleRate, int count) const noexcept {
+  if (mSteady <= 0 || count <= 0 || sampleRate != mSteadyRate ||
+      FadeActive.load(std::memory_order_relaxed) != mSteadyFadeActive || RestartPlayback.load(std::memory_order_relaxed) ||
+      GainDb.load(std::memory_order_relaxed) != mGain.value || (Source != nullptr && Source->ResultWaiting()) ||
+      (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)))
+    return 0;
+  int64_t span = std::min<int64_t>(mSteady, count);
+  if (Midi != nullptr) span = std::min<int64_t>(span, Midi->QuietRun());
+  return static_cast<int>(span);
 }
 
-void NotePlayback::Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept {
-  // Within a steady run only the players move: the same values as the full
-  // step below, without its work.
-  if (SteadyHolds(sampleRate)) {
-    --mSteady;
-    const double left = mLeft.NextSteady() * mSteadyLevel;
-    const double right = mRight.NextSteady() * mSteadyLevel;
-    double position = 0.0;
-    if (mSteadyPerValue > 0.0 && mLeft.Position() != BufferPlayer::kIdle) {
-      position = std::min(static_cast<double>(mLeft.Position()) * mSteadyPerValue, 1.0);
-    }
-    PlayPosition.store(position, std::memory_order_relaxed);
-    if (outputs == nullptr) return;
-    if (nOutputs >= 1 && outputs[0] != nullptr) outputs[0][sampleIndex] = std::clamp(left, -kClamp, kClamp);
-    if (nOutputs >= 2 && outputs[1] != nullptr) outputs[1][sampleIndex] = std::clamp(right, -kClamp, kClamp);
-    return;
+void NotePlayback::PlaySteadyRun(int count, double* left, double* right, double level) noexcept {
+  const auto drop = [](int64_t, double) noexcept {};
+  if (left != nullptr) {
+    mLeft.PlaySteady(count, [&](int64_t i, double v) noexcept { left[i] = std::clamp(v * level, -kClamp, kClamp); });
+  } else {
+    mLeft.PlaySteady(count, drop);
   }
+  if (right != nullptr) {
+    mRight.PlaySteady(count, [&](int64_t i, double v) noexcept { right[i] = std::clamp(v * level, -kClamp, kClamp); });
+  } else {
+    mRight.PlaySteady(count, drop);
+  }
+}
+
+void NotePlayback::PlaySteady(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
+  // The same values as count full steps: only the players move.
+  mSteady -= count;
+  if (Midi != nullptr) Midi->SkipQuiet(count);
+  double* left = outputs != nullptr && nOutputs >= 1 && outputs[0] != nullptr ? outputs[0] + sampleIndex : nullptr;
+  double* right = outputs != nullptr && nOutputs >= 2 && outputs[1] != nullptr ? outputs[1] + sampleIndex : nullptr;
+  const double level = mSteadyLevel;
+  if (count == 1) {
+    // One sample (a call per sample): the players' inline step.
+    const double l = mLeft.NextSteady() * level;
+    const double r = mRight.NextSteady() * level;
+    if (left != nullptr) *left = std::clamp(l, -kClamp, kClamp);
+    if (right != nullptr) *right = std::clamp(r, -kClamp, kClamp);
+  } else {
+    PlaySteadyRun(count, left, right, level);
+  }
+  double position = 0.0;
+  if (mSteadyPerValue > 0.0 && mLeft.Position() != BufferPlayer::kIdle) {
+    position = std::min(static_cast<double>(mLeft.Position()) * mSteadyPerValue, 1.0);
+  }
+  PlayPosition.store(position, std::memory_order_relaxed);
+}
+
+int NotePlayback::ProcessSpan(int sampleIndex, int count, double** outputs, int nOutputs, double sampleRate) noexcept {
+  if (count <= 0) return 0;
+  const int steady = SteadySpan(sampleRate, count);
+  if (steady > 0) {
+    PlaySteady(sampleIndex, steady, outputs, nOutputs);
+    return steady;
+  }
+  FullStep(sampleIndex, outputs, nOutputs, sampleRate);
+  return 1;
+}
+
+void NotePlayback::FullStep(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept {
   mSteady = 0;
 
   // 1. The start-up fade, once the first result is out.

@@ -65,7 +65,23 @@ class NotePlayback {
   NotePlayback& operator=(const NotePlayback&) = delete;
 
   // One sample: output channel 0 when nOutputs >= 1, channel 1 when >= 2.
-  void Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept;
+  void Process(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept {
+    ProcessSpan(sampleIndex, 1, outputs, nOutputs, sampleRate);
+  }
+  // Sample sampleIndex as Process plays it, and with it as many of the next
+  // (count in all at most) as play alike: no MIDI step due, no result
+  // waiting, nothing moving but the players. Returns how many samples it
+  // wrote (1 or more when count is). The checks of other threads' values
+  // run once per call, the span itself as one loop.
+  int ProcessSpan(int sampleIndex, int count, double** outputs, int nOutputs, double sampleRate) noexcept;
+  // Samples sampleIndex .. sampleIndex + count - 1, span by span.
+  void ProcessBlock(int sampleIndex, int count, double** outputs, int nOutputs, double sampleRate) noexcept {
+    while (count > 0) {
+      const int n = ProcessSpan(sampleIndex, count, outputs, nOutputs, sampleRate);
+      sampleIndex += n;
+      count -= n;
+    }
+  }
 
   // ui: a result was published; the fade-in runs from now on and, with an
   // audition waiting, the kick plays from its start.
@@ -98,7 +114,12 @@ class NotePlayback {
   // players' positions (no fade, ramp or envelope moving, no crossfade or
   // end of buffer coming), and their level.
   void FindSteadyRun(double sampleRate) noexcept;
-  bool SteadyHolds(double sampleRate) const noexcept;
+  // How many of at most `count` samples from here the steady run covers (0:
+  // the next sample takes the full step).
+  int SteadySpan(double sampleRate, int count) const noexcept;
+  void PlaySteady(int sampleIndex, int count, double** outputs, int nOutputs) noexcept;
+  void PlaySteadyRun(int count, double* left, double* right, double level) noexcept;
+  void FullStep(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept;
   void Trigger(bool noteOn) noexcept;
   void FadeOutAtEnd(BufferPlayer& player) noexcept;
 

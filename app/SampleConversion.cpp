@@ -3,6 +3,7 @@
 // sampler's conversion button, the range selector's), its idle step and the
 // reset a state load asks for.
 // Thread: setup (SetupSampleToDevices, from Construct); ui for the rest.
+#include "app/MainLayout.h"
 #include "app/VelmorThumpkin.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/Logger.h"
@@ -32,10 +33,20 @@ void VelmorThumpkin::SetupSampleToDevices() {
   h.ReferenceA4 = [this] { return mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0; };
   h.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
   STD.Construct(&mHub, this, MainChain.get());
-  // The range selector's conversion button shows a running conversion.
-  Range.Owner.ConversionActive = [this] { return STD.Running.load(); };
   // A state load cancels a running conversion and closes its panel.
   State.hooks.ResetConversion = [this] { STD.OnStateLoad(); };
+}
+
+std::string VelmorThumpkin::ShortestRenderLengthText() const {
+  std::vector<MainLayout::SamplerRange> ranges;
+  if (MainChain)
+    for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
+      auto* sampler = device != nullptr && device->IsSelected() ? device->As<SamplerDevice>() : nullptr;
+      if (sampler == nullptr) continue;
+      const SampleModifier& m = sampler->Modifier;
+      ranges.push_back({m.SourceStart, m.SourceEnd, m.Factor});
+    }
+  return MainLayout::ShortestRenderLengthText(ranges);
 }
 
 void VelmorThumpkin::SampleToDevicesIdle() {

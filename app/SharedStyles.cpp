@@ -61,11 +61,22 @@ void SharedStyles::Fill(SkinColors& skin) {
   OptionsStyle.RadiusRelative = true;
   OptionsStyle.Image = nullptr;
   OptionsStyle.ImageBlend.mWeight = 1.f;
+  OptionsControls.VarBackground = Web("#0a0a31");
+  OptionsControls.Knob = Web("#3d37a9");
+  OptionsControls.Slider = Web("#0eb4a0");
+  OptionsControls.SwitchOn = Web("#61c279");
   WavePanelStyle = OptionsStyle;
+  WavePanelControls = OptionsControls;
   WavePanelStyle.FillColor = ScalePatternBrightness(OptionsStyle.FillColor, 0.8f);
   Link(WavePanelStyle.FillColor, skin, "Devices.OSC.WaveTable.WaveOptions.BG");
   Link(WavePanelStyle.BorderColor, skin, "Devices.OSC.WaveTable.WaveOptions.Border");
   Link(WavePanelStyle.TextColor, skin, "Devices.OSC.WaveTable.WaveOptions.Text");
+  Link(WavePanelControls.VarBackground, skin, "Devices.OSC.WaveTable.WaveOptions.Var.BG");
+  Link(WavePanelControls.Knob, skin, "Devices.OSC.WaveTable.WaveOptions.Knob");
+  Link(WavePanelControls.Slider, skin, "Devices.OSC.WaveTable.WaveOptions.Slider");
+  Link(WavePanelControls.SwitchOn, skin, "Devices.OSC.WaveTable.WaveOptions.SwitchOn");
+  Link(WavePanelControls.EntryBackground, skin, "Devices.OSC.WaveTable.WaveOptions.TE.BG");
+  Link(WavePanelControls.EntryBorder, skin, "Devices.OSC.WaveTable.WaveOptions.TE.Border");
 
   // Copied while the device list style still holds the defaults.
   LoopLengthStyle = DeviceListStyle;
@@ -97,7 +108,7 @@ void SharedStyles::FillAutomation() {
 
 PlaneStyle SharedStyles::DeviceManagerStyle() const {
   PlaneStyle style = DeviceListStyle;
-  style.FillColor = Web("#0a0a31");  // the options style's variable background
+  style.FillColor = OptionsControls.VarBackground.Pattern;
   style.TextStyle.mAlign = ikit::igfx::kAlignNear;
   return style;
 }

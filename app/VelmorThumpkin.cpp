@@ -14,6 +14,7 @@
 #include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
+#include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
@@ -55,6 +56,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
   mHub.Layout->Table.clear();
+  // Queued notes start at once, not at the next grid position.
+  mHub.Midi->QuantizeOff = true;
   Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
   InitParams(api);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
@@ -62,12 +65,16 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
   FillDefaultLayout(mHub.Layout->Table);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
+  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
+  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
+  Watch_IsResizeing.Attach(&EditorResizing);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
   Styles.Fill(Skin);
   // The state hooks reach the chains only when they run, after Construct.
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> HostState.Construct");
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
   InstallStateHooks();
   HostState.SetOwner(&mHub);
@@ -82,24 +89,34 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
   DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> DefaultConfigFile.Construct Done");
-  Styles.FillAutomation();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
   DefaultConfigFile.SaveFunc = [this] { DefaultConfigFile.Text = State.SaveState(true, true, true, true); };
   DefaultConfigFile.LoadFunc = [this] {
     SampleLibrary::EmptySampleRepair::Instance().Apply(DefaultConfigFile.Text);
     State.LoadState(DefaultConfigFile.Text, true);
     State.CommitState();
   };
+  Styles.FillAutomation();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> VT_DBGMENU.Construct");
 
-  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
-  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
-  mHub.Midi->QuantizeOff = true;
   mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
-
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   SamplerDevice::libraryOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->Samples : nullptr; };
+  // Samplers start their browsers from the global settings and play through this object.
+  SamplerDevice::mainLinks.defaultBrowserMode = [](VelmorThumpkin* main) {
+    return main != nullptr ? main->State.Settings.DefaultSampleLengthAdaption : 0;
+  };
+  SamplerDevice::mainLinks.sampleFolder = [](VelmorThumpkin* main) {
+    return main != nullptr ? Utf8ToPath(main->State.Settings.DefaultSampleBrowserPath) : std::filesystem::path();
+  };
+  SamplerDevice::mainLinks.playWhenRendered = [](VelmorThumpkin* main) {
+    if (main != nullptr) main->PlayWhenRendered.store(true);
+  };
+  SamplerDevice::mainLinks.presetBrowserShown = [](VelmorThumpkin* main) {
+    return main != nullptr && main->Win.OptionsOpen && main->Win.PresetsTab.GetState() == 1;
+  };
   // Oscillators edit their waves through this object's wave-table switch.
   OscillatorWaveTableLink::switchOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->TableSwitch : nullptr; };
   // Oscillators read the global phase and the concert pitch from here.
@@ -112,7 +129,10 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
     if (main->mHub.Tune) settings.referenceA4 = &main->mHub.Tune->A4;
     return settings;
   };
+  // The view ports first: the chains' devices are built on their time axes.
   MainChain = std::make_shared<DeviceManager>();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
+  SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(this, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceCreators());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
@@ -146,15 +166,14 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   switchLinks.MasterAdjuster = &State.MasterAdjuster;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
-  SetupViewPorts();
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupPlanes");
+  SetupSampleToDevices();
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> KPB.Construct");
+  SetupKeyboardBridge();
   SetupPlanes();
   SetupButtons();
   SetupEnvelopeSwitch();
   SetupEnvelopePanel();
   SetupRangeSelector();
-  SetupSampleToDevices();
   LinkChainsToWindow();
   SetupPresets();
 
@@ -332,6 +351,11 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
   Playback.Process(sampleIndex, outputs, nOutputs, rate);
+}
+
+int VelmorThumpkin::RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
+  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  return Playback.ProcessSpan(sampleIndex, count, outputs, nOutputs, rate);
 }
 
 int VelmorThumpkin::ChainFeed::ClaimResult() noexcept {

@@ -14,7 +14,7 @@
 // the main chain's published result on the audio thread (NotePlayback).
 // Thread: setup for Construct and the destructor; ui for OnIdle and the state;
 // OnHostParamChange on any thread (source "Host" is the audio thread);
-// RenderSample on audio. Owns the hub, the engines, the state holders, the
+// RenderSample and RenderSpan on audio. Owns the hub, the engines, the state holders, the
 // undo histories, the skin colours, the device managers and the playback.
 #pragma once
 
@@ -140,17 +140,33 @@ class VelmorThumpkin {
   void SetPresetPanelOpen(bool open);
   // The options panel's presets page (true) or config page.
   void SetSidePanelButtons(bool presets);
+  // The shown chain's devices fade to 0.1 while the options are open and take
+  // their controls' opacity again when they close.
+  void SetControlDrawWeightForAllDevices();
+  // A drag on a device's panel: a drag of the view (pressed with the right
+  // button) pans the work area's view port; any other redraws the main
+  // chain's device drawings.
+  void ForwardDragToViewPort(ikit::igfx::IControl* control, const IRECT& r, float x, float y, float dx, float dy,
+                             const ikit::igfx::IMouseMod& mod, bool viewDrag);
   void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
   void RefreshGainDisplays();
   // The buttons that show settings take the settings' values (after a load).
   void SyncButtonsToSettings();
+  // The shortest rendered range of the selected samplers of the main chain,
+  // in samples with 2 decimals; "-" when no sampler is selected.
+  std::string ShortestRenderLengthText() const;
 
   // The view port of the chain shown (the designer's while the wave-table
   // switch is on).
   ViewPort& ActiveViewPort() { return mDesignerShown ? WTDVP : CDCVP; }
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
+  // Audio thread, after the sync engine's update of sampleIndex: sample
+  // sampleIndex as RenderSample writes it, and with it as many of the next
+  // (count in all at most) as play without a MIDI step or any other check,
+  // which read nothing of the sync engine. Returns how many it wrote.
+  int RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept;
 
   // The kick's length (the view loop) in samples; unit 5 keeps the unit.
   // Stops both renders; the main chain renders ceil(samples) from the next
@@ -228,6 +244,27 @@ class VelmorThumpkin {
   // Turns a sampler's sound into an oscillator chain (SampleConversion.cpp);
   // it edits the main chain, so it is built after it and cancelled before it goes.
   SampleToDevices STD;
+  // The vertical pitch axis beside the work area ("KeyboardPixelBridge"):
+  // it draws nothing and ignores the mouse; its margin is the height of the
+  // grid's label band.
+  DataPixelBridge KPB;
+  // Whether the editor is being resized, as the graphics context said at the
+  // work area's last drawing, and the watch that tells when that changes.
+  bool EditorResizing = false;
+  struct ResizeWatch {
+    const bool* Watched = nullptr;
+    bool Last = false;
+    void Attach(const bool* flag) {
+      Watched = flag;
+      Last = flag != nullptr && *flag;
+    }
+    // True once per change of the watched flag.
+    bool Changed() {
+      if (Watched == nullptr || *Watched == Last) return false;
+      Last = *Watched;
+      return true;
+    }
+  } Watch_IsResizeing;
   // The note envelope on or off (the switch and the panel's lamp); committed.
   void SetEnvelopeOn(bool on);
   double ViewScale = 200.0;          // the active view's waveform scale
@@ -288,6 +325,7 @@ class VelmorThumpkin {
   void SetupEnvelopePanel();
   void SetupRangeSelector();
   void SetupSampleToDevices();
+  void SetupKeyboardBridge();
   // Step 17: the conversion's requests and its state machine.
   void SampleToDevicesIdle();
   bool mConverterAreaOpen = false;  // the converter's panel holds the work area
@@ -313,6 +351,7 @@ class VelmorThumpkin {
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
+  ikit::igfx::IColor EnvelopeSkinColor(const char* key);
   void GainEdited();
   void ToggleLimiter();
   void UndoStep(bool redo);

@@ -85,6 +85,7 @@ class ViewPort {
   float EndLimit = 0.05f;
   double Amplitude = 200.0;  // the waveform view's amplitude
   bool GridOff = false;      // the designer's view port never shows a grid
+  bool Resizing = false;     // the editor is being resized (its drawing follows the drag)
   bool Hidden = false;
   int PendingShow = -1;      // -1 none, 0 show, else hide (applied on the idle step)
 };

@@ -5,7 +5,9 @@
 // per call, the way the plug-in's block loop calls its per-sample function.
 // Goal: the playback costs at most twice the copy. Between the events of a
 // kick (note, new result, fades and ramps moving, end of buffer) the
-// playback takes its steady step, which only reads the players.
+// playback plays steady spans, which only read the players: "spans" plays
+// the block span by span as the plug-in does, without it one call per
+// sample.
 // Thread: audio (the benchmark's thread plays it).
 #include <benchmark/benchmark.h>
 
@@ -71,14 +73,24 @@ void BM_NotePlayback(benchmark::State& state) {
       if (state.range(1) == 0) midi.QueueNote(36, 100, false, 0, 1);
       played = 0;
     }
-    for (int j = 0; j < kBlock; ++j) playback.Process(j, outputs, 2, 48000.0);
+    if (state.range(2) != 0) {
+      playback.ProcessBlock(0, kBlock, outputs, 2, 48000.0);
+    } else {
+      for (int j = 0; j < kBlock; ++j) playback.Process(j, outputs, 2, 48000.0);
+    }
     played += kBlock;
     benchmark::DoNotOptimize(left.data());
     benchmark::DoNotOptimize(right.data());
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_NotePlayback)->Args({0, 0})->Args({0, 1})->Args({1, 0})->ArgNames({"envelope", "held"});
+BENCHMARK(BM_NotePlayback)
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->ArgNames({"envelope", "held", "spans"});
 
 void BM_PlainStereoCopy(benchmark::State& state) {
   const std::vector<double> kickLeft = Kick(), kickRight = Kick();

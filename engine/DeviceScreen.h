@@ -52,6 +52,9 @@ struct DeviceScreen {
   struct ViewPort {
     DataPixelBridge* Time = nullptr;   // horizontal data bridge; null: the manager's ViewBridge
     DataPixelBridge* Scale = nullptr;  // vertical scale bridge
+    // The vertical pitch axis beside the view (its plane is the keyboard
+    // strip's place); null: pitches span the view's height, the strip at its left edge.
+    DataPixelBridge* Pitch = nullptr;
     ikit::igfx::IRECT DrawRect{0.f, 0.f, 1200.f, 500.f};  // its drawing rectangle
     ikit::igfx::IRECT Rect{0.f, 0.f, 1200.f, 500.f};      // its layout rectangle
     bool SplitAlongX = false;

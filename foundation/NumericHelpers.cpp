@@ -109,33 +109,54 @@ double MonotoneCubic(double y0, double y1, double y2, double y3, double t) noexc
 
 std::vector<double> ResampleMonotone(const std::vector<double>& src, int n)
 {
+  std::vector<double> out;
+  ResampleMonotoneInto(src, n, out);
+  return out;
+}
+
+void ResampleMonotoneInto(const std::vector<double>& src, int n, std::vector<double>& out)
+{
   const int m = static_cast<int>(src.size());
-  if (m == 0 || n < 1) return {};
-  if (m == 1) return std::vector<double>(static_cast<size_t>(n), src[0]);
+  if (m == 0 || n < 1) {
+    out.clear();
+    return;
+  }
+  if (m == 1) {
+    out.assign(static_cast<size_t>(n), src[0]);
+    return;
+  }
   // The position formula divides by n - 1; a single output takes the first value.
-  if (n == 1) return {src[0]};
+  if (n == 1) {
+    out.assign(1, src[0]);
+    return;
+  }
 
   // MonotoneCubic's arithmetic with the slopes of each source interval formed
-  // once for all the outputs that fall in it (the same numbers).
-  std::vector<double> out(static_cast<size_t>(n));
+  // once for all the outputs that fall in it (the same numbers). The slope at
+  // a source value is the same for the intervals on both sides of it, so an
+  // interval that follows the last one takes its first slope from it.
+  out.resize(static_cast<size_t>(n));
+  const auto slopeAt = [](double before, double at, double after) {
+    const double d0 = at - before, d1 = after - at;
+    return d0 * d1 > 0.0 ? 2.0 * d0 * d1 / (d0 + d1) : 0.0;
+  };
   int interval = -1;
   double y1 = 0.0, y2 = 0.0, m1 = 0.0, m2 = 0.0;
   for (int i = 0; i < n; ++i) {
     const double a = static_cast<double>(i) / (n - 1) * (m - 1);
     const int c = std::min(m - 2, static_cast<int>(std::floor(a)));
     if (c != interval) {
+      const bool next = interval >= 0 && c == interval + 1;
       interval = c;
       y1 = src[c], y2 = src[c + 1];
       const double y0 = c > 0 ? src[c - 1] : 2.0 * y1 - y2;
       const double y3 = c + 2 < m ? src[c + 2] : 2.0 * y2 - y1;
-      const double d0 = y1 - y0, d1 = y2 - y1, d2 = y3 - y2;
-      m1 = d0 * d1 > 0.0 ? 2.0 * d0 * d1 / (d0 + d1) : 0.0;
-      m2 = d1 * d2 > 0.0 ? 2.0 * d1 * d2 / (d1 + d2) : 0.0;
+      m1 = next ? m2 : slopeAt(y0, y1, y2);
+      m2 = slopeAt(y1, y2, y3);
     }
     const Hermite h(a - c);
-    out[i] = h.h00 * y1 + h.h10 * m1 + h.h01 * y2 + h.h11 * m2;
+    out[static_cast<size_t>(i)] = h.h00 * y1 + h.h10 * m1 + h.h01 * y2 + h.h11 * m2;
   }
-  return out;
 }
 
 std::array<CurvePoint, 2> GradientLine(const ikit::igfx::IRECT& bounds, float angleDegrees) noexcept

@@ -44,6 +44,8 @@ double MonotoneCubic(double y0, double y1, double y2, double y3, double t) noexc
 // n values resampled from source with MonotoneCubic; the ends are extended linearly. An
 // empty source or n < 1 gives an empty list; n = 1 from several values gives the first.
 std::vector<double> ResampleMonotone(const std::vector<double>& source, int n);
+// The same values into `out` (resized to them), whose memory is reused.
+void ResampleMonotoneInto(const std::vector<double>& source, int n, std::vector<double>& out);
 
 // The points where the line through the centre of bounds at angleDegrees (0 pointing right,
 // 90 up on the screen) meets the border, ordered along the angle's direction. Both are

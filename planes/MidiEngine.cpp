@@ -3,6 +3,7 @@
 #include "planes/MidiEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "host/IKitProcessor.h"
 #include "planes/SyncEngine.h"
@@ -14,6 +15,12 @@ namespace {
 ikit::IMidiMsg NoteOffMsg(int note) noexcept { return ikit::IMidiMsg(0, 0x80, static_cast<uint8_t>(note), 0); }
 
 int32_t CountDown(int32_t v) noexcept { return (v == INT_MAX || v == INT_MIN) ? v : v - 1; }
+
+// `steps` countdowns at once: INT_MAX never moves, and a count stops at INT_MIN.
+int32_t CountDown(int32_t v, int steps) noexcept {
+  if (v == INT_MAX) return v;
+  return static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(v) - steps, INT_MIN));
+}
 
 }  // namespace
 
@@ -176,6 +183,41 @@ void MidiEngine::StopReset() noexcept {
 bool MidiEngine::Quiet() const noexcept {
   if (!mInput.empty() || !mActive.empty() || !mStarted.empty() || !mEnded.empty()) return false;
   return mOwner == nullptr || mOwner->Sync == nullptr || !mOwner->Sync->Stopped();
+}
+
+int MidiEngine::QuietRun() const noexcept {
+  if (mOwner != nullptr && mOwner->Sync != nullptr && mOwner->Sync->Stopped()) return 0;
+  // Only the queue's front is looked at: it is handled at the step its
+  // offset reaches 0, and what follows it waits for it.
+  int32_t run = INT_MAX;
+  if (!mInput.empty()) run = std::max(mInput.at(0).mOffset, 0);
+  for (int a = 0; a < mActive.size() && run > 0; ++a) {
+    const NoteEvent& e = mActive.at(a)->events.at(0);
+    if (e.state == kWaiting) {
+      run = std::min(run, std::max(e.startCountdown, 0));
+    } else if (e.state == kSounding && e.endCountdown != kNoEnd) {
+      run = std::min(run, std::max(e.endCountdown, 0));
+    }
+  }
+  return run;
+}
+
+void MidiEngine::SkipQuiet(int steps) noexcept {
+  if (steps <= 0) return;
+  mStarted.clear();
+  mEnded.clear();
+  for (int i = 0; i < mInput.size(); ++i) {
+    int32_t& offset = mInput.at(i).mOffset;
+    offset = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(offset) - steps, INT_MIN));
+  }
+  for (int a = 0; a < mActive.size(); ++a) {
+    Queue<NoteEvent>& events = mActive.at(a)->events;
+    for (int k = 0; k < events.size(); ++k) {
+      NoteEvent& event = events.at(k);
+      event.startCountdown = CountDown(event.startCountdown, steps);
+      event.endCountdown = CountDown(event.endCountdown, steps);
+    }
+  }
 }
 
 void MidiEngine::ProcessQueuedNotes(int sampleIndex) noexcept {

@@ -66,6 +66,14 @@ class MidiEngine {
   // no message queued, no note waiting or sounding, nothing started or
   // ended at the last step, no transport stop to answer.
   bool Quiet() const noexcept;
+  // How many of the next steps would only count: handle no message, start
+  // or end no note and answer no transport stop (0: the next step must run).
+  // The sync engine raises its stop only at a block's first sample, so a run
+  // found after the update of sample j holds for the rest of that block.
+  int QuietRun() const noexcept;
+  // `steps` (at most QuietRun()) steps at once: the same counting, and the
+  // started and ended lists emptied as the first of them would.
+  void SkipQuiet(int steps) noexcept;
   // One due message.
   void HandleMidiMsg(const ikit::IMidiMsg& msg) noexcept;
 

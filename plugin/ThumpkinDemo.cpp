@@ -177,9 +177,15 @@ void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) 
   if (mMain == nullptr) return;
   const int connected = NChannelsConnected(ikit::kOutput);
   VELMOR::SyncEngine* sync = mMain->mHub.Sync;
-  for (int j = 0; j < nFrames; ++j) {
-    if (sync) sync->Update(GetTimeInfo(), j);
-    mMain->mRenderSample(j, inputs, outputs, connected);
+  // Each sample after the sync engine's update for it. The main object
+  // writes the samples that play alike as one span, which reads nothing of
+  // the sync engine; its updates for them follow.
+  const ikit::ITimeInfo& info = GetTimeInfo();
+  for (int j = 0; j < nFrames;) {
+    if (sync) sync->Update(info, j);
+    const int n = std::max(1, mMain->RenderSpan(j, nFrames - j, outputs, connected));
+    for (int k = j + 1; k < j + n && sync != nullptr; ++k) sync->Update(info, k);
+    j += n;
   }
 }
 

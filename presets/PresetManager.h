@@ -173,6 +173,9 @@ class PresetManager {
   std::string HeaderStopName = "PresetHeader";
   AttributeFunction AttributeProvider = [](const StorageItem&, std::string_view) { return AttributeList{}; };
   std::function<std::vector<HardcodePreset>()> HardcodePresetProvider = [] { return std::vector<HardcodePreset>{}; };
+  // The owner's width unit (installed by the main object: a seventh of its
+  // work area's width times the UI scaling); 0 until installed.
+  std::function<float()> SizeUnitProvider = [] { return 0.f; };
   VELMOR::Plane OwnPlane;
   FileBrowser PresetBrowser;
   int PendingStep = -1;

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "foundation/NumericHelpers.h"
+#include "foundation/PolyMath.h"
 
 namespace VELMOR {
 namespace {
@@ -50,8 +51,10 @@ double WaveShapes::ShapeValue(int wft, double phase, uint32_t seed) noexcept {
   const double a = phase;
   const double r = 2.0 * a - 1.0;
   switch (wft) {
-    case kWaveSine: return std::sin(2.0 * kPi * a);
-    case kWaveCosine: return std::cos(2.0 * kPi * a);
+    // The polynomial forms: oscillators read these once per sample, and they
+    // are within a few units in the last place of the library's.
+    case kWaveSine: return PolyMath::SinOfCycle(a);
+    case kWaveCosine: return PolyMath::CosOfCycle(a);
     case kWaveSquare: return std::sin(2.0 * kPi * a) >= 0.0 ? 1.0 : -1.0;
     case kWaveTriangle: return std::asin(std::sin(2.0 * kPi * a)) * 0.6366197723675814;
     case kWaveSaw: return 2.0 * std::fmod(a, 1.0) - 1.0;

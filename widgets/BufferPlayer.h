@@ -30,6 +30,7 @@
 // caller, who keeps it alive while it is set.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -80,6 +81,37 @@ class BufferPlayer {
     Advance();
     mLastValue = value;
     return value;
+  }
+
+  // `count` (at most SteadyRun()) NextSteady calls at once, each value
+  // handed on as write(i, value), i = 0 .. count - 1 in order.
+  template <class Write>
+  void PlaySteady(int64_t count, Write&& write) noexcept {
+    if (count <= 0) return;
+    if (mSource == nullptr || !Inside(mSource, mPosition, 0)) {
+      // Idle: silence, and a position past the end moves on.
+      for (int64_t i = 0; i < count; ++i) write(i, 0.0);
+      if (mSource == nullptr) return;
+      if (mPosition != kIdle) mPosition += count;
+      mLastValue = 0.0;
+      return;
+    }
+    // Inside the source for the whole run (SteadyRun ends it at the end).
+    const double* source = mSource->data() + mPosition;
+    const double gain = mGain;
+    const int64_t copied = std::clamp<int64_t>(mPlayedSize - mPosition, 0, count);
+    int64_t i = 0;
+    if (copied > 0) {
+      double* played = mPlayed.data() + mPosition;
+      for (; i < copied; ++i) {
+        const double value = source[i] * gain;
+        played[i] = value;
+        write(i, value);
+      }
+    }
+    for (; i < count; ++i) write(i, source[i] * gain);
+    mLastValue = source[count - 1] * gain;
+    mPosition += count;
   }
 
   bool Loop = false;  // a position that ran outside the source returns to 0

@@ -5,13 +5,18 @@
 #include <cmath>
 
 #include "devices/effects/BiquadMagnitude.h"
+#include "foundation/PolyMath.h"
 
 namespace VELMOR {
 
+double FilterBiquad::Angle(double sampleRate, double hz) noexcept { return 2.0 * 3.141592653589793 * hz / sampleRate; }
+
 void FilterBiquad::Design(double sampleRate, int type, double hz, double q, double gainDb) noexcept {
-  const double w0 = 2.0 * 3.141592653589793 * hz / sampleRate;
-  const double cw = std::cos(w0);
-  const double sw = std::sin(w0);
+  const double w0 = Angle(sampleRate, hz);
+  DesignAtAngle(type, std::cos(w0), std::sin(w0), q, gainDb);
+}
+
+void FilterBiquad::DesignAtAngle(int type, double cw, double sw, double q, double gainDb) noexcept {
   const double alpha = sw / (2.0 * q);
   double nb0 = 1.0, nb1 = 0.0, nb2 = 0.0, na0 = 1.0, na1 = 0.0, na2 = 0.0;
   switch (static_cast<FilterType>(std::clamp(type, 0, kFilterTypeCount - 1))) {
@@ -60,12 +65,15 @@ void FilterBiquad::Design(double sampleRate, int type, double hz, double q, doub
       break;
     }
   }
+  // One quotient and five products, each within a rounding step of the
+  // quotient it replaces.
+  const double perA0 = 1.0 / na0;
   a0 = na0;
-  a1 = na1 / na0;
-  a2 = na2 / na0;
-  b0 = nb0 / na0;
-  b1 = nb1 / na0;
-  b2 = nb2 / na0;
+  a1 = na1 * perA0;
+  a2 = na2 * perA0;
+  b0 = nb0 * perA0;
+  b1 = nb1 * perA0;
+  b2 = nb2 * perA0;
 }
 
 double FilterBiquad::MagnitudeAt(double hz, double sampleRate) const noexcept {
@@ -75,6 +83,12 @@ double FilterBiquad::MagnitudeAt(double hz, double sampleRate) const noexcept {
 double FilterKeyAxis::PositionToHz(double position) const noexcept {
   const double keys = lastNote + 1.0 - firstNote;
   return a4 / 32.0 * std::exp2((firstNote + position * keys - 0.5 - 9.0) / 12.0);
+}
+
+void FilterKeyAxis::PositionsToHz(std::span<double> positions) const noexcept {
+  const double keys = lastNote + 1.0 - firstNote;
+  PolyMath::Exp2Walk power;
+  for (double& p : positions) p = a4 / 32.0 * power.Next((firstNote + p * keys - 0.5 - 9.0) / 12.0);
 }
 
 double FilterKeyAxis::HzToPosition(double hz) const noexcept {

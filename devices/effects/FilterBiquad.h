@@ -5,6 +5,8 @@
 // Thread: any (plain values and pure functions). Owns nothing.
 #pragma once
 
+#include <span>
+
 namespace VELMOR {
 
 // The filter types, as the Type lane's value truncated to a whole number.
@@ -19,6 +21,10 @@ struct FilterBiquad {
   // Q and a gain in dB (used by the peak and the shelves only; Q has no
   // effect on the shelves).
   void Design(double sampleRate, int type, double hz, double q, double gainDb) noexcept;
+  // The same design from the cosine and sine of the section's angle.
+  void DesignAtAngle(int type, double cosine, double sine, double q, double gainDb) noexcept;
+  // The angle of a frequency in radians per sample: 2 pi hz / rate.
+  static double Angle(double sampleRate, double hz) noexcept;
   // Linear magnitude of one pass at `hz`.
   double MagnitudeAt(double hz, double sampleRate) const noexcept;
 };
@@ -32,6 +38,9 @@ struct FilterKeyAxis {
   double lastNote = 127.0;
 
   double PositionToHz(double position) const noexcept;
+  // PositionToHz of every value, in place, for a table of slowly moving
+  // positions: within 1e-14 (relative) of it, at a fraction of the cost.
+  void PositionsToHz(std::span<double> positions) const noexcept;
   double HzToPosition(double hz) const noexcept;
 };
 

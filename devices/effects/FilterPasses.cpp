@@ -6,6 +6,7 @@
 
 #include "devices/effects/IdenticalChannels.h"
 #include "foundation/NumericHelpers.h"
+#include "foundation/PolyMath.h"
 
 namespace VELMOR {
 
@@ -26,10 +27,16 @@ size_t DesignRows(FilterScratch& s, size_t n, const FilterPassSettings& settings
   const size_t rows = constant ? std::min<size_t>(n, 1) : n;
   for (auto* row : {&s.b0, &s.b1, &s.b2, &s.a1, &s.a2}) row->resize(rows);
   FilterBiquad section;
+  // The angle moves a little from row to row: its sine and cosine are walked
+  // (within 1e-14 of the library's).
+  PolyMath::SinCosWalk angle;
   for (size_t i = 0; i < rows; ++i) {
     // A row equal to the one before is designed once (identical numbers).
-    if (i == 0 || s.hz[i] != s.hz[i - 1] || s.q[i] != s.q[i - 1] || s.gain[i] != s.gain[i - 1])
-      section.Design(settings.sampleRate, settings.type, std::min(s.hz[i], top), s.q[i], s.gain[i]);
+    if (i == 0 || s.hz[i] != s.hz[i - 1] || s.q[i] != s.q[i - 1] || s.gain[i] != s.gain[i - 1]) {
+      double sine = 0.0, cosine = 1.0;
+      angle.Next(FilterBiquad::Angle(settings.sampleRate, std::min(s.hz[i], top)), sine, cosine);
+      section.DesignAtAngle(settings.type, cosine, sine, s.q[i], s.gain[i]);
+    }
     s.b0[i] = section.b0, s.b1[i] = section.b1, s.b2[i] = section.b2, s.a1[i] = section.a1, s.a2[i] = section.a2;
   }
   return rows;
@@ -67,7 +74,7 @@ void FilterLaneValues(const EffectLane* lane, size_t n, double fallback, std::ve
     values.assign(n, lane == nullptr ? fallback : lane->value);
     return;
   }
-  values = ResampleMonotone(*lane->table, static_cast<int>(n));
+  ResampleMonotoneInto(*lane->table, static_cast<int>(n), values);
   values.resize(n, values.empty() ? lane->value : values.back());
   for (double& t : values) t = lane->low + t * (lane->high - lane->low);
 }
@@ -80,7 +87,7 @@ void FilterChannels(std::vector<double>& left, std::vector<double>& right, size_
   if (settings.order <= 0 || n == 0) return;
   FilterLaneValues(frequency, n, 0.0, scratch.hz);
   if (frequency != nullptr)
-    for (double& p : scratch.hz) p = settings.axis.PositionToHz(p);
+    settings.axis.PositionsToHz(scratch.hz);
   FilterLaneValues(q, n, 0.1, scratch.q);
   FilterLaneValues(gain, n, -24.0, scratch.gain);
   const size_t step = DesignRows(scratch, n, settings) == n && n > 1 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "devices/effects/IdenticalChannels.h"
+#include "foundation/PolyMath.h"
 
 namespace VELMOR {
 
@@ -44,12 +45,14 @@ SaturatorSetting SaturatorSetting::From(double drivePercent, double pressurePerc
   s.drive = 0.1 + 20.0 * d * d * d;
   s.exponent = 1.0 - shapePercent / 100.0;
   s.slope = ((100.0 - pressurePercent) / 100.0 - 1.0) * 0.5;
-  s.norm = (s.slope + 1.0) * SignedPower(std::tanh(s.drive), s.exponent);
+  s.norm = (s.slope + 1.0) * SignedPower(PolyMath::Tanh(s.drive), s.exponent);
   return s;
 }
 
 double SaturatorSetting::Apply(double x) const noexcept {
-  const double t = std::tanh(drive * x);
+  // The polynomial tanh (within 4 units in the last place of the library's)
+  // at half its cost; the norm above uses the same one, so 1 still gives 1.
+  const double t = PolyMath::Tanh(drive * x);
   double m = slope * x + 1.0;
   if (x < 0.0) m = 2.0 - m;
   return m * SignedPower(t, exponent) / norm;

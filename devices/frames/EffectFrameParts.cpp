@@ -68,13 +68,16 @@ std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& 
 }
 
 void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device) {
+  ForwardRightButtonTo(plane, [&device]() -> Plane* {
+    DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+    return time != nullptr ? &time->Plane : nullptr;
+  });
+}
+
+void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target) {
   using ikit::igfx::IControl;
   using ikit::igfx::IMouseMod;
   auto forwarding = std::make_shared<bool>(false);
-  const auto target = [&device]() -> Plane* {
-    DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
-    return time != nullptr ? &time->Plane : nullptr;
-  };
   // Stops the plane's own handling of this event: the rest of its Pre list
   // (when there is a rest: a flag left set would skip the next event's
   // first handler) and its main list.

@@ -31,6 +31,8 @@ std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& 
 // manager's time bridge) instead of the plane's own handlers, so they pan
 // and zoom the work area as if the plane were not there.
 void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device);
+// The same towards any plane; nothing is forwarded while target gives null.
+void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target);
 
 // The saturator's transfer view: T(x) / max(T(1), 0.1) over x and y in
 // -2..2 in the largest square inside r, on a rounded background.

@@ -143,14 +143,23 @@ void OscillatorPitchEditor::Detach(IGfx* graphics) {
 }
 
 IRECT OscillatorPitchEditor::KeyboardRect() const {
-  const IRECT v = ViewRect();
+  const IRECT v = rootNote.PitchRect();
+  const DataPixelBridge* pitch = PitchAxis();
+  if (pitch != nullptr && pitch->Plane.Rect().W() > 0.f) {
+    const IRECT axis = pitch->Plane.Rect();
+    return IRECT(axis.L, v.T, axis.R, v.B);
+  }
   const float strip = std::max(0.04f * v.W(), 8.f);
   return IRECT(v.L, v.T, v.L + strip, v.B);
 }
 
+DataPixelBridge* OscillatorPitchEditor::PitchAxis() const {
+  return osc.manager != nullptr ? osc.manager->Screen.View.Pitch : nullptr;
+}
+
 void OscillatorPitchEditor::UpdateBounds() {
   Sync();
-  chain.Plane.Layout->SetRect(ViewRect(), true);
+  chain.Plane.Layout->SetRect(rootNote.PitchRect(), true);
   keyboard.Plane.Layout->SetRect(KeyboardRect(), true);
   if (keyboard.FirstNote != osc.keyboardStartNote) keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
   UpdatePhaseStartPlane();
@@ -245,6 +254,11 @@ void OscillatorPitchEditor::KeyChosen(int keyIndex) {
 
 void OscillatorPitchEditor::InstallKeyboardHandlers() {
   Plane& k = keyboard.Plane;
+  // The right button zooms and scrolls the pitch axis (a double click resets it).
+  ForwardRightButtonTo(k, [this]() -> Plane* {
+    DataPixelBridge* pitch = PitchAxis();
+    return pitch != nullptr ? &pitch->Plane : nullptr;
+  });
   Plane::Append(k.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod& mod) {
     if (mod.L) KeyChosen(keyboard.PressedIndex);
   });

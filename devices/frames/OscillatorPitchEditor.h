@@ -1,8 +1,10 @@
 // The oscillator's editor over the work area: the pitch curve's editor (its
-// x over the work area's time axis, its y over the view's height: the pitch
-// axis, the same stand-in the root-note panel uses), the keyboard strip at
-// the view's left edge (keys over the same height), and the phase-start
-// handle "P" at the top of the time axis with its line down the view.
+// x over the work area's time axis, its y over the pitch axis's span of
+// 0..1, as the root-note panel's: the view's height without a pitch axis),
+// the keyboard strip over the pitch axis's plane (at the view's left edge
+// without one; keys over the same span, the right button zooming and
+// scrolling the axis), and the phase-start handle "P" at the top of the
+// time axis with its line down the view.
 //
 //   key click    the hovered point (or, with two or more selected, the
 //                selection's lowest point) goes to the key's centre
@@ -71,6 +73,8 @@ class OscillatorPitchEditor {
   void InstallKeyboardHandlers();
   void InstallPhaseHandlers();
   IRECT ViewRect() const;
+  // The work area's pitch axis, null without one.
+  DataPixelBridge* PitchAxis() const;
 
   OscillatorDevice& osc;
   OscillatorRootNotePanel& rootNote;

@@ -9,6 +9,7 @@
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
+#include "planes/DataPixelBridge.h"
 
 namespace VELMOR {
 
@@ -46,8 +47,20 @@ IRECT OscillatorRootNotePanel::ViewRect() const {
   return manager != nullptr ? manager->Screen.View.Rect : plane.Rect();
 }
 
+IRECT OscillatorRootNotePanel::PitchRect() const {
+  IRECT v = ViewRect();
+  const DataPixelBridge* pitch = manager != nullptr ? manager->Screen.View.Pitch : nullptr;
+  if (pitch == nullptr) return v;
+  const IRECT span = pitch->GetDataRect(true);
+  if (span.H() > 0.f) {
+    v.T = span.T;
+    v.B = span.B;
+  }
+  return v;
+}
+
 float OscillatorRootNotePanel::RootHeight() const {
-  const IRECT v = ViewRect();
+  const IRECT v = PitchRect();
   return v.B - static_cast<float>(osc.rootNote.RootValue()) * (v.B - v.T);
 }
 
@@ -110,7 +123,7 @@ void OscillatorRootNotePanel::InstallHandlers() {
     if (g != nullptr) Draw(*g);
   });
   const auto side = [this] {
-    const IRECT v = ViewRect();
+    const IRECT v = PitchRect();
     return std::max(v.W(), v.H());
   };
   Plane::Append(plane.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,

@@ -24,6 +24,8 @@ class OscillatorRootNotePanel {
 
   // The view's rectangle the panel and its line are laid out in.
   IRECT ViewRect() const;
+  // The view with the pitch axis's span of 0..1 (bottom to top) as its height.
+  IRECT PitchRect() const;
   float RootHeight() const;
   IRECT PanelRect() const;
   IRECT UpArrow() const;

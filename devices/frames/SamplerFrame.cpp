@@ -12,6 +12,7 @@
 #include "planes/Hub.h"
 #include "planes/TextDrawing.h"
 #include "planes/TextEntryHelper.h"
+#include "samples/AudioFile.h"
 #include "widgets/ToolTips.h"
 
 namespace VELMOR {
@@ -31,6 +32,9 @@ const IColor kInfoText(255, 0xd4, 0xcf, 0xe8);
 const IColor kControlFill(255, 58, 54, 96);
 const IColor kRangeFill(255, 40, 96, 160);
 const IColor kFolderFill(255, 70, 62, 120);
+const IColor kBrowserFill(255, 24, 22, 42);
+const IColor kBrowserBorder(255, 90, 80, 150);
+const IColor kBrowserList(255, 34, 32, 58);
 const char* const kReferenceText = "Start: 20000.00 ms";
 const char* const kFolderIcon = "../../../../VelmorClasses/img/b_folder.svg";
 const char* const kClipboardIcon = "../../../../VelmorClasses/img/b_paste.svg";
@@ -70,9 +74,14 @@ SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
   overlay.onEdited = [this] { AfterEdit(); };
   BuildRows();
   BuildButtons();
+  BuildBrowser();
 }
 
 SamplerFrame::~SamplerFrame() {
+  device.onSidePanelOpened = [] {};
+  device.onSidePanelClosed = [] {};
+  sampler.browserState = nullptr;
+  sampler.onBrowserText = nullptr;
   sampler.UseCurve(nullptr);
   for (const auto& row : rows)
     if (row) sampler.laneTable.RemoveVar(row, false);
@@ -255,6 +264,7 @@ void SamplerFrame::BuildButtons() {
 
   Plane::Append(converterButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                            const IMouseMod&) {
+    if (SamplerDevice::mainLinks.presetBrowserShown(device.owner)) return;
     sampler.OpenConverterRequested = true;
     converterButton.Redraw();
   });
@@ -275,6 +285,7 @@ void SamplerFrame::BuildButtons() {
   });
   Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                           const IMouseMod&) {
+    if (SamplerDevice::mainLinks.presetBrowserShown(device.owner)) return;
     SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
     folderButton.Redraw();
   });
@@ -285,6 +296,104 @@ void SamplerFrame::BuildButtons() {
       AfterEdit();
     }
   });
+}
+
+void SamplerFrame::BuildBrowser() {
+  Hub* hub = device.hub;
+  browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
+  browser.SetRootFolder(SamplerDevice::mainLinks.sampleFolder(device.owner));
+  browser.ExtensionFilter = {".wav", ".aiff", ".aif"};
+  const IColor fixed[22] = {kBrowserFill,  kBrowserBorder, kInfoFill,    kBrowserBorder, kInfoText,    kInfoFill,
+                            kBrowserList,  kInfoText,      kControlFill, kBrowserBorder, kInfoText,    kControlFill,
+                            kBrowserBorder, kFolderFill,   kBrowserBorder, kInfoText,   kRangeFill,   kControlFill,
+                            kSamplerCurve, kControlFill,   kBrowserBorder, kInfoText};
+  std::vector<VelmorColor*> links;
+  for (size_t k = 0; k < browserColors.size(); ++k) {
+    browserColors[k] = VelmorColor(fixed[k]);
+    links.push_back(&browserColors[k]);
+  }
+  browser.LinkSampleBrowserColors(links);
+  browser.FileTable.SelectCallback = [this](const VarTable::RowPtr& row) { OnBrowserSelect(row); };
+  browser.AddColumn("Name", 1.0f, SampleBrowserNameBefore);
+  browser.AddColumn("Length", 0.3f, SampleBrowserLengthBefore);
+  browser.ItemInfoFunc = FillSampleBrowserRow;
+  if (!sampler.browserText.empty()) browser.StringToState(sampler.browserText);
+  sampler.browserState = [this] { return browser.StateToString(); };
+  sampler.onBrowserText = [this](const std::string& text) { browser.StringToState(text); };
+  options.Construct(hub, device.Name(), &sampler);
+  device.onSidePanelOpened = [this] { OnSidePanelOpened(); };
+  device.onSidePanelClosed = [this] { OnSidePanelClosed(); };
+}
+
+void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
+  if (!row || sampler.library == nullptr) return;
+  const FileBrowser::FileItem* item = FileBrowser::FileItem::From(row->Plane.get());
+  if (item == nullptr || item->IsFolderRow()) return;
+  const std::u16string path = item->GetPath().u16string();
+  SamplerDevice::Sample* sample = sampler.library->AddSampleFromFile(path);
+  if (sample == nullptr) return;
+  // The file's own length: the library keeps at most its first seconds.
+  AudioFile::Info info;
+  const double fileMs = AudioFile::ReadInfo(path, info) ? info.LengthMs : sample->LengthMs;
+  const double rate = sampler.RenderRate();
+  const int signal = device.manager != nullptr ? device.manager->SignalLength : sampler.signalLength();
+  const double kickMs = rate > 0.0 ? 1000.0 * static_cast<double>(signal) / rate : 0.0;
+  if (fileMs > 60000.0 && fileMs > kickMs) {
+    sampler.RequestLoad(sample, false, false);
+    sampler.AttachRangeSelectorRequested = true;
+  } else {
+    sampler.RequestLoad(sample, true, false);
+  }
+  if (browser.GetListenOnClick()) SamplerDevice::mainLinks.playWhenRendered(device.owner);
+}
+
+IRECT SamplerFrame::SideArea() const {
+  if (!device.SidePanelIsOpen || !device.IsSelected() || device.manager == nullptr) return IRECT();
+  const IRECT panel = device.sidePanelBackground.Rect();
+  const float left = std::min(panel.R, panel.L + device.manager->Screen.UIScaling);
+  return IRECT(left, panel.T, panel.R, panel.B);
+}
+
+void SamplerFrame::UpdateSampleBrowserBounds() {
+  const IRECT area = SideArea();
+  const bool none = area.W() <= 0.f;
+  browser.Hide(none);
+  options.Hide(none);
+  if (none) return;
+  const float split = area.T + 0.95f * area.H();
+  if (browser.BrowserPlane.Layout) browser.BrowserPlane.Layout->SetRect(IRECT(area.L, area.T, area.R, split), true);
+  browser.UpdateBounds();
+  if (options.Layout) options.Layout->SetRect(IRECT(area.L, split, area.R, area.B), true);
+  options.Redraw();
+}
+
+void SamplerFrame::OnSidePanelOpened() {
+  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  if (graphics != nullptr && device.manager != nullptr && !browserAttached) {
+    // Just above the side panel's background (on top without one).
+    const int z = device.manager->Screen.SidePanelZ();
+    const int last = browser.Attach(graphics, z >= 0 ? z : graphics->NControls() - 1);
+    options.Attach(graphics, last + 1);
+    browserAttached = true;
+  }
+  if (!browserScanned) {
+    browserScanned = true;
+    browser.QueueScanRequest({}, {}, {}, {});
+  }
+  UpdateSampleBrowserBounds();
+  folderButton.Redraw();
+  converterButton.Redraw();
+}
+
+void SamplerFrame::OnSidePanelClosed() {
+  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  if (graphics != nullptr && browserAttached) {
+    browser.Detach(graphics);
+    options.Remove(graphics);
+    browserAttached = false;
+  }
+  folderButton.Redraw();
+  converterButton.Redraw();
 }
 
 void SamplerFrame::LayoutButtonRow(const IRECT& r) {
@@ -345,10 +454,13 @@ void SamplerFrame::UpdateBounds() {
   overlay.UpdateCurveRect();
   chain.Redraw();
   UpdateControls();
+  if (browserAttached) UpdateSampleBrowserBounds();
 }
 
 void SamplerFrame::OnIdleGui() {
   chain.OnIdle();
+  if (browserScanned) browser.OnIdle();
+  sampler.IdleRequests();
   if (sampler.CurrentSample != shownSample) {
     UpdateControls();
     AfterEdit();

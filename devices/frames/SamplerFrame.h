@@ -10,8 +10,13 @@
 // SamplerReadouts), a click opens a text entry over the readout. Buttons:
 //   Reset      start 0, full length, speed 100 %, no inversion
 //   Inv        toggles the phase inversion (nothing without a sample)
-//   folder     opens or closes the device's side panel
+//   folder     opens or closes the device's side panel, which shows the
+//              sample browser (".wav", ".aiff", ".aif" files with their
+//              lengths) above the options panel (Keep, Extend, Fit)
 //   clipboard  loads the clipboard's .wav/.aiff file
+// A file chosen in the browser is added to the library and loaded at the
+// next idle step; one longer than a minute and than the kick is loaded
+// without adapting the kick's length and opens the range selector.
 // Thread: ui. Owns the curve editor, the overlay, the row planes and the
 // buttons; the model reads and writes the editor's curve while the frame
 // lives.
@@ -21,12 +26,14 @@
 #include <memory>
 
 #include "curves/BezierChain.h"
+#include "devices/frames/SampleBrowserPanel.h"
 #include "devices/frames/SamplerRangeOverlay.h"
 #include "devices/frames/SamplerReadouts.h"
 #include "devices/models/SamplerDevice.h"
 #include "engine/DeviceFrame.h"
 #include "foundation/IText.h"
 #include "planes/VarTable.h"
+#include "presets/FileBrowser.h"
 #include "widgets/Button.h"
 
 namespace VELMOR {
@@ -51,6 +58,13 @@ class SamplerFrame : public DeviceFrame {
   // of the row's height before the second and the third.
   void LayoutButtonRow(const IRECT& row);
   void LayoutLoadRow(const IRECT& row);
+  // The browser's selection: a file row is added to the library and
+  // handed to the model's load request (see the top note).
+  void OnBrowserSelect(const VarTable::RowPtr& row);
+  // The side area the browser (top 95 %) and the options panel (bottom 5 %)
+  // take; no width while the side panel is closed or the device not selected.
+  IRECT SideArea() const;
+  void UpdateSampleBrowserBounds();
   // The readout's plane and its row.
   Plane& ReadoutPlane(SamplerReadouts::Kind kind) { return *readoutPlanes[static_cast<size_t>(kind)]; }
 
@@ -65,6 +79,9 @@ class SamplerFrame : public DeviceFrame {
   std::shared_ptr<Plane> loadRow;    // "SAMPLE:P_LoadButtonPlane"
   Button converterButton, resetButton, invertButton, folderButton, clipboardButton;
   ikit::igfx::IText readoutText;
+  FileBrowser browser;  // "SampleFileBrowser"
+  SampleBrowserOptions options;  // "SAMPLE:PL_BG"
+  bool browserAttached = false;
 
  private:
   void BuildRows();
@@ -72,6 +89,9 @@ class SamplerFrame : public DeviceFrame {
   void InstallReadout(SamplerReadouts::Kind kind);
   void OpenEntry(SamplerReadouts::Kind kind);
   void AfterEdit();
+  void BuildBrowser();
+  void OnSidePanelOpened();
+  void OnSidePanelClosed();
   std::array<Button*, 5> AllButtons() {
     return {&converterButton, &resetButton, &invertButton, &folderButton, &clipboardButton};
   }
@@ -82,6 +102,8 @@ class SamplerFrame : public DeviceFrame {
   std::array<std::weak_ptr<VarTable::Var>, SamplerReadouts::kCount> readoutVars;
   const SamplerDevice::Sample* shownSample = nullptr;
   int idleTicks = 11;
+  bool browserScanned = false;  // the first listing waits until the browser is first shown
+  std::array<VelmorColor, 22> browserColors;
 };
 
 }  // namespace VELMOR

@@ -2,6 +2,7 @@
 // Thread: ui, except SamplerDSP::Render (render worker).
 #include "devices/models/SamplerDevice.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "devices/generators/SamplerRender.h"
@@ -14,6 +15,7 @@
 namespace VELMOR {
 
 std::function<SampleLibrary*(VelmorThumpkin*)> SamplerDevice::libraryOf;
+SamplerDevice::MainLinks SamplerDevice::mainLinks;
 
 SamplerDSP::SamplerDSP() {
   isEffect = false;
@@ -38,10 +40,16 @@ void SamplerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixe
   processing = std::make_shared<SamplerDSP>();
   ConstructDevice(hubIn, "SAMPLE", Sampler, processing, main, managerIn);
   if (libraryOf) library = libraryOf(main);
+  if (mainLinks.defaultBrowserMode) BrowserMode = std::clamp(mainLinks.defaultBrowserMode(main), 0, 2);
   ownCurve.Name = "SAMPLE:BezierChain";
+  // 0 at both ends, 1 from just after the start to just before the end.
   ownCurve.ResetPoints(false, false, false);
-  ownCurve.Points.front()->yperc = 1.0;
-  ownCurve.Points.back()->yperc = 1.0;
+  ownCurve.AddPoint(0.000000001, 1.0, 0.5, 0.5, false, false, true, {}, {}, false);
+  ownCurve.AddPoint(0.999999999, 1.0, 0.5, 0.5, false, false, true, {}, {}, true);
+  ownCurve.Points.front()->yperc = 0.0;
+  ownCurve.Points.back()->yperc = 0.0;
+  ownCurve.OrderPoints(false);
+  ownCurve.Hovered = nullptr;
   ownCurve.OnChange = [this] { needsUpdate = true; };
   setViewLength = [this](int length) {
     if (manager != nullptr) manager->SignalLength = length;
@@ -70,7 +78,32 @@ void SamplerDevice::OnSampleLoaded(Sample* sample, bool adaptLength, bool openCo
   SetSample(sample);
   interacted = true;
   needsUpdate = true;
+  if (mainLinks.rangeSelectorOpen && mainLinks.rangeSelectorOpen(owner)) OpenRangeSelectorRequested = true;
   if (openConverter) OpenConverterRequested = true;
+}
+
+void SamplerDevice::RequestLoad(Sample* sample, bool adaptLength, bool openConverter) {
+  PendingSample = sample;
+  PendingAdaptLength = adaptLength;
+  PendingOpenConverter = openConverter;
+  LoadRequested = true;
+}
+
+void SamplerDevice::IdleRequests() {
+  if (LoadRequested) {
+    LoadRequested = false;
+    if (PendingSample != nullptr) OnSampleLoaded(PendingSample, PendingAdaptLength, PendingOpenConverter);
+    PendingSample = nullptr;
+    PendingAdaptLength = PendingOpenConverter = false;
+  }
+  if (OpenRangeSelectorRequested) {
+    OpenRangeSelectorRequested = false;
+    if (mainLinks.openRangeSelector) mainLinks.openRangeSelector(*this, false);
+  }
+  if (AttachRangeSelectorRequested) {
+    AttachRangeSelectorRequested = false;
+    if (mainLinks.openRangeSelector) mainLinks.openRangeSelector(*this, true);
+  }
 }
 
 void SamplerDevice::UseCurve(BezierChainModel* editorCurve) {
@@ -118,7 +151,7 @@ std::string SamplerDevice::StateToString() {
   std::string text = Tag("BezierChain", Curve().ChainToString());
   text += Tag("Sample-ID", id);
   text += Modifier.ToString();
-  text += Tag("SampleBrowser", browserText);
+  text += Tag("SampleBrowser", browserState ? browserState() : browserText);
   text += Tag("SampleBrowserOptions", Tag("Mode", std::to_string(BrowserMode)));
   return text;
 }
@@ -143,7 +176,10 @@ void SamplerDevice::StringToState(StorageProcessor::StorageItem* item, const std
   each("Sample-Pan", [&](const StorageItem& e) {
     if (panLane != nullptr) (void)panLane->StringToAutomation(e.GetContent(text));
   });
-  each("SampleBrowser", [&](const StorageItem& e) { browserText = e.GetContent(text); });
+  each("SampleBrowser", [&](const StorageItem& e) {
+    browserText = e.GetContent(text);
+    if (onBrowserText) onBrowserText(browserText);
+  });
   each("SampleBrowserOptions", [&](const StorageItem& e) {
     const std::string content = e.GetContent(text);
     const StorageItem options = StorageProcessor::Process(content);

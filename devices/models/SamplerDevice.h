@@ -9,6 +9,7 @@
 // library; shares the processing part with the render tree.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,26 @@ class SamplerDevice : public ThumpkinDevice {
   // Where a sampler finds the plug-in's sample library: set once by the main
   // object when it starts; without it a sampler finds no sample by id.
   static std::function<SampleLibrary*(VelmorThumpkin*)> libraryOf;
+  // What a sampler asks of the main object, installed once by it when it
+  // starts; the defaults serve samplers without one (tests).
+  struct MainLinks {
+    // The length adaption a new sampler's browser starts with (0 Keep, 1 Extend, 2 Fit).
+    std::function<int(VelmorThumpkin*)> defaultBrowserMode = [](VelmorThumpkin*) { return 0; };
+    // The folder the sample browser starts in; empty: the browser's own fallback.
+    std::function<std::filesystem::path(VelmorThumpkin*)> sampleFolder = [](VelmorThumpkin*) {
+      return std::filesystem::path();
+    };
+    // Plays the kick once the render under way (or the next) has finished.
+    std::function<void(VelmorThumpkin*)> playWhenRendered = [](VelmorThumpkin*) {};
+    // The main window's range selector serves a sampler.
+    std::function<bool(VelmorThumpkin*)> rangeSelectorOpen = [](VelmorThumpkin*) { return false; };
+    // Opens the range selector on the sampler's sample; with attach its
+    // planes are put into the editor first.
+    std::function<void(SamplerDevice&, bool attach)> openRangeSelector = [](SamplerDevice&, bool) {};
+    // The main window shows its preset browser (the folder and converter buttons do nothing then).
+    std::function<bool(VelmorThumpkin*)> presetBrowserShown = [](VelmorThumpkin*) { return false; };
+  };
+  static MainLinks mainLinks;
 
   // The frame goes first, while the device's own curve lives.
   ~SamplerDevice() override;
@@ -57,6 +78,13 @@ class SamplerDevice : public ThumpkinDevice {
   // A loaded sample: the kick's length adapted by the browser mode (when
   // asked), the sample set, a render requested.
   void OnSampleLoaded(Sample* sample, bool adaptLength, bool openConverter);
+  // Keeps a sample for the next idle step (IdleRequests), which loads it
+  // as OnSampleLoaded does: the browser's selection and the range
+  // selector's cut-out come this way.
+  void RequestLoad(Sample* sample, bool adaptLength, bool openConverter);
+  // The idle step's requests: a pending load, then the range selector's
+  // (re)opening. Run by the frame's idle step.
+  void IdleRequests();
   // Adds the audio file to the library and loads it at once; an empty path
   // takes the clipboard's audio file, and nothing happens without one.
   // False when no sample resulted.
@@ -92,11 +120,19 @@ class SamplerDevice : public ThumpkinDevice {
   SampleModifier Modifier;
   int BrowserMode = 0;  // 0 Keep, 1 Extend, 2 Fit
   std::string browserText;  // the file browser's state, kept as read
+  // While a frame shows the browser: its state for the text, and a read
+  // text handed to it.
+  std::function<std::string()> browserState;
+  std::function<void(const std::string&)> onBrowserText;
   bool OpenConverterRequested = false;
   // Sets the kick's length in samples (the manager's signal length unless
   // the main object installs its view length).
   std::function<void(int)> setViewLength;
   bool AttachRangeSelectorRequested = false;  // the range button asks for the range selector
+  bool OpenRangeSelectorRequested = false;    // reopen it on the current sample
+  bool LoadRequested = false;                 // RequestLoad's pending load
+  Sample* PendingSample = nullptr;
+  bool PendingAdaptLength = false, PendingOpenConverter = false;
   std::shared_ptr<SamplerDSP> processing;
 
  private:

@@ -110,7 +110,19 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   for (const VELMOR::Plane* button : buttons)
     EXPECT_TRUE(Inside(w.MenuBorder.Rect(), button->Rect())) << button->Name();
 
+  // The grid's labels keep to the keyboard bridge's margin band.
+  EXPECT_NEAR(main.CDCVP.Grid.LabelBand, 0.05f * main.KPB.Plane.Rect().H(), 1e-3f);
+  EXPECT_GT(main.CDCVP.Grid.LabelBand, 10.f);
+  EXPECT_LT(main.CDCVP.Grid.LabelBand, 30.f);
+  // The work area's drawing passes a resize on to the view port and the chains.
+  g->SetResizing(true);
   DrawAll(*g);
+  EXPECT_TRUE(main.CDCVP.Resizing);
+  EXPECT_TRUE(main.MainChain->Screen.Resizing);
+  g->SetResizing(false);
+  DrawAll(*g);
+  EXPECT_FALSE(main.CDCVP.Resizing);
+  EXPECT_FALSE(main.MainChain->Screen.Resizing);
   KeepEditorPicture(*g, "editor-initial-sound-scale-1.png");
   g->ApplyScreenScale(2.f);
   main.OnIdle();

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "colors/ColorManager.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "app/MainLayout.h"
 #include "app/OutputReadout.h"
 #include "app/VelmorThumpkin.h"
@@ -80,6 +82,37 @@ TEST(MainWindowLayout, TheBackdropShrinksByOneUnitExceptOnTheRightWhileTheOption
   const IRECT r(0.f, 0.f, 960.f, 460.f);
   ExpectRectNear(ML::BackdropShape(r, false, 7.f), r, 0.f);
   ExpectRectNear(ML::BackdropShape(r, true, 7.f), IRECT(7.f, 7.f, 960.f, 453.f), 0.f);
+}
+
+TEST(MainWindowLayout, TheAccentRunsDownTheContentsCentreLine) {
+  const ikit::igfx::IPattern accent = ML::AccentGradient(IRECT(0.f, 0.f, 600.f, 231.25f));
+  ASSERT_EQ(accent.NStops(), 3);
+  const ikit::igfx::IColor edge(255, 0x00, 0x7d, 0x8f), middle(255, 0x00, 0xfa, 0xb8);
+  EXPECT_EQ(accent.GetStop(0).mColor, edge);
+  EXPECT_EQ(accent.GetStop(1).mColor, middle);
+  EXPECT_EQ(accent.GetStop(2).mColor, edge);
+  EXPECT_FLOAT_EQ(accent.GetStop(1).mOffset, 0.5f);
+  // The top centre maps to offset 0, the bottom centre to 1.
+  double x = 300.0, y = 0.0;
+  accent.mTransform.TransformPoint(x, y);
+  EXPECT_NEAR(y, 0.0, 1e-5);
+  x = 300.0;
+  y = 231.25;
+  accent.mTransform.TransformPoint(x, y);
+  EXPECT_NEAR(y, 1.0, 1e-5);
+}
+
+TEST(MainWindowLayout, TheShortestRenderLengthOfTheSelectedSamplers) {
+  const struct {
+    std::vector<ML::SamplerRange> ranges;
+    const char* text;
+  } rows[] = {
+      {{}, "-"},
+      {{{0.0, 99.0, 1.0}}, "99.50"},
+      {{{10.0, 109.0, 0.5}}, "59.50"},  // 100 x 0.5 + 10 - 0.5
+      {{{0.0, 99.0, 1.0}, {0.0, 1999.0, 0.01}, {5.0, 5.0, 2.0}}, "6.50"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ML::ShortestRenderLengthText(row.ranges), row.text);
 }
 
 TEST(OutputReadoutText, PeakGainAndVelocityTexts) {
@@ -250,6 +283,41 @@ TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
   EXPECT_FALSE(w.OptionsOpen);
   EXPECT_TRUE(w.OptionsCatcher.Hidden);
   EXPECT_EQ(w.ShowOptions.GetState(), 0);
+}
+
+TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  auto oscillators = main.MainChain->GetDevicesOfType<VELMOR::ThumpkinDevice>(VELMOR::ThumpkinDevice::Oscillator);
+  ASSERT_FALSE(oscillators.empty());
+  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillators.front()->GetFrame());
+  ASSERT_NE(frame, nullptr);
+  const float before = frame->pitchEditor.keyboard.Plane.Opacity;
+  Press(main.Win.ShowOptions);
+  EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, 0.1f);
+  EXPECT_TRUE(main.MainChain->Screen.MainMenuOpen);
+  Press(main.Win.OptionsCatcher);
+  EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, before);
+  EXPECT_FALSE(main.MainChain->Screen.MainMenuOpen);
+}
+
+TEST_F(MainWindowGestures, ADeviceHandsOnlyAViewDragToTheWorkArea) {
+  VELMOR::VelmorThumpkin& main = p.main;
+  VELMOR::ViewPort& vp = main.CDCVP;
+  vp.Data.ZoomToRange(0.3, 0.6);
+  const IRECT r = vp.Data.Plane.Rect();
+  const IMouseMod right(false, true);
+  const double start = vp.Data.Current.DS;
+  // A drag that is no view drag leaves the view alone.
+  main.ForwardDragToViewPort(nullptr, r, r.MW() + 40.f, r.MH(), 40.f, 0.f, IMouseMod(true, false), false);
+  EXPECT_EQ(vp.Data.Current.DS, start);
+  EXPECT_EQ(vp.Interaction, 0);
+  vp.Data.Plane.MouseDown(nullptr, r, r.MW(), r.MH(), right);
+  for (int i = 1; i <= 4; ++i)
+    main.ForwardDragToViewPort(nullptr, r, r.MW() + 10.f * i, r.MH(), 10.f, 0.f, right, true);
+  EXPECT_LT(vp.Data.Current.DS, start) << "dragged right, the view moves to earlier data";
+  EXPECT_EQ(vp.Interaction, 1);
+  vp.Data.Plane.MouseUp(nullptr, r, r.MW() + 40.f, r.MH(), right);
+  EXPECT_EQ(vp.Interaction, 0);
 }
 
 TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {

@@ -81,7 +81,7 @@ TEST_F(NoteEnvelopePanelTest, DraggingADecayPointOpensOneGestureAndReleasingEnds
   ASSERT_NE(decay, nullptr);
   VELMOR::Plane& curve = panel.Curve;
   const IRECT c = curve.Rect();
-  const IRECT area = VELMOR::IRECT(c.L + 0.05f * c.W(), c.T + 0.05f * c.H(), c.R - 0.05f * c.W(), c.B - 0.05f * c.H());
+  const IRECT area = panel.CurveArea();
   const float x = area.L + static_cast<float>(decay->xperc) * area.W();
   const float y = area.B - static_cast<float>(decay->yperc) * area.H();
   const IMouseMod left(true, false);

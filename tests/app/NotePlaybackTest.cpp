@@ -58,8 +58,17 @@ struct Rig {
     left.assign(static_cast<size_t>(n), 9.0);
     right.assign(static_cast<size_t>(n), 9.0);
     double* outputs[2] = {left.data(), right.data()};
+    if (spans) {
+      // Blocks of 128, each span by span as the plug-in plays them.
+      for (int b = 0; b < n; b += 128) {
+        double* block[2] = {left.data() + b, right.data() + b};
+        playback.ProcessBlock(0, std::min(128, n - b), block, channels, kPlaybackRate);
+      }
+      return;
+    }
     for (int j = 0; j < n; ++j) playback.Process(j, outputs, channels, kPlaybackRate);
   }
+  bool spans = false;
   // Publishes `buffer` and lets the start-up fade reach full level (nothing
   // plays meanwhile).
   void PublishAndSettle(const std::vector<double>& buffer, double peak = 1.0) {
@@ -384,6 +393,50 @@ TEST(NotePlayback, APlayingPreviewTakesThePlaceOfTheKickAtTheRampedGain) {
   EXPECT_NEAR(rig.left[0], 0.5 * 0.1, 1e-7) << "the gain factor as a float";
   EXPECT_NEAR(rig.right[0], -0.5 * 0.1, 1e-7);
   EXPECT_EQ(rig.left[150], 0.0) << "the cut has ended; the kick stays replaced";
+}
+
+TEST(NotePlayback, PlayingSpanBySpanPlaysWhatEverySamplePlays) {
+  // One session played sample by sample and in blocks of spans: held and
+  // released notes, velocities, a gain ramp, a new result while sounding,
+  // an audition, mono, the end of the buffer, the note envelope.
+  std::vector<double> kick(5000);
+  for (size_t i = 0; i < kick.size(); ++i) kick[i] = 1.5 * std::cos(0.03 * static_cast<double>(i)) * (1.0 - i / 5000.0);
+  std::vector<std::vector<double>> played[2];
+  std::vector<double> positions[2];
+  for (int spans = 0; spans < 2; ++spans) {
+    Rig rig;
+    VELMOR::NoteEnvelopeDsp envelope;
+    envelope.SetADSR(0.05, 0.2, 0.5, 0.1);
+    rig.spans = spans == 1;
+    rig.playback.Limiter = true;
+    const auto keep = [&](int n, int channels = 2) {
+      rig.Run(n, channels);
+      played[spans].push_back(rig.left);
+      played[spans].push_back(rig.right);
+      positions[spans].push_back(rig.playback.PlayPosition.load());
+    };
+    rig.Publish(kick, 0.8);
+    keep(3000);  // the start-up fade
+    rig.Run(120000);
+    rig.Note(7, 90);
+    rig.midi.QueueNote(rig.pitch - 1, 0, false, 0, 300);
+    keep(1000);
+    rig.playback.GainDb = 4.0;
+    rig.Note(130, 127);  // held
+    keep(2500);
+    rig.Publish(std::vector<double>(kick.rbegin(), kick.rend()), 0.6);
+    keep(1700, 1);
+    rig.playback.ResultPublished(true);
+    keep(6000);
+    rig.playback.Envelope = &envelope;
+    envelope.SetOn(true);
+    rig.Note(50, 100);
+    rig.midi.QueueNote(rig.pitch - 1, 0, false, 0, 2000);
+    keep(7000);
+  }
+  ASSERT_EQ(played[0].size(), played[1].size());
+  for (size_t i = 0; i < played[0].size(); ++i) EXPECT_EQ(played[0][i], played[1][i]) << "run " << i;
+  EXPECT_EQ(positions[0], positions[1]);
 }
 
 }  // namespace

@@ -45,7 +45,12 @@ TEST(SharedStylesTest, CopiesAreSnapshotsInTheFillOrder) {
   EXPECT_FALSE(s.AutomationStyle.BorderOn);
   EXPECT_EQ(FirstStop(s.AutomationStyle.BorderColor), IColor(255, 0, 255, 192));
   EXPECT_EQ(s.NoteEnvelopeStyle.BorderWidth, 3.f);
-  const VELMOR::PlaneStyle manager = s.DeviceManagerStyle();
+  EXPECT_EQ(FirstStop(s.OptionsControls.VarBackground), WebColor("#0a0a31"));
+  EXPECT_EQ(FirstStop(s.OptionsControls.Knob), WebColor("#3d37a9"));
+  EXPECT_EQ(FirstStop(s.OptionsControls.Slider), WebColor("#0eb4a0"));
+  EXPECT_EQ(FirstStop(s.OptionsControls.SwitchOn), WebColor("#61c279"));
+  VELMOR::PlaneStyle manager = s.DeviceManagerStyle();
+  EXPECT_EQ(FirstStop(manager.FillColor), WebColor("#0a0a31")) << "the options style's value background";
   EXPECT_EQ(manager.TextStyle.mAlign, ikit::igfx::kAlignNear);
   EXPECT_TRUE(manager.BorderOn);
 }
@@ -61,11 +66,18 @@ TEST(SharedStylesTest, LinkedColoursFollowTheThemeAndFixedOnesDoNot) {
       {"Devices.OSC.WaveTable.WaveOptions.BG", &s.WavePanelStyle.FillColor},
       {"Devices.OSC.WaveTable.WaveOptions.Border", &s.WavePanelStyle.BorderColor},
       {"Devices.OSC.WaveTable.WaveOptions.Text", &s.WavePanelStyle.TextColor},
+      {"Devices.OSC.WaveTable.WaveOptions.Var.BG", &s.WavePanelControls.VarBackground},
+      {"Devices.OSC.WaveTable.WaveOptions.Knob", &s.WavePanelControls.Knob},
+      {"Devices.OSC.WaveTable.WaveOptions.Slider", &s.WavePanelControls.Slider},
+      {"Devices.OSC.WaveTable.WaveOptions.SwitchOn", &s.WavePanelControls.SwitchOn},
+      {"Devices.OSC.WaveTable.WaveOptions.TE.BG", &s.WavePanelControls.EntryBackground},
+      {"Devices.OSC.WaveTable.WaveOptions.TE.Border", &s.WavePanelControls.EntryBorder},
       {"UI.RangeSelector.Panel.BG", &s.NoteEnvelopeStyle.FillColor},
       {"UI.RangeSelector.Panel.Border", &s.NoteEnvelopeStyle.BorderColor},
   };
   const IColor edited(255, 1, 2, 3);
   const IColor buttonBefore = FirstStop(s.ButtonStyle.FillColor);
+  const IColor knobBefore = FirstStop(s.OptionsControls.Knob);
   for (const auto& c : linked) {
     SCOPED_TRACE(c.key);
     VELMOR::VelmorColor* skin = p.main.Skin.Find(c.key);
@@ -75,6 +87,7 @@ TEST(SharedStylesTest, LinkedColoursFollowTheThemeAndFixedOnesDoNot) {
     EXPECT_EQ(FirstStop(*c.color), edited);
   }
   EXPECT_EQ(FirstStop(s.ButtonStyle.FillColor), buttonBefore);
+  EXPECT_EQ(FirstStop(s.OptionsControls.Knob), knobBefore);
 }
 
 }  // namespace

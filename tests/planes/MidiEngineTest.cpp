@@ -3,6 +3,7 @@
 // input faults (notes outside 0..127, negative offsets).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -334,6 +335,73 @@ TEST(MidiEngineTest, QuantisedStartsLandOnTheNextGridLine) {
       if (!rig.midi->Started().empty()) startedAt = j;
     }
     EXPECT_EQ(startedAt, c.startSample);
+  }
+}
+
+// The playback skips the steps that only count: stepping through the runs
+// QuietRun reports with SkipQuiet starts, ends and sends exactly what
+// stepping every sample does.
+TEST(MidiEngineTest, SkippingQuietRunsMatchesEveryStep) {
+  struct Case {
+    const char* name;
+    bool quantize, monophonic;
+    std::vector<ikit::IMidiMsg> messages;
+  } cases[] = {
+      {"drum hits", false, true, {On(36, 100, 3), Off(36, 4), On(36, 90, 700), Off(36, 701)}},
+      {"held and cut", false, true, {On(36, 100, 0), On(40, 80, 300), Off(40, 900), Off(36, 1200)}},
+      {"chords", false, false, {On(36, 100, 5), On(40, 100, 5), Off(36, 400), On(38, 60, 401), Off(40, 2000)}},
+      {"retrigger", false, true, {On(36, 100, 10), Off(36, 12), On(36, 100, 13), Off(36, 1500)}},
+      {"negative offsets", false, false, {On(36, 100, -5), On(40, 100, 2), Off(36, -2), Off(40, 50)}},
+      {"quantised", true, true, {On(36, 100, 10), Off(36, 7000), On(38, 50, 7100), Off(38, 7200)}},
+  };
+  struct Record {
+    int sample, note;
+    bool started;
+    bool operator==(const Record&) const = default;
+  };
+  constexpr int kSamples = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Record> records[2];
+    std::vector<ikit::IMidiMsg> sent[2];
+    int skipped = 0;
+    for (int skipping = 0; skipping < 2; ++skipping) {
+      Rig rig;
+      rig.midi->QuantizeOff = !c.quantize;
+      rig.midi->Monophonic = c.monophonic;
+      rig.info.mTransportIsRunning = true;
+      rig.info.mPPQPos = 0;
+      for (const ikit::IMidiMsg& m : c.messages) ASSERT_TRUE(rig.midi->QueueMidiMsg(m));
+      int covered = 0;  // samples of the last skip still to pass
+      for (int j = 0; j < kSamples; ++j) {
+        rig.sync->Update(rig.info, j);
+        if (covered > 0) {
+          --covered;
+          continue;
+        }
+        const int run = skipping != 0 ? std::min(rig.midi->QuietRun(), kSamples - j) : 0;
+        if (run > 0) {
+          rig.midi->SkipQuiet(run);
+          covered = run - 1;
+          skipped += run;
+          continue;
+        }
+        rig.midi->ProcessQueuedNotes(j);
+        for (int n : rig.StartedNotes()) records[skipping].push_back({j, n, true});
+        for (int n : rig.EndedNotes()) records[skipping].push_back({j, n, false});
+      }
+      sent[skipping] = rig.processor.sent;
+    }
+    EXPECT_GT(skipped, kSamples / 2);
+    EXPECT_FALSE(records[0].empty());
+    EXPECT_TRUE(records[0] == records[1]);
+    ASSERT_EQ(sent[0].size(), sent[1].size());
+    for (size_t i = 0; i < sent[0].size(); ++i) {
+      EXPECT_EQ(sent[0][i].mOffset, sent[1][i].mOffset) << i;
+      EXPECT_EQ(sent[0][i].mStatus, sent[1][i].mStatus) << i;
+      EXPECT_EQ(sent[0][i].mData1, sent[1][i].mData1) << i;
+      EXPECT_EQ(sent[0][i].mData2, sent[1][i].mData2) << i;
+    }
   }
 }
 

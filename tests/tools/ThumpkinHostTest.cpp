@@ -2,7 +2,8 @@
 // render's files appear only when every step succeeded (a failed write
 // leaves no partial WAV and no state file of an earlier step), write errors
 // that show only at closing are reported, bad output paths fail before the
-// render, and a long render streams to its file instead of holding it.
+// render, and a long render streams to its file instead of holding it; an
+// instance built with a log file present writes its construction steps.
 // Thread: ui (the test's main thread; each run is a child process).
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -20,6 +21,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "foundation/Logger.h"
 
 extern char** environ;
 
@@ -53,6 +56,16 @@ class ThumpkinHostTest : public ::testing::Test {
     const bool waits = std::find(arguments.begin(), arguments.end(), "--wait") != arguments.end();
     arguments.insert(arguments.begin(), {THUMPKIN_HOST_TOOL, "render", THUMPKIN_VST3_BUNDLE});
     if (!waits) arguments.insert(arguments.end(), {"--wait", "0"});
+    return Run(std::move(arguments), {});
+  }
+
+  // Runs the tool with these arguments (the first is the tool) and the
+  // test's environment with `settings` ("NAME=value") put in front.
+  ToolRun Run(std::vector<std::string> arguments, std::vector<std::string> settings) const {
+    std::vector<char*> env;
+    for (std::string& s : settings) env.push_back(s.data());
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    env.push_back(nullptr);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,7 +76,7 @@ class ThumpkinHostTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     ToolRun run;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
@@ -155,6 +168,50 @@ TEST_F(ThumpkinHostTest, ALongRenderStreamsToItsFile) {
   EXPECT_EQ(fs::file_size(mDir / "long.wav"), 58u + 30u * 384000u * 8u);
   EXPECT_LT(longRun.peakKiB - shortRun.peakKiB, 16 * 1024) << "peak " << longRun.peakKiB << " KiB against "
                                                            << shortRun.peakKiB << " KiB";
+}
+
+TEST_F(ThumpkinHostTest, ConstructionLogsEachStepInOrder) {
+  // The log is written only when its file exists in Documents/Velmor.
+  const fs::path documents = mDir / "Documents";
+  fs::create_directories(documents / "Velmor");
+  std::ofstream(documents / "Velmor" / "Velmor.log").put('\n');
+  const std::string key = "0123456789abcdefghij";
+  const ToolRun run = Run({THUMPKIN_HOST_TOOL, "info", THUMPKIN_VST3_BUNDLE},
+                          {"XDG_DOCUMENTS_DIR=" + documents.string(), std::string(Logger::KeyVariable) + "=" + key});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::ifstream log(documents / "Velmor" / "Velmor.log");
+  std::vector<std::string> steps;
+  for (std::string line; std::getline(log, line);) {
+    const std::string message = Logger::DecodeLine(line, key);
+    if (message.rfind("[Thumpkin] VelmorThumpkin::", 0) == 0 || message == "[Thumpkin] Construct" ||
+        message == "[Thumpkin] END OF CONSTRUCTOR")
+      steps.push_back(message);
+  }
+  const std::string c = "[Thumpkin] VelmorThumpkin::Construct";
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       c + " CALLED. CONSTRUCTED: 0",
+                       c + " Start (Proceeding)",
+                       c + " -> Allocating HUB",
+                       c + " -> Allocating PlugMaster",
+                       "[Thumpkin] Construct",
+                       c + " -> LoadByName",
+                       "[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams",
+                       c + " -> ZI.Construct",
+                       c + " -> ZI.Construct Done",
+                       c + " -> Layout Definitions Done",
+                       c + " -> Watch_IsResizeing.Attach",
+                       c + " -> SetupColors",
+                       c + " -> STATE.Construct",
+                       c + " -> SAVE.Construct Done",
+                       c + " -> VT_DBGMENU.Construct",
+                       c + " -> CDCVP/WTDVP.Construct",
+                       c + " -> CDC->Construct",
+                       c + " -> WTD.Construct",
+                       c + " -> WTSwitch.Construct",
+                       c + " -> STD.Construct",
+                       c + " -> KPB.Construct",
+                       "[Thumpkin] END OF CONSTRUCTOR",
+                   }));
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ TEST(WaveTest, BuiltInShapesIgnoreTheCustomOptions) {
   wave.NormalizeWave = true;
   wave.ZeroOffset = true;
   wave.ApplyOptions();
-  for (double phase : {0.1, 0.25, 0.8}) EXPECT_EQ(wave.GetProcessedValue(phase), std::sin(2.0 * M_PI * phase));
+  for (double phase : {0.1, 0.25, 0.8}) {
+    EXPECT_EQ(wave.GetProcessedValue(phase), VELMOR::WaveShapes::ShapeValue(0, phase, wave.NoiseSeed));
+    EXPECT_NEAR(wave.GetProcessedValue(phase), std::sin(2.0 * M_PI * phase), 1e-15);
+  }
   wave.WFT = 7;
   wave.NoiseSeed = 5;
   EXPECT_EQ(wave.GetValue(0.5), VELMOR::WaveShapes::ShapeValue(7, 0.5, 5));

@@ -128,6 +128,58 @@ TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
   EXPECT_NEAR(chain.Points.back()->yperc, lowCentre + 0.1, 1e-12);
 }
 
+TEST_F(OscillatorEditorTest, WithAPitchAxisTheKeysAndTheCurveFollowItsZoom) {
+  // The main window's pitch axis: a strip at the view's left edge, 5 % margins.
+  VELMOR::DataPixelBridge pitch;
+  const IRECT strip(216.f, 118.f, 246.f, 492.f);
+  pitch.Construct(&hub, "KeyboardPixelBridge", -1, &strip, nullptr, nullptr, false);
+  pitch.Horizontal = false;
+  pitch.MarginStart = pitch.MarginEnd = 0.05f;
+  pitch.ResetView(false, false);
+  pitch.Plane.SetIgnoreMouse(true);  // as the main window's: the keyboard takes the pointer
+  pitch.Plane.Attach(g);
+  manager.Screen.View.Pitch = &pitch;
+  manager.UpdateBounds();
+  Draw();
+  const auto spanOf = [&] { return pitch.GetDataRect(true); };
+  IRECT keys = Editor().KeyboardRect();
+  EXPECT_EQ(keys.L, strip.L);
+  EXPECT_EQ(keys.R, strip.R);
+  EXPECT_NEAR(keys.T, spanOf().T, 1e-3);
+  EXPECT_NEAR(keys.B, spanOf().B, 1e-3);
+  EXPECT_NEAR(Editor().chain.Plane.Rect().B, spanOf().B, 1e-3);
+
+  // A right drag on the keyboard zooms the axis; keys and curve follow it.
+  const IRECT before = spanOf();
+  Down(keys.MW(), keys.MH(), kRight);
+  Drag(keys.MW(), keys.MH() + 60.f, 0.f, 60.f, kRight);
+  Up(keys.MW(), keys.MH() + 60.f, kRight);
+  ASSERT_NE(spanOf().H(), before.H()) << "the axis zoomed";
+  manager.UpdateBounds();
+  Draw();
+  keys = Editor().KeyboardRect();
+  EXPECT_NEAR(keys.T, spanOf().T, 1e-3);
+  EXPECT_NEAR(Editor().chain.Plane.Rect().T, spanOf().T, 1e-3);
+  // A key clicked on the zoomed axis puts the hovered point where the axis shows that key.
+  VELMOR::BezierSplinePoint* point = Editor().chain.Points.back().get();
+  point->xperc = 0.6;
+  point->yperc = pitch.PixelToData(300.0);
+  Draw();
+  const IRECT node = Editor().chain.GetPointRect(point);
+  Over(node.MW(), node.MH());
+  ASSERT_EQ(Editor().chain.Hovered, point);
+  const float keyY = 250.f;
+  Over(keys.MW(), keyY);
+  Click(keys.MW(), keyY);
+  const int key = Editor().keyboard.KeyIndexAtPixel(keys.MW(), keyY);
+  ASSERT_GE(key, 0);
+  EXPECT_EQ(point->yperc, osc->KeyPosition(Editor().keyboard.Keys[static_cast<size_t>(key)].Note));
+  const double keyHeight = spanOf().H() / OscillatorDevice::kKeyCount;
+  EXPECT_NEAR(pitch.DataToPixel(point->yperc), keyY, keyHeight);
+  manager.Screen.View.Pitch = nullptr;
+  pitch.Plane.Remove(g);
+}
+
 TEST_F(OscillatorEditorTest, PointLabelsNameTheNoteAndFrequency) {
   VELMOR::BezierChain& chain = Editor().chain;
   const IRECT r = chain.Plane.Rect();

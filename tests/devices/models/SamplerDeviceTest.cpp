@@ -61,6 +61,11 @@ TEST_F(SamplerDeviceTest, TheModifiedSampleIsPlacedInvertedAndShaped) {
   EXPECT_GT(gain, 0.5);
   for (size_t i = 0; i < static_cast<size_t>(kKickLength); i += 101) EXPECT_NEAR(plain[i], gain * ramp[i], 1e-12) << i;
   EXPECT_EQ(plain[kKickLength + 10], 0.0) << "nothing past the modified sample";
+  // The new sampler's curve: silent exactly at both ends of the modified sample, full in between.
+  ASSERT_EQ(sampler->Curve().Points.size(), 4u);
+  EXPECT_NE(ramp[kKickLength - 1], 0.0);
+  EXPECT_EQ(plain[kKickLength - 1], 0.0);
+  EXPECT_NEAR(plain[kKickLength - 2], gain * ramp[kKickLength - 2], 1e-12);
 
   sampler->Modifier.DestStart += 100;
   sampler->Modifier.DestEnd += 100;
@@ -75,7 +80,12 @@ TEST_F(SamplerDeviceTest, TheModifiedSampleIsPlacedInvertedAndShaped) {
   for (size_t i = 0; i < static_cast<size_t>(kKickLength); i += 101) EXPECT_NEAR(inverted[i], -plain[i], 1e-12);
 
   sampler->Modifier.InvertPhase = false;
-  sampler->Curve().Points.back()->yperc = 0.0;  // falls to silence over the modified sample
+  // A straight fall to silence over the modified sample.
+  sampler->Curve().ForgetAllPoints();
+  auto& points = sampler->Curve().Points;
+  points.erase(points.begin() + 1, points.begin() + 3);
+  points.front()->yperc = 1.0;
+  sampler->Curve().OrderPoints(false);
   const std::vector<double> shaped = Kick();
   EXPECT_NEAR(shaped[1000], plain[1000] * (1.0 - 1000.0 / (kKickLength - 1)), 0.02);
   EXPECT_NEAR(shaped[kKickLength - 1], 0.0, 1e-9);

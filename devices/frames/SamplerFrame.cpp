@@ -78,8 +78,8 @@ SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
 }
 
 SamplerFrame::~SamplerFrame() {
-  device.onSidePanelOpened = [] {};
-  device.onSidePanelClosed = [] {};
+  onSidePanelOpened = [] {};
+  onSidePanelClosed = [] {};
   sampler.browserState = nullptr;
   sampler.onBrowserText = nullptr;
   sampler.UseCurve(nullptr);
@@ -299,7 +299,7 @@ void SamplerFrame::BuildButtons() {
 }
 
 void SamplerFrame::BuildBrowser() {
-  Hub* hub = device.hub;
+  VELMOR::Hub* hub = device.hub;
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
   browser.SetRootFolder(SamplerDevice::mainLinks.sampleFolder(device.owner));
   browser.ExtensionFilter = {".wav", ".aiff", ".aif"};
@@ -321,8 +321,8 @@ void SamplerFrame::BuildBrowser() {
   sampler.browserState = [this] { return browser.StateToString(); };
   sampler.onBrowserText = [this](const std::string& text) { browser.StringToState(text); };
   options.Construct(hub, device.Name(), &sampler);
-  device.onSidePanelOpened = [this] { OnSidePanelOpened(); };
-  device.onSidePanelClosed = [this] { OnSidePanelClosed(); };
+  onSidePanelOpened = [this] { OnSidePanelOpened(); };
+  onSidePanelClosed = [this] { OnSidePanelClosed(); };
 }
 
 void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
@@ -349,7 +349,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
 
 IRECT SamplerFrame::SideArea() const {
   if (!device.SidePanelIsOpen || !device.IsSelected() || device.manager == nullptr) return IRECT();
-  const IRECT panel = device.sidePanelBackground.Rect();
+  const IRECT panel = sidePanelBackground.Rect();
   const float left = std::min(panel.R, panel.L + device.manager->Screen.UIScaling);
   return IRECT(left, panel.T, panel.R, panel.B);
 }

@@ -184,7 +184,7 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   EXPECT_TRUE(rangeOpened[0].second) << "attached, then opened";
 
   // Closing the panel takes the browser out.
-  sampler->SetSidePanel(false, -1.f);
+  sampler->Frame().SetSidePanel(false, -1.f);
   EXPECT_FALSE(sampler->SidePanelIsOpen);
   EXPECT_EQ(frame->browser.BrowserPlane.Control, nullptr);
 }

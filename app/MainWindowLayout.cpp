@@ -311,6 +311,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Win.SaveGlobal.Hide(presets || !shown);
   Win.LoadGlobal.Hide(presets || !shown);
   Win.ColorEditor.Hide(presets || !shown);
+  ShowOptionsTable(!presets && shown);
   PresetPageShown(presets && shown);
   // The page's own buttons go with it.
   for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),

@@ -129,17 +129,6 @@ void VelmorThumpkin::SetupKeyboardBridge() {
   };
 }
 
-void VelmorThumpkin::SetupRangeSelector() {
-  RangeSelector::Links links;
-  links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
-  links.ToolTip = [this](const IRECT& r, const std::string& text) {
-    if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
-  };
-  // Its conversion button shows a running conversion.
-  links.ConversionActive = [this] { return STD.Running.load(); };
-  Range.Construct(&mHub, &Preview, std::move(links));
-}
-
 void VelmorThumpkin::SetupEnvelopeSwitch() {
   Plane& s = EnvelopeSwitch;
   s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Win.OutputPanel.Layout.get(), true);
@@ -221,7 +210,6 @@ void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
   const bool pinned = Win.OptionsOpen;
   chain.Screen.MainMenuOpen = pinned;
   if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
-  else chain.Table.ClearSelection();
   for (ThumpkinDevice* device : chain.GetAllDevices()) {
     if (device == nullptr) continue;
     const float own = device->Frame().controlsOpacity;

@@ -1,240 +1,321 @@
-// The range selector's callbacks, selection rules and tasks.
+// The range selector's life cycle (open, attach, detach, finish), its two
+// tasks and the idle step that takes their results.
 // Thread: ui; LoadComputation and SelectComputation on a task thread.
 #include "app/RangeSelector.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <exception>
+#include <filesystem>
 
 #include "app/AudioStreamer.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
-#include "planes/RectHelpers.h"
-#include "samples/AudioFile.h"
 
 namespace VELMOR {
 
-using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
-using ikit::igfx::IMouseMod;
-
-RangeSelector::~RangeSelector() {
-  // Tasks give up on the new generation; their futures wait in their destructors.
-  NewGeneration();
-}
-
-void RangeSelector::Construct(VELMOR::Hub* hub, AudioStreamer::Player* player, Links links) {
-  Hub = hub;
-  Player = player;
-  Owner = std::move(links);
-  View.Construct(hub, "RangeSelector:DPB", -1, nullptr, nullptr, nullptr, false);
-  View.Inverted = false;
-  View.MarginStart = View.MarginEnd = 0.f;
-  Selector.Construct(hub, "RangeSelector");
-  Plane::Append(Selector.RemoteMouseDownFuncs,
-                [this](IControl*, Plane*, const IRECT&, float x, float, const IMouseMod& mod) { Press(x, mod); });
-  Plane::Append(Selector.RemoteMouseDoubleFuncs,
-                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod& mod) { Double(mod); });
-  Plane::Append(Selector.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
-    View.Plane.Layout->SetRect(p->Rect(), true);
-  });
-
-  PlayControl.Construct(hub, "RangeSelector:PL_PlayControl");
-  Plane::Append(PlayControl.RemoteMouseDownFuncs,
-                [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
-                  PlayControlPress(x, y, mod);
-                });
-  Plane::Append(PlayControl.RemoteMouseOverFuncs,
-                [](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { p->Redraw(); });
-  Plane::Append(PlayControl.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
-    const IRECT r = p->Rect();
-    PlayRect = IRECT(r.L, r.T, r.L + 0.5f * r.W(), r.B);
-    LoopRect = IRECT(r.L + 0.5f * r.W(), r.T, r.R, r.B);
-  });
-
-  const auto tip = [this](Plane& plane, const char* text) {
-    Plane::Append(plane.RemoteMouseOverFuncs, [this, text](IControl*, Plane* p, const IRECT&, float x, float y, const IMouseMod&) {
-      if (InsideInclusive(p->Rect(), x, y)) Owner.ToolTip(p->Rect(), text);
-    });
-  };
-  Finish.Construct(hub, "RangeSelector:FinishButton", -1, nullptr, nullptr, nullptr, true);
-  Plane::Append(Finish.RemoteMouseUpFuncs,
-                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { FinishRequest = true; });
-  tip(Finish, "Finishes the selection process");
-  Close.Construct(hub, "RangeSelector:CloseButton", -1, nullptr, nullptr, nullptr, true);
-  Plane::Append(Close.RemoteMouseUpFuncs,
-                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { CloseRequest = true; });
-  tip(Close, "Closes the selection process");
-  SampleToDevices.Construct(hub, "B:SampleToDevices");
-  Plane::Append(SampleToDevices.RemoteMouseUpFuncs, [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
-    if (Owner.PresetBrowserShown()) return;
-    SampleToDevicesRequest = true;
-    FinishRequest = true;
-    p->Redraw();
-  });
-  tip(SampleToDevices,
-      "Sample to Devices:<br>Analyzes the audio of this sampler and attempts to create a matching device chain that "
-      "replicates the sound");
-  for (Plane* p : {&Selector, &PlayControl, static_cast<Plane*>(&Finish), static_cast<Plane*>(&Close),
-                   static_cast<Plane*>(&SampleToDevices)})
-    p->Hide(true);
-}
-
-void RangeSelector::ClampSelection() {
-  const double length = static_cast<double>(std::max(Length, 0));
-  SelStart = std::clamp(SelStart, 0.0, length);
-  SelEnd = std::clamp(SelEnd, 0.0, length);
-}
-
-void RangeSelector::Press(float x, const IMouseMod& mod) {
-  if (!mod.L) return;
-  if (HoverStartEdge || HoverEndEdge || HoverSelection) {
-    Dragging = false;
-  } else {
-    Dragging = true;
-    const double fraction = View.PixelToData(x);
-    SelStart = fraction * static_cast<double>(ShownSamples);
-  }
-  ClampSelection();
-}
-
-void RangeSelector::Double(const IMouseMod& mod) {
-  if (!mod.L) return;
-  SelStart = 0.0;
-  SelEnd = static_cast<double>(Length);
-}
-
-void RangeSelector::CommitSelection() {
-  if (Player == nullptr) return;
-  Player->Active.store(false);
-  Player->StartRequest.store(false);
-  std::vector<double> left, right;
-  if (Shown && !Shown->empty()) {
-    ClampSelection();
-    const auto from = static_cast<size_t>(std::floor(std::min(SelStart, SelEnd)));
-    const auto to = static_cast<size_t>(std::ceil(std::max(SelStart, SelEnd)));
-    const std::vector<double>& l = (*Shown)[0];
-    const std::vector<double>& r = Shown->size() > 1 ? (*Shown)[1] : l;
-    const size_t end = std::min({to, l.size(), r.size()});
-    if (from < end) {
-      left.assign(l.begin() + static_cast<std::ptrdiff_t>(from), l.begin() + static_cast<std::ptrdiff_t>(end));
-      right.assign(r.begin() + static_cast<std::ptrdiff_t>(from), r.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-  }
-  Player->Publish(left, right);
-}
-
-void RangeSelector::PlayControlPress(float x, float y, const IMouseMod& mod) {
-  CommitSelection();
-  if (Player != nullptr) {
-    if (InsideInclusive(LoopRect, x, y)) Player->Loop.store(!Player->Loop.load());
-    if (InsideInclusive(PlayRect, x, y)) {
-      Player->Active.store(true);
-      Player->StartRequest.store(true);
-    }
-  }
-  if (Sampler != nullptr) Owner.PressSampler(Sampler, x, y, mod, PlayControl.Rect());
-}
-
-void RangeSelector::NewGeneration() { Generation.fetch_add(1); }
 
 namespace {
 
-bool TaskReady(const auto& future) {
-  return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+template <class T>
+bool Ready(const std::future<T>& task) {
+  return task.valid() && task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+constexpr size_t kCheckEvery = 16384;
+
+}  // namespace
+
+RangeSelector::~RangeSelector() { StopTasks(); }
+
+std::string RangeSelector::SampleKey(const Sample& sample) {
+  if (!sample.FilePath.empty()) {
+    const std::filesystem::path path(sample.FilePath);
+    return path.string();
+  }
+  return "ptr:" + std::to_string(reinterpret_cast<uintptr_t>(&sample));
+}
+
+void RangeSelector::StopTasks() {
+  Generation.fetch_add(1);
+  if (LoadTask.valid()) LoadTask.wait();
+  if (SelectTask.valid()) SelectTask.wait();
+  LoadTask = {};
+  SelectTask = {};
+  LoadRunning = SelectRunning = false;
+  PendingSelection = false;
+  if (Player != nullptr) {
+    Player->StartRequest.store(false);
+    Player->Active.store(false);
+  }
+}
+
+void RangeSelector::Remember() {
+  // Only a loaded sample has a selection of its own.
+  if (Current == nullptr || Length <= 0) return;
+  Ranges[SampleKey(*Current)] = {std::min(SelStart, SelEnd), std::max(SelStart, SelEnd)};
+}
+
+void RangeSelector::Open(Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt) {
+  Sampler = sampler;
+  StopTasks();
+  Remember();
+  Stereo = false;
+  StopTasks();
+  Current = sample;
+  SampleNumber.fetch_add(1);
+  if (Player != nullptr) Player->Active.store(true);
+  SamplerTakesIt = samplerTakesIt;
+  SampleToDevicesRequest = false;
+  Left.clear();
+  Right.clear();
+  Display.clear();
+  Length = 0;
+  Waveform.SetData(Display);
+  Waveform.Redraw = true;
+  View.ResetView(false, false);
+  Redraw();
+  if (Current != nullptr) {
+    const auto found = Ranges.find(SampleKey(*Current));
+    ResetSelection = found == Ranges.end();
+    if (!ResetSelection) {
+      SelStart = found->second.first;
+      SelEnd = found->second.second;
+    }
+  }
+  JustOpened = true;
+  if (SamplerTakesIt && Sampler != nullptr) Owner.GiveSample(Sampler, Current, false);
+  StartAsyncLoad();
+}
+
+void RangeSelector::Attach(IGfx* g, int base) {
+  if (g == nullptr) return;
+  if (mAttached) Detach(g);
+  mGraphics = g;
+  Plane* planes[] = {&Main, &View.Plane, &PlayControl, &Closer, &SampleToDevices, &Finisher};
+  int index = base;
+  for (Plane* p : planes) {
+    p->Hide(false);
+    p->Attach(g, index++);
+  }
+  mAttached = true;
+  Layout(Owner.WorkAreaBounds());
+  StartAsyncLoad();
+  View.ResetView(false, false);
+  if (Player != nullptr) {
+    Player->Active.store(true);
+    Player->Loop.store(false);
+  }
+  JustOpened = true;
+}
+
+void RangeSelector::Detach(IGfx* g) {
+  Remember();
+  StopTasks();
+  if (g != nullptr)
+    for (Plane* p : {&Main, &View.Plane, &PlayControl, static_cast<Plane*>(&Closer),
+                     static_cast<Plane*>(&SampleToDevices), static_cast<Plane*>(&Finisher)})
+      p->Remove(g);
+  mAttached = false;
+  mGraphics = nullptr;
+  // The library may drop or replace its samples while the selector is closed.
+  Current = nullptr;
+  if (Player != nullptr) Player->Active.store(false);
+  if (Sampler != nullptr && Owner.SamplerInChain(Sampler)) Owner.RelayoutSampler(Sampler);
+}
+
+RangeSelector::TaskInput RangeSelector::Capture() const {
+  TaskInput in;
+  if (Current == nullptr) return in;
+  if (Library != nullptr)
+    for (const std::shared_ptr<Sample>& s : Library->Samples)
+      if (s.get() == Current) in.Source = s;
+  // A sample outside the library is copied: the task never reads ui data.
+  if (!in.Source) in.Source = std::make_shared<const Sample>(*Current);
+  in.Path = Current->FilePath;
+  in.Rate = static_cast<int>(Owner.SampleRate());
+  std::error_code ec;
+  in.FileExists = !in.Path.empty() && std::filesystem::is_regular_file(std::filesystem::path(in.Path), ec);
+  in.Generation = Generation.load();
+  in.SampleNumber = SampleNumber.load();
+  return in;
+}
+
+bool RangeSelector::StartAsyncLoad() {
+  if (Current == nullptr || LoadRunning) return false;
+  LoadRunning = true;
+  const TaskInput in = Capture();
+  LoadTask = std::async(std::launch::async, [this, in] { return LoadComputation(this, in); });
+  return true;
+}
+
+bool RangeSelector::StartAsyncSelect(int64_t start, int64_t end) {
+  if (Current == nullptr || SelectRunning) return false;
+  SelectRunning = true;
+  const TaskInput in = Capture();
+  SelectTask =
+      std::async(std::launch::async, [this, in, start, end] { return SelectComputation(this, in, start, end); });
+  return true;
+}
+
+namespace {
+
+bool Stale(const RangeSelector* selector, const RangeSelector::TaskInput& in) {
+  return selector->Generation.load() != in.Generation || selector->SampleNumber.load() != in.SampleNumber;
+}
+
+// Channel 0 and, when there is one, channel 1 at the task's rate.
+std::vector<std::vector<double>> ReadChannels(const RangeSelector::TaskInput& in) {
+  std::vector<std::vector<double>> channels;
+  if (in.FileExists) channels = SampleLibrary::ReadAudioFile(in.Path, static_cast<double>(in.Rate));
+  if (channels.empty() && in.Source) channels = in.Source->ChannelsAt(static_cast<double>(in.Rate));
+  if (channels.size() > 2) channels.resize(2);
+  return channels;
 }
 
 }  // namespace
 
-bool RangeSelector::StartAsyncLoad(std::shared_ptr<const SampleData> sample, const std::u16string& path,
-                                   double sampleRate, bool fileExists) {
-  if (LoadTask.valid() && !TaskReady(LoadTask)) return false;
-  NewGeneration();
-  CurrentSample.store(sample);
-  const int generation = Generation.load();
-  LoadTask = std::async(std::launch::async, [this, sample, path, sampleRate, fileExists, generation] {
-    return LoadComputation(this, sample, path, sampleRate, fileExists, generation);
-  });
-  return true;
-}
-
-bool RangeSelector::StartAsyncSelect(int64_t first, int64_t last) {
-  if (SelectTask.valid() && !TaskReady(SelectTask)) return false;
-  const std::shared_ptr<const SampleData> sample = CurrentSample.load();
-  const int generation = Generation.load();
-  SelectTask = std::async(std::launch::async, [this, sample, first, last, generation] {
-    return SelectComputation(this, sample, first, last, generation);
-  });
-  return true;
-}
-
-RangeSelector::AsyncLoadResult RangeSelector::LoadComputation(const RangeSelector* selector,
-                                                              std::shared_ptr<const SampleData> sample,
-                                                              std::u16string path, double sampleRate, bool fileExists,
-                                                              int generation) {
+RangeSelector::AsyncLoadResult RangeSelector::LoadComputation(const RangeSelector* selector, const TaskInput& in) {
   AsyncLoadResult result;
-  result.Generation = generation;
   try {
     if (selector->TaskGate) selector->TaskGate();
-    const auto current = [&] {
-      return selector->Generation.load() == generation && selector->CurrentSample.load() == sample;
-    };
-    if (!current()) return result;
-    if (sample && !sample->empty()) {
-      result.Sample = sample;
-      result.SampleRate = sampleRate;
-    } else if (fileExists) {
-      AudioFile::Data data = AudioFile::Read(path);
-      if (!data.Ok || !current()) return result;
-      result.Sample = std::make_shared<const SampleData>(std::move(data.Channels));
-      result.SampleRate = data.SampleRate;
-    }
-    if (!current()) result.Sample.reset();
-  } catch (...) {
-    result.Sample.reset();  // an exception gives an empty result
-  }
-  return result;
-}
-
-RangeSelector::AsyncSelResult RangeSelector::SelectComputation(const RangeSelector* selector,
-                                                               std::shared_ptr<const SampleData> sample, int64_t first,
-                                                               int64_t last, int generation) {
-  AsyncSelResult result;
-  result.Generation = generation;
-  try {
-    if (selector->TaskGate) selector->TaskGate();
-    if (selector->Generation.load() != generation || selector->CurrentSample.load() != sample || !sample) return result;
-    for (const std::vector<double>& channel : *sample) {
-      const int64_t size = static_cast<int64_t>(channel.size());
-      const int64_t a = std::clamp<int64_t>(std::min(first, last), 0, size);
-      const int64_t b = std::clamp<int64_t>(std::max(first, last) + 1, 0, size);
-      result.Cut.emplace_back(channel.begin() + a, channel.begin() + b);
-      if (selector->Generation.load() != generation) {
-        result.Cut.clear();
-        return result;
+    if (Stale(selector, in)) return result;
+    std::vector<std::vector<double>> channels = ReadChannels(in);
+    if (channels.empty() || Stale(selector, in)) return result;
+    result.Left = std::move(channels[0]);
+    if (channels.size() > 1) result.Right = std::move(channels[1]);
+    if (result.Right.empty()) {
+      result.Display = result.Left;
+    } else {
+      const size_t n = std::min(result.Left.size(), result.Right.size());
+      result.Display.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        if (i % kCheckEvery == 0 && Stale(selector, in)) return AsyncLoadResult{};
+        result.Display[i] = (result.Left[i] + result.Right[i]) * 0.5;
       }
     }
+    if (Stale(selector, in)) return AsyncLoadResult{};
   } catch (...) {
-    result.Cut.clear();
+    return AsyncLoadResult{};  // any failure gives the empty result
   }
   return result;
 }
 
-void RangeSelector::PollTasks() {
-  if (TaskReady(LoadTask)) {
+RangeSelector::AsyncSelResult RangeSelector::SelectComputation(const RangeSelector* selector, const TaskInput& in,
+                                                               int64_t start, int64_t end) {
+  AsyncSelResult result;
+  try {
+    if (selector->TaskGate) selector->TaskGate();
+    if (Stale(selector, in)) return result;
+    const std::vector<std::vector<double>> channels = ReadChannels(in);
+    if (channels.empty() || Stale(selector, in)) return result;
+    const auto cut = [start, end](const std::vector<double>& c) {
+      const auto size = static_cast<int64_t>(c.size());
+      const int64_t a = std::clamp<int64_t>(start, 0, size);
+      const int64_t b = std::clamp<int64_t>(end, a, size);
+      return std::vector<double>(c.begin() + a, c.begin() + b);
+    };
+    result.Left = cut(channels[0]);
+    result.Right = channels.size() > 1 ? cut(channels[1]) : result.Left;
+    if (Stale(selector, in)) return AsyncSelResult{};
+  } catch (...) {
+    return AsyncSelResult{};
+  }
+  return result;
+}
+
+void RangeSelector::RequestSelection() {
+  if (Player != nullptr) Player->Active.store(true);
+  const auto a = static_cast<int64_t>(std::floor(std::min(SelStart, SelEnd) + 0.5));
+  const auto b = static_cast<int64_t>(std::floor(std::max(SelStart, SelEnd) + 0.5));
+  if (SelectRunning) {
+    PendingSelection = true;
+    PendingStart = a;
+    PendingEnd = b;
+  } else {
+    StartAsyncSelect(a, b);
+  }
+  Redraw();
+}
+
+void RangeSelector::OnIdle() {
+  if (LoadRunning && Ready(LoadTask)) {
     AsyncLoadResult r = LoadTask.get();
-    if (r.Generation == Generation.load() && r.Sample) {
-      Shown = r.Sample;
-      Length = Shown->empty() ? 0 : static_cast<int>(Shown->front().size());
-      ShownSamples = Length;
-      Selector.Redraw();
+    if (!r.Left.empty() || !r.Right.empty() || !r.Display.empty()) {
+      Left = std::move(r.Left);
+      Right = std::move(r.Right);
+      Display = r.Display.empty() ? Left : std::move(r.Display);
+      Stereo = !Right.empty();
+      Waveform.SetData(Display);
+      Waveform.Redraw = true;
+      Length = static_cast<int32_t>(std::min<size_t>(Display.size(), INT32_MAX));
+      View.ResetView(false, false);
+      if (ResetSelection) {
+        ResetSelection = false;
+        SelStart = 0.0;
+        SelEnd = static_cast<double>(Length);
+      }
+      ClampSelection();
+      if (JustOpened) {
+        JustOpened = false;
+        RequestSelection();
+      }
     }
+    LoadRunning = false;
+    Redraw();
   }
-  if (TaskReady(SelectTask)) {
+  if (SelectRunning && Ready(SelectTask)) {
     AsyncSelResult r = SelectTask.get();
-    if (r.Generation == Generation.load() && !r.Cut.empty()) Cut = std::move(r.Cut);
+    if (!r.Left.empty() && Player != nullptr) Player->Publish(r.Left, r.Right);
+    SelectRunning = false;
+    if (PendingSelection) {
+      PendingSelection = false;
+      StartAsyncSelect(PendingStart, PendingEnd);
+    }
+    Redraw();
   }
+  if (FinishRequest) {
+    FinishRequest = false;
+    Finish();
+  }
+  if (mAttached && CloseRequest) {
+    CloseRequest = false;
+    ThumpkinDevice* sampler = Sampler;
+    Detach(mGraphics);
+    if (sampler != nullptr && Owner.SamplerInChain(sampler)) Owner.SamplerClosed(sampler);
+  }
+}
+
+void RangeSelector::Finish() {
+  CloseRequest = true;
+  Owner.Finished();
+  if (Sampler != nullptr && Owner.SamplerInChain(Sampler) && Current != nullptr && !Left.empty() &&
+      Library != nullptr) {
+    Sample built;
+    const double rate = Owner.SampleRate();
+    built.FileName = Current->FileName;
+    built.FilePath = Current->FilePath;
+    built.SetChannelData(Left, Stereo ? Right : Left, rate);
+    const int a = static_cast<int>(std::floor(std::min(SelStart, SelEnd) + 0.5));
+    const int b = static_cast<int>(std::floor(std::max(SelStart, SelEnd) + 0.5));
+    // The selection is [a, b), as the preview plays it; the library's
+    // cut-out includes its end.
+    Sample* cut = Library->AddSubset(&built, a, b - 1);
+    if (cut != nullptr) {
+      Owner.GiveSample(Sampler, cut, SampleToDevicesRequest);
+      Ranges[SampleKey(*cut)] = {0.0, static_cast<double>(cut->GetChannels()[0].size())};
+    } else {
+      Sampler = nullptr;
+    }
+    Current = cut;
+    SampleToDevicesRequest = false;
+    SamplerTakesIt = false;
+    if (Player != nullptr) Player->Active.store(false);
+    return;
+  }
+  Sampler = nullptr;
+  Current = nullptr;
 }
 
 }  // namespace VELMOR

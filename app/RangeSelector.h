@@ -1,26 +1,40 @@
-// VELMOR::RangeSelector: picks a range of a sampler's sample, previews it
-// and hands it back. This holds its state (selection, hover and drag flags,
-// the requests its idle step acts on), its planes' callbacks (the selector,
-// the play control, finish, close, sample-to-devices) and its two
-// asynchronous tasks (loading a sample for display, cutting a selection),
-// which give up as soon as the generation counter or the sample they were
-// started for changes.
-// Thread: ui; the task functions run on a thread of std::async and read
-// only the atomics Generation and CurrentSample and what they captured.
+// VELMOR::RangeSelector: the panel in which the user cuts a sampler's
+// sample. It shows the whole sample as a waveform, lets the user draw and
+// adjust a selection, previews the selection through the plug-in's output
+// and, on finish, adds the selected part to the sample library as a new
+// sample ("_subset") that the sampler takes.
+//
+// Reading the sample and cutting the preview run on two asynchronous tasks
+// (one of each kind at a time); the idle step takes their results. Every
+// stop (open, detach, destruction) increases the atomic generation number
+// and every new sample the atomic sample number; a task compares the two
+// numbers it was started with before and after its work (and every 16384
+// values while mixing) and gives up with an empty result when either
+// changed, so a stale result is never shown or played. A cut reaches the
+// audio thread through the preview player's single-producer /
+// single-consumer hand-over (AudioStreamer::Player::Publish).
+//
+// Selections are remembered per sample (its file path, else its address)
+// and restored when the selector opens on it again.
+// Thread: ui; LoadComputation and SelectComputation on a task thread, which
+// read only what they captured and the two atomics.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
-#include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
+#include "samples/SampleLibrary.h"
 #include "widgets/Button.h"
+#include "widgets/DataDrawer.h"
 
 namespace VELMOR {
 
@@ -32,26 +46,37 @@ class Player;
 
 class RangeSelector {
  public:
-  // A sample's channels, shared with the sampler that owns it.
-  using SampleData = std::vector<std::vector<double>>;
+  using Sample = SampleLibrary::Sample;
 
   struct AsyncLoadResult {
-    std::shared_ptr<const SampleData> Sample;  // null: nothing (given up, failed)
-    double SampleRate = 0.0;
-    int Generation = -1;
+    std::vector<double> Left, Right, Display;  // all empty: given up or failed
   };
   struct AsyncSelResult {
-    SampleData Cut;  // empty: nothing
-    int Generation = -1;
+    std::vector<double> Left, Right;  // right = left for one channel; empty: nothing
   };
 
+  // What the selector asks of the main object.
   struct Links {
     std::function<bool()> PresetBrowserShown = [] { return false; };
     std::function<bool()> ConversionActive = [] { return false; };
-    // The play control's press handed on to the served sampler's options panel.
-    std::function<void(ThumpkinDevice*, float, float, const ikit::igfx::IMouseMod&, const IRECT&)> PressSampler =
-        [](ThumpkinDevice*, float, float, const ikit::igfx::IMouseMod&, const IRECT&) {};
-    std::function<void(const IRECT&, const std::string&)> ToolTip = [](const IRECT&, const std::string&) {};
+    // The play control's press handed on to the served sampler.
+    std::function<void(ThumpkinDevice*, float, float, const ikit::igfx::IMouseMod&, const ikit::igfx::IRECT&)>
+        PressSampler = [](ThumpkinDevice*, float, float, const ikit::igfx::IMouseMod&, const ikit::igfx::IRECT&) {};
+    std::function<void(const ikit::igfx::IRECT&, const std::string&)> ToolTip =
+        [](const ikit::igfx::IRECT&, const std::string&) {};
+    // The current sample rate (Hz) and the kick's length (samples).
+    std::function<double()> SampleRate = [] { return 48000.0; };
+    std::function<double()> KickLength = [] { return 0.0; };
+    std::function<bool(const ThumpkinDevice*)> SamplerInChain = [](const ThumpkinDevice*) { return false; };
+    // The sampler takes a sample (toDevices: and converts it to devices).
+    std::function<void(ThumpkinDevice*, Sample*, bool)> GiveSample = [](ThumpkinDevice*, Sample*, bool) {};
+    // The sampler lays itself out again / reacts to the selector's closing.
+    std::function<void(ThumpkinDevice*)> RelayoutSampler = [](ThumpkinDevice*) {};
+    std::function<void(ThumpkinDevice*)> SamplerClosed = [](ThumpkinDevice*) {};
+    std::function<void()> Finished = [] {};
+    // Where the panel is fitted (the work area).
+    std::function<ikit::igfx::IRECT()> WorkAreaBounds = [] { return ikit::igfx::IRECT(); };
+    std::function<float()> SizeUnit = [] { return 10.f; };
   };
 
   RangeSelector() = default;
@@ -59,60 +84,127 @@ class RangeSelector {
   RangeSelector& operator=(const RangeSelector&) = delete;
   ~RangeSelector();
 
-  void Construct(VELMOR::Hub* hub, AudioStreamer::Player* player, Links links);
+  void Construct(VELMOR::Hub* hub, AudioStreamer::Player* player, SampleLibrary* library, Links links);
 
-  // The selector's press: a new selection from the pressed sample unless
-  // the pointer is over an edge or over the selection; then both ends are
-  // clamped to the length.
+  // Opens the selector on a library sample for the sampler (the sampler
+  // takes the sample at once when samplerTakesIt).
+  void Open(Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
+  // The six planes at consecutive indices from base; lays them out and
+  // starts the load.
+  void Attach(ikit::igfx::IGfx* g, int base);
+  // Remembers the range, stops the tasks and takes the planes out.
+  void Detach(ikit::igfx::IGfx* g);
+  bool IsAttached() const { return mAttached; }
+  // Idle step: task results, pending selection, finish and close requests.
+  void OnIdle();
+  void Finish();
+
+  // Gestures on the selector plane (pixel positions).
+  void Over(float x, float y);
   void Press(float x, const ikit::igfx::IMouseMod& mod);
-  // A double click with the left button selects the whole sample.
+  void Drag(float x, float dx, const ikit::igfx::IMouseMod& mod);
+  void Release(float x);
   void Double(const ikit::igfx::IMouseMod& mod);
-  // The play control's press: commit, loop and play as pressed.
+  // The play control's press: selection, loop and play as pressed.
   void PlayControlPress(float x, float y, const ikit::igfx::IMouseMod& mod);
-  // Stops the preview and keeps the selection for it.
-  void CommitSelection();
+  // Asks for the preview of the current selection (a cut task, or pending).
+  void RequestSelection();
   void ClampSelection();
 
-  // The tasks; false when refused (another of its kind still runs).
-  bool StartAsyncLoad(std::shared_ptr<const SampleData> sample, const std::u16string& path, double sampleRate,
-                      bool fileExists);
-  bool StartAsyncSelect(int64_t first, int64_t last);
-  // A new sample or a closing: every running task gives up.
-  void NewGeneration();
-  // Idle step: results that are ready and still current are taken.
-  void PollTasks();
+  // The tasks; false when refused (no sample, or one of its kind runs).
+  bool StartAsyncLoad();
+  bool StartAsyncSelect(int64_t start, int64_t end);
+  // Every running task gives up; waits for both and drops their results.
+  void StopTasks();
+
+  // Layout of the six planes inside the work-area bounds.
+  void Layout(const ikit::igfx::IRECT& bounds);
+  // Handle rectangles for the current selection (empty: none).
+  ikit::igfx::IRECT StartHandle() const;
+  ikit::igfx::IRECT EndHandle() const;
+  ikit::igfx::IRECT MoveHandle() const;
+  // "<ms with 3 decimals> ms" of the selection's length.
+  std::string LengthText() const;
+  // The key a sample's range is remembered under.
+  static std::string SampleKey(const Sample& sample);
 
   // The task functions (run on a task thread).
-  static AsyncLoadResult LoadComputation(const RangeSelector* selector, std::shared_ptr<const SampleData> sample,
-                                         std::u16string path, double sampleRate, bool fileExists, int generation);
-  static AsyncSelResult SelectComputation(const RangeSelector* selector, std::shared_ptr<const SampleData> sample,
-                                          int64_t first, int64_t last, int generation);
+  struct TaskInput {
+    std::shared_ptr<const SampleLibrary::Sample> Source;  // the library's shared sample
+    std::u16string Path;
+    int Rate = 0;
+    bool FileExists = false;
+    uint64_t Generation = 0;
+    uint64_t SampleNumber = 0;
+  };
+  static AsyncLoadResult LoadComputation(const RangeSelector* selector, const TaskInput& in);
+  static AsyncSelResult SelectComputation(const RangeSelector* selector, const TaskInput& in, int64_t start,
+                                          int64_t end);
 
   VELMOR::Hub* Hub = nullptr;
   Links Owner;
-  Plane Selector;  // "RangeSelector"
-  DataPixelBridge View;
-  Plane PlayControl;  // ":PL_PlayControl"
-  Button Finish, Close, SampleToDevices;
-  double SelStart = std::numeric_limits<double>::lowest();
-  double SelEnd = std::numeric_limits<double>::max();
-  int Length = 0;        // samples of the shown data
-  int ShownSamples = 0;  // samples the view's data bridge shows
-  bool Dragging = false;
-  bool HoverStartEdge = false, HoverEndEdge = false, HoverSelection = false;
-  bool CloseRequest = false, FinishRequest = false, SampleToDevicesRequest = false;
+  SampleLibrary* Library = nullptr;
+  Plane Main;           // "RangeSelector"
+  DataPixelBridge View;  // "RangeSelector:DPB"
+  DataDrawer Waveform;
+  Plane PlayControl;    // "RangeSelector:PL_PlayControl"
+  Button Finisher, Closer, SampleToDevices;
+  PlaneStyle PanelStyle;
+  ikit::igfx::IColor SelectionColor{90, 110, 200, 255};
+  ikit::igfx::IColor HighlightColor{255, 14, 180, 160};
+  ikit::igfx::IColor LongColor{255, 255, 136, 0};  // the length read-out beyond the kick's length
+
+  // The loaded data and the selection (samples).
+  std::vector<double> Left, Right, Display;
+  bool Stereo = false;
+  int32_t Length = 0;
+  double SelStart = 0.0;
+  double SelEnd = 0.0;
+  bool GrabNew = false, GrabStart = false, GrabEnd = false, GrabMove = false;
+  bool RightButton = false;
+  bool JustOpened = false;
+  bool ResetSelection = false;
+  bool PendingSelection = false;
+  int64_t PendingStart = 0, PendingEnd = 0;
+
+  // Requests and the served sampler.
+  Sample* Current = nullptr;
   ThumpkinDevice* Sampler = nullptr;
-  AudioStreamer::Player* Player = nullptr;
-  IRECT PlayRect, LoopRect;
-  std::atomic<int> Generation{0};
-  std::atomic<std::shared_ptr<const SampleData>> CurrentSample;
-  std::shared_ptr<const SampleData> Shown;  // the loaded sample on display
-  SampleData Cut;                           // the last selection cut
+  bool SampleToDevicesRequest = false;  // the to-devices flag
+  bool SamplerTakesIt = false;
+  bool FinishRequest = false;
+  bool CloseRequest = false;
+  std::unordered_map<std::string, std::pair<double, double>> Ranges;
+
+  AudioStreamer::Player* Player = nullptr;  // the current preview player
+
+  // The play control's cells (laid out with the selector).
+  ikit::igfx::IRECT PlayRect, LoopRect, ReadoutRect, SamplerRangeRect;
+  bool PlayPressed = false;
+  bool PlayHovered = false;
+
+  std::atomic<uint64_t> Generation{0};
+  std::atomic<uint64_t> SampleNumber{0};
   std::future<AsyncLoadResult> LoadTask;
   std::future<AsyncSelResult> SelectTask;
-  // Test hook: runs inside the task functions before they look at the
-  // generation (a task thread may be held there).
+  bool LoadRunning = false, SelectRunning = false;
+  // Test hook: runs inside the task functions before their first look at
+  // the numbers (a task thread may be held there).
   std::function<void()> TaskGate;
+
+ private:
+  void BuildPlanes();
+  void DrawMain(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void DrawPlayControl(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  double DataAt(float x) const;
+  double PixelAt(double samples) const;
+  void Redraw();
+  void Remember();
+  TaskInput Capture() const;
+
+  bool mAttached = false;
+  ikit::igfx::IGfx* mGraphics = nullptr;
+  float mLastDragX = 0.f;
 };
 
 }  // namespace VELMOR

@@ -50,12 +50,6 @@ std::string VelmorThumpkin::ShortestRenderLengthText() const {
 }
 
 void VelmorThumpkin::SampleToDevicesIdle() {
-  // The range selector's conversion button asks for its sampler's conversion.
-  if (Range.SampleToDevicesRequest) {
-    Range.SampleToDevicesRequest = false;
-    if (Range.Sampler != nullptr)
-      if (auto* sampler = Range.Sampler->As<SamplerDevice>()) sampler->OpenConverterRequested = true;
-  }
   // A sampler's conversion button opens the conversion, or closes an open one.
   for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
     auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr;

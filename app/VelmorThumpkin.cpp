@@ -72,6 +72,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
+  PopupSkin.Link(Skin);
   Styles.Fill(Skin);
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
@@ -174,6 +175,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupEnvelopeSwitch();
   SetupEnvelopePanel();
   SetupRangeSelector();
+  SetupOptionsTable();
+  SetupDebugMenu();
   LinkChainsToWindow();
   SetupPresets();
 
@@ -237,7 +240,7 @@ void VelmorThumpkin::OnIdle() {
     }
   }
   // The range selector's finished tasks.
-  Guarded("range selector", [this] { Range.PollTasks(); });
+  Guarded("range selector", [this] { RangeSelectorIdle(); });
   // 12. The kick length follows the tempo and the sample rate.
   Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.

@@ -34,6 +34,7 @@
 #include "app/NoteEnvelopeModel.h"
 #include "app/NoteEnvelopePanel.h"
 #include "app/NotePlayback.h"
+#include "app/OptionsTable.h"
 #include "app/PlugState.h"
 #include "app/RangeSelector.h"
 #include "app/SaveState.h"
@@ -42,11 +43,13 @@
 #include "samples/convert/SampleToDevices.h"
 #include "app/ViewPort.h"
 #include "app/ZIndexes.h"
+#include "graphics/IGestureInfo.h"
 #include "presets/PresetManager.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "planes/Timeout.h"
 #include "samples/SampleLibrary.h"
+#include "skin/SkinLinks.h"
 #include "skin/SkinTable.h"
 #include "wavetables/WaveTableSwitch.h"
 #include "widgets/StateHistory.h"
@@ -173,6 +176,20 @@ class VelmorThumpkin {
   // render on (a length below one sample changes nothing), the designer
   // chain one cycle of 4096.
   void SetViewLoopLength(double samples, int unit);
+  // ---- Keys and dropped files (EditorCommands.cpp) ----
+  // A key no plane used: device clipboard, deletion and selection of the
+  // main chain; the preset list's arrows while the options are open. True
+  // when it was used.
+  bool OnKey(const ikit::igfx::IKeyPress& key);
+  // The first dropped WAV or AIFF file that reads becomes a library sample
+  // for the sampler under the pointer (a new one at the end otherwise),
+  // and the range selector opens on it.
+  void OnFilesDropped(std::vector<std::filesystem::path> paths);
+  // The same with the pointer at (x, y).
+  void DropFilesAt(const std::vector<std::filesystem::path>& paths, float x, float y);
+  // The range selector over a sampler, on screen when an editor is attached.
+  void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
+
   // Forgets the three compare slots and loads the built-in initial sound
   // (global settings stay).
   void ResetToInit();
@@ -208,6 +225,7 @@ class VelmorThumpkin {
   // The skin colours that the theme writes and the widgets link to; built
   // before the hub so that they outlive everything linked to them.
   SkinColors Skin;
+  ScreenPopupSkin PopupSkin;  // the window layer's own windows in the skin's colours
   // The plane styles that planes, panels and devices copy when built.
   SharedStyles Styles;
   Hub mHub;
@@ -238,8 +256,8 @@ class VelmorThumpkin {
   ViewPort CDCVP, WTDVP;
   Plane EnvelopeSwitch;  // "NENVSwitch" in the output panel
   NoteEnvelopePanel EnvelopePanel;  // opened from the switch
-  // Picks a range of a sampler's sample (opened by the sampler; its panel's
-  // layout and drawing are not built).
+  // Picks a range of a sampler's sample (opened by the sampler's range
+  // button and by a dropped audio file).
   RangeSelector Range;
   // Turns a sampler's sound into an oscillator chain (SampleConversion.cpp);
   // it edits the main chain, so it is built after it and cancelled before it goes.
@@ -278,9 +296,23 @@ class VelmorThumpkin {
   std::function<void(bool)> PresetPanelChanged = [](bool) {};
   std::function<void(bool)> PresetPageShown = [](bool) {};
   std::function<void()> SlotSelectedByUser = [] {};
-  // The range selector's sample preview (the selector's panel is not built:
-  // nothing activates it yet).
+  // The range selector's sample preview.
   AudioStreamer::Player Preview;
+  // The options page's settings table and the debug menu (OptionsTableSetup.cpp).
+  OptionsTables Opts;
+  // The options' follow-up steps: the window is laid out at the new scaling;
+  // both view ports take the zoom direction; the wheel-zoom settings step
+  // (view ports' wheel zoom, the zoom speed row shown only with it on).
+  void UIScalingChanged();
+  void InvertZoomChanged();
+  void WheelZoomSettingsStep();
+  // The deferred resize to the stored window size (false, to be run again,
+  // while no editor is attached); queued on the idle tasks by a state that
+  // brings a window size (EditorResize.cpp).
+  bool EditorResizeStep();
+  void RequestEditorSize(float width, float height);
+  std::function<bool()> mEditorResizeTask = [this] { return EditorResizeStep(); };
+  int mRequestedWidth = 1200, mRequestedHeight = 500;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
   // The 41 factory presets (the preset manager's provider).
@@ -324,6 +356,13 @@ class VelmorThumpkin {
   void SetupEnvelopeSwitch();
   void SetupEnvelopePanel();
   void SetupRangeSelector();
+  void SetupOptionsTable();
+  void SetupDebugMenu();
+  void AttachOptionsTables(ikit::igfx::IGfx* g);
+  // The settings table with the options' configuration page.
+  void ShowOptionsTable(bool shown);
+  // The range selector's step and the samplers' requests to open it.
+  void RangeSelectorIdle();
   void SetupSampleToDevices();
   void SetupKeyboardBridge();
   // Step 17: the conversion's requests and its state machine.

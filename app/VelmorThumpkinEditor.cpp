@@ -58,9 +58,10 @@ void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ik
   };
   mHub.Master->BoundsCallback = [this] { OnEditorResize(); };
   mHub.ShareManagers();
-  mHub.KeyCallback = [](Plane*, float, float, const ikit::igfx::IKeyPress&) { return false; };
-  mHub.FileDropCallback = [](Plane*, std::vector<std::filesystem::path> paths) {
+  mHub.KeyCallback = [this](Plane*, float, float, const ikit::igfx::IKeyPress& key) { return OnKey(key); };
+  mHub.FileDropCallback = [this](Plane*, std::vector<std::filesystem::path> paths) {
     Logger::LogWith([&] { return "[Thumpkin] dropped files: " + std::to_string(paths.size()); });
+    OnFilesDropped(std::move(paths));
   };
 }
 
@@ -81,6 +82,7 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   // The main window's planes into their layers.
   AttachMainWindow(g);
   AttachPresetBar(g);
+  AttachOptionsTables(g);
   // Re-attached on top, in this order, so that the tooltips are topmost.
   for (Plane* overlay : {&mHub.Menu->Plane, &mHub.Cursor->Plane, &mHub.Tips->Plane}) {
     overlay->Remove(g);
@@ -110,6 +112,8 @@ void VelmorThumpkin::EditorIdle() {
     mHub.Cursor->Finished = false;
     if (g != nullptr) mHub.Cursor->Plane.Remove(g);
   }
+  // Menus, message boxes and tooltips on screen follow the theme.
+  if (g != nullptr) PopupSkin.Update();
   if (mAttachTimeout.IsExpired()) {
     mAttachTimeout.Stop();
     if (g != nullptr) Attach(g);

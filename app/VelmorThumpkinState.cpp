@@ -167,6 +167,7 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     // editor's layout).
     mWindowWidth = s.WindowWidth;
     mWindowHeight = s.WindowHeight;
+    if (s.LoadPlugWindowSizeFromPluginState) RequestEditorSize(s.WindowWidth, s.WindowHeight);
   } else if (key == "GainAdjust") {
     Playback.GainDb.store(s.GainDb);
     SendGainToHost();
@@ -178,6 +179,8 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     if (MainChain) MainChain->processor.RequestRender();
   } else if (key == "LoadFactoryPresets" || key == "PlayPresetOnClick") {
     ApplyPresetSetting(key);
+  } else if (key == "ShowToolTips") {
+    if (mHub.Tips != nullptr) mHub.Tips->Enabled = s.ShowToolTips;
   } else if (key == "Velocity") {
     // A stale echo of the host is ignored once (only when the host was told).
     if (SetVelocitySensitivity(static_cast<int>(s.Velocity))) mVelocityLoaded.store(true);

@@ -1,5 +1,6 @@
-// The skin colour keys of the device frames and the tooltip.
-// Thread: setup. Owns nothing.
+// The skin colour keys of the device frames, the tooltip and the window
+// layer's own windows on screen.
+// Thread: setup (links), ui (the on-screen colours). Owns nothing.
 #include "skin/SkinLinks.h"
 
 #include <utility>
@@ -39,6 +40,68 @@ void LinkToolTipSkin(ToolTips& tips, SkinColors& members) {
   LinkSkinColor(tips.Style.FillColor, members, "Plug.ToolTips.BG");
   LinkSkinColor(tips.Style.TextColor, members, "Plug.ToolTips.Text");
   LinkSkinColor(tips.Style.BorderColor, members, "Plug.ToolTips.Border");
+}
+
+namespace {
+
+uint32_t Argb(const ikit::igfx::IColor& c) {
+  return 0xFF000000u | uint32_t(c.R & 0xFF) << 16 | uint32_t(c.G & 0xFF) << 8 | uint32_t(c.B & 0xFF);
+}
+
+// A gradient as one colour: the mean of its stops (a solid colour as is).
+uint32_t MeanArgb(VelmorColor* color, uint32_t fallback) {
+  if (color == nullptr) return fallback;
+  const ikit::igfx::IPattern pattern = color->GetPattern();
+  const int n = pattern.NStops();
+  if (n <= 0) return fallback;
+  int r = 0, g = 0, b = 0;
+  for (int i = 0; i < n; ++i) {
+    r += pattern.GetStop(i).mColor.R;
+    g += pattern.GetStop(i).mColor.G;
+    b += pattern.GetStop(i).mColor.B;
+  }
+  return Argb(ikit::igfx::IColor(255, r / n, g / n, b / n));
+}
+
+uint32_t Mix(uint32_t a, uint32_t b) {
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) out |= (((a >> shift & 0xFF) + (b >> shift & 0xFF)) / 2) << shift;
+  return out;
+}
+
+}  // namespace
+
+void ScreenPopupSkin::Link(SkinColors& members) {
+  mMenuBackground = members.Find("DeviceManager.Menu.BG");
+  mMenuBorder = members.Find("DeviceManager.Menu.Border");
+  mMenuText = members.Find("DeviceManager.Menu.Text");
+  mMenuHighlight = members.Find("DeviceManager.Menu.Highlight");
+  mMenuSeparator = members.Find("DeviceManager.Menu.Separator");
+  mTipBackground = members.Find("Plug.ToolTips.BG");
+  mTipText = members.Find("Plug.ToolTips.Text");
+  mTipBorder = members.Find("Plug.ToolTips.Border");
+}
+
+standin::win::ScreenPopupColors ScreenPopupSkin::Colors() {
+  standin::win::ScreenPopupColors c;
+  c.background = MeanArgb(mMenuBackground, c.background);
+  c.border = MeanArgb(mMenuBorder, c.border);
+  c.text = MeanArgb(mMenuText, c.text);
+  c.disabledText = Mix(c.text, c.background);
+  c.hotBackground = MeanArgb(mMenuHighlight, c.hotBackground);
+  c.hotText = c.text;
+  c.separator = MeanArgb(mMenuSeparator, c.separator);
+  c.tipBackground = MeanArgb(mTipBackground, c.tipBackground);
+  c.tipText = MeanArgb(mTipText, c.tipText);
+  c.tipBorder = MeanArgb(mTipBorder, c.tipBorder);
+  return c;
+}
+
+void ScreenPopupSkin::Update() {
+  const standin::win::ScreenPopupColors now = Colors();
+  if (mSent && *mSent == now) return;
+  standin::win::SetScreenPopupColors(now);
+  mSent = now;
 }
 
 }  // namespace VELMOR

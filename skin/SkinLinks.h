@@ -2,10 +2,14 @@
 // the main object's colour members, so that they take their look from the
 // theme: the device frames' skin record (header bars, the add-device menu)
 // and the tooltip's style. A linked colour follows every later evaluation.
+// Also the window layer's on-screen windows' colours from the same keys.
 // Thread: setup (while the main object is built). Owns nothing: the members
 // must outlive the linked colours' use.
 #pragma once
 
+#include <optional>
+
+#include "platform/win/X11Menu.h"
 #include "skin/SkinTable.h"
 
 namespace VELMOR {
@@ -15,5 +19,27 @@ class ToolTips;
 
 void LinkDeviceScreenSkin(DeviceScreen& screen, SkinColors& members);
 void LinkToolTipSkin(ToolTips& tips, SkinColors& members);
+
+// The colours of the window layer's own windows on screen (menus, message
+// boxes, the native tooltip) taken from the skin: the add-device menu's and
+// the tooltip's. `Update` hands them to the window layer when they changed.
+// Thread: ui.
+class ScreenPopupSkin {
+ public:
+  void Link(SkinColors& members);
+  standin::win::ScreenPopupColors Colors();
+  void Update();
+
+ private:
+  VelmorColor* mMenuBackground = nullptr;
+  VelmorColor* mMenuBorder = nullptr;
+  VelmorColor* mMenuText = nullptr;
+  VelmorColor* mMenuHighlight = nullptr;
+  VelmorColor* mMenuSeparator = nullptr;
+  VelmorColor* mTipBackground = nullptr;
+  VelmorColor* mTipText = nullptr;
+  VelmorColor* mTipBorder = nullptr;
+  std::optional<standin::win::ScreenPopupColors> mSent;
+};
 
 }  // namespace VELMOR

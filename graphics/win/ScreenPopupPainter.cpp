@@ -211,6 +211,39 @@ std::vector<uint32_t> PopupPaintMessageBox(const standin::win::MessageBoxPicture
   return pixels;
 }
 
+// A tooltip: its background, a border of one pixel per scale step and the
+// text wrapped at the widest line allowed.
+standin::win::TooltipImage PopupPaintTooltip(const std::u16string& text, int maxWidth, float scale,
+                                             const ScreenPopupColors& colors)
+{
+  kit::ParagraphStyle style;
+  auto builder = kit::ParagraphBuilder::Make(style, PopupFonts());
+  kit::TextStyle ts;
+  ts.color = colors.tipText;
+  ts.fontSize = 12.f * scale;
+  ts.fontFamilies = {"Roboto", "sans-serif"};
+  builder->PushStyle(ts);
+  builder->AddText(utf::Utf16ToUtf8(text));
+  builder->Pop();
+  auto paragraph = builder->Build();
+  const float pad = std::round(5.f * scale);
+  paragraph->Layout(std::max(1.f, float(maxWidth) - 2 * pad));
+  standin::win::TooltipImage image;
+  image.width = std::max(1, int(std::ceil(paragraph->GetLongestLine() + 2 * pad)));
+  image.height = std::max(1, int(std::ceil(paragraph->GetHeight() + 2 * std::round(3.f * scale))));
+  image.pixels.assign(size_t(image.width) * size_t(image.height), colors.tipBorder);
+  kit::SurfacePtr surface =
+    kit::Surface::WrapPixels(image.width, image.height, image.pixels.data(), size_t(image.width) * 4);
+  if (!surface) return image;
+  kit::Canvas& canvas = *surface->GetCanvas();
+  const LONG border = std::max<LONG>(1, LONG(std::lround(scale)));
+  PopupFill(canvas, RECT{border, border, image.width - border, image.height - border}, colors.tipBackground);
+  paragraph->Paint(&canvas, pad, (float(image.height) - paragraph->GetHeight()) / 2);
+  surface.reset();
+  for (uint32_t& v : image.pixels) v |= 0xFF000000u;
+  return image;
+}
+
 } // namespace
 
 standin::win::ScreenPopupPainter KitScreenPopupPainter()
@@ -220,6 +253,7 @@ standin::win::ScreenPopupPainter KitScreenPopupPainter()
   painter.paintMenu = &PopupPaintMenu;
   painter.paintEdit = &PopupPaintEdit;
   painter.paintMessageBox = &PopupPaintMessageBox;
+  painter.paintTooltip = &PopupPaintTooltip;
   return painter;
 }
 

@@ -95,6 +95,15 @@ POINT PlaceSubmenu(const RECT& row, const RECT& parent, int width, int height, c
   return POINT{Fit(x, width, workArea.left, workArea.right), Fit(row.top, height, workArea.top, workArea.bottom)};
 }
 
+POINT PlaceTooltip(POINT pointer, int width, int height, const RECT& work, float scale) {
+  const LONG below = LONG(std::lround(20.f * scale));
+  POINT at{pointer.x, pointer.y + below};
+  at.x = std::max(work.left, std::min<LONG>(at.x, work.right - width));
+  if (at.y + height > work.bottom) at.y = pointer.y - height - LONG(std::lround(2.f * scale));
+  at.y = std::max(work.top, std::min<LONG>(at.y, work.bottom - height));
+  return at;
+}
+
 int MenuRowAt(const MenuGeometry& menu, POINT at) {
   for (size_t i = 0; i < menu.rows.size(); ++i)
     if (Inside(menu.rows[i].rect, at)) return int(i);

@@ -59,6 +59,11 @@ POINT PlaceMenu(POINT anchor, int width, int height, const RECT& workArea);
 POINT PlaceSubmenu(const RECT& row, const RECT& parent, int width, int height, const RECT& workArea);
 
 // The row under a point of the menu window, −1 for none (outside, or on the border).
+// Where a tooltip of `width` × `height` goes for a pointer at `pointer`:
+// below it (a cursor's height, 20 pixels at scale 1), moved left to stay
+// inside `work`, above the pointer when it does not fit below.
+POINT PlaceTooltip(POINT pointer, int width, int height, const RECT& work, float scale);
+
 int MenuRowAt(const MenuGeometry& menu, POINT at);
 // The next selectable row from `from` going `step` (+1 down, −1 up), wrapping
 // around; from −1 the first (or last) selectable row. −1 when none is.

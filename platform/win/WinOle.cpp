@@ -7,13 +7,17 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #include "platform/common/StandIn.h"
+#include "platform/common/Utf.h"
 #include "platform/win/WinComObject.h"
 #include "platform/win/WinMemory.h"
+#include "platform/win/WinShell.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinWindowRecord.h"
+#include "platform/win/X11DragSource.h"
 
 bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
@@ -53,6 +57,25 @@ void EnsureObserver() {
       if (target) target->Release();
     });
   });
+}
+
+// The files of a data object's CF_HDROP list, as UTF-8.
+std::vector<std::string> DraggedPaths(IDataObject* data) {
+  std::vector<std::string> paths;
+  FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  if (data->GetData(&format, &medium) != S_OK) return paths;
+  const auto drop = static_cast<HDROP>(medium.hGlobal);
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count && i < 1024; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::u16string path(length + 1, u'\0');
+    if (DragQueryFileW(drop, i, path.data(), length + 1) != length) continue;
+    path.resize(length);
+    paths.push_back(utf::Utf16ToUtf8(path));
+  }
+  ReleaseStgMedium(&medium);
+  return paths;
 }
 
 std::vector<BYTE> ReadBlock(HGLOBAL block) {
@@ -151,14 +174,21 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
   if (!data || !source || !effect) return E_INVALIDARG;
   if (auto scripted = standin::Faults::Take("DoDragDrop")) return static_cast<HRESULT>(*scripted);
   standin::win::DragScript script;
+  bool scripted = false;
   {
     std::lock_guard<std::mutex> guard(Table().lock);
-    if (Table().scripted) script = Table().script;
+    scripted = Table().scripted;
+    if (scripted) script = Table().script;
     Table().scripted = false;
   }
   Log("DoDragDrop");
   *effect = DROPEFFECT_NONE;
   HRESULT result = S_OK;
+  // A drag that no test scripted goes to other programs when an editor is on
+  // a display.
+  if (!scripted)
+    if (const std::optional<HRESULT> shown = standin::win::RunScreenDrag(DraggedPaths(data), source, okEffects, effect))
+      return *shown;
   for (size_t i = 0; result == S_OK; ++i) {
     const DWORD keys = i < script.keyStates.size() ? script.keyStates[i] : 0;
     result = source->QueryContinueDrag(script.escape ? TRUE : FALSE, keys);

@@ -35,6 +35,7 @@
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11Mirror.h"
 #include "platform/win/X11Popup.h"
+#include "platform/win/X11Tooltip.h"
 
 namespace standin::win {
 namespace {
@@ -60,6 +61,8 @@ struct ScreenTable {
   // Edit boxes inside mirrored windows, each shown by a child window of the
   // mirror's.
   std::unordered_map<HWND, std::unique_ptr<X11Popup>> edits;
+  // The tip each tooltip window shows on a display now.
+  std::unordered_map<HWND, std::unique_ptr<X11Tooltip>> tips;
   // The system clipboard of each connection (made when first used), and
   // events read while waiting for another program's answer, kept for the pump.
   std::vector<std::unique_ptr<X11Clipboard>> clipboards;
@@ -104,6 +107,8 @@ void ForgetHostsOf(const X11Connection* connection) {
                  popups.end());
     it = boards.erase(it);
   }
+  for (auto it = S().tips.begin(); it != S().tips.end();)
+    it = it->second->Shown() && &it->second->Popup().Connection() == connection ? S().tips.erase(it) : std::next(it);
   if (auto kept = S().stashed.find(connection); kept != S().stashed.end()) {
     for (xcb_generic_event_t* e : kept->second) std::free(e);
     S().stashed.erase(kept);
@@ -167,6 +172,7 @@ void OnWindowDestroyed(WindowRecord& record) {
   }
   S().hosts.erase(record.handle);
   S().edits.erase(record.handle);
+  S().tips.erase(record.handle);
   // A text entry that goes while it has the keyboard gives it back.
   if (record.handle == S().keyboardWindow) {
     S().keyboardWindow = nullptr;
@@ -345,6 +351,9 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
       }
   }
   for (xcb_generic_event_t* e : events) std::free(e);
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& m : S().mirrors)
+    if (&m->Connection() == &connection) m->Idle(now, out);
 }
 
 // Reads the connection until an event passes `wanted` (returned; the caller
@@ -456,6 +465,12 @@ POINT LayerToDisplayLocked(HWND window, POINT layerPoint) {
   return out;
 }
 
+bool IsMirrorWindowLocked(const X11Connection* connection, xcb_window_t id) {
+  for (auto& m : S().mirrors)
+    if (&m->Connection() == connection && m->Id() == id) return true;
+  return false;
+}
+
 void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler) {
   S().popups.push_back({connection, id, std::move(handler)});
 }
@@ -517,6 +532,18 @@ void ScreenWindowMoved(HWND window) {
 void ScreenEditChanged(HWND edit) {
   std::lock_guard<std::mutex> guard(S().lock);
   PaintEditLocked(edit);
+}
+
+void ScreenTooltipChanged(HWND tooltip, HWND tool, const std::u16string& text, int maxWidth) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  S().tips.erase(tooltip);
+  if (text.empty()) return;
+  X11Mirror* m = MirrorContaining(tool);
+  if (!m || m->Gone() || m->Connection().Broken()) return;
+  const UINT dpi = GetDpiForWindow(tool);
+  const float scale = dpi >= 96 ? float(dpi) / 96.f : 1.f;
+  auto tip = std::make_unique<X11Tooltip>(m->SharedConnection(), text, maxWidth, scale);
+  if (tip->Shown()) S().tips[tooltip] = std::move(tip);
 }
 
 void ScreenFocusChanged(HWND focus) {

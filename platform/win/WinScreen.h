@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win/WinTypes.h"
 
@@ -41,6 +42,9 @@ void ScreenFocusChanged(HWND focus);
 // An edit box's text, selection, caret or focus changed: its picture on the
 // display (when it is inside a window on one) is drawn again.
 void ScreenEditChanged(HWND edit);
+// A tooltip window's text for `tool` changed: shown near the pointer when the
+// tool is inside a window on a display, hidden when empty.
+void ScreenTooltipChanged(HWND tooltip, HWND tool, const std::u16string& text, int maxWidth);
 // The cursor the layer shows (an IDC_* handle) and its display counter.
 void ScreenCursorChanged(HCURSOR cursor, int displayCount);
 void ScreenCursorMoved(POINT screen);

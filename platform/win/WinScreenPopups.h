@@ -31,6 +31,9 @@ POINT LayerToDisplayLocked(HWND window, POINT layerPoint);
 // one inside it (a host's window holding an editor), or with a null owner
 // the first one; null when none is on a display.
 HWND MirroredWindowForLocked(HWND owner);
+// True when `id` is the X11 window of one of the layer's mirrored windows
+// on that connection.
+bool IsMirrorWindowLocked(const X11Connection* connection, xcb_window_t id);
 using ScreenPopupHandler = std::function<void(const xcb_generic_event_t&)>;
 void RegisterScreenPopupLocked(const X11Connection* connection, xcb_window_t id, ScreenPopupHandler handler);
 void UnregisterScreenPopupLocked(xcb_window_t id);

@@ -406,7 +406,13 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   if (!request || request->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
   Log("TrackMouseEvent " + Hex(request->hwndTrack) + " flags " + std::to_string(request->dwFlags));
   std::lock_guard<std::mutex> guard(State().lock);
-  State().tracking[request->hwndTrack] = *request;
+  // Requests add up, as the system's do: a leave request keeps a hover
+  // request that has not fired yet.
+  auto [it, made] = State().tracking.try_emplace(request->hwndTrack, *request);
+  if (!made) {
+    it->second.dwFlags |= request->dwFlags;
+    if (request->dwFlags & TME_HOVER) it->second.dwHoverTime = request->dwHoverTime;
+  }
   return TRUE;
 }
 
@@ -623,6 +629,30 @@ bool TakeMouseLeaveTracking(HWND window) {
   const bool leave = (it->second.dwFlags & TME_LEAVE) != 0;
   State().tracking.erase(it);
   return leave;
+}
+
+DWORD TakeMouseHoverTracking(HWND window) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  auto it = State().tracking.find(window);
+  if (it == State().tracking.end() || !(it->second.dwFlags & TME_HOVER)) return 0;
+  it->second.dwFlags &= ~TME_HOVER;
+  const DWORD ms = it->second.dwHoverTime;
+  if (it->second.dwFlags == 0) State().tracking.erase(it);
+  return ms == HOVER_DEFAULT || ms == 0 ? kDefaultHoverMs : ms;
+}
+
+bool WantsMouseHover(HWND window) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  auto it = State().tracking.find(window);
+  return it != State().tracking.end() && (it->second.dwFlags & TME_HOVER);
+}
+
+DWORD MouseHoverMs(HWND window) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  auto it = State().tracking.find(window);
+  if (it == State().tracking.end()) return kDefaultHoverMs;
+  const DWORD ms = it->second.dwHoverTime;
+  return ms == HOVER_DEFAULT || ms == 0 ? kDefaultHoverMs : ms;
 }
 
 void SetPointerPosition(POINT screen) {

@@ -318,6 +318,13 @@ TRACKMOUSEEVENT LastMouseTracking(HWND window);
 // Ends the window's leave tracking; true when TME_LEAVE was requested (the
 // caller then sends WM_MOUSELEAVE).
 bool TakeMouseLeaveTracking(HWND window);
+// Hover tracking: whether the window asked for TME_HOVER, how long the
+// pointer must rest (HOVER_DEFAULT: the system's 400 ms), and ending the
+// request when WM_MOUSEHOVER is sent (answers its time, 0 when none).
+constexpr DWORD kDefaultHoverMs = 400;
+bool WantsMouseHover(HWND window);
+DWORD MouseHoverMs(HWND window);
+DWORD TakeMouseHoverTracking(HWND window);
 // Where the pointer is now (screen), as a display's input reports it;
 // GetCursorPos answers it. Unlike SetCursorPos it moves nothing.
 void SetPointerPosition(POINT screen);

@@ -67,10 +67,19 @@ void X11PointerInput::Translate(const X11Pointer& event, std::vector<LayerInput>
       [[fallthrough]];
     case X11Pointer::Motion:
       if (!(event.state & (kX11Button1 | kX11Button2 | kX11Button3))) mInside = true;
+      // The hover rectangle is the system's 4 × 4 pixels around where the
+      // pointer came to rest.
+      if (std::abs(event.x - mHoverX) > 2 || std::abs(event.y - mHoverY) > 2) {
+        mHoverX = event.x;
+        mHoverY = event.y;
+        mHoverSince = std::chrono::steady_clock::now();
+      }
+      mHoverKeys = keys;
       Add(out, WM_SETCURSOR, reinterpret_cast<WPARAM>(mWindow), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
       Add(out, WM_MOUSEMOVE, keys, at);
       break;
     case X11Pointer::Press:
+      mHoverSince = std::chrono::steady_clock::now();
       if (event.button >= 4 && event.button <= 7) {
         Wheel(event, keys, out);
       } else if (event.button >= 1 && event.button <= 3) {
@@ -94,6 +103,12 @@ void X11PointerInput::Translate(const X11Pointer& event, std::vector<LayerInput>
         Leave(out);
       break;
   }
+}
+
+void X11PointerInput::Idle(std::chrono::steady_clock::time_point now, std::vector<LayerInput>& out) {
+  if (!mInside || mButtons != 0 || !WantsMouseHover(mWindow)) return;
+  if (now - mHoverSince < std::chrono::milliseconds(MouseHoverMs(mWindow))) return;
+  if (TakeMouseHoverTracking(mWindow)) Add(out, WM_MOUSEHOVER, mHoverKeys, MAKELPARAM(mHoverX, mHoverY));
 }
 
 void X11PointerInput::Press(const X11Pointer& event, WPARAM keys, std::vector<LayerInput>& out) {

@@ -1,13 +1,14 @@
 // Pointer input of an editor window shown on an X11 display, turned into the
 // window messages Windows would send: moves (with WM_SETCURSOR first), button
 // presses and releases, double clicks by the layer's own rules (X11 reports
-// none), wheel notches of 120, and WM_MOUSELEAVE for the layer's leave
-// tracking. Independent of xcb so that the rules can be tested without a
+// none), wheel notches of 120, and WM_MOUSELEAVE and WM_MOUSEHOVER for the
+// layer's leave and hover tracking. Independent of xcb so that the rules can be tested without a
 // display.
 // Thread: ui (whoever pumps the display, under the user-interface lock). Owns the
 // click history and crossing state of one window.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +66,11 @@ class X11PointerInput {
   // position and modifier keys, as the system does before it sends them.
   void Translate(const X11Pointer& event, std::vector<LayerInput>& out);
 
+  // Sends WM_MOUSEHOVER once the pointer rested inside (no button down,
+  // within the hover rectangle) for the window's hover time while it asks
+  // for hover tracking. Called whenever the display is pumped.
+  void Idle(std::chrono::steady_clock::time_point now, std::vector<LayerInput>& out);
+
   bool PointerInside() const { return mInside; }
   bool ButtonsDown() const { return mButtons != 0; }
 
@@ -78,6 +84,11 @@ class X11PointerInput {
   bool mInside = false;
   bool mLeavePending = false;  // left while a button was down
   uint16_t mButtons = 0;       // buttons this window saw go down
+  // Where and since when the pointer rests (window pixels).
+  int mHoverX = -100000;
+  int mHoverY = -100000;
+  std::chrono::steady_clock::time_point mHoverSince{};
+  WPARAM mHoverKeys = 0;
   // The last press that may start a double click.
   int mLastButton = 0;
   uint32_t mLastTimeMs = 0;

@@ -27,8 +27,8 @@ namespace standin::win {
 // is not on screen (nothing shown).
 std::optional<int64_t> RunScreenMenu(const std::vector<MenuItemRecord>& items, POINT at, HWND owner);
 
-// Colours of menus and tooltips on screen (0xAARRGGBB). The editor sets its
-// skin's; these are the defaults.
+// Colours of menus, message boxes and tooltips on screen (0xAARRGGBB). The
+// editor sets its skin's; these are the defaults.
 struct ScreenPopupColors {
   uint32_t background = 0xFF26292Eu;
   uint32_t border = 0xFF5A5F66u;
@@ -37,6 +37,10 @@ struct ScreenPopupColors {
   uint32_t hotBackground = 0xFF3B6EA8u;
   uint32_t hotText = 0xFFFFFFFFu;
   uint32_t separator = 0xFF464A50u;
+  uint32_t tipBackground = 0xFF1D1D3Au;
+  uint32_t tipText = 0xFFFFFFFFu;
+  uint32_t tipBorder = 0xFF5250A3u;
+  bool operator==(const ScreenPopupColors&) const = default;
 };
 void SetScreenPopupColors(const ScreenPopupColors& colors);
 ScreenPopupColors GetScreenPopupColors();
@@ -72,6 +76,13 @@ struct MessageBoxPicture {
   float scale = 1.f;
 };
 
+// A tooltip's picture and its size.
+struct TooltipImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // width × height words, 0xAARRGGBB
+};
+
 // How the layer's own windows are drawn. The window layer above installs
 // the 2D kit's painter; without one, menus show their rows as plain bars
 // (text widths estimated), so that they still work.
@@ -87,6 +98,10 @@ struct ScreenPopupPainter {
   std::function<std::vector<uint32_t>(const EditPicture& picture)> paintEdit;
   // The picture of a message box (picture.width × picture.height).
   std::function<std::vector<uint32_t>(const MessageBoxPicture& picture)> paintMessageBox;
+  // A tooltip: the text wrapped at `maxWidth` device pixels, with its
+  // padding and border.
+  std::function<TooltipImage(const std::u16string& text, int maxWidth, float scale, const ScreenPopupColors& colors)>
+      paintTooltip;
 };
 void SetScreenPopupPainter(ScreenPopupPainter painter);
 ScreenPopupPainter GetScreenPopupPainter();

@@ -48,6 +48,10 @@ class X11Mirror {
 
   // Handles one event addressed to this window.
   void Handle(const xcb_generic_event_t& event, std::vector<LayerInput>& out);
+  // Input that comes from time passing (hover), whenever the display is pumped.
+  void Idle(std::chrono::steady_clock::time_point now, std::vector<LayerInput>& out) {
+    if (Live()) mPointer.Idle(now, out);
+  }
 
  private:
   void Repaint(int x, int y, int width, int height);

@@ -85,6 +85,8 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   testfonts::RegisterEmbeddedFonts(*g);
   ASSERT_TRUE(IdleWindowUntil(main, [&] { return main.mAttached && main.Playback.PublishedPeak.load() > 0.0; }));
   ASSERT_FALSE(main.MainChain->GetListedDevices().empty());
+  // Attaching keeps a device selected: its controls show in the side menu.
+  EXPECT_NE(main.MainChain->GetSelectedDevice(), nullptr);
 
   const VELMOR::MainWindow& w = main.Win;
   const IRECT window(0.f, 0.f, 1200.f, 500.f);

@@ -97,8 +97,12 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
       {"the sampler's button", [this] { sampler->OpenConverterRequested = true; }},
       {"the range selector's button",
        [this] {
-         p->main.Range.Sampler = sampler;
-         p->main.Range.SampleToDevicesRequest = true;
+         VELMOR::RangeSelector& range = p->main.Range;
+         range.Open(sampler->CurrentSample, sampler, false);
+         ASSERT_TRUE(TickUntil([&] { return !range.LoadRunning && !range.SelectRunning; }));
+         // Its press asks for the finish, which hands the cut over for the conversion.
+         range.SampleToDevicesRequest = true;
+         range.FinishRequest = true;
        }},
   };
   bool first = true;

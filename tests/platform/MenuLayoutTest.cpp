@@ -1,5 +1,6 @@
 // Popup menu geometry without a display: rows, separators and column breaks
-// at a scale, placement inside the work area (flipped at its edges), the row
+// at a scale, placement of menus and tooltips inside the work area (flipped
+// at its edges), the row
 // under a point and the arrow keys' steps over selectable rows.
 // Thread: ui (the test thread).
 #include <string>
@@ -86,6 +87,28 @@ TEST(MenuLayout, MenusStayInsideTheWorkArea) {
   EXPECT_EQ(left.x, 500) << "no room on the right: left of the parent";
   const POINT up = PlaceSubmenu(RECT{1001, 950, 1199, 972}, parent, 200, 200, area);
   EXPECT_EQ(up.y, 800);
+}
+
+TEST(MenuLayout, TooltipsGoBelowThePointerInsideTheWorkArea) {
+  const RECT area{0, 30, 1600, 1000};
+  struct TipCase {
+    POINT pointer;
+    int w, h;
+    float scale;
+    POINT expected;
+  } cases[] = {
+      {{100, 100}, 200, 40, 1.f, {100, 120}},     // a cursor's height below
+      {{100, 100}, 200, 40, 2.f, {100, 140}},     // at scale 2
+      {{1500, 100}, 200, 40, 1.f, {1400, 120}},   // moved left to the edge
+      {{100, 980}, 200, 40, 1.f, {100, 938}},     // no room below: above the pointer
+      {{100, 40}, 200, 2000, 1.f, {100, 30}},     // taller than the area: top stays in
+      {{-30, 500}, 200, 40, 1.f, {0, 520}},
+  };
+  for (const TipCase& c : cases) {
+    const POINT p = PlaceTooltip(c.pointer, c.w, c.h, area, c.scale);
+    EXPECT_EQ(p.x, c.expected.x) << c.pointer.x << "," << c.pointer.y;
+    EXPECT_EQ(p.y, c.expected.y) << c.pointer.x << "," << c.pointer.y;
+  }
 }
 
 TEST(MenuLayout, RowsUnderPointsAndKeySteps) {

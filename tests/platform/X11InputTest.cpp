@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <chrono>
 #include <vector>
 
 #include "platform/win/X11Connection.h"
@@ -188,6 +189,36 @@ TEST_F(X11Input, LeaveIsSentOnceToAWindowThatTracksItAndWaitsForTheButtons) {
   input.Translate(Release(1, -30, 1, 90, kX11Button1), out);
   EXPECT_EQ(Messages(out), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
                                                WM_MOUSELEAVE}));
+}
+
+TEST_F(X11Input, HoverIsSentOnceThePointerRestedForTheHoverTime) {
+  using namespace standin::win;
+  X11PointerInput input(window);
+  std::vector<LayerInput> out;
+  const auto later = [](int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); };
+  input.Translate(X11Pointer{X11Pointer::Enter, 40, 40, 0, 0, 10}, out);
+  input.Idle(later(1000), out);
+  EXPECT_EQ(Messages(out), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE})) << "nobody asked for hover";
+  TRACKMOUSEEVENT hover{sizeof(TRACKMOUSEEVENT), TME_HOVER, window, HOVER_DEFAULT};
+  TrackMouseEvent(&hover);
+  TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, HOVER_DEFAULT};
+  TrackMouseEvent(&leave);
+  EXPECT_EQ(LastMouseTracking(window).dwFlags, TME_HOVER | TME_LEAVE) << "requests add up";
+  out.clear();
+  input.Translate(X11Pointer{X11Pointer::Motion, 42, 41, 0, 0, 20}, out);  // inside the hover rectangle
+  input.Idle(later(200), out);
+  EXPECT_EQ(Messages(out), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE})) << "not rested long enough";
+  input.Idle(later(450), out);
+  input.Idle(later(900), out);
+  ASSERT_EQ(Messages(out), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE, WM_MOUSEHOVER})) << "once per request";
+  EXPECT_EQ(out.back().lParam, MAKELPARAM(40, 40)) << "where the pointer came to rest";
+  EXPECT_EQ(LastMouseTracking(window).dwFlags, TME_LEAVE) << "the leave request stays";
+
+  TrackMouseEvent(&hover);
+  out.clear();
+  input.Translate(Press(1, 42, 41, 30), out);
+  input.Idle(later(1000), out);
+  EXPECT_EQ(Messages(out), (std::vector<UINT>{WM_LBUTTONDOWN})) << "not while a button is down";
 }
 
 TEST(X11Keys, KeysymsBecomeTheVirtualKeysWindowsSends) {

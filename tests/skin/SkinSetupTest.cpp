@@ -11,6 +11,7 @@
 #include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
 #include "platform/common/StandIn.h"
+#include "skin/SkinLinks.h"
 #include "skin/SkinSetup.h"
 
 namespace {
@@ -215,6 +216,35 @@ TEST(SkinThemeFolder, LiesInTheMakersFolderOrNowhere) {
   standin::Faults::Script("SHGetFolderPathW", 1);
   EXPECT_EQ(manager.ThemeFolder(), "");
   standin::ResetAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinSetup, TheWindowLayersOwnWindowsTakeTheSkinsColoursWhenTheyChange) {
+  VELMOR::ScreenPopupSkin skin;
+  skin.Link(members);
+  const standin::win::ScreenPopupColors colors = skin.Colors();
+  const auto argb = [&](const char* key) {
+    const IColor c = Member(key).GetColor();
+    return 0xFF000000u | uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B);
+  };
+  EXPECT_EQ(colors.background, argb("DeviceManager.Menu.BG")) << "the add-device menu's";
+  EXPECT_EQ(colors.hotBackground, argb("DeviceManager.Menu.Highlight"));
+  EXPECT_EQ(colors.text, argb("DeviceManager.Menu.Text"));
+  EXPECT_EQ(colors.separator, argb("DeviceManager.Menu.Separator"));
+  EXPECT_EQ(colors.tipBorder, argb("Plug.ToolTips.Border")) << "the tooltip's";
+  const IPattern tip = Member("Plug.ToolTips.BG").GetPattern();
+  ASSERT_EQ(tip.NStops(), 2);
+  EXPECT_EQ(colors.tipBackground >> 16 & 0xFF, uint32_t(tip.GetStop(0).mColor.R + tip.GetStop(1).mColor.R) / 2)
+      << "a gradient as the mean of its stops";
+  skin.Update();
+  EXPECT_EQ(standin::win::GetScreenPopupColors(), colors);
+  Member("Plug.ToolTips.Text").SetPattern(IPattern(IColor(255, 10, 20, 30)));
+  skin.Update();
+  EXPECT_EQ(standin::win::GetScreenPopupColors().tipText, 0xFF0A141Eu) << "a theme change reaches the screen";
+  standin::win::SetScreenPopupColors({});
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // text/uri-list), another program's text and file list reach the plug-in's
 // clipboard with only the existing local files kept, and a WAV file dragged
 // from another program (XDND) reaches the drop handler of the control under
-// the pointer.
+// the pointer; the kick export dragged out of the editor offers its WAV to
+// another program's window (XDND source).
 // Thread: ui (the test thread pumps the layer); another program's owner
 // serves from a thread of its own.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +28,7 @@
 #include "platform/win/WinOle.h"
 #include "platform/win/WinScreen.h"
 #include "platform/win/WinShell.h"
+#include "platform/win/X11DragSource.h"
 #include "tests/graphics/win/WinEditorFixture.h"
 #include "tests/support/X11Selection.h"
 #include "tests/support/X11TestClient.h"
@@ -222,6 +227,124 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
   }
   unlink(file.c_str());
   rmdir(folder);
+}
+
+// Reads the connection until an event passes `wanted` (returned, to be
+// freed) or `ms` ran out.
+xcb_generic_event_t* NextEventWhere(xcb_connection_t* c, const std::function<bool(const xcb_generic_event_t&)>& wanted,
+                                    int ms)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end)
+  {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+    {
+      if (wanted(*e)) return e;
+      std::free(e);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return nullptr;
+}
+
+TEST_F(X11Exchange, TheExportDragOffersTheWavToAnotherProgramsWindow)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  IGfxWin* g = Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600))));
+  ASSERT_NE(g, nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+
+  // Another program's window that takes drops, right of the host's.
+  X11TestClient other;
+  xcb_connection_t* c = other.Raw();
+  const xcb_window_t target = other.MakeWindow(200, 200, 1350, 100);
+  const uint32_t version = 5;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, target, testsupport::InternAtom(c, "XdndAware"), XCB_ATOM_ATOM, 32, 1,
+                      &version);
+  other.Sync();
+  const auto atom = [c](const char* name) { return testsupport::InternAtom(c, name); };
+  const xcb_atom_t uriList = atom("text/uri-list"), copy = atom("XdndActionCopy");
+  const auto send = [&](xcb_window_t to, const char* type, std::array<uint32_t, 5> data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = to;
+    m.type = atom(type);
+    std::memcpy(m.data.data32, data.data(), sizeof m.data.data32);
+    xcb_send_event(c, 0, to, 0, reinterpret_cast<const char*>(&m));
+    xcb_flush(c);
+  };
+  const auto message = [&](const char* type) {
+    const xcb_atom_t wanted = atom(type);
+    std::optional<xcb_client_message_event_t> out;
+    if (xcb_generic_event_t* e = NextEventWhere(c, [&](const xcb_generic_event_t& e) {
+          return (e.response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                 reinterpret_cast<const xcb_client_message_event_t&>(e).type == wanted;
+        }, 3000))
+    {
+      out = reinterpret_cast<const xcb_client_message_event_t&>(*e);
+      std::free(e);
+    }
+    return out;
+  };
+
+  struct Seen
+  {
+    std::optional<xcb_client_message_event_t> enter, position, drop;
+    std::string list;
+  } seen;
+  host.MovePointer(editor, 150, 150);
+  host.Button(1, true);
+  Pump();
+  std::thread user([&] {
+    X11TestClient driver;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!standin::win::ScreenDragRunning())
+    {
+      if (std::chrono::steady_clock::now() > end) return driver.Button(1, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    driver.MovePointer(target, 100, 100);
+    seen.enter = message("XdndEnter");
+    seen.position = message("XdndPosition");
+    const xcb_window_t source = seen.enter ? seen.enter->data.data32[0] : 0;
+    send(source, "XdndStatus", {target, 1, 0, 0, copy});
+    driver.Button(1, false);
+    seen.drop = message("XdndDrop");
+    const xcb_atom_t property = atom("TEST_DROP");
+    xcb_convert_selection(c, target, atom("XdndSelection"), uriList, property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    if (xcb_generic_event_t* e = NextEventWhere(c, [](const xcb_generic_event_t& e) {
+          return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+        }, 3000))
+    {
+      std::free(e);
+      xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 1, target, property, XCB_ATOM_ANY, 0, 4096), nullptr);
+      if (r) seen.list.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+      std::free(r);
+    }
+    send(source, "XdndFinished", {target, seen.list.empty() ? 0u : 1u, copy, 0, 0});
+  });
+  const bool dragged = g->StartFileDragOut("/tmp/Kick 1.wav");
+  user.join();
+
+  EXPECT_TRUE(dragged);
+  ASSERT_TRUE(seen.enter.has_value()) << "the drag entered the other program's window";
+  EXPECT_EQ(seen.enter->data.data32[1] >> 24, 5u) << "at the version both speak";
+  EXPECT_EQ(seen.enter->data.data32[2], uriList) << "offering a file list";
+  ASSERT_TRUE(seen.position.has_value());
+  EXPECT_EQ(seen.position->data.data32[2], (uint32_t(1350 + 100) << 16) | uint32_t(100 + 100)) << "root pixels";
+  EXPECT_EQ(seen.position->data.data32[4], copy);
+  ASSERT_TRUE(seen.drop.has_value()) << "released over a window that accepted";
+  EXPECT_EQ(seen.list, "file:///tmp/Kick%201.wav\r\n");
+  const standin::win::ScreenDragRecord record = standin::win::LastScreenDrag();
+  EXPECT_EQ(record.target, target);
+  EXPECT_TRUE(record.finished);
+  EXPECT_FALSE(standin::win::ScreenDragRunning());
 }
 
 } // namespace

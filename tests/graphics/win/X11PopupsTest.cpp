@@ -23,6 +23,7 @@
 #include "platform/win/DesktopChooser.h"
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11MessageBox.h"
+#include "platform/win/X11Tooltip.h"
 #include "tests/graphics/win/WinEditorFixture.h"
 #include "tests/support/X11Screenshots.h"
 #include "tests/support/X11TestClient.h"
@@ -327,6 +328,52 @@ public:
 private:
   std::string mFolder, mOldPath;
 };
+
+TEST_F(X11Popups, AHoverShowsTheTooltipBelowThePointerAndLeavingHidesIt)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  tooltips = true;
+  // The first control is the background, which the hover search skips.
+  IGfxWin* g = Open({IRECT(0, 0, 1200, 500), IRECT(100, 100, 300, 200)},
+                    reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600))));
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(recorders.size(), 2u);
+  recorders[1]->SetTooltip("Decay of the body, in milliseconds");
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  ASSERT_NE(editor, 0u);
+  const int shownBefore = standin::win::ScreenTooltipsShown();
+  host.MovePointer(editor, 150, 150);
+  uint32_t tip = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    Deliver();
+    tip = standin::win::ShownScreenTooltipWindow();
+    return tip != 0 && host.Viewable(tip);
+  }, 10000)) << "resting over the control shows its tip";
+  const testsupport::X11Geometry at = host.Geometry(tip);
+  EXPECT_EQ(at.x, 20 + 150) << "at the pointer";
+  EXPECT_EQ(at.y, 30 + 150 + 20) << "a cursor's height below it";
+  EXPECT_GT(at.width, 60);
+  EXPECT_LE(at.width, 250) << "wrapped at the tooltip's maximum width";
+  std::vector<uint32_t> shown;
+  size_t colours = 0;
+  WaitUntil([&] {
+    shown = host.ReadPixels(tip, at.width, at.height);
+    colours = testsupport::DistinctColours(shown);
+    return colours >= 3;
+  }, 2000);
+  EXPECT_GE(colours, 3u) << "background, border and text";
+  EXPECT_TRUE(testsupport::SaveX11Picture(shown, at.width, at.height, "x11", "tooltip.png"));
+
+  host.MovePointer(host.Root(), 1500, 900);
+  EXPECT_TRUE(WaitUntil([&] {
+    Deliver();
+    return standin::win::ShownScreenTooltipWindow() == 0;
+  }, 5000)) << "leaving the editor hides the tip";
+  EXPECT_FALSE(host.Viewable(tip));
+  EXPECT_EQ(standin::win::ScreenTooltipsShown(), shownBefore + 1) << "one tip for one rest";
+}
 
 TEST_F(X11Popups, FileDialogsRunTheDesktopsChooserAndAHungOneIsCancelled)
 {

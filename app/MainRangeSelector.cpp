@@ -1,0 +1,77 @@
+// The main object's side of the range selector: its links, its idle step
+// with the samplers' requests to open it, and opening it over a sampler.
+// Thread: ui.
+#include <cmath>
+
+#include "app/VelmorThumpkin.h"
+#include "devices/models/SamplerDevice.h"
+#include "foundation/TransportRates.h"
+#include "graphics/IGfx.h"
+
+namespace VELMOR {
+
+using ikit::igfx::IRECT;
+
+void VelmorThumpkin::SetupRangeSelector() {
+  RangeSelector::Links links;
+  links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
+  links.ToolTip = [this](const IRECT& r, const std::string& text) {
+    if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
+  };
+  // Its conversion button shows a running conversion.
+  links.ConversionActive = [this] { return STD.Running.load(); };
+  links.SampleRate = [] {
+    const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
+    return rate > 0.0 && std::isfinite(rate) ? rate : 48000.0;
+  };
+  links.KickLength = [this] { return MainChain ? static_cast<double>(MainChain->SignalLength) : 0.0; };
+  links.SamplerInChain = [this](const ThumpkinDevice* sampler) {
+    return (MainChain && MainChain->IsSamplerInChain(sampler)) || DesignerChain.IsSamplerInChain(sampler);
+  };
+  links.GiveSample = [](ThumpkinDevice* device, SampleLibrary::Sample* sample, bool toDevices) {
+    if (auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr)
+      sampler->OnSampleLoaded(sample, true, toDevices);
+  };
+  links.RelayoutSampler = [this](ThumpkinDevice*) {
+    if (MainChain) MainChain->UpdateBounds();
+    DesignerChain.UpdateBounds();
+  };
+  links.WorkAreaBounds = [this] { return Win.WorkRect; };
+  links.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
+  Range.Construct(&mHub, &Preview, &Samples, std::move(links));
+  // The buttons' faces: "close", the conversion's sparkle, the finish mark.
+  PlaneStyle close = Win.MainButtonStyle;
+  close.Text = "close";
+  close.TextSizeFactor = 0.8f;
+  Range.Closer.SetStateStyles(1, &close);
+  const PlaneStyle sparkle = IconStyle("b_sparkle.svg", 0.7f);
+  Range.SampleToDevices.SetStateStyles(1, &sparkle);
+  const PlaneStyle finish = IconStyle("b_finish.svg", 0.5f);
+  Range.Finisher.SetStateStyles(1, &finish);
+  // A sampler it may serve is going: the selector closes first.
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain})
+    chain->Links.DetachRangeSelector = [this] {
+      if (Range.IsAttached()) Range.Detach(mHub.Graphics());
+    };
+}
+
+void VelmorThumpkin::OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt) {
+  Range.Open(sample, sampler, samplerTakesIt);
+  ikit::igfx::IGfx* g = mHub.Graphics();
+  if (g != nullptr && mAttached) Range.Attach(g, ZI[ZIndexes::kMasterOut].Index() + 1);
+}
+
+void VelmorThumpkin::RangeSelectorIdle() {
+  // A sampler's range button opens the selector on its sample.
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
+    if (chain == nullptr) continue;
+    for (SamplerDevice* sampler : chain->GetDevicesOfType<SamplerDevice>(ThumpkinDevice::Sampler)) {
+      if (!sampler->AttachRangeSelectorRequested) continue;
+      sampler->AttachRangeSelectorRequested = false;
+      if (sampler->CurrentSample != nullptr) OpenRangeSelector(sampler->CurrentSample, sampler, false);
+    }
+  }
+  Range.OnIdle();
+}
+
+}  // namespace VELMOR

@@ -1,0 +1,166 @@
+// The options table's rows and converters, the wheel-zoom settings step
+// and the view ports' wheel rules, the debug switch, the deferred editor
+// resize within the screen's work area, and the kick length's
+// "preserve"/"stretch" modes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/VelmorThumpkin.h"
+#include "platform/common/StandIn.h"
+#include "tests/app/TestPlugin.h"
+#include "widgets/DebugDraw.h"
+
+namespace {
+
+using ikit::igfx::IMouseMod;
+using ikit::igfx::IRECT;
+using VELMOR::VarTable;
+
+class OptionsPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::ResetAll();
+    standin::Clock::UseManual(true, 1'000'000'000ull);
+  }
+  void TearDown() override {
+    VELMOR::DebugDrawSwitch = false;
+    standin::ResetAll();
+  }
+  VarTable::RowPtr Row(const char* name) { return p.main.Opts.Options.GetVarByName(name); }
+  apptest::Plugin p;
+};
+
+TEST_F(OptionsPanelTest, TheRowsComeInTheirOrder) {
+  const char* names[] = {"UI Scaling",
+                         "Tooltips",
+                         "save window size in plugin state",
+                         "Invert Zoom",
+                         "MouseWheel Zoom",
+                         "MouseWheel Zoom Speed",
+                         "Concert Pitch",
+                         "Advanced Device Oscillogram handling",
+                         "Default Sample Browser Folder",
+                         "Default Sample Length Adaption"};
+  const VarTable::Rows* rows = p.main.Opts.Options.GetVars();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->size(), std::size(names));
+  for (size_t i = 0; i < rows->size(); ++i) EXPECT_EQ((*rows)[i]->Name, names[i]);
+  EXPECT_EQ(Row("Default Sample Length Adaption")->Variable->Changer.GetValueText(), "Keep");
+  EXPECT_FALSE(p.main.State.Settings.DefaultSampleBrowserPath.empty()) << "the Documents folder at first";
+}
+
+TEST_F(OptionsPanelTest, TypedScalingIsReadInPercentAndClamped) {
+  VELMOR::VarChanger& c = Row("UI Scaling")->Variable->Changer;
+  const std::pair<const char*, float> cases[] = {{"130", 1.3f}, {"160", 1.5f}, {"90", 1.0f}, {"125", 1.25f}};
+  for (const auto& [typed, factor] : cases) {
+    c.SetValueFromText(typed);
+    EXPECT_FLOAT_EQ(p.main.State.Settings.UIScaling, factor) << typed;
+  }
+  EXPECT_EQ(c.GetValueText(), "125");
+  EXPECT_EQ(Row("UI Scaling")->Variable->UnitText, "%");
+  EXPECT_TRUE(c.NotifyWhileDragging);
+}
+
+TEST_F(OptionsPanelTest, ConcertPitchDragsInWholeHertzAndEveryChangeRenders) {
+  VELMOR::VarChanger& c = Row("Concert Pitch")->Variable->Changer;
+  c.SetValueFromText("441.25");
+  EXPECT_DOUBLE_EQ(p.main.mHub.Tune->A4, 441.25) << "typed values keep their fraction";
+  const IMouseMod left(true, false);
+  c.ScreenRect = IRECT(0.f, 0.f, 1200.f, 500.f);
+  c.OnMouseDown(nullptr, 100.f, 100.f, left);
+  for (float y = 99.f; y > 0.f; y -= 3.f) {
+    c.OnMouseDrag(100.f, y, left);
+    const double a4 = p.main.mHub.Tune->A4;
+    EXPECT_EQ(a4, std::round(a4)) << y;
+  }
+  EXPECT_GT(std::abs(p.main.mHub.Tune->A4 - 441.25), 5.0) << "the drag moved it";
+  p.main.MainChain->processor.RenderRequested = false;
+  c.NotifyEdited();
+  EXPECT_TRUE(p.main.MainChain->processor.RenderRequested);
+  EXPECT_DOUBLE_EQ(p.main.State.Settings.ConcertPitch, p.main.mHub.Tune->A4);
+}
+
+TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  VELMOR::DataPixelBridge& bridge = m.CDCVP.Data;
+  bridge.Plane.Layout->SetRect(IRECT(0.f, 0.f, 1000.f, 200.f), true);
+  bridge.ResetView(false, false);
+  const auto view = [&] { return std::make_pair(bridge.Current.PSP, bridge.Current.PEP); };
+  const auto fitted = view();
+  const auto wheel = [&](bool shift) {
+    bridge.HandleMouseWheel(500.f, 100.f, 0.f, -1.f, IMouseMod(false, false, shift));
+  };
+
+  m.State.Settings.MouseWheelZoom = false;
+  m.WheelZoomSettingsStep();
+  EXPECT_TRUE(Row("MouseWheel Zoom Speed")->Hidden);
+  wheel(false);
+  wheel(true);
+  EXPECT_EQ(view(), fitted) << "off: the wheel neither zooms nor scrolls";
+
+  Row("MouseWheel Zoom")->Variable->Changer.SetValue(1.0, false);
+  Row("MouseWheel Zoom")->Variable->Changer.NotifyEdited();
+  EXPECT_FALSE(Row("MouseWheel Zoom Speed")->Hidden);
+  EXPECT_TRUE(m.WTDVP.Data.WheelZoom);
+  EXPECT_FALSE(m.Range.View.WheelZoom) << "the range selector never zooms by wheel";
+  wheel(false);
+  const auto zoomed = view();
+  EXPECT_GT(zoomed.second - zoomed.first, fitted.second - fitted.first) << "on: the wheel zooms";
+  wheel(true);
+  const auto scrolled = view();
+  EXPECT_NE(scrolled.first, zoomed.first) << "Shift and the wheel scroll";
+  EXPECT_NEAR(scrolled.second - scrolled.first, zoomed.second - zoomed.first, 1e-6);
+}
+
+TEST_F(OptionsPanelTest, TheDebugSwitchChangesNoStoredState) {
+  const std::string before = p.main.State.SaveState(true, true, false, false);
+  VarTable::RowPtr d = p.main.Opts.DebugMenu.GetVarByName("D");
+  ASSERT_TRUE(d);
+  d->Variable->Changer.SetValue(1.0, false);
+  EXPECT_TRUE(VELMOR::DebugDrawSwitch);
+  EXPECT_EQ(p.main.State.SaveState(true, true, false, false), before);
+  EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("E"));
+  EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("LM"));
+}
+
+TEST_F(OptionsPanelTest, AStoredWindowSizeIsAppliedWithinTheScreensWorkArea) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  m.RequestEditorSize(3000.f, 2000.f);
+  EXPECT_FALSE(m.EditorResizeStep()) << "waits for an editor";
+  p.SetEditorSizeLimits(600, 100000, 250, 100000);  // the main object's own rule decides
+  ikit::igfx::IGfx* g = p.OpenEditor();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(m.EditorResizeStep());
+  // The stand-in screen's work area is 1920 x 1080.
+  EXPECT_EQ(g->Width(), 1824);
+  EXPECT_EQ(g->Height(), 1026);
+}
+
+TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  m.ResetToInitRequested = false;
+  m.MainChain->DeleteAllDevices();
+  VELMOR::ThumpkinDevice* device =
+      m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Envelope, -1, nullptr, false);
+  ASSERT_NE(device, nullptr);
+  ASSERT_FALSE(device->lanes.empty());
+  auto& curve = device->lanes[0]->curve;
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode == 1 ? "preserve" : "stretch");
+    m.SetViewLoopLength(4800.0, VELMOR::SampleLength::Milliseconds);  // 100 ms
+    curve.Points.clear();
+    auto* point = curve.AddPoint(0.5, 0.5, 0.5, 0.5, false, false, true, {}, {}, true);
+    ASSERT_NE(point, nullptr);
+    m.Win.KeepLength.SetState(mode);
+    VELMOR::SampleLengthSelector& selector = *m.Win.ViewLoop.Selectors[0];
+    selector.Length.mLength = 9600.0;  // 200 ms
+    m.Win.ViewLoop.OnLengthCommit(selector);
+    EXPECT_EQ(m.MainChain->SignalLength, 9600);
+    EXPECT_NEAR(point->xperc, mode == 1 ? 0.25 : 0.5, 1e-9);
+  }
+}
+
+}  // namespace

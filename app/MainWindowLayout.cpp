@@ -133,7 +133,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.MainMenuOpen = Win.OptionsOpen;
   s.View.Time = &vp.Data;
   s.View.Scale = &vp.Scale;
-  s.View.Pitch = &chain == &DesignerChain ? nullptr : &KPB;
+  s.View.Pitch = &KPB;
   s.View.Rect = Win.WorkRect;
   s.View.DrawRect = Win.WorkRect;
   s.View.SecondLeft = Win.WorkRect.R;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "foundation/IRECT.h"
 #include "foundation/VelmorColor.h"
@@ -77,6 +78,17 @@ struct DeviceScreen {
   std::function<void()> ApplyControlDrawWeight = [] {};        // to every device of both chains
   // Fills the area with a style of the main window (graphics, area, style flag, opacity factor).
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&, bool, float)> DrawStyledBackground;
+
+  // The main object's skin colour of a key, for the device frames to link
+  // their colours to (null: no such key, or no main object; the frame's
+  // fixed colour stays). Frames link when their planes are attached.
+  std::function<VelmorColor*(std::string_view)> SkinColor = [](std::string_view) -> VelmorColor* {
+    return nullptr;
+  };
+  // Links `color` to the skin colour of `key` when there is one.
+  void LinkSkin(VelmorColor& color, std::string_view key) const {
+    if (VelmorColor* skin = SkinColor(key)) color.SetLink(skin);
+  }
 
   // ---- Styles and skin colours (defaults until the main object links them) ----
   PlaneStyle ControlsPanelStyle{0.1f, ikit::igfx::IColor(255, 36, 34, 58)};

@@ -58,14 +58,9 @@ IKitAPIBase::IKitAPIBase(const PluginConfig& config) : IKitPluginBase(config.par
   mAPI = kAPIVST3;
   SetEditorSize(config.editorWidth, config.editorHeight);
   SetEditorSizeLimits(config.minEditorWidth, config.maxEditorWidth, config.minEditorHeight, config.maxEditorHeight);
-  // Inside a host the window layer's message thread pumps the idle timer.
-  standin::win::AddMessageThreadUser();
 }
 
-IKitAPIBase::~IKitAPIBase() {
-  StopTimer();
-  standin::win::RemoveMessageThreadUser();
-}
+IKitAPIBase::~IKitAPIBase() { StopTimer(); }
 
 int IKitAPIBase::LookupHostCode(const char* name) {
   char lower[256];
@@ -95,6 +90,10 @@ void IKitAPIBase::SetParamFromUI(int paramIdx, double normalizedValue) {
 
 void IKitAPIBase::CreateTimer() {
   if (mTimer) return;
+  // Inside a host the window layer's message thread pumps the idle timer: it
+  // runs while some instance's timer does (registered before the timer's
+  // window is made, so that the window is the thread's).
+  standin::win::AddMessageThreadUser();
   mTimer.reset(Timer::Create([this](Timer& timer) { OnTimer(timer); }));
 }
 
@@ -102,6 +101,7 @@ void IKitAPIBase::StopTimer() {
   if (!mTimer) return;
   mTimer->Stop();
   mTimer.reset();
+  standin::win::RemoveMessageThreadUser();
 }
 
 void IKitAPIBase::InformHostOfAllParams() {

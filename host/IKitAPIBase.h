@@ -34,11 +34,14 @@ class IKitAPIBase : public IKitPluginBase {
   // The editor changed a host parameter.
   void SetParamFromUI(int paramIdx, double normalizedValue);
 
-  // Starts the idle timer; ticks run OnTimer. The VST 3 class starts it in
-  // initialize, once the plug-in object is whole, never while it is built.
+  // Starts the idle timer, and with it (as a user) the window layer's
+  // message thread; ticks run OnTimer. The VST 3 class starts it on the
+  // first need after initialize (activation, a state to load, an editor),
+  // never while the plug-in object is built.
   void CreateTimer();
-  // Stops and deletes it; the most-derived destructor calls it first so that
-  // no tick reaches a half-destroyed object.
+  // Stops and deletes it and lets go of the message thread; the
+  // most-derived destructor calls it first so that no tick reaches a
+  // half-destroyed object.
   void StopTimer();
   Timer* GetTimer() const { return mTimer.get(); }
 

@@ -89,12 +89,14 @@ tresult IKitVST3::initialize(FUnknown* context) {
   PublishUnitsAndParameters();
   IdentifyHost(context);
   OnParamReset(kReset);
-  CreateTimer();
+  // No idle timer yet: an instance that is only scanned starts no thread.
+  mIdleAllowed = true;
   return kResultOk;
 }
 
 tresult IKitVST3::terminate() {
   UiLock lock;
+  mIdleAllowed = false;
   StopTimer();  // no idle tick after the host let go of the plug-in
   mBypassParameter = nullptr;
   mParamGroups.clear();  // a new initialize numbers the group units again
@@ -157,7 +159,13 @@ void IKitVST3::IdentifyHost(FUnknown* context) {
   SetHost(name, 0);
 }
 
+void IKitVST3::StartIdleOnNeed() {
+  UiLock lock;
+  if (mIdleAllowed) CreateTimer();
+}
+
 tresult IKitVST3::setActive(TBool state) {
+  if (state != 0) StartIdleOnNeed();  // audio will flow: the sound must be rendered
   OnActivate(state != 0);
   return kResultOk;
 }
@@ -280,9 +288,15 @@ namespace ikit {
 Steinberg::IPlugView* IKitVST3::createView(Steinberg::FIDString name) {
   standin::win::UserInterfaceLockGuard lock;
   if (!HasUI() || name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  StartIdleOnNeed();  // before the editor's windows exist, so the message thread pumps them
   auto* view = new IKitVST3View(*this);
   mEditorView = view;
   return static_cast<Steinberg::IPlugView*>(view);
+}
+
+void* IKitVST3::OpenWindow(void* parent) {
+  StartIdleOnNeed();
+  return IKitAPIBase::OpenWindow(parent);
 }
 
 }  // namespace ikit

@@ -92,6 +92,8 @@ class IKitVST3 : public IKitAPIBase,
   Steinberg::Vst::ParamValue getParamNormalized(Steinberg::Vst::ParamID tag) override;
   Steinberg::tresult setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) override;
   Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
+  // An editor opening is a need of the idle loop too (before its windows exist).
+  void* OpenWindow(void* parent) override;
 
   // IEditController2
   Steinberg::tresult setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
@@ -134,7 +136,11 @@ class IKitVST3 : public IKitAPIBase,
   Steinberg::tresult ReadStateChunk(Steinberg::IBStream* state);
   Steinberg::tresult WriteStateChunk(Steinberg::IBStream* state);
 
+  // The idle timer on first need: between initialize and terminate only.
+  void StartIdleOnNeed();
+
   std::vector<std::string> mParamGroups;
+  bool mIdleAllowed = false;  // initialized and not terminated
 };
 
 }  // namespace ikit

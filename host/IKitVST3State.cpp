@@ -43,6 +43,7 @@ tresult IKitVST3::getComponentChunk(IBStream* state) {
 tresult IKitVST3::setComponentChunk(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
   standin::win::UserInterfaceLockGuard lock;
+  StartIdleOnNeed();  // the idle loop loads the state
   HeapBuffer chunk(HeapBuffer::PageGranularity);
   const bool wavelab = GetHost() == kHostWavelab;
   uint8_t piece[kReadPiece];

@@ -30,10 +30,11 @@ RenderPool& RenderPool::Shared() {
   return pool;
 }
 
-RenderPool::RenderPool(int threads) {
-  const int count = std::max(1, threads);
-  mThreads.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) mThreads.emplace_back([this] { Run(); });
+RenderPool::RenderPool(int threads) : mThreadCount(std::max(1, threads)) {}
+
+int RenderPool::StartedThreads() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return static_cast<int>(mThreads.size());
 }
 
 RenderPool::~RenderPool() {
@@ -51,6 +52,10 @@ RenderTask RenderPool::Submit(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mQueue.push_back(state);
+    if (mThreads.empty()) {
+      mThreads.reserve(static_cast<size_t>(mThreadCount));
+      for (int i = 0; i < mThreadCount; ++i) mThreads.emplace_back([this] { Run(); });
+    }
   }
   mWake.notify_one();
   return RenderTask(std::move(state));

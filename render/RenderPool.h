@@ -51,10 +51,11 @@ class RenderTask {
 
 class RenderPool {
  public:
-  // The pool of the process: up to four threads (at least two), started on
-  // first use and joined when the library unloads.
+  // The pool of the process: up to four threads (at least two), started
+  // with the first submitted job and joined when the library unloads.
   static RenderPool& Shared();
 
+  // Starts no thread: they start with the first Submit.
   explicit RenderPool(int threads);
   ~RenderPool();
   RenderPool(const RenderPool&) = delete;
@@ -64,7 +65,10 @@ class RenderPool {
   // throw (the pool swallows what escapes, so that its thread survives).
   RenderTask Submit(std::function<void()> job);
 
-  int ThreadCount() const { return static_cast<int>(mThreads.size()); }
+  // The threads the pool runs once started.
+  int ThreadCount() const { return mThreadCount; }
+  // How many of them run now (0 until the first Submit).
+  int StartedThreads();
 
  private:
   void Run();
@@ -73,7 +77,8 @@ class RenderPool {
   std::condition_variable mWake;
   std::deque<std::shared_ptr<RenderTask::State>> mQueue;
   bool mStopping = false;
-  std::vector<std::thread> mThreads;
+  std::vector<std::thread> mThreads;  // started under mMutex
+  int mThreadCount = 1;
 };
 
 }  // namespace VELMOR

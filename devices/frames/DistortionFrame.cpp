@@ -68,6 +68,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
     IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
     if (graphics == nullptr || device.manager == nullptr) return;
     const int z = device.manager->Screen.SidePanelZ();
+    link.ApplyWaveTableEditorStyle("Devices.Distortion.WaveTable.");
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     editorAttached = true;
     link.window.UpdateBounds();

@@ -74,6 +74,21 @@ void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device) {
   });
 }
 
+void ForwardWheelToViewPort(Plane& plane, ThumpkinDevice& device) {
+  using ikit::igfx::IControl;
+  using ikit::igfx::IMouseMod;
+  plane.RemotePreMouseWheelFuncs.insert(
+      plane.RemotePreMouseWheelFuncs.begin(),
+      std::make_shared<PlaneDragFunc>([&plane, &device](IControl* c, Plane*, const IRECT&, float x, float y, float d,
+                                                         float, const IMouseMod& mod) {
+        DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+        if (time == nullptr) return;
+        if (plane.RemotePreMouseWheelFuncs.size() > 1) plane.StopRemotePreMouseWheelFuncs = true;
+        plane.StopRemoteMouseWheelFuncs = true;
+        time->Plane.MouseWheel(c, time->Plane.Rect(), x, y, d, mod);
+      }));
+}
+
 void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target) {
   using ikit::igfx::IControl;
   using ikit::igfx::IMouseMod;

@@ -33,6 +33,9 @@ std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& 
 void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device);
 // The same towards any plane; nothing is forwarded while target gives null.
 void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target);
+// The wheel over `plane` zooms and scrolls the work area (the plane of the
+// device manager's time bridge) instead of running the plane's own handlers.
+void ForwardWheelToViewPort(Plane& plane, ThumpkinDevice& device);
 
 // The saturator's transfer view: T(x) / max(T(1), 0.1) over x and y in
 // -2..2 in the largest square inside r, on a rounded background.

@@ -39,6 +39,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
     const int z = device.manager->Screen.SidePanelZ();
     // Both just above the side panel's background.
     harmonics.Attach(graphics, z >= 0 ? z + 1 : -1);
+    link.ApplyWaveTableEditorStyle("Devices.OSC.WaveTable.");
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     link.window.UpdateBounds();
     sidePanelAttached = true;

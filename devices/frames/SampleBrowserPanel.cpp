@@ -98,6 +98,11 @@ bool SampleBrowserLengthBefore(const FileBrowser::FileItem& a, const FileBrowser
 
 void SampleBrowserOptions::Construct(VELMOR::Hub* hub, const std::string& name, SamplerDevice* owner) {
   Owner = owner;
+  Fill = VelmorColor(kOptionsFill);
+  Border = VelmorColor(kOptionsBorder);
+  ChosenFill = VelmorColor(kOptionsChosenFill);
+  ChosenText = VelmorColor(kOptionsChosenText);
+  Text = VelmorColor(kOptionsText);
   Plane::Construct(hub, name + ":PL_BG", -1, nullptr, nullptr, nullptr, false);
   DrawStyle = false;
   Plane::Append(RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
@@ -148,21 +153,21 @@ void SampleBrowserOptions::PressAt(float x, float y) {
 void SampleBrowserOptions::DrawOptions(IGfx& g) {
   const IRECT c = Content(Rect());
   const float corner = 0.1f * std::min(c.W(), c.H());
-  g.FillRoundRect(kOptionsFill, c, corner);
-  g.DrawRoundRect(kOptionsBorder, c, corner);
+  g.FillRoundRect(Fill.GetColor(), c, corner);
+  g.DrawRoundRect(Border.GetColor(), c, corner);
   const std::array<IRECT, 3> cells = LayoutOptions(Rect());
   float size = 10.f;
   for (size_t k = 0; k < cells.size(); ++k) {
     const IRECT& r = cells[k];
     size = 0.6f * r.H();
     const bool chosen = static_cast<int>(k) == Mode();
-    if (chosen) g.FillRoundRect(kOptionsChosenFill, r, 0.2f * std::min(r.W(), r.H()));
-    const IText style(size, chosen ? kOptionsChosenText : kOptionsText);
+    if (chosen) g.FillRoundRect(ChosenFill.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
+    const IText style(size, chosen ? ChosenText.GetColor() : Text.GetColor());
     g.DrawMultiLineText(style, kNames[k], r);
   }
   if (Owner == nullptr) return;
   const IRECT label(c.L, c.T, c.L + 0.5f * c.W(), c.B);
-  g.DrawMultiLineText(IText(size, kOptionsText), "work area length on select: ", label);
+  g.DrawMultiLineText(IText(size, Text.GetColor()), "work area length on select: ", label);
 }
 
 }  // namespace VELMOR

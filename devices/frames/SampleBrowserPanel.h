@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "foundation/IRECT.h"
+#include "foundation/VelmorColor.h"
 #include "planes/Plane.h"
 #include "presets/FileBrowser.h"
 
@@ -52,6 +53,9 @@ class SampleBrowserOptions : public Plane {
 
   SamplerDevice* Owner = nullptr;
   int OwnMode = 0;
+  // Fill and border of the content, the chosen option's fill and text, the
+  // other texts (linked to the skin by the owner's frame).
+  VelmorColor Fill, Border, ChosenFill, ChosenText, Text;
 
  private:
   void DrawOptions(ikit::igfx::IGfx& g);

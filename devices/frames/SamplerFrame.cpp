@@ -433,7 +433,30 @@ void SamplerFrame::UpdateControls() {
   }
 }
 
+void SamplerFrame::LinkSkinColors() {
+  if (device.manager == nullptr) return;
+  const DeviceScreen& screen = device.manager->Screen;
+  static const char* const kBrowserKeys[22] = {
+      "Browser.BG.Start", "Browser.Border",      "Search.BG",           "Search.Border",        "Search.Text",
+      "TextEntry.BG",     "FileList.BG",         "FileList.Text",       "SortBar.BG",           "SortBar.Border",
+      "SortBar.Text",     "SelectButtons.BG",    "SelectButtons.Border", "Folder.BG",           "Folder.Border",
+      "Folder.Text",      "Folder.Selected.BG",  "FileList.HoverItem.BG", "FileList.Selected.Border",
+      "RootButton.BG",    "RootButton.Border",   "RootButton.Text"};
+  std::vector<VelmorColor*> links;
+  for (size_t k = 0; k < browserColors.size(); ++k) {
+    VelmorColor* skin = screen.SkinColor(std::string("Devices.Sampler.") + kBrowserKeys[k]);
+    links.push_back(skin != nullptr ? skin : &browserColors[k]);
+  }
+  browser.LinkSampleBrowserColors(links);
+  screen.LinkSkin(options.Fill, "Devices.Sampler.Options.BG");
+  screen.LinkSkin(options.Border, "Devices.Sampler.Options.Border");
+  screen.LinkSkin(options.ChosenFill, "Devices.Sampler.Background");
+  screen.LinkSkin(options.ChosenText, "Devices.Sampler.SelectedMode.Text");
+  screen.LinkSkin(options.Text, "Devices.Sampler.Text");
+}
+
 void SamplerFrame::AttachPlanes(IGfx* graphics, int z) {
+  LinkSkinColors();
   overlay.plane.Attach(graphics, z);
   chain.Plane.Attach(graphics, z + 1);
   // The buttons lie over the control table's rows.

@@ -92,6 +92,8 @@ class SamplerFrame : public DeviceFrame {
   void BuildBrowser();
   void OnSidePanelOpened();
   void OnSidePanelClosed();
+  // The browser's and the options panel's colours to the skin's (fixed ones without a main object).
+  void LinkSkinColors();
   std::array<Button*, 5> AllButtons() {
     return {&converterButton, &resetButton, &invertButton, &folderButton, &clipboardButton};
   }

@@ -1,6 +1,9 @@
 // The wave designer's curve editor. Thread: ui (see WaveDesignerFrame.h).
 #include "devices/frames/WaveDesignerFrame.h"
 
+#include <algorithm>
+
+#include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
 #include "planes/DataPixelBridge.h"
 
@@ -19,11 +22,17 @@ WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
   chain.NodeSize = 0.5f;
   model.UseCurve(&chain);
   chain.SetOnChange([&model] { model.needsUpdate = true; });
+  // Right-button gestures and the wheel pan and zoom the designer chain's view.
+  ForwardRightButtonToViewPort(chain.Plane, device);
+  ForwardWheelToViewPort(chain.Plane, device);
 }
 
 WaveDesignerFrame::~WaveDesignerFrame() { Model<WaveDesignerDevice>().UseCurve(nullptr); }
 
-void WaveDesignerFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) { chain.Plane.Attach(graphics, z); }
+void WaveDesignerFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
+  if (device.manager != nullptr) device.manager->Screen.LinkSkin(chain.HandleColor, "Devices.WaveDesigner.LineHighlight");
+  chain.Plane.Attach(graphics, z);
+}
 
 void WaveDesignerFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { chain.Plane.Remove(graphics); }
 
@@ -33,6 +42,14 @@ void WaveDesignerFrame::UpdateBounds() {
     const IRECT data = axis->GetDataRect(true);
     rect.L = data.L;
     rect.R = data.R;
+  }
+  if (DataPixelBridge* pitch = device.manager != nullptr ? device.manager->Screen.View.Pitch : nullptr) {
+    const IRECT span = pitch->GetDataRect(true);
+    const float top = std::max(rect.T, span.T), bottom = std::min(rect.B, span.B);
+    if (bottom > top) {
+      rect.T = top;
+      rect.B = bottom;
+    }
   }
   chain.Plane.Layout->SetRect(rect, true);
   chain.Redraw();

@@ -1,7 +1,9 @@
 // The wave designer's frame: the common frame and the cycle's curve editor
 // over the designer chain's view, its x over the middle half of the time
-// axis (the cycle's window), its y over the view's height. The model reads
-// and writes the editor's curve while the frame lives.
+// axis (the cycle's window), its y over the pitch axis's span clipped to the
+// view (the view's height without a pitch axis). Right-button gestures and
+// the wheel pan and zoom the chain's view. The model reads and writes the
+// editor's curve while the frame lives.
 // Thread: ui. Owns the curve editor.
 #pragma once
 

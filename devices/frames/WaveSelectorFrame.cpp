@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
@@ -41,13 +42,18 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
   grabPlane.DrawStyle = false;  // the waveform below stays visible
   InstallHandlers();
   AddPanelRows();
-  // A published render brings the cut back: the markers move.
-  auto taken = device.onDesignerRendered;
-  device.onDesignerRendered = [this, taken] {
-    taken();
+  // A published render brings the cycle and the cut back: the chain's view
+  // and the markers are drawn again.
+  modelRendered = device.onDesignerRendered;
+  device.onDesignerRendered = [this] {
+    modelRendered();
+    if (DataPixelBridge* axis = TimeAxis()) axis->Plane.Redraw();
+    if (device.manager != nullptr) device.manager->Screen.RedrawDeviceDrawings();
     grabPlane.Redraw();
   };
 }
+
+WaveSelectorFrame::~WaveSelectorFrame() { device.onDesignerRendered = modelRendered; }
 
 DataPixelBridge* WaveSelectorFrame::TimeAxis() const {
   if (device.manager != nullptr && device.manager->TimeBridge() != nullptr) return device.manager->TimeBridge();
@@ -103,6 +109,9 @@ void WaveSelectorFrame::DrawGrab(IGfx& g) {
 }
 
 void WaveSelectorFrame::InstallHandlers() {
+  // Right-button gestures and the wheel pan and zoom the designer chain's view.
+  ForwardRightButtonToViewPort(grabPlane, device);
+  ForwardWheelToViewPort(grabPlane, device);
   Plane::Append(grabPlane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawGrab(*g);
   });
@@ -118,7 +127,8 @@ void WaveSelectorFrame::InstallHandlers() {
                                                        const IMouseMod& mod) {
     if (!mod.L) return;
     DataPixelBridge* axis = TimeAxis();
-    if (axis != nullptr) Selector().grab.Drag(axis->PixelToData(x), true);
+    // Callbacks (renders) only once the drag has left the click radius.
+    if (axis != nullptr) Selector().grab.Drag(axis->PixelToData(x), grabPlane.MovedBeyondClick);
     grabPlane.Redraw();
   });
   Plane::Append(grabPlane.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float x, float,
@@ -170,7 +180,16 @@ void WaveSelectorFrame::OnIdleGui() {
   if (wavePanel) wavePanel->UpdateFromWaves();
 }
 
-void WaveSelectorFrame::AttachPlanes(IGfx* graphics, int z) { grabPlane.Attach(graphics, z + 1); }
+void WaveSelectorFrame::AttachPlanes(IGfx* graphics, int z) {
+  if (device.manager != nullptr) {
+    WaveGrab& grab = Selector().grab;
+    const DeviceScreen& screen = device.manager->Screen;
+    screen.LinkSkin(grab.blendColor, "Devices.WaveSelector.Blend");
+    screen.LinkSkin(grab.rangeColor, "Devices.WaveSelector.StartEnd");
+    screen.LinkSkin(grab.highlightColor, "Devices.WaveSelector.Highlight");
+  }
+  grabPlane.Attach(graphics, z + 1);
+}
 
 void WaveSelectorFrame::DetachPlanes(IGfx* graphics) { grabPlane.Remove(graphics); }
 

@@ -4,8 +4,10 @@
 // work area's split line); with CutAtZeroCrossing, thin green markers below
 // the split line show where the last render cut.
 //   press on a bar (blend bars first)  starts dragging it
-//   drag                               moves it (WaveGrab::Drag), a render per change
+//   drag                               moves it (WaveGrab::Drag); past the click
+//                                      radius a render per change
 //   release                            the end of the drag; a changed grab marks a user edit
+//   right button, wheel                pan and zoom the designer chain's view
 // Below the lanes in the controls panel: a "Cut at ZC" switch and the grabbed
 // wave's option panel ("WS_WaveGUI": normalise, invert, zero-crossing match,
 // symmetry, blend).
@@ -44,6 +46,7 @@ struct WaveGrabLayout {
 class WaveSelectorFrame : public DeviceFrame {
  public:
   explicit WaveSelectorFrame(ThumpkinDevice& device);
+  ~WaveSelectorFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;
@@ -68,6 +71,8 @@ class WaveSelectorFrame : public DeviceFrame {
   DataPixelBridge* TimeAxis() const;
   void InstallHandlers();
   void AddPanelRows();
+
+  std::function<void()> modelRendered;  // the model's own render-finished step
 };
 
 }  // namespace VELMOR

@@ -202,4 +202,17 @@ void WaveTableDesignerLink::TakeDesignedWave() {
   window.UpdateWaveTable();
 }
 
+void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix) {
+  if (device.manager == nullptr) return;
+  const DeviceScreen& screen = device.manager->Screen;
+  const std::pair<VelmorColor*, const char*> rows[] = {
+      {&window.BackgroundColor, "Expanded.BG"},         {&window.SettingsFillColor, "Settings.BG"},
+      {&window.SettingsBorderColor, "Frame.Border"},    {&window.Strip.FrameColor, "Frame.Border"},
+      {&window.Strip.CursorColor, "Cursor.Line"},       {&window.Strip.WaveLineColor, "Wave.Line"},
+      {&window.Strip.WaveCopiesColor, "Wave.Copies"},   {&window.Strip.HoverColor, "MorphedWave"},
+      {&window.Strip.ShapeWaveColor, "Bar.ProgrammaticWave"}, {&window.Strip.CustomWaveColor, "Bar.DesignerWave"},
+  };
+  for (const auto& [color, key] : rows) screen.LinkSkin(*color, prefix + key);
+}
+
 }  // namespace VELMOR

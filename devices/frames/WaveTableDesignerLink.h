@@ -50,6 +50,9 @@ class WaveTableDesignerLink : public DeviceTableLink {
   bool RenderTableCurrent(const WaveTableRenderTable& copy) override;
   void InitCallbacks() override;
   WaveTableEditorGUI& Window() override { return window; }
+  // Links the window's colours and its strip's to the skin colours under
+  // `prefix` ("Devices.OSC.WaveTable." or "Devices.Distortion.WaveTable.").
+  void ApplyWaveTableEditorStyle(const std::string& prefix);
 
   // Re-binds the designer chain's user edits to this device.
   void InitEditCallbacks();

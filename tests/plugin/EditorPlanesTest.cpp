@@ -20,8 +20,8 @@
 
 namespace {
 
-// A plug-in object as a host holds it: initialised (which starts the idle
-// timer), terminated before its release.
+// A plug-in object as a host holds it: initialised (opening the editor
+// starts the idle timer), terminated before its release.
 struct Plugin {
   ThumpkinDemo* p = Initialised(new ThumpkinDemo(ikit::InstanceInfo{}));
   ~Plugin() {

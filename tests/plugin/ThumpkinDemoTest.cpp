@@ -7,6 +7,7 @@
 
 #include "planes/MidiEngine.h"
 #include "platform/vst3/AttributeList.h"
+#include "platform/vst3/MemoryStream.h"
 
 #include <climits>
 
@@ -39,19 +40,47 @@ TEST(ThumpkinDemo, FreshObjectConfiguration) {
   EXPECT_EQ(plugin->MidiOutCapacity(), 512);
 }
 
-TEST(ThumpkinDemo, TheIdleTimerRunsFromInitializeToTerminate) {
-  const int before = ikit::Timer_impl::LiveTimers();
-  DemoPlugin plugin;
-  EXPECT_EQ(plugin->GetTimer(), nullptr) << "no tick may reach a plug-in object while it is built";
-  EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
-  ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
-  ASSERT_NE(plugin->GetTimer(), nullptr);
-  EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before + 1);
-  plugin->terminate();
-  EXPECT_EQ(plugin->GetTimer(), nullptr);
-  EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
-  ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
-  EXPECT_NE(plugin->GetTimer(), nullptr) << "a new initialize starts it again";
+TEST(ThumpkinDemo, TheIdleTimerRunsFromItsFirstNeedToTerminate) {
+  // An instance that is only initialised and asked about (a scan) starts no
+  // timer; activation, a state to load or an editor start it.
+  struct Case {
+    const char* need;
+    void (*start)(ThumpkinDemo&);
+  } cases[] = {
+      {"activation", [](ThumpkinDemo& p) { p.setActive(true); }},
+      {"a state", [](ThumpkinDemo& p) {
+         Steinberg::MemoryStream saved;
+         ASSERT_EQ(p.getComponentChunk(&saved), Steinberg::kResultOk);
+         saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+         EXPECT_EQ(p.setComponentChunk(&saved), Steinberg::kResultOk);
+       }},
+      {"an editor", [](ThumpkinDemo& p) {
+         Steinberg::IPlugView* view = p.createView("editor");
+         ASSERT_NE(view, nullptr);
+         view->release();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.need);
+    const int before = ikit::Timer_impl::LiveTimers();
+    DemoPlugin plugin;
+    c.start(*plugin.p);
+    EXPECT_EQ(plugin->GetTimer(), nullptr) << "no tick may reach a plug-in object before initialize";
+    ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
+    EXPECT_EQ(plugin->GetTimer(), nullptr) << "initialised only";
+    EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
+    c.start(*plugin.p);
+    ASSERT_NE(plugin->GetTimer(), nullptr);
+    EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before + 1);
+    plugin->terminate();
+    EXPECT_EQ(plugin->GetTimer(), nullptr);
+    EXPECT_EQ(ikit::Timer_impl::LiveTimers(), before);
+    c.start(*plugin.p);
+    EXPECT_EQ(plugin->GetTimer(), nullptr) << "terminated";
+    ASSERT_EQ(plugin->initialize(nullptr), Steinberg::kResultOk);
+    c.start(*plugin.p);
+    EXPECT_NE(plugin->GetTimer(), nullptr) << "a new initialize allows it again";
+  }
 }
 
 TEST(ThumpkinDemo, NameBasedClassTest) {

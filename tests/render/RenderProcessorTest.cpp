@@ -255,6 +255,17 @@ TEST(RenderProcessorTest, AnAudioReaderRunningConcurrentlyNeverSeesATornSwap) {
   EXPECT_EQ(proc.LeftSlot(proc.PlayingSlot())->Samples.front(), static_cast<double>(kEdits));
 }
 
+TEST(RenderPoolTest, APoolStartsItsThreadsWithTheFirstJob) {
+  RenderPool pool(3);
+  EXPECT_EQ(pool.StartedThreads(), 0) << "nothing submitted";
+  std::atomic<int> ran{0};
+  RenderTask task = pool.Submit([&] { ran.fetch_add(1); });
+  EXPECT_EQ(pool.StartedThreads(), 3);
+  task.CancelOrWait();
+  pool.Submit([&] { ran.fetch_add(1); }).CancelOrWait();
+  EXPECT_EQ(pool.StartedThreads(), 3);
+}
+
 TEST(RenderPoolTest, TheSharedPoolRunsJobsOnTwoToFourThreads) {
   RenderPool& pool = RenderPool::Shared();
   EXPECT_GE(pool.ThreadCount(), 2);

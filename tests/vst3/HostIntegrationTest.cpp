@@ -4,6 +4,7 @@
 // a host window. Thread: ui (the test's main thread) plus the creating threads.
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,26 @@ TEST(Vst3Host, InstancesCreatedFromSeveralThreadsAtOnce) {
     for (int u = 0; u < t; ++u) EXPECT_NE(made[t], made[u]);
   }
   for (IComponent* c : made) EXPECT_EQ(c->release(), 0u);
+}
+
+int ThreadsOfThisProcess() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST(Vst3Host, AScannedInstanceStartsNoThreadAndAnActivatedOneItsIdleLoop) {
+  const int before = ThreadsOfThisProcess();
+  {
+    auto p = MakeInstance();  // created and initialised
+    ASSERT_TRUE(p);
+    EXPECT_GT(p->component->getBusCount(kAudio, kOutput), 0);
+    EXPECT_GT(p->controller->getParameterCount(), 0);
+    EXPECT_FALSE(p->GetState().empty());
+    EXPECT_EQ(ThreadsOfThisProcess(), before) << "scanned: no render worker, message thread or timer";
+    ASSERT_EQ(p->Prepare(48000, 256, kSample32), kResultOk);
+    EXPECT_GT(ThreadsOfThisProcess(), before) << "activated: the idle loop runs";
+  }
 }
 
 TEST(Vst3Host, AQueuedStateIsLoadedByTheIdleLoopWithoutMarkingTheProjectChanged) {

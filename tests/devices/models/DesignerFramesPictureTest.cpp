@@ -14,6 +14,8 @@ using VELMOR::WaveGrabLayout;
 using VELMOR::WaveSelectorDevice;
 using VELMOR::WaveSelectorFrame;
 
+const ikit::igfx::IColor kSkinRange(255, 40, 220, 200);
+
 class DesignerFramesPictureTest : public ScreenFixture {
  protected:
   DesignerFramesPictureTest() : ScreenFixture(true) {
@@ -32,6 +34,10 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   ASSERT_NE(selector, nullptr);
   auto* frame = dynamic_cast<WaveSelectorFrame*>(selector->GetFrame());
   ASSERT_NE(frame, nullptr);
+  static VELMOR::VelmorColor skinRange{kSkinRange};
+  manager.Screen.SkinColor = [](std::string_view key) -> VELMOR::VelmorColor* {
+    return key == "Devices.WaveSelector.StartEnd" ? &skinRange : nullptr;
+  };
   OpenEditor();
   manager.processor.RequestRender();
   ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [this] { return designerSettled > 0; }));
@@ -69,6 +75,18 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   EXPECT_TRUE(manager.GetUserInteracted()) << "the release marked a user edit";
   Draw();
   KeepPicture("wave-selector-dragged.png");
+  EXPECT_EQ(selector->grab.rangeColor.GetColor(), kSkinRange) << "the bars take the skin's colour";
+
+  // Within the click radius the bar follows to the release, with neither a render nor an edit mark.
+  selector->needsUpdate = false;
+  ASSERT_FALSE(manager.GetUserInteracted());
+  Over(to, y);
+  Down(to, y);
+  Drag(to + 2.f, y, 2.f, 0.f);
+  Up(to + 2.f, y);
+  EXPECT_NEAR(layout.toPixel(selector->grab.WaveStart), to + 2.f, 0.5);
+  EXPECT_FALSE(selector->needsUpdate);
+  EXPECT_FALSE(manager.GetUserInteracted());
 
   // The controls panel's rows edit the grab: the switch and the wave's options.
   ASSERT_TRUE(frame->cutRow && frame->cutRow->Variable);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "foundation/StringUtils.h"
+#include "platform/vst3/MemoryStream.h"
+#include "platform/win/WinMessageThread.h"
 #include "plugin/ThumpkinDemo.h"
 
 namespace {
@@ -22,6 +24,23 @@ void BM_Instantiate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Instantiate)->Unit(benchmark::kMillisecond);
+
+// As a host scans an instance: with the window layer's message thread on (as
+// the bundle has it), created, initialised, asked for its state, terminated
+// and released. Wall time counts: a thread started here would be waited for.
+void BM_InstantiateAndScanInAHost(benchmark::State& state) {
+  standin::win::EnableMessageThread(true);
+  for (auto _ : state) {
+    auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
+    plugin->initialize(nullptr);
+    Steinberg::MemoryStream saved;
+    benchmark::DoNotOptimize(plugin->getComponentChunk(&saved));
+    plugin->terminate();
+    plugin->release();
+  }
+  standin::win::EnableMessageThread(false);
+}
+BENCHMARK(BM_InstantiateAndScanInAHost)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SaveAndLoad(benchmark::State& state, bool withSample) {
   auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});

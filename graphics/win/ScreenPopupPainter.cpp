@@ -130,6 +130,43 @@ float PopupPrefixWidth(const std::u16string& text, size_t end, float size)
          PopupLine(bar, size, 0xFF000000u)->GetLongestLine();
 }
 
+// Where an edit box's text starts: after the padding, aligned, or scrolled
+// left so that the caret shows.
+float PopupEditTextLeft(const standin::win::EditPicture& p)
+{
+  const float pad = 3.f * p.scale;
+  const auto at = [&](int index) { return PopupPrefixWidth(p.text, size_t(std::clamp(index, 0, int(p.text.size()))), p.fontPixels); };
+  const float textWidth = at(int(p.text.size()));
+  const float room = float(p.width) - 2 * pad;
+  if (textWidth <= room)
+  {
+    if (p.align == 2) return float(p.width) - pad - textWidth;
+    if (p.align == 1) return (float(p.width) - textWidth) / 2;
+    return pad;
+  }
+  return pad - std::max(0.f, at(p.caret) - room);
+}
+
+// The boundary nearest to x (each prefix measured as the box draws it).
+int PopupEditIndexAt(const standin::win::EditPicture& p, int x)
+{
+  const float left = PopupEditTextLeft(p);
+  int best = 0;
+  float bestDistance = 1e9f;
+  for (size_t i = 0; i <= p.text.size(); ++i)
+  {
+    // A surrogate pair is one character.
+    if (i > 0 && i < p.text.size() && p.text[i] >= 0xDC00 && p.text[i] <= 0xDFFF) continue;
+    const float distance = std::abs(left + PopupPrefixWidth(p.text, i, p.fontPixels) - float(x));
+    if (distance < bestDistance)
+    {
+      bestDistance = distance;
+      best = int(i);
+    }
+  }
+  return best;
+}
+
 // A single-line edit box: white field, thin border, the selection behind
 // the text, the caret while focused; scrolled so that the caret shows.
 std::vector<uint32_t> PopupPaintEdit(const standin::win::EditPicture& p)
@@ -138,21 +175,9 @@ std::vector<uint32_t> PopupPaintEdit(const standin::win::EditPicture& p)
   kit::SurfacePtr surface = kit::Surface::WrapPixels(p.width, p.height, pixels.data(), size_t(p.width) * 4);
   if (!surface) return pixels;
   kit::Canvas& canvas = *surface->GetCanvas();
-  const float pad = 3.f * p.scale;
   const size_t n = p.text.size();
   const auto at = [&](int index) { return PopupPrefixWidth(p.text, size_t(std::clamp(index, 0, int(n))), p.fontPixels); };
-  const float textWidth = at(int(n));
-  const float room = float(p.width) - 2 * pad;
-  float x = pad;
-  if (textWidth <= room)
-  {
-    if (p.align == 2) x = float(p.width) - pad - textWidth;
-    if (p.align == 1) x = (float(p.width) - textWidth) / 2;
-  }
-  else
-  {
-    x = pad - std::max(0.f, at(p.caret) - room);
-  }
+  const float x = PopupEditTextLeft(p);
   const auto line = PopupLine(p.text, p.fontPixels, 0xFF000000u);
   const float top = (float(p.height) - line->GetHeight()) / 2;
   if (p.selEnd > p.selStart)
@@ -252,6 +277,7 @@ standin::win::ScreenPopupPainter KitScreenPopupPainter()
   painter.textWidth = &PopupTextWidth;
   painter.paintMenu = &PopupPaintMenu;
   painter.paintEdit = &PopupPaintEdit;
+  painter.editIndexAt = &PopupEditIndexAt;
   painter.paintMessageBox = &PopupPaintMessageBox;
   painter.paintTooltip = &PopupPaintTooltip;
   return painter;

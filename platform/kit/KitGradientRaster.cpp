@@ -4,13 +4,15 @@
 // enough entries that none differs from the next by more than one level in
 // any channel, so rounding t to an entry costs at most half a level; Cairo
 // interpolates unpremultiplied colours too.
-// Thread: any. Owns the table of the gradient being drawn.
+// Thread: any. Tables are shared with a per-thread cache of the last ones built.
 #include "platform/kit/KitGradientRaster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace kit {
 namespace {
@@ -48,14 +50,65 @@ void RasterSweep(const Shader& s, float alpha, const Matrix* toShader, int x0, i
   }
 }
 
+namespace {
+
+// The tables this thread built, by stops and alpha: controls draw the same
+// gradients frame after frame. Emptied when it grows past its bound.
+struct CachedTable {
+  std::vector<Color> colors;
+  std::vector<float> positions;
+  float alpha;
+  std::shared_ptr<const std::vector<uint32_t>> table;
+};
+constexpr size_t kCachedTables = 512;
+
+std::unordered_map<uint64_t, CachedTable>& TableCache() {
+  thread_local std::unordered_map<uint64_t, CachedTable> cache;
+  return cache;
+}
+
+uint64_t StopsKey(const std::vector<Color>& colors, const std::vector<float>& positions, float alpha) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (Color c : colors) mix(uint32_t(c));
+  for (float f : positions) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(bits);
+  }
+  uint32_t bits;
+  std::memcpy(&bits, &alpha, sizeof bits);
+  mix(bits);
+  return h;
+}
+
+}  // namespace
+
 LinearRaster::LinearRaster(const Shader& s, float alpha) : mShader(s) {
   if (s.GetKind() != Shader::Kind::Linear) return;
   if (s.GetTileMode() != TileMode::Clamp && s.GetTileMode() != TileMode::Mirror) return;
   const float dx = s.P1().x - s.P0().x, dy = s.P1().y - s.P0().y;
   if (!(dx * dx + dy * dy > 0.f)) return;
-  // Entries needed so that neighbours differ by one level at most.
   const std::vector<Color>& colors = s.Colors();
   const std::vector<float>& positions = s.Positions();
+  auto& cache = TableCache();
+  const uint64_t key = StopsKey(colors, positions, alpha);
+  if (auto it = cache.find(key); it != cache.end() && it->second.alpha == alpha && it->second.colors == colors &&
+                                 it->second.positions == positions) {
+    mTable = it->second.table;
+    return;
+  }
+  auto table = std::make_shared<std::vector<uint32_t>>();
+  Build(colors, positions, alpha, *table);
+  if (table->empty()) return;
+  mTable = table;
+  if (cache.size() >= kCachedTables) cache.clear();
+  cache[key] = CachedTable{colors, positions, alpha, mTable};
+}
+
+void LinearRaster::Build(const std::vector<Color>& colors, const std::vector<float>& positions, float alpha,
+                         std::vector<uint32_t>& out) {
+  // Entries needed so that neighbours differ by one level at most.
   double steepest = 0;
   for (size_t i = 1; i < colors.size(); ++i) {
     int change = 0;
@@ -68,7 +121,7 @@ LinearRaster::LinearRaster(const Shader& s, float alpha) : mShader(s) {
   }
   if (steepest > kMaxTable - 1) return;
   const int size = std::max(2, int(std::ceil(steepest)) + 1);
-  mTable.resize(size_t(size));
+  out.resize(size_t(size));
   // The shader's colour at each entry (as ColorAt gives it: channels mixed
   // unpremultiplied and rounded), premultiplied, walking the stops once.
   size_t stop = 1;
@@ -91,7 +144,7 @@ LinearRaster::LinearRaster(const Shader& s, float alpha) : mShader(s) {
     }
     const unsigned a = unsigned(float(ColorA(c)) * alpha + 0.5f);
     auto p = [a](unsigned v) { return (v * a + 127) / 255; };
-    mTable[size_t(i)] = (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
+    out[size_t(i)] = (a << 24) | (p(ColorR(c)) << 16) | (p(ColorG(c)) << 8) | p(ColorB(c));
   }
 }
 
@@ -112,7 +165,8 @@ void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, 
   const bool mirror = mShader.GetTileMode() == TileMode::Mirror;
   // Table positions in 16.16 fixed point (plus half an entry, to round),
   // stepped along each row.
-  const int64_t last = int64_t(mTable.size() - 1);
+  const std::vector<uint32_t>& table = *mTable;
+  const int64_t last = int64_t(table.size() - 1);
   const int64_t period = 2 * last;
   const double unit = double(last) * 65536.0;
   auto entry = [&](int64_t f) {
@@ -124,7 +178,7 @@ void LinearRaster::Raster(const Matrix* toShader, int x0, int y0, int w, int h, 
     } else {
       i = std::clamp<int64_t>(i, 0, last);
     }
-    return mTable[size_t(i)];
+    return table[size_t(i)];
   };
   // A mirrored gradient repeats every 2 in t: t and its step are taken
   // modulo 2. A clamped one is only stepped where t is within 0..1.

@@ -3,10 +3,11 @@
 // and linear ones, which Cairo draws at several nanoseconds a pixel at any
 // angle (a table lookup per pixel here). Pixels are sampled at their centres,
 // as Cairo samples its own gradients.
-// Thread: any. Owns its colour table.
+// Thread: any. Shares its colour table with the thread's cache of tables.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/kit/KitGeometry.h"
@@ -31,15 +32,21 @@ class LinearRaster {
   // False when Cairo should draw this gradient: tile modes that jump
   // (Repeat, Decal) or stops that do, coincident end points, or a change too
   // steep for the table.
-  bool Ok() const { return !mTable.empty(); }
+  bool Ok() const { return mTable != nullptr; }
   // True when, under deviceToShader, each device row is one colour.
   bool ConstantRows(const Matrix& deviceToShader) const;
   // As RasterSweep; only when Ok.
   void Raster(const Matrix* deviceToShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const;
 
  private:
+  // Fills `out` (empty when Cairo should draw the gradient).
+  static void Build(const std::vector<Color>& colors, const std::vector<float>& positions, float alpha,
+                    std::vector<uint32_t>& out);
+
   const Shader& mShader;
-  std::vector<uint32_t> mTable;  // premultiplied colours at t = i / (size - 1)
+  // Premultiplied colours at t = i / (size - 1); built once per stops and
+  // alpha on each thread and shared (null when not Ok).
+  std::shared_ptr<const std::vector<uint32_t>> mTable;
 };
 
 }  // namespace kit

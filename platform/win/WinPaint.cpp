@@ -205,19 +205,35 @@ namespace standin::win {
 void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes) {
   if (!window || width <= 0 || height <= 0 || !pixels || !IsWindow(window)) return;
   EnsureObserver();
+  // The rows that differ from the last picture, each from its first to its
+  // last changed column, make the damage (everything after a size change).
+  RECT damage{width, height, 0, 0};
   {
     std::lock_guard<std::mutex> guard(Table().lock);
     WindowPixels& shown = Table().windows[window].pixels;
+    const bool sameSize = shown.width == width && shown.height == height &&
+                          shown.pixels.size() == static_cast<size_t>(width) * height;
     shown.width = width;
     shown.height = height;
     shown.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(&shown.pixels[static_cast<size_t>(y) * width],
-                  reinterpret_cast<const uint8_t*>(pixels) + rowBytes * y, sizeof(uint32_t) * width);
+    for (int y = 0; y < height; ++y) {
+      const auto* in = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + rowBytes * y);
+      uint32_t* kept = &shown.pixels[static_cast<size_t>(y) * width];
+      if (sameSize && std::memcmp(kept, in, sizeof(uint32_t) * width) == 0) continue;
+      int first = 0, last = width;
+      if (sameSize) {
+        while (kept[first] == in[first]) ++first;
+        while (kept[last - 1] == in[last - 1]) --last;
+      }
+      std::memcpy(kept + first, in + first, sizeof(uint32_t) * size_t(last - first));
+      damage = RECT{std::min<LONG>(damage.left, first), std::min<LONG>(damage.top, y), std::max<LONG>(damage.right, last),
+                    std::max<LONG>(damage.bottom, y + 1)};
+    }
     ++shown.presentCount;
   }
-  // On a display the window's X11 mirror shows the same picture.
-  ScreenPresent(window, width, height, pixels, rowBytes);
+  // On a display the window's X11 mirror shows the same picture; an
+  // unchanged picture sends nothing.
+  if (damage.right > damage.left) ScreenPresent(window, width, height, pixels, rowBytes, damage);
 }
 
 WindowPixels ReadWindowPixels(HWND window) {

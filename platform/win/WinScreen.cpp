@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <chrono>
 #include <deque>
@@ -37,6 +38,8 @@
 #include "platform/win/X11Popup.h"
 #include "platform/win/X11Tooltip.h"
 
+#include <xcb/shm.h>
+
 namespace standin::win {
 namespace {
 
@@ -61,6 +64,7 @@ struct ScreenTable {
   // Edit boxes inside mirrored windows, each shown by a child window of the
   // mirror's.
   std::unordered_map<HWND, std::unique_ptr<X11Popup>> edits;
+  std::unordered_map<HWND, int> editAnchors;  // where the left button went down in a box
   // The tip each tooltip window shows on a display now.
   std::unordered_map<HWND, std::unique_ptr<X11Tooltip>> tips;
   // The system clipboard of each connection (made when first used), and
@@ -149,6 +153,11 @@ void OnWindowCreated(WindowRecord& record) {
     auto view = std::make_unique<X11Popup>(parent->SharedConnection(), POINT{r.left, r.top}, int(r.right - r.left),
                                            int(r.bottom - r.top), false, parent->Id());
     if (view->Created()) {
+      // The left button places the caret and drags a selection; keys stay
+      // with the editor's window, which holds the focus.
+      const uint32_t mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_1_MOTION;
+      xcb_change_window_attributes(view->Connection().Raw(), view->Id(), XCB_CW_EVENT_MASK, &mask);
       view->Map();
       S().edits[record.handle] = std::move(view);
     }
@@ -172,6 +181,7 @@ void OnWindowDestroyed(WindowRecord& record) {
   }
   S().hosts.erase(record.handle);
   S().edits.erase(record.handle);
+  S().editAnchors.erase(record.handle);
   S().tips.erase(record.handle);
   // A text entry that goes while it has the keyboard gives it back.
   if (record.handle == S().keyboardWindow) {
@@ -202,10 +212,7 @@ bool IsEditControl(HWND window) {
 
 // The picture of an edit box as it is now, through the installed painter
 // (plain: white with a caret bar, when none is installed).
-void PaintEditLocked(HWND edit) {
-  auto it = S().edits.find(edit);
-  if (it == S().edits.end()) return;
-  X11Popup& view = *it->second;
+EditPicture EditPictureOf(HWND edit, const X11Popup& view) {
   const EditState state = ReadEditState(edit);
   EditPicture picture;
   picture.width = view.Width();
@@ -223,6 +230,14 @@ void PaintEditLocked(HWND edit) {
   LOGFONTW font{};
   if (state.font && GetObjectW(state.font, sizeof font, &font) == int(sizeof font) && font.lfHeight != 0)
     picture.fontPixels = float(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight);
+  return picture;
+}
+
+void PaintEditLocked(HWND edit) {
+  auto it = S().edits.find(edit);
+  if (it == S().edits.end()) return;
+  X11Popup& view = *it->second;
+  const EditPicture picture = EditPictureOf(edit, view);
   std::vector<uint32_t> pixels;
   if (const ScreenPopupPainter painter = GetScreenPopupPainter(); painter.paintEdit) pixels = painter.paintEdit(picture);
   if (pixels.size() != size_t(picture.width) * size_t(picture.height)) {
@@ -303,6 +318,50 @@ void HandleDrag(X11Mirror& mirror, const xcb_client_message_event_t& message, st
   out.push_back(std::move(input));
 }
 
+// A press of the left button in an edit box puts the caret at the nearest
+// character boundary (Shift: extends the selection); moving with the button
+// down selects from where it went down.
+void EditPointer(HWND edit, const X11Popup& view, const xcb_generic_event_t& e, std::vector<LayerInput>& out) {
+  const uint8_t type = e.response_type & 0x7F;
+  int x = 0;
+  bool shift = false;
+  if (type == XCB_BUTTON_PRESS) {
+    const auto& b = reinterpret_cast<const xcb_button_press_event_t&>(e);
+    if (b.detail != 1) return;
+    x = b.event_x;
+    shift = (b.state & XCB_MOD_MASK_SHIFT) != 0;
+  } else if (type == XCB_MOTION_NOTIFY) {
+    const auto& m = reinterpret_cast<const xcb_motion_notify_event_t&>(e);
+    if (!(m.state & XCB_BUTTON_MASK_1)) return;
+    x = m.event_x;
+  } else {
+    return;
+  }
+  const ScreenPopupPainter painter = GetScreenPopupPainter();
+  const EditPicture picture = EditPictureOf(edit, view);
+  const int length = int(picture.text.size());
+  int index = length;
+  if (painter.editIndexAt) {
+    index = std::clamp(painter.editIndexAt(picture, x), 0, length);
+  } else {
+    index = std::clamp(int(std::lround(float(x) / (0.55f * picture.fontPixels))), 0, length);
+  }
+  // A press keeps where the selection starts (with Shift the end away from
+  // the caret); moves of this press select from there. Kept here, not read
+  // back from the box: the messages of a batch of events are sent after it.
+  int anchor = index;
+  if (type == XCB_BUTTON_PRESS) {
+    if (shift) anchor = picture.caret == picture.selStart ? picture.selEnd : picture.selStart;
+    S().editAnchors[edit] = anchor;
+    out.push_back(LayerInput{LayerInput::Focus, edit});
+  } else {
+    const auto kept = S().editAnchors.find(edit);
+    if (kept == S().editAnchors.end()) return;
+    anchor = kept->second;
+  }
+  out.push_back(LayerInput{LayerInput::Message, edit, EM_SETSEL, WPARAM(anchor), LPARAM(index)});
+}
+
 // Reads the connection's pending events and hands them to their mirrors.
 void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
   std::vector<xcb_generic_event_t*> events;
@@ -315,6 +374,13 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
     const xcb_generic_event_t& e = *events[i];
     if (e.response_type == 0) {
       connection.NoteError(reinterpret_cast<const xcb_generic_error_t&>(e));
+      continue;
+    }
+    const uint8_t kind = e.response_type & 0x7F;
+    if (connection.ShmCompletionType() != 0 && kind == connection.ShmCompletionType()) {
+      const auto& done = reinterpret_cast<const xcb_shm_completion_event_t&>(e);
+      for (auto& m : S().mirrors)
+        if (&m->Connection() == &connection && m->Id() == done.drawable) m->ShmCompleted(done.shmseg);
       continue;
     }
     const xcb_window_t window = EventWindow(e);
@@ -334,12 +400,19 @@ void DrainConnection(X11Connection& connection, std::vector<LayerInput>& out) {
         break;
       }
     if (popup) continue;
-    if (type == XCB_EXPOSE)
-      for (auto& [edit, view] : S().edits)
-        if (&view->Connection() == &connection && view->Id() == window) {
+    bool editEvent = false;
+    for (auto& [edit, view] : S().edits)
+      if (&view->Connection() == &connection && view->Id() == window) {
+        editEvent = true;
+        if (type == XCB_EXPOSE) {
           const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
           view->Repaint(x.x, x.y, x.width, x.height);
+        } else {
+          EditPointer(edit, *view, e, out);
         }
+        break;
+      }
+    if (editEvent) continue;
     for (auto& m : S().mirrors)
       if (&m->Connection() == &connection && m->Id() == window) {
         const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(e);
@@ -501,9 +574,9 @@ ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid) {
   return ScreenAdoption{true, connection->XftDpi()};
 }
 
-void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes) {
+void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes, const RECT& damage) {
   std::lock_guard<std::mutex> guard(S().lock);
-  if (X11Mirror* m = MirrorOf(window)) m->Present(pixels, width, height, rowBytes);
+  if (X11Mirror* m = MirrorOf(window)) m->Present(pixels, width, height, rowBytes, damage);
 }
 
 void ScreenWindowMoved(HWND window) {

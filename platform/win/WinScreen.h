@@ -36,7 +36,8 @@ struct ScreenAdoption {
 ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid);
 
 // Hooks the layer calls where what a window shows changes (outside its locks).
-void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes);
+// `damage` is the part of the picture that differs from the last one.
+void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes, const RECT& damage);
 void ScreenWindowMoved(HWND window);
 void ScreenFocusChanged(HWND focus);
 // An edit box's text, selection, caret or focus changed: its picture on the

@@ -150,6 +150,7 @@ bool X11Connection::SetUp() {
     xcb_shm_query_version_reply_t* version =
         xcb_shm_query_version_reply(mConnection, xcb_shm_query_version(mConnection), nullptr);
     mHasShm = version != nullptr;
+    mShmCompletion = uint8_t(shm->first_event + XCB_SHM_COMPLETION);
     std::free(version);
   }
   Log(std::string("connected") + (mHasShm ? " shm" : ""));

@@ -75,6 +75,8 @@ class X11Connection {
   // Largest request in bytes (BIG-REQUESTS counted).
   size_t MaxRequestBytes() const { return mMaxRequestBytes; }
   bool HasShm() const { return mHasShm; }
+  // The response type of MIT-SHM's completion event (0 without MIT-SHM).
+  uint8_t ShmCompletionType() const { return mShmCompletion; }
 
   // True when `window` is a live window of the display (one round trip).
   bool WindowExists(xcb_window_t window);
@@ -112,6 +114,7 @@ class X11Connection {
   X11PixelFormat mFormat;
   size_t mMaxRequestBytes = 0;
   bool mHasShm = false;
+  uint8_t mShmCompletion = 0;
   std::unordered_map<std::string, xcb_atom_t> mAtoms;
   xcb_cursor_context_t* mCursorContext = nullptr;
   std::unordered_map<int, xcb_cursor_t> mCursors;

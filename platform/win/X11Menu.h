@@ -96,6 +96,9 @@ struct ScreenPopupPainter {
       paintMenu;
   // The picture of a single-line edit box (picture.width × picture.height).
   std::function<std::vector<uint32_t>(const EditPicture& picture)> paintEdit;
+  // The character boundary of an edit box's text nearest to `x` (its
+  // window's pixels), as the box is drawn.
+  std::function<int(const EditPicture& picture, int x)> editIndexAt;
   // The picture of a message box (picture.width × picture.height).
   std::function<std::vector<uint32_t>(const MessageBoxPicture& picture)> paintMessageBox;
   // A tooltip: the text wrapped at `maxWidth` device pixels, with its

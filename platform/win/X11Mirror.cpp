@@ -101,31 +101,77 @@ X11Mirror::~X11Mirror() {
   mConnection->Sync();
 }
 
-void X11Mirror::Present(const uint32_t* pixels, int width, int height, size_t rowBytes) {
+namespace {
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (a.right <= a.left || a.bottom <= a.top) return b;
+  if (b.right <= b.left || b.bottom <= b.top) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+RECT Clip(const RECT& r, int width, int height) {
+  RECT out{std::clamp<LONG>(r.left, 0, width), std::clamp<LONG>(r.top, 0, height), std::clamp<LONG>(r.right, 0, width),
+           std::clamp<LONG>(r.bottom, 0, height)};
+  if (out.right <= out.left || out.bottom <= out.top) out = RECT{};
+  return out;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace
+
+void X11Mirror::Present(const uint32_t* pixels, int width, int height, size_t rowBytes, const RECT& damage) {
   if (!Live() || !pixels || width <= 0 || height <= 0) return;
   const int w = std::min(width, mWidth), h = std::min(height, mHeight);
   const size_t rowWords = rowBytes / sizeof(uint32_t);
-  if (EnsureSharedMemory(size_t(width) * size_t(height) * sizeof(uint32_t))) {
-    WaitForSharedMemory();
-    auto* target = static_cast<uint32_t*>(mShmAddress);
-    const X11PixelFormat& format = mConnection->Format();
-    for (int y = 0; y < height; ++y) {
-      const uint32_t* row = pixels + size_t(y) * rowWords;
-      uint32_t* out = target + size_t(y) * size_t(width);
-      if (format.Native())
-        std::memcpy(out, row, sizeof(uint32_t) * size_t(width));
-      else
-        for (int x = 0; x < width; ++x) out[x] = format.Convert(row[x]);
-    }
-    mShmWidth = width;
-    mShmHeight = height;
-    xcb_shm_put_image(mConnection->Raw(), mId, mGc, uint16_t(width), uint16_t(height), 0, 0, uint16_t(w),
-                      uint16_t(h), 0, 0, format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, mShmSegment, 0);
-    mShmBusy = true;
-  } else {
-    PutChanges(pixels, rowWords, width, height, w, h);
-  }
+  if (!PresentShared(pixels, width, height, rowWords, damage)) PutChanges(pixels, rowWords, width, height, w, h);
   xcb_flush(mConnection->Raw());
+}
+
+bool X11Mirror::PresentShared(const uint32_t* pixels, int width, int height, size_t rowWords, const RECT& damage) {
+  if (mShmFailed || !mConnection->HasShm()) return false;
+  const int next = mShown < 0 ? 0 : 1 - mShown;
+  Segment& segment = mSegments[next];
+  // Both pictures still with the server: wait for it (requests are handled
+  // in order, so one round trip frees both).
+  if (segment.busy) WaitForSharedMemory();
+  const bool fresh = segment.address == nullptr || segment.width != width || segment.height != height;
+  if (!EnsureSharedMemory(segment, size_t(width) * size_t(height) * sizeof(uint32_t))) return false;
+  const RECT whole{0, 0, width, height};
+  const RECT changed = fresh ? whole : Clip(damage, width, height);
+  // This segment also lacks what changed while the other one was shown.
+  const RECT copy = fresh ? whole : Clip(Union(changed, segment.stale), width, height);
+  auto* target = static_cast<uint32_t*>(segment.address);
+  const X11PixelFormat& format = mConnection->Format();
+  for (LONG y = copy.top; y < copy.bottom; ++y) {
+    const uint32_t* row = pixels + size_t(y) * rowWords + size_t(copy.left);
+    uint32_t* out = target + size_t(y) * size_t(width) + size_t(copy.left);
+    const size_t n = size_t(copy.right - copy.left);
+    if (format.Native())
+      std::memcpy(out, row, sizeof(uint32_t) * n);
+    else
+      for (size_t x = 0; x < n; ++x) out[x] = format.Convert(row[x]);
+  }
+  segment.width = width;
+  segment.height = height;
+  segment.stale = RECT{};
+  Segment& other = mSegments[1 - next];
+  other.stale = Union(other.stale, fresh ? whole : changed);
+  mShown = next;
+  const RECT send = Clip(fresh || mShownFresh ? whole : changed, std::min(width, mWidth), std::min(height, mHeight));
+  mShownFresh = false;
+  if (Empty(send)) return true;
+  xcb_shm_put_image(mConnection->Raw(), mId, mGc, uint16_t(width), uint16_t(height), uint16_t(send.left),
+                    uint16_t(send.top), uint16_t(send.right - send.left), uint16_t(send.bottom - send.top),
+                    int16_t(send.left), int16_t(send.top), format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment.id, 0);
+  segment.busy = true;
+  return true;
+}
+
+void X11Mirror::ShmCompleted(uint32_t segmentId) {
+  for (Segment& segment : mSegments)
+    if (segment.id == segmentId) segment.busy = false;
 }
 
 void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h) {
@@ -170,14 +216,15 @@ void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, i
 
 void X11Mirror::Repaint(int x, int y, int width, int height) {
   if (!Live()) return;
-  if (mShmAddress && mShmWidth > 0) {
+  if (mShown >= 0 && mSegments[mShown].address && mSegments[mShown].width > 0) {
     // The segment still holds the last picture: the server reads it again.
-    const int w = std::min(x + width, mShmWidth) - x, h = std::min(y + height, mShmHeight) - y;
+    Segment& segment = mSegments[mShown];
+    const int w = std::min(x + width, segment.width) - x, h = std::min(y + height, segment.height) - y;
     if (w <= 0 || h <= 0) return;
-    xcb_shm_put_image(mConnection->Raw(), mId, mGc, uint16_t(mShmWidth), uint16_t(mShmHeight), uint16_t(x),
+    xcb_shm_put_image(mConnection->Raw(), mId, mGc, uint16_t(segment.width), uint16_t(segment.height), uint16_t(x),
                       uint16_t(y), uint16_t(w), uint16_t(h), int16_t(x), int16_t(y), mConnection->Format().depth,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, mShmSegment, 0);
-    mShmBusy = true;
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment.id, 0);
+    segment.busy = true;
   } else {
     const WindowPixels shown = ReadWindowPixels(mWindow);
     const int w = std::min({x + width, shown.width, mWidth}) - x;
@@ -209,25 +256,31 @@ void X11Mirror::PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, i
   }
 }
 
-bool X11Mirror::EnsureSharedMemory(size_t bytes) {
+bool X11Mirror::EnsureSharedMemory(Segment& segment, size_t bytes) {
   if (mShmFailed || !mConnection->HasShm()) return false;
-  if (mShmAddress && mShmBytes >= bytes) return true;
-  WaitForSharedMemory();
-  ReleaseSharedMemory();
+  if (segment.address && segment.bytes >= bytes) return true;
+  if (segment.address) {
+    if (segment.busy) WaitForSharedMemory();
+    if (!mConnection->Broken()) xcb_shm_detach(mConnection->Raw(), segment.id);
+    shmdt(segment.address);
+    segment = Segment{};
+  }
   const int id = standin::Faults::Take("shmget") ? -1 : shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) {
     mShmFailed = true;
+    ReleaseSharedMemory();
     return false;
   }
   void* address = shmat(id, nullptr, 0);
   if (address == reinterpret_cast<void*>(-1)) {
     shmctl(id, IPC_RMID, nullptr);
     mShmFailed = true;
+    ReleaseSharedMemory();
     return false;
   }
   xcb_connection_t* c = mConnection->Raw();
-  const uint32_t segment = xcb_generate_id(c);
-  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 1));
+  const uint32_t shmseg = xcb_generate_id(c);
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, shmseg, uint32_t(id), 1));
   // Marked for removal at once: the segment goes when both sides detach,
   // even if the process ends without detaching.
   shmctl(id, IPC_RMID, nullptr);
@@ -236,36 +289,39 @@ bool X11Mirror::EnsureSharedMemory(size_t bytes) {
     std::free(error);
     shmdt(address);
     mShmFailed = true;
+    ReleaseSharedMemory();
     standin::CallLog::Record("x11", "shared memory refused; put-image from now on");
     return false;
   }
-  mShmSegment = segment;
-  mShmAddress = address;
-  mShmBytes = bytes;
-  mShmWidth = mShmHeight = 0;
+  segment = Segment{};
+  segment.id = shmseg;
+  segment.address = address;
+  segment.bytes = bytes;
   return true;
 }
 
 void X11Mirror::WaitForSharedMemory() {
   // Requests are handled in order, so one round trip means the server has
-  // finished reading the segment.
-  if (mShmBusy) mConnection->Sync();
-  mShmBusy = false;
+  // finished reading both segments.
+  if (mSegments[0].busy || mSegments[1].busy) mConnection->Sync();
+  mSegments[0].busy = mSegments[1].busy = false;
 }
 
 void X11Mirror::ReleaseSharedMemory() {
-  if (!mShmAddress) return;
-  if (!mConnection->Broken()) xcb_shm_detach(mConnection->Raw(), mShmSegment);
-  shmdt(mShmAddress);
-  mShmAddress = nullptr;
-  mShmBytes = 0;
-  mShmWidth = mShmHeight = 0;
-  mShmBusy = false;
+  WaitForSharedMemory();
+  for (Segment& segment : mSegments) {
+    if (!segment.address) continue;
+    if (!mConnection->Broken()) xcb_shm_detach(mConnection->Raw(), segment.id);
+    shmdt(segment.address);
+    segment = Segment{};
+  }
+  mShown = -1;
 }
 
 void X11Mirror::Place(const RECT& rect) {
   mWidth = Side(rect.left, rect.right);
   mHeight = Side(rect.top, rect.bottom);
+  mShownFresh = true;
   if (!Live()) return;
   const uint32_t values[] = {uint32_t(int32_t(rect.left)), uint32_t(int32_t(rect.top)), uint32_t(mWidth),
                              uint32_t(mHeight)};

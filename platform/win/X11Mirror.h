@@ -32,12 +32,17 @@ class X11Mirror {
   HWND Window() const { return mWindow; }
   X11Connection& Connection() const { return *mConnection; }
   const std::shared_ptr<X11Connection>& SharedConnection() const { return mConnection; }
-  bool UsesSharedMemory() const { return mShmAddress != nullptr; }
+  bool UsesSharedMemory() const { return mSegments[0].address != nullptr; }
   bool HoldsKeyboard() const { return mHoldsKeyboard; }
   int CursorShape() const { return mCursorShape; }
   bool PointerInside() const { return mPointer.PointerInside() || mPointer.ButtonsDown(); }
 
-  void Present(const uint32_t* pixels, int width, int height, size_t rowBytes);
+  // Shows the picture, of which only `damage` changed since the last one
+  // (the whole picture after a size change). Through MIT-SHM only the
+  // damage is copied and sent, into one of two segments, and the server's
+  // completion event frees a segment: no round trip per picture unless the
+  // server is two pictures behind.
+  void Present(const uint32_t* pixels, int width, int height, size_t rowBytes, const RECT& damage);
   void Place(const RECT& rect);
   void SetCursor(X11CursorShape shape);
   void WarpPointer(int x, int y);
@@ -46,6 +51,8 @@ class X11Mirror {
   void TakeKeyboard();
   void ReturnKeyboard();
 
+  // The server finished reading a shared-memory segment (its completion event).
+  void ShmCompleted(uint32_t segmentId);
   // Handles one event addressed to this window.
   void Handle(const xcb_generic_event_t& event, std::vector<LayerInput>& out);
   // Input that comes from time passing (hover), whenever the display is pumped.
@@ -54,12 +61,25 @@ class X11Mirror {
   }
 
  private:
+  // Two shared-memory pictures used in turn; `mShown` holds the last one
+  // presented (exposures are repainted from it). `stale` is what changed on
+  // screen since the segment was last written.
+  struct Segment {
+    uint32_t id = 0;
+    void* address = nullptr;
+    size_t bytes = 0;
+    int width = 0;
+    int height = 0;
+    bool busy = false;  // the server may still read it (until its completion event)
+    RECT stale{};
+  };
   void Repaint(int x, int y, int width, int height);
   void PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, int width, int height);
   void PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h);
-  bool EnsureSharedMemory(size_t bytes);
+  bool EnsureSharedMemory(Segment& segment, size_t bytes);
   void ReleaseSharedMemory();
   void WaitForSharedMemory();
+  bool PresentShared(const uint32_t* pixels, int width, int height, size_t rowWords, const RECT& damage);
   void SelectEvents(bool keys);
   void Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out);
   bool Live() const { return Created() && !mGone && !mConnection->Broken(); }
@@ -71,14 +91,10 @@ class X11Mirror {
   bool mGone = false;
   int mWidth = 0;
   int mHeight = 0;
-  // The shared-memory picture (the last one presented while it is in use).
-  uint32_t mShmSegment = 0;
-  void* mShmAddress = nullptr;
-  size_t mShmBytes = 0;
-  int mShmWidth = 0;
-  int mShmHeight = 0;
+  Segment mSegments[2];
+  int mShown = -1;
+  bool mShownFresh = false;  // the window was resized: the next picture goes whole
   bool mShmFailed = false;
-  bool mShmBusy = false;  // the server may still read the segment
   int mCursorShape = -1;
   bool mHoldsKeyboard = false;
   xcb_window_t mSavedFocus = XCB_WINDOW_NONE;

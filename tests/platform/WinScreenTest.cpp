@@ -140,6 +140,16 @@ TEST_F(WinScreenOnDisplay, ChildOfTheHostWindowShowsThePicturesAndFollowsTheWind
     host->Destroy(cover);
     Deliver();
     EXPECT_EQ(host->ReadPixels(mirror, 300, 200), Opaque(picture)) << "exposed parts come back";
+    // Small changes one after another: each picture sends only its change,
+    // and neither picture in turn misses what changed while the other showed.
+    std::vector<uint32_t> frame = picture;
+    for (int round = 0; round < 4; ++round) {
+      for (int y = 10 + 40 * round; y < 30 + 40 * round; ++y)
+        for (int x = 20 + 60 * round; x < 50 + 60 * round; ++x) frame[size_t(y) * 300 + x] = 0xFF405060u + uint32_t(round);
+      standin::win::PresentWindowPixels(window, 300, 200, frame.data(), 300 * 4);
+      Deliver();
+      EXPECT_EQ(host->ReadPixels(mirror, 300, 200), Opaque(frame)) << "small change " << round;
+    }
 
     SetWindowPos(window, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
     const testsupport::X11Geometry resized = host->Geometry(mirror);

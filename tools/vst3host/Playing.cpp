@@ -7,6 +7,14 @@
 #include <thread>
 
 namespace vst3host {
+namespace {
+
+// The wall time the plug-in's idle loop gets between two settle probes (two
+// of its 20 ms ticks), and at most how many probes (about 2 s).
+constexpr auto kIdleRound = std::chrono::milliseconds(40);
+constexpr int kSettleRounds = 50;
+
+}  // namespace
 
 ProcessContext HostTransport::Next(int32 n) {
   ProcessContext c{};
@@ -67,15 +75,25 @@ bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 p
     if (!sounded) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!sounded) return false;
-  // The silence is spread over about 0.3 s of wall time, so the plug-in's
-  // message thread runs some fifteen ticks meanwhile.
-  const int64_t blocks = std::max<int64_t>((settleSamples + block - 1) / block, 1);
-  const auto pause = std::chrono::microseconds(300000 / blocks);
-  for (int64_t done = 0; done < settleSamples; done += block) {
-    if (PlayNotes(plugin, transport, std::min<int64_t>(block, settleSamples - done), {}).empty()) return false;
-    std::this_thread::sleep_for(pause);
+  // Settled: the probe plays the same samples twice in a row, each time
+  // after the plug-in's idle loop had a few ticks (a render or a state load
+  // finished meanwhile would change it) and the silence was played at once
+  // (the probe and the start-up fade run in samples, not in wall time).
+  const auto silence = [&] {
+    for (int64_t done = 0; done < settleSamples; done += block)
+      if (PlayNotes(plugin, transport, std::min<int64_t>(block, settleSamples - done), {}).empty()) return false;
+    return true;
+  };
+  std::vector<std::vector<float>> last;
+  for (int round = 0; round < kSettleRounds; ++round) {
+    std::this_thread::sleep_for(kIdleRound);
+    if (!silence()) return false;
+    std::vector<std::vector<float>> out = PlayNotes(plugin, transport, block, probe);
+    if (out.empty()) return false;
+    if (out == last) break;
+    last = std::move(out);
   }
-  return true;
+  return silence();
 }
 
 }  // namespace vst3host

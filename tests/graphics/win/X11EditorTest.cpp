@@ -247,6 +247,33 @@ TEST_F(X11Editor, TheTextEntryShowsOnScreenAndTakesTheKeysUsersExpect)
       EXPECT_EQ(LayerClipboardText(), step.clipboard);
     }
   }
+  // The pointer in the box: a click puts the caret at the nearest boundary,
+  // a drag selects.
+  for (uint32_t key : {'1', '2', '3', '4'}) ASSERT_TRUE(host.TypeKeysym(key));
+  const xcb_window_t field = inside[0];
+  struct PointerStep
+  {
+    int from, to;  // x in the box where the button goes down and up
+    uint32_t key;
+    std::u16string text;
+  } pointerSteps[] = {
+    {2, 2, '9', u"91234"},
+    {195, 195, '5', u"912345"},
+    {2, 195, '0', u"0"},
+  };
+  for (const PointerStep& step : pointerSteps)
+  {
+    host.MovePointer(field, step.from, 15);
+    host.Button(1, true);
+    host.MovePointer(field, step.to, 15);
+    host.Button(1, false);
+    Deliver();
+    ASSERT_TRUE(host.TypeKeysym(step.key));
+    Deliver();
+    EXPECT_EQ(standin::win::EditText(box), step.text) << "pointer from " << step.from << " to " << step.to;
+  }
+  EXPECT_NE(g->GetEditBox(), nullptr) << "a click inside the box keeps it open";
+
   ASSERT_TRUE(host.TypeKeysym(0xFF1B));  // Escape
   Deliver();
   Tick();

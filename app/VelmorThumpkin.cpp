@@ -115,6 +115,13 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SamplerDevice::mainLinks.playWhenRendered = [](VelmorThumpkin* main) {
     if (main != nullptr) main->PlayWhenRendered.store(true);
   };
+  SamplerDevice::mainLinks.rangeSelectorOpen = [](VelmorThumpkin* main) {
+    return main != nullptr && main->Range.IsAttached() && main->Range.Sampler != nullptr;
+  };
+  SamplerDevice::mainLinks.reopenRangeSelector = [](SamplerDevice& sampler) {
+    if (sampler.owner != nullptr && sampler.CurrentSample != nullptr)
+      sampler.owner->OpenRangeSelector(sampler.CurrentSample, &sampler, false);
+  };
   SamplerDevice::mainLinks.presetBrowserShown = [](VelmorThumpkin* main) {
     return main != nullptr && main->Win.OptionsOpen && main->Win.PresetsTab.GetState() == 1;
   };

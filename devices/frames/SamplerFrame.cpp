@@ -340,7 +340,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   const double kickMs = rate > 0.0 ? 1000.0 * static_cast<double>(signal) / rate : 0.0;
   if (fileMs > 60000.0 && fileMs > kickMs) {
     sampler.RequestLoad(sample, false, false);
-    sampler.AttachRangeSelectorRequested = true;
+    sampler.RangeSelectorAfterLoad = true;
   } else {
     sampler.RequestLoad(sample, true, false);
   }

@@ -96,13 +96,15 @@ void SamplerDevice::IdleRequests() {
     PendingSample = nullptr;
     PendingAdaptLength = PendingOpenConverter = false;
   }
+  // Raised only now, so the selector never opens on the sample before.
+  if (RangeSelectorAfterLoad) {
+    RangeSelectorAfterLoad = false;
+    AttachRangeSelectorRequested = true;
+    OpenRangeSelectorRequested = false;
+  }
   if (OpenRangeSelectorRequested) {
     OpenRangeSelectorRequested = false;
-    if (mainLinks.openRangeSelector) mainLinks.openRangeSelector(*this, false);
-  }
-  if (AttachRangeSelectorRequested) {
-    AttachRangeSelectorRequested = false;
-    if (mainLinks.openRangeSelector) mainLinks.openRangeSelector(*this, true);
+    if (mainLinks.reopenRangeSelector) mainLinks.reopenRangeSelector(*this);
   }
 }
 

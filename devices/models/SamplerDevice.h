@@ -60,9 +60,8 @@ class SamplerDevice : public ThumpkinDevice {
     std::function<void(VelmorThumpkin*)> playWhenRendered = [](VelmorThumpkin*) {};
     // The main window's range selector serves a sampler.
     std::function<bool(VelmorThumpkin*)> rangeSelectorOpen = [](VelmorThumpkin*) { return false; };
-    // Opens the range selector on the sampler's sample; with attach its
-    // planes are put into the editor first.
-    std::function<void(SamplerDevice&, bool attach)> openRangeSelector = [](SamplerDevice&, bool) {};
+    // Opens the range selector again on the sampler's (new) sample.
+    std::function<void(SamplerDevice&)> reopenRangeSelector = [](SamplerDevice&) {};
     // The main window shows its preset browser (the folder and converter buttons do nothing then).
     std::function<bool(VelmorThumpkin*)> presetBrowserShown = [](VelmorThumpkin*) { return false; };
   };
@@ -82,8 +81,10 @@ class SamplerDevice : public ThumpkinDevice {
   // as OnSampleLoaded does: the browser's selection and the range
   // selector's cut-out come this way.
   void RequestLoad(Sample* sample, bool adaptLength, bool openConverter);
-  // The idle step's requests: a pending load, then the range selector's
-  // (re)opening. Run by the frame's idle step.
+  // The idle step's requests: a pending load (after which a request to
+  // attach the range selector is raised when the load asked for one), then
+  // reopening the range selector. Run by the frame's idle step; the main
+  // object takes up AttachRangeSelectorRequested in its own.
   void IdleRequests();
   // Adds the audio file to the library and loads it at once; an empty path
   // takes the clipboard's audio file, and nothing happens without one.
@@ -129,6 +130,7 @@ class SamplerDevice : public ThumpkinDevice {
   // the main object installs its view length).
   std::function<void(int)> setViewLength;
   bool AttachRangeSelectorRequested = false;  // the range button asks for the range selector
+  bool RangeSelectorAfterLoad = false;        // ask for it once the pending load is done
   bool OpenRangeSelectorRequested = false;    // reopen it on the current sample
   bool LoadRequested = false;                 // RequestLoad's pending load
   Sample* PendingSample = nullptr;

@@ -71,9 +71,8 @@ class SampleBrowserTest : public ScreenFixture {
     SamplerDevice::libraryOf = [this](VELMOR::VelmorThumpkin*) { return &library; };
     SamplerDevice::mainLinks.sampleFolder = [this](VELMOR::VelmorThumpkin*) { return folder.Path(); };
     SamplerDevice::mainLinks.defaultBrowserMode = [](VELMOR::VelmorThumpkin*) { return 1; };
-    SamplerDevice::mainLinks.openRangeSelector = [this](SamplerDevice& s, bool attach) {
-      rangeOpened.push_back({&s, attach});
-    };
+    SamplerDevice::mainLinks.rangeSelectorOpen = [this](VELMOR::VelmorThumpkin*) { return rangeOpen; };
+    SamplerDevice::mainLinks.reopenRangeSelector = [this](SamplerDevice& s) { reopened.push_back(&s); };
     SamplerDevice::mainLinks.playWhenRendered = [this](VELMOR::VelmorThumpkin*) { ++plays; };
     manager.Creators = VELMOR::ThumpkinDeviceCreators();
     manager.SignalLength = 4800;  // 100 ms
@@ -127,7 +126,8 @@ class SampleBrowserTest : public ScreenFixture {
   SampleLibrary library;
   SamplerDevice* sampler = nullptr;
   SamplerFrame* frame = nullptr;
-  std::vector<std::pair<SamplerDevice*, bool>> rangeOpened;
+  bool rangeOpen = false;
+  std::vector<SamplerDevice*> reopened;
   int plays = 0;
 };
 
@@ -164,7 +164,8 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   ASSERT_NE(sampler->CurrentSample, nullptr);
   EXPECT_EQ(sampler->CurrentSample->FileName, "short.wav");
   EXPECT_EQ(manager.SignalLength, 72000) << "1.5 s at 48 kHz";
-  EXPECT_TRUE(rangeOpened.empty());
+  EXPECT_FALSE(sampler->AttachRangeSelectorRequested);
+  EXPECT_TRUE(reopened.empty());
   EXPECT_EQ(plays, 0);
 
   // Longer than a minute and than the kick: no adaption, the range selector opens.
@@ -175,13 +176,19 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   ASSERT_NE(sampler->PendingSample, nullptr);
   EXPECT_EQ(sampler->PendingSample->FileName, "long.wav");
   EXPECT_FALSE(sampler->PendingAdaptLength);
-  EXPECT_TRUE(sampler->AttachRangeSelectorRequested);
+  EXPECT_FALSE(sampler->AttachRangeSelectorRequested) << "not before the sample is loaded";
   sampler->PendingSample = nullptr;  // (its load is the short file's; this keeps the test quick)
   frame->OnIdleGui();
   EXPECT_EQ(manager.SignalLength, 72000);
-  ASSERT_EQ(rangeOpened.size(), 1u);
-  EXPECT_EQ(rangeOpened[0].first, sampler);
-  EXPECT_TRUE(rangeOpened[0].second) << "attached, then opened";
+  EXPECT_TRUE(sampler->AttachRangeSelectorRequested) << "the main object attaches and opens it";
+  sampler->AttachRangeSelectorRequested = false;
+
+  // A load while the range selector is open reopens it on the new sample.
+  rangeOpen = true;
+  ClickRow("short.wav");
+  frame->OnIdleGui();
+  ASSERT_EQ(reopened.size(), 1u);
+  EXPECT_EQ(reopened[0], sampler);
 
   // Closing the panel takes the browser out.
   sampler->SetSidePanel(false, -1.f);

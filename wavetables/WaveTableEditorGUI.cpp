@@ -194,6 +194,7 @@ void WaveTableEditorGUI::UpdateWaveTable() {
 
 void WaveTableEditorGUI::Attach(IGfx* g, int base) {
   if (g == nullptr) return;
+  EnsureScene();
   BGPlane.Attach(g, base);
   View3D.Attach(g, base + 1);
   CopiesSlider.Attach(g, base + 2);

@@ -73,7 +73,12 @@ class WaveTableEditorGUI {
   void OnIdle();
 
   // 3D view (WaveTableView3D.cpp).
+  // Rebuilds the scene from the table and the sliders; with DeferScene set
+  // and the view not attached, only marks it for EnsureScene.
   void Build3DObjects();
+  // Builds the scene now when a change left it to be built (its drawings
+  // call it first).
+  void EnsureScene();
   void UpdateMorphWave();
   void UpdateHoverWave();
   void Remote3DFunctions();
@@ -86,6 +91,11 @@ class WaveTableEditorGUI {
   VelmorColor BackgroundColor{ikit::igfx::IColor(255, 0x0e, 0x0b, 0x25)};
   Plane View3D;
   Simple3D Scene;
+  // Set before Construct by an owner that keeps the editor without a window
+  // most of the time (a device's editor): the scene is then built when it is
+  // first drawn, not at every state read. Off: built at once.
+  bool DeferScene = false;
+  bool SceneStale = false;
   Plane RemoteWaveView;
   Plane BGPlane;
   WaveTable Table;

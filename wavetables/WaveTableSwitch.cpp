@@ -197,6 +197,7 @@ void WaveTableSwitch::DrawSwitch(IGfx& g, Plane& plane, const IRECT& rect) {
 
   g.BeginLayer(nullptr, rect, false);
   Thumbnail.Points.clear();
+  window->EnsureScene();
   const auto& c = window->SceneCenter;
   for (int i = 0; i < WaveTableEditorGUI::kLinePoints; ++i) {
     const double f = static_cast<double>(i) / WaveTableEditorGUI::kLinePoints;

@@ -50,7 +50,21 @@ void WaveTableEditorGUI::FillLine(Simple3D::Object3D& object, double position, i
   }
 }
 
+void WaveTableEditorGUI::EnsureScene() {
+  if (!SceneStale) return;
+  SceneStale = false;
+  const bool defer = DeferScene;
+  DeferScene = false;
+  Build3DObjects();
+  DeferScene = defer;
+}
+
 void WaveTableEditorGUI::Build3DObjects() {
+  if (DeferScene && View3D.GetControlIndex() < 0) {
+    SceneStale = true;
+    return;
+  }
+  SceneStale = false;
   Scene.Objects.clear();
   if (Table.Waves.empty()) {
     View3D.Redraw();
@@ -150,6 +164,7 @@ void WaveTableEditorGUI::Remote3DFunctions() {
 }
 
 void WaveTableEditorGUI::Draw3D(IGfx& g, const IRECT& rect) {
+  EnsureScene();
   for (const std::shared_ptr<Simple3D::Object3D>& object : Scene.Objects) {
     if (!object) continue;
     switch (object->Id) {

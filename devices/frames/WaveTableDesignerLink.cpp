@@ -48,6 +48,8 @@ void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave)
 WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, const std::string& windowName,
                                              DeviceTableLink** tableSlot)
     : device(owner), slot(tableSlot) {
+  // Most devices' editors are never opened: their 3D scene waits for a drawing.
+  window.DeferScene = true;
   window.Construct(device.hub, windowName, Library());
   if (slot != nullptr) *slot = this;
   InitCallbacks();

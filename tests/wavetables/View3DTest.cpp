@@ -33,6 +33,19 @@ class View3DTest : public EditorTest {
   }
 };
 
+TEST_F(View3DTest, ADeferredSceneWaitsUntilTheViewIsShown) {
+  window.DeferScene = true;
+  Build();
+  window.UpdateWaveTable();
+  EXPECT_TRUE(window.Scene.Objects.empty()) << "nothing built while no window shows it";
+  Show();
+  EXPECT_EQ(CountKind(0), 150);
+  EXPECT_EQ(window.Scene.Objects.size(), 150u + 3u + 2u);
+  // Attached, a change rebuilds at once.
+  SetSlider(window.CopiesSlider, 0.0);
+  EXPECT_EQ(CountKind(0), 0);
+}
+
 TEST_F(View3DTest, TheSceneHoldsCopiesWavesAndTwoSharedMarkers) {
   Build();
   EXPECT_EQ(CountKind(0), 150);

@@ -122,7 +122,7 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
       if (device != nullptr && device->type == ThumpkinDevice::Sampler && InsideInclusive(row.Rect, x, y))
         candidate = device;
       if (selected != nullptr && selected->type == ThumpkinDevice::Sampler &&
-          (InsideInclusive(selected->controlsBackground.Rect(), x, y) ||
+          (InsideInclusive(selected->Frame().controlsBackground.Rect(), x, y) ||
            (chain->ViewBridge != nullptr && InsideInclusive(chain->ViewBridge->GetDataRect(false), x, y))))
         candidate = selected;
     }

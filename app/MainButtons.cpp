@@ -66,7 +66,7 @@ void VelmorThumpkin::UpdateUndoRedoButtons() {
 
 void VelmorThumpkin::RefreshOscillatorDisplays() {
   for (ThumpkinDevice* device : MainChain->GetDevicesOfType<ThumpkinDevice>(ThumpkinDevice::Oscillator))
-    if (!device->deviceDraw.Hidden) device->deviceDraw.Redraw();
+    if (!device->Frame().deviceDraw.Hidden) device->Frame().deviceDraw.Redraw();
 }
 
 void VelmorThumpkin::UndoStep(bool redo) {

@@ -28,9 +28,13 @@ void VelmorThumpkin::SetupRangeSelector() {
   links.SamplerInChain = [this](const ThumpkinDevice* sampler) {
     return (MainChain && MainChain->IsSamplerInChain(sampler)) || DesignerChain.IsSamplerInChain(sampler);
   };
-  links.GiveSample = [](ThumpkinDevice* device, SampleLibrary::Sample* sample, bool toDevices) {
-    if (auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr)
-      sampler->OnSampleLoaded(sample, true, toDevices);
+  links.GiveSample = [this](ThumpkinDevice* device, SampleLibrary::Sample* sample, bool toDevices) {
+    auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr;
+    if (sampler == nullptr) return;
+    sampler->OnSampleLoaded(sample, true, false);
+    // The conversion reads the sampler's output: it waits for the render of
+    // the new sample (SampleToDevicesIdle).
+    if (toDevices) ConvertAfterRender = sampler;
   };
   links.RelayoutSampler = [this](ThumpkinDevice*) {
     if (MainChain) MainChain->UpdateBounds();

@@ -268,7 +268,7 @@ void VelmorThumpkin::SetKeySnap(bool on) {
   Win.KeySnap.SetState(on ? 1 : 0);
   for (OscillatorDevice* osc : MainChain->GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator)) {
     osc->pitchCurve.KeySnap = on;
-    if (!osc->deviceDraw.Hidden) osc->deviceDraw.Redraw();
+    if (!osc->Frame().deviceDraw.Hidden) osc->Frame().deviceDraw.Redraw();
   }
 }
 

@@ -212,8 +212,8 @@ void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
   if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
   for (ThumpkinDevice* device : chain.GetAllDevices()) {
     if (device == nullptr) continue;
-    const float own = device->controlsOpacity;
-    device->SetOpacity(pinned ? 0.1f : (own >= 0.f ? own : 1.f));
+    const float own = device->Frame().controlsOpacity;
+    device->Frame().SetOpacity(pinned ? 0.1f : (own >= 0.f ? own : 1.f));
   }
 }
 
@@ -227,7 +227,7 @@ void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, fl
     return;
   }
   for (ThumpkinDevice* device : MainChain->GetAllDevices())
-    if (device != nullptr && !device->deviceDraw.Hidden) device->deviceDraw.Redraw();
+    if (device != nullptr && !device->Frame().deviceDraw.Hidden) device->Frame().deviceDraw.Redraw();
 }
 
 void VelmorThumpkin::SetEnvelopeOn(bool on) {

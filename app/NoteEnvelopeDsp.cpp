@@ -117,26 +117,48 @@ void NoteEnvelopeDsp::Place(const double* m) noexcept {
   sustainEnd.byp = m[10];
 }
 
+double NoteEnvelopeDsp::CurveAt(double x) noexcept {
+  // A held sustain reads one place of an unchanged curve sample after sample.
+  if (mCurveAtValid && x == mCurveAtX) return mCurveAtValue;
+  mCurveAtX = x;
+  mCurveAtValue = BezierEvaluation::GetValueAt(x, &mPoints, false);
+  mCurveAtValid = true;
+  return mCurveAtValue;
+}
+
 double NoteEnvelopeDsp::GetValue(double rate) noexcept {
   if (!(rate > 0.0)) return 0.0;
   if (!mActiveOn) return 1.0;
 
-  double m[11];
-  for (size_t i = 0; i < 11; ++i) m[i] = mSmooth[i].value;
-  Place(m);
+  // The curve and the stage times depend only on the eleven smoothed values:
+  // once the glides have settled they are placed again only when one moves.
+  bool moved = !mPlaced;
+  for (size_t i = 0; i < 11; ++i) {
+    if (mPlacedFrom[i] != mSmooth[i].value) {
+      mPlacedFrom[i] = mSmooth[i].value;
+      moved = true;
+    }
+  }
   const BezierSplinePoint& peak = *mPoints[kPeak];
   const BezierSplinePoint& decayEnd = *mPoints[kDecayEnd];
   const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
   const BezierSplinePoint& releaseEnd = *mPoints[kReleaseEnd];
-
-  const double fa = peak.xperc / kSpan;
-  const double fd = sustainEnd.xperc == peak.xperc
-                        ? 0.0
-                        : (decayEnd.xperc - peak.xperc) / (sustainEnd.xperc - peak.xperc);
-  const double fr = (releaseEnd.xperc - sustainEnd.xperc) / kSpan;
-  const double Ta = StageMs(fa);
-  const double Td = StageMs(fd);
-  const double Tr = StageMs(fr);
+  if (moved) {
+    Place(mPlacedFrom.data());
+    const double fa = peak.xperc / kSpan;
+    const double fd = sustainEnd.xperc == peak.xperc
+                          ? 0.0
+                          : (decayEnd.xperc - peak.xperc) / (sustainEnd.xperc - peak.xperc);
+    const double fr = (releaseEnd.xperc - sustainEnd.xperc) / kSpan;
+    mTa = StageMs(fa);
+    mTd = StageMs(fd);
+    mTr = StageMs(fr);
+    mPlaced = true;
+    mCurveAtValid = false;
+  }
+  const double Ta = mTa;
+  const double Td = mTd;
+  const double Tr = mTr;
 
   const double t = static_cast<double>(mSamples) / rate * 1000.0;
   mElapsedMs = t;
@@ -151,7 +173,7 @@ double NoteEnvelopeDsp::GetValue(double rate) noexcept {
       x = peak.xperc + (decayEnd.xperc - peak.xperc) * u;
     }
     x = std::clamp(x, 0.0, decayEnd.xperc);
-    value = BezierEvaluation::GetValueAt(x, &mPoints, false);
+    value = CurveAt(x);
     mHeld = value;
   } else {
     const double b = Tr == 0.0 ? 0.0 : Clamp01((t - mReleaseStartMs) / Tr);
@@ -160,7 +182,7 @@ double NoteEnvelopeDsp::GetValue(double rate) noexcept {
     } else {
       double x = sustainEnd.xperc + (releaseEnd.xperc - sustainEnd.xperc) * b;
       x = std::clamp(x, sustainEnd.xperc, releaseEnd.xperc);
-      const double c = BezierEvaluation::GetValueAt(x, &mPoints, false);
+      const double c = CurveAt(x);
       const double w = (3.0 - 2.0 * b) * b * b;
       value = (1.0 - w) * mHeld + w * c;
     }

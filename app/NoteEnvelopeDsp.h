@@ -55,6 +55,8 @@ class NoteEnvelopeDsp {
 
  private:
   void Place(const double* m) noexcept;
+  // The curve's value at x (cached for a repeated x while the curve stays placed).
+  double CurveAt(double x) noexcept;
 
   SplinePointList mPoints;  // start, tags 0..3
   std::array<std::atomic<double>, 11> mTargets{};
@@ -70,6 +72,13 @@ class NoteEnvelopeDsp {
   double mPrevious = 0.0;
   double mFallRate = 0.0;  // the rate mFallQ was computed for
   double mFallQ = 0.0;
+  // The smoothed values the curve was last placed from and what followed.
+  std::array<double, 11> mPlacedFrom{};
+  bool mPlaced = false;
+  double mTa = 0.0, mTd = 0.0, mTr = 0.0;  // attack, decay and release in ms
+  bool mCurveAtValid = false;
+  double mCurveAtX = 0.0;
+  double mCurveAtValue = 0.0;
 };
 
 }  // namespace VELMOR

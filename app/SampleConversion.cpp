@@ -50,6 +50,17 @@ std::string VelmorThumpkin::ShortestRenderLengthText() const {
 }
 
 void VelmorThumpkin::SampleToDevicesIdle() {
+  // The range selector's conversion request, once the sampler's new sample
+  // is rendered and no render worker writes its output.
+  if (ConvertAfterRender != nullptr) {
+    if (!MainChain->IsSamplerInChain(ConvertAfterRender)) {
+      ConvertAfterRender = nullptr;
+    } else if (!ConvertAfterRender->needsUpdate && !MainChain->processor.RenderRequested &&
+               !MainChain->processor.OutputsInUse()) {
+      if (auto* sampler = ConvertAfterRender->As<SamplerDevice>()) sampler->OpenConverterRequested = true;
+      ConvertAfterRender = nullptr;
+    }
+  }
   // A sampler's conversion button opens the conversion, or closes an open one.
   for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
     auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr;

@@ -313,6 +313,8 @@ class VelmorThumpkin {
   void RequestEditorSize(float width, float height);
   std::function<bool()> mEditorResizeTask = [this] { return EditorResizeStep(); };
   int mRequestedWidth = 1200, mRequestedHeight = 500;
+  // A sampler the range selector's finish asked to convert to devices.
+  ThumpkinDevice* ConvertAfterRender = nullptr;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
   // The 41 factory presets (the preset manager's provider).

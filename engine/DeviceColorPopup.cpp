@@ -25,13 +25,13 @@ IRECT Column(const IRECT& r, int count, int index) {
 
 }  // namespace
 
-void ThumpkinDevice::DrawColorOptions(IGfx& g, const IRECT& r) {
-  if (manager == nullptr || manager->Screen.MainMenuOpen) return;
+void DeviceFrame::DrawColorOptions(IGfx& g, const IRECT& r) {
+  if (device.manager == nullptr || device.manager->Screen.MainMenuOpen) return;
   colorPopup.SetIgnoreMouse(true);
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
-  const bool tablePressed = manager->Table.Plane.MouseIsDown;
+  const bool tablePressed = device.manager->Table.Plane.MouseIsDown;
   if (InsideInclusive(headerRects[Oscillogram], px, py)) {
     colorPopupTimer.Start();
   } else if (InsideInclusive(r, px, py) && !colorPopupTimer.IsExpired() && !tablePressed) {
@@ -40,7 +40,7 @@ void ThumpkinDevice::DrawColorOptions(IGfx& g, const IRECT& r) {
     return;  // invisible, and the mouse passes through
   }
   colorPopup.SetIgnoreMouse(false);
-  g.FillRoundRect(manager->Screen.Skin.PopupBackground.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
+  g.FillRoundRect(device.manager->Screen.Skin.PopupBackground.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
 
   const int count = static_cast<int>(colorOptions.size());
   for (int i = 0; i < count; ++i) {
@@ -48,7 +48,7 @@ void ThumpkinDevice::DrawColorOptions(IGfx& g, const IRECT& r) {
     float radius = column.W() / 3.f;
     if (InsideInclusive(column, px, py)) radius *= 1.2f;
     const IRECT dot(column.MW() - radius, column.MH() - radius, column.MW() + radius, column.MH() + radius);
-    const IBlend blend(ikit::igfx::kBlendDefault, i == OSCColorIndex ? 1.f : 0.2f);
+    const IBlend blend(ikit::igfx::kBlendDefault, i == device.OSCColorIndex ? 1.f : 0.2f);
     g.PathClear();
     g.AddCircleToPath(dot.MW(), dot.MH(), radius);
     g.PathFill(OrientedColor(colorOptions[static_cast<size_t>(i)], dot), ikit::igfx::IFillStyle(), &blend);
@@ -57,7 +57,7 @@ void ThumpkinDevice::DrawColorOptions(IGfx& g, const IRECT& r) {
   colorPopup.Redraw();
 }
 
-void ThumpkinDevice::PickColorOption(float x, float y) {
+void DeviceFrame::PickColorOption(float x, float y) {
   const int count = static_cast<int>(colorOptions.size());
   const IRECT r = colorPopup.Rect();
   if (count == 0 || colorPopupTimer.IsExpired()) return;
@@ -66,17 +66,17 @@ void ThumpkinDevice::PickColorOption(float x, float y) {
     if (InsideInclusive(Column(r, count, i), x, y)) index = i;
   if (index < 0) return;
   oscillogram.WaveColor = colorOptions[static_cast<size_t>(index)];
-  if (index != OSCColorIndex || !oscillogramAdjuster.IsOn) {
-    OSCColorIndex = index;
-    if (!oscillogramAdjuster.IsOn) {
-      oscillogramAdjuster.IsOn = true;
-      if (manager != nullptr) manager->Table.Plane.Redraw();
+  if (index != device.OSCColorIndex || !device.oscillogramAdjuster.IsOn) {
+    device.OSCColorIndex = index;
+    if (!device.oscillogramAdjuster.IsOn) {
+      device.oscillogramAdjuster.IsOn = true;
+      if (device.manager != nullptr) device.manager->Table.Plane.Redraw();
     }
-    views.UpdateLock();
-    if (manager != nullptr) {
-      if (manager->Links.AdvancedOscillograms())
-        if (ThumpkinDevice* selected = manager->GetSelectedDevice()) selected->views.Capture();
-      manager->Links.CommitState();
+    device.views.UpdateLock();
+    if (device.manager != nullptr) {
+      if (device.manager->Links.AdvancedOscillograms())
+        if (ThumpkinDevice* selected = device.manager->GetSelectedDevice()) selected->views.Capture();
+      device.manager->Links.CommitState();
     }
   }
   RefreshOscillogram();

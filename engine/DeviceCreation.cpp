@@ -27,10 +27,11 @@ ThumpkinDevice* DeviceManager::AddDeviceWith(const DeviceCreator& create, int po
   std::shared_ptr<ThumpkinDevice> device = create ? create(*this) : nullptr;
   // A refused device is released here, fully built as it is.
   if (!device || RefusesType(device->type)) return nullptr;
-  device->Style = DeviceStyle;
+  const std::shared_ptr<Plane> plane = RowPlane(device);
+  plane->Style = DeviceStyle;
 
   const Row parentRow = parent != nullptr ? GetVariableByDevice(parent) : nullptr;
-  Table.AddVariable(device->Name(), device, position, parentRow, false);
+  Table.AddVariable(device->Name(), plane, position, parentRow, false);
   if (device->type == ThumpkinDevice::Multiband) SetupBandSubChains(device.get());
   UpdateDeviceList();
 
@@ -67,12 +68,12 @@ bool DeviceManager::EditorOpen() const { return Hub != nullptr && Hub->Graphics(
 void DeviceManager::AttachToEditor(ThumpkinDevice* device) {
   if (device == nullptr || !EditorOpen()) return;
   const int z = Links.WorkAreaZIndex();
-  device->Attach(Hub->Graphics(), z >= 0 ? z : AttachIndex);
+  device->Frame().Attach(Hub->Graphics(), z >= 0 ? z : AttachIndex);
 }
 
 void DeviceManager::DetachFromEditor(ThumpkinDevice* device) {
   if (device == nullptr || !EditorOpen()) return;
-  device->Detach(Hub->Graphics());
+  device->Frame().Detach(Hub->Graphics());
 }
 
 // Takes the device's row (and everything below it) out of the tree, without

@@ -78,43 +78,56 @@ void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, b
 
 }  // namespace
 
-void ThumpkinDevice::ConstructFrame() {
+DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
+  Plane::Construct(device.hub, device.Name(), -1, nullptr, nullptr, nullptr, false);
+  // Marks the plane as a device's row, so that the manager can tell the
+  // device of a table row (see DeviceManager::GetDevice).
+  UserData = static_cast<void*>(&device);
+  drawDevice = [this](IGfx& g, const IRECT&) {
+    g.FillRect(IColor(255, 0, 0, 0), GetDrawRect(true, true, false, false));
+  };
+  ConstructFrame();
+}
+
+DeviceFrame::~DeviceFrame() = default;
+
+void DeviceFrame::ConstructFrame() {
   RemoteFunctions();
   // The device's plane is drawn by the device table.
   RedrawHook = [this] {
-    if (manager != nullptr) manager->Table.Plane.Redraw();
+    if (device.manager != nullptr) device.manager->Table.Plane.Redraw();
   };
   DrawStyle = false;  // the header bar draws the whole row
-  laneTable.Plane.Style.FillOn = false;  // the controls background shows through
+  device.laneTable.Plane.Style.FillOn = false;  // the controls background shows through
   const std::string name = Name();
-  DeviceScreen* screen = manager != nullptr ? &manager->Screen : nullptr;
+  DeviceScreen* screen = device.manager != nullptr ? &device.manager->Screen : nullptr;
 
-  if (const char* const* colors = TypeColors(type)) deviceColor = Gradient(colors[0], colors[1]);
+  if (const char* const* colors = TypeColors(device.type)) deviceColor = Gradient(colors[0], colors[1]);
   Style.Text = name;
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
-  if (hub != nullptr && hub->Images != nullptr) trashImage = hub->Images->GetImage(kTrashImage, false);
+  if (device.hub != nullptr && device.hub->Images != nullptr) trashImage = device.hub->Images->GetImage(kTrashImage, false);
   if (screen != nullptr) {
-    const std::pair<DeviceAutomation*, VelmorColor*> laneColors[] = {{mixLane, &screen->Skin.LaneMix},
-                                                                      {gainLane, &screen->Skin.LaneGain},
-                                                                      {panLane, &screen->Skin.LanePan},
-                                                                      {widthLane, &screen->Skin.LaneWidth}};
+    const std::pair<DeviceAutomation*, VelmorColor*> laneColors[] = {{device.mixLane, &screen->Skin.LaneMix},
+                                                                      {device.gainLane, &screen->Skin.LaneGain},
+                                                                      {device.panLane, &screen->Skin.LanePan},
+                                                                      {device.widthLane, &screen->Skin.LaneWidth}};
     for (const auto& [lane, color] : laneColors)
       if (lane != nullptr) lane->LaneColor.SetLink(color);
   }
-  if (type == Sampler) {
-    onSelected = [this] {
-      if (!views.list.empty()) return;
-      oscillogramAdjuster.IsOn = true;
-      views.list.push_back({DeviceID, oscillogramAdjuster.WriteState()});
+  if (device.type == ThumpkinDevice::Sampler) {
+    device.onSelected = [this] {
+      if (!device.views.list.empty()) return;
+      device.oscillogramAdjuster.IsOn = true;
+      device.views.list.push_back({device.DeviceID, device.oscillogramAdjuster.WriteState()});
     };
   }
-  Append(laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
-    laneTable.Plane.Redraw();
+  Append(device.laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    device.laneTable.Plane.Redraw();
   });
 
   // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
-  colorPopup.Construct(hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
+  colorPopup.Construct(device.hub, name + ":P_Color", -1, nullptr, nullptr, device.laneTable.Plane.Layout.get(), false);
   colorPopup.DrawStyle = false;
   colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
                   Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
@@ -130,7 +143,7 @@ void ThumpkinDevice::ConstructFrame() {
     colorPopup.Redraw();
   });
   Append(colorPopup.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    OSCColorIndex = 0;
+    device.OSCColorIndex = 0;
     RefreshOscillogram();
   });
 
@@ -154,29 +167,29 @@ void ThumpkinDevice::ConstructFrame() {
         ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
                    "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
     PlaneStyle style = buttonStyle;
-    if (hub != nullptr && hub->Images != nullptr) style.Image = hub->Images->GetImage(entry.image, false);
-    entry.button.Construct(hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
+    if (device.hub != nullptr && device.hub->Images != nullptr) style.Image = device.hub->Images->GetImage(entry.image, false);
+    entry.button.Construct(device.hub, name + entry.suffix, -1, nullptr, &style, device.laneTable.Plane.Layout.get(), false);
     entry.button.SetStateStyles(1, &style);
     entry.button.SetToolTip(entry.tip);
     entry.button.SetLayerFunction(clip);
   }
   Append(copyButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (manager != nullptr) manager->CopyDeviceToClipBoard(this);
+    if (device.manager != nullptr) device.manager->CopyDeviceToClipBoard(&device);
   });
   Append(pasteButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (manager != nullptr) manager->RequestPaste(this, -1, true);
+    if (device.manager != nullptr) device.manager->RequestPaste(&device, -1, true);
   });
 
   // The oscillogram: adjuster, drawer and its plane over the view port.
-  oscillogramAdjuster.Hub = hub;
+  device.oscillogramAdjuster.Hub = device.hub;
   if (screen != nullptr) {
-    oscillogramAdjuster.OnColor.SetLink(&screen->Skin.OscillogramOn);
-    oscillogramAdjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    oscillogramAdjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
+    device.oscillogramAdjuster.OnColor.SetLink(&screen->Skin.OscillogramOn);
+    device.oscillogramAdjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
+    device.oscillogramAdjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
   }
-  oscillogramAdjuster.OnChange = [this] {
-    oscillogram.OutlineMode = !oscillogramAdjuster.ModeA;
-    if (!oscillogramAdjuster.IsOn && !oscillogramAdjuster.OnLocked) {
+  device.oscillogramAdjuster.OnChange = [this] {
+    oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
+    if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) {
       deviceDraw.Hide(true);
     } else {
       deviceDraw.Hide(false);
@@ -184,35 +197,35 @@ void ThumpkinDevice::ConstructFrame() {
     }
   };
   oscillogramIcon = [this](IGfx& g, const IRECT& r, const ikit::igfx::IBlend& blend) {
-    DrawWaveIcon(g, r, blend, oscillogramAdjuster.ModeA);
+    DrawWaveIcon(g, r, blend, device.oscillogramAdjuster.ModeA);
   };
-  oscillogramAdjuster.DrawMain = &oscillogramIcon;
+  device.oscillogramAdjuster.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
-  oscillogram.Bind(hub, drawRect);
-  oscillogram.Bridge = manager != nullptr ? manager->TimeBridge() : nullptr;
-  oscillogram.Data = dsp ? &dsp->displayBuffer : nullptr;
+  oscillogram.Bind(device.hub, drawRect);
+  oscillogram.Bridge = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  oscillogram.Data = device.dsp ? &device.dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
   oscillogram.Kept.OwnerDrawn = true;
-  deviceDraw.Construct(hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
+  deviceDraw.Construct(device.hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
   deviceDraw.DrawStyle = false;
   deviceDraw.SetIgnoreMouse(true);
   Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
-    if (!oscillogramAdjuster.IsOn && !oscillogramAdjuster.OnLocked) return;
-    if (!DeviceIsSolo && manager != nullptr && manager->SoloActive) return;
-    oscillogram.OutlineMode = !oscillogramAdjuster.ModeA;
-    oscillogram.LayerBlend.mWeight = std::clamp(oscillogramAdjuster.OnWeight, 0.f, 1.f);
+    if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) return;
+    if (!device.DeviceIsSolo && device.manager != nullptr && device.manager->SoloActive) return;
+    oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
+    oscillogram.LayerBlend.mWeight = std::clamp(device.oscillogramAdjuster.OnWeight, 0.f, 1.f);
     oscillogram.CheckChanged();
     oscillogram.Redraw = true;  // the plane's own cache decides when to draw
     oscillogram.Render(*g);
   });
   deviceDraw.Hide(true);
 
-  controlsBackground.Construct(hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
+  controlsBackground.Construct(device.hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
   if (screen != nullptr) controlsBackground.Style = screen->ControlsPanelStyle;
   controlsBackground.Style.CornerRadius = 0.1f;
   controlsBackground.SetIgnoreMouse(true);
-  controlsBorder.Construct(hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
+  controlsBorder.Construct(device.hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
   controlsBorder.Style.FillOn = false;
   controlsBorder.Style.BorderOn = true;
   if (screen != nullptr) controlsBorder.Style.BorderColor.SetLink(&screen->Skin.ControlsBorder);
@@ -221,96 +234,97 @@ void ThumpkinDevice::ConstructFrame() {
   controlsBorder.Style.BorderRelative = false;
   controlsBorder.SetIgnoreMouse(true);
 
-  sidePanelBackground.ConstructIn(hub, name + "P_SidePanelBG", nullptr);
+  sidePanelBackground.ConstructIn(device.hub, name + "P_SidePanelBG", nullptr);
   sidePanelBackground.Opacity = 0.9f;
   sidePanelBackground.DrawStyle = false;
   Append(sidePanelBackground.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
     const IRECT whole(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));
-    if (manager != nullptr && manager->Screen.DrawStyledBackground) {
-      manager->Screen.DrawStyledBackground(*g, whole, true, 1.f);
-    } else if (manager != nullptr) {
-      g->FillRect(manager->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
+    if (device.manager != nullptr && device.manager->Screen.DrawStyledBackground) {
+      device.manager->Screen.DrawStyledBackground(*g, whole, true, 1.f);
+    } else if (device.manager != nullptr) {
+      g->FillRect(device.manager->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
     }
   });
 }
 
-void ThumpkinDevice::RefreshOscillogram() {
-  oscillogramAdjuster.OnChange();
-  if (manager != nullptr) manager->Screen.RedrawDeviceDrawings();
+void DeviceFrame::RefreshOscillogram() {
+  device.oscillogramAdjuster.OnChange();
+  if (device.manager != nullptr) device.manager->Screen.RedrawDeviceDrawings();
 }
 
-void ThumpkinDevice::SetControlsOpacity(float opacity) {
+void DeviceFrame::SetControlsOpacity(float opacity) {
   if (controlsOpacity == opacity) return;
   controlsOpacity = opacity;
-  const bool menuOpen = manager != nullptr && manager->Screen.MainMenuOpen;
+  const bool menuOpen = device.manager != nullptr && device.manager->Screen.MainMenuOpen;
   SetOpacity(menuOpen ? 0.1f : opacity);
 }
 
-void ThumpkinDevice::FrameIdle() {
-  IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
+void DeviceFrame::Idle() {
+  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
   if (graphics != nullptr && colorPopupCloseRequest) {
     colorPopupCloseRequest = false;
     colorPopup.Remove(graphics);
   }
-  for (DeviceAutomation* lane : lanes)
+  for (DeviceAutomation* lane : device.lanes)
     if (lane != nullptr) lane->curve.OnIdle();
   // The paste button takes the mouse only while the clipboard holds a device of this type.
   if (++clipboardCheckCounter > 10) {
     clipboardCheckCounter = 0;
-    if (manager != nullptr && IsSelected()) {
-      const bool same = manager->DeviceInClipBoard() && TagToType(ClipboardFile().stem().string()) == type;
+    if (device.manager != nullptr && device.IsSelected()) {
+      const bool same = device.manager->DeviceInClipBoard() && ThumpkinDevice::TagToType(ClipboardFile().stem().string()) == device.type;
       pasteButton.SetEnabled(same);
       pasteButton.Redraw();
     }
   }
+  OnIdleGui();
 }
 
 // ---- Attach, detach, layout ------------------------------------------------------
 
-void ThumpkinDevice::Attach(IGfx* graphics, int z) {
-  if (graphics == nullptr || manager == nullptr) return;
-  if (manager->Table.Plane.GetControlIndex() < 0) {
-    manager->Table.UpdateVarRects();
+void DeviceFrame::Attach(IGfx* graphics, int z) {
+  if (graphics == nullptr || device.manager == nullptr) return;
+  if (device.manager->Table.Plane.GetControlIndex() < 0) {
+    device.manager->Table.UpdateVarRects();
     bool anyAttached = false;
-    for (ThumpkinDevice* device : manager->GetListedDevices())
-      anyAttached = anyAttached || device->deviceDraw.GetControlIndex() >= 0;
+    for (ThumpkinDevice* device : device.manager->GetListedDevices())
+      anyAttached = anyAttached || device->Frame().deviceDraw.GetControlIndex() >= 0;
     if (!anyAttached) return;
   }
   deviceDraw.Attach(graphics, z++);
-  int b = manager->Screen.ControlsPanelZ();
+  int b = device.manager->Screen.ControlsPanelZ();
   if (b < 0) b = graphics->NControls() - 2;  // no panel: on top
   controlsBackground.Attach(graphics, b + 2);
-  laneTable.Bridge.Plane.Attach(graphics, b + 3);
-  laneTable.Plane.Attach(graphics, b + 4);
-  laneTable.Bridge.ResetView(false, false);
+  device.laneTable.Bridge.Plane.Attach(graphics, b + 3);
+  device.laneTable.Plane.Attach(graphics, b + 4);
+  device.laneTable.Bridge.ResetView(false, false);
   copyButton.Attach(graphics, b + 5);
   pasteButton.Attach(graphics, b + 6);
   controlsBorder.Attach(graphics, b + 7);
   const auto editorOpen = [](const DeviceAutomation* lane) { return !lane->UseValue && lane->adjuster.IsOn; };
-  for (DeviceAutomation* lane : lanes)
+  for (DeviceAutomation* lane : device.lanes)
     if (lane != nullptr && !editorOpen(lane)) lane->Attach(graphics, z++);
   AttachPlanes(graphics, z);
-  const int workArea = manager->Links.WorkAreaZIndex();
-  for (DeviceAutomation* lane : lanes)
+  const int workArea = device.manager->Links.WorkAreaZIndex();
+  for (DeviceAutomation* lane : device.lanes)
     if (lane != nullptr && editorOpen(lane)) lane->Attach(graphics, workArea >= 0 ? workArea : z);
   UpdateBaseBounds();
-  laneTable.ViewResetPending = true;
+  device.laneTable.ViewResetPending = true;
 }
 
-void ThumpkinDevice::Detach(IGfx* graphics) {
+void DeviceFrame::Detach(IGfx* graphics) {
   if (graphics == nullptr) return;
   deviceDraw.Remove(graphics);
   controlsBackground.Remove(graphics);
   controlsBorder.Remove(graphics);
-  laneTable.Plane.Remove(graphics);
-  laneTable.ViewResetPending = false;
-  laneTable.Bridge.Plane.Remove(graphics);
+  device.laneTable.Plane.Remove(graphics);
+  device.laneTable.ViewResetPending = false;
+  device.laneTable.Bridge.Plane.Remove(graphics);
   colorPopup.Remove(graphics);
   sidePanelBackground.Remove(graphics);
   copyButton.Remove(graphics);
   pasteButton.Remove(graphics);
-  for (DeviceAutomation* lane : lanes)
+  for (DeviceAutomation* lane : device.lanes)
     if (lane != nullptr) lane->Detach(graphics);
   onSidePanelClosed();
   DetachPlanes(graphics);
@@ -329,9 +343,9 @@ IRECT SidePanelRect(const ThumpkinDevice& device) {
 
 }  // namespace
 
-void ThumpkinDevice::UpdateBaseBounds() {
-  if (manager != nullptr) {
-    const DeviceScreen& screen = manager->Screen;
+void DeviceFrame::UpdateBaseBounds() {
+  if (device.manager != nullptr) {
+    const DeviceScreen& screen = device.manager->Screen;
     const IRECT drawRect = screen.View.DrawRect;
     deviceDraw.Layout->SetRect(drawRect, true);
     oscillogram.Rect = drawRect;
@@ -342,61 +356,61 @@ void ThumpkinDevice::UpdateBaseBounds() {
   }
   ApplyOscillogramColor();
 
-  const IRECT a = manager != nullptr ? manager->Screen.DeviceControls : IRECT();
+  const IRECT a = device.manager != nullptr ? device.manager->Screen.DeviceControls : IRECT();
   const double w = a.W();
   controlsBackground.Layout->SetRect(a, true);
   controlsBorder.Layout->SetRect(a, true);
   IRECT table = SubRectBySize(a, -0.1 * w, -0.1 * w, 0.5, 0.4);
   table.B -= static_cast<float>(0.125 * w);
-  laneTable.Plane.Layout->SetRect(table, true);
+  device.laneTable.Plane.Layout->SetRect(table, true);
 
-  laneTable.UnitLength = 0.9f * SizeUnitOf(hub, 1.f);
-  laneTable.UpdateVarRects();
-  if (VarTable::Rows* rows = laneTable.GetVars())
+  device.laneTable.UnitLength = 0.9f * SizeUnitOf(device.hub, 1.f);
+  device.laneTable.UpdateVarRects();
+  if (VarTable::Rows* rows = device.laneTable.GetVars())
     for (const auto& row : *rows)
       if (row) row->HeightScale = 0.9;
-  laneTable.UpdateVarRects();
-  laneTable.Plane.Redraw();
-  for (DeviceAutomation* lane : lanes)
+  device.laneTable.UpdateVarRects();
+  device.laneTable.Plane.Redraw();
+  for (DeviceAutomation* lane : device.lanes)
     if (lane != nullptr) lane->UpdateLayout();
 
   // Copy and paste share a strip of 0.175 w at the panel's bottom.
   const float strip = static_cast<float>(0.175 * w);
   copyButton.Layout->SetRect(IRECT(a.L, a.B - strip, a.MW(), a.B), true);
   pasteButton.Layout->SetRect(IRECT(a.MW(), a.B - strip, a.R, a.B), true);
-  sidePanelBackground.Layout->SetRect(SidePanelRect(*this), true);
+  sidePanelBackground.Layout->SetRect(SidePanelRect(device), true);
   UpdateBounds();
 }
 
-void ThumpkinDevice::HideControls(bool hide) {
+void DeviceFrame::HideControls(bool hide) {
   RefreshOscillogram();
-  for (Plane* plane : {&controlsBackground, &controlsBorder, &laneTable.Plane, &laneTable.Bridge.Plane,
+  for (Plane* plane : {&controlsBackground, &controlsBorder, &device.laneTable.Plane, &device.laneTable.Bridge.Plane,
                        static_cast<Plane*>(&copyButton), static_cast<Plane*>(&pasteButton)})
     plane->Hide(hide);
   SetHidden(hide);
-  for (DeviceAutomation* lane : lanes) {
+  for (DeviceAutomation* lane : device.lanes) {
     if (lane == nullptr) continue;
     lane->controls.Hide(hide);
     lane->variable.Hide(hide);
     if (!hide) lane->ApplyValueEditorVisibility();  // static lanes only
     lane->SetActive(lane->adjuster.IsOn);
   }
-  float opacity = IsPinned ? DeviceInactiveWeight : 0.f;
-  if (IsSelected()) opacity = 1.f;
+  float opacity = device.IsPinned ? device.DeviceInactiveWeight : 0.f;
+  if (device.IsSelected()) opacity = 1.f;
   controlsOpacity = opacity;
-  const bool menuOpen = manager != nullptr && manager->Screen.MainMenuOpen;
+  const bool menuOpen = device.manager != nullptr && device.manager->Screen.MainMenuOpen;
   SetOpacity(menuOpen ? 0.1f : opacity);
 }
 
-void ThumpkinDevice::SetSidePanel(bool open, float width) {
-  if (manager == nullptr || manager->Screen.SidePanelBlocked) return;
-  DeviceScreen& screen = manager->Screen;
-  if (width != -1.f) SidePanelWidthPerc = width;
-  screen.SidePanelWidth = SidePanelWidthPerc;
-  SidePanelIsOpen = open;
+void DeviceFrame::SetSidePanel(bool open, float width) {
+  if (device.manager == nullptr || device.manager->Screen.SidePanelBlocked) return;
+  DeviceScreen& screen = device.manager->Screen;
+  if (width != -1.f) device.SidePanelWidthPerc = width;
+  screen.SidePanelWidth = device.SidePanelWidthPerc;
+  device.SidePanelIsOpen = open;
   screen.SyncViewPortRanges(open);
-  sidePanelBackground.Layout->SetRect(SidePanelRect(*this), true);
-  IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
+  sidePanelBackground.Layout->SetRect(SidePanelRect(device), true);
+  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
   if (open) {
     if (graphics != nullptr) sidePanelBackground.Attach(graphics, screen.SidePanelZ());
     onSidePanelOpened();
@@ -406,11 +420,11 @@ void ThumpkinDevice::SetSidePanel(bool open, float width) {
   }
 }
 
-IRECT ThumpkinDevice::GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const {
-  if (manager == nullptr) return IRECT();
-  const DeviceScreen& screen = manager->Screen;
+IRECT DeviceFrame::GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const {
+  if (device.manager == nullptr) return IRECT();
+  const DeviceScreen& screen = device.manager->Screen;
   const DeviceScreen::ViewPort& view = screen.View;
-  const DataPixelBridge* time = manager->TimeBridge();
+  const DataPixelBridge* time = device.manager->TimeBridge();
   const IRECT a = time != nullptr ? time->GetDataRect(true) : view.DrawRect;
   const IRECT b = view.Scale != nullptr ? view.Scale->GetDataRect(true) : view.DrawRect;
   IRECT r(a.L, b.T, a.R, b.B);

@@ -1,14 +1,14 @@
-// DeviceFrame: the planes of one device type over its device (the model):
-// the type's own editors, panels and drawings, put into and out of the
-// editor, laid out, idled, hidden and dimmed with the device's common frame.
-// DeviceFrameMembers: the on-screen part of a device's common frame, kept
-// apart from the device's model: the controls panel planes (background,
-// border, copy and paste buttons), the oscillogram (its plane, drawer and
-// adjuster icon) with its colour popup, the side panel background, and the
-// header bar's element rectangles and press state. ThumpkinDevice derives
-// from it; its operations are the device's (DeviceFrame.cpp,
-// DeviceColorPopup.cpp, DeviceHeader*.cpp).
-// Thread: ui. Owns its planes, drawer, colours and hooks; the trash image
+// DeviceFrame: a device on screen, observing its device (the model). Its
+// plane is the device's row in the manager's table (the header bar); it
+// holds the common frame every device has (DeviceFrameMembers: the controls
+// panel with the copy and paste buttons, the oscillogram with its colour
+// popup, the side panel background, the header bar's element rectangles and
+// press state; its operations in DeviceFrame.cpp, DeviceColorPopup.cpp and
+// DeviceHeader*.cpp). A device type derives its own frame from it for its
+// own editors, panels and drawings, put into and out of the editor, laid
+// out, idled, hidden and dimmed with the common frame.
+// Thread: ui. Owns its planes, drawer, colours and hooks; the device owns
+// the frame (ThumpkinDevice::SetFrame) and outlives it; the trash image
 // belongs to the hub's image manager.
 #pragma once
 
@@ -33,39 +33,7 @@ namespace VELMOR {
 
 class ThumpkinDevice;
 
-class DeviceFrame {
- public:
-  // The device owns its frame (ThumpkinDevice::SetFrame) and outlives it.
-  explicit DeviceFrame(ThumpkinDevice& model) : device(model) {}
-  virtual ~DeviceFrame() = default;
-  DeviceFrame(const DeviceFrame&) = delete;
-  DeviceFrame& operator=(const DeviceFrame&) = delete;
-
-  // The device under its own class (the creator pairs the two).
-  template <class T>
-  T& Model() const {
-    return static_cast<T&>(device);
-  }
-
-  // Puts the type's planes into the editor at consecutive z-indices from z
-  // (after the common frame's), and takes them out.
-  virtual void AttachPlanes(ikit::igfx::IGfx* graphics, int z) {}
-  virtual void DetachPlanes(ikit::igfx::IGfx* graphics) {}
-  // Lays the type's planes out; runs after the common frame's layout.
-  virtual void UpdateBounds() {}
-  // The type's idle step (editor refresh, render requests); after the base's.
-  virtual void OnIdleGui() {}
-  // Hides or shows the type's planes with the device's controls; calls
-  // SetOpacity with 0 when hiding and 1 when showing.
-  virtual void SetHidden(bool hide) {}
-  // Applies an opacity to the type's planes: active at exactly 1, dimmed below.
-  virtual void SetOpacity(float opacity) {}
-  // A flag of one of the type's editor planes; nothing asks it.
-  virtual bool QueryState() { return false; }
-
-  ThumpkinDevice& device;
-};
-
+// The common frame's members (the frame's own planes and press state).
 struct DeviceFrameMembers {
   // The header bar's element rectangles, by index (see headerRects).
   enum HeaderPart : int {
@@ -136,6 +104,91 @@ struct DeviceFrameMembers {
   float headerCorner = 0.f;  // corner radius of the frame, from HeaderLayout
   // Draws the device's icon into a rectangle; installed by the concrete device.
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> headerIcon;
+};
+
+class DeviceFrame : public Plane, public DeviceFrameMembers {
+ public:
+  // Builds the common frame over the device (its lanes, identity and
+  // processing part made already): the row's plane under the device's name
+  // with the header bar's callbacks, the colours, popup, buttons,
+  // oscillogram, controls panel and side panel.
+  explicit DeviceFrame(ThumpkinDevice& model);
+  virtual ~DeviceFrame();
+  DeviceFrame(const DeviceFrame&) = delete;
+  DeviceFrame& operator=(const DeviceFrame&) = delete;
+
+  // The device under its own class (the creator pairs the two).
+  template <class T>
+  T& Model() const {
+    return static_cast<T&>(device);
+  }
+
+  // ---- The common frame (DeviceFrame.cpp, DeviceColorPopup.cpp) --------------
+  // Puts the device's planes into the editor: the oscillogram and the lanes
+  // from z on, the controls above the device-controls panel. Nothing until
+  // the manager's table or one of its devices is attached.
+  void Attach(ikit::igfx::IGfx* graphics, int z);
+  void Detach(ikit::igfx::IGfx* graphics);
+  // Lays the frame out from the view port and the device-controls panel,
+  // then runs the type's UpdateBounds.
+  void UpdateBaseBounds();
+  // Hides or shows the controls panel, lanes and own planes; applies the
+  // controls opacity: 1 selected, DeviceInactiveWeight pinned, else 0.
+  void HideControls(bool hide);
+  // Opens or closes the side panel; a width of -1 keeps the width.
+  void SetSidePanel(bool open, float width);
+  // The device's drawing area in the view port.
+  ikit::igfx::IRECT GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const;
+  // The adjuster's change callback, then the display plane of device drawings redraws.
+  void RefreshOscillogram();
+  // Applies an opacity to the device's own planes through SetOpacity (0.1
+  // while the main menu is open) when it differs from the last one applied.
+  void SetControlsOpacity(float opacity);
+  void DrawColorOptions(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void PickColorOption(float x, float y);
+  // The common frame's share of the idle step (a pending popup close, the
+  // lanes' curves, the paste button's look after the clipboard), then the
+  // type's OnIdleGui.
+  void Idle();
+
+  // ---- The header bar (DeviceHeader*.cpp) ------------------------------------
+  // The header bar's callbacks on the row's plane.
+  void RemoteFunctions();
+  void HeaderLayout(const ikit::igfx::IRECT& rect);
+  void DrawHeader(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void ShowHeaderToolTip(float x, float y);
+  void OnHeaderMouseDown(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseDrag(float x, float y, float dx, float dy, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseUp(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseDouble(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void OnHeaderMouseOver(float x, float y);
+  void OnHeaderMouseOut(ikit::igfx::IGfx* graphics);
+  // The selected colour option (its index clamped into the list) as the
+  // oscillogram's line colour, with the view port's display scale.
+  void ApplyOscillogramColor();
+
+  // ---- The device type's own planes --------------------------------------------
+  // Puts the type's planes into the editor at consecutive z-indices from z
+  // (after the common frame's), and takes them out.
+  virtual void AttachPlanes(ikit::igfx::IGfx* graphics, int z) {}
+  virtual void DetachPlanes(ikit::igfx::IGfx* graphics) {}
+  // Lays the type's planes out; runs after the common frame's layout.
+  virtual void UpdateBounds() {}
+  // The type's idle step (editor refresh, render requests); after the base's.
+  virtual void OnIdleGui() {}
+  // Hides or shows the type's planes with the device's controls; calls
+  // SetOpacity with 0 when hiding and 1 when showing.
+  virtual void SetHidden(bool hide) {}
+  // Applies an opacity to the type's planes: active at exactly 1, dimmed below.
+  virtual void SetOpacity(float opacity) {}
+  // A flag of one of the type's editor planes; nothing asks it.
+  virtual bool QueryState() { return false; }
+
+  ThumpkinDevice& device;
+
+ private:
+  // The frame's planes, colours, popup, buttons and oscillogram.
+  void ConstructFrame();
 };
 
 }  // namespace VELMOR

@@ -23,7 +23,7 @@ using ikit::igfx::IGfx;
 using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
-void ThumpkinDevice::RemoteFunctions() {
+void DeviceFrame::RemoteFunctions() {
   Append(RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g != nullptr) DrawHeader(*g, r);
   });
@@ -46,16 +46,16 @@ void ThumpkinDevice::RemoteFunctions() {
   Append(RemoteMouseOutFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) { OnHeaderMouseOut(g); });
 }
 
-void ThumpkinDevice::HeaderLayout(const IRECT& rect) {
-  if (manager != nullptr) treeEntry = manager->GetVariableByDevice(this);
-  const bool topLevel = IsTopLevel();
+void DeviceFrame::HeaderLayout(const IRECT& rect) {
+  if (device.manager != nullptr) device.treeEntry = device.manager->GetVariableByDevice(&device);
+  const bool topLevel = device.IsTopLevel();
   IRECT row = rect;
-  if (dsp && dsp->isEffect) row.T += 0.05f * rect.H();
+  if (device.dsp && device.dsp->isEffect) row.T += 0.05f * rect.H();
   headerRects[Row] = row;
   const float h = row.H();
   colorPopup.Layout->SetRect(IRECT(row.L, row.T + 1.05f * h, row.R, row.T + 1.35f * h), true);
 
-  const float tableHeight = manager != nullptr ? manager->Table.Plane.Rect().H() : rect.H();
+  const float tableHeight = device.manager != nullptr ? device.manager->Table.Plane.Rect().H() : rect.H();
   const float g = 0.85f * tableHeight / 35.f;
   headerBorder = g;
   const IRECT frame = SubRectBySize(row, -g, -g, 0.5, 0.5);
@@ -89,7 +89,7 @@ void ThumpkinDevice::HeaderLayout(const IRECT& rect) {
   const float w = upper.W();
   const float k = (topLevel ? 0.95f : 0.6f) * w;
   IRECT label(headerRects[Power].R, upper.T, upper.L + (w + k) / 2.f, upper.T + 0.3f * upper.H());
-  if (IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr) {
+  if (IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr) {
     // The name's height at the size that fits seven capitals into the band's top half.
     const IRECT half = SubRectByFraction(upper, 1.0, 0.5, 0.0, 0.0);
     const ikit::igfx::IText style = FitTextToRect(*graphics, half, "AAAAAAA", nullptr, 1.f);
@@ -103,7 +103,7 @@ void ThumpkinDevice::HeaderLayout(const IRECT& rect) {
   headerRects[Icon] = icon;
 }
 
-void ThumpkinDevice::ShowHeaderToolTip(float x, float y) {
+void DeviceFrame::ShowHeaderToolTip(float x, float y) {
   struct Tip {
     int part;
     const char* text;
@@ -121,23 +121,23 @@ void ThumpkinDevice::ShowHeaderToolTip(float x, float y) {
   };
   for (const Tip& tip : kTips) {
     const IRECT& r = headerRects[static_cast<size_t>(tip.part)];
-    if (InsideInclusive(r, x, y)) PointToolTip(hub, r, tip.text);
+    if (InsideInclusive(r, x, y)) PointToolTip(device.hub, r, tip.text);
   }
 }
 
-void ThumpkinDevice::ApplyOscillogramColor() {
-  if (manager != nullptr) {
+void DeviceFrame::ApplyOscillogramColor() {
+  if (device.manager != nullptr) {
     // A scale the view port has not set yet (-1) leaves the drawing unscaled.
-    const double scale = manager->Screen.View.DisplayScale;
+    const double scale = device.manager->Screen.View.DisplayScale;
     oscillogram.Gain = scale > 0.0 ? static_cast<float>(scale) : 1.f;
   }
   if (!colorOptions.empty()) {
     const int last = static_cast<int>(colorOptions.size()) - 1;
-    const size_t i = static_cast<size_t>(std::clamp(OSCColorIndex, 0, last));
+    const size_t i = static_cast<size_t>(std::clamp(device.OSCColorIndex, 0, last));
     const ikit::igfx::IPattern option = colorOptions[i].GetPattern();
     const ikit::igfx::IColor first = option.GetStop(0).mColor;
     const ikit::igfx::IColor second = option.NStops() > 1 ? option.GetStop(1).mColor : first;
-    const IRECT master = hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
+    const IRECT master = device.hub != nullptr && device.hub->Master != nullptr ? device.hub->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
     oscillogram.WaveColor = VelmorColor(ikit::igfx::IPattern::MakeLinear(
         master.MW(), master.T, master.MW(), master.B, {{first, 0.f}, {second, 0.5f}, {first, 1.f}}));
   }

@@ -103,16 +103,16 @@ void DrawPowerSymbol(IGfx& g, const IRECT& square, const IColor& color, float we
 
 }  // namespace
 
-void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
+void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
   HeaderLayout(r);
-  DeviceScreen& screen = manager != nullptr ? manager->Screen : FallbackScreen();
+  DeviceScreen& screen = device.manager != nullptr ? device.manager->Screen : FallbackScreen();
   DeviceScreen::Colors& skin = screen.Skin;
   const IRECT row = headerRects[Row];
   const IRECT frame = headerRects[Frame];
-  const bool effect = dsp && dsp->isEffect;
-  const bool selected = IsSelected();
-  const float fade = manager != nullptr ? manager->GetTableHoverFade() : 1.f;
-  const bool overTable = manager != nullptr && manager->TablePointerOver;
+  const bool effect = device.dsp && device.dsp->isEffect;
+  const bool selected = device.IsSelected();
+  const float fade = device.manager != nullptr ? device.manager->GetTableHoverFade() : 1.f;
+  const bool overTable = device.manager != nullptr && device.manager->TablePointerOver;
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
@@ -125,13 +125,13 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
 
   deviceColor.SetPattern(OrientPattern(deviceColor, row, 45.f, false));
   // Through the link to the skin colour: its stops and its own angle.
-  const VelmorColor borderBase = *(manager != nullptr && manager->IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
+  const VelmorColor borderBase = *(device.manager != nullptr && device.manager->IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
   const IRECT borderBox(frame.L, frame.B - 0.8f * frame.W(), frame.R, frame.B);
   const IPattern border = OrientPattern(borderBase, borderBox, borderBase.Angle, true);
-  const bool lit = ParentsAreOn() && DeviceIsOn;
+  const bool lit = device.ParentsAreOn() && device.DeviceIsOn;
 
   IRECT linkArea = r;
-  const bool linked = parentOscillator != nullptr;
+  const bool linked = device.parentOscillator != nullptr;
   if (linked) {
     linkArea.L -= r.W() / 17.f + 3.f * headerBorder + 3.f;  // room for the link mark
     g.BeginLayer(nullptr, linkArea);
@@ -155,7 +155,7 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
   DrawTextInRect(g, headerRects[TypeLabel], Name(), nameStyle, nullptr, 1.f);
   if (headerIcon) {
     IRECT area = headerRects[Icon];
-    if (!IsTopLevel()) area.B = headerRects[Pin].T;
+    if (!device.IsTopLevel()) area.B = headerRects[Pin].T;
     const IRECT box = FitRectInRect(area, IRECT(0.f, 0.f, 4.f, 1.f), 0.5, 0.5);
     if (box.W() > 0.f && box.H() > 0.f) {
       g.BeginLayer(nullptr, box);
@@ -168,22 +168,22 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
   }
 
   // Power.
-  DrawPowerSymbol(g, CentredSquare(headerRects[Power]), DeviceIsOn ? skin.SwitchOn.GetColor() : kWhite,
-                  DeviceIsOn ? 1.f : 0.2f);
+  DrawPowerSymbol(g, CentredSquare(headerRects[Power]), device.DeviceIsOn ? skin.SwitchOn.GetColor() : kWhite,
+                  device.DeviceIsOn ? 1.f : 0.2f);
 
   // Solo.
-  InLayer(g, headerRects[Solo], DeviceIsSolo ? 1.f : fade, [&] {
+  InLayer(g, headerRects[Solo], device.DeviceIsSolo ? 1.f : fade, [&] {
     const IRECT sq = CentredSquare(headerRects[Solo]);
     const float radius = 0.2f * sq.W();
-    const IColor boxColor = DeviceIsSolo ? IColor(255, 255, 255, 0) : kWhite;
-    const IBlend boxBlend(ikit::igfx::kBlendDefault, DeviceIsSolo ? 1.f : 0.2f);
+    const IColor boxColor = device.DeviceIsSolo ? IColor(255, 255, 255, 0) : kWhite;
+    const IBlend boxBlend(ikit::igfx::kBlendDefault, device.DeviceIsSolo ? 1.f : 0.2f);
     ikit::igfx::IText letter = DefaultTextStyle();
     if (effect) {
       g.DrawRoundRect(boxColor, sq, radius, &boxBlend, 1.f);
       letter.mFGColor = boxColor;
     } else {
       g.FillRoundRect(boxColor, sq, radius, &boxBlend);
-      letter.mFGColor = (DeviceIsOn ? skin.BGOn : skin.BGOff).GetColor();
+      letter.mFGColor = (device.DeviceIsOn ? skin.BGOn : skin.BGOff).GetColor();
     }
     DrawTextInRect(g, sq, "S", letter, effect ? &boxBlend : nullptr, 0.8f);
   });
@@ -199,14 +199,14 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
   // Pin: a box whose opacity shows the pinned weight.
   const float inset = headerBorder / 2.f;
   const auto insetElement = [inset](const IRECT& e) { return IRECT(e.L + inset, e.T, e.R - inset, e.B - inset); };
-  InLayer(g, headerRects[Pin], IsPinned ? 1.f : fade, [&] {
+  InLayer(g, headerRects[Pin], device.IsPinned ? 1.f : fade, [&] {
     const IRECT box = insetElement(headerRects[Pin]);
     const float radius = 0.2f * std::min(box.W(), box.H());
-    if (!IsPinned) {
-      const IBlend weight(ikit::igfx::kBlendDefault, DeviceInactiveWeight);
+    if (!device.IsPinned) {
+      const IBlend weight(ikit::igfx::kBlendDefault, device.DeviceInactiveWeight);
       FillRounded(g, box, radius, Aim(OnStateRule(skin.BGOn.GetPattern(), lit), box, light, false), &weight);
     } else {
-      const IBlend weight(ikit::igfx::kBlendDefault, 0.2f * DeviceInactiveWeight);
+      const IBlend weight(ikit::igfx::kBlendDefault, 0.2f * device.DeviceInactiveWeight);
       FillRounded(g, box, radius, Aim(OnStateRule(IPattern(kWhite), lit), box, light, false), &weight);
       if (!selected) {
         const IRECT outline = SubRectBySize(box, -headerBorder, -headerBorder, 0.5, 0.5);
@@ -217,12 +217,12 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
   });
 
   // Oscillogram adjuster, in the colour of the chosen option.
-  InLayer(g, headerRects[Oscillogram], oscillogramAdjuster.IsOn ? 1.f : fade, [&] {
-    DrawAdjuster& adjuster = oscillogramAdjuster;
+  InLayer(g, headerRects[Oscillogram], device.oscillogramAdjuster.IsOn ? 1.f : fade, [&] {
+    DrawAdjuster& adjuster = device.oscillogramAdjuster;
     const int last = std::max(0, static_cast<int>(colorOptions.size()) - 1);
     VelmorColor main = adjuster.OnColor;
     if (!colorOptions.empty()) {
-      const IPattern option = colorOptions[static_cast<size_t>(std::clamp(OSCColorIndex, 0, last))].GetPattern();
+      const IPattern option = colorOptions[static_cast<size_t>(std::clamp(device.OSCColorIndex, 0, last))].GetPattern();
       adjuster.OnColor = VelmorColor(IColor(option.GetStop(option.NStops() > 1 ? 1 : 0).mColor));
     }
     const VelmorColor back = adjuster.WeightBackground;
@@ -236,7 +236,7 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
   });
 
   // Children: the number of devices below and the collapse state.
-  const int count = manager != nullptr ? static_cast<int>(manager->GetDeviceChildren(this).size()) : 0;
+  const int count = device.manager != nullptr ? static_cast<int>(device.manager->GetDeviceChildren(&device).size()) : 0;
   if (count > 0) {
     const IRECT& element = headerRects[Children];
     const bool hovered = InsideInclusive(element, px, py);
@@ -246,13 +246,13 @@ void ThumpkinDevice::DrawHeader(IGfx& g, const IRECT& r) {
       g.FillRoundRect(kWhite, box, 0.2f * std::min(element.W(), element.H()), &weight);
     }
     ikit::igfx::IText text = DefaultTextStyle();
-    if (DeviceIsCollapsed != 0) {
+    if (device.DeviceIsCollapsed != 0) {
       text.mFGColor = kOrange;
       DrawTextInRect(g, SubRectByFraction(element, 0.6, 1.0, 0.0, 0.5), std::to_string(count), text, nullptr, 0.8f);
       const IRECT arrow = SquareInRect(SubRectByFraction(element, 0.4, 0.5, 1.0, 0.5));
       DrawTriangleInRectV2(g, arrow, IPattern(kOrange), nullptr, 270.f, 0.f);
     } else {
-      text.mFGColor = hovered ? (DeviceIsOn ? skin.BGOn : skin.BGOff).GetColor() : skin.FunctionFade.GetColor();
+      text.mFGColor = hovered ? (device.DeviceIsOn ? skin.BGOn : skin.BGOff).GetColor() : skin.FunctionFade.GetColor();
       DrawTextInRect(g, element, std::to_string(count), text, nullptr, 0.8f);
     }
   }

@@ -27,7 +27,7 @@ constexpr float kMaxInactiveWeight = 0.9f;
 
 }  // namespace
 
-void ThumpkinDevice::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
+void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
   if (mod.R) return;
   pressedPart = PressedNone;
   const auto inside = [&](int part) { return InsideInclusive(headerRects[static_cast<size_t>(part)], x, y); };
@@ -35,119 +35,119 @@ void ThumpkinDevice::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     pressedPart = PressedPin;  // acts on release or drag
   } else if (inside(Oscillogram)) {
     pressedPart = PressedOscillogram;
-    oscillogramAdjuster.OnMouseDown(x, y);
+    device.oscillogramAdjuster.OnMouseDown(x, y);
   } else if (inside(Power)) {
     pressedPart = PressedPower;
-    DeviceIsOn = !DeviceIsOn;
-    requestUpdate();
-    interacted = true;
+    device.DeviceIsOn = !device.DeviceIsOn;
+    device.requestUpdate();
+    device.interacted = true;
   } else if (inside(Solo)) {
     pressedPart = PressedSolo;
-    if (mod.S && manager != nullptr) manager->ResetAllSoloStates();
-    DeviceIsSolo = !DeviceIsSolo;
-    if (manager != nullptr) manager->SetDeviceSolo(this, DeviceIsSolo);
-    requestUpdate();
-    interacted = true;
+    if (mod.S && device.manager != nullptr) device.manager->ResetAllSoloStates();
+    device.DeviceIsSolo = !device.DeviceIsSolo;
+    if (device.manager != nullptr) device.manager->SetDeviceSolo(&device, device.DeviceIsSolo);
+    device.requestUpdate();
+    device.interacted = true;
   } else if (inside(Delete)) {
     if (deleteArmed) {
       pressedPart = PressedDelete;
-      if (manager != nullptr) manager->DeleteDevice(this);
+      if (device.manager != nullptr) device.manager->DeleteDevice(&device);
     } else {
       deleteArmed = true;  // lights up and waits for the second click
     }
   } else if (inside(Children)) {
     pressedPart = PressedChildren;
-    DeviceIsCollapsed = (DeviceIsCollapsed + 1) % kCollapseStates;
-    if (manager != nullptr) manager->UpdateAttachOrder();
-    interacted = true;
-  } else if (inside(Icon) && type == Multiband && manager != nullptr) {
+    device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
+    if (device.manager != nullptr) device.manager->UpdateAttachOrder();
+    device.interacted = true;
+  } else if (inside(Icon) && device.type == ThumpkinDevice::Multiband && device.manager != nullptr) {
     // The band the table shows: "Low", "Mid", "High", "Low", ...
-    if (const auto row = manager->GetVariableByDevice(this); row && row->SubChains.size() >= 2) {
+    if (const auto row = device.manager->GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
       const auto current = row->ActiveChain.lock();
       const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
       const size_t index = found == row->SubChains.end() ? 0 : static_cast<size_t>(found - row->SubChains.begin());
       row->ActiveChain = row->SubChains[(index + 1) % row->SubChains.size()];
-      manager->UpdateDeviceList();
-      manager->Table.Plane.Redraw();
-      interacted = true;
+      device.manager->UpdateDeviceList();
+      device.manager->Table.Plane.Redraw();
+      device.interacted = true;
     }
   } else if (inside(Row)) {
     pressedPart = PressedBody;
-    if (manager != nullptr) manager->SelectDevice(this, true);
-    interacted = true;
+    if (device.manager != nullptr) device.manager->SelectDevice(&device, true);
+    device.interacted = true;
   }
   Redraw();
 }
 
-void ThumpkinDevice::OnHeaderMouseDrag(float x, float y, float dx, float dy, const IMouseMod&) {
-  if (manager == nullptr) return;
+void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const IMouseMod&) {
+  if (device.manager == nullptr) return;
   // Only a press on the header's body drags the device's row.
-  if (pressedPart != PressedBody) manager->Table.Dragging = false;
-  const bool moved = manager->Table.Plane.MovedBeyondClick;
+  if (pressedPart != PressedBody) device.manager->Table.Dragging = false;
+  const bool moved = device.manager->Table.Plane.MovedBeyondClick;
   if (pressedPart == PressedOscillogram && moved) {
-    oscillogramAdjuster.OnMouseDrag(manager->Table.Plane, x, y, dx, dy);
+    device.oscillogramAdjuster.OnMouseDrag(device.manager->Table.Plane, x, y, dx, dy);
     RefreshOscillogram();
   } else if (pressedPart == PressedPin && moved) {
     // The pin is a slider for the pinned opacity; dragging up raises it.
-    DeviceInactiveWeight = std::clamp(DeviceInactiveWeight - dy / 100.f, kMinInactiveWeight, kMaxInactiveWeight);
-    IsPinned = true;
-    const bool selected = IsSelected();
-    for (DeviceAutomation* lane : lanes) {
+    device.DeviceInactiveWeight = std::clamp(device.DeviceInactiveWeight - dy / 100.f, kMinInactiveWeight, kMaxInactiveWeight);
+    device.IsPinned = true;
+    const bool selected = device.IsSelected();
+    for (DeviceAutomation* lane : device.lanes) {
       if (lane == nullptr) continue;
       lane->variable.Hide(!selected);
       lane->controls.Hide(!selected);
       lane->SetActive(lane->adjuster.IsOn);
     }
     controlsOpacity = -1.f;  // applied anew, even to a selected device
-    SetControlsOpacity(DeviceInactiveWeight);
+    SetControlsOpacity(device.DeviceInactiveWeight);
   }
   Redraw();
 }
 
-void ThumpkinDevice::OnHeaderMouseUp(float x, float y, const IMouseMod& mod) {
+void DeviceFrame::OnHeaderMouseUp(float x, float y, const IMouseMod& mod) {
   if (mod.R) return;
   if (pressedPart == PressedPin) {
     if (!MovedBeyondClick) {
-      IsPinned = !IsPinned;
-      HideControls(!IsPinned);
+      device.IsPinned = !device.IsPinned;
+      HideControls(!device.IsPinned);
     }
-    if (manager != nullptr) manager->SelectDevice(nullptr, false);
-    interacted = true;
+    if (device.manager != nullptr) device.manager->SelectDevice(nullptr, false);
+    device.interacted = true;
   }
-  oscillogramAdjuster.OnMouseUp(x, y);
-  if (oscillogramAdjuster.Changed) {
-    oscillogramAdjuster.Changed = false;
-    interacted = true;
-    if (manager != nullptr) manager->UpdateAttachOrder();
-    views.UpdateLock();
-    if (manager != nullptr && manager->Links.AdvancedOscillograms())
-      if (ThumpkinDevice* selected = manager->GetSelectedDevice()) selected->views.Capture();
+  device.oscillogramAdjuster.OnMouseUp(x, y);
+  if (device.oscillogramAdjuster.Changed) {
+    device.oscillogramAdjuster.Changed = false;
+    device.interacted = true;
+    if (device.manager != nullptr) device.manager->UpdateAttachOrder();
+    device.views.UpdateLock();
+    if (device.manager != nullptr && device.manager->Links.AdvancedOscillograms())
+      if (ThumpkinDevice* selected = device.manager->GetSelectedDevice()) selected->views.Capture();
   }
   Redraw();
 }
 
-void ThumpkinDevice::OnHeaderMouseDouble(float x, float y, const IMouseMod&) {
+void DeviceFrame::OnHeaderMouseDouble(float x, float y, const IMouseMod&) {
   const auto inside = [&](int part) { return InsideInclusive(headerRects[static_cast<size_t>(part)], x, y); };
   if (inside(Children)) {
     pressedPart = PressedChildren;
-    DeviceIsCollapsed = (DeviceIsCollapsed + 1) % kCollapseStates;
-    if (manager != nullptr) manager->UpdateAttachOrder();
-    interacted = true;
+    device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
+    if (device.manager != nullptr) device.manager->UpdateAttachOrder();
+    device.interacted = true;
   } else if (inside(Delete)) {
-    if (manager != nullptr) manager->DeleteDevice(this);
+    if (device.manager != nullptr) device.manager->DeleteDevice(&device);
     deleteArmed = false;
   } else if (inside(Oscillogram)) {
     // Off and stroked; the weight, lock and colour stay.
-    oscillogramAdjuster.IsOn = false;
-    oscillogramAdjuster.ModeA = false;
+    device.oscillogramAdjuster.IsOn = false;
+    device.oscillogramAdjuster.ModeA = false;
     RefreshOscillogram();
-    views.list.clear();
-    views.UpdateLock();
+    device.views.list.clear();
+    device.views.UpdateLock();
   }
   Redraw();
 }
 
-void ThumpkinDevice::OnHeaderMouseOver(float x, float y) {
+void DeviceFrame::OnHeaderMouseOver(float x, float y) {
   ShowHeaderToolTip(x, y);
   if (deleteArmed && !InsideInclusive(headerRects[Delete], x, y)) {
     deleteArmed = false;
@@ -155,19 +155,19 @@ void ThumpkinDevice::OnHeaderMouseOver(float x, float y) {
   }
   if (InsideInclusive(headerRects[Oscillogram], x, y)) {
     colorPopupTimer.Start();
-    IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
-    if (graphics != nullptr && colorPopup.GetControlIndex() < 0 && manager != nullptr)
-      colorPopup.Attach(graphics, manager->Screen.MasterOutZ());
+    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    if (graphics != nullptr && colorPopup.GetControlIndex() < 0 && device.manager != nullptr)
+      colorPopup.Attach(graphics, device.manager->Screen.MasterOutZ());
   }
   colorPopup.Redraw();
   if (InsideInclusive(headerRects[Pin], x, y)) {
-    PlayCursor(hub, headerRects[Pin]);
+    PlayCursor(device.hub, headerRects[Pin]);
   } else if (InsideInclusive(headerRects[Oscillogram], x, y)) {
-    PlayCursor(hub, headerRects[Oscillogram]);
+    PlayCursor(device.hub, headerRects[Oscillogram]);
   }
 }
 
-void ThumpkinDevice::OnHeaderMouseOut(IGfx* graphics) {
+void DeviceFrame::OnHeaderMouseOut(IGfx* graphics) {
   if (deleteArmed) {
     float x = 0.f;
     float y = 0.f;

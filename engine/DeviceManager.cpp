@@ -147,8 +147,8 @@ void DeviceManager::CopyAudioToDataDrawers() {
     DeviceDSP* dsp = device->dsp.get();
     if (dsp == nullptr) continue;
     if (!published) {
-      device->oscillogram.SetData(dsp->displayBuffer);
-      device->ApplyOscillogramColor();
+      device->Frame().oscillogram.SetData(dsp->displayBuffer);
+      device->Frame().ApplyOscillogramColor();
       continue;
     }
     const std::vector<double>* left = &dsp->outLeft;
@@ -163,8 +163,8 @@ void DeviceManager::CopyAudioToDataDrawers() {
       if (left == nullptr || right == nullptr) continue;
     }
     DeviceDSP::SumNormalized(dsp->displayBuffer, *left, *right, device->signalLength());
-    device->oscillogram.SetData(dsp->displayBuffer);
-    device->ApplyOscillogramColor();
+    device->Frame().oscillogram.SetData(dsp->displayBuffer);
+    device->Frame().ApplyOscillogramColor();
   }
 }
 
@@ -204,10 +204,16 @@ void DeviceManager::SetAllDevicesOnOff() {
 
 ThumpkinDevice* DeviceManager::GetDevice(const Row& row) {
   if (!row || row->PlusRow || !row->Plane) return nullptr;
-  // Device planes carry their device in their user data (set by the device).
+  // Device rows carry their device in their plane's user data (set by the frame).
   const Plane* plane = row->Plane.get();
   auto* device = static_cast<ThumpkinDevice*>(plane->UserData);
-  return device != nullptr && static_cast<const Plane*>(device) == plane ? device : nullptr;
+  return device != nullptr && static_cast<const Plane*>(device->GetFrame()) == plane ? device : nullptr;
+}
+
+std::shared_ptr<Plane> DeviceManager::RowPlane(const std::shared_ptr<ThumpkinDevice>& device) {
+  if (!device) return nullptr;
+  if (device->GetFrame() == nullptr) device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  return std::shared_ptr<Plane>(device, device->GetFrame());
 }
 
 DeviceManager::Row DeviceManager::GetVariableByDevice(const ThumpkinDevice* device) const {
@@ -216,9 +222,9 @@ DeviceManager::Row DeviceManager::GetVariableByDevice(const ThumpkinDevice* devi
            (device != nullptr ? device->Name() : std::string("nullptr"));
   });
   Row found;
-  if (device != nullptr && Table.Root) {
+  if (device != nullptr && device->GetFrame() != nullptr && Table.Root) {
     VisitAllChains(*Table.Root, [&](const Row& row) {
-      if (!found && row->Plane.get() == static_cast<const Plane*>(device)) found = row;
+      if (!found && row->Plane.get() == static_cast<const Plane*>(device->GetFrame())) found = row;
     });
   }
   if (!found) Logger::Log("[Thumpkin:DeviceManager]GetVariableByDevice() -> !Var*");

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/DeviceMenu.h"
@@ -179,16 +178,20 @@ class DeviceManager : public RenderClient {
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
   // The creator of a device type: builds the model T (its Construct with
   // the hub, the main object, the view port's data bridge and the manager)
-  // and then, when there is one, its frame F over it.
-  template <class T, class F = void>
+  // and then its frame F over it (the common frame alone by default).
+  template <class T, class F = DeviceFrame>
   static DeviceCreator CreatorOf() {
     return [](DeviceManager& manager) {
       auto device = std::make_shared<T>();
       device->Construct(manager.Hub, manager.Main, manager.ViewBridge, &manager);
-      if constexpr (!std::is_void_v<F>) device->SetFrame(std::make_unique<F>(*device));
+      device->SetFrame(std::make_unique<F>(*device));
       return std::static_pointer_cast<ThumpkinDevice>(device);
     };
   }
+  // The plane of the device's table row: its frame (a common frame is made
+  // when it has none yet), sharing the device's ownership, so that the row
+  // owns the device.
+  static std::shared_ptr<Plane> RowPlane(const std::shared_ptr<ThumpkinDevice>& device);
   // Creates a T, builds it and puts it into the tree under `parent` (the top
   // level when null or not in this tree) at `position` (-1 or past the end
   // appends); selects it when `select`, else keeps the selection. Null when

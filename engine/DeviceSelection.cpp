@@ -27,8 +27,8 @@ void DeviceManager::SelectDevice(ThumpkinDevice* device, bool scroll) {
   Table.Select(row, true);
   if (previous != nullptr && previous != device) previous->onDeselected();
   for (ThumpkinDevice* other : GetListedDevices())
-    if (other != device) other->HideControls(true);
-  device->HideControls(false);
+    if (other != device) other->Frame().HideControls(true);
+  device->Frame().HideControls(false);
   device->onSelected();
   UpdateSoloActive();
   UpdateAttachOrder();

@@ -89,7 +89,7 @@ bool DeviceAutomation::DeviceSelected() const { return device != nullptr && devi
 bool DeviceAutomation::DevicePinned() const { return device != nullptr && device->IsPinned; }
 
 void DeviceAutomation::SetDeviceControlsOpacity(float opacity) {
-  if (device != nullptr) device->SetControlsOpacity(opacity);
+  if (device != nullptr && device->GetFrame() != nullptr) device->GetFrame()->SetControlsOpacity(opacity);
 }
 
 // ---- Activation rule ---------------------------------------------------------

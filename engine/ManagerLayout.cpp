@@ -56,11 +56,11 @@ void DeviceManager::ApplyCollapseState(ThumpkinDevice* device, int state) {
     ThumpkinDevice* shown = GetDevice(child);
     child->Hidden = state == kHidden;
     child->Length = state == kSmaller ? shown->collapsedRowWeight : 1.0;
-    shown->colorPopup.Hide(false);
+    shown->Frame().colorPopup.Hide(false);
     if (state == kHidden) {
-      if (shown->colorPopup.GetControlIndex() >= 0) shown->colorPopupCloseRequest = true;
-    } else if (graphics != nullptr && shown->colorPopup.GetControlIndex() < 0) {
-      shown->colorPopup.Attach(graphics, Screen.MasterOutZ());
+      if (shown->Frame().colorPopup.GetControlIndex() >= 0) shown->Frame().colorPopupCloseRequest = true;
+    } else if (graphics != nullptr && shown->Frame().colorPopup.GetControlIndex() < 0) {
+      shown->Frame().colorPopup.Attach(graphics, Screen.MasterOutZ());
     }
     const VarTable::Rows* rows = child->ActiveRows();
     if (rows != nullptr && !rows->empty()) ApplyCollapseState(shown, state);
@@ -69,7 +69,7 @@ void DeviceManager::ApplyCollapseState(ThumpkinDevice* device, int state) {
 }
 
 void DeviceManager::UpdateAllDataDrawers() {
-  for (ThumpkinDevice* device : GetListedDevices()) device->RefreshOscillogram();
+  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().RefreshOscillogram();
 }
 
 }  // namespace VELMOR

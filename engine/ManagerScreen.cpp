@@ -102,7 +102,7 @@ void DeviceManager::Attach(IGfx* graphics) {
   const int workArea = Links.WorkAreaZIndex();
   if (workArea >= 0) AttachIndex = workArea;
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) device->Attach(graphics, AttachIndex);
+  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().Attach(graphics, AttachIndex);
   SelectDevice(nullptr, true);
   Screen.ApplyControlDrawWeight();
 }
@@ -110,7 +110,7 @@ void DeviceManager::Attach(IGfx* graphics) {
 void DeviceManager::Detach(IGfx* graphics) {
   if (graphics == nullptr) return;
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) device->Detach(graphics);
+  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().Detach(graphics);
   Table.ClearSelection();
   Table.Plane.Remove(graphics);
   Table.Bridge.Plane.Remove(graphics);
@@ -123,25 +123,25 @@ void DeviceManager::UpdateAttachOrder() {
     Table.UpdateVarRects();
     const auto devices = GetListedDevices();
     const bool anyAttached = std::any_of(devices.begin(), devices.end(),
-                                         [](ThumpkinDevice* d) { return d->deviceDraw.GetControlIndex() >= 0; });
+                                         [](ThumpkinDevice* d) { return d->Frame().deviceDraw.GetControlIndex() >= 0; });
     if (!anyAttached) return;
   }
   const std::vector<ThumpkinDevice*> devices = GetListedDevices();
   ThumpkinDevice* selected = GetSelectedDevice();
   if (!Screen.Resizing) Screen.SyncViewPortRanges(selected != nullptr && selected->SidePanelIsOpen);
-  for (ThumpkinDevice* device : devices) device->Detach(graphics);
+  for (ThumpkinDevice* device : devices) device->Frame().Detach(graphics);
   const int workArea = Links.WorkAreaZIndex();
   if (workArea >= 0) AttachIndex = workArea;
   // Each attach at the same index goes below the ones before: the selected
   // device ends on top, the pinned ones below it in table order, then the rest.
   if (selected != nullptr) {
-    selected->Attach(graphics, AttachIndex);
-    selected->SetSidePanel(selected->SidePanelIsOpen, -1.f);
+    selected->Frame().Attach(graphics, AttachIndex);
+    selected->Frame().SetSidePanel(selected->SidePanelIsOpen, -1.f);
   }
   for (ThumpkinDevice* device : devices)
-    if (device != selected && device->IsPinned) device->Attach(graphics, AttachIndex);
+    if (device != selected && device->IsPinned) device->Frame().Attach(graphics, AttachIndex);
   for (ThumpkinDevice* device : devices)
-    if (device != selected && !device->IsPinned) device->Attach(graphics, AttachIndex);
+    if (device != selected && !device->IsPinned) device->Frame().Attach(graphics, AttachIndex);
 
   UpdateAllDataDrawers();
   LogManagerCall("UpdateAllEnvAndEQConnectionStates");
@@ -172,7 +172,7 @@ void DeviceManager::UpdateBounds() {
   Table.Plane.Layout->SetRect(r, true);
   Table.UnitLength = r.H() * Screen.RowFactor;
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) device->UpdateBaseBounds();
+  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().UpdateBaseBounds();
 }
 
 }  // namespace VELMOR

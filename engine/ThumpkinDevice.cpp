@@ -1,10 +1,9 @@
-// The device base: identity, common lanes, tree position and idle step.
+// The device base: identity, common lanes, frame, tree position and idle step.
 // Thread: ui.
 #include "engine/ThumpkinDevice.h"
 
 #include "engine/DeviceManager.h"
 #include "foundation/RandomNumbers.h"
-#include "graphics/IGfx.h"
 
 namespace VELMOR {
 namespace {
@@ -19,15 +18,10 @@ double Identity(double x) { return x; }
 
 ThumpkinDevice::ThumpkinDevice() {
   requestUpdate = [this] { needsUpdate = true; };
-  drawDevice = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT&) {
-    g.FillRect(ikit::igfx::IColor(255, 0, 0, 0), GetDrawRect(true, true, false, false));
-  };
-  // Marks the plane as a device's, so that the manager can tell the device
-  // of a table row (see DeviceManager::GetDevice).
-  UserData = static_cast<void*>(this);
 }
 
-ThumpkinDevice::~ThumpkinDevice() = default;
+// The frame goes first: its planes and callbacks observe the lanes.
+ThumpkinDevice::~ThumpkinDevice() { frame.reset(); }
 
 std::string ThumpkinDevice::TypeToTag(Type type) {
   return type >= 1 && type <= kTypeCount ? kTags[type] : "";
@@ -43,7 +37,7 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
                                      std::shared_ptr<DeviceDSP> dspIn, VelmorThumpkin* ownerIn,
                                      DeviceManager* managerIn) {
   hub = hubIn;
-  Plane::Construct(hub, name, -1, nullptr, nullptr, nullptr, false);
+  deviceName = name;
   owner = ownerIn;
   type = typeIn;
   dsp = std::move(dspIn);
@@ -82,7 +76,6 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
   }
   panLane = lane("Pan", "PAN", -1.0, 1.0, 0.0, "", "Device Pan:", 0.5, 0.8, 0.5);
   widthLane = lane("Width", "WIDTH", 0.0, 100.0, 100.0, "%", "Device Width:", 1.0, 0.8, 0.5);
-  ConstructFrame();
 }
 
 DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
@@ -106,32 +99,6 @@ DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
 
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
 
-void ThumpkinDevice::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
-  if (frame) frame->AttachPlanes(graphics, z);
-}
-
-void ThumpkinDevice::DetachPlanes(ikit::igfx::IGfx* graphics) {
-  if (frame) frame->DetachPlanes(graphics);
-}
-
-void ThumpkinDevice::UpdateBounds() {
-  if (frame) frame->UpdateBounds();
-}
-
-void ThumpkinDevice::OnIdleGui() {
-  if (frame) frame->OnIdleGui();
-}
-
-void ThumpkinDevice::SetHidden(bool hide) {
-  if (frame) frame->SetHidden(hide);
-}
-
-void ThumpkinDevice::SetOpacity(float opacity) {
-  if (frame) frame->SetOpacity(opacity);
-}
-
-bool ThumpkinDevice::QueryState() { return frame ? frame->QueryState() : false; }
-
 bool ThumpkinDevice::IsTopLevel() {
   auto entry = treeEntry.lock();
   if (!entry && manager != nullptr) {
@@ -150,8 +117,7 @@ bool ThumpkinDevice::IsSelected() const {
 }
 
 void ThumpkinDevice::OnIdle() {
-  FrameIdle();
-  OnIdleGui();
+  if (frame) frame->Idle();
   if ((type == Envelope || type == EQ) && manager != nullptr) {
     ThumpkinDevice* parent = manager->GetParent(this);
     parentOscillator = parent != nullptr && parent->type == Oscillator ? parent : nullptr;

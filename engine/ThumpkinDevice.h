@@ -1,10 +1,10 @@
-// ThumpkinDevice: the base of every device of a kick. Its plane is the
-// device's row in the device manager's table; it carries the device's
-// identity (type, tag, id), its flags (on, solo, pinned, collapsed), its
-// processing part, its automation lanes (the common mix or volume, gain,
-// pan and width lanes first), the operations through which the manager,
-// the render and the state text reach the derived device, and the derived
-// device's frame (DeviceFrame), which holds its own planes.
+// ThumpkinDevice: the base of every device of a kick, its model: the
+// device's identity (type, tag, id, name), its flags (on, solo, pinned,
+// collapsed), its processing part, its automation lanes (the common mix or
+// volume, gain, pan and width lanes first), its state text and the
+// operations through which the manager, the render and the state text reach
+// the derived device. On screen it is shown by its frame (DeviceFrame, the
+// row of the manager's table), which it owns.
 // A device type derives its model from this class: it constructs its
 // processing part, calls ConstructDevice, adds its own lanes with AddLane and
 // hands its own state to the render only through SyncDeviceState and
@@ -12,9 +12,9 @@
 // (DeviceManager::CreatorOf<Model, Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
-// Owns its lane table (and through its rows the lanes) and shares its
-// processing part with the render's item tree; the hub, the main object and
-// the manager are observed.
+// Owns its lane table (and through its rows the lanes) and its frame, and
+// shares its processing part with the render's item tree; the hub, the main
+// object and the manager are observed.
 #pragma once
 
 #include <array>
@@ -28,7 +28,6 @@
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
 #include "foundation/Storage.h"
-#include "planes/Plane.h"
 #include "planes/VarTable.h"
 #include "widgets/DrawAdjuster.h"
 
@@ -42,9 +41,7 @@ class DeviceManager;
 class Hub;
 class VelmorThumpkin;
 
-class ThumpkinDevice : public Plane,
-                       public DeviceFrameMembers,
-                       public std::enable_shared_from_this<ThumpkinDevice> {
+class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
  public:
   using DeviceDSP = VELMOR::DeviceDSP;
   using DeviceAutomation = VELMOR::DeviceAutomation;
@@ -75,9 +72,9 @@ class ThumpkinDevice : public Plane,
   ThumpkinDevice(const ThumpkinDevice&) = delete;
   ThumpkinDevice& operator=(const ThumpkinDevice&) = delete;
 
-  // The common frame: names the device's plane, stores its identity, gives
-  // it a fresh id and creates the common lanes (their states go to `dsp`,
-  // whose effect flag must already be set).
+  // Names the device, stores its identity, gives it a fresh id and creates
+  // the common lanes (their states go to `dsp`, whose effect flag must
+  // already be set).
   void ConstructDevice(VELMOR::Hub* hub, const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp,
                        VelmorThumpkin* owner, DeviceManager* manager);
 
@@ -113,9 +110,14 @@ class ThumpkinDevice : public Plane,
     return dynamic_cast<const T*>(this);
   }
 
-  // The frame of the concrete device (its own planes); null when it has none.
+  // The device's frame on screen (the common frame, or the type's frame
+  // derived from it); null until one is set. The manager gives every device
+  // of its table one (a plain DeviceFrame when the creator made none).
   DeviceFrame* GetFrame() const { return frame.get(); }
+  DeviceFrame& Frame() const { return *frame; }
   void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
+  // The name ConstructDevice gave (its frame's plane has it too).
+  const std::string& Name() const { return deviceName; }
 
   // "TH-OSC" ... "TH-FILT"; empty outside 1..15. TagToType: the exact,
   // case-sensitive tag, else 0.
@@ -144,54 +146,15 @@ class ThumpkinDevice : public Plane,
   // throws). Selects the device when the text says it was selected.
   bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text);
 
-  // ---- The frame on screen (DeviceFrame.cpp, DeviceColorPopup.cpp) ----------
-  // Puts the device's planes into the editor: the oscillogram and the lanes
-  // from z on, the controls above the device-controls panel. Nothing until
-  // the manager's table or one of its devices is attached.
-  void Attach(ikit::igfx::IGfx* graphics, int z);
-  void Detach(ikit::igfx::IGfx* graphics);
-  // Lays the frame out from the view port and the device-controls panel,
-  // then runs slot 4.
-  void UpdateBaseBounds();
-  // Hides or shows the controls panel, lanes and own planes; applies the
-  // controls opacity: 1 selected, DeviceInactiveWeight pinned, else 0.
-  void HideControls(bool hide);
-  // Opens or closes the side panel; a width of -1 keeps the width.
-  void SetSidePanel(bool open, float width);
-  // The device's drawing area in the view port.
-  ikit::igfx::IRECT GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const;
-  // The adjuster's change callback, then the display plane of device drawings redraws.
-  void RefreshOscillogram();
-  // Applies an opacity to the device's own planes through slot 10 (0.1 while
-  // the main menu is open) when it differs from the last one applied.
-  void SetControlsOpacity(float opacity);
-  void DrawColorOptions(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
-  void PickColorOption(float x, float y);
-
-  // ---- The header bar (DeviceHeader*.cpp) ------------------------------------
-  // The header bar's callbacks on the device's plane.
-  void RemoteFunctions();
-  void HeaderLayout(const ikit::igfx::IRECT& rect);
-  void DrawHeader(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
-  void ShowHeaderToolTip(float x, float y);
-  void OnHeaderMouseDown(float x, float y, const ikit::igfx::IMouseMod& mod);
-  void OnHeaderMouseDrag(float x, float y, float dx, float dy, const ikit::igfx::IMouseMod& mod);
-  void OnHeaderMouseUp(float x, float y, const ikit::igfx::IMouseMod& mod);
-  void OnHeaderMouseDouble(float x, float y, const ikit::igfx::IMouseMod& mod);
-  void OnHeaderMouseOver(float x, float y);
-  void OnHeaderMouseOut(ikit::igfx::IGfx* graphics);
-  // The selected colour option (its index clamped into the list) as the
-  // oscillogram's line colour, with the view port's display scale.
-  void ApplyOscillogramColor();
+  // ---- The place in the tree (DeviceHeader.cpp) ------------------------------
   // The device's row lies below another device's.
   bool DeviceIsChild();
   ThumpkinDevice* GetParentDevice() const;
   // Every ancestor device is on (the device's own switch does not count).
   bool ParentsAreOn() const;
 
-  // The operations of the model, in slot order; the frame's (attach,
-  // detach, bounds, idle, hide, opacity, query) are DeviceFrame's and run
-  // through the calls below.
+  // The operations of the model; the frame's (attach, detach, bounds, idle,
+  // hide, opacity, query) are DeviceFrame's.
   virtual std::string StateToString() { return "not assigned"; }
   virtual void StringToState(StorageProcessor::StorageItem* item, const std::string& text) {}
   virtual void ScaleInTime(bool apply, double factor) {}
@@ -209,15 +172,6 @@ class ThumpkinDevice : public Plane,
   virtual void SyncDeviceState(DeviceDSP& processing) {}
   virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
 
-  // The frame's operations (nothing without a frame).
-  void AttachPlanes(ikit::igfx::IGfx* graphics, int z);
-  void DetachPlanes(ikit::igfx::IGfx* graphics);
-  void UpdateBounds();
-  void OnIdleGui();
-  void SetHidden(bool hide);
-  void SetOpacity(float opacity);
-  bool QueryState();
-
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
   DeviceManager* manager = nullptr;
@@ -231,6 +185,7 @@ class ThumpkinDevice : public Plane,
   bool DeviceIsOn = true;
   bool DeviceIsSolo = false;
   std::function<void()> onDesignerRendered = [] {};
+  // The device became the selected one, or stopped being it.
   std::function<void()> onSelected = [] {};
   std::function<void()> onDeselected = [] {};
   float DeviceInactiveWeight = 0.5f;
@@ -256,13 +211,7 @@ class ThumpkinDevice : public Plane,
   DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
 
  private:
-  // The frame's planes, colours, popup, buttons and oscillogram
-  // (ConstructDevice's last steps).
-  void ConstructFrame();
-  // The frame's share of the idle step: a pending popup close, the lanes'
-  // curves, the paste button's look after the clipboard.
-  void FrameIdle();
-
+  std::string deviceName;
   std::unique_ptr<DeviceFrame> frame;
 };
 

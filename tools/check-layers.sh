@@ -17,6 +17,9 @@ ALLOWED=(
   # The benchmark of pictures on a display starts the tests' private Xvfb and
   # host client rather than a copy of them.
   "bench/X11PresentBench.cpp tests/support/"
+  # The device types' test program builds each type with its frame, as its
+  # creator does, in one program (tests/devices/models) rather than two.
+  "tests/devices/models/ devices/frames/"
 )
 
 # One "rank folder" line per folder, from the quoted lines of THUMPKIN_LAYERS.

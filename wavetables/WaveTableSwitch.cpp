@@ -173,7 +173,7 @@ bool WaveTableSwitch::DesignerChainAttached() {
   if (Main.DesignerChain->Table.Plane.Control != nullptr) return true;
   Main.DesignerChain->Table.UpdateVarRects();
   for (ThumpkinDevice* device : Main.DesignerChain->GetListedDevices())
-    if (device != nullptr && device->Control != nullptr) return true;
+    if (device != nullptr && device->GetFrame() != nullptr && device->GetFrame()->Control != nullptr) return true;
   return false;
 }
 

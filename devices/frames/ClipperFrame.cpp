@@ -9,7 +9,7 @@ namespace VELMOR {
 
 ClipperFrame::ClipperFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   ClipperDevice& model = Model<ClipperDevice>();
-  model.headerIcon = DrawClipperIcon;
+  headerIcon = DrawClipperIcon;
   curvePlane = AddDrawingRow(model, "CLIP:CLIP-Curve", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     ClipCurve curve;
     curve.Set(static_cast<float>(20.0 * std::log10(std::fabs(model.ceilingLane->Value))),

@@ -10,7 +10,7 @@ namespace VELMOR {
 
 class DisperserFrame : public DeviceFrame {
  public:
-  explicit DisperserFrame(ThumpkinDevice& device) : DeviceFrame(device) { device.headerIcon = DrawDisperserIcon; }
+  explicit DisperserFrame(ThumpkinDevice& device) : DeviceFrame(device) { headerIcon = DrawDisperserIcon; }
 };
 
 }  // namespace VELMOR

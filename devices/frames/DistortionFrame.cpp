@@ -26,7 +26,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
     : DeviceFrame(owner),
       link(owner, "DISTORT:WaveTableEditor", &owner.As<DistortionDevice>()->tableLink) {
   DistortionDevice& model = Model<DistortionDevice>();
-  device.headerIcon = DrawDistortionIcon;
+  headerIcon = DrawDistortionIcon;
   link.window.Strip.TransferShapes = true;
   link.window.Scene.rotX = 20.0;
   link.window.Scene.rotY = 145.0;
@@ -56,7 +56,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   Plane::Append(preview->RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     hovered = false;
     preview->Redraw();
-    device.Redraw();
+    Redraw();
   });
   // First of the device's own rows: before its two lanes.
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
@@ -64,7 +64,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   if (previewRow) previewRow->Length = 3.0;
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
 
-  device.onSidePanelOpened = [this] {
+  onSidePanelOpened = [this] {
     IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
     if (graphics == nullptr || device.manager == nullptr) return;
     const int z = device.manager->Screen.SidePanelZ();
@@ -73,7 +73,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
     editorAttached = true;
     link.window.UpdateBounds();
   };
-  device.onSidePanelClosed = [this] {
+  onSidePanelClosed = [this] {
     IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
     if (graphics == nullptr || !editorAttached) return;
     link.window.Detach(graphics);
@@ -84,8 +84,8 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
 DistortionFrame::~DistortionFrame() {
   DistortionDevice& model = Model<DistortionDevice>();
   if (previewRow) model.laneTable.RemoveVar(previewRow, false);
-  device.onSidePanelOpened = [] {};
-  device.onSidePanelClosed = [] {};
+  onSidePanelOpened = [] {};
+  onSidePanelClosed = [] {};
 }
 
 void DistortionFrame::LoadDefaultTable() {
@@ -100,7 +100,7 @@ void DistortionFrame::LoadDefaultTable() {
 IRECT DistortionFrame::EditorRect() const {
   if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
   const DeviceScreen& screen = device.manager->Screen;
-  const IRECT panel = device.sidePanelBackground.Rect();
+  const IRECT panel = sidePanelBackground.Rect();
   const float unit = screen.UIScaling;
   const float left = panel.L + unit;
   const float span = std::max(0.f, panel.R - left);
@@ -120,7 +120,7 @@ void DistortionFrame::PressPreview(float x, float y) {
     expanded = !expanded;
     link.window.UpdateWaveTable();
   } else {
-    device.SetSidePanel(!device.SidePanelIsOpen, -1.f);
+    SetSidePanel(!device.SidePanelIsOpen, -1.f);
   }
   preview->Redraw();
 }

@@ -28,7 +28,7 @@ void ApplyView(DataPixelBridge& bridge, const std::string& name, const std::stri
 
 EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   EQDevice& model = Model<EQDevice>();
-  Hub* hub = model.hub;
+  VELMOR::Hub* hub = model.hub;
   LayoutManager::LayoutRect* parent = hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
   editor.Style.StripOn = false;
   editor.Style.TextEntry = VelmorColor(ikit::igfx::IColor(255, 0x06, 0x05, 0x2c));
@@ -61,7 +61,7 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   ApplyView(editor.FreqBridge, "DPB", model.freqView);
   ApplyView(editor.GainBridge, "GDPB", model.gainView);
 
-  model.headerIcon = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) { DrawIcon(g, r); };
+  headerIcon = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) { DrawIcon(g, r); };
   ForwardRightButtonToViewPort(editor.FreqBridge.Plane, model);
   // The key under the pointer is drawn as hovered.
   Plane::Append(editor.KeyBoard.Plane.RemoteMouseOverFuncs,
@@ -88,7 +88,7 @@ EQFrame::~EQFrame() {
   model.freqViewText = nullptr;
   model.gainViewText = nullptr;
   model.onViewTextRead = nullptr;
-  model.headerIcon = nullptr;
+  headerIcon = nullptr;
 }
 
 void EQFrame::DrawIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
@@ -118,7 +118,7 @@ void EQFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
 }
 
 void EQFrame::UpdateBounds() {
-  const ikit::igfx::IRECT area = device.GetDrawRect(true, true, true, true);
+  const ikit::igfx::IRECT area = GetDrawRect(true, true, true, true);
   if (area.W() <= 0.f || area.H() <= 0.f) return;
   // The keyboard and gain strips take the same share of the area.
   const float strip = std::max(12.f, std::trunc(0.08f * area.H()));

@@ -30,7 +30,7 @@ double FilterFrameRate() {
 
 FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   FilterDevice& model = Model<FilterDevice>();
-  Hub* hub = model.hub;
+  VELMOR::Hub* hub = model.hub;
   if (hub != nullptr) model.concertPitch = [hub] { return hub->Tune != nullptr ? hub->Tune->A4 : 440.0; };
 
   keyboard.Construct(hub, "FILT:KB");
@@ -45,7 +45,7 @@ FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   Plane::Append(display.RemoteDrawFuncs, [this](ikit::igfx::IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawResponse(*g, display.Rect(), 2.f, 2.f, true, opacity);
   });
-  model.headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawResponse(g, r, 1.f, 1.f, false, 1.f); };
+  headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawResponse(g, r, 1.f, 1.f, false, 1.f); };
   ForwardRightButtonToViewPort(display, model);
 
   // The order is the device's own state: an edit asks for a render and is a
@@ -111,7 +111,7 @@ void FilterFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
 }
 
 void FilterFrame::UpdateBounds() {
-  const IRECT area = device.GetDrawRect(true, true, true, true);
+  const IRECT area = GetDrawRect(true, true, true, true);
   if (area.W() <= 0.f || area.H() <= 0.f) return;
   const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
   display.Layout->Rect = IRECT(area.L, area.T, area.R, area.B - strip);

@@ -34,7 +34,7 @@ HarmonicOptionPanel::HarmonicOptionPanel(HarmonicsEditor& owner) : editor(owner)
 
 void HarmonicOptionPanel::BindFields() {
   if (plane.Constructed) return;
-  Hub* hub = editor.osc.hub;
+  VELMOR::Hub* hub = editor.osc.hub;
   const std::string name = editor.osc.Name() + ":OptionsPanel";
   plane.ConstructIn(hub, name, nullptr);
   plane.SetDblAsSingleClick(true);
@@ -89,7 +89,7 @@ void HarmonicOptionPanel::BindFields() {
 }
 
 void HarmonicOptionPanel::SetHarmonic(int index) {
-  Hub* hub = editor.osc.hub;
+  VELMOR::Hub* hub = editor.osc.hub;
   IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
   // Shown only beside the expanded view, whose columns place it.
   if (graphics == nullptr || !editor.Valid(index) || !editor.ExpandedAttached()) return;
@@ -115,7 +115,7 @@ void HarmonicOptionPanel::SetHarmonic(int index) {
 
 bool HarmonicOptionPanel::IsInUse() const {
   if (selected == -1 || !plane.Constructed) return false;
-  Hub* hub = editor.osc.hub;
+  VELMOR::Hub* hub = editor.osc.hub;
   IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
   float px = -1.f, py = -1.f;
   if (graphics != nullptr) graphics->GetMouseLocation(px, py);

@@ -41,7 +41,7 @@ bool HoldsPoint(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R 
 }  // namespace
 
 HarmonicsEditor::HarmonicsEditor(OscillatorDevice& oscillator) : panel(*this), osc(oscillator) {
-  Hub* hub = osc.hub;
+  VELMOR::Hub* hub = osc.hub;
   const std::string name = osc.Name();
   mini = std::make_shared<Plane>();
   mini->Construct(hub, name + ":OSC-Harmonics", -1, nullptr, nullptr, nullptr, false);
@@ -341,7 +341,7 @@ void HarmonicsEditor::InstallHandlers() {
   });
   Plane::Append(m.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                const IMouseMod& mod) {
-    if (ExpandedAttached()) osc.SetSidePanel(false, -1.f);
+    if (ExpandedAttached()) osc.Frame().SetSidePanel(false, -1.f);
     else Press(x, y, mod, false);
   });
   Plane::Append(m.RemoteMouseDragFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy,

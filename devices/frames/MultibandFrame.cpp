@@ -37,7 +37,7 @@ MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
                                                      float, const ikit::igfx::IMouseMod& mod) {
     if (!mod.R) DragTo(x);
   });
-  model.headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
+  headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
   ForwardRightButtonToViewPort(editor, model);
   std::function<void()> previous = model.requestUpdate;
   model.requestUpdate = [previous, this] {
@@ -132,7 +132,7 @@ void MultibandFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
 }
 
 void MultibandFrame::UpdateBounds() {
-  const IRECT area = device.GetDrawRect(true, true, true, true);
+  const IRECT area = GetDrawRect(true, true, true, true);
   if (area.W() <= 0.f || area.H() <= 0.f) return;
   editor.Layout->Rect = area;
   editor.Redraw();

@@ -21,7 +21,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
   Plane::Append(link.window.RemoteWaveView.RemoteMouseDownFuncs,
                 [this](ikit::igfx::IControl*, Plane*, const IRECT&, float, float, const ikit::igfx::IMouseMod&) {
-                  device.SetSidePanel(!device.SidePanelIsOpen, -1.f);
+                  SetSidePanel(!device.SidePanelIsOpen, -1.f);
                   link.window.RemoteWaveView.Redraw();
                 });
   // Above the HarmoMix lane, the last row.
@@ -33,7 +33,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   }
   link.window.GetBounds = [this] { return SidePanelPart(false); };
   harmonics.expandedRect = [this] { return SidePanelPart(true); };
-  device.onSidePanelOpened = [this] {
+  onSidePanelOpened = [this] {
     ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
     if (graphics == nullptr || device.manager == nullptr) return;
     const int z = device.manager->Screen.SidePanelZ();
@@ -45,7 +45,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
     sidePanelAttached = true;
     rootNotePanel.UpdateBounds();
   };
-  device.onSidePanelClosed = [this] {
+  onSidePanelClosed = [this] {
     ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
     if (graphics == nullptr || !sidePanelAttached) return;
     link.window.Detach(graphics);
@@ -58,15 +58,15 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
 OscillatorFrame::~OscillatorFrame() {
   OscillatorDevice& model = Model<OscillatorDevice>();
   model.rootNote.onRefresh = [] {};
-  device.onSidePanelOpened = [] {};
-  device.onSidePanelClosed = [] {};
+  onSidePanelOpened = [] {};
+  onSidePanelClosed = [] {};
   if (harmonicsRow) model.laneTable.RemoveVar(harmonicsRow, false);
   if (previewRow) model.laneTable.RemoveVar(previewRow, false);
 }
 
 IRECT OscillatorFrame::SidePanelPart(bool lower) const {
   if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
-  const IRECT panel = device.sidePanelBackground.Rect();
+  const IRECT panel = sidePanelBackground.Rect();
   const float unit = device.manager->Screen.UIScaling;
   const float left = panel.L + unit;
   const float span = std::max(0.f, panel.R - left);

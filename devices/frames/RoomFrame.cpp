@@ -20,7 +20,7 @@ std::pair<float, float> RoomPositions(const RoomDevice& room) {
 
 RoomFrame::RoomFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   RoomDevice& model = Model<RoomDevice>();
-  model.headerIcon = [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  headerIcon = [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     const auto [s, t] = RoomPositions(model);
     DrawRoomPicture(g, r, s, t, false);
   };

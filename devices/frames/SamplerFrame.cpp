@@ -78,8 +78,8 @@ SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
 }
 
 SamplerFrame::~SamplerFrame() {
-  device.onSidePanelOpened = [] {};
-  device.onSidePanelClosed = [] {};
+  onSidePanelOpened = [] {};
+  onSidePanelClosed = [] {};
   sampler.browserState = nullptr;
   sampler.onBrowserText = nullptr;
   sampler.UseCurve(nullptr);
@@ -205,7 +205,7 @@ void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
 }
 
 void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
-  Hub* hub = device.hub;
+  VELMOR::Hub* hub = device.hub;
   IControl* requester = sampler.laneTable.Plane.Control;
   if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
   const std::string prefilled = readouts.Text(kind);
@@ -229,7 +229,7 @@ void SamplerFrame::AfterEdit() {
 }
 
 void SamplerFrame::BuildButtons() {
-  Hub* hub = device.hub;
+  VELMOR::Hub* hub = device.hub;
   const auto image = [hub](const char* name) {
     return hub != nullptr && hub->Images != nullptr ? hub->Images->GetImage(name, false) : nullptr;
   };
@@ -286,7 +286,7 @@ void SamplerFrame::BuildButtons() {
   Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                           const IMouseMod&) {
     if (SamplerDevice::mainLinks.presetBrowserShown(device.owner)) return;
-    sampler.SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
+    SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
     folderButton.Redraw();
   });
   Plane::Append(clipboardButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
@@ -299,7 +299,7 @@ void SamplerFrame::BuildButtons() {
 }
 
 void SamplerFrame::BuildBrowser() {
-  Hub* hub = device.hub;
+  VELMOR::Hub* hub = device.hub;
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
   browser.SetRootFolder(SamplerDevice::mainLinks.sampleFolder(device.owner));
   browser.ExtensionFilter = {".wav", ".aiff", ".aif"};
@@ -321,8 +321,8 @@ void SamplerFrame::BuildBrowser() {
   sampler.browserState = [this] { return browser.StateToString(); };
   sampler.onBrowserText = [this](const std::string& text) { browser.StringToState(text); };
   options.Construct(hub, device.Name(), &sampler);
-  device.onSidePanelOpened = [this] { OnSidePanelOpened(); };
-  device.onSidePanelClosed = [this] { OnSidePanelClosed(); };
+  onSidePanelOpened = [this] { OnSidePanelOpened(); };
+  onSidePanelClosed = [this] { OnSidePanelClosed(); };
 }
 
 void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
@@ -349,7 +349,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
 
 IRECT SamplerFrame::SideArea() const {
   if (!device.SidePanelIsOpen || !device.IsSelected() || device.manager == nullptr) return IRECT();
-  const IRECT panel = device.sidePanelBackground.Rect();
+  const IRECT panel = sidePanelBackground.Rect();
   const float left = std::min(panel.R, panel.L + device.manager->Screen.UIScaling);
   return IRECT(left, panel.T, panel.R, panel.B);
 }

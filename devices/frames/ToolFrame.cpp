@@ -107,7 +107,7 @@ ToolRegionLayout::Grip ToolRegionLayout::Hit(float x, float y) const {
 // ---- Frame -------------------------------------------------------------------------
 
 ToolFrame::ToolFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
-  device.headerIcon = DrawToolIcon;
+  headerIcon = DrawToolIcon;
   textStyle = IText(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
   chain.Construct(device.hub, "Tool:BezierChain");
   chain.Plane.DrawStyle = false;

@@ -31,7 +31,7 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
   device->ConstructDevice(manager.Hub, "source", ThumpkinDevice::Oscillator, dsp, manager.Main, &manager);
-  manager.Table.AddVariable(device->Name(), device, -1, nullptr, false);
+  manager.Table.AddVariable(device->Name(), VELMOR::DeviceManager::RowPlane(device), -1, nullptr, false);
   return device;
 }
 

@@ -116,7 +116,8 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     VELMOR::SampleToDevices& std_ = p->main.STD;
     ASSERT_EQ(std_.StateName(), "Closed");
     route.ask();
-    p->main.OnIdle();
+    // The range selector's request waits for the render of the cut sample.
+    ASSERT_TRUE(TickUntil([&] { return std_.PanelOpen; }));
     EXPECT_FALSE(p->main.Range.SampleToDevicesRequest);
     EXPECT_FALSE(sampler->OpenConverterRequested) << "the request is taken once";
     EXPECT_TRUE(std_.PanelOpen);

@@ -36,10 +36,10 @@ class DeviceFrameTest : public ScreenFixture {
   }
   // Shows the popup under the probe's header; the centre of option i.
   std::pair<float, float> OpenPopupAt(int option) {
-    const auto [x, y] = CentreOf(*probe, ThumpkinDevice::Oscillogram);
+    const auto [x, y] = CentreOf(*probe, DeviceFrame::Oscillogram);
     Over(x, y);
     Draw();
-    const IRECT r = probe->colorPopup.Rect();
+    const IRECT r = probe->Frame().colorPopup.Rect();
     const float w = r.W() / 5.f;
     return {r.L + w * (static_cast<float>(option) + 0.5f), r.MH()};
   }
@@ -52,39 +52,39 @@ class DeviceFrameTest : public ScreenFixture {
 TEST_F(DeviceFrameTest, PickingAColourSwitchesTheOscillogramOnAndCommits) {
   ASSERT_FALSE(probe->oscillogramAdjuster.IsOn);
   const auto [x, y] = OpenPopupAt(3);
-  EXPECT_FALSE(probe->colorPopup.IgnoreMouse);
+  EXPECT_FALSE(probe->Frame().colorPopup.IgnoreMouse);
   Click(x, y);
   EXPECT_EQ(probe->OSCColorIndex, 3);
   EXPECT_TRUE(probe->oscillogramAdjuster.IsOn);
-  EXPECT_FALSE(probe->deviceDraw.Hidden);
+  EXPECT_FALSE(probe->Frame().deviceDraw.Hidden);
   EXPECT_EQ(commits, 1);
 
   // The option already chosen, the oscillogram on: only the colour, no undo entry.
   Click(x, y);
   EXPECT_EQ(commits, 1);
-  EXPECT_EQ(probe->oscillogram.WaveColor.GetPattern().GetStop(1).mColor,
-            probe->colorOptions[3].GetPattern().GetStop(1).mColor);
+  EXPECT_EQ(probe->Frame().oscillogram.WaveColor.GetPattern().GetStop(1).mColor,
+            probe->Frame().colorOptions[3].GetPattern().GetStop(1).mColor);
 
   // Half a second after the pointer left, the popup neither shows nor picks.
   const IRECT table = manager.Table.Plane.Rect();
   Over(table.MW(), table.B + 200.f);
   standin::Clock::AdvanceMs(600);
   Draw();
-  EXPECT_TRUE(probe->colorPopup.IgnoreMouse);
-  probe->PickColorOption(x - probe->colorPopup.Rect().W() / 5.f, y);
+  EXPECT_TRUE(probe->Frame().colorPopup.IgnoreMouse);
+  probe->Frame().PickColorOption(x - probe->Frame().colorPopup.Rect().W() / 5.f, y);
   EXPECT_EQ(probe->OSCColorIndex, 3);
   // A double click in the popup takes the first option.
-  probe->colorPopup.MouseDouble(nullptr, probe->colorPopup.Rect(), x, y, kLeft);
+  probe->Frame().colorPopup.MouseDouble(nullptr, probe->Frame().colorPopup.Rect(), x, y, kLeft);
   EXPECT_EQ(probe->OSCColorIndex, 0);
 }
 
 TEST_F(DeviceFrameTest, AClosedPopupLeavesTheEditorOnTheNextIdleTick) {
   OpenPopupAt(0);
-  ASSERT_GE(probe->colorPopup.GetControlIndex(), 0);
-  probe->colorPopupCloseRequest = true;
+  ASSERT_GE(probe->Frame().colorPopup.GetControlIndex(), 0);
+  probe->Frame().colorPopupCloseRequest = true;
   manager.OnIdle();
-  EXPECT_LT(probe->colorPopup.GetControlIndex(), 0);
-  EXPECT_FALSE(probe->colorPopupCloseRequest);
+  EXPECT_LT(probe->Frame().colorPopup.GetControlIndex(), 0);
+  EXPECT_FALSE(probe->Frame().colorPopupCloseRequest);
 }
 
 TEST_F(DeviceFrameTest, ControlsShowAtFullOpacitySelectedAndAtTheirWeightPinned) {
@@ -108,12 +108,12 @@ TEST_F(DeviceFrameTest, ControlsShowAtFullOpacitySelectedAndAtTheirWeightPinned)
     manager.Screen.MainMenuOpen = c.menuOpen;
     manager.SelectDevice(c.selected ? static_cast<ThumpkinDevice*>(probe.get()) : other.get(), false);
     probe->Probe().seen.clear();
-    probe->HideControls(!c.selected);
-    EXPECT_FLOAT_EQ(probe->controlsOpacity, c.opacity);
+    probe->Frame().HideControls(!c.selected);
+    EXPECT_FLOAT_EQ(probe->Frame().controlsOpacity, c.opacity);
     ASSERT_FALSE(probe->Probe().seen.empty());
     EXPECT_FLOAT_EQ(probe->Probe().seen.back(), c.applied);
     EXPECT_EQ(probe->laneTable.Plane.Hidden, !c.selected);
-    EXPECT_EQ(probe->copyButton.Hidden, !c.selected);
+    EXPECT_EQ(probe->Frame().copyButton.Hidden, !c.selected);
   }
 }
 
@@ -143,21 +143,21 @@ TEST_F(DeviceFrameTest, TheDrawingAreaFollowsTheViewPortAndTheSplit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(probe->GetDrawRect(c.limitTop, c.limitBottom, c.keepHorizontal, c.noExtension), c.expected);
+    EXPECT_EQ(probe->Frame().GetDrawRect(c.limitTop, c.limitBottom, c.keepHorizontal, c.noExtension), c.expected);
   }
 }
 
 TEST_F(DeviceFrameTest, TheControlsPanelHoldsTheLaneTableAndTheButtonStrip) {
   const IRECT a = manager.Screen.DeviceControls;
   const float w = a.W();
-  EXPECT_EQ(probe->controlsBackground.Rect(), a);
+  EXPECT_EQ(probe->Frame().controlsBackground.Rect(), a);
   const IRECT table = probe->laneTable.Plane.Rect();
   EXPECT_NEAR(table.W(), 0.9f * w, 1e-3f);
   EXPECT_NEAR(table.MW(), a.MW(), 1e-3f);
   EXPECT_NEAR(table.H(), a.H() - 0.1f * w - 0.125f * w, 1e-3f);
-  EXPECT_NEAR(probe->copyButton.Rect().H(), 0.175f * w, 1e-3f);
-  EXPECT_FLOAT_EQ(probe->copyButton.Rect().B, a.B);
-  EXPECT_FLOAT_EQ(probe->copyButton.Rect().R, probe->pasteButton.Rect().L);
+  EXPECT_NEAR(probe->Frame().copyButton.Rect().H(), 0.175f * w, 1e-3f);
+  EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().B, a.B);
+  EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().R, probe->Frame().pasteButton.Rect().L);
   EXPECT_NEAR(probe->laneTable.UnitLength, 0.9f * hub.Master->GetSizeUnit(1.f), 1e-4f);
   for (DeviceAutomation* lane : probe->lanes) {
     const auto row = lane->GetVar();

@@ -36,55 +36,55 @@ class DeviceHeaderTest : public ScreenFixture {
 };
 
 TEST_F(DeviceHeaderTest, DeleteTakesTwoClicksAndLeavingTheButtonDisarmsIt) {
-  ClickOn(*splitter, ThumpkinDevice::Delete);
-  EXPECT_TRUE(splitter->deleteArmed);
+  ClickOn(*splitter, DeviceFrame::Delete);
+  EXPECT_TRUE(splitter->Frame().deleteArmed);
   manager.OnIdle();
   EXPECT_TRUE(InTree(splitter.get()));  // armed only
 
   // Out of the button (still on the header): disarmed; a click arms again.
-  const auto [bx, by] = CentreOf(*splitter, ThumpkinDevice::TypeLabel);
+  const auto [bx, by] = CentreOf(*splitter, DeviceFrame::TypeLabel);
   Over(bx, by);
-  EXPECT_FALSE(splitter->deleteArmed);
-  ClickOn(*splitter, ThumpkinDevice::Delete);
-  EXPECT_TRUE(splitter->deleteArmed);
+  EXPECT_FALSE(splitter->Frame().deleteArmed);
+  ClickOn(*splitter, DeviceFrame::Delete);
+  EXPECT_TRUE(splitter->Frame().deleteArmed);
   // Onto another device's header: the mouse-out disarms as well.
-  const auto [sx, sy] = CentreOf(*source, ThumpkinDevice::TypeLabel);
+  const auto [sx, sy] = CentreOf(*source, DeviceFrame::TypeLabel);
   Over(sx, sy);
-  EXPECT_FALSE(splitter->deleteArmed);
+  EXPECT_FALSE(splitter->Frame().deleteArmed);
 
-  ClickOn(*splitter, ThumpkinDevice::Delete);
-  ClickOn(*splitter, ThumpkinDevice::Delete);
-  EXPECT_EQ(splitter->pressedPart, ThumpkinDevice::PressedDelete);
+  ClickOn(*splitter, DeviceFrame::Delete);
+  ClickOn(*splitter, DeviceFrame::Delete);
+  EXPECT_EQ(splitter->Frame().pressedPart, DeviceFrame::PressedDelete);
   manager.OnIdle();
   EXPECT_FALSE(InTree(splitter.get()));
 }
 
 TEST_F(DeviceHeaderTest, ADoubleClickOnDeleteDeletesAtOnce) {
-  const auto [x, y] = CentreOf(*source, ThumpkinDevice::Delete);
+  const auto [x, y] = CentreOf(*source, DeviceFrame::Delete);
   Down(x, y);
   Up(x, y);
   DoubleClick(x, y);
-  EXPECT_FALSE(source->deleteArmed);
+  EXPECT_FALSE(source->Frame().deleteArmed);
   manager.OnIdle();
   EXPECT_FALSE(InTree(source.get()));
   EXPECT_FALSE(InTree(child.get()));  // with everything below it
 }
 
 TEST_F(DeviceHeaderTest, APinClickTogglesAndAPinDragSetsThePinnedWeight) {
-  ClickOn(*source, ThumpkinDevice::Pin);
+  ClickOn(*source, DeviceFrame::Pin);
   EXPECT_TRUE(source->IsPinned);
-  ClickOn(*source, ThumpkinDevice::Pin);
+  ClickOn(*source, DeviceFrame::Pin);
   EXPECT_FALSE(source->IsPinned);
 
   // Each pixel up raises the weight by 0.01 and pins; the release keeps the pin.
-  const auto [x, y] = CentreOf(*source, ThumpkinDevice::Pin);
+  const auto [x, y] = CentreOf(*source, DeviceFrame::Pin);
   Down(x, y);
   Drag(x, y - 10.f, 0.f, -10.f);
   EXPECT_NEAR(source->DeviceInactiveWeight, 0.6f, 1e-5f);
   EXPECT_TRUE(source->IsPinned);
   Drag(x, y - 15.f, 0.f, -5.f);
   EXPECT_NEAR(source->DeviceInactiveWeight, 0.65f, 1e-5f);
-  EXPECT_NEAR(source->controlsOpacity, 0.65f, 1e-5f);
+  EXPECT_NEAR(source->Frame().controlsOpacity, 0.65f, 1e-5f);
   Up(x, y - 15.f);
   EXPECT_TRUE(source->IsPinned);
   EXPECT_FALSE(manager.Table.Dragging);  // the row did not move
@@ -107,14 +107,14 @@ TEST_F(DeviceHeaderTest, ThreePressesOnChildrenCycleTheCollapseStateBack) {
   const auto childRow = manager.GetVariableByDevice(child.get());
   const int expected[] = {1, 2, 0};
   for (int state : expected) {
-    ClickOn(*source, ThumpkinDevice::Children);
+    ClickOn(*source, DeviceFrame::Children);
     EXPECT_EQ(source->DeviceIsCollapsed, state);
     EXPECT_EQ(childRow->Hidden, state == 2);
     EXPECT_DOUBLE_EQ(childRow->Length, state == 1 ? child->collapsedRowWeight : 1.0);
   }
   EXPECT_TRUE(source->interacted);
   // A double click steps once more.
-  const auto [x, y] = CentreOf(*source, ThumpkinDevice::Children);
+  const auto [x, y] = CentreOf(*source, DeviceFrame::Children);
   DoubleClick(x, y);
   EXPECT_EQ(source->DeviceIsCollapsed, 1);
 }
@@ -123,47 +123,47 @@ TEST_F(DeviceHeaderTest, TheSplittersIconCyclesItsBandsAndOtherIconsSelect) {
   const auto row = manager.GetVariableByDevice(splitter.get());
   const char* expected[] = {"Mid", "High", "Low", "Mid"};
   for (const char* band : expected) {
-    ClickOn(*splitter, ThumpkinDevice::Icon);
+    ClickOn(*splitter, DeviceFrame::Icon);
     EXPECT_EQ(row->ActiveChain.lock()->Name, band);
   }
-  EXPECT_EQ(splitter->pressedPart, ThumpkinDevice::PressedNone);
+  EXPECT_EQ(splitter->Frame().pressedPart, DeviceFrame::PressedNone);
 
   manager.SelectDevice(splitter.get(), false);
   Draw();
-  ClickOn(*source, ThumpkinDevice::Icon);
+  ClickOn(*source, DeviceFrame::Icon);
   EXPECT_EQ(manager.GetSelectedDevice(), source.get());
-  EXPECT_EQ(source->pressedPart, ThumpkinDevice::PressedBody);
+  EXPECT_EQ(source->Frame().pressedPart, DeviceFrame::PressedBody);
 }
 
 TEST_F(DeviceHeaderTest, SoloAppliesToTheSubtreeAndShiftSolosAlone) {
-  ClickOn(*source, ThumpkinDevice::Solo);
+  ClickOn(*source, DeviceFrame::Solo);
   EXPECT_TRUE(source->DeviceIsSolo);
   EXPECT_TRUE(child->DeviceIsSolo);
   EXPECT_TRUE(manager.SoloActive);
-  ClickOn(*splitter, ThumpkinDevice::Solo);
+  ClickOn(*splitter, DeviceFrame::Solo);
   EXPECT_TRUE(splitter->DeviceIsSolo);
   EXPECT_TRUE(source->DeviceIsSolo);
 
   // Shift clears every solo first: the device ends soloed alone.
-  ClickOn(*splitter, ThumpkinDevice::Solo, kShiftLeft);
+  ClickOn(*splitter, DeviceFrame::Solo, kShiftLeft);
   EXPECT_TRUE(splitter->DeviceIsSolo);
   EXPECT_FALSE(source->DeviceIsSolo);
   EXPECT_FALSE(child->DeviceIsSolo);
   EXPECT_TRUE(manager.SoloActive);
   EXPECT_TRUE(splitter->interacted);
-  ClickOn(*splitter, ThumpkinDevice::Solo);
+  ClickOn(*splitter, DeviceFrame::Solo);
   EXPECT_FALSE(splitter->DeviceIsSolo);
   EXPECT_FALSE(manager.SoloActive);
 }
 
 TEST_F(DeviceHeaderTest, PowerSwitchesTheDeviceAndAsksForARender) {
   source->needsUpdate = false;
-  ClickOn(*source, ThumpkinDevice::Power);
+  ClickOn(*source, DeviceFrame::Power);
   EXPECT_FALSE(source->DeviceIsOn);
   EXPECT_TRUE(source->needsUpdate);
   EXPECT_TRUE(source->interacted);
   EXPECT_FALSE(child->ParentsAreOn());
-  ClickOn(*source, ThumpkinDevice::Power);
+  ClickOn(*source, DeviceFrame::Power);
   EXPECT_TRUE(source->DeviceIsOn);
   EXPECT_TRUE(child->ParentsAreOn());
 }
@@ -174,8 +174,8 @@ TEST_F(DeviceHeaderTest, OnlyADragFromTheBodyMovesTheRow) {
     int part;
     bool moves;
   };
-  for (const Case& c : {Case{"body", ThumpkinDevice::TypeLabel, true}, Case{"power", ThumpkinDevice::Power, false},
-                        Case{"oscillogram", ThumpkinDevice::Oscillogram, false}}) {
+  for (const Case& c : {Case{"body", DeviceFrame::TypeLabel, true}, Case{"power", DeviceFrame::Power, false},
+                        Case{"oscillogram", DeviceFrame::Oscillogram, false}}) {
     SCOPED_TRACE(c.name);
     Draw();
     const auto [x, y] = CentreOf(*splitter, c.part);
@@ -185,7 +185,7 @@ TEST_F(DeviceHeaderTest, OnlyADragFromTheBodyMovesTheRow) {
     Up(x - 30.f, y);
     manager.Table.Dragging = false;
     manager.Table.DropPending = false;
-    if (!splitter->DeviceIsOn) ClickOn(*splitter, ThumpkinDevice::Power);
+    if (!splitter->DeviceIsOn) ClickOn(*splitter, DeviceFrame::Power);
   }
 }
 
@@ -195,13 +195,13 @@ TEST_F(DeviceHeaderTest, ADoubleClickOnTheOscillogramResetsItButKeepsWeightAndCo
   source->oscillogramAdjuster.OnWeight = 0.4f;
   source->OSCColorIndex = 3;
   source->views.list.push_back({source->DeviceID, "x"});
-  const auto [x, y] = CentreOf(*source, ThumpkinDevice::Oscillogram);
+  const auto [x, y] = CentreOf(*source, DeviceFrame::Oscillogram);
   Click(x, y);
   DoubleClick(x, y);
   EXPECT_FALSE(source->oscillogramAdjuster.IsOn);
   EXPECT_FALSE(source->oscillogramAdjuster.ModeA);
-  EXPECT_TRUE(source->oscillogram.OutlineMode);  // stroked
-  EXPECT_TRUE(source->deviceDraw.Hidden);
+  EXPECT_TRUE(source->Frame().oscillogram.OutlineMode);  // stroked
+  EXPECT_TRUE(source->Frame().deviceDraw.Hidden);
   EXPECT_FLOAT_EQ(source->oscillogramAdjuster.OnWeight, 0.4f);
   EXPECT_EQ(source->OSCColorIndex, 3);
   EXPECT_TRUE(source->views.list.empty());
@@ -210,27 +210,27 @@ TEST_F(DeviceHeaderTest, ADoubleClickOnTheOscillogramResetsItButKeepsWeightAndCo
 TEST_F(DeviceHeaderTest, EffectsSitLowerAndChildrenUseTheUpperBand) {
   const auto sourceRow = manager.GetVariableByDevice(source.get());
   const auto childRow = manager.GetVariableByDevice(child.get());
-  EXPECT_FLOAT_EQ(source->headerRects[ThumpkinDevice::Row].T, sourceRow->Rect.T);
-  EXPECT_NEAR(child->headerRects[ThumpkinDevice::Row].T - childRow->Rect.T, 0.05f * childRow->Rect.H(), 1e-3f);
+  EXPECT_FLOAT_EQ(source->Frame().headerRects[DeviceFrame::Row].T, sourceRow->Rect.T);
+  EXPECT_NEAR(child->Frame().headerRects[DeviceFrame::Row].T - childRow->Rect.T, 0.05f * childRow->Rect.H(), 1e-3f);
 
-  const IRECT upper = child->headerRects[ThumpkinDevice::UpperBand];
-  const IRECT lower = child->headerRects[ThumpkinDevice::LowerBand];
-  const IRECT inner = child->headerRects[ThumpkinDevice::Inner];
+  const IRECT upper = child->Frame().headerRects[DeviceFrame::UpperBand];
+  const IRECT lower = child->Frame().headerRects[DeviceFrame::LowerBand];
+  const IRECT inner = child->Frame().headerRects[DeviceFrame::Inner];
   EXPECT_NEAR(lower.H(), 0.3f * inner.H(), 1e-3f);
-  for (int part : {ThumpkinDevice::Children, ThumpkinDevice::Solo, ThumpkinDevice::Delete}) {
+  for (int part : {DeviceFrame::Children, DeviceFrame::Solo, DeviceFrame::Delete}) {
     SCOPED_TRACE(part);
-    const IRECT r = child->headerRects[static_cast<size_t>(part)];
+    const IRECT r = child->Frame().headerRects[static_cast<size_t>(part)];
     EXPECT_GE(r.T, upper.T - 1e-3f);
     EXPECT_LE(r.B, upper.B + 1e-3f);
   }
-  const IRECT pin = child->headerRects[ThumpkinDevice::Pin];
-  const IRECT oscillogram = child->headerRects[ThumpkinDevice::Oscillogram];
+  const IRECT pin = child->Frame().headerRects[DeviceFrame::Pin];
+  const IRECT oscillogram = child->Frame().headerRects[DeviceFrame::Oscillogram];
   EXPECT_FLOAT_EQ(pin.T, lower.T);
   EXPECT_FLOAT_EQ(pin.B, lower.B);
   EXPECT_NEAR(pin.W() + oscillogram.W(), lower.W(), 1e-3f);
   // A top-level device keeps pin and oscillogram in the lower band's bottom half.
-  const IRECT topLower = source->headerRects[ThumpkinDevice::LowerBand];
-  EXPECT_NEAR(source->headerRects[ThumpkinDevice::Pin].T, topLower.MH(), 1e-3f);
+  const IRECT topLower = source->Frame().headerRects[DeviceFrame::LowerBand];
+  EXPECT_NEAR(source->Frame().headerRects[DeviceFrame::Pin].T, topLower.MH(), 1e-3f);
 }
 
 TEST_F(DeviceHeaderTest, EveryElementPointsTheTooltipAtItselfWithItsText) {
@@ -239,13 +239,13 @@ TEST_F(DeviceHeaderTest, EveryElementPointsTheTooltipAtItselfWithItsText) {
     const char* text;
   };
   const Case cases[] = {
-      {ThumpkinDevice::TypeLabel, "Device Type"},
-      {ThumpkinDevice::Power, "Turns the device on or off"},
-      {ThumpkinDevice::Solo, "Turns device solo on or off"},
-      {ThumpkinDevice::Delete, "Deletes the device on double-click"},
-      {ThumpkinDevice::Pin, "Pins the controls of this device (controls will be visible when another device is "
+      {DeviceFrame::TypeLabel, "Device Type"},
+      {DeviceFrame::Power, "Turns the device on or off"},
+      {DeviceFrame::Solo, "Turns device solo on or off"},
+      {DeviceFrame::Delete, "Deletes the device on double-click"},
+      {DeviceFrame::Pin, "Pins the controls of this device (controls will be visible when another device is "
                             "selected)"},
-      {ThumpkinDevice::Oscillogram,
+      {DeviceFrame::Oscillogram,
        "Device Oscillogram Settings:<br>- Click the circle/lamp: Turns the device oscillogram on or off<br>- Click "
        "the wave/line: Switches between stroked and filled drawing<br>- Drag the wave/line: Adjusts the "
        "oscillogram transparency<br>- Double-click: Resets the oscillogram settings for this device"},
@@ -255,11 +255,11 @@ TEST_F(DeviceHeaderTest, EveryElementPointsTheTooltipAtItselfWithItsText) {
     const auto [x, y] = CentreOf(*splitter, c.part);
     Over(x, y);
     EXPECT_EQ(hub.Tips->Text, c.text);
-    EXPECT_EQ(hub.Tips->Region, splitter->headerRects[static_cast<size_t>(c.part)]);
+    EXPECT_EQ(hub.Tips->Region, splitter->Frame().headerRects[static_cast<size_t>(c.part)]);
   }
-  EXPECT_EQ(source->copyButton.ToolTip,
+  EXPECT_EQ(source->Frame().copyButton.ToolTip,
             "Copy Device<br>(Copies this Device including it's Sub-Devices to the Clipboard)");
-  EXPECT_EQ(source->pasteButton.ToolTip, "Paste Device<br>(Replaces this Device with the Device in Clipboard)");
+  EXPECT_EQ(source->Frame().pasteButton.ToolTip, "Paste Device<br>(Replaces this Device with the Device in Clipboard)");
 }
 
 TEST_F(DeviceHeaderTest, TheOscillogramColourClampsItsIndexIntoTheOptions) {
@@ -270,10 +270,10 @@ TEST_F(DeviceHeaderTest, TheOscillogramColourClampsItsIndexIntoTheOptions) {
   for (const Case& c : {Case{7, 4}, Case{-1, 0}, Case{2, 2}}) {
     SCOPED_TRACE(c.index);
     source->OSCColorIndex = c.index;
-    source->ApplyOscillogramColor();
+    source->Frame().ApplyOscillogramColor();
     EXPECT_EQ(source->OSCColorIndex, c.index);  // left as it is
-    const ikit::igfx::IPattern wave = source->oscillogram.WaveColor.GetPattern();
-    const ikit::igfx::IPattern option = source->colorOptions[c.option].GetPattern();
+    const ikit::igfx::IPattern wave = source->Frame().oscillogram.WaveColor.GetPattern();
+    const ikit::igfx::IPattern option = source->Frame().colorOptions[c.option].GetPattern();
     ASSERT_EQ(wave.NStops(), 3);
     EXPECT_EQ(wave.GetStop(0).mColor, option.GetStop(0).mColor);
     EXPECT_EQ(wave.GetStop(1).mColor, option.GetStop(1).mColor);

@@ -20,7 +20,7 @@ class DeviceTreePictureTest : public ScreenFixture {
       const double t = static_cast<double>(i) / static_cast<double>(buffer.size());
       buffer[i] = std::exp(-decay * t) * std::sin(2.0 * 3.14159265358979 * cycles * t);
     }
-    device.oscillogram.SetData(buffer);
+    device.Frame().oscillogram.SetData(buffer);
   }
 };
 
@@ -31,7 +31,7 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   osc->DeviceIsCollapsed = 1;
   osc->IsPinned = true;
   // The splitter's icon: its three bands, the shown one lit.
-  bands->headerIcon = [this, device = bands.get()](IGfx& gg, const IRECT& r) {
+  bands->Frame().headerIcon = [this, device = bands.get()](IGfx& gg, const IRECT& r) {
     const auto row = manager.GetVariableByDevice(device);
     for (int i = 0; i < 3; ++i) {
       const bool current = row && row->ActiveChain.lock() == row->SubChains[static_cast<size_t>(i)];
@@ -59,22 +59,22 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   tool->oscillogramAdjuster.IsOn = true;
   tool->oscillogramAdjuster.ModeA = true;
   tool->OSCColorIndex = 2;
-  tool->RefreshOscillogram();
+  tool->Frame().RefreshOscillogram();
   manager.UpdateAttachOrder();
   Draw();
   // Show the tool's colour popup, then arm the splitter's delete button
   // (the popup stays for a while after the pointer left it).
-  auto [ox, oy] = CentreOf(*tool, ThumpkinDevice::Oscillogram);
+  auto [ox, oy] = CentreOf(*tool, DeviceFrame::Oscillogram);
   Over(ox, oy);
   standin::Clock::AdvanceMs(300);  // the table's elements have faded in
   Over(ox, oy);
-  auto [dx, dy] = CentreOf(*bands, ThumpkinDevice::Delete);
+  auto [dx, dy] = CentreOf(*bands, DeviceFrame::Delete);
   Click(dx, dy);
   Draw();
   KeepPicture("device-tree.png");
 
-  EXPECT_TRUE(bands->deleteArmed);
-  EXPECT_GE(tool->colorPopup.GetControlIndex(), 0);
+  EXPECT_TRUE(bands->Frame().deleteArmed);
+  EXPECT_GE(tool->Frame().colorPopup.GetControlIndex(), 0);
   // The collapsed source's child is drawn at half the width of a device row.
   const auto toolRow = manager.GetVariableByDevice(tool.get());
   const auto oscRow = manager.GetVariableByDevice(osc.get());

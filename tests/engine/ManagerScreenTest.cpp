@@ -15,7 +15,7 @@ namespace {
 
 class ManagerScreenTest : public ScreenFixture {
  protected:
-  int ZOf(const ThumpkinDevice& device) const { return device.deviceDraw.GetControlIndex(); }
+  int ZOf(const ThumpkinDevice& device) const { return device.Frame().deviceDraw.GetControlIndex(); }
 };
 
 TEST_F(ManagerScreenTest, TheSelectedDeviceIsOnTopThenThePinnedOnesThenTheRest) {
@@ -105,7 +105,7 @@ TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   for (auto* d : {mid.get(), low.get(), leaf.get()}) {
     SCOPED_TRACE(d->Name());
     EXPECT_TRUE(rowOf(d)->Hidden);
-    EXPECT_TRUE(d->colorPopupCloseRequest || d->colorPopup.GetControlIndex() < 0);
+    EXPECT_TRUE(d->Frame().colorPopupCloseRequest || d->Frame().colorPopup.GetControlIndex() < 0);
   }
   EXPECT_TRUE(plusIn(low.get())->Hidden);
   EXPECT_FALSE(rowOf(top.get())->Hidden);
@@ -117,7 +117,7 @@ TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   for (auto* d : {mid.get(), low.get(), leaf.get()}) {
     EXPECT_FALSE(rowOf(d)->Hidden);
     EXPECT_DOUBLE_EQ(rowOf(d)->Length, 1.0);
-    EXPECT_GE(d->colorPopup.GetControlIndex(), 0);  // open editor: the popups are attached
+    EXPECT_GE(d->Frame().colorPopup.GetControlIndex(), 0);  // open editor: the popups are attached
   }
   EXPECT_NEAR(plusIn(top.get())->Length, 0.1, 1e-6);
 }
@@ -202,9 +202,9 @@ TEST_F(ManagerScreenTest, DetachTakesEveryPlaneOutAndAttachPutsThemBack) {
   manager.Detach(g);
   EXPECT_LT(manager.Table.Plane.GetControlIndex(), 0);
   for (auto* d : {static_cast<ThumpkinDevice*>(a.get()), static_cast<ThumpkinDevice*>(b.get())}) {
-    EXPECT_LT(d->deviceDraw.GetControlIndex(), 0);
+    EXPECT_LT(d->Frame().deviceDraw.GetControlIndex(), 0);
     EXPECT_LT(d->laneTable.Plane.GetControlIndex(), 0);
-    EXPECT_LT(d->copyButton.GetControlIndex(), 0);
+    EXPECT_LT(d->Frame().copyButton.GetControlIndex(), 0);
     for (DeviceAutomation* lane : d->lanes) EXPECT_LT(lane->controls.GetControlIndex(), 0);
   }
   manager.Attach(g);
@@ -214,8 +214,8 @@ TEST_F(ManagerScreenTest, DetachTakesEveryPlaneOutAndAttachPutsThemBack) {
   // The selected device's controls show, the other's are hidden.
   EXPECT_FALSE(a->laneTable.Plane.Hidden);
   EXPECT_TRUE(b->laneTable.Plane.Hidden);
-  EXPECT_FLOAT_EQ(a->controlsOpacity, 1.f);
-  EXPECT_FLOAT_EQ(b->controlsOpacity, 0.f);
+  EXPECT_FLOAT_EQ(a->Frame().controlsOpacity, 1.f);
+  EXPECT_FLOAT_EQ(b->Frame().controlsOpacity, 0.f);
 }
 
 TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
@@ -224,23 +224,23 @@ TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
   int opened = 0;
   int closed = 0;
   bool synced = false;
-  a->onSidePanelOpened = [&] { ++opened; };
-  a->onSidePanelClosed = [&] { ++closed; };
+  a->Frame().onSidePanelOpened = [&] { ++opened; };
+  a->Frame().onSidePanelClosed = [&] { ++closed; };
   manager.Screen.SyncViewPortRanges = [&](bool open) { synced = open; };
-  a->SetSidePanel(true, 3.f);
+  a->Frame().SetSidePanel(true, 3.f);
   EXPECT_TRUE(a->SidePanelIsOpen);
   EXPECT_FLOAT_EQ(manager.Screen.SidePanelWidth, 3.f);
   EXPECT_TRUE(synced);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(a->sidePanelBackground.GetControlIndex(), sidePanel.GetControlIndex() - 1);
-  EXPECT_FLOAT_EQ(a->sidePanelBackground.Rect().R, manager.Screen.SidePanelEdge);
-  EXPECT_FLOAT_EQ(a->sidePanelBackground.Rect().T, manager.Table.Plane.Rect().B);
-  a->SetSidePanel(false, -1.f);
+  EXPECT_EQ(a->Frame().sidePanelBackground.GetControlIndex(), sidePanel.GetControlIndex() - 1);
+  EXPECT_FLOAT_EQ(a->Frame().sidePanelBackground.Rect().R, manager.Screen.SidePanelEdge);
+  EXPECT_FLOAT_EQ(a->Frame().sidePanelBackground.Rect().T, manager.Table.Plane.Rect().B);
+  a->Frame().SetSidePanel(false, -1.f);
   EXPECT_FLOAT_EQ(a->SidePanelWidthPerc, 3.f);
-  EXPECT_LT(a->sidePanelBackground.GetControlIndex(), 0);
+  EXPECT_LT(a->Frame().sidePanelBackground.GetControlIndex(), 0);
   EXPECT_EQ(closed, 1);
   manager.Screen.SidePanelBlocked = true;
-  a->SetSidePanel(true, -1.f);
+  a->Frame().SetSidePanel(true, -1.f);
   EXPECT_FALSE(a->SidePanelIsOpen);
 }
 
@@ -256,11 +256,11 @@ TEST_F(ManagerScreenTest, ThePasteButtonTakesTheMouseOnlyForTheSameType) {
   };
   manager.SelectDevice(tool.get(), false);
   idleTicks();
-  EXPECT_TRUE(tool->pasteButton.Enabled);
+  EXPECT_TRUE(tool->Frame().pasteButton.Enabled);
   manager.SelectDevice(osc.get(), false);
   idleTicks();
-  EXPECT_FALSE(osc->pasteButton.Enabled);
-  EXPECT_TRUE(osc->pasteButton.IgnoreMouse);
+  EXPECT_FALSE(osc->Frame().pasteButton.Enabled);
+  EXPECT_TRUE(osc->Frame().pasteButton.IgnoreMouse);
   standin::win::ResetClipboard();
   VELMOR::ClipboardFile(VELMOR::Path());
 }
@@ -272,7 +272,7 @@ TEST_F(ManagerScreenTest, TheTreeSettlesOnceItsFadesEnd) {
   OpenEditor();
   const auto [x, y] = [&] {
     Draw();
-    return CentreOf(*a, ThumpkinDevice::Oscillogram);
+    return CentreOf(*a, DeviceFrame::Oscillogram);
   }();
   Over(x, y);  // fades in, opens the colour popup
   Draw();

@@ -171,7 +171,7 @@ class ScreenFixture : public ::testing::Test {
   }
   // The centre of a header element of a device, as the last draw laid it out.
   static std::pair<float, float> CentreOf(const ThumpkinDevice& device, int part) {
-    const IRECT& r = device.headerRects[static_cast<size_t>(part)];
+    const IRECT& r = device.Frame().headerRects[static_cast<size_t>(part)];
     return {r.MW(), r.MH()};
   }
 

@@ -15,6 +15,7 @@
 
 namespace enginetest {
 
+using VELMOR::DeviceFrame;
 using VELMOR::DeviceManager;
 using VELMOR::ThumpkinDevice;
 
@@ -45,7 +46,7 @@ using SplitterDevice = TestDevice<BandSplitDsp>;
 inline DeviceManager::Row AddToTree(DeviceManager& manager, const std::shared_ptr<ThumpkinDevice>& device,
                                     ThumpkinDevice* parent = nullptr) {
   const DeviceManager::Row parentRow = parent != nullptr ? manager.GetVariableByDevice(parent) : nullptr;
-  return manager.Table.AddVariable(device->Name(), device, -1, parentRow, false);
+  return manager.Table.AddVariable(device->Name(), DeviceManager::RowPlane(device), -1, parentRow, false);
 }
 
 inline std::shared_ptr<SourceDevice> AddSource(DeviceManager& manager, const std::string& name, double left,

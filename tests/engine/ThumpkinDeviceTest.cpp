@@ -77,7 +77,7 @@ TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
   EXPECT_EQ(a->signalLength(), 480);  // the manager's signal length
   EXPECT_EQ(a->As<SourceDevice>(), a.get());
   EXPECT_EQ(a->As<EffectDevice>(), nullptr);
-  EXPECT_TRUE(a->oscillogram.Kept.OwnerDrawn);  // a device draws its own oscillogram
+  EXPECT_TRUE(a->Frame().oscillogram.Kept.OwnerDrawn);  // a device draws its own oscillogram
 }
 
 TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {

@@ -32,7 +32,7 @@ void ShowSpectrum(ThumpkinDevice* device) {
   eq->processing->wetLeft = kick;
   eq->processing->wetRight = kick;
   eq->processing->render();
-  eq->OnIdleGui();  // the frame takes the spectrum
+  eq->Frame().OnIdleGui();  // the frame takes the spectrum
 }
 
 TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {

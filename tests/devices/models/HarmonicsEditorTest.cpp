@@ -37,7 +37,7 @@ class HarmonicsEditorTest : public ScreenFixture {
   // controls are narrowed so that every column can be reached.
   void OpenSidePanel() {
     manager.Screen.DeviceControls = IRECT(12.f, 118.f, 40.f, 492.f);
-    osc->SetSidePanel(true, -1.f);
+    osc->Frame().SetSidePanel(true, -1.f);
     manager.UpdateBounds();
     Draw();
     ASSERT_TRUE(Editor().ExpandedAttached());

@@ -191,7 +191,7 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   EXPECT_EQ(reopened[0], sampler);
 
   // Closing the panel takes the browser out.
-  sampler->SetSidePanel(false, -1.f);
+  sampler->Frame().SetSidePanel(false, -1.f);
   EXPECT_FALSE(sampler->SidePanelIsOpen);
   EXPECT_EQ(frame->browser.BrowserPlane.Control, nullptr);
 }

@@ -38,7 +38,7 @@ TEST_F(SampleToDevicesPanelsTest, TheSettingsAndTheStatusOverlayAreDrawnWhereThe
   sampler->dsp->outLeft.assign(4800, 0.0);  // silent: the run will fail
   // The main window's split layout takes the device's controls out of the
   // work area while the panel is open; here the test does.
-  sampler->HideControls(true);
+  sampler->Frame().HideControls(true);
   convert.ShowForSampler(true, sampler);
   ASSERT_NE(convert.SettingsPanel.Background.Control, nullptr) << "the panel is attached";
   convert.AddSample = false;

@@ -8,6 +8,7 @@
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 #include "platform/win/UriList.h"
+#include "platform/win/X11SelectionTransfer.h"
 
 namespace standin::win {
 namespace {
@@ -177,15 +178,7 @@ void X11Clipboard::Answer(const xcb_selection_request_event_t& request) {
       }
     }
   }
-  xcb_selection_notify_event_t notify{};
-  notify.response_type = XCB_SELECTION_NOTIFY;
-  notify.time = request.time;
-  notify.requestor = request.requestor;
-  notify.selection = request.selection;
-  notify.target = request.target;
-  notify.property = answered ? property : xcb_atom_t(XCB_ATOM_NONE);
-  xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-  xcb_flush(c);
+  SendSelectionNotify(*mConnection, request, answered ? property : xcb_atom_t(XCB_ATOM_NONE));
 }
 
 void X11Clipboard::Handle(const xcb_generic_event_t& event) {

@@ -16,6 +16,7 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/X11Connection.h"
 #include "platform/win/X11Popup.h"
+#include "platform/win/X11SelectionTransfer.h"
 
 namespace standin::win {
 namespace {
@@ -201,15 +202,7 @@ class DragSession {
         answered = true;
       }
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = answered ? property : xcb_atom_t(XCB_ATOM_NONE);
-    xcb_send_event(Raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-    xcb_flush(Raw());
+    SendSelectionNotify(*mConnection, request, answered ? property : xcb_atom_t(XCB_ATOM_NONE));
   }
 
   void Handle(const xcb_generic_event_t& e) {

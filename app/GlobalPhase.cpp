@@ -93,11 +93,9 @@ void VelmorThumpkin::SetupGlobalPhase() {
     UpdateGlobalPhaseMarker();
   });
   h.Hide(true);
-  // A loaded state's global phase reaches the oscillators and the handle.
-  State.hooks.ApplyGlobalPhase = [this](double, bool) {
-    GlobalPhaseChanged();
-    UpdateGlobalPhaseMarker();
-  };
+  // A loaded state's global phase moves the handle (the oscillators read it
+  // at their next render, which the load requests).
+  State.hooks.ApplyGlobalPhase = [this](double, bool) { UpdateGlobalPhaseMarker(); };
 }
 
 void VelmorThumpkin::GlobalPhaseChanged() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/models/OscillatorDevice.h"
 #include "graphics/IGfx.h"
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
@@ -93,9 +94,19 @@ void VelmorThumpkin::SetupGlobalPhase() {
     UpdateGlobalPhaseMarker();
   });
   h.Hide(true);
-  // A loaded state's global phase moves the handle (the oscillators read it
-  // at their next render, which the load requests).
-  State.hooks.ApplyGlobalPhase = [this](double, bool) { UpdateGlobalPhaseMarker(); };
+  // A loaded state's global phase becomes every oscillator's own phase (the
+  // load leaves the global flag off and renders).
+  State.hooks.ApplyGlobalPhase = [this](double start, bool inverted) {
+    if (MainChain)
+      for (ThumpkinDevice* device : MainChain->GetDevicesOfType<ThumpkinDevice>(ThumpkinDevice::Oscillator)) {
+        auto* oscillator = device->As<OscillatorDevice>();
+        if (oscillator == nullptr) continue;
+        oscillator->PhaseStartPerc = start;
+        oscillator->PhaseStartInverted = inverted;
+        oscillator->needsUpdate = true;
+      }
+    UpdateGlobalPhaseMarker();
+  };
 }
 
 void VelmorThumpkin::GlobalPhaseChanged() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/models/OscillatorDevice.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
 #include "widgets/DebugDraw.h"
@@ -204,6 +205,34 @@ TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADr
   m.State.UseGlobalPhase = false;
   m.UpdateGlobalPhaseMarker();
   EXPECT_TRUE(m.GPhaseStart.Hidden);
+}
+
+TEST_F(OptionsPanelTest, ALoadedGlobalPhaseBecomesEveryOscillatorsPhase) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_NE(m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false), nullptr);
+  std::string text = m.State.SaveState(false, true, false, true);
+  for (const auto& [key, value] :
+       {std::pair{"UseGlobalPhase", "1"}, std::pair{"GPhaseStartPerc", "0.25"}, std::pair{"GPhaseStartInverted", "1"}}) {
+    const std::string tag = "<" + std::string(key) + ">";
+    const size_t at = text.find(tag);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t end = text.find("</", at);
+    text.replace(at, end - at, tag + value);
+  }
+  m.State.LoadState(text, false);
+  EXPECT_FALSE(m.State.UseGlobalPhase) << "the stored phase becomes each oscillator's own";
+  int oscillators = 0;
+  for (VELMOR::ThumpkinDevice* device :
+       m.MainChain->GetDevicesOfType<VELMOR::ThumpkinDevice>(VELMOR::ThumpkinDevice::Oscillator)) {
+    auto* oscillator = device->As<VELMOR::OscillatorDevice>();
+    ASSERT_NE(oscillator, nullptr);
+    EXPECT_EQ(oscillator->PhaseStartPerc, 0.25);
+    EXPECT_TRUE(oscillator->PhaseStartInverted);
+    EXPECT_TRUE(oscillator->needsUpdate) << "it renders with the new phase";
+    ++oscillators;
+  }
+  EXPECT_EQ(oscillators, 2);
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
   auto* filter = manager.AddDeviceOfType(ThumpkinDevice::Filter, -1, nullptr, false)->As<FilterDevice>();
   filter->qLane->Value = 10.0;
   filter->freqLane->UseValue = false;  // the cutoff follows its curve: high to low
-  filter->freqLane->curve.Points.front()->yperc = 0.85;
-  filter->freqLane->curve.Points.back()->yperc = 0.35;
+  filter->freqLane->Curve().Points.front()->yperc = 0.85;
+  filter->freqLane->Curve().Points.back()->yperc = 0.35;
   auto* saturator = manager.AddDeviceOfType(ThumpkinDevice::Saturator, -1, nullptr, false)->As<SaturatorDevice>();
   saturator->driveLane->Value = 60.0;
   double hair = 1e-9;
@@ -128,7 +128,7 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
       hair = -hair;
       osc->pitchCurve.Points.back()->yperc += hair;
       env->curve.Points[3]->yperc += hair;
-      filter->freqLane->curve.Points.back()->yperc += hair;
+      filter->freqLane->Curve().Points.back()->yperc += hair;
     }
     manager.processor.RenderNow();
     benchmark::DoNotOptimize(manager.processor.Engine.RenderLeft.data());

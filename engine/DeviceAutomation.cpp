@@ -58,6 +58,8 @@ VarChanger* DeviceAutomation::SetRange(double low, double high, double def, std:
   changer.SetValue(def, true);
   FromDisplay = changer.ToValue;
   ToDisplay = changer.ToDisplay;
+  Low = changer.Min;
+  High = changer.Max;
   if (onChange != nullptr) mOnValueChange = [onChange] { (*onChange)(); };
   return &changer;
 }

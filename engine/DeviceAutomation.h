@@ -50,7 +50,10 @@ class DeviceAutomation : public Plane, public LaneModel {
   // through the editor. Returns the editor for further options.
   VarChanger* SetRange(double low, double high, double def, std::function<void()>* onChange, Converter fromDisplay,
                        Converter toDisplay);
-  // The lane's row; empty when it is gone.
+  // The row of a lane a device added (every such lane is one); null for
+  // null or a lane of another kind.
+  static DeviceAutomation* RowOf(LaneModel* lane) { return dynamic_cast<DeviceAutomation*>(lane); }
+  // The lane's row in the lane table; empty when it is gone.
   std::shared_ptr<VarTable::Var> GetVar() const;
   // Reads and clears the flags through which an edit of this lane reaches
   // the manager's user-interaction scan: a finished curve edit, an edit of

@@ -91,11 +91,17 @@ DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
   }
   lane->SetRange(options.low, options.high, options.def, &requestUpdate, options.fromDisplay, options.toDisplay);
   lane->variable.UnitText = options.unit;
+  lane->variable.Changer.Precision = options.precision;
+  if (options.resolution > 0) lane->variable.Changer.Resolution = options.resolution;
+  if (options.customText) lane->variable.Changer.CustomText = options.customText;
   lane->ToolTipTitle = options.toolTipTitle;
   lane->SetCurveEnds(options.curveEnds, options.curveEnds);
   lane->LabelFraction = options.labelFraction;
+  if (options.start) lane->SetShownValue(*options.start);
   return lane.get();
 }
+
+void ThumpkinDevice::AddLaneSpacer() { laneTable.AddEmptyVar(1.f, 1.f); }
 
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
 

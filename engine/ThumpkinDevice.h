@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
     double labelFraction = 0.5;  // share of the row the label takes
     DeviceAutomation::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
     DeviceAutomation::Converter toDisplay = [](double x) { return x; };    // stored -> shown
+    int precision = 2;   // decimals of the shown value
+    int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
+    std::function<std::string(double)> customText;  // the shown value's text; empty: the number
+    std::optional<double> start;  // a start value other than the default (shown units)
   };
   // Adds a lane after the ones there are: a row of the lane table, a value
   // editor over `Value`, a curve, and its render copy appended to `dsp`'s
@@ -99,6 +104,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // device's own lanes from 0 in the order they were added). Every change
   // of the lane raises needsUpdate. Call it after ConstructDevice.
   DeviceAutomation* AddLane(const LaneOptions& options);
+  // An empty row of the lane table after the lanes there are (effects put
+  // one between the common lanes and their own).
+  void AddLaneSpacer();
 
   // The concrete device under its own class; null when it is of another.
   template <class T>

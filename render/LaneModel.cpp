@@ -3,6 +3,8 @@
 // Thread: ui.
 #include "render/LaneModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -31,6 +33,14 @@ bool SameLanePoints(const SplinePointList& live, const SplinePointList& copy) {
 }
 
 }  // namespace
+
+void LaneModel::SetShownValue(double shown) {
+  const double stored = FromDisplay(shown);
+  if (std::isnan(stored)) return;
+  const double held = std::clamp(stored, std::min(Low, High), std::max(Low, High));
+  if (std::isnan(held)) return;  // a NaN bound
+  Value = held;
+}
 
 void LaneModel::SetCurveEnds(double first, double last) {
   BezierChainModel& curve = Curve();

@@ -35,6 +35,10 @@ class LaneModel {
   DrawAdjusterSettings& AdjusterSettings() { return *mAdjuster; }
   const DrawAdjusterSettings& AdjusterSettings() const { return *mAdjuster; }
 
+  // Sets Value from a shown value: converted to stored units and held
+  // within the range; a value that converts to no number changes nothing.
+  void SetShownValue(double shown);
+
   // Heights of the curve's first and last points (a flat default curve);
   // not reported as an edit.
   void SetCurveEnds(double first, double last);
@@ -67,6 +71,9 @@ class LaneModel {
   // Shown -> stored and stored -> shown, as the value editor converts.
   Converter FromDisplay = [](double x) { return x; };
   Converter ToDisplay = [](double x) { return x; };
+  // The range in stored units (either order), as the value editor holds it.
+  double Low = 0.0;
+  double High = 1.0;
 
  protected:
   LaneModel() = default;

@@ -62,8 +62,8 @@ void MultibandFrame::DragTo(float x) {
   const double hz = std::clamp(XToFrequency(x, r.L, r.R), kMultibandLowest, kMultibandHighest);
   const float low = FrequencyToX(model.splitLowLane->Value, r.L, r.R);
   const float high = FrequencyToX(model.splitHighLane->Value, r.L, r.R);
-  DeviceAutomation* lane = std::fabs(x - low) < std::fabs(x - high) ? model.splitLowLane : model.splitHighLane;
-  lane->variable.Changer.SetValue(hz, true);
+  LaneModel* lane = std::fabs(x - low) < std::fabs(x - high) ? model.splitLowLane : model.splitHighLane;
+  lane->SetShownValue(hz);
   model.requestUpdate();
 }
 

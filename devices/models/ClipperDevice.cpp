@@ -23,7 +23,7 @@ void ClipperDSP::Render() {
 void ClipperDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<ClipperDSP>();
   ConstructDevice(hubIn, "CLIP", Clipper, processing, main, managerIn);
-  AddLaneSpacer(*this);
+  AddLaneSpacer();
   LaneOptions ceiling;
   ceiling.key = "CLIP:DA_Ceiling";
   ceiling.label = "Ceiling";

@@ -33,9 +33,9 @@ class ClipperDevice : public ThumpkinDevice {
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}
 
-  DeviceAutomation* ceilingLane = nullptr;   // stored 10^(dB / 20), shown -30..0 dB
-  DeviceAutomation* ratioLane = nullptr;     // 0..100 %
-  DeviceAutomation* softnessLane = nullptr;  // 0..100 %
+  LaneModel* ceilingLane = nullptr;   // stored 10^(dB / 20), shown -30..0 dB
+  LaneModel* ratioLane = nullptr;     // 0..100 %
+  LaneModel* softnessLane = nullptr;  // 0..100 %
   std::shared_ptr<ClipperDSP> processing;
 };
 

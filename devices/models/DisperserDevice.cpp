@@ -81,8 +81,8 @@ void DisperserDSP::Render() {
 void DisperserDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<DisperserDSP>();
   ConstructDevice(hubIn, "DSPRSR", Disperser, processing, main, managerIn);
-  AddLaneSpacer(*this);
-  std::array<DeviceAutomation**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
+  AddLaneSpacer();
+  std::array<LaneModel**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
                                                &stereoLane, &latencyLane, &trimLane};
   for (size_t k = 0; k < kDisperserLanes.size(); ++k) {
     const DisperserLaneRange& r = kDisperserLanes[k];

@@ -35,13 +35,13 @@ class DisperserDevice : public ThumpkinDevice {
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}
 
-  DeviceAutomation* amountLane = nullptr;   // 0..100 %
-  DeviceAutomation* tiltLane = nullptr;     // -100..100 %
-  DeviceAutomation* bandLowLane = nullptr;  // 20..2000 Hz
-  DeviceAutomation* bandHighLane = nullptr; // 200..20000 Hz
-  DeviceAutomation* stereoLane = nullptr;   // 0..10 ms
-  DeviceAutomation* latencyLane = nullptr;  // 0..20 ms
-  DeviceAutomation* trimLane = nullptr;     // -24..24 dB
+  LaneModel* amountLane = nullptr;   // 0..100 %
+  LaneModel* tiltLane = nullptr;     // -100..100 %
+  LaneModel* bandLowLane = nullptr;  // 20..2000 Hz
+  LaneModel* bandHighLane = nullptr; // 200..20000 Hz
+  LaneModel* stereoLane = nullptr;   // 0..10 ms
+  LaneModel* latencyLane = nullptr;  // 0..20 ms
+  LaneModel* trimLane = nullptr;     // -24..24 dB
   std::shared_ptr<DisperserDSP> processing;
 };
 

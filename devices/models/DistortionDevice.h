@@ -61,8 +61,8 @@ class DistortionDevice : public ThumpkinDevice, public WaveTableDevice {
   WaveTableRenderTable table = DefaultTable();
   std::optional<std::string> editorText;  // "DISTWaveTableEditor" as read without a link
   DeviceTableLink* tableLink = nullptr;   // set by the frame
-  DeviceAutomation* morphLane = nullptr;   // 0..1
-  DeviceAutomation* amountLane = nullptr;  // 0..1
+  LaneModel* morphLane = nullptr;   // 0..1
+  LaneModel* amountLane = nullptr;  // 0..1
   std::shared_ptr<DistortionDSP> processing;
 };
 

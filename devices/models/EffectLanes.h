@@ -17,21 +17,17 @@ namespace VELMOR {
 // The lane's value drag covers its whole range over this many pixels.
 inline constexpr int kEffectLaneDragPixels = 800;
 
-// The spacer row an effect's lane table starts its own rows with.
-inline void AddLaneSpacer(ThumpkinDevice& device) { device.laneTable.AddEmptyVar(1.f, 1.f); }
-
 // Adds one of an effect's own lanes: `options` as the device gives them
 // (key, label, range, default, unit, tooltip, converters), the effect
 // settings above, and a start value other than the default when given.
-inline DeviceAutomation* AddEffectLane(ThumpkinDevice& device, ThumpkinDevice::LaneOptions options,
+inline LaneModel* AddEffectLane(ThumpkinDevice& device, ThumpkinDevice::LaneOptions options,
                                        std::optional<double> start = std::nullopt) {
   options.curveEnds = 0.5;
   options.labelFraction = 0.4;
   options.rowLength = 0.8;
-  DeviceAutomation* lane = device.AddLane(options);
-  lane->variable.Changer.Resolution = kEffectLaneDragPixels;
-  if (start) lane->variable.Changer.SetValue(*start, true);
-  return lane;
+  if (options.resolution <= 0) options.resolution = kEffectLaneDragPixels;
+  if (start) options.start = start;
+  return device.AddLane(options);
 }
 
 // A lane's render copy for a kernel: its constant (stored units), or its

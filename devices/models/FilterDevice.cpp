@@ -69,11 +69,11 @@ void FilterDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixel
   type.low = 0.0;
   type.high = kFilterTypeCount - 1;
   type.def = 0.0;
-  typeLane = AddLane(type);
-  typeLane->variable.Changer.Precision = 0;
-  typeLane->variable.Changer.CustomText = [](double shown) {
+  type.precision = 0;
+  type.customText = [](double shown) {
     return std::string(kTypeNames[std::clamp(static_cast<int>(shown), 0, kFilterTypeCount - 1)]);
   };
+  typeLane = AddLane(type);
 }
 
 FilterKeyAxis FilterDevice::Axis() const {

@@ -52,10 +52,10 @@ class FilterDevice : public ThumpkinDevice {
 
   int order = 1;
   std::function<double()> concertPitch = [] { return 440.0; };
-  DeviceAutomation* freqLane = nullptr;  // stored keyboard position 0..1, shown in Hz
-  DeviceAutomation* qLane = nullptr;     // 0.1..10
-  DeviceAutomation* filterGainLane = nullptr;  // -24..24 dB (the section's; the common Gain is gainLane)
-  DeviceAutomation* typeLane = nullptr;  // 0..6
+  LaneModel* freqLane = nullptr;  // stored keyboard position 0..1, shown in Hz
+  LaneModel* qLane = nullptr;     // 0.1..10
+  LaneModel* filterGainLane = nullptr;  // -24..24 dB (the section's; the common Gain is gainLane)
+  LaneModel* typeLane = nullptr;  // 0..6
   std::shared_ptr<FilterDSP> processing;
 };
 

@@ -33,7 +33,7 @@ void MultibandDSP::Render() {
 void MultibandDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<MultibandDSP>();
   ConstructDevice(hubIn, "MULTIBAND", Multiband, processing, main, managerIn);
-  AddLaneSpacer(*this);
+  AddLaneSpacer();
   LaneOptions low;
   low.key = "MULTIBAND:DA_SplitLow";
   low.label = "Split Low";

@@ -48,8 +48,8 @@ class MultibandDevice : public ThumpkinDevice {
   // The index of the row's current sub-chain (0 when none is current).
   int CurrentBand() const;
 
-  DeviceAutomation* splitLowLane = nullptr;   // 20..2000 Hz
-  DeviceAutomation* splitHighLane = nullptr;  // 200..20000 Hz
+  LaneModel* splitLowLane = nullptr;   // 20..2000 Hz
+  LaneModel* splitHighLane = nullptr;  // 200..20000 Hz
   std::shared_ptr<MultibandDSP> processing;
 };
 

@@ -105,8 +105,8 @@ class OscillatorDevice : public ThumpkinDevice, public WaveTableDevice {
   double PhaseStartPerc = 1.0;
   bool PhaseStartInverted = false;
   double referenceFrequency = 440.0;  // A4 without a main object's tuning
-  DeviceAutomation* morphLane = nullptr;
-  DeviceAutomation* harmoMixLane = nullptr;
+  LaneModel* morphLane = nullptr;
+  LaneModel* harmoMixLane = nullptr;
   std::shared_ptr<OscillatorDSP> processing;
 
  private:

@@ -53,29 +53,29 @@ void PitchDevice::StringToState(StorageProcessor::StorageItem* item, const std::
   } catch (const std::exception&) {
   }
   if (const StorageItem* chain = item->Find("BezierChain"); chain != nullptr && pitchLane != nullptr) {
-    if (pitchLane->curve.StringToChain(chain->GetContent(text), false, true)) needsUpdate = true;
+    if (pitchLane->Curve().StringToChain(chain->GetContent(text), false, true)) needsUpdate = true;
   }
 }
 
 void PitchDevice::ScaleInTime(bool apply, double factor) {
-  if (apply && pitchLane != nullptr) pitchLane->curve.ScaleTime(factor);
+  if (apply && pitchLane != nullptr) pitchLane->Curve().ScaleTime(factor);
 }
 
 bool PitchDevice::TakeChanged() {
   if (pitchLane == nullptr) return false;
-  const bool changed = pitchLane->curve.Changed;
-  pitchLane->curve.Changed = false;
+  const bool changed = pitchLane->Curve().Changed;
+  pitchLane->Curve().Changed = false;
   return changed;
 }
 
 void PitchDevice::SyncDeviceState(DeviceDSP& target) {
   if (auto* pitch = dynamic_cast<PitchDSP*>(&target); pitch != nullptr && pitchLane != nullptr)
-    pitch->pitchPoints = pitchLane->curve.GetPointsCopy();
+    pitch->pitchPoints = pitchLane->Curve().GetPointsCopy();
 }
 
 bool PitchDevice::DeviceStateEquals(const DeviceDSP& target) const {
   const auto* pitch = dynamic_cast<const PitchDSP*>(&target);
-  return pitch == nullptr || pitchLane == nullptr || pitchLane->curve.PointsAreEqual(&pitch->pitchPoints);
+  return pitch == nullptr || pitchLane == nullptr || pitchLane->Curve().PointsAreEqual(&pitch->pitchPoints);
 }
 
 }  // namespace VELMOR

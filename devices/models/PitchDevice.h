@@ -39,7 +39,7 @@ class PitchDevice : public ThumpkinDevice {
   void SyncDeviceState(DeviceDSP& processing) override;
   bool DeviceStateEquals(const DeviceDSP& processing) const override;
 
-  DeviceAutomation* pitchLane = nullptr;
+  LaneModel* pitchLane = nullptr;
   std::shared_ptr<PitchDSP> processing;
 };
 

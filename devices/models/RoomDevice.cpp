@@ -37,8 +37,8 @@ void RoomDSP::Render() {
 void RoomDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
   processing = std::make_shared<RoomDSP>();
   ConstructDevice(hubIn, "REVERB", Room, processing, main, managerIn);
-  if (mixLane != nullptr) mixLane->variable.Changer.SetValue(10.0, true);  // a room mixes 10 % in
-  AddLaneSpacer(*this);
+  if (mixLane != nullptr) mixLane->SetShownValue(10.0);  // a room mixes 10 % in
+  AddLaneSpacer();
   const auto lane = [this](const char* key, const char* label, const char* tip, double low, double high, double def,
                            const char* unit) {
     LaneOptions options;
@@ -49,9 +49,8 @@ void RoomDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBr
     options.high = high;
     options.def = def;
     options.unit = unit;
-    DeviceAutomation* made = AddEffectLane(*this, options);
-    made->variable.Changer.Resolution = 200;
-    return made;
+    options.resolution = 200;
+    return AddEffectLane(*this, options);
   };
   sizeLane = lane("Size", "Size", "Size:", 0.0, 100.0, 20.0, "%");
   // ReverbTime: the stored position (0..1) is shown in milliseconds by
@@ -66,8 +65,8 @@ void RoomDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBr
   time.unit = "ms";
   time.fromDisplay = [](double ms) { return RoomTimeMsToPosition(ms); };
   time.toDisplay = [](double position) { return RoomTimePositionToMs(position); };
+  time.resolution = 200;
   timeLane = AddEffectLane(*this, time, 100.0);  // starts at 100 ms (0.25)
-  timeLane->variable.Changer.Resolution = 200;
   preDelayLane = lane("PreDelay", "PreDelay", "PreDelay:", -500.0, 500.0, -20.0, "ms");
 }
 

@@ -36,9 +36,9 @@ class RoomDevice : public ThumpkinDevice {
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}
 
-  DeviceAutomation* sizeLane = nullptr;      // 0..100 ms
-  DeviceAutomation* timeLane = nullptr;      // stored 0..1, shown in ms
-  DeviceAutomation* preDelayLane = nullptr;  // -500..500 ms
+  LaneModel* sizeLane = nullptr;      // 0..100 ms
+  LaneModel* timeLane = nullptr;      // stored 0..1, shown in ms
+  LaneModel* preDelayLane = nullptr;  // -500..500 ms
   std::shared_ptr<RoomDSP> processing;
 };
 

@@ -33,7 +33,7 @@ void SaturatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPi
     options.toolTipTitle = tip;
     return options;
   };
-  AddLaneSpacer(*this);
+  AddLaneSpacer();
   driveLane = AddEffectLane(*this, lane("SAT:DA_Drive", "Drive", 0.0, 100.0, 50.0, "Saturation Drive:"), 30.0);
   pressureLane = AddEffectLane(*this, lane("SAT:DA_Pressure", "Pressure", -100.0, 100.0, 0.0, "Pressure:"));
   shapeLane = AddEffectLane(*this, lane("SAT:DA_Shape", "Shape", -100.0, 100.0, 0.0, "Shape:"));

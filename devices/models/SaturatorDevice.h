@@ -32,9 +32,9 @@ class SaturatorDevice : public ThumpkinDevice {
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}
 
-  DeviceAutomation* driveLane = nullptr;     // 0..100 %, starts at 30
-  DeviceAutomation* pressureLane = nullptr;  // -100..100 %
-  DeviceAutomation* shapeLane = nullptr;     // -100..100 %
+  LaneModel* driveLane = nullptr;     // 0..100 %, starts at 30
+  LaneModel* pressureLane = nullptr;  // -100..100 %
+  LaneModel* shapeLane = nullptr;     // -100..100 %
   std::shared_ptr<SaturatorDSP> processing;
 };
 

@@ -112,13 +112,13 @@ bool SampleToDevices::BuildWaveTableFromCycles(const std::vector<double>& signal
     morph.emplace_back(kick > 0.0 ? 0.5 * (cycle[0] + cycle[2]) / kick : 0.0, 1.0 - p);
     p += step;
   }
-  if (DeviceAutomation* lane = Oscillator->morphLane) {
-    lane->curve.Points.clear();
-    lane->curve.ForgetAllPoints();
+  if (LaneModel* lane = Oscillator->morphLane) {
+    lane->Curve().Points.clear();
+    lane->Curve().ForgetAllPoints();
     CurveBuildContext context;
     context.cancel = &CancelRequest;
     context.phaseStart = PhaseStart;
-    if (!PointsToChain(lane->curve, morph, 0.005, false, false, context)) return false;
+    if (!PointsToChain(lane->Curve(), morph, 0.005, false, false, context)) return false;
   }
   table.SortWaves();
   table.Update();

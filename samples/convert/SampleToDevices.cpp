@@ -384,7 +384,7 @@ void SampleToDevices::FinishRun() {
     if (IsDeviceAlive(SourceSampler)) SourceSampler->oscillogramAdjuster.IsOn = true;
     if (IsDeviceAlive(Oscillator)) {
       Oscillator->DeviceIsOn = true;
-      if (Oscillator->morphLane != nullptr) Oscillator->morphLane->Deactivate();
+      if (DeviceAutomation* morph = DeviceAutomation::RowOf(Oscillator->morphLane)) morph->Deactivate();
     }
     for (ThumpkinDevice* device : {static_cast<ThumpkinDevice*>(Envelope), static_cast<ThumpkinDevice*>(SampleCopy),
                                    static_cast<ThumpkinDevice*>(OscillatorEQ),
@@ -404,7 +404,9 @@ void SampleToDevices::FinishRun() {
   Running = false;
   DetachStatus();
   Converting = false;
-  if (IsDeviceAlive(Oscillator) && Oscillator->morphLane != nullptr) Oscillator->morphLane->SetActive(false);
+  if (IsDeviceAlive(Oscillator)) {
+    if (DeviceAutomation* morph = DeviceAutomation::RowOf(Oscillator->morphLane)) morph->SetActive(false);
+  }
   Main.SetKeySnap(SavedKeySnap);
 }
 
@@ -604,7 +606,7 @@ void SampleToDevices::ApplyBuildWaveTable() {
   if (MainChain != nullptr) MainChain->TerminateProcessThread();
   if (DeviceManager* designer = DesignerChain()) designer->TerminateProcessThread();
   WaveTableEditorGUI* window = TableWindow(Oscillator);
-  DeviceAutomation* morph = Oscillator->morphLane;
+  DeviceAutomation* morph = DeviceAutomation::RowOf(Oscillator->morphLane);
   bool loaded = false;
   if (BuildWaveTable && !WaveTableText.empty() && window != nullptr) {
     const StorageItem root = StorageProcessor::Process(WaveTableText);

@@ -1,7 +1,9 @@
 // The lane model without a screen: its text (read element by element, round
-// trip to sixteen decimals, all or nothing) and the render copy it compares.
+// trip to sixteen decimals, all or nothing), the render copy it compares and
+// shown values set through its converter and range.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "foundation/StringUtils.h"
@@ -101,6 +103,25 @@ TEST(LaneModelTest, TheRenderCopyEqualsTheLaneUntilAnEditThatChangesTheRender) {
     EXPECT_EQ(copy.fromDisplay(1.0), 2.0);
     c.edit(lane);
     EXPECT_EQ(lane.EqualsCopy(copy), c.equal);
+  }
+}
+
+TEST(LaneModelTest, AShownValueIsConvertedAndHeldWithinTheRange) {
+  struct Case {
+    double shown;
+    double stored;
+  };
+  // Shown in percent, stored 0..1 over a range given high to low.
+  const Case cases[] = {{50.0, 0.5}, {150.0, 1.0}, {-20.0, 0.0}, {NAN, 0.25}};
+  PlainLane lane;
+  lane.FromDisplay = [](double percent) { return percent / 100.0; };
+  lane.Low = 1.0;
+  lane.High = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    lane.Value = 0.25;
+    lane.SetShownValue(c.shown);
+    EXPECT_EQ(lane.Value, c.stored);
   }
 }
 

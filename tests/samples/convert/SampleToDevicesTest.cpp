@@ -289,7 +289,7 @@ TEST_F(SampleToDevicesTest, TheWaveTableSwitchGivesTheOscillatorTheSamplesCycles
   EXPECT_NE(table.Waves[0]->WaveDesignerStorage.find("<TH-WS>"), std::string::npos);
   EXPECT_TRUE(table.Waves[0]->NormalizeWave);
   EXPECT_FALSE(convert->Oscillator->morphLane->UseValue) << "the morph lane follows its curve";
-  const auto& morph = convert->Oscillator->morphLane->curve.Points;
+  const auto& morph = convert->Oscillator->morphLane->Curve().Points;
   ASSERT_GE(morph.size(), 2u);
   EXPECT_EQ(morph.front()->xperc, 0.0);
   EXPECT_EQ(morph.back()->xperc, 1.0);

@@ -162,10 +162,11 @@ TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   DragUp(RowRect("SAMPLE:P_SpeedOffset"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
   EXPECT_EQ(sampler->laneTable.Bridge.GetViewState(), view);
-  DragUp(RowRect("P_SampleStart"), 3.f, kRight, kRight);
-  EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 3.0, 1e-9);
+  DragUp(RowRect("P_SampleStart"), 20.f, kRight, kRight);
+  EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 20.0, 1e-9);
   DragUp(RowRect("P_SampleName"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
+  Over(700.f, 450.f);
   Draw();
   KeepPicture("sampler-editor.png");
 }

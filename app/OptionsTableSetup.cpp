@@ -154,10 +154,6 @@ void VelmorThumpkin::SetupOptionsTable() {
   };
 }
 
-void VelmorThumpkin::AttachOptionsTables(IGfx* g) {
-  Opts.DebugMenu.Plane.Attach(g, ZI[ZIndexes::kMasterOut].Index());
-}
-
 void VelmorThumpkin::ShowOptionsTable(bool shown) {
   IGfx* g = mAttached ? mHub.Graphics() : nullptr;
   Plane& table = Opts.Options.Plane;

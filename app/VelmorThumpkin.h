@@ -360,7 +360,6 @@ class VelmorThumpkin {
   void SetupRangeSelector();
   void SetupOptionsTable();
   void SetupDebugMenu();
-  void AttachOptionsTables(ikit::igfx::IGfx* g);
   // The settings table with the options' configuration page.
   void ShowOptionsTable(bool shown);
   // The range selector's step and the samplers' requests to open it.

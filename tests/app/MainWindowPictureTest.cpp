@@ -8,46 +8,41 @@
 
 namespace {
 
-using apptest::DrawWhole;
-using apptest::Within;
-using apptest::KeepPicture;
-using apptest::OnScreen;
-using apptest::Overlap;
 using ikit::igfx::IRECT;
 
-class MainWindowPictureTest : public apptest::EditorPictureTest {};
+using MainWindowPictureTest = apptest::EditorPictureTest;
 
 TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAndTwo) {
   VELMOR::VelmorThumpkin& main = Main();
   ASSERT_FALSE(main.MainChain->GetListedDevices().empty());
   // Attaching keeps a device selected: its controls show in the side menu.
   EXPECT_NE(main.MainChain->GetSelectedDevice(), nullptr);
-  EXPECT_FALSE(OnScreen(main.Opts.DebugMenu.Plane)) << "the developer switches are not on screen";
-  EXPECT_FALSE(OnScreen(main.Opts.DebugTable.Plane));
+  EXPECT_FALSE(apptest::OnScreen(main.Opts.DebugMenu.Plane)) << "the developer switches are not on screen";
+  EXPECT_FALSE(apptest::OnScreen(main.Opts.DebugTable.Plane));
 
   const VELMOR::MainWindow& w = main.Win;
   const IRECT window(0.f, 0.f, 1200.f, 500.f);
   // Every panel inside the window; the side menu, the output panel and the
   // work area apart.
   for (const IRECT& r : {w.SidePanel, w.WorkRect, w.OutputPanel.Rect(), main.MainChain->Table.Plane.Rect()}) {
-    EXPECT_TRUE(Within(window, r)) << r.L << " " << r.T << " " << r.R << " " << r.B;
+    EXPECT_TRUE(apptest::Within(window, r)) << r.L << " " << r.T << " " << r.R << " " << r.B;
     EXPECT_GT(r.W(), 10.f);
     EXPECT_GT(r.H(), 10.f);
   }
-  EXPECT_FALSE(Overlap(w.SidePanel, w.WorkRect));
-  EXPECT_FALSE(Overlap(w.OutputPanel.Rect(), w.WorkRect));
-  EXPECT_FALSE(Overlap(main.MainChain->Table.Plane.Rect(), w.OutputPanel.Rect()));
-  EXPECT_FALSE(Overlap(main.MainChain->Table.Plane.Rect(), w.WorkRect));
+  EXPECT_FALSE(apptest::Overlap(w.SidePanel, w.WorkRect));
+  EXPECT_FALSE(apptest::Overlap(w.OutputPanel.Rect(), w.WorkRect));
+  EXPECT_FALSE(apptest::Overlap(main.MainChain->Table.Plane.Rect(), w.OutputPanel.Rect()));
+  EXPECT_FALSE(apptest::Overlap(main.MainChain->Table.Plane.Rect(), w.WorkRect));
   const VELMOR::Plane* parts[] = {&w.GainAdjuster, &w.Readout,    &w.Velocity,
                                   &w.StrokeFill,   &w.ViewControl, &main.EnvelopeSwitch};
   for (const VELMOR::Plane* part : parts)
-    EXPECT_TRUE(Within(w.OutputPanel.Rect(), part->Rect())) << part->Name();
+    EXPECT_TRUE(apptest::Within(w.OutputPanel.Rect(), part->Rect())) << part->Name();
   const VELMOR::Plane* buttons[] = {&w.ShowOptions, &w.Compare.Panel, &w.Undo,     &w.Redo,
                                     &w.Export,      &w.Speaker,       &w.KeySnap,  &w.DecibelScale,
                                     &w.ShowGrid,    &w.ViewLoop.Plane, &w.DevicePanel, &main.Presets.PresetBar.Bar,
                                     &main.Presets.PresetBar.SaveButton};
   for (const VELMOR::Plane* button : buttons)
-    EXPECT_TRUE(Within(w.MenuBorder.Rect(), button->Rect())) << button->Name();
+    EXPECT_TRUE(apptest::Within(w.MenuBorder.Rect(), button->Rect())) << button->Name();
 
   // The grid's labels keep to the keyboard bridge's margin band.
   EXPECT_NEAR(main.CDCVP.Grid.LabelBand, 0.05f * main.KPB.Plane.Rect().H(), 1e-3f);
@@ -55,31 +50,31 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   EXPECT_LT(main.CDCVP.Grid.LabelBand, 30.f);
   // The work area's drawing passes a resize on to the view port and the chains.
   g->SetResizing(true);
-  DrawWhole(*g);
+  apptest::DrawWhole(*g);
   EXPECT_TRUE(main.CDCVP.Resizing);
   EXPECT_TRUE(main.MainChain->Screen.Resizing);
   g->SetResizing(false);
-  KeepPicture(*g, "editor-initial-sound-scale-1.png");
+  apptest::KeepPicture(*g, "editor-initial-sound-scale-1.png");
   EXPECT_FALSE(main.CDCVP.Resizing);
   EXPECT_FALSE(main.MainChain->Screen.Resizing);
   g->ApplyScreenScale(2.f);
   main.OnIdle();
-  KeepPicture(*g, "editor-initial-sound-scale-2.png");
+  apptest::KeepPicture(*g, "editor-initial-sound-scale-2.png");
   // The note envelope's panel opened from its switch, and the options panel.
   g->ApplyScreenScale(1.f);
   main.EnvelopePanel.OpenRequest = true;
   main.OnIdle();
-  KeepPicture(*g, "editor-note-envelope-open.png");
+  apptest::KeepPicture(*g, "editor-note-envelope-open.png");
   main.EnvelopePanel.CloseRequest = true;
   main.OnIdle();
   main.SetPresetPanelOpen(true);
   main.OnIdle();
-  KeepPicture(*g, "editor-options-presets.png");
-  EXPECT_TRUE(Within(w.Options.Rect(), main.Presets.B_FactoryPresets.Rect()));
-  EXPECT_TRUE(Within(window, main.Presets.PresetBrowser.BrowserPlane.Rect()));
+  apptest::KeepPicture(*g, "editor-options-presets.png");
+  EXPECT_TRUE(apptest::Within(w.Options.Rect(), main.Presets.B_FactoryPresets.Rect()));
+  EXPECT_TRUE(apptest::Within(window, main.Presets.PresetBrowser.BrowserPlane.Rect()));
   main.SetSidePanelButtons(false);
   EXPECT_TRUE(main.Presets.B_FactoryPresets.Hidden) << "the presets page's buttons go with it";
-  KeepPicture(*g, "editor-options-config.png");
+  apptest::KeepPicture(*g, "editor-options-config.png");
 }
 
 }  // namespace

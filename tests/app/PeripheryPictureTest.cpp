@@ -12,13 +12,9 @@
 
 namespace {
 
-using apptest::IdleUntil;
-using apptest::KeepPicture;
-using apptest::OnScreen;
-using apptest::Within;
 using ikit::igfx::IRECT;
 
-class PeripheryPicture : public apptest::EditorPictureTest {};
+using PeripheryPicture = apptest::EditorPictureTest;
 
 TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   VELMOR::VelmorThumpkin& main = Main();
@@ -29,9 +25,10 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   main.OnIdle();
   const VELMOR::VarTable& table = main.Opts.Options;
   ASSERT_NE(table.Plane.Control, nullptr) << "the table is in the editor";
-  KeepPicture(*g, "editor-options-table.png");
+  apptest::KeepPicture(*g, "editor-options-table.png");
   const IRECT t = table.Plane.Rect();
-  EXPECT_TRUE(Within(IRECT(main.Win.Options.Rect().L, 0.f, main.Win.About.Rect().L, main.Win.SaveGlobal.Rect().T), t))
+  const IRECT page(main.Win.Options.Rect().L, 0.f, main.Win.About.Rect().L, main.Win.SaveGlobal.Rect().T);
+  EXPECT_TRUE(apptest::Within(page, t))
       << "between the page tabs and the about panel, above the configuration buttons";
   ASSERT_EQ(table.LaidOut.size(), 10u);
   const float row = t.H() / 11.f;
@@ -39,7 +36,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
     const auto shown = laid.Row.lock();
     ASSERT_TRUE(shown);
     if (shown->Hidden) continue;  // the zoom speed while wheel zoom is off
-    EXPECT_TRUE(Within(t, laid.Rect));
+    EXPECT_TRUE(apptest::Within(t, laid.Rect));
     EXPECT_NEAR(laid.Rect.H(), 0.7f * row, 0.01f) << "every row and one more share the height";
   }
   main.SetPresetPanelOpen(false);
@@ -51,7 +48,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
                                  static_cast<const VELMOR::Plane*>(&presets.B_NewFolder),
                                  static_cast<const VELMOR::Plane*>(&presets.B_FactoryPresets),
                                  static_cast<const VELMOR::Plane*>(&main.Win.About)})
-    EXPECT_FALSE(OnScreen(*p)) << p->Name();
+    EXPECT_FALSE(apptest::OnScreen(*p)) << p->Name();
 
   // A decaying 60 Hz tone of 300 ms in the range selector, 100 ms selected.
   std::vector<double> tone(14400);
@@ -65,19 +62,19 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   ASSERT_NE(sampler, nullptr);
   main.OpenRangeSelector(sample, sampler, true);
   VELMOR::RangeSelector& range = main.Range;
-  ASSERT_TRUE(IdleUntil(main, [&] { return !range.LoadRunning && !range.SelectRunning; }));
+  ASSERT_TRUE(apptest::IdleUntil(main, [&] { return !range.LoadRunning && !range.SelectRunning; }));
   range.SelStart = 2400.0;
   range.SelEnd = 7200.0;
   range.RequestSelection();
-  ASSERT_TRUE(IdleUntil(main, [&] { return !range.SelectRunning; }));
-  KeepPicture(*g, "editor-range-selector.png");
+  ASSERT_TRUE(apptest::IdleUntil(main, [&] { return !range.SelectRunning; }));
+  apptest::KeepPicture(*g, "editor-range-selector.png");
   EXPECT_EQ(range.LengthText(), "100.000 ms");
-  EXPECT_TRUE(Within(main.Win.WorkRect, range.Main.Rect()));
+  EXPECT_TRUE(apptest::Within(main.Win.WorkRect, range.Main.Rect()));
   for (const VELMOR::Plane* b : {static_cast<const VELMOR::Plane*>(&range.Closer),
                                  static_cast<const VELMOR::Plane*>(&range.SampleToDevices),
                                  static_cast<const VELMOR::Plane*>(&range.Finisher),
                                  static_cast<const VELMOR::Plane*>(&range.View.Plane)})
-    EXPECT_TRUE(Within(range.Main.Rect(), b->Rect())) << b->Name();
+    EXPECT_TRUE(apptest::Within(range.Main.Rect(), b->Rect())) << b->Name();
   range.CloseRequest = true;
   main.OnIdle();
   EXPECT_FALSE(range.IsAttached());

@@ -34,7 +34,6 @@ struct OptionsTables {
   std::weak_ptr<VarTable::Var> ZoomSpeedRow;
   PlaneStyle TableStyle;
   PlaneStyle RowStyle;
-  bool LayoutRectsShown = false;  // the "LM" switch
 
   std::function<void()> ScalingChanged = [] {};
   std::function<void()> InvertZoomChanged = [] {};
@@ -42,7 +41,7 @@ struct OptionsTables {
   std::function<void()> PitchChanged = [] {};
   std::function<void()> TooltipsChanged = [] {};
   std::function<void()> OpenColorEditor = [] {};
-  std::function<void()> ToggleLayoutRects = [] {};
+  std::function<void()> ToggleLayoutControl = [] {};
 };
 
 }  // namespace VELMOR

@@ -183,9 +183,11 @@ void VelmorThumpkin::SetupDebugMenu() {
     else if (colors->ToggleEditor)
       colors->ToggleEditor();
   };
-  o.ToggleLayoutRects = [this] { Opts.LayoutRectsShown = !Opts.LayoutRectsShown; };
+  o.ToggleLayoutControl = [this] {
+    if (mHub.Layout != nullptr) mHub.Layout->ToggleControl();
+  };
   d.AddActionVar("E", &o.OpenColorEditor);
-  d.AddActionVar("LM", &o.ToggleLayoutRects);
+  d.AddActionVar("LM", &o.ToggleLayoutControl);
   o.DebugTable.Construct(&mHub, "VT:DebugTable", -1, nullptr, nullptr, nullptr, true);
   o.DebugTable.Plane.Hide(!DebugDrawSwitch);
 }

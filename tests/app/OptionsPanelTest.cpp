@@ -115,7 +115,7 @@ TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
   EXPECT_NEAR(scrolled.second - scrolled.first, zoomed.second - zoomed.first, 1e-6);
 }
 
-TEST_F(OptionsPanelTest, TheDebugSwitchChangesNoStoredState) {
+TEST_F(OptionsPanelTest, TheDebugSwitchesChangeNoStoredState) {
   const std::string before = p.main.State.SaveState(true, true, false, false);
   VarTable::RowPtr d = p.main.Opts.DebugMenu.GetVarByName("D");
   ASSERT_TRUE(d);
@@ -123,7 +123,15 @@ TEST_F(OptionsPanelTest, TheDebugSwitchChangesNoStoredState) {
   EXPECT_TRUE(VELMOR::DebugDrawSwitch);
   EXPECT_EQ(p.main.State.SaveState(true, true, false, false), before);
   EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("E"));
-  EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("LM"));
+  // "LM" turns the layout manager's control, and back.
+  VarTable::RowPtr lm = p.main.Opts.DebugMenu.GetVarByName("LM");
+  ASSERT_TRUE(lm);
+  ASSERT_NE(lm->Variable->Changer.ClickTarget, nullptr);
+  const VELMOR::LayoutManager& layout = *p.main.mHub.Layout;
+  for (const bool shown : {true, false}) {
+    (*lm->Variable->Changer.ClickTarget)();
+    EXPECT_EQ(layout.ControlShown, shown);
+  }
 }
 
 TEST_F(OptionsPanelTest, AStoredWindowSizeIsAppliedWithinTheScreensWorkArea) {

@@ -187,6 +187,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupRangeSelector();
   SetupOptionsTable();
   SetupDebugMenu();
+  SetupGlobalPhase();
   LinkChainsToWindow();
   SetupPresets();
 

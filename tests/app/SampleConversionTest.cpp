@@ -3,7 +3,8 @@
 // button or the range selector's, ends with the oscillator and envelope in
 // the main chain, the settings panel in the editor (and in a new one) and
 // the sampler off; the button again closes the panel and keeps the devices;
-// a state load during the run cancels it and closes the panel.
+// a state load during the run cancels it and closes the panel; the button
+// waits while a render worker may write the sampler's sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +167,21 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
   EXPECT_FALSE(p->main.MainChain->processor.StartBlocked.load()) << "the renderer is released";
   // The loaded sound renders again.
   EXPECT_TRUE(TickUntil([&] { return p->main.NewRender; }));
+}
+
+TEST_F(SampleConversionTest, TheSamplersButtonWaitsUntilNoWorkerWritesItsSound) {
+  VELMOR::SampleToDevices& std_ = p->main.STD;
+  auto& processor = p->main.MainChain->processor;
+  // An edit of the sampler: this tick's render step starts its worker, which
+  // writes the sampler's output until a later tick collects it.
+  sampler->needsUpdate = true;
+  sampler->OpenConverterRequested = true;
+  p->main.OnIdle();
+  EXPECT_FALSE(std_.PanelOpen) << "the sound is not copied while a worker may write it";
+  EXPECT_TRUE(sampler->OpenConverterRequested) << "the request is kept";
+  EXPECT_TRUE(processor.OutputsInUse()) << "the tick started the sampler's render";
+  ASSERT_TRUE(TickUntil([&] { return std_.PanelOpen; }));
+  EXPECT_FALSE(sampler->OpenConverterRequested);
 }
 
 }  // namespace

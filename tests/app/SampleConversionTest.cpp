@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -21,6 +22,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "platform/common/StandIn.h"
+#include "render/RenderPool.h"
 #include "tests/app/TestPlugin.h"
 
 namespace {
@@ -172,14 +174,23 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
 TEST_F(SampleConversionTest, TheSamplersButtonWaitsUntilNoWorkerWritesItsSound) {
   VELMOR::SampleToDevices& std_ = p->main.STD;
   auto& processor = p->main.MainChain->processor;
-  // An edit of the sampler: this tick's render step starts its worker, which
-  // writes the sampler's output until a later tick collects it.
+  // The render pool's threads are held busy: the render this tick starts
+  // stays with its worker until they are let go.
+  VELMOR::RenderPool& pool = VELMOR::RenderPool::Shared();
+  std::promise<void> letGo;
+  const std::shared_future<void> gate = letGo.get_future().share();
+  std::vector<VELMOR::RenderTask> busy;
+  for (int i = 0; i < pool.ThreadCount(); ++i) busy.push_back(pool.Submit([gate] { gate.wait(); }));
+  // An edit of the sampler, and its button pressed.
   sampler->needsUpdate = true;
   sampler->OpenConverterRequested = true;
   p->main.OnIdle();
+  p->main.OnIdle();
   EXPECT_FALSE(std_.PanelOpen) << "the sound is not copied while a worker may write it";
   EXPECT_TRUE(sampler->OpenConverterRequested) << "the request is kept";
-  EXPECT_TRUE(processor.OutputsInUse()) << "the tick started the sampler's render";
+  EXPECT_TRUE(processor.OutputsInUse()) << "the sampler's render is under way";
+  letGo.set_value();
+  for (VELMOR::RenderTask& task : busy) task.CancelOrWait();
   ASSERT_TRUE(TickUntil([&] { return std_.PanelOpen; }));
   EXPECT_FALSE(sampler->OpenConverterRequested);
 }

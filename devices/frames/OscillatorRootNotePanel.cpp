@@ -10,6 +10,7 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
+#include "planes/Hub.h"
 
 namespace VELMOR {
 
@@ -81,9 +82,14 @@ IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 
 
 void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
+  if (over && osc.hub != nullptr && osc.hub->ToolTipCallback)
+    osc.hub->ToolTipCallback(PanelRect(),
+                             "Pitch Adjuster:<br>Shifts the OSC keyboard, changing the pitch for all nodes. It is "
+                             "affected by the main menu key snap option<br>- Drag: Shifts all pitch nodes of the "
+                             "OSC<br>- Double-click: Resets the pitch offset");
   const bool was = expanded;
   if (over && !hovered) expanded = true;
-  if (!over && !osc.rootNote.InLinkMode()) expanded = false;
+  if (!over && !osc.rootNote.InLinkMode() && osc.IsSelected()) expanded = false;
   if (over != hovered || was != expanded) plane.Redraw();
   hovered = over;
 }

@@ -93,7 +93,10 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
     const IRECT b = panel.LinkButtonRect();
     Click(b.MW(), b.MH());
   };
+  std::string tip;
+  device->hub->ToolTipCallback = [&](IRECT, std::string text) { tip = std::move(text); };
   pressButton();
+  EXPECT_EQ(tip.rfind("Pitch Adjuster:<br>Shifts the OSC keyboard", 0), 0u) << tip;
   ASSERT_TRUE(device->As<VELMOR::OscillatorDevice>()->rootNote.InLinkMode());
   Draw();
   KeepPicture("oscillator-root-note-link-mode.png");

@@ -8,7 +8,7 @@
 
 #include "app/AudioStreamer.h"
 #include "app/NoteEnvelopeDsp.h"
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 
 namespace VELMOR {
 

@@ -13,9 +13,9 @@
 #include "host/IKitAPIBase.h"
 #include "planes/ImageManager.h"
 #include "planes/LayoutManager.h"
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 #include "planes/PlugMaster.h"
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 #include "planes/TextEntryHelper.h"
 #include "widgets/ContextMenu.h"
 #include "widgets/CursorAnimation.h"
@@ -40,9 +40,9 @@ void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ik
   mHub.Tips = mHub.TipsHandle.get();
   mHub.MenuHandle = std::make_shared<ContextMenu>(&mHub, "ContextMenu");
   mHub.Menu = mHub.MenuHandle.get();
-  mHub.SyncHandle = std::make_shared<SyncEngine>(&mHub);
+  mHub.SyncHandle = std::make_shared<SyncEngine>(processor);
   mHub.Sync = mHub.SyncHandle.get();
-  mHub.MidiHandle = std::make_shared<MidiEngine>(&mHub);
+  mHub.MidiHandle = std::make_shared<MidiEngine>(processor, mHub.Sync);
   mHub.Midi = mHub.MidiHandle.get();
   mHub.ToolTipCallback = [this](ikit::igfx::IRECT region, std::string text) {
     mHub.Tips->Region = region;

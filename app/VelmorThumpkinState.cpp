@@ -12,7 +12,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TransportRates.h"
 #include "host/IKitAPIBase.h"
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 
 namespace VELMOR {
 

@@ -17,7 +17,7 @@
 
 #include "app/NoteEnvelopeDsp.h"
 #include "app/NotePlayback.h"
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 #include "render/SlotRotation.h"
 
 namespace {
@@ -53,7 +53,7 @@ class OneResult : public VELMOR::NotePlayback::Feed {
 
 void BM_NotePlayback(benchmark::State& state) {
   OneResult feed;
-  VELMOR::MidiEngine midi(nullptr);
+  VELMOR::MidiEngine midi(nullptr, nullptr);
   VELMOR::NoteEnvelopeDsp envelope;
   envelope.SetADSR(0.1, 0.5, 0.8, 0.2);
   envelope.SetOn(state.range(0) != 0);

@@ -15,9 +15,9 @@
 #include "graphics/IGestureInfo.h"
 #include "graphics/IGfx.h"
 #include "graphics/win/IGfxWin.h"
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 #include "plugin/PluginEntry.h"
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
 

@@ -11,7 +11,7 @@
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 #include "widgets/DebugDraw.h"
 
 namespace VELMOR {

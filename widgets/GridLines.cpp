@@ -11,7 +11,7 @@
 #include "foundation/StringUtils.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 
 namespace VELMOR {
 

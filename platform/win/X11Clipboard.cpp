@@ -8,11 +8,14 @@
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 #include "platform/win/UriList.h"
+#include "platform/win/WinScreenPopups.h"
+#include "platform/win/X11SelectionTransfer.h"
 
 namespace standin::win {
 namespace {
 
 constexpr int kAnswerMs = 1000;  // how long another program may take to answer
+constexpr size_t kLargestContent = size_t(32) << 20;
 
 std::vector<std::string> Utf8Paths(const std::vector<std::u16string>& paths) {
   std::vector<std::string> out;
@@ -22,18 +25,26 @@ std::vector<std::string> Utf8Paths(const std::vector<std::u16string>& paths) {
 
 }  // namespace
 
-X11Clipboard::X11Clipboard(std::shared_ptr<X11Connection> connection, EventWait waitFor)
+X11Clipboard::X11Clipboard(std::shared_ptr<X11Connection> connection, X11EventWait waitFor)
     : mConnection(std::move(connection)), mWaitFor(std::move(waitFor)) {
   if (mConnection->Broken()) return;
   xcb_connection_t* c = mConnection->Raw();
   mWindow = xcb_generate_id(c);
-  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c, 0, mWindow, mConnection->Screen().root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_flush(c);
+  // Programs taking a large content in pieces: their windows' events come here.
+  const X11Connection* raw = mConnection.get();
+  mSender = std::make_unique<X11SelectionSender>(*mConnection, [this, raw](xcb_window_t window, bool on) {
+    if (on)
+      RegisterScreenPopupLocked(raw, window, [this](const xcb_generic_event_t& e) { Handle(e); });
+    else
+      UnregisterScreenPopupLocked(window);
+  });
 }
 
 X11Clipboard::~X11Clipboard() {
+  mSender.reset();
   if (mWindow == XCB_WINDOW_NONE || mConnection->Broken()) return;
   xcb_destroy_window(mConnection->Raw(), mWindow);
   xcb_flush(mConnection->Raw());
@@ -52,33 +63,11 @@ void X11Clipboard::Publish(const ClipboardContent& content) {
   standin::CallLog::Record("x11", mOwner ? "clipboard offered" : "clipboard refused");
 }
 
-std::optional<std::string> X11Clipboard::Convert(xcb_atom_t target, xcb_atom_t* type) {
-  xcb_connection_t* c = mConnection->Raw();
-  const xcb_atom_t clipboard = mConnection->Atom("CLIPBOARD");
-  const xcb_atom_t property = mConnection->Atom("THUMPKIN_SELECTION");
-  xcb_convert_selection(c, mWindow, clipboard, target, property, XCB_CURRENT_TIME);
-  xcb_flush(c);
-  const xcb_window_t window = mWindow;
-  xcb_generic_event_t* event = mWaitFor(
-      [window](const xcb_generic_event_t& e) {
-        return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
-               reinterpret_cast<const xcb_selection_notify_event_t&>(e).requestor == window;
-      },
-      kAnswerMs);
-  if (!event) return std::nullopt;
-  const auto notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-  std::free(event);
-  if (notify.property == XCB_ATOM_NONE) return std::nullopt;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 1, mWindow, notify.property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24), nullptr);
-  if (!reply) return std::nullopt;
-  std::optional<std::string> data;
-  if (reply->type != mConnection->Atom("INCR") && reply->bytes_after == 0)
-    data = std::string(static_cast<const char*>(xcb_get_property_value(reply)),
-                       size_t(xcb_get_property_value_length(reply)));  // in bytes
-  if (type) *type = reply->type;
-  std::free(reply);
-  return data;
+std::optional<std::string> X11Clipboard::Convert(xcb_atom_t target) {
+  std::optional<SelectionData> data = ConvertSelection(*mConnection, mConnection->Atom("CLIPBOARD"), target,
+                                                       XCB_CURRENT_TIME, mWaitFor, kLargestContent, kAnswerMs);
+  if (!data) return std::nullopt;
+  return std::move(data->bytes);
 }
 
 std::optional<ClipboardContent> X11Clipboard::Read() {
@@ -91,8 +80,7 @@ std::optional<ClipboardContent> X11Clipboard::Read() {
   mOwner = holder == mWindow;
   if (holder == XCB_WINDOW_NONE || mOwner) return std::nullopt;
   // What the owner offers.
-  xcb_atom_t type = XCB_ATOM_NONE;
-  const std::optional<std::string> targetBytes = Convert(mConnection->Atom("TARGETS"), &type);
+  const std::optional<std::string> targetBytes = Convert(mConnection->Atom("TARGETS"));
   if (!targetBytes) return std::nullopt;
   std::vector<xcb_atom_t> targets(targetBytes->size() / sizeof(xcb_atom_t));
   std::memcpy(targets.data(), targetBytes->data(), targets.size() * sizeof(xcb_atom_t));
@@ -105,21 +93,21 @@ std::optional<ClipboardContent> X11Clipboard::Read() {
   ClipboardContent content;
   for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8"})
     if (const xcb_atom_t target = offers(name); target && !content.hasText)
-      if (const std::optional<std::string> text = Convert(target, nullptr)) {
+      if (const std::optional<std::string> text = Convert(target)) {
         content.hasText = true;
         content.text = utf::Utf8ToUtf16(*text);
       }
   if (!content.hasText)
     if (const xcb_atom_t target = offers("STRING"))
-      if (const std::optional<std::string> text = Convert(target, nullptr)) {
+      if (const std::optional<std::string> text = Convert(target)) {
         content.hasText = true;
         for (char ch : *text) content.text += char16_t(static_cast<unsigned char>(ch));  // Latin-1
       }
   std::optional<std::string> list;
-  if (const xcb_atom_t target = offers("text/uri-list")) list = Convert(target, nullptr);
+  if (const xcb_atom_t target = offers("text/uri-list")) list = Convert(target);
   if (!list)
     if (const xcb_atom_t target = offers("x-special/gnome-copied-files"))
-      if ((list = Convert(target, nullptr)))
+      if ((list = Convert(target)))
         if (const size_t first = list->find('\n'); first != std::string::npos)
           list = list->substr(first + 1);  // "copy" or "cut" first
   if (list) {
@@ -140,7 +128,6 @@ void X11Clipboard::Answer(const xcb_selection_request_event_t& request) {
   const xcb_atom_t gnome = mConnection->Atom("x-special/gnome-copied-files");
   const bool text = mOffered.hasText;
   const bool files = !UriListOfPaths(Utf8Paths(mOffered.paths)).empty();
-  const size_t room = mConnection->MaxRequestBytes() > 1024 ? mConnection->MaxRequestBytes() - 1024 : 0;
   bool answered = false;
   if (mOwner && request.selection == mConnection->Atom("CLIPBOARD")) {
     if (request.target == targets) {
@@ -169,23 +156,11 @@ void X11Clipboard::Answer(const xcb_selection_request_event_t& request) {
         }
         known = true;
       }
-      // Larger than one request would need INCR: refused.
-      if (known && data.size() <= room) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
-                            uint32_t(data.size()), data.data());
-        answered = true;
-      }
+      // Sent whole or in pieces; the sender gives the answer.
+      if (known && mSender->Send(request, property, request.target, std::move(data))) return;
     }
   }
-  xcb_selection_notify_event_t notify{};
-  notify.response_type = XCB_SELECTION_NOTIFY;
-  notify.time = request.time;
-  notify.requestor = request.requestor;
-  notify.selection = request.selection;
-  notify.target = request.target;
-  notify.property = answered ? property : xcb_atom_t(XCB_ATOM_NONE);
-  xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-  xcb_flush(c);
+  SendSelectionNotify(*mConnection, request, answered ? property : xcb_atom_t(XCB_ATOM_NONE));
 }
 
 void X11Clipboard::Handle(const xcb_generic_event_t& event) {
@@ -196,7 +171,9 @@ void X11Clipboard::Handle(const xcb_generic_event_t& event) {
       mOwner = false;
       mOffered = ClipboardContent{};
       break;
-    default: break;
+    default:
+      if (mSender) mSender->Handle(event);
+      break;
   }
 }
 

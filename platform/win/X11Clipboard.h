@@ -6,8 +6,8 @@
 // text/plain;charset=utf-8, else STRING as Latin-1) and file list
 // (text/uri-list, else x-special/gnome-copied-files): the paths are decoded
 // and checked (UriList.h) and only existing files and folders are kept.
-// Transfers larger than one request (INCR) are not made: such an offer is
-// refused, such a content is left out.
+// Large contents travel in pieces (INCR) both ways (X11SelectionTransfer.h);
+// another program's text or list larger than 32 MiB is left out.
 // Thread: any caller holding the screen table's lock (WinScreen.cpp); the
 // owner's requests are answered by whoever drains the display. Owns an
 // unmapped input-only window on the connection.
@@ -21,15 +21,13 @@
 
 #include "platform/win/WinClipboard.h"
 #include "platform/win/X11Connection.h"
+#include "platform/win/X11SelectionTransfer.h"
 
 namespace standin::win {
 
 class X11Clipboard {
  public:
-  // `waitFor` reads the connection until an event passes the test (others
-  // are kept for the display's pump) or the time runs out; null then.
-  using EventWait = std::function<xcb_generic_event_t*(const std::function<bool(const xcb_generic_event_t&)>&, int ms)>;
-  X11Clipboard(std::shared_ptr<X11Connection> connection, EventWait waitFor);
+  X11Clipboard(std::shared_ptr<X11Connection> connection, X11EventWait waitFor);
   ~X11Clipboard();
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
@@ -42,15 +40,17 @@ class X11Clipboard {
   // Another program's content; nullopt while this window owns the
   // selection, when nobody does, or when the owner does not answer.
   std::optional<ClipboardContent> Read();
-  // Events of the window (selection requests and clears).
+  // Events of the window (selection requests and clears) and of the
+  // windows of programs taking a large content.
   void Handle(const xcb_generic_event_t& event);
 
  private:
-  std::optional<std::string> Convert(xcb_atom_t target, xcb_atom_t* type);
+  std::optional<std::string> Convert(xcb_atom_t target);
   void Answer(const xcb_selection_request_event_t& request);
 
   std::shared_ptr<X11Connection> mConnection;
-  EventWait mWaitFor;
+  X11EventWait mWaitFor;
+  std::unique_ptr<X11SelectionSender> mSender;
   xcb_window_t mWindow = XCB_WINDOW_NONE;
   bool mOwner = false;
   ClipboardContent mOffered;

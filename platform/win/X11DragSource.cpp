@@ -16,6 +16,7 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/X11Connection.h"
 #include "platform/win/X11Popup.h"
+#include "platform/win/X11SelectionTransfer.h"
 
 namespace standin::win {
 namespace {
@@ -37,6 +38,14 @@ class DragSession {
     mWindow = std::make_unique<X11Popup>(mConnection, POINT{-10, -10}, 1, 1, true);
     if (!mWindow->Created()) return false;
     RegisterScreenPopupLocked(mConnection.get(), mWindow->Id(), [this](const xcb_generic_event_t& e) { Handle(e); });
+    // A target taking a long list in pieces: its window's events come here.
+    const X11Connection* raw = mConnection.get();
+    mSender = std::make_unique<X11SelectionSender>(*mConnection, [this, raw](xcb_window_t window, bool on) {
+      if (on)
+        RegisterScreenPopupLocked(raw, window, [this](const xcb_generic_event_t& e) { mSender->Handle(e); });
+      else
+        UnregisterScreenPopupLocked(window);
+    });
     mWindow->Map();
     xcb_set_selection_owner(Raw(), mWindow->Id(), Atom("XdndSelection"), XCB_CURRENT_TIME);
     return mWindow->Grab();
@@ -45,6 +54,7 @@ class DragSession {
   void Close() {
     if (!mWindow) return;
     if (mTarget && !mDropped) Send("XdndLeave", {mWindow->Id(), 0, 0, 0, 0});
+    mSender.reset();
     UnregisterScreenPopupLocked(mWindow->Id());
     if (!mConnection->Broken()) {
       xcb_ungrab_pointer(Raw(), XCB_CURRENT_TIME);
@@ -188,28 +198,17 @@ class DragSession {
     const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
     const xcb_atom_t uris = Atom("text/uri-list");
     const xcb_atom_t targets = Atom("TARGETS");
-    const size_t room = mConnection->MaxRequestBytes() > 1024 ? mConnection->MaxRequestBytes() - 1024 : 0;
     bool answered = false;
     if (request.selection == Atom("XdndSelection")) {
       if (request.target == targets) {
         const xcb_atom_t offered[] = {targets, uris};
         xcb_change_property(Raw(), XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, offered);
         answered = true;
-      } else if (request.target == uris && mUris.size() <= room) {
-        xcb_change_property(Raw(), XCB_PROP_MODE_REPLACE, request.requestor, property, uris, 8,
-                            uint32_t(mUris.size()), mUris.data());
-        answered = true;
+      } else if (request.target == uris && mSender->Send(request, property, uris, mUris)) {
+        return;  // whole or in pieces; the sender answered
       }
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = answered ? property : xcb_atom_t(XCB_ATOM_NONE);
-    xcb_send_event(Raw(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-    xcb_flush(Raw());
+    SendSelectionNotify(*mConnection, request, answered ? property : xcb_atom_t(XCB_ATOM_NONE));
   }
 
   void Handle(const xcb_generic_event_t& e) {
@@ -242,6 +241,7 @@ class DragSession {
   std::shared_ptr<X11Connection> mConnection;
   std::string mUris;
   std::unique_ptr<X11Popup> mWindow;
+  std::unique_ptr<X11SelectionSender> mSender;
   xcb_window_t mTarget = XCB_WINDOW_NONE;
   xcb_window_t mLastTarget = XCB_WINDOW_NONE;
   int16_t mX = 0;

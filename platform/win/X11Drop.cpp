@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t kXdndVersion = 5;
 constexpr int kDataWaitMs = 1000;
+constexpr size_t kLargestList = size_t(16) << 20;
 
 void Send(X11Connection& connection, xcb_window_t to, xcb_atom_t type, const uint32_t (&data)[5]) {
   xcb_client_message_event_t message{};
@@ -49,30 +50,12 @@ bool OffersUris(X11Connection& connection, const xcb_client_message_event_t& ent
   return false;
 }
 
-std::optional<std::string> ReadDropData(X11Connection& connection, xcb_window_t window, uint32_t time,
-                                        const X11EventWait& waitFor) {
-  xcb_connection_t* c = connection.Raw();
-  const xcb_atom_t property = connection.Atom("THUMPKIN_DROP");
-  xcb_convert_selection(c, window, connection.Atom("XdndSelection"), connection.Atom("text/uri-list"), property, time);
-  xcb_flush(c);
-  xcb_generic_event_t* event = waitFor(
-      [window](const xcb_generic_event_t& e) {
-        return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
-               reinterpret_cast<const xcb_selection_notify_event_t&>(e).requestor == window;
-      },
-      kDataWaitMs);
-  if (!event) return std::nullopt;
-  const xcb_atom_t answered = reinterpret_cast<const xcb_selection_notify_event_t*>(event)->property;
-  std::free(event);
-  if (answered == XCB_ATOM_NONE) return std::nullopt;
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 1, window, answered, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 22), nullptr);
-  if (!r) return std::nullopt;
-  std::optional<std::string> data;
-  if (r->format == 8 && r->bytes_after == 0)
-    data = std::string(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
-  std::free(r);
-  return data;
+std::optional<std::string> ReadDropData(X11Connection& connection, uint32_t time, const X11EventWait& waitFor) {
+  std::optional<SelectionData> data =
+      ConvertSelection(connection, connection.Atom("XdndSelection"), connection.Atom("text/uri-list"), time, waitFor,
+                       kLargestList, kDataWaitMs);
+  if (!data || data->format != 8) return std::nullopt;
+  return std::move(data->bytes);
 }
 
 }  // namespace
@@ -116,7 +99,7 @@ std::optional<X11Dropped> HandleXdnd(X11Connection& connection, xcb_window_t win
   if (message.type != connection.Atom("XdndDrop")) return std::nullopt;
   std::optional<X11Dropped> dropped;
   if (drag.offersUris)
-    if (const std::optional<std::string> list = ReadDropData(connection, window, d[2], waitFor)) {
+    if (const std::optional<std::string> list = ReadDropData(connection, d[2], waitFor)) {
       UriListSkips skips;
       X11Dropped files;
       files.root = drag.root;

@@ -14,6 +14,7 @@
 
 #include "platform/win/WinTypes.h"
 #include "platform/win/X11Connection.h"
+#include "platform/win/X11SelectionTransfer.h"
 
 namespace standin::win {
 
@@ -28,9 +29,6 @@ struct X11Dropped {
   std::vector<std::string> paths;
   POINT root{};  // where, in root-window pixels
 };
-
-using X11EventWait =
-    std::function<xcb_generic_event_t*(const std::function<bool(const xcb_generic_event_t&)>&, int ms)>;
 
 void MarkXdndAware(X11Connection& connection, xcb_window_t window);
 // True for the client messages of the protocol.

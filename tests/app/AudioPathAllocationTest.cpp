@@ -14,8 +14,8 @@
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "host/IKitQueue.h"
-#include "planes/MidiEngine.h"
-#include "planes/SyncEngine.h"
+#include "host/MidiEngine.h"
+#include "host/SyncEngine.h"
 #include "tests/app/FakeFeed.h"
 #include "widgets/BufferPlayer.h"
 
@@ -179,7 +179,7 @@ TEST(AudioPathAllocationTest, BufferPlayersSwitchFadeAndPlayWithoutAllocating) {
 
 TEST(AudioPathAllocationTest, NotePlaybackTakesOverRestartsAndAuditionsWithoutAllocating) {
   apptest::FakeFeed feed;
-  VELMOR::MidiEngine midi(nullptr);
+  VELMOR::MidiEngine midi(nullptr, nullptr);
   VELMOR::NotePlayback playback;
   playback.Source = &feed;
   playback.Midi = &midi;

@@ -19,7 +19,7 @@
 
 #include "app/AudioStreamer.h"
 #include "app/NoteEnvelopeDsp.h"
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 #include "tests/app/FakeFeed.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::vector<double> Ramp(int n) {
 
 struct Rig {
   apptest::FakeFeed feed;
-  VELMOR::MidiEngine midi{nullptr};
+  VELMOR::MidiEngine midi{nullptr, nullptr};
   NotePlayback playback;
   std::vector<double> left, right;
   int pitch = 36;

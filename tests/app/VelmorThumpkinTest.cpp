@@ -13,8 +13,8 @@
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
-#include "planes/MidiEngine.h"
-#include "planes/SyncEngine.h"
+#include "host/MidiEngine.h"
+#include "host/SyncEngine.h"
 #include "planes/WorkArea.h"
 #include "tests/app/TestPlugin.h"
 

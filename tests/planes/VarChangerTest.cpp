@@ -15,9 +15,9 @@ using ikit::igfx::IRECT;
 
 namespace {
 
-const IMouseMod kLeft(true, false);
+const IMouseMod kChangerLeft(true, false);
 const IMouseMod kRight(false, true);
-const IMouseMod kCtrl(true, false, false, true);
+const IMouseMod kChangerCtrl(true, false, false, true);
 
 // A double editor on 0..1 in a 1200 x 500 context.
 struct DoubleEditor {
@@ -162,11 +162,11 @@ TEST(VarChangerDrag, FullRangeTakes150UnitsAnd1500WithTheRightButton) {
   DoubleEditor left;
   left.value = 0.0;
   left.changer.SnapOnDrag = false;
-  left.DragUp(75.f, kLeft);
+  left.DragUp(75.f, kChangerLeft);
   EXPECT_NEAR(left.value, 0.5, 1e-6);
-  left.changer.OnMouseDrag(100.f, 280.f - 150.f, kLeft);
+  left.changer.OnMouseDrag(100.f, 280.f - 150.f, kChangerLeft);
   EXPECT_NEAR(left.value, 1.0, 1e-6);
-  left.changer.OnMouseDrag(100.f, 280.f - 400.f, kLeft);
+  left.changer.OnMouseDrag(100.f, 280.f - 400.f, kChangerLeft);
   EXPECT_EQ(left.value, 1.0);  // clamped
 
   DoubleEditor right;
@@ -181,7 +181,7 @@ TEST(VarChangerDrag, LeftButtonSnapsToOneDisplayDecimal) {
   DoubleEditor editor;
   editor.value = 0.0;
   for (float up : {10.f, 23.f, 47.f, 101.f}) {
-    editor.DragUp(up, kLeft);
+    editor.DragUp(up, kChangerLeft);
     SCOPED_TRACE(up);
     EXPECT_NEAR(editor.value * 10.0, std::round(editor.value * 10.0), 1e-9);
     editor.changer.OnMouseUp(nullptr, nullptr, nullptr, "");
@@ -193,7 +193,7 @@ TEST(VarChangerDrag, FixedResolutionAndFineUnitSteps) {
   editor.changer.FixedResolution = true;
   editor.changer.SnapOnDrag = false;
   editor.value = 0.0;
-  editor.DragUp(100.f, kLeft);
+  editor.DragUp(100.f, kChangerLeft);
   EXPECT_NEAR(editor.value, 10.0, 1e-6);
 
   editor.value = 3.7;
@@ -222,15 +222,15 @@ TEST(VarChangerDrag, IntegerOptionListStepsPerElement) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.up);
     value = 2;
-    changer.OnMouseDown(nullptr, 100.f, 300.f, kLeft);
-    changer.OnMouseDrag(100.f, 280.f, kLeft);
-    changer.OnMouseDrag(100.f, 280.f - row.up, kLeft);
+    changer.OnMouseDown(nullptr, 100.f, 300.f, kChangerLeft);
+    changer.OnMouseDrag(100.f, 280.f, kChangerLeft);
+    changer.OnMouseDrag(100.f, 280.f - row.up, kChangerLeft);
     EXPECT_EQ(value, row.expected);
   }
   value = 3;  // not in the list: moves linearly
-  changer.OnMouseDown(nullptr, 100.f, 300.f, kLeft);
-  changer.OnMouseDrag(100.f, 280.f, kLeft);
-  changer.OnMouseDrag(100.f, 280.f - 15.f, kLeft);
+  changer.OnMouseDown(nullptr, 100.f, 300.f, kChangerLeft);
+  changer.OnMouseDrag(100.f, 280.f, kChangerLeft);
+  changer.OnMouseDrag(100.f, 280.f - 15.f, kChangerLeft);
   EXPECT_EQ(value, 4);
 }
 
@@ -241,7 +241,7 @@ TEST(VarChangerDrag, KeepFractionChangesOnlyTheIntegerPart) {
   const double expected[] = {1.3, 0.3, -0.3, -1.3};
   for (int step = 1; step <= 4; ++step) {
     editor.value = 2.3;
-    editor.DragUp(-7.5f * step, kLeft);  // 150 units cover 20, so 7.5 units are one
+    editor.DragUp(-7.5f * step, kChangerLeft);  // 150 units cover 20, so 7.5 units are one
     SCOPED_TRACE(step);
     EXPECT_NEAR(editor.value, expected[step - 1], 1e-9);
   }
@@ -256,10 +256,10 @@ TEST(VarChangerDrag, DefaultRangeGivesNoMovementAndNoNaN) {
     IMouseMod mod;
     bool fixed;
   } rows[] = {
-      {"double, left", VarChanger::Double, kLeft, false},
+      {"double, left", VarChanger::Double, kChangerLeft, false},
       {"double, right", VarChanger::Double, kRight, false},
-      {"double, fixed resolution", VarChanger::Double, kLeft, true},
-      {"float, left", VarChanger::Float, kLeft, false},
+      {"double, fixed resolution", VarChanger::Double, kChangerLeft, true},
+      {"float, left", VarChanger::Float, kChangerLeft, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -280,7 +280,7 @@ TEST(VarChangerDrag, DefaultRangeGivesNoMovementAndNoNaN) {
 TEST(VarChangerDrag, NoScreenMeansNoMovement) {
   DoubleEditor editor;
   editor.changer.ScreenRect = IRECT();
-  editor.DragUp(100.f, kLeft);
+  editor.DragUp(100.f, kChangerLeft);
   EXPECT_EQ(editor.value, 0.5);
 }
 
@@ -288,9 +288,9 @@ TEST(VarChangerGesture, CtrlResetIgnoresTheRestOfTheGesture) {
   DoubleEditor editor;
   editor.value = 0.9;
   editor.changer.Default = 0.2;
-  editor.changer.OnMouseDown(nullptr, 100.f, 300.f, kCtrl);
+  editor.changer.OnMouseDown(nullptr, 100.f, 300.f, kChangerCtrl);
   EXPECT_EQ(editor.value, 0.2);
-  editor.changer.OnMouseDrag(100.f, 100.f, kLeft);
+  editor.changer.OnMouseDrag(100.f, 100.f, kChangerLeft);
   EXPECT_EQ(editor.value, 0.2);
   editor.changer.OnMouseUp(nullptr, nullptr, nullptr, "");
   EXPECT_EQ(editor.clicks + editor.changes, 0);
@@ -299,7 +299,7 @@ TEST(VarChangerGesture, CtrlResetIgnoresTheRestOfTheGesture) {
 
 TEST(VarChangerGesture, ReleaseNotifiesDragsSwitchesAndActions) {
   DoubleEditor dragged;
-  dragged.DragUp(30.f, kLeft);
+  dragged.DragUp(30.f, kChangerLeft);
   dragged.changer.OnMouseUp(nullptr, nullptr, nullptr, "");
   EXPECT_EQ(dragged.clicks, 1);
   EXPECT_EQ(dragged.changes, 1);
@@ -310,7 +310,7 @@ TEST(VarChangerGesture, ReleaseNotifiesDragsSwitchesAndActions) {
   toggle.Kind = VarChanger::Bool;
   toggle.BoundBool = &on;
   toggle.OnChange = [&] { ++changes; };
-  toggle.OnMouseDown(nullptr, 0.f, 0.f, kLeft);
+  toggle.OnMouseDown(nullptr, 0.f, 0.f, kChangerLeft);
   EXPECT_TRUE(on);
   EXPECT_FALSE(toggle.CanEnterText());
   toggle.OnMouseUp(nullptr, nullptr, nullptr, "");
@@ -321,7 +321,7 @@ TEST(VarChangerGesture, ReleaseNotifiesDragsSwitchesAndActions) {
   VarChanger button;
   button.SetClickTarget(&action, false);
   button.OnChange = [&] { ++changes; };
-  button.OnMouseDown(nullptr, 0.f, 0.f, kLeft);
+  button.OnMouseDown(nullptr, 0.f, 0.f, kChangerLeft);
   button.OnMouseUp(nullptr, nullptr, nullptr, "");
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(changes, 1);
@@ -335,7 +335,7 @@ TEST(VarChangerGesture, PlainClickAsksForTextEntryWithTheValueText) {
     opened = text;
   };
   const IRECT rect(0.f, 0.f, 100.f, 20.f);
-  editor.changer.OnMouseDown(nullptr, 10.f, 10.f, kLeft);
+  editor.changer.OnMouseDown(nullptr, 10.f, 10.f, kChangerLeft);
   EXPECT_TRUE(editor.changer.CanEnterText());
   editor.changer.OnMouseUp(&open, &rect, nullptr, "");
   EXPECT_EQ(opened, "0.500");
@@ -350,11 +350,11 @@ TEST(VarChangerGesture, PlainClickAsksForTextEntryWithTheValueText) {
 TEST(VarChangerGesture, NotifyWhileDraggingWaitsForTheAxis) {
   DoubleEditor editor;
   editor.changer.NotifyWhileDragging = true;
-  editor.changer.OnMouseDown(nullptr, 100.f, 300.f, kLeft);
-  editor.changer.OnMouseDrag(100.f, 298.f, kLeft);  // axis still undecided: still a click
+  editor.changer.OnMouseDown(nullptr, 100.f, 300.f, kChangerLeft);
+  editor.changer.OnMouseDrag(100.f, 298.f, kChangerLeft);  // axis still undecided: still a click
   EXPECT_EQ(editor.clicks, 0);
-  editor.changer.OnMouseDrag(100.f, 270.f, kLeft);
-  editor.changer.OnMouseDrag(100.f, 250.f, kLeft);
+  editor.changer.OnMouseDrag(100.f, 270.f, kChangerLeft);
+  editor.changer.OnMouseDrag(100.f, 250.f, kChangerLeft);
   EXPECT_EQ(editor.clicks, 2);
 }
 
@@ -371,7 +371,7 @@ TEST(VarChangerTyping, FirstNumberCountsAndNothingRestoresTheStart) {
     SCOPED_TRACE(row.typed);
     DoubleEditor editor(-10.0, 10.0);
     editor.value = 0.5;
-    editor.changer.OnMouseDown(nullptr, 0.f, 0.f, kLeft);  // StartValue 0.5
+    editor.changer.OnMouseDown(nullptr, 0.f, 0.f, kChangerLeft);  // StartValue 0.5
     editor.value = 7.0;                                     // changed meanwhile
     editor.changer.SetValueFromText(row.typed);
     EXPECT_DOUBLE_EQ(editor.value, row.expected);

@@ -20,8 +20,8 @@ using namespace planestest;
 using VELMOR::VarChanger;
 using VELMOR::Variable;
 
-const IMouseMod kLeft(true, false);
-const IMouseMod kCtrl(true, false, false, true);
+const IMouseMod kVariableLeft(true, false);
+const IMouseMod kVariableCtrl(true, false, false, true);
 
 class VariableTest : public HubFixture {
  protected:
@@ -57,30 +57,30 @@ TEST_F(VariableTest, EveryEditThatChangesTheValueNotifiesOnce) {
   } rows[] = {
       {"ctrl-click reset",
        [](Variable& v) {
-         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kCtrl);
-         v.MouseUp(nullptr, v.Rect(), 100.f, 15.f, kCtrl);
+         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kVariableCtrl);
+         v.MouseUp(nullptr, v.Rect(), 100.f, 15.f, kVariableCtrl);
        },
        0.2, 1},
       {"ctrl-click reset and a drag",
        [](Variable& v) {
-         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kCtrl);
-         v.MouseDrag(nullptr, v.Rect(), 100.f, -35.f, 0.f, -50.f, kCtrl);
-         v.MouseUp(nullptr, v.Rect(), 100.f, -35.f, kCtrl);
+         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kVariableCtrl);
+         v.MouseDrag(nullptr, v.Rect(), 100.f, -35.f, 0.f, -50.f, kVariableCtrl);
+         v.MouseUp(nullptr, v.Rect(), 100.f, -35.f, kVariableCtrl);
        },
        0.2, 1},
       {"double-click reset",
-       [](Variable& v) { v.MouseDouble(nullptr, v.Rect(), 100.f, 15.f, kLeft); }, 0.2, 1},
+       [](Variable& v) { v.MouseDouble(nullptr, v.Rect(), 100.f, 15.f, kVariableLeft); }, 0.2, 1},
       {"drag beyond the click radius",
        [](Variable& v) {
-         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kLeft);
-         v.MouseDrag(nullptr, v.Rect(), 100.f, 5.f, 0.f, -10.f, kLeft);
-         v.MouseDrag(nullptr, v.Rect(), 100.f, -10.f, 0.f, -15.f, kLeft);
-         v.MouseUp(nullptr, v.Rect(), 100.f, -10.f, kLeft);
+         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kVariableLeft);
+         v.MouseDrag(nullptr, v.Rect(), 100.f, 5.f, 0.f, -10.f, kVariableLeft);
+         v.MouseDrag(nullptr, v.Rect(), 100.f, -10.f, 0.f, -15.f, kVariableLeft);
+         v.MouseUp(nullptr, v.Rect(), 100.f, -10.f, kVariableLeft);
        },
        0.6, 1},
       {"plain click", [](Variable& v) {
-         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kLeft);
-         v.MouseUp(nullptr, v.Rect(), 100.f, 15.f, kLeft);
+         v.MouseDown(nullptr, v.Rect(), 100.f, 15.f, kVariableLeft);
+         v.MouseUp(nullptr, v.Rect(), 100.f, 15.f, kVariableLeft);
        },
        0.5, 0},
   };
@@ -104,9 +104,9 @@ TEST_F(VariableTest, SwitchesToggleOnPressAndActionsRunOnRelease) {
   toggle.Changer.Kind = VarChanger::Bool;
   toggle.Changer.BoundBool = &on;
   toggle.Changer.OnChange = [this] { ++changes; };
-  toggle.MouseDown(nullptr, toggle.Rect(), 5.f, 5.f, kLeft);
+  toggle.MouseDown(nullptr, toggle.Rect(), 5.f, 5.f, kVariableLeft);
   EXPECT_TRUE(on);
-  toggle.MouseUp(nullptr, toggle.Rect(), 5.f, 5.f, kLeft);
+  toggle.MouseUp(nullptr, toggle.Rect(), 5.f, 5.f, kVariableLeft);
   EXPECT_EQ(changes, 1);
 
   int runs = 0;
@@ -114,12 +114,12 @@ TEST_F(VariableTest, SwitchesToggleOnPressAndActionsRunOnRelease) {
   Variable button;
   button.Construct(&hub, "Action", -1, nullptr, nullptr, nullptr, false);
   button.Changer.SetClickTarget(&action, false);
-  button.MouseDown(nullptr, button.Rect(), 5.f, 5.f, kCtrl);  // a ctrl-click is no run
-  button.MouseUp(nullptr, button.Rect(), 5.f, 5.f, kCtrl);
-  button.MouseDouble(nullptr, button.Rect(), 5.f, 5.f, kLeft);
+  button.MouseDown(nullptr, button.Rect(), 5.f, 5.f, kVariableCtrl);  // a ctrl-click is no run
+  button.MouseUp(nullptr, button.Rect(), 5.f, 5.f, kVariableCtrl);
+  button.MouseDouble(nullptr, button.Rect(), 5.f, 5.f, kVariableLeft);
   EXPECT_EQ(runs, 0);
-  button.MouseDown(nullptr, button.Rect(), 5.f, 5.f, kLeft);
-  button.MouseUp(nullptr, button.Rect(), 5.f, 5.f, kLeft);
+  button.MouseDown(nullptr, button.Rect(), 5.f, 5.f, kVariableLeft);
+  button.MouseUp(nullptr, button.Rect(), 5.f, 5.f, kVariableLeft);
   EXPECT_EQ(runs, 1);
 }
 
@@ -198,8 +198,8 @@ TEST_F(VariableTest, PointerEntryPlaysTheCursorAnimationOverNumbersOnly) {
   double value = 0.5;
   Variable number;
   Bind(number, &value);
-  number.MouseOver(nullptr, number.Rect(), 10.f, 10.f, kLeft);
-  number.MouseOver(nullptr, number.Rect(), 12.f, 10.f, kLeft);  // still inside: once per entry
+  number.MouseOver(nullptr, number.Rect(), 10.f, 10.f, kVariableLeft);
+  number.MouseOver(nullptr, number.Rect(), 12.f, 10.f, kVariableLeft);  // still inside: once per entry
   ASSERT_EQ(played.size(), 1u);
   EXPECT_EQ(played[0], number.Rect());
 
@@ -208,7 +208,7 @@ TEST_F(VariableTest, PointerEntryPlaysTheCursorAnimationOverNumbersOnly) {
   toggle.Construct(&hub, "Switch", -1, nullptr, nullptr, nullptr, false);
   toggle.Changer.Kind = VarChanger::Bool;
   toggle.Changer.BoundBool = &on;
-  toggle.MouseOver(nullptr, toggle.Rect(), 10.f, 10.f, kLeft);
+  toggle.MouseOver(nullptr, toggle.Rect(), 10.f, 10.f, kVariableLeft);
   EXPECT_EQ(played.size(), 1u);
 }
 
@@ -251,8 +251,8 @@ TEST_F(VariableEntryTest, PlainClickOpensTextEntryAndTypedCommasCount) {
   Frame(*g);
   const uint32_t shown = Pixel(*g, 100, 45);  // past the bar of 0.5 in 0..2
 
-  v.MouseDown(v.Control, v.Rect(), 100.f, 30.f, kLeft);
-  v.MouseUp(v.Control, v.Rect(), 100.f, 30.f, kLeft);
+  v.MouseDown(v.Control, v.Rect(), 100.f, 30.f, kVariableLeft);
+  v.MouseUp(v.Control, v.Rect(), 100.f, 30.f, kVariableLeft);
   ASSERT_TRUE(hub.TextEntry->IsOpen());
   EXPECT_EQ(hub.TextEntry->Text, "0.500");
   EXPECT_EQ(clicks + changes, 0);

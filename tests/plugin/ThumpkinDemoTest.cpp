@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 #include "platform/vst3/AttributeList.h"
 #include "platform/vst3/MemoryStream.h"
 

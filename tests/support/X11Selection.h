@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -47,31 +48,56 @@ inline xcb_window_t SelectionOwner(xcb_connection_t* c) {
 }
 
 // Asks for CLIPBOARD as `target` into a property of `window` and waits for
-// the answer, running `pump` (the other side's event handling) meanwhile.
-// nullopt when refused or not answered within two seconds.
+// the answer, running `pump` (the other side's event handling) meanwhile;
+// an answer in pieces (INCR) is put together. nullopt when refused or not
+// answered within two seconds.
 inline std::optional<std::string> AskSelection(xcb_connection_t* c, xcb_window_t window, const std::string& target,
                                                const std::function<void()>& pump) {
   const xcb_atom_t property = InternAtom(c, "TEST_SELECTION");
+  const xcb_atom_t incr = InternAtom(c, "INCR");
+  const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
   xcb_convert_selection(c, window, InternAtom(c, "CLIPBOARD"), InternAtom(c, target), property, XCB_CURRENT_TIME);
   xcb_flush(c);
+  // Takes the property away; its type through `type`.
+  const auto take = [&](xcb_atom_t answered, xcb_atom_t* type) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, window, answered, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
+    std::string data;
+    if (r) data.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+    *type = r ? r->type : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    xcb_flush(c);
+    return data;
+  };
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  xcb_atom_t answered = XCB_ATOM_NONE;
+  std::optional<std::string> whole;  // set while pieces come
   while (std::chrono::steady_clock::now() < end) {
     pump();
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-      const bool notify = (e->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
-      const xcb_atom_t answered = notify ? reinterpret_cast<xcb_selection_notify_event_t*>(e)->property : 0;
+      const uint8_t kind = e->response_type & 0x7F;
+      const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+      const auto* changed = reinterpret_cast<xcb_property_notify_event_t*>(e);
+      const bool answer = kind == XCB_SELECTION_NOTIFY && !whole;
+      const bool piece = kind == XCB_PROPERTY_NOTIFY && whole && changed->atom == answered &&
+                         changed->state == XCB_PROPERTY_NEW_VALUE;
+      if (answer) answered = notify->property;
       std::free(e);
-      if (!notify) continue;
-      if (answered == XCB_ATOM_NONE) return std::nullopt;
-      xcb_get_property_reply_t* r = xcb_get_property_reply(
-          c, xcb_get_property(c, 1, window, answered, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
-      if (!r) return std::nullopt;
-      std::string data(static_cast<const char*>(xcb_get_property_value(r)),
-                       size_t(xcb_get_property_value_length(r)));  // in bytes
-      std::free(r);
-      return data;
+      if (answer) {
+        if (answered == XCB_ATOM_NONE) return std::nullopt;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::string data = take(answered, &type);
+        if (type != incr) return data;
+        whole.emplace();
+      } else if (piece) {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        const std::string data = take(answered, &type);
+        if (data.empty()) return whole;
+        *whole += data;
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return std::nullopt;
 }
@@ -79,15 +105,17 @@ inline std::optional<std::string> AskSelection(xcb_connection_t* c, xcb_window_t
 // Owns a selection (CLIPBOARD, or XdndSelection for a drag) with fixed
 // answers per target name (TARGETS answered from them) until destroyed;
 // serves on its own thread and connection, and keeps the client messages
-// its window receives (an XDND source's status and finish answers).
+// its window receives (an XDND source's status and finish answers). Answers
+// longer than `piece` bytes (when not 0) go in pieces of that size (INCR).
 class X11SelectionOwner {
  public:
   struct Message {
     std::string type;
     uint32_t data[5];
   };
-  explicit X11SelectionOwner(std::map<std::string, std::string> answers, const std::string& selection = "CLIPBOARD")
-      : mAnswers(std::move(answers)) {
+  explicit X11SelectionOwner(std::map<std::string, std::string> answers, const std::string& selection = "CLIPBOARD",
+                             size_t piece = 0)
+      : mAnswers(std::move(answers)), mPiece(piece) {
     mConnection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(mConnection)) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
@@ -109,6 +137,8 @@ class X11SelectionOwner {
   }
   bool Owns() const { return mOwns; }
   int Requests() const { return mRequests.load(); }
+  // Pieces written of answers in pieces (the size hint not counted).
+  int Pieces() const { return mPieces.load(); }
   xcb_window_t Window() const { return mWindow; }
   xcb_connection_t* Raw() const { return mConnection; }
 
@@ -147,6 +177,13 @@ class X11SelectionOwner {
       byAtom[atom] = data;
       offered.push_back(atom);
     }
+    struct Sending {
+      xcb_window_t window;
+      xcb_atom_t property, type;
+      const std::string* data;
+      size_t sent;
+    };
+    std::vector<Sending> sending;
     while (!mStop) {
       pollfd pfd{xcb_get_file_descriptor(mConnection), POLLIN, 0};
       poll(&pfd, 1, 10);
@@ -158,6 +195,21 @@ class X11SelectionOwner {
           std::lock_guard<std::mutex> guard(mLock);
           mMessages.push_back(kept);
         }
+        if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+          // The requestor took a piece: the next one, an empty one last.
+          const auto& p = *reinterpret_cast<xcb_property_notify_event_t*>(e);
+          for (auto s = sending.begin(); s != sending.end(); ++s) {
+            if (p.state != XCB_PROPERTY_DELETE || p.window != s->window || p.atom != s->property) continue;
+            const size_t n = std::min(mPiece, s->data->size() - s->sent);
+            xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, s->window, s->property, s->type, 8, uint32_t(n),
+                                s->data->data() + s->sent);
+            xcb_flush(mConnection);
+            s->sent += n;
+            ++mPieces;
+            if (n == 0) sending.erase(s);
+            break;
+          }
+        }
         if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
           const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(e);
           ++mRequests;
@@ -165,7 +217,14 @@ class X11SelectionOwner {
           if (request.target == targets) {
             xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
                                 uint32_t(offered.size()), offered.data());
-          } else if (auto it = byAtom.find(request.target); it != byAtom.end()) {
+          } else if (auto it = byAtom.find(request.target); it != byAtom.end() && mPiece && it->second.size() > mPiece) {
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(mConnection, request.requestor, XCB_CW_EVENT_MASK, &events);
+            const uint32_t size = uint32_t(it->second.size());
+            xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                                InternAtom(mConnection, "INCR"), 32, 1, &size);
+            sending.push_back({request.requestor, property, request.target, &it->second, 0});
+          } else if (it != byAtom.end()) {
             xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                                 uint32_t(it->second.size()), it->second.data());
           } else {
@@ -187,6 +246,8 @@ class X11SelectionOwner {
   }
 
   std::map<std::string, std::string> mAnswers;
+  size_t mPiece = 0;
+  std::atomic<int> mPieces{0};
   xcb_connection_t* mConnection = nullptr;
   xcb_window_t mWindow = XCB_WINDOW_NONE;
   bool mOwns = false;

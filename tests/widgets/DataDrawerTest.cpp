@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "planes/DataPixelBridge.h"
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 #include "tests/widgets/WidgetsTestSupport.h"
 #include "widgets/DebugDraw.h"
 

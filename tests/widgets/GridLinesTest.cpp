@@ -11,7 +11,7 @@
 
 #include "foundation/PitchText.h"
 #include "planes/DataPixelBridge.h"
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 #include "tests/widgets/WidgetsTestSupport.h"
 #include "widgets/DataDrawer.h"
 #include "widgets/DebugDraw.h"
@@ -41,7 +41,7 @@ TEST(GridLinesTextTest, BarBeatTextCountsBarsBeatsAndSixteenths) {
 class GridLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.hub.SyncHandle = std::make_shared<SyncEngine>(&rig.hub);
+    rig.hub.SyncHandle = std::make_shared<SyncEngine>(rig.hub.Processor);
     rig.hub.Sync = rig.hub.SyncHandle.get();
     SyncEngine::SampleRate.store(48000.0);
     SyncEngine::SamplesPerBeat.store(24000.0);  // 120 beats per minute

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/StandIn.h"
+#include "platform/common/Utf.h"
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinMemory.h"
 #include "platform/win/WinOle.h"
@@ -143,6 +145,63 @@ TEST_F(X11Exchange, AnotherProgramsTextAndFileListReachTheClipboardChecked)
   rmdir(folder);
 }
 
+TEST_F(X11Exchange, ContentsLargerThanOnePieceTravelBothWays)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient other;
+  ASSERT_TRUE(other.Connected());
+  ASSERT_NE(OpenIn(other.MakeWindow(1300, 600)), nullptr);
+  const xcb_window_t mine = other.MakeWindow(10, 10, 1400, 10);
+  const auto pump = [this] { Pump(); };
+
+  // Out: a megabyte of text and a list of long paths, each above one piece.
+  std::u16string text;
+  for (int i = 0; text.size() < (1u << 20); ++i) text += u"Kick " + std::u16string(1, char16_t(u'a' + i % 26)) + u"é ";
+  std::vector<std::u16string> paths;
+  std::string list;
+  for (int i = 0; i < 80; ++i)
+  {
+    const std::string name = "/tmp/" + std::string(4000, char('a' + i % 26)) + std::to_string(i) + ".wav";
+    paths.emplace_back(name.begin(), name.end());
+    list += "file://" + name + "\r\n";
+  }
+  standin::CallLog::Clear();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, WideBlock(text)), nullptr);
+  ASSERT_NE(SetClipboardData(CF_HDROP, standin::win::MakeDropFiles(paths, POINT{0, 0})), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  const std::optional<std::string> got = testsupport::AskSelection(other.Raw(), mine, "UTF8_STRING", pump);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(*got == utf::Utf16ToUtf8(text)) << got->size() << " bytes";
+  EXPECT_EQ(testsupport::AskSelection(other.Raw(), mine, "text/uri-list", pump), list);
+  EXPECT_EQ(standin::CallLog::Count("selection sent in pieces"), 2u);
+
+  // In: another program's text and list in pieces of 64 KiB.
+  char folder[] = "/tmp/x11incrXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/Kick.wav";
+  close(open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600));
+  const std::string theirs(600 * 1024, 'k');
+  {
+    testsupport::X11SelectionOwner owner({{"UTF8_STRING", theirs}, {"text/uri-list", list + "file://" + file + "\r\n"}},
+                                         "CLIPBOARD", 64 * 1024);
+    ASSERT_TRUE(owner.Owns());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE block = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(block))), std::u16string(theirs.size(), u'k'));
+    GlobalUnlock(block);
+    HANDLE files = GetClipboardData(CF_HDROP);
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(DragQueryFileW(files, 0xFFFFFFFF, nullptr, 0), 1u) << "the one existing file of the long list";
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_GE(owner.Pieces(), 10 + 6) << "both came in pieces";
+  }
+  unlink(file.c_str());
+  rmdir(folder);
+}
+
 TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointer)
 {
   THUMPKIN_REQUIRE_XVFB(server);
@@ -166,8 +225,9 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
   {
     const bool wav = round == 0;
     recorders[0]->drops.clear();
+    // The file's list comes in pieces of 16 bytes.
     testsupport::X11SelectionOwner source({{"text/uri-list", wav ? uri + "\r\n" : "http://example.com/k.wav\r\n"}},
-                                          "XdndSelection");
+                                          "XdndSelection", wav ? 16 : 0);
     ASSERT_TRUE(source.Owns());
     const xcb_atom_t uriList = testsupport::InternAtom(source.Raw(), "text/uri-list");
     const xcb_atom_t copy = testsupport::InternAtom(source.Raw(), "XdndActionCopy");
@@ -218,6 +278,7 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
     {
       EXPECT_EQ(finished->data[1], 1u) << "the drop was taken";
       EXPECT_EQ(recorders[0]->drops, std::vector<std::string>{file});
+      EXPECT_GE(source.Pieces(), 3);
     }
     else
     {

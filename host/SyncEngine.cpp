@@ -1,11 +1,10 @@
 // The sync engine's per-sample transport tracking.
 // Thread: audio (Update), setup (constructor).
-#include "planes/SyncEngine.h"
+#include "host/SyncEngine.h"
 
 #include <cmath>
 
 #include "host/IKitProcessor.h"
-#include "planes/Hub.h"
 
 namespace VELMOR {
 namespace {
@@ -26,8 +25,7 @@ void SyncEngine::Call(Callback* callback) noexcept {
   if (callback != nullptr && *callback) (*callback)();
 }
 
-SyncEngine::SyncEngine(Hub* owner) : mOwner(owner) {
-  const ikit::IKitProcessor* processor = owner != nullptr ? owner->Processor : nullptr;
+SyncEngine::SyncEngine(const ikit::IKitProcessor* processor) : mProcessor(processor) {
   if (processor != nullptr) {
     const ikit::ITimeInfo& info = processor->GetTimeInfo();
     mSampleRate = processor->GetSampleRate();
@@ -49,8 +47,7 @@ double SyncEngine::Update(const ikit::ITimeInfo& info, int sampleIndex) noexcept
 
   if (sampleIndex == 0) {
     mTimeInfo.Publish(info);
-    const ikit::IKitProcessor* processor = mOwner != nullptr ? mOwner->Processor : nullptr;
-    if (processor != nullptr) mSampleRate = processor->GetSampleRate();
+    if (mProcessor != nullptr) mSampleRate = mProcessor->GetSampleRate();
     mSamplesPerBeat = SamplesPerBeatOf(mSampleRate, info.mTempo);
     SamplesPerBeat.store(mSamplesPerBeat, std::memory_order_relaxed);
     SampleRate.store(mSampleRate, std::memory_order_relaxed);

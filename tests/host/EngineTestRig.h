@@ -1,14 +1,13 @@
 // Shared fixture of the host engine tests: a stereo processor that records the
-// MIDI it sends, and a hub wired to it and to a sync engine.
-// Thread: audio (played by the test thread only); the rig owns its processor, hub and engine.
+// MIDI it sends, and a sync engine reading it.
+// Thread: audio (played by the test thread only); the rig owns its processor and engine.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "host/IKitProcessor.h"
-#include "planes/SyncEngine.h"
-#include "planes/Hub.h"
+#include "host/SyncEngine.h"
 
 namespace enginetest {
 
@@ -28,13 +27,8 @@ class RecordingProcessor : public ikit::IKitProcessor {
 };
 
 struct SyncRig {
-  SyncRig() {
-    hub.Processor = &processor;
-    sync = std::make_unique<VELMOR::SyncEngine>(&hub);
-    hub.Sync = sync.get();
-  }
+  SyncRig() { sync = std::make_unique<VELMOR::SyncEngine>(&processor); }
   RecordingProcessor processor;
-  VELMOR::Hub hub;
   std::unique_ptr<VELMOR::SyncEngine> sync;
 };
 

@@ -1,13 +1,12 @@
 // The MIDI engine's note scheduling.
 // Thread: audio (see MidiEngine.h); the constructor runs at setup.
-#include "planes/MidiEngine.h"
+#include "host/MidiEngine.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "host/IKitProcessor.h"
-#include "planes/SyncEngine.h"
-#include "planes/Hub.h"
+#include "host/SyncEngine.h"
 
 namespace VELMOR {
 namespace {
@@ -24,7 +23,7 @@ int32_t CountDown(int32_t v, int steps) noexcept {
 
 }  // namespace
 
-MidiEngine::MidiEngine(Hub* owner) : mOwner(owner) {
+MidiEngine::MidiEngine(ikit::IKitProcessor* processor, const SyncEngine* sync) : mProcessor(processor), mSync(sync) {
   mInput.reset(kInputCapacity);
   mActive.reset(kNotes);
   mStarted.reset(kListCapacity);
@@ -34,7 +33,7 @@ MidiEngine::MidiEngine(Hub* owner) : mOwner(owner) {
     mHorizontal[n].note = n;
     mHorizontal[n].position = -1;
   }
-  SetAQRemoteFunction();
+  KeepActivePositions();
 }
 
 int MidiEngine::DroppedCount() const noexcept {
@@ -43,7 +42,7 @@ int MidiEngine::DroppedCount() const noexcept {
   return dropped;
 }
 
-void MidiEngine::SetAQRemoteFunction() {
+void MidiEngine::KeepActivePositions() {
   mActive.elementCallback = [](int position, HorizontalQueue*& queue) { queue->position = position; };
 }
 
@@ -61,13 +60,13 @@ bool MidiEngine::QueueNote(int pitch, int velocity, bool on, int channel, int of
 }
 
 void MidiEngine::Send(const ikit::IMidiMsg& msg) noexcept {
-  if (MidiOutputOff || mOwner == nullptr || mOwner->Processor == nullptr) return;
-  mOwner->Processor->SendMidiMsg(msg);
+  if (MidiOutputOff || mProcessor == nullptr) return;
+  mProcessor->SendMidiMsg(msg);
 }
 
 int MidiEngine::StartDelay() const noexcept {
-  if (QuantizeOff || mOwner == nullptr || mOwner->Sync == nullptr) return 0;
-  const SyncEngine& sync = *mOwner->Sync;
+  if (QuantizeOff || mSync == nullptr) return 0;
+  const SyncEngine& sync = *mSync;
   const double grid = StartGrid.Value() * 4.0 * sync.GetSamplesPerBeat();
   if (grid <= 0.0) return 0;
   const double d = sync.SamplesToNextGrid(grid, sync.GetSamplePosition() - RetriggerWindow) - RetriggerWindow;
@@ -75,8 +74,8 @@ int MidiEngine::StartDelay() const noexcept {
 }
 
 int MidiEngine::EndDelay(const NoteEvent& event) const noexcept {
-  if (QuantizeOff || mOwner == nullptr || mOwner->Sync == nullptr) return 0;
-  const SyncEngine& sync = *mOwner->Sync;
+  if (QuantizeOff || mSync == nullptr) return 0;
+  const SyncEngine& sync = *mSync;
   const int copy = event.startDelayCopy == INT_MAX ? 0 : event.startDelayCopy;
   switch (EndMode) {
     case 0: return copy;
@@ -182,11 +181,11 @@ void MidiEngine::StopReset() noexcept {
 
 bool MidiEngine::Quiet() const noexcept {
   if (!mInput.empty() || !mActive.empty() || !mStarted.empty() || !mEnded.empty()) return false;
-  return mOwner == nullptr || mOwner->Sync == nullptr || !mOwner->Sync->Stopped();
+  return mSync == nullptr || !mSync->Stopped();
 }
 
 int MidiEngine::QuietRun() const noexcept {
-  if (mOwner != nullptr && mOwner->Sync != nullptr && mOwner->Sync->Stopped()) return 0;
+  if (mSync != nullptr && mSync->Stopped()) return 0;
   // Only the queue's front is looked at: it is handled at the step its
   // offset reaches 0, and what follows it waits for it.
   int32_t run = INT_MAX;
@@ -221,7 +220,7 @@ void MidiEngine::SkipQuiet(int steps) noexcept {
 }
 
 void MidiEngine::ProcessQueuedNotes(int sampleIndex) noexcept {
-  if (mOwner != nullptr && mOwner->Sync != nullptr && mOwner->Sync->Stopped()) StopReset();
+  if (mSync != nullptr && mSync->Stopped()) StopReset();
   mStarted.clear();
   mEnded.clear();
   // Every message whose offset has come (or passed: a negative offset is due

@@ -7,17 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "planes/MidiEngine.h"
-#include "tests/planes/EngineTestRig.h"
+#include "host/MidiEngine.h"
+#include "tests/host/EngineTestRig.h"
 
 namespace {
 
 using VELMOR::MidiEngine;
 
-struct Rig : enginetest::SyncRig {
-  Rig() {
-    midi = std::make_unique<MidiEngine>(&hub);
-    hub.Midi = midi.get();
+struct MidiRig : enginetest::SyncRig {
+  MidiRig() {
+    midi = std::make_unique<MidiEngine>(&processor, sync.get());
     midi->QuantizeOff = true;
   }
   // One sample: sync update, then the engine's step.
@@ -45,7 +44,7 @@ ikit::IMidiMsg On(int note, int vel, int offset = 0) {
 ikit::IMidiMsg Off(int note, int offset = 0) { return ikit::IMidiMsg(offset, 0x80, static_cast<uint8_t>(note), 0); }
 
 TEST(MidiEngineTest, ANoteOnAtOffsetFiveStartsAtSampleFive) {
-  Rig rig;
+  MidiRig rig;
   ASSERT_TRUE(rig.midi->QueueMidiMsg(On(36, 100, 5)));
   for (int j = 0; j < 8; ++j) {
     SCOPED_TRACE(j);
@@ -63,7 +62,7 @@ TEST(MidiEngineTest, VelocityScalingTable) {
   } cases[] = {{0.5f, 27, 77}, {0.0f, 27, 127}, {0.0f, 1, 127}, {1.0f, 27, 27}, {1.0f, 0, 0}, {0.5f, 127, 127}};
   for (auto c : cases) {
     SCOPED_TRACE(c.in);
-    Rig rig;
+    MidiRig rig;
     rig.midi->VelocityScale = c.scale;
     rig.midi->QueueMidiMsg(On(40, c.in));
     rig.Step(0);
@@ -73,7 +72,7 @@ TEST(MidiEngineTest, VelocityScalingTable) {
 }
 
 TEST(MidiEngineTest, NoteOnAndOffAtTheSameOffsetNeverSound) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QueueMidiMsg(On(36, 100, 3));
   rig.midi->QueueMidiMsg(Off(36, 3));
   for (int j = 0; j < 8; ++j) {
@@ -86,7 +85,7 @@ TEST(MidiEngineTest, NoteOnAndOffAtTheSameOffsetNeverSound) {
 }
 
 TEST(MidiEngineTest, ANoteEndsAtItsNoteOffSample) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QueueMidiMsg(On(36, 100, 0));
   rig.midi->QueueMidiMsg(Off(36, 10));
   int endedAt = -1;
@@ -101,7 +100,7 @@ TEST(MidiEngineTest, ANoteEndsAtItsNoteOffSample) {
 }
 
 TEST(MidiEngineTest, ASecondNoteOnWhileHeldIsIgnored) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QueueMidiMsg(On(36, 100));
   rig.Step(0);
   rig.midi->QueueMidiMsg(On(36, 50));
@@ -111,7 +110,7 @@ TEST(MidiEngineTest, ASecondNoteOnWhileHeldIsIgnored) {
 }
 
 TEST(MidiEngineTest, NoteOffForAnEmptyNoteIsSentAtOnce) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QueueMidiMsg(Off(50));
   rig.Step(0);
   ASSERT_EQ(rig.processor.sent.size(), 1u);
@@ -120,7 +119,7 @@ TEST(MidiEngineTest, NoteOffForAnEmptyNoteIsSentAtOnce) {
 }
 
 TEST(MidiEngineTest, MonophonicModeCutsTheSoundingNote) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QueueMidiMsg(On(36, 100));
   rig.Step(0);
   rig.Step(1);
@@ -137,7 +136,7 @@ TEST(MidiEngineTest, MonophonicModeCutsTheSoundingNote) {
 }
 
 TEST(MidiEngineTest, PolyphonicModeKeepsBothNotes) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->Monophonic = false;
   rig.midi->QueueMidiMsg(On(36, 100));
   rig.midi->QueueMidiMsg(On(38, 100));
@@ -149,7 +148,7 @@ TEST(MidiEngineTest, PolyphonicModeKeepsBothNotes) {
 
 // With quantisation on, starts wait for the grid: the retrigger rules apply.
 TEST(MidiEngineTest, RetriggerWithinFourSamplesContinuesTheSoundingNote) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QuantizeOff = false;
   rig.midi->StartGrid = VELMOR::Break(16.0, 4.0 * 24000.0);  // a 16-sample grid
   rig.sync->Update(rig.info, 0);
@@ -165,7 +164,7 @@ TEST(MidiEngineTest, RetriggerWithinFourSamplesContinuesTheSoundingNote) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.what);
-    Rig r;
+    MidiRig r;
     r.midi->QuantizeOff = false;
     r.midi->StartGrid = rig.midi->StartGrid;
     r.sync->Update(r.info, 0);
@@ -184,7 +183,7 @@ TEST(MidiEngineTest, RetriggerWithinFourSamplesContinuesTheSoundingNote) {
 }
 
 TEST(MidiEngineTest, StoppingTheTransportFlushesEveryNote) {
-  Rig rig;
+  MidiRig rig;
   rig.info.mTransportIsRunning = true;
   rig.info.mPPQPos = 0;
   rig.midi->QueueMidiMsg(On(36, 100));
@@ -204,7 +203,7 @@ TEST(MidiEngineTest, StoppingTheTransportFlushesEveryNote) {
 }
 
 TEST(MidiEngineTest, NoteNumbersOutsideTheRangeAreDropped) {
-  Rig rig;
+  MidiRig rig;
   struct Case {
     int pitch;
     bool accepted;
@@ -220,7 +219,7 @@ TEST(MidiEngineTest, NoteNumbersOutsideTheRangeAreDropped) {
 }
 
 TEST(MidiEngineTest, ANegativeOffsetIsDueAtOnceAndDoesNotStallTheQueue) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->QueueMidiMsg(On(36, 100, -3));
   rig.midi->QueueMidiMsg(On(40, 100, 2));
   rig.midi->Monophonic = false;
@@ -235,7 +234,7 @@ TEST(MidiEngineTest, ANegativeOffsetIsDueAtOnceAndDoesNotStallTheQueue) {
 }
 
 TEST(MidiEngineTest, MidiOutputOffSendsNothing) {
-  Rig rig;
+  MidiRig rig;
   rig.midi->MidiOutputOff = true;
   rig.midi->QueueMidiMsg(On(36, 100));
   rig.Step(0);
@@ -271,7 +270,7 @@ TEST(MidiEngineTest, SlotQueueErasesReuseSlotsAndReportPositions) {
 }
 
 TEST(MidiEngineTest, AFullInputQueueDropsAndCountsTheRest) {
-  Rig rig;
+  MidiRig rig;
   for (int i = 0; i < MidiEngine::kInputCapacity; ++i) ASSERT_TRUE(rig.midi->QueueMidiMsg(On(36, 100, 1000)));
   EXPECT_FALSE(rig.midi->QueueMidiMsg(On(37, 100)));
   EXPECT_FALSE(rig.midi->QueueMidiMsg(Off(37)));
@@ -297,7 +296,7 @@ TEST(MidiEngineTest, QuantisedNoteEndsFollowTheEndMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    Rig rig;
+    MidiRig rig;
     rig.midi->QuantizeOff = false;
     rig.midi->EndMode = c.endMode;
     rig.info.mTransportIsRunning = true;
@@ -324,7 +323,7 @@ TEST(MidiEngineTest, QuantisedStartsLandOnTheNextGridLine) {
   } cases[] = {{10, 6000}, {5996, 6000}, {6002, 6002} /* late by less than the window: at once */, {6005, 12000}, {0, 0}};
   for (auto c : cases) {
     SCOPED_TRACE(c.offset);
-    Rig rig;
+    MidiRig rig;
     rig.midi->QuantizeOff = false;  // 1/16 bar at 120 bpm and 48 kHz: 6000 samples
     rig.info.mTransportIsRunning = true;
     rig.info.mPPQPos = 0;
@@ -366,7 +365,7 @@ TEST(MidiEngineTest, SkippingQuietRunsMatchesEveryStep) {
     std::vector<ikit::IMidiMsg> sent[2];
     int skipped = 0;
     for (int skipping = 0; skipping < 2; ++skipping) {
-      Rig rig;
+      MidiRig rig;
       rig.midi->QuantizeOff = !c.quantize;
       rig.midi->Monophonic = c.monophonic;
       rig.info.mTransportIsRunning = true;

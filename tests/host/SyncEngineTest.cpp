@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "planes/SyncEngine.h"
-#include "tests/planes/EngineTestRig.h"
+#include "host/SyncEngine.h"
+#include "tests/host/EngineTestRig.h"
 
 namespace {
 
 using VELMOR::SyncEngine;
 
-using Rig = enginetest::SyncRig;
+using SyncOnlyRig = enginetest::SyncRig;
 
 TEST(SyncEngineTest, SamplesPerBeatFromRateAndTempo) {
   struct Case {
@@ -22,7 +22,7 @@ TEST(SyncEngineTest, SamplesPerBeatFromRateAndTempo) {
   } cases[] = {{48000, 120, 24000}, {44100, 60, 44100}, {48000, 0, 0}, {48000, -5, 0}, {96000, 240, 24000}};
   for (auto c : cases) {
     SCOPED_TRACE(c.tempo);
-    Rig rig;
+    SyncOnlyRig rig;
     rig.processor.SetSampleRate(c.rate);
     ikit::ITimeInfo info;
     info.mTempo = c.tempo;
@@ -35,14 +35,14 @@ TEST(SyncEngineTest, SamplesPerBeatFromRateAndTempo) {
 }
 
 TEST(SyncEngineTest, ConstructorTakesTheProcessorsValues) {
-  Rig rig;
+  SyncOnlyRig rig;
   EXPECT_EQ(rig.sync->GetSamplesPerBeat(), 24000.0);
   EXPECT_EQ(SyncEngine::SampleRate.load(), 48000.0);
   EXPECT_EQ(rig.sync->GetSamplePosition(), -1.0);
 }
 
 TEST(SyncEngineTest, RunningPositionFollowsTheHostAndRoundsEachSample) {
-  Rig rig;
+  SyncOnlyRig rig;
   ikit::ITimeInfo info;
   info.mTransportIsRunning = true;
   info.mPPQPos = 0.0;
@@ -60,7 +60,7 @@ TEST(SyncEngineTest, AJumpOfMoreThanTenSamplesIsReported) {
   } cases[] = {{64, false}, {72, false}, {75, true}, {1000, true}, {0, true}};
   for (auto c : cases) {
     SCOPED_TRACE(c.nextBlockStartSamples);
-    Rig rig;
+    SyncOnlyRig rig;
     ikit::ITimeInfo info;
     info.mTransportIsRunning = true;
     info.mPPQPos = 0.0;
@@ -77,7 +77,7 @@ TEST(SyncEngineTest, AJumpOfMoreThanTenSamplesIsReported) {
 }
 
 TEST(SyncEngineTest, LoopWrapsToTheCycleStartInsideTheBlock) {
-  Rig rig;
+  SyncOnlyRig rig;
   ikit::ITimeInfo info;
   info.mTransportIsRunning = true;
   info.mTransportLoopEnabled = true;
@@ -106,7 +106,7 @@ TEST(SyncEngineTest, LoopWrapsToTheCycleStartInsideTheBlock) {
 }
 
 TEST(SyncEngineTest, TransportEventsAndTheStartAndStopCallbacks) {
-  Rig rig;
+  SyncOnlyRig rig;
   int starts = 0, stops = 0;
   SyncEngine::Callback onStart = [&] { ++starts; };
   SyncEngine::Callback onStop = [&] { ++stops; };
@@ -135,7 +135,7 @@ TEST(SyncEngineTest, TransportEventsAndTheStartAndStopCallbacks) {
 }
 
 TEST(SyncEngineTest, LoopSwitchesAreFlaggedForOneBlock) {
-  Rig rig;
+  SyncOnlyRig rig;
   ikit::ITimeInfo info;
   struct Step {
     bool loop;
@@ -170,7 +170,7 @@ TEST(SyncEngineTest, TimingChangesCallBackAndAreFlaggedForOneBlock) {
       {"tempo and rate keep samples per beat", 240, 96000, 1, true, false, true},
       {"nothing new", 240, 96000, 0, false, false, false},
   };
-  Rig rig;  // starts at 120 bpm and 48 kHz
+  SyncOnlyRig rig;  // starts at 120 bpm and 48 kHz
   int calls = 0;
   SyncEngine::Callback onTiming = [&] { ++calls; };
   rig.sync->SetOnTimingChangeCallback(&onTiming);
@@ -195,7 +195,7 @@ TEST(SyncEngineTest, TimingChangesCallBackAndAreFlaggedForOneBlock) {
 }
 
 TEST(SyncEngineTest, TheBlocksTimeInformationIsCopiedForOtherThreads) {
-  Rig rig;
+  SyncOnlyRig rig;
   ikit::ITimeInfo seen;
   EXPECT_FALSE(rig.sync->HasTimeInfo()) << "nothing before the first block";
   EXPECT_FALSE(rig.sync->GetTimeInfo(seen));
@@ -215,7 +215,7 @@ TEST(SyncEngineTest, TheBlocksTimeInformationIsCopiedForOtherThreads) {
 }
 
 TEST(SyncEngineTest, TheUserInterfaceReadsTheTimeInformationWhileBlocksRun) {
-  Rig rig;
+  SyncOnlyRig rig;
   std::atomic<bool> done{false};
   std::thread audio([&] {
     ikit::ITimeInfo info;
@@ -237,7 +237,7 @@ TEST(SyncEngineTest, TheUserInterfaceReadsTheTimeInformationWhileBlocksRun) {
 }
 
 TEST(SyncEngineTest, StoppedPositionAdvancesOneSampleEachStep) {
-  Rig rig;
+  SyncOnlyRig rig;
   ikit::ITimeInfo info;
   double first = rig.sync->Update(info, 0);
   EXPECT_EQ(rig.sync->Update(info, 1), first + 1);
@@ -245,7 +245,7 @@ TEST(SyncEngineTest, StoppedPositionAdvancesOneSampleEachStep) {
 }
 
 TEST(SyncEngineTest, SamplesToNextGridTable) {
-  Rig rig;
+  SyncOnlyRig rig;
   const double L = SyncEngine::kNone;
   struct Case {
     double grid, time, offset, result;
@@ -258,7 +258,7 @@ TEST(SyncEngineTest, SamplesToNextGridTable) {
 }
 
 TEST(SyncEngineTest, RoundingIsHalfAwayFromZero) {
-  Rig rig;
+  SyncOnlyRig rig;
   rig.processor.SetSampleRate(32768);  // 32768 samples per beat: the positions below are exact
   ikit::ITimeInfo info;
   info.mTempo = 60;

@@ -18,8 +18,6 @@
 
 namespace VELMOR {
 
-class Hub;
-
 class SyncEngine
 {
 public:
@@ -33,8 +31,9 @@ public:
 
   using Callback = std::function<void()>;
 
-  // Reads rate, tempo and sample position from the owner's processor (null: all 0).
-  explicit SyncEngine(Hub* owner);
+  // Reads rate, tempo and sample position from `processor` (null: all 0), which
+  // must outlive the engine.
+  explicit SyncEngine(const ikit::IKitProcessor* processor);
 
   // One step for sample `sampleIndex` of the block described by `info`; block
   // values are taken at sample 0. Returns the rounded sample position.
@@ -84,7 +83,7 @@ private:
   };
   static void Call(Callback* callback) noexcept;
 
-  Hub* mOwner = nullptr;
+  const ikit::IKitProcessor* mProcessor = nullptr;
   Callback* mOnStart = nullptr;
   Callback* mOnStop = nullptr;
   Callback* mOnTimingChange = nullptr;

@@ -13,11 +13,15 @@
 
 #include "foundation/BarFraction.h"
 #include "foundation/IMidiMsg.h"
-#include "planes/SlotQueue.h"
+#include "host/SlotQueue.h"
+
+namespace ikit {
+class IKitProcessor;
+}
 
 namespace VELMOR {
 
-class Hub;
+class SyncEngine;
 
 class MidiEngine {
  public:
@@ -51,7 +55,10 @@ class MidiEngine {
     int32_t note = 0;
   };
 
-  explicit MidiEngine(Hub* owner);
+  // Sends its echoes through `processor` and times notes by `sync`'s transport
+  // (either may be null: no echo / no quantizing and no stop flush). Both are
+  // the owner's and must outlive the engine.
+  MidiEngine(ikit::IKitProcessor* processor, const SyncEngine* sync);
 
   // Input from the host (and the editor): note-on and note-off messages with
   // their offset in the block. Anything else, and note numbers above 127, are
@@ -100,7 +107,7 @@ class MidiEngine {
   Break EndGrid{1.0, 16.0};
 
  private:
-  void SetAQRemoteFunction();
+  void KeepActivePositions();
   void Send(const ikit::IMidiMsg& msg) noexcept;
   int StartDelay() const noexcept;
   int EndDelay(const NoteEvent& event) const noexcept;
@@ -109,7 +116,8 @@ class MidiEngine {
   void Advance(int sampleIndex) noexcept;
   void StopReset() noexcept;
 
-  Hub* mOwner = nullptr;
+  ikit::IKitProcessor* mProcessor = nullptr;
+  const SyncEngine* mSync = nullptr;
   Queue<ikit::IMidiMsg> mInput;
   HorizontalQueue mHorizontal[kNotes];
   Queue<HorizontalQueue*> mActive;

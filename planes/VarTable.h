@@ -14,7 +14,9 @@
 //                row on its drop zone), and the release moves the row at the
 //                next Refresh.
 //   right drag   scrolls through the bridge (unless AnyButton); a right click
-//                without movement reaches the row under the pointer.
+//                without movement reaches the row under the pointer. A
+//                right-button gesture that starts on a row that takes the
+//                right button (TakesRightButton) goes to that row instead.
 //   wheel        scrolls one row per step when the bridge scrolls by wheel.
 //
 // A moved row keeps every row of every chain it owns. Selection steps wrap
@@ -61,6 +63,7 @@ class VarTable {
     double Length = 1.0;  // along the layout axis, in unit lengths
     bool Hidden = false;
     bool TakesMouse = false;
+    bool TakesRightButton = false;  // right-button gestures starting here reach the row, not the scroll
     std::vector<std::shared_ptr<SubChain>> SubChains;
     std::weak_ptr<SubChain> ActiveChain;
     std::weak_ptr<Var> Parent;
@@ -227,6 +230,7 @@ class VarTable {
 
   ikit::igfx::IRECT mDrawRect;         // the rectangle of the draw in progress
   bool mDrawingDraggedCopy = false;  // DrawRow draws the copy that follows the pointer
+  bool mRightToRow = false;          // the right-button gesture in progress belongs to the pressed row
 };
 
 }  // namespace VELMOR

@@ -4,6 +4,7 @@
 #include "planes/VarTable.h"
 
 #include <cmath>
+#include <utility>
 
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
@@ -140,12 +141,22 @@ void VarTable::RemoteFunctions() {
   P::Append(Plane.RemoteOnResizeFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) { OnTableResize(g, r); });
 }
 
-bool VarTable::RightButtonScrolls(const IMouseMod& mod) const { return mod.R && !Config.AnyButton; }
+bool VarTable::RightButtonScrolls(const IMouseMod& mod) const {
+  return mod.R && !Config.AnyButton && !mRightToRow;
+}
 
 void VarTable::OnTableMouseDown(float x, float y, const IMouseMod& mod) {
   Pressed.reset();
+  mRightToRow = false;
+  if (mod.R && !Config.AnyButton && RowsTakeMouse) {
+    UpdateVarRects();
+    for (const LaidOutRow& laid : LaidOut) {
+      const RowPtr row = laid.Row.lock();
+      if (row && row->TakesMouse && row->TakesRightButton && InsideInclusive(row->Rect, x, y)) mRightToRow = true;
+    }
+  }
   if (RightButtonScrolls(mod)) Bridge.Plane.MouseDown(Bridge.Plane.Control, Bridge.Plane.Rect(), x, y, mod);
-  if (!RowsTakeMouse || !(mod.L || Config.AnyButton)) return;
+  if (!RowsTakeMouse || !(mod.L || Config.AnyButton || mRightToRow)) return;
   UpdateVarRects();
   for (const LaidOutRow& laid : LaidOut) {
     const RowPtr row = laid.Row.lock();
@@ -169,7 +180,7 @@ void VarTable::OnTableMouseDrag(float x, float y, float dx, float dy, const IMou
   UpdateVarRects();
   if (RightButtonScrolls(mod)) {
     Bridge.Plane.MouseDrag(Bridge.Plane.Control, Bridge.Plane.Rect(), x, y, dx, dy, mod);
-  } else if (RowsTakeMouse && (mod.L || Config.AnyButton)) {
+  } else if (RowsTakeMouse && (mod.L || Config.AnyButton || mRightToRow)) {
     const RowPtr pressed = Pressed.lock();
     if (pressed && HasRow(pressed)) {
       if (Config.DragToMove && Plane.MovedBeyondClick) Dragging = true;
@@ -184,12 +195,13 @@ void VarTable::OnTableMouseDrag(float x, float y, float dx, float dy, const IMou
 
 void VarTable::OnTableMouseUp(float x, float y, const IMouseMod& mod) {
   UpdateVarRects();
-  if (RightButtonScrolls(mod) && Plane.MovedBeyondClick) {
+  const bool rightToRow = std::exchange(mRightToRow, false);
+  if (!rightToRow && RightButtonScrolls(mod) && Plane.MovedBeyondClick) {
     Bridge.Plane.MouseUp(Bridge.Plane.Control, Bridge.Plane.Rect(), x, y, mod);
     return;
   }
   if (!RowsTakeMouse) return;
-  if (!mod.L && !Config.AnyButton && Plane.MovedBeyondClick) return;
+  if (!mod.L && !Config.AnyButton && !rightToRow && Plane.MovedBeyondClick) return;
   if (Config.DragToMove && Dragging) {
     if (!DropTarget.expired()) DropPending = true;
     Dragging = false;

@@ -7,6 +7,8 @@
 
 #include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
+#include "foundation/ColorFunctions.h"
+#include "foundation/NoteColors.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
@@ -50,6 +52,8 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
   chain.NodeColor = VelmorColor(IColor(255, 0x4e, 0x89, 0xb3));  // the curve colour at 0.7
   chain.Points = osc.pitchCurve.Points;  // shared points: moves show in the model at once
   synced = chain.Points;
+  chain.LogScaleSwitchable = true;  // the menu entry and the L key switch the time axis
+  chain.LogScale = syncedLogScale = osc.pitchCurve.LogScale;
   chain.SetOnChange([this] {
     Sync();
     osc.pitchCurve.Changed = true;
@@ -82,13 +86,16 @@ double OscillatorPitchEditor::NoteAt(float y) const {
   return osc.keyboardStartNote + OscillatorDevice::kKeyCount * v - 0.5;
 }
 
-double OscillatorPitchEditor::FrequencyOf(double note) const {
-  double a4 = osc.referenceFrequency;
+double OscillatorPitchEditor::ReferenceA4() const {
   if (OscillatorDevice::mainSettingsOf) {
     const auto main = OscillatorDevice::mainSettingsOf(osc.owner);
-    if (main.referenceA4 != nullptr) a4 = *main.referenceA4;
+    if (main.referenceA4 != nullptr) return *main.referenceA4;
   }
-  return a4 / 32.0 * std::pow(2.0, (note - 9.0) / 12.0);
+  return osc.referenceFrequency;
+}
+
+double OscillatorPitchEditor::FrequencyOf(double note) const {
+  return ReferenceA4() / 32.0 * std::pow(2.0, (note - 9.0) / 12.0);
 }
 
 BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bool withTime) const {
@@ -96,7 +103,16 @@ BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bo
   const double hz = FrequencyOf(note);
   BezierChain::TagSystem::Tag tag;
   IText style(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
-  tag.Rows.push_back({{" " + NoteNumberToName(note, 2)}, {style}, {" F#10 +88 "}});
+  IText noteStyle = style;
+  if (withTime) {  // the hovered point's note in the colour of its pitch, half saturated
+    const double first = osc.keyboardStartNote;
+    const IColor c = NoteColor(hz, ReferenceA4(), FrequencyOf(first - 0.5),
+                               FrequencyOf(first + OscillatorDevice::kKeyCount - 0.5));
+    HSV hsv = ColorToHSV(c);
+    hsv.s *= 0.5;
+    noteStyle.mFGColor = HSVToColor(hsv);
+  }
+  tag.Rows.push_back({{" " + NoteNumberToName(note, 2)}, {noteStyle}, {" F#10 +88 "}});
   tag.Rows.push_back({{" / " + ToStringFixed(hz, 1, false) + " Hz"}, {style},
                       {withTime ? " / 20000.99 Hz" : " / 20000Hz"}});
   if (withTime && osc.manager != nullptr) {
@@ -127,6 +143,17 @@ void OscillatorPitchEditor::Sync() {
     osc.needsUpdate = true;
   }
   synced = model;
+  // The time axis's scale: the editor's switch goes to the model (it is saved
+  // with the curve, the render ignores it); a text read into the model comes
+  // to the editor.
+  if (chain.LogScale != syncedLogScale) {
+    osc.pitchCurve.LogScale = chain.LogScale;
+    osc.pitchCurve.Changed = true;  // an edit of the user's: recorded for undo
+  } else if (osc.pitchCurve.LogScale != syncedLogScale) {
+    chain.LogScale = osc.pitchCurve.LogScale;
+    chain.Redraw();
+  }
+  syncedLogScale = chain.LogScale;
 }
 
 void OscillatorPitchEditor::Attach(IGfx* graphics, int z) {

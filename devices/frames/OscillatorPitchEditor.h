@@ -13,8 +13,9 @@
 //   handle click toggles the phase inversion
 // With the main object's global phase on, the handle and its line are inert.
 // The curve editor shares the model's points: point moves show in the model
-// at once; insertions, deletions and replaced curves (state texts) are
-// handed over at the idle step (Sync).
+// at once; insertions, deletions, replaced curves (state texts) and the
+// switch between a linear and a logarithmic time axis are handed over at the
+// idle step (Sync).
 // Thread: ui. Owns its curve editor, keyboard and handle plane; the
 // oscillator and the root-note panel are observed.
 #pragma once
@@ -60,8 +61,10 @@ class OscillatorPitchEditor {
   // The note at a pixel height of the curve's plane, and its frequency.
   double NoteAt(float y) const;
   double FrequencyOf(double note) const;
+  double ReferenceA4() const;
   // Short: " A4 +12" and " / 440.0 Hz" (shown with the main window's
-  // "ShowFreqLabels"); long, for the hovered point, adds " / t ms ".
+  // "ShowFreqLabels"); long, for the hovered point, adds " / t ms " and
+  // colours the note by its pitch over the keyboard's range.
   BezierChain::TagSystem::Tag PointLabel(const Point& p, bool withTime) const;
 
   BezierChain chain;  // "OSC:BezierChain"
@@ -79,6 +82,7 @@ class OscillatorPitchEditor {
   OscillatorDevice& osc;
   OscillatorRootNotePanel& rootNote;
   SplinePointList synced;  // the points both held at the last sync
+  bool syncedLogScale = false;  // the time axis's scale both held at the last sync
   bool phaseDragging = false;
   bool toRootNote = false;  // a press on the root-note panel: its gesture goes there
 };

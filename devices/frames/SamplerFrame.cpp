@@ -147,7 +147,10 @@ void SamplerFrame::BuildRows() {
     readoutPlanes[static_cast<size_t>(k)] = plane;
     InstallReadout(static_cast<SamplerReadouts::Kind>(k));
     const VarTable::RowPtr row = add(name, plane, 0.800000011920929);
-    if (row) row->TakesMouse = true;
+    if (row) {
+      row->TakesMouse = true;
+      row->TakesRightButton = true;  // right drag: fine adjustment instead of scrolling
+    }
     readoutVars[static_cast<size_t>(k)] = row;
   }
   space(0.15);

@@ -80,6 +80,7 @@ void OscillatorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataP
   ConstructDevice(hubIn, "OSC", Oscillator, processing, main, managerIn);
 
   pitchCurve.Name = "OSC:BezierChain";
+  pitchCurve.LogScaleSwitchable = true;  // its editor may show the time axis logarithmically
   pitchCurve.ResetPoints(false, false, false);
   pitchCurve.Points.front()->yperc = KeyPosition(115.0);  // G8
   pitchCurve.Points.front()->bxp = 0.0;

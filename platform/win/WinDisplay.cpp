@@ -32,6 +32,8 @@ ForeignTable& Table() {
 }
 
 LRESULT ForeignProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Keys the editor inside did not use go on to the host's own window.
+  if (message == WM_KEYDOWN || message == WM_KEYUP) standin::win::ScreenForwardKey(window, message == WM_KEYDOWN, lParam);
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -186,7 +186,7 @@ void OnWindowDestroyed(WindowRecord& record) {
   // A text entry that goes while it has the keyboard gives it back.
   if (record.handle == S().keyboardWindow) {
     S().keyboardWindow = nullptr;
-    for (auto& m : mirrors) m->ReturnKeyboard();
+    for (auto& m : mirrors) m->ReleaseKeyboard(X11Mirror::kForEntry);
   }
 }
 
@@ -623,9 +623,21 @@ void ScreenFocusChanged(HWND focus) {
   std::lock_guard<std::mutex> guard(S().lock);
   X11Mirror* holder = IsEditControl(focus) ? MirrorContaining(focus) : nullptr;
   for (auto& m : S().mirrors)
-    if (m.get() != holder) m->ReturnKeyboard();
+    if (m.get() != holder) m->ReleaseKeyboard(X11Mirror::kForEntry);
   S().keyboardWindow = holder ? focus : nullptr;
-  if (holder) holder->TakeKeyboard();
+  if (holder) holder->TakeKeyboard(X11Mirror::kForEntry);
+}
+
+void ScreenForwardKey(HWND host, bool down, LPARAM lParam) {
+  std::lock_guard<std::mutex> guard(S().lock);
+  uint16_t state = 0;
+  if (GetKeyState(VK_SHIFT) < 0) state |= kX11Shift;
+  if (GetKeyState(VK_CONTROL) < 0) state |= kX11Control;
+  if (GetKeyState(VK_MENU) < 0) state |= kX11Alt;
+  // The display's key code is the scan code the key message carries, plus 8.
+  const auto keycode = uint8_t(((lParam >> 16) & 0xFF) + 8);
+  for (auto& m : S().mirrors)
+    if (m->HoldsKeyboard() && GetParent(m->Window()) == host) m->ForwardKey(down, keycode, state);
 }
 
 void ScreenCursorChanged(HCURSOR cursor, int displayCount) {

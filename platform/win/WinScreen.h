@@ -6,8 +6,10 @@
 // reports input. Without a display everything here is a no-op and the layer
 // stays headless.
 //
-// Keyboard: the X11 window asks for the keyboard focus only while a system
-// edit control (a text entry) inside it has the layer's focus; otherwise key
+// Keyboard: the X11 window takes the keyboard focus while a system edit
+// control (a text entry) inside it has the layer's focus, and after a click
+// inside it until the pointer leaves it or Escape is typed; keys it does not
+// use then go on to the host's window (ScreenForwardKey). Otherwise key
 // events stay with the host, which forwards them through the plug-in view.
 // Capture: the display's implicit grab keeps the pointer with the window
 // while a button is down, which is what the layer's capture needs.
@@ -40,6 +42,10 @@ ScreenAdoption AdoptScreenParent(HWND host, uint64_t xid);
 void ScreenPresent(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes, const RECT& damage);
 void ScreenWindowMoved(HWND window);
 void ScreenFocusChanged(HWND focus);
+// A key that a window inside `host` (a stand-in of a host's X11 window) did
+// not use reached it: sent on to the host's window that had the keyboard
+// when a window inside holds it. `lParam` is the key message's.
+void ScreenForwardKey(HWND host, bool down, LPARAM lParam);
 // An edit box's text, selection, caret or focus changed: its picture on the
 // display (when it is inside a window on one) is drawn again.
 void ScreenEditChanged(HWND edit);

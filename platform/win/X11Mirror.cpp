@@ -352,8 +352,10 @@ void X11Mirror::SelectEvents(bool keys) {
   xcb_change_window_attributes(mConnection->Raw(), mId, XCB_CW_EVENT_MASK, &mask);
 }
 
-void X11Mirror::TakeKeyboard() {
-  if (mHoldsKeyboard || !Live()) return;
+void X11Mirror::TakeKeyboard(KeyboardClaim claim) {
+  if (!Live()) return;
+  mClaims = uint8_t(mClaims | claim);
+  if (mHoldsKeyboard) return;
   xcb_connection_t* c = mConnection->Raw();
   xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
   mSavedFocus = focus && focus->focus != mId ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
@@ -365,7 +367,32 @@ void X11Mirror::TakeKeyboard() {
   mConnection->Sync();  // typing goes here from now on
 }
 
+void X11Mirror::ReleaseKeyboard(KeyboardClaim claim) {
+  mClaims = uint8_t(mClaims & ~claim);
+  if (mClaims == 0) GiveKeyboardBack();
+}
+
 void X11Mirror::ReturnKeyboard() {
+  mClaims = 0;
+  GiveKeyboardBack();
+}
+
+xcb_window_t X11Mirror::TopLevel() const {
+  xcb_connection_t* c = mConnection->Raw();
+  const xcb_window_t root = mConnection->Screen().root;
+  xcb_window_t window = mId;
+  for (int depth = 0; depth < 64; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) return XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (parent == root || parent == XCB_WINDOW_NONE) return window == mId ? xcb_window_t(XCB_WINDOW_NONE) : window;
+    window = parent;
+  }
+  return XCB_WINDOW_NONE;
+}
+
+void X11Mirror::GiveKeyboardBack() {
   if (!mHoldsKeyboard) return;
   mHoldsKeyboard = false;
   mConnection->ResetCompose();
@@ -376,15 +403,39 @@ void X11Mirror::ReturnKeyboard() {
   const bool stillOurs = focus && focus->focus == mId;
   std::free(focus);
   if (stillOurs) {
-    // Back to whoever had it; the pointer root when that window is gone.
+    // Back to whoever had it; the host's top-level window when that one is
+    // gone or none had it (the pointer root when even that fails).
     const bool savedLives = mSavedFocus > XCB_INPUT_FOCUS_POINTER_ROOT && mConnection->WindowExists(mSavedFocus);
-    const xcb_window_t next = savedLives ? mSavedFocus : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
+    xcb_window_t next = savedLives ? mSavedFocus : TopLevel();
+    if (next == XCB_WINDOW_NONE) next = XCB_INPUT_FOCUS_POINTER_ROOT;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, next, XCB_CURRENT_TIME);
   }
   mConnection->Sync();
 }
 
+void X11Mirror::ForwardKey(bool down, uint8_t keycode, uint16_t state) {
+  if (!mHoldsKeyboard || !Live()) return;
+  const bool savedLives = mSavedFocus > XCB_INPUT_FOCUS_POINTER_ROOT && mConnection->WindowExists(mSavedFocus);
+  const xcb_window_t target = savedLives ? mSavedFocus : TopLevel();
+  if (target == XCB_WINDOW_NONE) return;
+  xcb_key_press_event_t event{};
+  event.response_type = down ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+  event.detail = keycode;
+  event.time = mKeyTime;
+  event.root = mConnection->Screen().root;
+  event.event = target;
+  event.child = XCB_WINDOW_NONE;
+  event.state = state;
+  event.same_screen = 1;
+  // Propagated: the host may listen for keys on a window above the one that
+  // had the focus.
+  xcb_send_event(mConnection->Raw(), 1, target, down ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(mConnection->Raw());
+}
+
 void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out) {
+  mKeyTime = event.time;
   X11Key key;
   if (!mConnection->TranslateKey(event.detail, event.state, down, key)) return;
   HWND target = GetFocus();
@@ -408,6 +459,9 @@ void X11Mirror::Key(const xcb_key_press_event_t& event, bool down, std::vector<L
     return;
   }
   out.push_back(keyed(WM_KEYDOWN, WPARAM(key.virtualKey), flags));
+  // Escape outside a text entry hands the keyboard back to the host (the
+  // editor still sees the key).
+  if (key.virtualKey == VK_ESCAPE && !(mClaims & kForEntry)) ReleaseKeyboard(kForClick);
   for (const char32_t c : key.text) {
     const auto codepoint = uint32_t(c);
     if (!Typed(codepoint)) continue;
@@ -435,6 +489,7 @@ void X11Mirror::Handle(const xcb_generic_event_t& event, std::vector<LayerInput>
       if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == mId) {
         mGone = true;
         mHoldsKeyboard = false;
+        mClaims = 0;
       }
       break;
     case XCB_BUTTON_PRESS:
@@ -442,6 +497,10 @@ void X11Mirror::Handle(const xcb_generic_event_t& event, std::vector<LayerInput>
       const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
       const bool press = (event.response_type & 0x7F) == XCB_BUTTON_PRESS;
       pointer(press ? X11Pointer::Press : X11Pointer::Release, e.event_x, e.event_y, e.detail, e.state, e.time);
+      // A click in the editor gives it the keys (wheel notches do not); a
+      // release outside, after a drag, ends that.
+      if (press && e.detail >= 1 && e.detail <= 3) TakeKeyboard(kForClick);
+      if (!press && ClaimedForClick() && !PointerInside()) ReleaseKeyboard(kForClick);
       break;
     }
     case XCB_MOTION_NOTIFY: {
@@ -455,6 +514,7 @@ void X11Mirror::Handle(const xcb_generic_event_t& event, std::vector<LayerInput>
       if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR) break;  // to or from a window inside ours
       const bool enter = (event.response_type & 0x7F) == XCB_ENTER_NOTIFY;
       pointer(enter ? X11Pointer::Enter : X11Pointer::Leave, e.event_x, e.event_y, 0, e.state, e.time);
+      if (!enter && ClaimedForClick() && !PointerInside()) ReleaseKeyboard(kForClick);
       break;
     }
     case XCB_KEY_PRESS:
@@ -471,6 +531,7 @@ void X11Mirror::Handle(const xcb_generic_event_t& event, std::vector<LayerInput>
       // The user put the keyboard elsewhere: the text entry loses the focus
       // (and applies its text) as it would on Windows.
       mHoldsKeyboard = false;
+      mClaims = 0;
       SelectEvents(false);
       xcb_flush(mConnection->Raw());
       out.push_back({LayerInput::Focus, mWindow, 0, 0, 0});

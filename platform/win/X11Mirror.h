@@ -46,10 +46,21 @@ class X11Mirror {
   void Place(const RECT& rect);
   void SetCursor(X11CursorShape shape);
   void WarpPointer(int x, int y);
-  // Takes the display's keyboard focus (keeping whose it was) and starts
-  // listening to keys; gives it back to that window when still ours.
-  void TakeKeyboard();
-  void ReturnKeyboard();
+  // The keyboard: a text entry inside the window claims it, and so does a
+  // press of a pointer button in the window (until the pointer leaves it,
+  // Escape is typed or the user puts the keyboard elsewhere), as users of
+  // plug-in editors in Linux hosts expect. The first claim takes the
+  // display's keyboard focus (keeping whose it was) and starts listening to
+  // keys; when the last one goes, the focus goes back to that window when
+  // still ours (the host's top-level window when that one is gone).
+  enum KeyboardClaim : uint8_t { kForEntry = 1, kForClick = 2 };
+  void TakeKeyboard(KeyboardClaim claim);
+  void ReleaseKeyboard(KeyboardClaim claim);
+  void ReturnKeyboard();  // drops every claim
+  bool ClaimedForClick() const { return (mClaims & kForClick) != 0; }
+  // A key the editor did not use, sent on to the window that had the
+  // keyboard before us (the host's), as the display would have sent it.
+  void ForwardKey(bool down, uint8_t keycode, uint16_t state);
 
   // The server finished reading a shared-memory segment (its completion event).
   void ShmCompleted(uint32_t segmentId);
@@ -82,6 +93,8 @@ class X11Mirror {
   bool PresentShared(const uint32_t* pixels, int width, int height, size_t rowWords, const RECT& damage);
   void SelectEvents(bool keys);
   void Key(const xcb_key_press_event_t& event, bool down, std::vector<LayerInput>& out);
+  void GiveKeyboardBack();
+  xcb_window_t TopLevel() const;  // the host's top-level window holding ours
   bool Live() const { return Created() && !mGone && !mConnection->Broken(); }
 
   std::shared_ptr<X11Connection> mConnection;
@@ -97,7 +110,9 @@ class X11Mirror {
   bool mShmFailed = false;
   int mCursorShape = -1;
   bool mHoldsKeyboard = false;
+  uint8_t mClaims = 0;  // KeyboardClaim bits
   xcb_window_t mSavedFocus = XCB_WINDOW_NONE;
+  uint32_t mKeyTime = 0;  // server time of the last key read
   X11PointerInput mPointer;
   std::vector<uint32_t> mStrip;  // rows on their way to the server (put-image)
   // The last picture sent by put-image, to send only what changed.

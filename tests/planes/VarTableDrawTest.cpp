@@ -95,6 +95,28 @@ TEST_F(VarTableDrawTest, RightDragScrollsAndRightClickReachesTheRowOnRelease) {
   table.Plane.MouseUp(nullptr, table.Plane.Rect(), 50.f, 50.f, kRightButton);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].substr(2), "up");
+
+  // A row that takes the right button gets the whole gesture that starts on
+  // it; one starting on another row still scrolls.
+  const RowPtr b = table.GetVarByName("b");
+  b->TakesRightButton = true;
+  events.clear();
+  table.UpdateVarRects();
+  const float before = a->Rect.T;
+  const IRECT r = b->Rect;
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), r.MW(), r.MH(), kRightButton);
+  table.Plane.MouseDrag(nullptr, table.Plane.Rect(), r.MW(), r.MH() - 20.f, 0.f, -20.f, kRightButton);
+  table.Plane.MouseUp(nullptr, table.Plane.Rect(), r.MW(), r.MH() - 20.f, kRightButton);
+  EXPECT_EQ(events, (std::vector<std::string>{"b down", "b drag", "b up"}));
+  table.UpdateVarRects();
+  EXPECT_EQ(a->Rect.T, before);
+  const IRECT c = table.GetVarByName("c")->Rect;
+  table.Plane.MouseDown(nullptr, table.Plane.Rect(), c.MW(), c.MH(), kRightButton);
+  table.Plane.MouseDrag(nullptr, table.Plane.Rect(), c.MW(), c.MH() + 10.f, 0.f, 10.f, kRightButton);
+  table.Plane.MouseUp(nullptr, table.Plane.Rect(), c.MW(), c.MH() + 10.f, kRightButton);
+  table.UpdateVarRects();
+  EXPECT_NEAR(a->Rect.T, before + 10.f, 1e-3);
+  EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(VarTableDrawTest, PlusRowAsksTheOwnerWhereToInsert) {

@@ -194,7 +194,7 @@ class X11TestClient {
 
   void Sync() { std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr)); }
 
- private:
+  // The first key that types the keysym (0 when none does).
   uint8_t KeycodeOf(uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(mConnection);
     const uint8_t first = setup->min_keycode;
@@ -210,6 +210,7 @@ class X11TestClient {
     return found;
   }
 
+ private:
   xcb_connection_t* mConnection = nullptr;
   const xcb_screen_t* mScreen = nullptr;
 };

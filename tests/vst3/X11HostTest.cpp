@@ -5,7 +5,8 @@
 // the host window's child at its size (a screenshot of the host window is
 // kept under x11/), the run loop gets and loses the layer's timer and event
 // handler, the plug-in's calls into the host arrive on the run loop's thread,
-// a drag on the corner resizer resizes the child and asks the host, twenty
+// a drag on the corner resizer resizes the child and asks the host, after a
+// click in the editor its key commands answer the keyboard, twenty
 // openings leave nothing behind, and a host that destroys its window before
 // removing the view does not bring the plug-in down.
 // Thread: ui (the test's main thread plays the host's and runs its run loop).
@@ -255,6 +256,36 @@ TEST_F(X11Host, DraggingTheCornerResizerResizesTheChildAndAsksTheHost) {
   const std::string last = vst3host::CallsOf(frame->calls).back();
   EXPECT_EQ(last, "resizeView 0 0 " + std::to_string(r - l) + " " + std::to_string(b - t));
   for (const std::thread::id& id : vst3host::ThreadsOf(frame->threads)) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// Devices in a state text (each writes its general options once).
+size_t DevicesIn(const std::vector<uint8>& state) {
+  const std::string text(state.begin(), state.end());
+  size_t n = 0;
+  for (size_t at = text.find("<TH-GeneralOptions>"); at != std::string::npos;
+       at = text.find("<TH-GeneralOptions>", at + 1))
+    ++n;
+  return n;
+}
+
+TEST_F(X11Host, AfterAClickInTheEditorItsKeyCommandsAnswer) {
+  const xcb_window_t hostWindow = host->MakeWindow(1300, 600);
+  MakeView();
+  const xcb_window_t child = AttachAndShow(hostWindow);
+  ASSERT_NE(child, XCB_WINDOW_NONE);
+  runLoop->RunFor(300);  // the planes attach once the editor has shown
+  const size_t before = DevicesIn(plugin->GetState());
+  ASSERT_GT(before, 0u);
+  // Ctrl+D duplicates the selected device (one is selected after opening).
+  constexpr uint32_t kControl = 0xFFE3;
+  host->MovePointer(child, 600, 490);  // the bottom strip
+  host->Click(1);
+  ASSERT_TRUE(runLoop->RunUntil([&] { return host->InputFocus() == child; }, kLongestWaitMs))
+      << "the click gave the editor the keyboard";
+  host->MovePointer(child, 700, 250);  // over the work area
+  ASSERT_TRUE(host->TypeWith(kControl, 'd'));
+  EXPECT_TRUE(runLoop->RunUntil([&] { return DevicesIn(plugin->GetState()) > before; }, kLongestWaitMs))
+      << "the key command reached the editor";
 }
 
 TEST_F(X11Host, TwentyOpeningsLeaveNoWindowConnectionSegmentOrThreadBehind) {

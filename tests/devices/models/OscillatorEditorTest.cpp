@@ -9,6 +9,7 @@
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
+#include "foundation/ColorFunctions.h"
 #include "tests/engine/ScreenFixture.h"
 
 namespace enginetest {
@@ -201,6 +202,40 @@ TEST_F(OscillatorEditorTest, PointLabelsNameTheNoteAndFrequency) {
   const auto hover = chain.Labels.HoverTag(VELMOR::Point{time.DataToPixel(0.5), r.MH()});
   ASSERT_EQ(hover.Rows.size(), 3u);
   EXPECT_EQ(hover.Rows[2].Texts[0], " / 5.00 ms ");
+  // The hover label's note takes a half-saturated colour of its pitch: low
+  // and high notes differ; the short label keeps the plain text colour.
+  const auto noteColor = [&](double note) {
+    const double y = r.B - osc->KeyPosition(note) * r.H();
+    return chain.Labels.HoverTag(VELMOR::Point{r.MW(), y}).Rows[0].Styles[0]->mFGColor;
+  };
+  const IColor low = noteColor(40.0), high = noteColor(90.0);
+  EXPECT_NE(low, high);
+  for (const IColor& c : {low, high}) EXPECT_LE(VELMOR::ColorToHSV(c).s, 0.51);  // 8-bit channels
+  EXPECT_EQ(chain.Labels.PointTag(VELMOR::Point{r.MW(), r.MH()}).Rows[0].Styles[0]->mFGColor,
+            chain.Labels.PointTag(VELMOR::Point{r.MW(), r.MH()}).Rows[1].Styles[0]->mFGColor);
+}
+
+TEST_F(OscillatorEditorTest, TheLKeySwitchesTheTimeAxisScaleWhichIsSavedNotRendered) {
+  VELMOR::BezierChain& chain = Editor().chain;
+  const IRECT r = chain.Plane.Rect();
+  const double middle = chain.PixelToXPerc(r.MW());
+  Over(r.MW(), r.MH());
+  EXPECT_TRUE(g->OnKeyDown(r.MW(), r.MH(), ikit::igfx::IKeyPress("l", 76)));
+  EXPECT_TRUE(chain.LogScale);
+  EXPECT_NE(chain.PixelToXPerc(r.MW()), middle);  // drawn and edited over the warped axis
+  (void)osc->TakeChanged();
+  frame->OnIdleGui();
+  EXPECT_TRUE(osc->pitchCurve.LogScale);
+  EXPECT_TRUE(osc->TakeChanged());  // an edit for the undo history
+  const std::string text = osc->pitchCurve.ChainToString();
+  EXPECT_NE(text.find("<LogScale>1</LogScale>"), std::string::npos) << text;
+  // A text read into the model brings its scale to the editor.
+  std::string linear = text;
+  linear.replace(linear.find("<LogScale>1"), 11, "<LogScale>0");
+  ASSERT_TRUE(osc->pitchCurve.StringToChain(linear, false, false));
+  frame->OnIdleGui();
+  EXPECT_FALSE(chain.LogScale);
+  EXPECT_EQ(chain.PixelToXPerc(r.MW()), middle);
 }
 
 TEST_F(OscillatorEditorTest, TheWheelOverTheCurveZoomsTheWorkArea) {

@@ -153,13 +153,16 @@ TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   // no button.
   DragUp(RowRect("SAMPLE:P_SpeedOffset"), 37.f, kLeft, kNoButton);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 100.0, 1e-6);
-  // Unrounded with another button: 0.02 semitone per pixel (the control
-  // table keeps right-button drags for its scrolling, so the readout is
-  // driven directly).
+  // Right button: unrounded, 0.02 semitone per pixel, and the table does not
+  // scroll; a right drag beside the readouts edits nothing.
   sampler->ResetSample();
-  frame->readouts.Press(SamplerReadouts::Pitch, false);
-  frame->readouts.Drag(SamplerReadouts::Pitch, -37.f, false);
-  EXPECT_TRUE(frame->readouts.Release(SamplerReadouts::Pitch, true));
+  const std::string view = sampler->laneTable.Bridge.GetViewState();
+  DragUp(RowRect("SAMPLE:P_SpeedOffset"), 37.f, kRight, kRight);
+  EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
+  EXPECT_EQ(sampler->laneTable.Bridge.GetViewState(), view);
+  DragUp(RowRect("P_SampleStart"), 3.f, kRight, kRight);
+  EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 3.0, 1e-9);
+  DragUp(RowRect("P_SampleName"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
   Draw();
   KeepPicture("sampler-editor.png");

@@ -5,6 +5,9 @@
 // pointer, keys typed into an open text entry reach it while the editor holds
 // the keyboard, and the display's Xft.dpi sets the editor's scale.
 // Thread: ui (the test thread, which pumps the window layer and the display).
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,89 @@ TEST_F(X11Editor, KeysTypedIntoAnOpenTextEntryReachIt)
   EXPECT_EQ(control->entered, std::vector<std::string>{"1.5"}) << "Return applied the entry";
   EXPECT_FALSE(standin::win::ScreenHoldsKeyboard(Wnd()));
   EXPECT_NE(host.InputFocus(), editor) << "the keyboard went back to the host";
+}
+
+// Key presses the host's window got from the display (sent on or its own).
+std::vector<uint8_t> HostKeyPresses(X11TestClient& host)
+{
+  host.Sync();
+  std::vector<uint8_t> keys;
+  while (xcb_generic_event_t* e = xcb_poll_for_event(host.Raw()))
+  {
+    if ((e->response_type & 0x7F) == XCB_KEY_PRESS) keys.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
+    std::free(e);
+  }
+  return keys;
+}
+
+TEST_F(X11Editor, AClickGivesTheEditorTheKeysUntilThePointerLeavesOrEscape)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  const xcb_window_t hostWindow = host.MakeWindow(1300, 600);
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+  xcb_change_window_attributes(host.Raw(), hostWindow, XCB_CW_EVENT_MASK, &mask);
+  IGfxWin* g = OpenIn(hostWindow);
+  ASSERT_NE(g, nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  // The editor's key command: Ctrl+D; every other key is not its own.
+  std::vector<int> commands;
+  g->SetKeyHandlerFunc([&](const IKeyPress& key, bool up) {
+    const bool command = key.VK == 'D' && key.C;
+    if (command && !up) commands.push_back(key.VK);
+    return command;
+  });
+  constexpr uint32_t kControl = 0xFFE3, kEscape = 0xFF1B;
+  const uint8_t x = host.KeycodeOf('x'), d = host.KeycodeOf('d');
+  ASSERT_NE(x, 0);
+  auto hostGotD = [&] {
+    const std::vector<uint8_t> keys = HostKeyPresses(host);
+    return std::find(keys.begin(), keys.end(), d) != keys.end();
+  };
+
+  host.MovePointer(editor, 150, 150);
+  ASSERT_TRUE(host.TypeWith(kControl, 'd'));
+  Deliver();
+  EXPECT_TRUE(commands.empty()) << "before a click the keys are the host's";
+  EXPECT_TRUE(hostGotD());
+
+  struct Case
+  {
+    const char* name;
+    std::function<void()> away;  // what gives the keyboard back
+  } cases[] = {
+    {"the pointer leaves", [&] { host.MovePointer(hostWindow, 1250, 560); }},
+    {"Escape", [&] { ASSERT_TRUE(host.TypeKeysym(kEscape)); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    commands.clear();
+    host.MovePointer(editor, 150, 150);
+    host.Click(1);
+    Deliver();
+    EXPECT_TRUE(standin::win::ScreenHoldsKeyboard(Wnd()));
+    EXPECT_EQ(host.InputFocus(), editor);
+    ASSERT_TRUE(host.TypeWith(kControl, 'd'));
+    Deliver();
+    EXPECT_EQ(commands, std::vector<int>{'D'}) << "the key command reached the editor";
+    EXPECT_FALSE(hostGotD()) << "and not the host (Ctrl, unused, went on)";
+    ASSERT_TRUE(host.TypeKeysym('x'));
+    Deliver();
+    EXPECT_EQ(HostKeyPresses(host), std::vector<uint8_t>{x}) << "a key the editor does not use goes on to the host";
+
+    c.away();
+    Deliver();
+    EXPECT_FALSE(standin::win::ScreenHoldsKeyboard(Wnd()));
+    EXPECT_EQ(host.InputFocus(), hostWindow) << "the keyboard went back to the host's window";
+    HostKeyPresses(host);
+    ASSERT_TRUE(host.TypeWith(kControl, 'd'));
+    Deliver();
+    EXPECT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(hostGotD());
+  }
+  EXPECT_EQ(standin::win::ScreenErrorCount(Wnd()), 0u);
 }
 
 TEST_F(X11Editor, TheDisplaysXftDpiScalesTheEditor)

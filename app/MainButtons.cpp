@@ -266,6 +266,7 @@ void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
     device->needsUpdate = true;
   }
   MainChain->UpdateAllDataDrawers();
+  UpdateGlobalPhaseMarker();
   RelayoutMainPanels();
   MainChain->processor.RequestRender();
   CommitState();

@@ -149,6 +149,7 @@ void VelmorThumpkin::UpdateWorkAreaBounds() {
   UpdateGainScaling();
   MainChain->UpdateBounds();
   DesignerChain.UpdateBounds();
+  UpdateGlobalPhaseMarker();
   Win.WorkArea.Redraw();
 }
 

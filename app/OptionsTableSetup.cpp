@@ -156,6 +156,8 @@ void VelmorThumpkin::SetupOptionsTable() {
 
 void VelmorThumpkin::AttachOptionsTables(IGfx* g) {
   Opts.DebugMenu.Plane.Attach(g, ZI[ZIndexes::kMasterOut].Index());
+  GPhaseStart.Attach(g, ZI[ZIndexes::kMasterOut].Index());
+  UpdateGlobalPhaseMarker();
 }
 
 void VelmorThumpkin::ShowOptionsTable(bool shown) {

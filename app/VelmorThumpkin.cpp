@@ -125,6 +125,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SamplerDevice::mainLinks.presetBrowserShown = [](VelmorThumpkin* main) {
     return main != nullptr && main->Win.OptionsOpen && main->Win.PresetsTab.GetState() == 1;
   };
+  SamplerDevice::mainLinks.converterPanelOpen = [](VelmorThumpkin* main) {
+    return main != nullptr && main->STD.PanelOpen;
+  };
   // Oscillators edit their waves through this object's wave-table switch.
   OscillatorWaveTableLink::switchOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->TableSwitch : nullptr; };
   // Oscillators read the global phase and the concert pitch from here.
@@ -186,6 +189,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupRangeSelector();
   SetupOptionsTable();
   SetupDebugMenu();
+  SetupGlobalPhase();
   LinkChainsToWindow();
   SetupPresets();
 

@@ -315,6 +315,15 @@ class VelmorThumpkin {
   int mRequestedWidth = 1200, mRequestedHeight = 500;
   // A sampler the range selector's finish asked to convert to devices.
   ThumpkinDevice* ConvertAfterRender = nullptr;
+  // The global phase-start handle over the work area (GlobalPhase.cpp):
+  // shown while "UseGlobalPhase" is on and no EQ is selected, at the phase
+  // start on the main view's time axis.
+  Plane GPhaseStart;
+  ikit::igfx::IRECT GlobalPhaseRect() const;
+  void UpdateGlobalPhaseMarker();
+  // The oscillators follow the global phase; the main chain renders.
+  void GlobalPhaseChanged();
+  bool mPhaseGrabbed = false, mPhaseDragged = false;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
   // The 41 factory presets (the preset manager's provider).
@@ -360,6 +369,7 @@ class VelmorThumpkin {
   void SetupRangeSelector();
   void SetupOptionsTable();
   void SetupDebugMenu();
+  void SetupGlobalPhase();
   void AttachOptionsTables(ikit::igfx::IGfx* g);
   // The settings table with the options' configuration page.
   void ShowOptionsTable(bool shown);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/DeviceManager.h"
+#include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
 #include "foundation/TextDecoding.h"
 #include "graphics/IGfx.h"
@@ -39,6 +40,9 @@ const char* const kReferenceText = "Start: 20000.00 ms";
 const char* const kFolderIcon = "../../../../VelmorClasses/img/b_folder.svg";
 const char* const kClipboardIcon = "../../../../VelmorClasses/img/b_paste.svg";
 const char* const kSparkleIcon = "../../../../VelmorClasses/img/b_sparkle.svg";
+const char* const kFinishIcon = "../../../../VelmorClasses/img/b_finish.svg";
+const IColor kConverterStops[3] = {IColor(255, 0x88, 0x00, 0xff), IColor(255, 0x00, 0xc7, 0xff),
+                                   IColor(255, 0xff, 0xff, 0x00)};
 
 // The text area of a readout: 90 % of its width, full height.
 IRECT ReadoutTextRect(const IRECT& r) {
@@ -59,6 +63,15 @@ void ShowTip(Hub* hub, const IRECT& r, float x, float y, const std::string& text
 SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
     : DeviceFrame(owner), sampler(Model<SamplerDevice>()), readouts(sampler), overlay(sampler, chain) {
   readoutText = IText(14.f, kInfoText, "Roboto-Regular", ikit::igfx::kAlignNear, ikit::igfx::kVAlignMiddle);
+  controlFill = VelmorColor(kControlFill);
+  controlBorder = VelmorColor(kBrowserBorder);
+  folderFill = VelmorColor(kFolderFill);
+  rangeFill = VelmorColor(kRangeFill);
+  rangeBorder = VelmorColor(kBrowserBorder);
+  for (size_t k = 0; k < converterStops.size(); ++k) converterStops[k] = VelmorColor(kConverterStops[k]);
+  infoFill = VelmorColor(kInfoFill);
+  entryFill = VelmorColor(kInfoFill);
+  entryText = VelmorColor(kInfoText);
   chain.Construct(device.hub, device.Name() + ":BezierChain");
   chain.Plane.DrawStyle = false;
   chain.CurveColor = VelmorColor(kSamplerCurve);
@@ -213,14 +226,15 @@ void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
   if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
   const std::string prefilled = readouts.Text(kind);
   IText style = readoutText;
-  style.mFGColor = kInfoText;
+  style.mFGColor = style.mTextEntryFGColor = entryText.GetColor();
+  style.mTextEntryBGColor = entryFill.GetColor();
   hub->TextEntry->OpenTextEntry(
       requester, ReadoutPlane(kind).Rect(), prefilled, style,
       [this, kind, prefilled](const char* typed) {
         readouts.Enter(kind, typed != nullptr ? typed : "", prefilled);
         AfterEdit();
       },
-      0.2f, 0.05f, ikit::igfx::IPattern(kInfoText));
+      0.2f, 0.05f, entryText.Resolve()->Pattern);
 }
 
 void SamplerFrame::AfterEdit() {
@@ -265,11 +279,35 @@ void SamplerFrame::BuildButtons() {
   clipboard.ContentScale = 0.8f;
   build(clipboardButton, ":B_LoadSampleFromCB", clipboard, "Pastes .wav/.aiff from the clipboard into this device");
 
+  // First in the pre-draw lists, before the buttons paint their style.
+  const auto preDraw = [](Button& button, std::function<void()> step) {
+    button.RemotePreDrawFuncs.insert(button.RemotePreDrawFuncs.begin(),
+                                     std::make_shared<PlaneGfxFunc>(
+                                         [step](IGfx*, IControl*, Plane*, const IRECT&) { step(); }));
+  };
+  // The converter: the gradient while the pointer is over it; the finish
+  // mark while the sample-to-devices panel is open.
+  preDraw(converterButton, [this, image] {
+    PlaneStyle& style = converterButton.States.front();
+    const bool open = SamplerDevice::mainLinks.converterPanelOpen(device.owner);
+    style.Image = image(open ? kFinishIcon : kSparkleIcon);
+    style.ImageScale = open ? 0.5f : 0.7f;
+    if (converterButton.Hovered) UpdateConverterGradient();
+    style.FillColor.SetLink(converterButton.Hovered ? &converterGradient : &controlFill);
+  });
+  // Hover changes their fills: repaint on entry and exit.
+  for (Button* button : {&converterButton, &folderButton}) {
+    Plane::Append(button->RemoteMouseOverOnceFuncs, [button](IControl*, Plane*, const IRECT&, float, float,
+                                                             const IMouseMod&) { button->Redraw(); });
+    Plane::Append(button->RemoteMouseOutFuncs, [button](IGfx*, IControl*, Plane*, const IRECT&) { button->Redraw(); });
+  }
   Plane::Append(converterButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                            const IMouseMod&) {
     if (SamplerDevice::mainLinks.presetBrowserShown(device.owner)) return;
+    converterButton.States.front().FillColor.SetLink(&controlFill);
     sampler.OpenConverterRequested = true;
     converterButton.Redraw();
+    sampler.laneTable.Plane.Redraw();
   });
   Plane::Append(resetButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                          const IMouseMod&) {
@@ -283,12 +321,26 @@ void SamplerFrame::BuildButtons() {
     overlay.plane.Redraw();
   });
   // Without a sample the invert button is not painted.
-  Plane::Append(invertButton.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+  preDraw(invertButton, [this] {
     if (sampler.CurrentSample == nullptr) invertButton.StopRemotePreDrawFuncs = true;
+  });
+  // The folder button brightens under the pointer and is not painted while
+  // the sample-to-devices panel is open (it does nothing then).
+  preDraw(folderButton, [this] {
+    PlaneStyle& style = folderButton.States.front();
+    if (folderButton.Hovered) {
+      const IColor base = folderFill.GetColor();
+      style.FillColor = VelmorColor(ScaleColorChannels(base, 1.f, 1.1f, 1.1f, 1.1f));
+    } else {
+      style.FillColor.SetLink(&folderFill);
+    }
+    if (SamplerDevice::mainLinks.converterPanelOpen(device.owner)) folderButton.StopRemotePreDrawFuncs = true;
   });
   Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                           const IMouseMod&) {
-    if (SamplerDevice::mainLinks.presetBrowserShown(device.owner)) return;
+    if (SamplerDevice::mainLinks.presetBrowserShown(device.owner) ||
+        SamplerDevice::mainLinks.converterPanelOpen(device.owner))
+      return;
     SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
     folderButton.Redraw();
   });
@@ -456,6 +508,39 @@ void SamplerFrame::LinkSkinColors() {
   screen.LinkSkin(options.ChosenFill, "Devices.Sampler.Background");
   screen.LinkSkin(options.ChosenText, "Devices.Sampler.SelectedMode.Text");
   screen.LinkSkin(options.Text, "Devices.Sampler.Text");
+
+  // The buttons' plain fills and borders; the styles follow these colours
+  // (the converter and folder buttons switch their fill while hovered).
+  screen.LinkSkin(controlFill, "Devices.Sampler.ControlBtn.BG");
+  screen.LinkSkin(controlBorder, "Devices.Sampler.ControlBtn.Border");
+  screen.LinkSkin(folderFill, "Devices.Sampler.FolderButton.BG");
+  screen.LinkSkin(rangeFill, "Devices.Sampler.SelectRangeBtn.BG");
+  screen.LinkSkin(rangeBorder, "Devices.Sampler.SelectRangeBtn.Border");
+  for (size_t k = 0; k < converterStops.size(); ++k)
+    screen.LinkSkin(converterStops[k], "Devices.Sampler.STD.Gradient." + std::to_string(k + 1));
+  const bool skinned = screen.SkinColor("Devices.Sampler.ControlBtn.Border") != nullptr;
+  const auto link = [skinned](Button& button, VelmorColor& fill, VelmorColor& border) {
+    PlaneStyle& style = button.States.front();
+    style.FillColor.SetLink(&fill);
+    style.BorderColor.SetLink(&border);
+    style.BorderOn = skinned;  // the skin's buttons have a border
+  };
+  link(*rangeButton, rangeFill, rangeBorder);
+  for (Button* button : {&converterButton, &resetButton, &invertButton, &clipboardButton})
+    link(*button, controlFill, controlBorder);
+  link(folderButton, folderFill, controlBorder);
+  // The readouts' and the name row's fill; the text entry's colours.
+  screen.LinkSkin(infoFill, "Devices.Sampler.Info.BG");
+  nameRow->Style.FillColor.SetLink(&infoFill);
+  for (const auto& plane : readoutPlanes) plane->Style.FillColor.SetLink(&infoFill);
+  screen.LinkSkin(entryFill, "Devices.Sampler.TextEntry.BG");
+  screen.LinkSkin(entryText, "Devices.Sampler.TextEntry.Text");
+}
+
+void SamplerFrame::UpdateConverterGradient() {
+  std::vector<IColor> stops;
+  for (VelmorColor& stop : converterStops) stops.push_back(stop.GetColor());
+  converterGradient = VelmorColor(MultiColorGradient(stops, 226.f, IRECT(0.f, 0.f, 1200.f, 500.f)));
 }
 
 void SamplerFrame::AttachPlanes(IGfx* graphics, int z) {
@@ -490,6 +575,13 @@ void SamplerFrame::OnIdleGui() {
   if (sampler.CurrentSample != shownSample) {
     UpdateControls();
     AfterEdit();
+  }
+  // The converter's icon and the folder button follow the sample-to-devices panel.
+  const bool converterOpen = SamplerDevice::mainLinks.converterPanelOpen(device.owner);
+  if (converterOpen != shownConverterOpen) {
+    shownConverterOpen = converterOpen;
+    converterButton.Redraw();
+    folderButton.Redraw();
   }
   // The clipboard button dims while the clipboard holds no audio file.
   if (++idleTicks > 10) {

@@ -65,6 +65,10 @@ class SamplerFrame : public DeviceFrame {
   // take; no width while the side panel is closed or the device not selected.
   IRECT SideArea() const;
   void UpdateSampleBrowserBounds();
+  // The browser's, the options panel's, the buttons' and the readouts'
+  // colours to the skin's (fixed ones without a main object); run when the
+  // planes are attached.
+  void LinkSkinColors();
   // The readout's plane and its row.
   Plane& ReadoutPlane(SamplerReadouts::Kind kind) { return *readoutPlanes[static_cast<size_t>(kind)]; }
 
@@ -92,8 +96,7 @@ class SamplerFrame : public DeviceFrame {
   void BuildBrowser();
   void OnSidePanelOpened();
   void OnSidePanelClosed();
-  // The browser's and the options panel's colours to the skin's (fixed ones without a main object).
-  void LinkSkinColors();
+
   std::array<Button*, 5> AllButtons() {
     return {&converterButton, &resetButton, &invertButton, &folderButton, &clipboardButton};
   }
@@ -104,8 +107,21 @@ class SamplerFrame : public DeviceFrame {
   std::array<std::weak_ptr<VarTable::Var>, SamplerReadouts::kCount> readoutVars;
   const SamplerDevice::Sample* shownSample = nullptr;
   int idleTicks = 11;
+  bool shownConverterOpen = false;  // the sample-to-devices panel's state the buttons show
   bool browserScanned = false;  // the first listing waits until the browser is first shown
   std::array<VelmorColor, 22> browserColors;
+
+ public:
+  // Skin-linked colours (fixed ones without a main object): the buttons'
+  // plain fills and borders, the converter's gradient stops and the gradient
+  // built from them, the readouts' style.
+  VelmorColor controlFill, controlBorder, folderFill, rangeFill, rangeBorder;
+  std::array<VelmorColor, 3> converterStops;
+  VelmorColor converterGradient;
+  VelmorColor infoFill, entryFill, entryText;
+  // The converter's hover fill: its three stops at 226 degrees over the
+  // gradient area.
+  void UpdateConverterGradient();
 };
 
 }  // namespace VELMOR

@@ -64,6 +64,9 @@ class SamplerDevice : public ThumpkinDevice {
     std::function<void(SamplerDevice&)> reopenRangeSelector = [](SamplerDevice&) {};
     // The main window shows its preset browser (the folder and converter buttons do nothing then).
     std::function<bool(VelmorThumpkin*)> presetBrowserShown = [](VelmorThumpkin*) { return false; };
+    // The sample-to-devices panel is open (the folder button does nothing then, the
+    // converter button shows the finish mark).
+    std::function<bool(VelmorThumpkin*)> converterPanelOpen = [](VelmorThumpkin*) { return false; };
   };
   static MainLinks mainLinks;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/models/OscillatorDevice.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
 #include "widgets/DebugDraw.h"
@@ -161,6 +162,77 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
     EXPECT_EQ(m.MainChain->SignalLength, 9600);
     EXPECT_NEAR(point->xperc, mode == 1 ? 0.25 : 0.5, 1e-9);
   }
+}
+
+TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADrag) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  m.State.UseGlobalPhase = true;
+  m.CDCVP.Data.Plane.Layout->SetRect(IRECT(0.f, 0.f, 1000.f, 400.f), true);
+  m.CDCVP.Data.ResetView(false, false);
+  m.GPhaseStart.Layout->SetRect(IRECT(0.f, 10.f, 11.f, 30.f), true);
+  m.State.GPhaseStartPerc = 0.5;
+  m.State.GPhaseStartInverted = false;
+  m.UpdateGlobalPhaseMarker();
+  EXPECT_FALSE(m.GPhaseStart.Hidden);
+  const auto undoEntries = [&] { return m.State.Histories[static_cast<size_t>(m.State.ActiveSlot)].Count(); };
+  const IMouseMod left(true, false);
+  VELMOR::Plane& h = m.GPhaseStart;
+  const IRECT r = m.GlobalPhaseRect();
+  EXPECT_NEAR(r.MW(), m.CDCVP.Data.DataToPixel(0.5), 1e-3);
+
+  const int before = undoEntries();
+  h.MouseOver(nullptr, r, r.MW(), r.MH(), left);
+  h.MouseDown(nullptr, r, r.MW(), r.MH(), left);
+  h.MouseUp(nullptr, r, r.MW(), r.MH(), left);
+  EXPECT_TRUE(m.State.GPhaseStartInverted) << "a click inverts";
+  EXPECT_EQ(m.State.GPhaseStartPerc, 0.5);
+  EXPECT_EQ(undoEntries(), before + 1);
+
+  const IRECT r2 = m.GlobalPhaseRect();
+  h.MouseDown(nullptr, r2, r2.MW(), r2.MH(), left);
+  for (float x : {600.f, 2000.f, -500.f, 300.f}) h.MouseDrag(nullptr, r2, x, r2.MH(), 1.f, 0.f, left);
+  EXPECT_NEAR(m.State.GPhaseStartPerc, m.CDCVP.Data.PixelToData(300.f), 1e-9);
+  h.MouseUp(nullptr, r2, 300.f, r2.MH(), left);
+  EXPECT_TRUE(m.State.GPhaseStartInverted) << "a drag does not invert";
+  EXPECT_EQ(undoEntries(), before + 2) << "one entry for the drag";
+  EXPECT_NEAR(m.GlobalPhaseRect().MW(), 300.f, 1e-3);
+  EXPECT_EQ(m.CDCVP.Interaction, 0);
+  // The drag's extremes stayed within the data.
+  h.MouseDown(nullptr, m.GlobalPhaseRect(), 300.f, r2.MH(), left);
+  h.MouseDrag(nullptr, r2, 5000.f, r2.MH(), 1.f, 0.f, left);
+  EXPECT_EQ(m.State.GPhaseStartPerc, 1.0);
+  h.MouseUp(nullptr, r2, 5000.f, r2.MH(), left);
+  m.State.UseGlobalPhase = false;
+  m.UpdateGlobalPhaseMarker();
+  EXPECT_TRUE(m.GPhaseStart.Hidden);
+}
+
+TEST_F(OptionsPanelTest, ALoadedGlobalPhaseBecomesEveryOscillatorsPhase) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_NE(m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false), nullptr);
+  std::string text = m.State.SaveState(false, true, false, true);
+  for (const auto& [key, value] :
+       {std::pair{"UseGlobalPhase", "1"}, std::pair{"GPhaseStartPerc", "0.25"}, std::pair{"GPhaseStartInverted", "1"}}) {
+    const std::string tag = "<" + std::string(key) + ">";
+    const size_t at = text.find(tag);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t end = text.find("</", at);
+    text.replace(at, end - at, tag + value);
+  }
+  m.State.LoadState(text, false);
+  EXPECT_FALSE(m.State.UseGlobalPhase) << "the stored phase becomes each oscillator's own";
+  int oscillators = 0;
+  for (VELMOR::ThumpkinDevice* device :
+       m.MainChain->GetDevicesOfType<VELMOR::ThumpkinDevice>(VELMOR::ThumpkinDevice::Oscillator)) {
+    auto* oscillator = device->As<VELMOR::OscillatorDevice>();
+    ASSERT_NE(oscillator, nullptr);
+    EXPECT_EQ(oscillator->PhaseStartPerc, 0.25);
+    EXPECT_TRUE(oscillator->PhaseStartInverted);
+    EXPECT_TRUE(oscillator->needsUpdate) << "it renders with the new phase";
+    ++oscillators;
+  }
+  EXPECT_EQ(oscillators, 2);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "devices/frames/DeviceTypes.h"
@@ -320,6 +322,63 @@ TEST_F(SamplerEditorTest, ResetAndInvertButtons) {
   EXPECT_EQ(sampler->Modifier.Factor, 1.0);
   EXPECT_EQ(sampler->Modifier.DestEnd, kEditorSampleLength);
   EXPECT_FALSE(sampler->Modifier.InvertPhase);
+}
+
+TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPanel) {
+  std::map<std::string, VELMOR::VelmorColor, std::less<>> skin;
+  const char* const keys[] = {"ControlBtn.BG",        "ControlBtn.Border",    "FolderButton.BG",
+                              "SelectRangeBtn.BG",    "SelectRangeBtn.Border", "Info.BG",
+                              "STD.Gradient.1",       "STD.Gradient.2",       "STD.Gradient.3"};
+  for (size_t k = 0; k < std::size(keys); ++k)
+    skin[std::string("Devices.Sampler.") + keys[k]] = VELMOR::VelmorColor(IColor(255, 20 * k + 10, 100, 200 - 20 * k));
+  const auto color = [&](const char* key) { return skin[std::string("Devices.Sampler.") + key].GetColor(); };
+  manager.Screen.SkinColor = [&](std::string_view key) -> VELMOR::VelmorColor* {
+    const auto it = skin.find(key);
+    return it != skin.end() ? &it->second : nullptr;
+  };
+  bool panelOpen = false;
+  SamplerDevice::mainLinks.converterPanelOpen = [&](VELMOR::VelmorThumpkin*) { return panelOpen; };
+  frame->LinkSkinColors();
+  Load();
+
+  EXPECT_EQ(frame->ReadoutPlane(SamplerReadouts::Speed).Style.FillColor.GetColor(), color("Info.BG"));
+  EXPECT_EQ(frame->nameRow->Style.FillColor.GetColor(), color("Info.BG"));
+  EXPECT_EQ(frame->rangeButton->States[0].FillColor.GetColor(), color("SelectRangeBtn.BG"));
+  EXPECT_EQ(frame->resetButton.States[0].BorderColor.GetColor(), color("ControlBtn.Border"));
+  // The converter: its gradient while hovered, the plain fill otherwise.
+  VELMOR::VelmorColor& converterFill = frame->converterButton.States[0].FillColor;
+  const IRECT conv = frame->converterButton.Rect();
+  Over(conv.MW(), conv.MH());
+  Draw();
+  KeepPicture("sampler-editor-skin.png");
+  const ikit::igfx::IPattern hovered = converterFill.Resolve()->Pattern;
+  ASSERT_EQ(hovered.NStops(), 3);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(hovered.GetStop(k).mColor, color(keys[6 + k])) << k;
+  Over(600.f, 400.f);
+  Draw();
+  EXPECT_EQ(converterFill.GetColor(), color("ControlBtn.BG"));
+  EXPECT_FLOAT_EQ(frame->converterButton.States[0].ImageScale, 0.7f);
+  // The folder button: 10 % brighter while hovered.
+  const IRECT folder = frame->folderButton.Rect();
+  Over(folder.MW(), folder.MH());
+  Draw();
+  const IColor plainFolder = color("FolderButton.BG");
+  EXPECT_EQ(frame->folderButton.States[0].FillColor.GetColor(),
+            IColor(255, plainFolder.R * 11 / 10, plainFolder.G * 11 / 10, plainFolder.B * 11 / 10));
+  // While the sample-to-devices panel is open the converter shows the
+  // finish mark and the folder button does nothing.
+  panelOpen = true;
+  frame->OnIdleGui();
+  Draw();
+  EXPECT_FLOAT_EQ(frame->converterButton.States[0].ImageScale, 0.5f);
+  Click(folder.MW(), folder.MH());
+  EXPECT_FALSE(sampler->SidePanelIsOpen);
+  panelOpen = false;
+  Click(folder.MW(), folder.MH());
+  EXPECT_TRUE(sampler->SidePanelIsOpen);
+  SamplerDevice::mainLinks.converterPanelOpen = [](VELMOR::VelmorThumpkin*) { return false; };
+  manager.Screen.SkinColor = [](std::string_view) -> VELMOR::VelmorColor* { return nullptr; };
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ function(thumpkin_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # A test file is mostly the headers it includes (GoogleTest's and ours,
+  # half of its compile time): larger batches parse them fewer times.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE THUMPKIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   # No test talks to the caller's display: those that need one start their own.

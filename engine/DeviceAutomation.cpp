@@ -1,4 +1,4 @@
-// The lane model: construction, range, render-state copy and comparison.
+// The lane row: construction, range, the edits the manager takes.
 // Thread: ui.
 #include "engine/DeviceAutomation.h"
 
@@ -6,28 +6,13 @@
 #include "engine/ThumpkinDevice.h"
 
 namespace VELMOR {
-namespace {
+DeviceAutomation::DeviceAutomation() : LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) { Bind(curve, adjuster); }
 
-// The curve's points as a render sees them: every point but the insert
-// preview, which GetPointsCopy leaves out.
-bool SamePoints(const SplinePointList& live, const SplinePointList& copy) {
-  size_t j = 0;
-  for (const auto& point : live) {
-    if (!point || point->temp) continue;
-    if (j >= copy.size() || !copy[j]) return false;
-    const BezierSplinePoint& a = *point;
-    const BezierSplinePoint& b = *copy[j++];
-    if (a.xperc != b.xperc || a.yperc != b.yperc || a.bxp != b.bxp || a.byp != b.byp) return false;
-    if (a.fixedx != b.fixedx || a.fixedy != b.fixedy || a.deleteable != b.deleteable) return false;
-    if (a.tags != b.tags || a.dblattri != b.dblattri || a.ownerptr != b.ownerptr) return false;
-    if (a.smooth != b.smooth) return false;  // the corner radius changes the rendered table
-  }
-  return j == copy.size();
+DrawAdjuster DeviceAutomation::DefaultAdjuster() {
+  DrawAdjuster adjuster;
+  adjuster.OffWeight = 0.3f;
+  return adjuster;
 }
-
-}  // namespace
-
-DeviceAutomation::DeviceAutomation() : LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) {}
 
 void DeviceAutomation::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* ownerIn, ThumpkinDevice* deviceIn,
                                  const std::string& name, const std::shared_ptr<VarTable::Var>& rowIn) {
@@ -71,32 +56,13 @@ VarChanger* DeviceAutomation::SetRange(double low, double high, double def, std:
   changer.BoundDouble = &Value;
   changer.SetRange(low, high, def, 2, 300, std::move(fromDisplay), std::move(toDisplay));
   changer.SetValue(def, true);
+  FromDisplay = changer.ToValue;
+  ToDisplay = changer.ToDisplay;
   if (onChange != nullptr) mOnValueChange = [onChange] { (*onChange)(); };
   return &changer;
 }
 
 std::shared_ptr<VarTable::Var> DeviceAutomation::GetVar() const { return row.lock(); }
-
-void DeviceAutomation::SetCurveEnds(double first, double last) {
-  if (curve.Points.empty()) return;
-  curve.Points.front()->yperc = first;
-  curve.Points.back()->yperc = last;
-  curve.OrderPoints(false);
-  curve.Changed = false;
-}
-
-void DeviceAutomation::CopyInto(State& into) const {
-  into.value = Value;
-  into.useValue = UseValue;
-  into.staticOnly = StaticOnly;
-  into.points = curve.GetPointsCopy();
-  into.fromDisplay = variable.Changer.ToValue;
-  into.toDisplay = variable.Changer.ToDisplay;
-}
-
-bool DeviceAutomation::EqualsCopy(const State& copy) const {
-  return Value == copy.value && UseValue == copy.useValue && SamePoints(curve.Points, copy.points);
-}
 
 bool DeviceAutomation::TakeCurveEdit() {
   // The curve's own idle step consumes Changed (asking for a render); a

@@ -1,10 +1,9 @@
-// ThumpkinDevice::DeviceAutomation: one automatable parameter of a device,
-// either a constant (static mode) or a curve over the kick's length
-// (automation mode). The lane is a row of its device's lane table: its own
-// plane, a value editor bound to `Value`, a controls plane and the curve.
-// This is the lane's model: its values, range, curve and the render-side
-// record (State) it fills before every render; drawing and gestures are
-// built on top of it.
+// ThumpkinDevice::DeviceAutomation: one automatable parameter of a device on
+// screen, a row of its device's lane table: its own plane, a value editor
+// bound to `Value`, a controls plane, the automation adjuster and the curve
+// with its editor. Its model (values, converters, the render-side record it
+// fills before every render, the lane text) is its LaneModel base, which it
+// binds to the curve and the adjuster.
 // Thread: ui. The State is shared with the render worker only while no
 // render runs (the copy) or while one runs (the worker's table); see
 // LaneState.h.
@@ -17,12 +16,11 @@
 #include <string>
 
 #include "curves/BezierChain.h"
-#include "render/LaneState.h"
+#include "render/LaneModel.h"
 #include "planes/Plane.h"
 #include "planes/Point.h"
 #include "planes/VarTable.h"
 #include "planes/Variable.h"
-#include "widgets/DrawAdjuster.h"
 #include "foundation/VelmorColor.h"
 #include "widgets/DrawAdjuster.h"
 
@@ -32,10 +30,11 @@ class Hub;
 class ThumpkinDevice;
 class VelmorThumpkin;
 
-class DeviceAutomation : public Plane {
+class DeviceAutomation : public Plane, public LaneModel {
  public:
-  using State = LaneState;
-  using Converter = std::function<double(double)>;
+  // The lane's value, not the plane's control value.
+  using LaneModel::Value;
+
 
   DeviceAutomation();
   DeviceAutomation(const DeviceAutomation&) = delete;
@@ -53,29 +52,6 @@ class DeviceAutomation : public Plane {
                        Converter toDisplay);
   // The lane's row; empty when it is gone.
   std::shared_ptr<VarTable::Var> GetVar() const;
-  // Heights of the curve's first and last points (a flat default curve);
-  // not reported as an edit.
-  void SetCurveEnds(double first, double last);
-
-  // Render state: copies value, mode, converters and a private copy of the
-  // curve's points into `into`; and whether those still equal the lane
-  // (corner radii included, the insert preview point left out).
-  void CopyInto(State& into) const;
-  bool EqualsCopy(const State& copy) const;
-
-  // The lane text (DeviceAutomationText.cpp): "Value", "UseValue",
-  // "DrawAdjuster" and "BezierChain", without an enclosing element.
-  std::string AutomationToString() const;
-  // The same text from its parts (the curve's own text as it stands).
-  static std::string LaneText(double value, bool useValue, const DrawAdjuster& adjuster,
-                              const std::string& curveText);
-  // Reads a lane text; missing or empty elements keep their fields, numbers
-  // that are not finite count as missing, and so do adjuster values the
-  // adjuster cannot read. Otherwise all or nothing: false, with the lane
-  // unchanged, when "Value", "UseValue" or the curve cannot be read. Never
-  // throws.
-  bool StringToAutomation(const std::string& text);
-
   // Reads and clears the flags through which an edit of this lane reaches
   // the manager's user-interaction scan: a finished curve edit, an edit of
   // the value, a click on the mode switch.
@@ -118,15 +94,9 @@ class DeviceAutomation : public Plane {
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
   ThumpkinDevice* device = nullptr;
-  State* state = nullptr;
   std::weak_ptr<VarTable::Var> row;
   Variable variable;  // the value editor, bound to Value by SetRange
   Plane controls;     // mode switch and automation adjuster
-  std::string Key = "not set";
-  std::string Label = "init";
-  double Value = 0.5;     // stored units
-  bool UseValue = true;   // static mode
-  bool StaticOnly = false;
   BezierChain curve;
   VelmorColor LaneColor;
   std::string ToolTipTitle = "Device Automation";
@@ -154,6 +124,9 @@ class DeviceAutomation : public Plane {
   bool DeviceSelected() const;
   bool DevicePinned() const;
   void SetDeviceControlsOpacity(float opacity);
+
+  // The lane text was read: the editor opens or closes as its adjuster says.
+  void OnTextRead() override;
 
   bool mValueEdited = false;
   std::function<void()> mOnValueChange = [] {};

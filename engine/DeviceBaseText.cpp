@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/DeviceManager.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"

@@ -10,7 +10,7 @@ namespace {
 
 // The lane that state i copies: the device's lane i when there is one, else
 // the lane the state points back to.
-DeviceAutomation* LaneOf(const ThumpkinDevice& device, const LaneState& state, size_t i) {
+const LaneModel* LaneOf(const ThumpkinDevice& device, const LaneState& state, size_t i) {
   if (i < device.lanes.size() && device.lanes[i] != nullptr) return device.lanes[i];
   return state.lane;
 }
@@ -36,7 +36,7 @@ void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
   deviceIsSolo = device->DeviceIsSolo;
   for (size_t i = 0; i < laneStates.size(); ++i) {
     if (!laneStates[i]) continue;
-    DeviceAutomation* lane = LaneOf(*device, *laneStates[i], i);
+    const LaneModel* lane = LaneOf(*device, *laneStates[i], i);
     if (lane != nullptr) lane->CopyInto(*laneStates[i]);
   }
   device->SyncDeviceState(*this);
@@ -56,7 +56,7 @@ bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
   if (device->DeviceIsOn != deviceIsOn || device->DeviceIsSolo != deviceIsSolo) return false;
   for (size_t i = 0; i < laneStates.size(); ++i) {
     if (!laneStates[i]) continue;
-    const DeviceAutomation* lane = LaneOf(*device, *laneStates[i], i);
+    const LaneModel* lane = LaneOf(*device, *laneStates[i], i);
     if (lane != nullptr && !lane->EqualsCopy(*laneStates[i])) return false;
   }
   return device->DeviceStateEquals(*this);

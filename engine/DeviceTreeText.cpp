@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/DeviceManager.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"

@@ -94,6 +94,8 @@ void DeviceAutomation::SetDeviceControlsOpacity(float opacity) {
 
 // ---- Activation rule ---------------------------------------------------------
 
+void DeviceAutomation::OnTextRead() { SetActive(adjuster.IsOn); }
+
 void DeviceAutomation::SetActive(bool on) {
   adjuster.IsOn = on;
   adjuster.OnColor.SetLink(&LaneColor);

@@ -1,7 +1,6 @@
-// The render-side copy of one automation lane (ThumpkinDevice::
-// DeviceAutomation::State): its constant value and mode, its converters, a
-// private copy of its curve points and the per-sample table the render
-// worker evaluates from them.
+// The render-side copy of one automation lane (LaneModel::State): its
+// constant value and mode, its converters, a private copy of its curve
+// points and the per-sample table the render worker evaluates from them.
 // Thread: render reads it and writes its table during a render; ui fills it
 // (DeviceDSP::SyncBaseState) while no render runs.
 // Owns its copies; `lane` only points back at the lane it copies.
@@ -16,12 +15,12 @@
 
 namespace VELMOR {
 
-class DeviceAutomation;
+class LaneModel;
 
 class LaneState {
  public:
   bool staticOnly = false;
-  DeviceAutomation* lane = nullptr;
+  LaneModel* lane = nullptr;
   double value = 0.0;
   bool useValue = false;
   std::function<double(double)> fromDisplay;

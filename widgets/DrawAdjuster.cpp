@@ -148,38 +148,4 @@ void DrawAdjuster::OnMouseUp(float x, float y) {
   Dragged = false;
 }
 
-std::string DrawAdjuster::WriteState() const {
-  return Tag("ModeA", BoolToString(ModeA)) + Tag("OnWeight", ToStringFixed(OnWeight)) +
-         Tag("OffWeight", ToStringFixed(OffWeight)) + Tag("IsOn", BoolToString(IsOn)) +
-         Tag("OnLocked", BoolToString(OnLocked));
-}
-
-bool DrawAdjuster::ReadState(const StorageItem& node, std::string_view text) {
-  bool sound = true;
-  // A present element that holds no finite number keeps the field.
-  auto read = [&](std::string_view name, double current) {
-    const StorageItem* item = node.Find(name, false);
-    if (item == nullptr) return current;
-    const double v = item->GetFiniteDouble(text, std::numeric_limits<double>::quiet_NaN());
-    if (std::isnan(v)) {
-      sound = false;
-      return current;
-    }
-    return v;
-  };
-  // A weight beyond the floats would turn infinite: it is refused as well.
-  auto readWeight = [&](std::string_view name, float current) {
-    const float v = static_cast<float>(read(name, current));
-    if (std::isfinite(v)) return v;
-    sound = false;
-    return current;
-  };
-  ModeA = read("ModeA", ModeA ? 1.0 : 0.0) != 0.0;
-  OnWeight = readWeight("OnWeight", OnWeight);
-  OffWeight = readWeight("OffWeight", OffWeight);
-  IsOn = read("IsOn", IsOn ? 1.0 : 0.0) != 0.0;
-  OnLocked = read("OnLocked", OnLocked ? 1.0 : 0.0) != 0.0;
-  return sound;
-}
-
 }  // namespace VELMOR

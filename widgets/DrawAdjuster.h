@@ -5,7 +5,7 @@
 // (the toggle part) is an on/off switch with a marker. Not a plane: its
 // owner keeps it as a member, hands it rectangles when drawing, forwards
 // its plane's Draw, MouseDown, MouseDrag and MouseUp to it and stores its
-// five settings in its own state text.
+// five settings (DrawAdjusterSettings, its base) in its own state text.
 //
 //   press on the toggle part   switches on/off at once (OnChange, OnToggle)
 //   press while locked         always a weight-part press
@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
 #include "foundation/VelmorColor.h"
 #include "graphics/IGraphicsTypes.h"
@@ -37,7 +38,7 @@ namespace VELMOR {
 class Hub;
 class Plane;
 
-class DrawAdjuster {
+class DrawAdjuster : public DrawAdjusterSettings {
  public:
   // Draws the content into a rectangle with a blend (its weight is the
   // current weight).
@@ -57,20 +58,7 @@ class DrawAdjuster {
   void OnMouseDrag(const Plane& plane, float x, float y, float dx, float dy);
   void OnMouseUp(float x, float y);
 
-  // "ModeA", "OnWeight", "OffWeight", "IsOn", "OnLocked", without an
-  // enclosing element.
-  std::string WriteState() const;
-  // Sets each field whose element is present in `node` (the parsed tag text
-  // of `text`); missing elements leave their field. An element that is not
-  // a finite number leaves its field too and makes the result false.
-  bool ReadState(const StorageItem& node, std::string_view text);
-
   VELMOR::Hub* Hub = nullptr;  // gives the size unit; set by the owner before the first drag
-  bool IsOn = true;
-  bool ModeA = true;
-  float OnWeight = 1.f;
-  float OffWeight = 0.1f;
-  bool OnLocked = false;
   float WeightFraction = 0.7f;
   bool RoundMarker = true;
   bool Changed = false;

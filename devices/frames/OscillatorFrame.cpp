@@ -5,9 +5,15 @@
 #include <memory>
 
 #include "engine/DeviceManager.h"
+#include "foundation/ColorFunctions.h"
+#include "graphics/IGfx.h"
 #include "planes/Hub.h"
 
 namespace VELMOR {
+
+using ikit::igfx::IColor;
+using ikit::igfx::IControl;
+using ikit::igfx::IGfx;
 
 OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()),
       rootNotePanel(Model<OscillatorDevice>(), owner.manager),
@@ -24,6 +30,27 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
                   SetSidePanel(!device.SidePanelIsOpen, -1.f);
                   link.window.RemoteWaveView.Redraw();
                 });
+  // The row's own look before the window's wave: a background, the hover
+  // highlight, and with the side panel closed the table's 3D thumbnail.
+  Plane& row = link.window.RemoteWaveView;
+  row.RemotePreDrawFuncs.insert(row.RemotePreDrawFuncs.begin(),
+                                std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+                                  if (g != nullptr) DrawPreviewRow(*g, r);
+                                }));
+  Plane::Append(row.RemoteMouseOutFuncs, [&row](IGfx*, IControl*, Plane*, const IRECT&) { row.Redraw(); });
+  Plane::Append(row.RemoteMouseOverOnceFuncs, [&row](IControl*, Plane*, const IRECT&, float, float,
+                                                     const ikit::igfx::IMouseMod&) { row.Redraw(); });
+  // A double click on the 3D view: the oscillator's initial view, the
+  // sliders at their centres.
+  link.window.Scene.ResetView = [this](Simple3D* scene) {
+    scene->rotX = 17.0;
+    scene->rotY = 45.0;
+    scene->cameraZoom = 1.5;
+    for (SliderUI* slider : {&link.window.CopiesSlider, &link.window.RSlider, &link.window.GSlider,
+                             &link.window.BSlider})
+      slider->ResetToCenter();
+    link.window.View3D.Redraw();
+  };
   // Above the HarmoMix lane, the last row.
   const int beforeLastLane = static_cast<int>(model.lanes.size());
   harmonicsRow = model.laneTable.AddVariable("OSC:OSC-Harmonics", harmonics.mini, beforeLastLane, nullptr, false);
@@ -53,6 +80,24 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
     sidePanelAttached = false;
     rootNotePanel.UpdateBounds();
   };
+}
+
+void OscillatorFrame::DrawPreviewRow(IGfx& g, const IRECT& r) {
+  WaveTableEditorGUI& window = link.window;
+  const IColor base = window.BackgroundColor.GetColor();
+  const auto fill = [&g, &r](const ikit::igfx::IPattern& pattern) {
+    g.PathClear();
+    g.AddRectToPath(r);
+    g.PathFill(pattern);
+  };
+  fill(TwoColorGradient(base, ScaleColorBrightness(base, 1.3f), 90.f, r));
+  if (window.RemoteWaveView.Hovered)
+    fill(ikit::igfx::IPattern::MakeRadial(r.MW(), r.MH(), 0.8f * r.W(),
+                                          {{IColor(128, 255, 255, 255), 0.f}, {IColor(0, 255, 255, 255), 1.f}}));
+  if (device.SidePanelIsOpen) return;  // the window's own drawing shows the wave
+  window.EnsureScene();
+  window.Draw3D(g, r);
+  window.RemoteWaveView.StopRemoteDrawFuncs = true;
 }
 
 OscillatorFrame::~OscillatorFrame() {

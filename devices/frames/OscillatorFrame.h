@@ -1,7 +1,8 @@
 // The oscillator's frame: the common frame (header, lanes, oscillogram), the
 // wave-table link, whose editor window owns the oscillator's wave table, the
 // wave preview row above the WaveTableMorph lane (the wave at the morph
-// position; a press opens or closes the side panel), the harmonics editor
+// position while the side panel is open, the table's 3D view while it is
+// closed; a press opens or closes the side panel), the harmonics editor
 // (its mini view a row above the HarmoMix lane, its expanded view in the
 // side panel's lower half, the wave-table editor in its upper half), and
 // over the work area the pitch curve's editor with the keyboard strip and the
@@ -36,6 +37,10 @@ class OscillatorFrame : public DeviceFrame {
   // The side panel's upper (wave-table editor) or lower (expanded harmonics)
   // part; off screen while the oscillator is not selected.
   IRECT SidePanelPart(bool lower) const;
+  // The preview row: a background from the window's colour to 1.3 times
+  // brighter, a radial highlight under the pointer, and while the side
+  // panel is closed the table's 3D view in place of the wave.
+  void DrawPreviewRow(ikit::igfx::IGfx& g, const IRECT& r);
 
   OscillatorWaveTableLink link;
   VarTable::RowPtr previewRow;  // "OSC:WTE_RemoteWave", three rows high

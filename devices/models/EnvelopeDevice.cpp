@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "devices/generators/EnvelopeRender.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {

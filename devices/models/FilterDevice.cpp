@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "devices/models/EffectLanes.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {

@@ -8,7 +8,7 @@
 #include "devices/models/EQDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceManager.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "devices/generators/PitchRender.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "render/BezierEvaluation.h"
 
 namespace VELMOR {

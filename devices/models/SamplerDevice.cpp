@@ -7,7 +7,7 @@
 
 #include "devices/generators/SamplerRender.h"
 #include "engine/DeviceManager.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/Files.h"
 #include "foundation/StringUtils.h"
 #include "render/BezierEvaluation.h"

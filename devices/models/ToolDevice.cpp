@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "engine/DeviceManager.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
 #include "render/BezierEvaluation.h"

@@ -3,7 +3,7 @@
 #include "devices/models/WaveDesignerDevice.h"
 
 #include "devices/generators/WaveDesignerRender.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 #include "render/BezierEvaluation.h"
 

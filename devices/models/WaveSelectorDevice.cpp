@@ -9,7 +9,7 @@
 
 #include "devices/generators/WaveSelectorRender.h"
 #include "engine/DeviceManager.h"
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {

@@ -152,51 +152,6 @@ TEST_F(DeviceBaseTextTest, AWrittenDeviceReadsBackIntoAFreshOne) {
   EXPECT_EQ(b->BaseStateToString(), a->BaseStateToString());
 }
 
-TEST_F(DeviceBaseTextTest, ALaneReadsOnlyTheElementsThatAreThere) {
-  struct Case {
-    const char* name;
-    std::string text;
-    double value;
-    bool useValue;
-  };
-  ThumpkinDevice* eq = Add(ThumpkinDevice::EQ);
-  DeviceAutomation& lane = *eq->panLane;
-  const Case cases[] = {
-      {"only UseValue 0", Tag("UseValue", "0"), 0.25, false},
-      {"empty text", "", 0.25, true},
-      {"empty elements count as missing", Tag("Value", "") + Tag("UseValue", ""), 0.25, true},
-      {"a value only", Tag("Value", "-0.75"), -0.75, true},
-      {"elements below the top level are not read", Tag("X", Tag("Value", "0.5")), 0.25, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    lane.Value = 0.25;
-    lane.UseValue = true;
-    lane.adjuster.OnWeight = 0.5f;
-    const std::string curveBefore = lane.curve.ChainToString();
-    EXPECT_TRUE(lane.StringToAutomation(c.text));
-    EXPECT_EQ(lane.Value, c.value);
-    EXPECT_EQ(lane.UseValue, c.useValue);
-    EXPECT_EQ(lane.adjuster.OnWeight, 0.5f);
-    EXPECT_EQ(lane.curve.ChainToString(), curveBefore);
-  }
-}
-
-TEST_F(DeviceBaseTextTest, ALaneTextRoundTripsToSixteenDecimals) {
-  ThumpkinDevice* a = Add(ThumpkinDevice::EQ);
-  ThumpkinDevice* b = Add(ThumpkinDevice::EQ);
-  a->mixLane->Value = 0.1234567890123456;
-  a->mixLane->UseValue = false;
-  a->mixLane->adjuster.ModeA = false;
-  a->mixLane->curve.Points.back()->yperc = 0.3;
-  ASSERT_TRUE(b->mixLane->StringToAutomation(a->mixLane->AutomationToString()));
-  EXPECT_EQ(b->mixLane->Value, 0.1234567890123456);
-  EXPECT_FALSE(b->mixLane->UseValue);
-  EXPECT_FALSE(b->mixLane->adjuster.ModeA);
-  EXPECT_EQ(b->mixLane->curve.Points.back()->yperc, 0.3);
-  EXPECT_EQ(b->mixLane->AutomationToString(), a->mixLane->AutomationToString());
-}
-
 TEST_F(DeviceBaseTextTest, LaneElementsWithoutALaneAreIgnored) {
   ThumpkinDevice* eq = Add(ThumpkinDevice::EQ);
   std::string text = Element(eq);

@@ -15,7 +15,7 @@ namespace {
 using namespace gfxtest;
 using namespace Steinberg;
 
-IPointerEvent Ev(float x, float y, bool left = true, bool right = false, uint64_t id = 0, float dx = 0, float dy = 0)
+IPointerEvent PointerAt(float x, float y, bool left = true, bool right = false, uint64_t id = 0, float dx = 0, float dy = 0)
 {
   IPointerEvent e;
   e.x = x;
@@ -26,12 +26,12 @@ IPointerEvent Ev(float x, float y, bool left = true, bool right = false, uint64_
   return e;
 }
 
-struct Fixture
+struct InputFixture
 {
   TestDelegate d;
   TestGfx g{d, 200, 100};
   TestControl* bg;
-  Fixture() { bg = Add(IRECT(0, 0, 200, 100)); }
+  InputFixture() { bg = Add(IRECT(0, 0, 200, 100)); }
   TestControl* Add(const IRECT& r, int paramIdx = -1)
   {
     return static_cast<TestControl*>(g.AddControl(new TestControl(r, paramIdx)));
@@ -40,47 +40,47 @@ struct Fixture
 
 TEST(Input, TopmostHitControlTakesThePressAndKeepsTheCapture)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* low = f.Add(IRECT(10, 10, 60, 60));
   TestControl* high = f.Add(IRECT(30, 30, 80, 80));
-  f.g.HandleMouseDown({Ev(40, 40)});
+  f.g.HandleMouseDown({PointerAt(40, 40)});
   EXPECT_EQ(high->events, std::vector<std::string>{"down"});
   EXPECT_TRUE(low->events.empty());
-  f.g.HandleMouseDrag({Ev(150, 90, true, false, 0, 3, 0)});  // far outside: still the captured control
+  f.g.HandleMouseDrag({PointerAt(150, 90, true, false, 0, 3, 0)});  // far outside: still the captured control
   EXPECT_EQ(high->events.back(), "drag");
-  f.g.HandleMouseUp({Ev(150, 90)});
+  f.g.HandleMouseUp({PointerAt(150, 90)});
   EXPECT_EQ(high->events.back(), "up");
   EXPECT_FALSE(f.g.ControlIsCaptured());
 }
 
 TEST(Input, ZeroDeltaDragsAreDropped)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60));
-  f.g.HandleMouseDown({Ev(20, 20)});
-  f.g.HandleMouseDrag({Ev(21, 20, true, false, 0, 0, 0)});
+  f.g.HandleMouseDown({PointerAt(20, 20)});
+  f.g.HandleMouseDrag({PointerAt(21, 20, true, false, 0, 0, 0)});
   EXPECT_EQ(c->events, std::vector<std::string>{"down"});
-  f.g.HandleMouseDrag({Ev(21, 21, true, false, 0, 0, 1)});
+  f.g.HandleMouseDrag({PointerAt(21, 21, true, false, 0, 0, 1)});
   EXPECT_EQ(c->events.back(), "drag");
 }
 
 TEST(Input, PressAndReleaseBracketTheHostGesturePerBoundSlot)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60), 2);
   c->SetNVals(2);
   c->SetParamIdx(3, 1);
-  f.g.HandleMouseDown({Ev(20, 20)});
-  f.g.HandleMouseUp({Ev(20, 20)});
+  f.g.HandleMouseDown({PointerAt(20, 20)});
+  f.g.HandleMouseUp({PointerAt(20, 20)});
   const std::vector<std::string> expected{"begin 2", "begin 3", "end 2", "end 3"};
   EXPECT_EQ(f.d.log, expected);
 }
 
 TEST(Input, ReleaseWithoutEventUsesTheLastCursorPosition)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60), 1);
-  f.g.HandleMouseDown({Ev(20, 20)});
+  f.g.HandleMouseDown({PointerAt(20, 20)});
   f.g.SetLastCursor(33, 44);
   f.g.ReleaseAllCaptures();
   EXPECT_EQ(c->events.back(), "up");
@@ -89,7 +89,7 @@ TEST(Input, ReleaseWithoutEventUsesTheLastCursorPosition)
 
 TEST(Input, KeysNeverReachTheBackground)
 {
-  Fixture f;
+  InputFixture f;
   int handled = 0;
   f.g.SetKeyHandlerFunc([&](const IKeyPress&, bool up) {
     ++handled;
@@ -109,7 +109,7 @@ TEST(Input, KeysNeverReachTheBackground)
 
 TEST(Input, HoverSkipsTheBackgroundAndNeedsMouseOverEnabled)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60));
   EXPECT_FALSE(f.g.HandleMouseOver(20, 20, IMouseMod()));
   f.g.EnableMouseOver(true);
@@ -126,7 +126,7 @@ TEST(Input, HoverSkipsTheBackgroundAndNeedsMouseOverEnabled)
 
 TEST(Input, FlagsSteerTheSearch)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* under = f.Add(IRECT(10, 10, 60, 60));
   TestControl* top = f.Add(IRECT(10, 10, 60, 60));
   struct Case { const char* name; std::function<void(TestControl*)> set; bool reachesUnder; } cases[] = {
@@ -151,8 +151,8 @@ TEST(Input, FlagsSteerTheSearch)
     top->SetDisabled(false);
     top->SetMEWhenGrayed(false);
     k.set(top);
-    f.g.HandleMouseDown({Ev(20, 20)});
-    f.g.HandleMouseUp({Ev(20, 20)});
+    f.g.HandleMouseDown({PointerAt(20, 20)});
+    f.g.HandleMouseUp({PointerAt(20, 20)});
     EXPECT_EQ(!under->events.empty(), k.reachesUnder);
     EXPECT_EQ(!top->events.empty(), !k.reachesUnder);
   }
@@ -160,7 +160,7 @@ TEST(Input, FlagsSteerTheSearch)
 
 TEST(Input, WheelPassesControlsThatIgnoreIt)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* under = f.Add(IRECT(10, 10, 60, 60));
   TestControl* top = f.Add(IRECT(10, 10, 60, 60));
   top->SetIgnoreWheel(true);
@@ -171,7 +171,7 @@ TEST(Input, WheelPassesControlsThatIgnoreIt)
 
 TEST(Input, DoubleClickAsSingleClickRunsThePressPath)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60), 1);
   EXPECT_TRUE(f.g.HandleMouseDoubleClick(20, 20, nullptr));
   EXPECT_EQ(c->events.back(), "dbl");
@@ -191,23 +191,23 @@ TEST(Input, TwoTouchesNeedAControlThatWantsSeveralPointers)
   for (bool wants : {false, true})
   {
     SCOPED_TRACE(wants);
-    Fixture f;
+    InputFixture f;
     f.g.EnableMultiTouch(true);
     TestControl* c = f.Add(IRECT(10, 10, 60, 60));
     c->SetWantsMultiTouch(wants);
-    f.g.HandleMouseDown({Ev(20, 20, true, false, 1)});
-    f.g.HandleMouseDown({Ev(30, 30, true, false, 2)});
+    f.g.HandleMouseDown({PointerAt(20, 20, true, false, 1)});
+    f.g.HandleMouseDown({PointerAt(30, 30, true, false, 2)});
     EXPECT_EQ(c->events.size(), wants ? 2u : 1u);
   }
 }
 
 TEST(Input, DragsAreDroppedWhileATextEntryIsOpen)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60), 1);
-  f.g.HandleMouseDown({Ev(20, 20)});
+  f.g.HandleMouseDown({PointerAt(20, 20)});
   f.g.OpenTextEntry(c, c->GetText(), c->GetRECT(), "1.0", 0);
-  f.g.HandleMouseDrag({Ev(25, 25, true, false, 0, 5, 5)});
+  f.g.HandleMouseDrag({PointerAt(25, 25, true, false, 0, 5, 5)});
   EXPECT_EQ(c->events, std::vector<std::string>{"down"});
   f.g.ApplyTextEntryResult("50");
   EXPECT_EQ(f.g.GetControlInTextEntry(), nullptr);
@@ -222,7 +222,7 @@ TEST(Input, TextEntryWithoutParameterGoesToTheControl)
     std::string got;
     void OnTextEntryCompletion(const char* s, int) override { got = s; }
   };
-  Fixture f;
+  InputFixture f;
   auto* c = static_cast<Catcher*>(f.g.AddControl(new Catcher(IRECT(10, 10, 60, 60))));
   f.g.OpenTextEntry(c, c->GetText(), c->GetRECT(), "x", 0);
   f.g.ApplyTextEntryResult("hello");
@@ -309,14 +309,14 @@ std::u16string Name(const Vst::IContextMenuItem& item) { return std::u16string(r
 
 TEST(Input, RightClickOnABoundControlOpensTheHostMenuWithWideTexts)
 {
-  Fixture f;
+  InputFixture f;
   RecordingHandler handler;
   f.d.handler = &handler;
   int dummyView = 0;
   f.d.view = reinterpret_cast<IPlugView*>(&dummyView);  // only passed through, never called
   auto* c = static_cast<MenuControl*>(f.g.AddControl(new MenuControl(IRECT(10, 10, 60, 60), 3)));
   f.g.ResizeEditor(200, 100, 2.f, false);
-  f.g.HandleMouseDown({Ev(20.6f, 30.2f, false, true)});
+  f.g.HandleMouseDown({PointerAt(20.6f, 30.2f, false, true)});
   EXPECT_TRUE(f.d.log.empty());  // no gesture begun
   EXPECT_TRUE(c->events.empty());
   ASSERT_EQ(handler.requested, std::vector<int>{3});
@@ -341,17 +341,17 @@ TEST(Input, RightClickOnABoundControlOpensTheHostMenuWithWideTexts)
 
 TEST(Input, RightClickElsewhereReachesTheControl)
 {
-  Fixture f;
+  InputFixture f;
   TestControl* c = f.Add(IRECT(10, 10, 60, 60));
-  f.g.HandleMouseDown({Ev(20, 20, false, true)});
+  f.g.HandleMouseDown({PointerAt(20, 20, false, true)});
   EXPECT_EQ(c->events, std::vector<std::string>{"down"});
 }
 
 TEST(Input, NoHandlerMeansNoHostMenu)
 {
-  Fixture f;
+  InputFixture f;
   auto* c = static_cast<MenuControl*>(f.g.AddControl(new MenuControl(IRECT(10, 10, 60, 60), 3)));
-  f.g.HandleMouseDown({Ev(20, 20, false, true)});
+  f.g.HandleMouseDown({PointerAt(20, 20, false, true)});
   EXPECT_TRUE(c->events.empty());
   EXPECT_EQ(f.g.GetPromptMenu().NItems(), 4);
 }

@@ -23,7 +23,7 @@ namespace {
 using gfxtest::TestDelegate;
 using gfxtest::TestGfx;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFontFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -56,8 +56,8 @@ class SkiaTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gfx = std::make_unique<TestGfx>(delegate, 400, 300);
-    roboto = std::make_unique<BytesFont>(ReadFile(FontPath("Roboto-Regular.ttf")), 0);
-    comfortaa = std::make_unique<BytesFont>(ReadFile(FontPath("Comfortaa-Regular.ttf")), 0);
+    roboto = std::make_unique<BytesFont>(ReadFontFile(FontPath("Roboto-Regular.ttf")), 0);
+    comfortaa = std::make_unique<BytesFont>(ReadFontFile(FontPath("Comfortaa-Regular.ttf")), 0);
     ASSERT_TRUE(gfx->RegisterFont("Roboto-Regular", roboto.get()));
     ASSERT_TRUE(gfx->RegisterFont("Comfortaa", comfortaa.get()));
   }
@@ -87,8 +87,8 @@ TEST_F(SkiaTextTest, SecondRendererHitsTheTypefaceCache) {
 }
 
 TEST_F(SkiaTextTest, TypefaceUsesTheRecordsFaceIndex) {
-  const auto ttc = MakeCollection({ReadFile("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"),
-                                   ReadFile("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")});
+  const auto ttc = MakeCollection({ReadFontFile("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"),
+                                   ReadFontFile("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")});
   BytesFont bold(ttc, 1);
   ASSERT_TRUE(gfx->RegisterFont("Comfortaa-Bold", &bold));
   SkiaFontRecord* record = TypefaceCache().Find("Comfortaa-Bold", 1.0);
@@ -100,7 +100,7 @@ TEST_F(SkiaTextTest, TypefaceUsesTheRecordsFaceIndex) {
 
 TEST_F(SkiaTextTest, UnusableFontsAreNotRegistered) {
   BytesFont empty({}, 0);
-  BytesFont noFace(ReadFile(FontPath("Roboto-Regular.ttf")), -1);
+  BytesFont noFace(ReadFontFile(FontPath("Roboto-Regular.ttf")), -1);
   BytesFont junk(std::vector<uint8_t>(500, 0x5A), 0);
   const int before = TypefaceCache().Size();
   EXPECT_FALSE(gfx->RegisterFont("Empty", &empty));

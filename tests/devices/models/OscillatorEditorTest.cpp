@@ -253,5 +253,34 @@ TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {
   EXPECT_EQ(Editor().chain.Hovered, nullptr);
 }
 
+TEST_F(OscillatorEditorTest, ThePreviewRowShowsThe3DViewWhileClosedAndADoubleClickResetsTheView) {
+  VELMOR::WaveTableEditorGUI& window = frame->link.window;
+  window.UpdateWaveTable();  // a change while the editor is closed: its scene waits
+  ASSERT_TRUE(window.SceneStale);
+  osc->laneTable.Plane.Redraw();
+  Draw();
+  EXPECT_FALSE(window.SceneStale) << "the closed row draws the table's 3D view";
+
+  manager.Screen.SidePanelEdge = 760.f;
+  manager.Screen.DeviceControls = IRECT(12.f, 118.f, 40.f, 492.f);
+  osc->Frame().SetSidePanel(true, -1.f);
+  manager.UpdateBounds();
+  Draw();
+  KeepPicture("oscillator-side-panel.png");
+  window.Scene.rotX = 80.0;
+  window.Scene.rotY = -10.0;
+  window.Scene.cameraZoom = 3.0;
+  window.RSlider.SliderValue = 0.9;
+  window.ScaleX = 1.8;
+  const IRECT view = window.View3D.Rect();
+  ASSERT_GT(view.W(), 0.f);
+  DoubleClick(view.L + 0.6f * view.W(), view.T + 0.3f * view.H());  // clear of the wave options' rows
+  EXPECT_EQ(window.Scene.rotX, 17.0);
+  EXPECT_EQ(window.Scene.rotY, 45.0);
+  EXPECT_EQ(window.Scene.cameraZoom, 1.5);
+  EXPECT_EQ(window.RSlider.SliderValue, 0.5);
+  EXPECT_EQ(window.ScaleX, 1.0);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -1,6 +1,6 @@
 // Numbers and wholeness of the device texts.
 // Thread: any.
-#include "engine/DeviceTextNumbers.h"
+#include "render/DeviceTextNumbers.h"
 
 #include <cmath>
 #include <limits>

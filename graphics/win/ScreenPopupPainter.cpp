@@ -11,6 +11,7 @@
 #include "platform/kit/KitCanvas.h"
 #include "platform/kit/KitFontCollection.h"
 #include "platform/kit/KitFontMgr.h"
+#include "platform/kit/KitImage.h"
 #include "platform/kit/KitPaint.h"
 #include "platform/kit/KitParagraph.h"
 #include "platform/kit/KitPath.h"
@@ -269,6 +270,93 @@ standin::win::TooltipImage PopupPaintTooltip(const std::u16string& text, int max
   return image;
 }
 
+// A dialog of the layer's own: border and background, then each part in
+// the skin's popup colours (fields as the edit box draws them).
+std::vector<uint32_t> PopupPaintDialog(const standin::win::DialogPicture& p)
+{
+  using standin::win::DialogItem;
+  const ScreenPopupColors colors = standin::win::GetScreenPopupColors();
+  std::vector<uint32_t> pixels(size_t(p.width) * size_t(p.height), colors.border);
+  kit::SurfacePtr surface = kit::Surface::WrapPixels(p.width, p.height, pixels.data(), size_t(p.width) * 4);
+  if (!surface) return pixels;
+  kit::Canvas& canvas = *surface->GetCanvas();
+  const LONG border = std::max<LONG>(1, LONG(std::lround(p.scale)));
+  PopupFill(canvas, RECT{border, border, p.width - border, p.height - border}, colors.background);
+  const auto textAt = [&](const std::u16string& text, const RECT& r, uint32_t ink, float left, bool centre) {
+    const auto line = PopupLine(text, p.fontPixels, ink);
+    const float width = float(r.right - r.left);
+    const float x = centre ? float(r.left) + (width - line->GetLongestLine()) / 2 : float(r.left) + left;
+    canvas.Save();
+    canvas.ClipRect(kit::Rect::MakeLTRB(float(r.left), float(r.top), float(r.right), float(r.bottom)));
+    line->Paint(&canvas, x, float(r.top) + (float(r.bottom - r.top) - line->GetHeight()) / 2);
+    canvas.Restore();
+  };
+  const float pad = 6.f * p.scale;
+  for (const DialogItem& item : p.items)
+  {
+    const RECT& r = item.rect;
+    const int w = int(r.right - r.left), h = int(r.bottom - r.top);
+    if (w <= 0 || h <= 0) continue;
+    switch (item.kind)
+    {
+      case DialogItem::Caption:
+        PopupFill(canvas, RECT{std::max(r.left, border), std::max(r.top, border), std::min<LONG>(r.right, p.width - border), r.bottom},
+                  colors.separator);
+        textAt(item.text, r, colors.hotText, 2 * pad, false);
+        break;
+      case DialogItem::Label: textAt(item.text, r, item.dim ? colors.disabledText : colors.text, 0, false); break;
+      case DialogItem::Panel:
+        PopupFill(canvas, r, item.hot ? colors.hotBackground : colors.separator);
+        PopupFill(canvas, RECT{r.left + border, r.top + border, r.right - border, r.bottom - border}, colors.background);
+        break;
+      case DialogItem::Row:
+        if (item.hot) PopupFill(canvas, r, colors.hotBackground);
+        textAt(item.text, r, item.hot ? colors.hotText : colors.text, pad, false);
+        break;
+      case DialogItem::Button:
+        PopupFill(canvas, r, item.hot ? colors.hotBackground : colors.separator);
+        textAt(item.text, r, item.hot ? colors.hotText : colors.text, 0, true);
+        break;
+      case DialogItem::Field:
+      {
+        standin::win::EditPicture edit;
+        edit.width = w;
+        edit.height = h;
+        edit.text = item.text;
+        edit.selStart = item.selStart;
+        edit.selEnd = item.selEnd;
+        edit.caret = item.caret;
+        edit.focused = item.hot;
+        edit.fontPixels = p.fontPixels;
+        edit.scale = p.scale;
+        const std::vector<uint32_t> field = PopupPaintEdit(edit);
+        if (kit::ImagePtr image = kit::Image::MakeRasterCopy(w, h, field.data(), size_t(w) * 4))
+          canvas.DrawImage(*image, float(r.left), float(r.top));
+        break;
+      }
+      case DialogItem::Image:
+        if (item.pixels.size() == size_t(w) * size_t(h))
+          if (kit::ImagePtr image = kit::Image::MakeRasterCopy(w, h, item.pixels.data(), size_t(w) * 4))
+            canvas.DrawImage(*image, float(r.left), float(r.top));
+        break;
+      case DialogItem::Frame:
+      {
+        kit::Paint frame;
+        frame.SetColor(item.hot ? colors.hotText : colors.text);
+        frame.style = kit::PaintStyle::Stroke;
+        frame.strokeWidth = std::max(1.f, std::round(p.scale));
+        frame.antiAlias = false;
+        canvas.DrawRect(kit::Rect::MakeLTRB(float(r.left) + 0.5f, float(r.top) + 0.5f, float(r.right) - 0.5f,
+                                            float(r.bottom) - 0.5f), frame);
+        break;
+      }
+    }
+  }
+  surface.reset();
+  for (uint32_t& v : pixels) v |= 0xFF000000u;
+  return pixels;
+}
+
 } // namespace
 
 standin::win::ScreenPopupPainter KitScreenPopupPainter()
@@ -280,6 +368,7 @@ standin::win::ScreenPopupPainter KitScreenPopupPainter()
   painter.editIndexAt = &PopupEditIndexAt;
   painter.paintMessageBox = &PopupPaintMessageBox;
   painter.paintTooltip = &PopupPaintTooltip;
+  painter.paintDialog = &PopupPaintDialog;
   return painter;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win/WinDialogs.h"
 #include "platform/win/DesktopChooser.h"
 #include "platform/win/WinStrings.h"
+#include "platform/win/X11Chooser.h"
 #include "platform/win/X11MessageBox.h"
 
 #include <cstring>
@@ -59,8 +60,9 @@ std::u16string Wide(const std::string& text) {
   return out;
 }
 
-// The desktop's chooser while an editor is on a display: the chosen path,
-// "" when cancelled, nullopt when there is none to run.
+// The desktop's chooser while an editor is on a display (the layer's own
+// where the desktop has none): the chosen path, "" when cancelled, nullopt
+// when nothing is on screen.
 std::optional<std::u16string> DesktopChoice(const OPENFILENAMEW& dialog, bool save) {
   standin::win::ChooserRequest request;
   request.kind = save ? standin::win::ChooserRequest::Save : standin::win::ChooserRequest::Open;
@@ -78,7 +80,8 @@ std::optional<std::u16string> DesktopChoice(const OPENFILENAMEW& dialog, bool sa
       start = end + 1;
     }
   }
-  const std::optional<std::string> chosen = standin::win::RunDesktopChooser(request, dialog.hwndOwner);
+  std::optional<std::string> chosen = standin::win::RunDesktopChooser(request, dialog.hwndOwner);
+  if (!chosen) chosen = standin::win::RunScreenChooser(request, dialog.hwndOwner);  // the layer's own
   if (!chosen) return std::nullopt;
   return Wide(*chosen);
 }
@@ -175,9 +178,9 @@ class FolderDialog final : public standin::win::ComObject<IFileDialog, IID_IFile
       request.kind = standin::win::ChooserRequest::Folder;
       request.title = Utf8(mTitle);
       request.folder = Utf8(mFolder);
-      if (std::optional<std::string> desktop = standin::win::RunDesktopChooser(request, owner);
-          desktop && !desktop->empty())
-        choice = Wide(*desktop);
+      std::optional<std::string> desktop = standin::win::RunDesktopChooser(request, owner);
+      if (!desktop) desktop = standin::win::RunScreenChooser(request, owner);  // the layer's own
+      if (desktop && !desktop->empty()) choice = Wide(*desktop);
     }
     if (!choice) return HRESULT_ERROR_CANCELLED;
     if (mResult) mResult->Release();

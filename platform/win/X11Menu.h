@@ -83,6 +83,37 @@ struct TooltipImage {
   std::vector<uint32_t> pixels;  // width × height words, 0xAARRGGBB
 };
 
+// A dialog window of the layer's own (the file chooser, the colour dialog):
+// its parts in the window's pixels, drawn in order over the background.
+struct DialogItem {
+  enum Kind {
+    Caption,  // the title bar with `text`
+    Label,    // a line of text (`dim`: greyed)
+    Field,    // an edit field: `text`, selection, caret while `hot` (focused)
+    Panel,    // a sunken area (a list's background)
+    Row,      // a list row: `text`, highlighted when `hot`
+    Button,   // `text`; the default one (`hot`) highlighted
+    Image,    // `pixels` (0xAARRGGBB, the rectangle's size) as they are
+    Frame,    // a thin outline (a marker on an image)
+  };
+  Kind kind = Label;
+  RECT rect{};
+  std::u16string text;
+  bool hot = false;
+  bool dim = false;
+  int selStart = 0;
+  int selEnd = 0;
+  int caret = 0;
+  std::vector<uint32_t> pixels;
+};
+struct DialogPicture {
+  int width = 0;
+  int height = 0;
+  float scale = 1.f;
+  float fontPixels = 13.f;
+  std::vector<DialogItem> items;
+};
+
 // How the layer's own windows are drawn. The window layer above installs
 // the 2D kit's painter; without one, menus show their rows as plain bars
 // (text widths estimated), so that they still work.
@@ -105,6 +136,8 @@ struct ScreenPopupPainter {
   // padding and border.
   std::function<TooltipImage(const std::u16string& text, int maxWidth, float scale, const ScreenPopupColors& colors)>
       paintTooltip;
+  // The picture of a dialog window (picture.width × picture.height).
+  std::function<std::vector<uint32_t>(const DialogPicture& picture)> paintDialog;
 };
 void SetScreenPopupPainter(ScreenPopupPainter painter);
 ScreenPopupPainter GetScreenPopupPainter();

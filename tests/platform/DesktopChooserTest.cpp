@@ -2,17 +2,20 @@
 // lists of zenity and kdialog for each kind of dialog (passed as a list:
 // nothing in them is read by a shell), and the child runs: an answer, a
 // cancel, an abnormal exit, a hang past the time limit and an abandoned
-// chooser all end with the child reaped and the caller's pump running.
+// chooser all end with the child reaped and the caller's pump running;
+// typed paths of the layer's own chooser are made plain and checked.
 // Thread: ui (the test thread).
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/win/DesktopChooser.h"
+#include "platform/win/X11Chooser.h"
 
 namespace {
 
@@ -78,3 +81,24 @@ TEST(DesktopChooser, ChildrenAnswerOrAreEndedAndAlwaysReaped) {
 }
 
 }  // namespace
+
+// What a typed path becomes in the layer's own chooser (shown in /home/u).
+TEST(DesktopChooser, TypedPathsOfTheOwnChooserAreMadePlainAndChecked) {
+  const struct {
+    const char* typed;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"Kick.wav", "/home/u/Kick.wav"},
+      {"/tmp/a b.wav", "/tmp/a b.wav"},
+      {"../v/./Snare.wav", "/home/v/Snare.wav"},
+      {"Sub/", "/home/u/Sub"},
+      {"/../../etc", "/etc"},
+      {"/", "/"},
+      {"", std::nullopt},
+      {"bad\x01name", std::nullopt},
+      {"bad\xFFname", std::nullopt},
+      {"caf\xC3\xA9.wav", "/home/u/caf\xC3\xA9.wav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(standin::win::ChooserPathOf("/home/u", c.typed), c.path) << c.typed;
+  EXPECT_EQ(standin::win::ChooserPathOf("/home/u", "/" + std::string(4095, 'a')), std::nullopt) << "too long";
+}

@@ -162,10 +162,11 @@ TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   DragUp(RowRect("SAMPLE:P_SpeedOffset"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
   EXPECT_EQ(sampler->laneTable.Bridge.GetViewState(), view);
-  DragUp(RowRect("P_SampleStart"), 3.f, kRight, kRight);
-  EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 3.0, 1e-9);
+  DragUp(RowRect("P_SampleStart"), 20.f, kRight, kRight);
+  EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 20.0, 1e-9);
   DragUp(RowRect("P_SampleName"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
+  Over(700.f, 450.f);
   Draw();
   KeepPicture("sampler-editor.png");
 }
@@ -328,7 +329,8 @@ TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPane
   std::map<std::string, VELMOR::VelmorColor, std::less<>> skin;
   const char* const keys[] = {"ControlBtn.BG",        "ControlBtn.Border",    "FolderButton.BG",
                               "SelectRangeBtn.BG",    "SelectRangeBtn.Border", "Info.BG",
-                              "STD.Gradient.1",       "STD.Gradient.2",       "STD.Gradient.3"};
+                              "STD.Gradient.1",       "STD.Gradient.2",       "STD.Gradient.3",
+                              "TextEntry.BG",         "TextEntry.Text"};
   for (size_t k = 0; k < std::size(keys); ++k)
     skin[std::string("Devices.Sampler.") + keys[k]] = VELMOR::VelmorColor(IColor(255, 20 * k + 10, 100, 200 - 20 * k));
   const auto color = [&](const char* key) { return skin[std::string("Devices.Sampler.") + key].GetColor(); };
@@ -345,6 +347,15 @@ TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPane
   EXPECT_EQ(frame->nameRow->Style.FillColor.GetColor(), color("Info.BG"));
   EXPECT_EQ(frame->rangeButton->States[0].FillColor.GetColor(), color("SelectRangeBtn.BG"));
   EXPECT_EQ(frame->resetButton.States[0].BorderColor.GetColor(), color("ControlBtn.Border"));
+  // A readout's text entry in the skin's entry colours.
+  const IRECT speed = RowRect("P_SampleSpeed");
+  Click(speed.MW(), speed.MH());
+  ASSERT_NE(hub.TextEntry->FacilitatorControl, nullptr);
+  EXPECT_EQ(hub.TextEntry->FacilitatorControl->Style.mTextEntryBGColor, color("TextEntry.BG"));
+  EXPECT_EQ(hub.TextEntry->FacilitatorControl->Style.mTextEntryFGColor, color("TextEntry.Text"));
+  Draw();
+  g->ApplyTextEntryResult(hub.TextEntry->Text.c_str());
+  for (auto& callback : hub.IdleCallbacks) callback();
   // The converter: its gradient while hovered, the plain fill otherwise.
   VELMOR::VelmorColor& converterFill = frame->converterButton.States[0].FillColor;
   const IRECT conv = frame->converterButton.Rect();

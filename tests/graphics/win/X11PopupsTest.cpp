@@ -21,6 +21,7 @@
 
 #include "platform/win/WinScreen.h"
 #include "platform/win/DesktopChooser.h"
+#include "platform/win/X11Dialog.h"
 #include "platform/win/X11Menu.h"
 #include "platform/win/X11MessageBox.h"
 #include "platform/win/X11Tooltip.h"
@@ -405,3 +406,152 @@ TEST_F(X11Popups, FileDialogsRunTheDesktopsChooserAndAHungOneIsCancelled)
 }
 
 } // namespace
+
+namespace {
+
+// PATH without zenity or kdialog for the test's length.
+class NoDesktopChooser
+{
+public:
+  NoDesktopChooser()
+  {
+    char folder[] = "/tmp/x11nochooserXXXXXX";
+    if (mkdtemp(folder)) mFolder = folder;
+    mOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", mFolder.c_str(), 1);
+  }
+  ~NoDesktopChooser()
+  {
+    setenv("PATH", mOldPath.c_str(), 1);
+    rmdir(mFolder.c_str());
+  }
+
+private:
+  std::string mFolder, mOldPath;
+};
+
+// The texts of the open dialog's parts of a kind.
+std::vector<std::u16string> DialogTexts(standin::win::DialogItem::Kind kind)
+{
+  std::vector<std::u16string> out;
+  for (const auto& item : standin::win::OpenScreenDialogPicture().items)
+    if (item.kind == kind) out.push_back(item.text);
+  return out;
+}
+
+bool DialogShows(standin::win::DialogItem::Kind kind, const std::u16string& text)
+{
+  for (const std::u16string& t : DialogTexts(kind))
+    if (t.find(text) != std::u16string::npos) return true;
+  return false;
+}
+
+// Escape when the dialog stayed open (a failed step must not hang the test).
+void EnsureClosed(X11TestClient& driver)
+{
+  if (!WaitUntil([] { return standin::win::OpenScreenDialogWindow() == 0; }, 2000)) driver.TypeKeysym(kKeyEscape);
+}
+
+void Touch(const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); }
+
+} // namespace
+
+TEST_F(X11Popups, TheLayersOwnChooserListsOpensAndTakesFilesWhereTheDesktopHasNone)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  IGfxWin* g = OpenIn(host.MakeWindow(1300, 600));
+  ASSERT_NE(g, nullptr);
+  NoDesktopChooser noDesktop;
+  char made[] = "/tmp/x11ownchooserXXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string folder = made;
+  mkdir((folder + "/Sub").c_str(), 0700);
+  for (const char* name : {"/Kick 1.wav", "/snare.wav", "/notes.txt", "/Sub/Deep.wav"}) Touch(folder + name);
+  using Kind = standin::win::DialogItem::Kind;
+  const auto open = [] { return standin::win::OpenScreenDialogWindow() != 0; };
+
+  // Open: the listing, a double click into the folder, Down Down Enter.
+  std::vector<std::u16string> rows;
+  size_t colours = 0;
+  testsupport::X11Geometry geometry;
+  std::thread user([&] {
+    X11TestClient driver;
+    if (!WaitUntil(open, 5000)) return;
+    const uint32_t window = standin::win::OpenScreenDialogWindow();
+    WaitUntil([&] { return driver.Viewable(window); }, 2000);
+    rows = DialogTexts(Kind::Row);
+    geometry = driver.Geometry(window);
+    std::vector<uint32_t> shown;
+    WaitUntil([&] {
+      shown = driver.ReadPixels(window, geometry.width, geometry.height);
+      return (colours = testsupport::DistinctColours(shown)) >= 4;
+    }, 2000);
+    testsupport::SaveX11Picture(shown, geometry.width, geometry.height, "x11", "chooser.png");
+    for (const auto& item : standin::win::OpenScreenDialogPicture().items)
+      if (item.kind == Kind::Row && item.text == u"Sub/")
+      {
+        driver.MovePointer(window, int((item.rect.left + item.rect.right) / 2), int((item.rect.top + item.rect.bottom) / 2));
+        driver.Click(1);
+        driver.Click(1);
+      }
+    if (!WaitUntil([&] { return DialogShows(Kind::Row, u"Deep.wav"); }, 2000)) return (void)driver.TypeKeysym(kKeyEscape);
+    driver.TypeKeysym(kKeyDown);
+    driver.TypeKeysym(kKeyDown);
+    driver.TypeKeysym(kKeyReturn);
+    EnsureClosed(driver);
+  });
+  HeapString file(""), start((folder + "/").c_str());
+  g->PromptForFile(file, start, 0, "wav");
+  user.join();
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"..", u"Sub/", u"Kick 1.wav", u"snare.wav"}))
+    << "folders first, then the files of the filter";
+  EXPECT_GE(colours, 4u) << "drawn: caption, list, field, buttons";
+  EXPECT_GE(geometry.x, 0);
+  EXPECT_LE(geometry.x + geometry.width, 1600);
+  EXPECT_STREQ(file.Get(), (folder + "/Sub/Deep.wav").c_str());
+  EXPECT_EQ(standin::win::OpenScreenDialogWindow(), 0u);
+
+  // Save: a typed name; an existing one only after a second OK.
+  for (const bool existing : {false, true})
+  {
+    std::thread typist([&] {
+      X11TestClient driver;
+      if (!WaitUntil(open, 5000)) return;
+      for (char c : std::string(existing ? "snare.wav" : "new.wav")) driver.TypeKeysym(uint32_t(c));
+      driver.TypeKeysym(kKeyReturn);
+      if (existing)
+      {
+        if (!WaitUntil([&] { return DialogShows(Kind::Label, u"exists"); }, 2000)) return (void)driver.TypeKeysym(kKeyEscape);
+        driver.TypeKeysym(kKeyReturn);
+      }
+      EnsureClosed(driver);
+    });
+    HeapString name(""), where((folder + "/").c_str());
+    g->PromptForFile(name, where, 1, "wav");
+    typist.join();
+    EXPECT_STREQ(name.Get(), (folder + (existing ? "/snare.wav" : "/new.wav")).c_str());
+  }
+
+  // Folder: a typed relative path is taken (the parent); Escape cancels.
+  for (const bool escape : {false, true})
+  {
+    std::thread typist([&] {
+      X11TestClient driver;
+      if (!WaitUntil(open, 5000)) return;
+      if (!escape)
+        for (char c : std::string("/..")) driver.TypeKeysym(uint32_t(c));
+      driver.TypeKeysym(escape ? kKeyEscape : kKeyReturn);
+      EnsureClosed(driver);
+    });
+    HeapString dir((folder + "/Sub").c_str());
+    g->PromptForDirectory(dir);
+    typist.join();
+    EXPECT_STREQ(dir.Get(), escape ? "" : (folder + "\\").c_str()) << "with the separator the dialog adds";
+  }
+  for (const char* name : {"/Kick 1.wav", "/snare.wav", "/notes.txt", "/Sub/Deep.wav", "/new.wav"})
+    unlink((folder + name).c_str());
+  rmdir((folder + "/Sub").c_str());
+  rmdir(folder.c_str());
+}

@@ -5,6 +5,7 @@
 #include "platform/win/DesktopChooser.h"
 #include "platform/win/WinStrings.h"
 #include "platform/win/X11Chooser.h"
+#include "platform/win/X11ColorDialog.h"
 #include "platform/win/X11MessageBox.h"
 
 #include <cstring>
@@ -284,21 +285,32 @@ BOOL ChooseColorW(CHOOSECOLORW* dialog) {
   HWND window = CreateWindowExW(0, u"#32770", u"Color", WS_POPUP, 0, 0, 420, 330, nullptr, nullptr, nullptr, nullptr);
   if ((dialog->Flags & CC_ENABLEHOOK) && dialog->lpfnHook && window)
     dialog->lpfnHook(window, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(dialog));
+  std::u16string caption;
   if (window) {
     WCHAR title[256];
     GetWindowTextW(window, title, 256);
+    caption = title;
     std::lock_guard<std::mutex> guard(Table().lock);
     Table().color.caption = title;
   }
   if (window) DestroyWindow(window);
   std::optional<COLORREF> choice;
+  bool scripted = false;
+  COLORREF start = dialog->rgbResult;
   {
     std::lock_guard<std::mutex> guard(Table().lock);
     if (!Table().colors.empty()) {
       choice = Table().colors.front();
       Table().colors.pop_front();
+      scripted = true;
     }
+    if (!(dialog->Flags & CC_RGBINIT) && Table().color.colorMessageSeen) start = Table().color.color;
   }
+  // On a display the user picks.
+  if (!scripted)
+    if (const std::optional<bool> picked = standin::win::RunScreenColorDialog(dialog->hwndOwner, caption, start);
+        picked && *picked)
+      choice = start;
   if (!choice) return FALSE;
   dialog->rgbResult = *choice;
   return TRUE;

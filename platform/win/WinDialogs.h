@@ -81,7 +81,8 @@ constexpr DWORD CC_SOLIDCOLOR = 0x80;
 constexpr DWORD CC_ANYCOLOR = 0x100;
 // Creates the dialog window, calls the hook with WM_INITDIALOG (lParam = the
 // structure), then answers the scripted colour (standin::win::ScriptColorChoice)
-// in rgbResult, or FALSE (cancelled) without a script.
+// in rgbResult; without a script the user picks on a display
+// (X11ColorDialog.h), else FALSE (cancelled).
 BOOL ChooseColorW(CHOOSECOLORW* dialog);
 // The same number for the same name (0xC000 and up).
 UINT RegisterWindowMessageW(LPCWSTR name);

@@ -1,9 +1,12 @@
 // Popup menus, message boxes, file/folder/colour dialogs and shell calls of
 // the window-layer stand-in, answered from scripts.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinMenus.h"
+#include "platform/win/X11ColorDialog.h"
 #include "tests/platform/WinTestWindows.h"
 
 namespace {
@@ -125,6 +128,32 @@ TEST_F(WinMenusDialogs, ShellExecuteIsRecordedAndScriptable) {
   EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"x", nullptr, nullptr, 1)), 2);
   WCHAR folder[260];
   EXPECT_EQ(GetSystemDirectoryW(folder, 260), 19u);
+}
+
+// The colour dialog's conversions between RGB and hue/saturation/value.
+TEST(ColourDialogValues, HueSaturationAndValueOfRgbAndBack) {
+  const struct {
+    int r, g, b;
+    double h, s, v;
+  } cases[] = {
+      {255, 0, 0, 0, 1, 1},       {0, 255, 0, 120, 1, 1},         {0, 0, 255, 240, 1, 1},
+      {255, 255, 0, 60, 1, 1},    {255, 0, 255, 300, 1, 1},       {0, 0, 0, 0, 0, 0},
+      {255, 255, 255, 0, 0, 1},   {128, 128, 128, 0, 0, 128 / 255.0}, {200, 40, 40, 0, 0.8, 200 / 255.0},
+  };
+  for (const auto& c : cases) {
+    const standin::win::HsvColor hsv = standin::win::HsvOfRgb(c.r, c.g, c.b);
+    EXPECT_NEAR(hsv.h, c.h, 1e-9) << c.r << " " << c.g << " " << c.b;
+    EXPECT_NEAR(hsv.s, c.s, 1e-9);
+    EXPECT_NEAR(hsv.v, c.v, 1e-9);
+  }
+  // Every colour of a coarse grid comes back unchanged.
+  for (int r = 0; r < 256; r += 15)
+    for (int g = 0; g < 256; g += 15)
+      for (int b = 0; b < 256; b += 15) {
+        int r2 = -1, g2 = -1, b2 = -1;
+        standin::win::RgbOfHsv(standin::win::HsvOfRgb(r, g, b), r2, g2, b2);
+        ASSERT_EQ(std::make_tuple(r2, g2, b2), std::make_tuple(r, g, b));
+      }
 }
 
 }  // namespace

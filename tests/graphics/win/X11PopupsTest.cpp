@@ -555,3 +555,88 @@ TEST_F(X11Popups, TheLayersOwnChooserListsOpensAndTakesFilesWhereTheDesktopHasNo
   rmdir((folder + "/Sub").c_str());
   rmdir(folder.c_str());
 }
+
+TEST_F(X11Popups, TheColourDialogShowsOnScreenAndAnswersTheChosenColour)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  IGfxWin* g = OpenIn(host.MakeWindow(1300, 600));
+  ASSERT_NE(g, nullptr);
+  using Kind = standin::win::DialogItem::Kind;
+  const auto open = [] { return standin::win::OpenScreenDialogWindow() != 0; };
+  // The centre of the open dialog's part of a kind (the n-th of it).
+  const auto centre = [](Kind kind, size_t n, int dx = 0, int dy = 0) {
+    std::vector<RECT> rects;
+    for (const auto& item : standin::win::OpenScreenDialogPicture().items)
+      if (item.kind == kind) rects.push_back(item.rect);
+    const RECT r = n < rects.size() ? rects[n] : RECT{};
+    return std::pair<int, int>{int(r.left + r.right) / 2 + dx, int(r.top + r.bottom) / 2 + dy};
+  };
+
+  // Keys: Tab into red, type 10; Tab to green, type 200; Enter.
+  std::vector<std::u16string> fields;
+  size_t colours = 0;
+  std::thread typist([&] {
+    X11TestClient driver;
+    if (!WaitUntil(open, 5000)) return;
+    const uint32_t window = standin::win::OpenScreenDialogWindow();
+    WaitUntil([&] { return driver.Viewable(window); }, 2000);
+    fields = DialogTexts(Kind::Field);
+    const testsupport::X11Geometry geometry = driver.Geometry(window);
+    std::vector<uint32_t> shown;
+    WaitUntil([&] {
+      shown = driver.ReadPixels(window, geometry.width, geometry.height);
+      return (colours = testsupport::DistinctColours(shown)) > 64;
+    }, 2000);
+    testsupport::SaveX11Picture(shown, geometry.width, geometry.height, "x11", "colour-dialog.png");
+    driver.TypeKeysym(0xFF09);
+    for (uint32_t key : {uint32_t('1'), uint32_t('0'), 0xFF09u, uint32_t('2'), uint32_t('0'), uint32_t('0')})
+      driver.TypeKeysym(key);
+    driver.TypeKeysym(kKeyReturn);
+    EnsureClosed(driver);
+  });
+  IColor color(77, 200, 40, 40);
+  EXPECT_TRUE(g->PromptForColor(color, "Kick colour"));
+  typist.join();
+  ASSERT_GE(fields.size(), 7u);
+  EXPECT_EQ(std::vector<std::u16string>(fields.begin(), fields.begin() + 3),
+            (std::vector<std::u16string>{u"200", u"40", u"40"}));
+  EXPECT_EQ(fields[6], u"C82828") << "the hex code";
+  EXPECT_GT(colours, 64u) << "the square and the hue bar are drawn (the count stops at 65)";
+  EXPECT_EQ(color, IColor(77, 10, 200, 40));
+
+  // Pointer: the top of the hue bar (red), the square's top right corner
+  // (full saturation and value), OK.
+  std::thread pointer([&] {
+    X11TestClient driver;
+    if (!WaitUntil(open, 5000)) return;
+    const uint32_t window = standin::win::OpenScreenDialogWindow();
+    const auto click = [&](std::pair<int, int> at) {
+      driver.MovePointer(window, at.first, at.second);
+      driver.Click(1);
+    };
+    const auto image = [&](size_t n) {
+      for (const auto& item : standin::win::OpenScreenDialogPicture().items)
+        if (item.kind == Kind::Image && n-- == 0) return item.rect;
+      return RECT{};
+    };
+    const RECT hue = image(1), square = image(0);
+    click({int(hue.left + hue.right) / 2, int(hue.top)});
+    click({int(square.right) - 1, int(square.top)});
+    click(centre(Kind::Button, 0));
+    EnsureClosed(driver);
+  });
+  EXPECT_TRUE(g->PromptForColor(color, "Kick colour"));
+  pointer.join();
+  EXPECT_EQ(color, IColor(77, 255, 0, 0));
+
+  // Escape cancels and leaves the colour.
+  std::thread escape([&] {
+    X11TestClient driver;
+    if (WaitUntil(open, 5000)) driver.TypeKeysym(kKeyEscape);
+  });
+  EXPECT_FALSE(g->PromptForColor(color, "Kick colour"));
+  escape.join();
+  EXPECT_EQ(color, IColor(77, 255, 0, 0));
+}

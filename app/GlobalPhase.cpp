@@ -117,4 +117,9 @@ void VelmorThumpkin::GlobalPhaseChanged() {
   MainChain->processor.RequestRender();
 }
 
+void VelmorThumpkin::AttachGlobalPhase(ikit::igfx::IGfx* g) {
+  GPhaseStart.Attach(g, ZI[ZIndexes::kMasterOut].Index());
+  UpdateGlobalPhaseMarker();
+}
+
 }  // namespace VELMOR

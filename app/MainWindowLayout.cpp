@@ -289,6 +289,9 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
       Win.ColorEditor.Remove(g);
     }
   }
+  // Closing the attribute panel shows the preset page's buttons again: it
+  // goes before the pages take their visibility.
+  PresetPanelChanged(open);
   SetSidePanelButtons(true);
   if (!open) {
     Win.OptionsConfig.Hide(true);
@@ -299,7 +302,6 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
   LayoutOutputPanel();
   SetControlDrawWeightForAllDevices();
   Win.MenuAndOptionsBG.Redraw();
-  PresetPanelChanged(open);
 }
 
 void VelmorThumpkin::SetSidePanelButtons(bool presets) {

@@ -1,10 +1,11 @@
 // VELMOR::OptionsTables: the configuration page's table of the user's global
 // options ("VT:Options": interface scaling, tooltips, window-size memory,
 // zoom behaviour, concert pitch, oscillogram handling, the sample browser's
-// default folder and length adaption) and the developer switches of the
-// window's bottom strip ("VT:DebugMenu": debug drawing, colour editor,
-// layout rectangles). The rows edit the main object's settings record
-// directly; the click targets here run the main object's follow-up steps.
+// default folder and length adaption) and the developer switches
+// ("VT:DebugMenu": debug drawing, colour editor, layout rectangles), which
+// are built with the main object and never attached to an editor. The rows
+// edit the main object's settings record directly; the click targets here
+// run the main object's follow-up steps.
 // Thread: ui. Owns its tables, its folder plane and the click targets the
 // rows point at (they must stay where they are: the rows keep pointers).
 #pragma once
@@ -33,7 +34,6 @@ struct OptionsTables {
   std::weak_ptr<VarTable::Var> ZoomSpeedRow;
   PlaneStyle TableStyle;
   PlaneStyle RowStyle;
-  bool LayoutRectsShown = false;  // the "LM" switch
 
   std::function<void()> ScalingChanged = [] {};
   std::function<void()> InvertZoomChanged = [] {};
@@ -41,7 +41,7 @@ struct OptionsTables {
   std::function<void()> PitchChanged = [] {};
   std::function<void()> TooltipsChanged = [] {};
   std::function<void()> OpenColorEditor = [] {};
-  std::function<void()> ToggleLayoutRects = [] {};
+  std::function<void()> ToggleLayoutControl = [] {};
 };
 
 }  // namespace VELMOR

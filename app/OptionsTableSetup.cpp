@@ -154,12 +154,6 @@ void VelmorThumpkin::SetupOptionsTable() {
   };
 }
 
-void VelmorThumpkin::AttachOptionsTables(IGfx* g) {
-  Opts.DebugMenu.Plane.Attach(g, ZI[ZIndexes::kMasterOut].Index());
-  GPhaseStart.Attach(g, ZI[ZIndexes::kMasterOut].Index());
-  UpdateGlobalPhaseMarker();
-}
-
 void VelmorThumpkin::ShowOptionsTable(bool shown) {
   IGfx* g = mAttached ? mHub.Graphics() : nullptr;
   Plane& table = Opts.Options.Plane;
@@ -189,9 +183,11 @@ void VelmorThumpkin::SetupDebugMenu() {
     else if (colors->ToggleEditor)
       colors->ToggleEditor();
   };
-  o.ToggleLayoutRects = [this] { Opts.LayoutRectsShown = !Opts.LayoutRectsShown; };
+  o.ToggleLayoutControl = [this] {
+    if (mHub.Layout != nullptr) mHub.Layout->ToggleControl();
+  };
   d.AddActionVar("E", &o.OpenColorEditor);
-  d.AddActionVar("LM", &o.ToggleLayoutRects);
+  d.AddActionVar("LM", &o.ToggleLayoutControl);
   o.DebugTable.Construct(&mHub, "VT:DebugTable", -1, nullptr, nullptr, nullptr, true);
   o.DebugTable.Plane.Hide(!DebugDrawSwitch);
 }

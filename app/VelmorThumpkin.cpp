@@ -26,6 +26,7 @@
 #include "planes/WorkArea.h"
 #include "skin/SkinLinks.h"
 #include "skin/SkinSetup.h"
+#include "widgets/DebugDraw.h"
 
 namespace VELMOR {
 
@@ -260,6 +261,8 @@ void VelmorThumpkin::OnIdle() {
   Guarded("wave-table switch", [this] { TableSwitch.OnIdle(); });
   Guarded("designer chain", [this] { DesignerChain.OnIdle(); });
   Guarded("main chain", [this] { MainChain->OnIdle(); });
+  // The debug table's list shows only while debug drawing is on.
+  if (Opts.DebugTable.Plane.Hidden == DebugDrawSwitch) Opts.DebugTable.Plane.Hide(!DebugDrawSwitch);
   // 14, 15. The designer chain renders one cycle; its render goes first.
   DesignerChain.SignalLength = kDesignerSignalLength;
   Guarded("designer render", [this] {

@@ -370,7 +370,7 @@ class VelmorThumpkin {
   void SetupOptionsTable();
   void SetupDebugMenu();
   void SetupGlobalPhase();
-  void AttachOptionsTables(ikit::igfx::IGfx* g);
+  void AttachGlobalPhase(ikit::igfx::IGfx* g);
   // The settings table with the options' configuration page.
   void ShowOptionsTable(bool shown);
   // The range selector's step and the samplers' requests to open it.

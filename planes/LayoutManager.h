@@ -87,7 +87,12 @@ class LayoutManager {
   // match changes nothing.
   void LoadFor(LayoutRect* rect) const;
 
+  // Whether the manager's own control (its view of the rectangles) shows;
+  // the developer menu turns it. The control itself has no form yet.
+  void ToggleControl() { ControlShown = !ControlShown; }
+
   VELMOR::Hub* Hub = nullptr;
+  bool ControlShown = false;
   std::shared_ptr<LayoutRect> Root;
   // Filled once by the main object; consulted only when a rectangle joins.
   std::vector<ControlLayout> Table;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
@@ -114,9 +115,21 @@ TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
   const auto scrolled = view();
   EXPECT_NE(scrolled.first, zoomed.first) << "Shift and the wheel scroll";
   EXPECT_NEAR(scrolled.second - scrolled.first, zoomed.second - zoomed.first, 1e-6);
+  // Scrolling stops once the data's start reaches 12.5 % of the width one
+  // way, once its end reaches 95 % the other way.
+  std::vector<std::pair<double, double>> ends;
+  for (const float notch : {-1.f, 1.f}) {
+    for (int i = 0; i < 100; ++i) bridge.HandleMouseWheel(500.f, 100.f, 0.f, notch, IMouseMod(false, false, true));
+    ends.push_back(view());
+    EXPECT_LE(view().first, 0.125 + 1e-6);
+    EXPECT_GE(view().second, 0.95 - 1e-6);
+  }
+  const bool startFirst = std::abs(ends[0].first - 0.125) < 1e-6;
+  EXPECT_NEAR(startFirst ? ends[0].first : ends[1].first, 0.125, 1e-6);
+  EXPECT_NEAR(startFirst ? ends[1].second : ends[0].second, 0.95, 1e-6);
 }
 
-TEST_F(OptionsPanelTest, TheDebugSwitchChangesNoStoredState) {
+TEST_F(OptionsPanelTest, TheDebugSwitchesChangeNoStoredState) {
   const std::string before = p.main.State.SaveState(true, true, false, false);
   VarTable::RowPtr d = p.main.Opts.DebugMenu.GetVarByName("D");
   ASSERT_TRUE(d);
@@ -124,7 +137,15 @@ TEST_F(OptionsPanelTest, TheDebugSwitchChangesNoStoredState) {
   EXPECT_TRUE(VELMOR::DebugDrawSwitch);
   EXPECT_EQ(p.main.State.SaveState(true, true, false, false), before);
   EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("E"));
-  EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("LM"));
+  // "LM" turns the layout manager's control, and back.
+  VarTable::RowPtr lm = p.main.Opts.DebugMenu.GetVarByName("LM");
+  ASSERT_TRUE(lm);
+  ASSERT_NE(lm->Variable->Changer.ClickTarget, nullptr);
+  const VELMOR::LayoutManager& layout = *p.main.mHub.Layout;
+  for (const bool shown : {true, false}) {
+    (*lm->Variable->Changer.ClickTarget)();
+    EXPECT_EQ(layout.ControlShown, shown);
+  }
 }
 
 TEST_F(OptionsPanelTest, AStoredWindowSizeIsAppliedWithinTheScreensWorkArea) {

@@ -47,17 +47,18 @@ inline xcb_window_t SelectionOwner(xcb_connection_t* c) {
   return owner;
 }
 
-// Asks for CLIPBOARD as `target` into a property of `window` and waits for
+// Asks for CLIPBOARD (or another selection) as `target` into a property of `window` and waits for
 // the answer, running `pump` (the other side's event handling) meanwhile;
 // an answer in pieces (INCR) is put together. nullopt when refused or not
 // answered within two seconds.
 inline std::optional<std::string> AskSelection(xcb_connection_t* c, xcb_window_t window, const std::string& target,
-                                               const std::function<void()>& pump) {
+                                               const std::function<void()>& pump,
+                                               const std::string& selection = "CLIPBOARD") {
   const xcb_atom_t property = InternAtom(c, "TEST_SELECTION");
   const xcb_atom_t incr = InternAtom(c, "INCR");
   const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
-  xcb_convert_selection(c, window, InternAtom(c, "CLIPBOARD"), InternAtom(c, target), property, XCB_CURRENT_TIME);
+  xcb_convert_selection(c, window, InternAtom(c, selection), InternAtom(c, target), property, XCB_CURRENT_TIME);
   xcb_flush(c);
   // Takes the property away; its type through `type`.
   const auto take = [&](xcb_atom_t answered, xcb_atom_t* type) {

@@ -5,7 +5,8 @@
 // clipboard with only the existing local files kept, and a WAV file dragged
 // from another program (XDND) reaches the drop handler of the control under
 // the pointer; the kick export dragged out of the editor offers its WAV to
-// another program's window (XDND source).
+// another program's window (XDND source), and a long list goes in pieces.
+// Contents larger than one piece travel in pieces (INCR) both ways.
 // Thread: ui (the test thread pumps the layer); another program's owner
 // serves from a thread of its own.
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
+#include "graphics/win/DragAndDropHelpers.h"
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinMemory.h"
 #include "platform/win/WinOle.h"
@@ -352,60 +354,80 @@ TEST_F(X11Exchange, TheExportDragOffersTheWavToAnotherProgramsWindow)
     return out;
   };
 
-  struct Seen
+  // The kick's WAV, then a list of long paths that goes in pieces.
+  std::vector<std::u16string> longPaths;
+  std::string longList;
+  for (int i = 0; i < 80; ++i)
   {
-    std::optional<xcb_client_message_event_t> enter, position, drop;
-    std::string list;
-  } seen;
-  host.MovePointer(editor, 150, 150);
-  host.Button(1, true);
-  Pump();
-  std::thread user([&] {
-    X11TestClient driver;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!standin::win::ScreenDragRunning())
+    const std::string name = "/tmp/" + std::string(4000, char('a' + i % 26)) + std::to_string(i) + ".wav";
+    longPaths.emplace_back(name.begin(), name.end());
+    longList += "file://" + name + "\r\n";
+  }
+  for (const bool longOne : {false, true})
+  {
+    struct Seen
     {
-      if (std::chrono::steady_clock::now() > end) return driver.Button(1, false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    driver.MovePointer(target, 100, 100);
-    seen.enter = message("XdndEnter");
-    seen.position = message("XdndPosition");
-    const xcb_window_t source = seen.enter ? seen.enter->data.data32[0] : 0;
-    send(source, "XdndStatus", {target, 1, 0, 0, copy});
-    driver.Button(1, false);
-    seen.drop = message("XdndDrop");
-    const xcb_atom_t property = atom("TEST_DROP");
-    xcb_convert_selection(c, target, atom("XdndSelection"), uriList, property, XCB_CURRENT_TIME);
-    xcb_flush(c);
-    if (xcb_generic_event_t* e = NextEventWhere(c, [](const xcb_generic_event_t& e) {
-          return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY;
-        }, 3000))
+      std::optional<xcb_client_message_event_t> enter, position, drop;
+      std::string list;
+    } seen;
+    standin::CallLog::Clear();
+    host.MovePointer(editor, 150, 150);
+    host.Button(1, true);
+    Pump();
+    std::thread user([&] {
+      X11TestClient driver;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!standin::win::ScreenDragRunning())
+      {
+        if (std::chrono::steady_clock::now() > end) return driver.Button(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      driver.MovePointer(target, 100, 100);
+      seen.enter = message("XdndEnter");
+      seen.position = message("XdndPosition");
+      const xcb_window_t source = seen.enter ? seen.enter->data.data32[0] : 0;
+      send(source, "XdndStatus", {target, 1, 0, 0, copy});
+      driver.Button(1, false);
+      seen.drop = message("XdndDrop");
+      seen.list = testsupport::AskSelection(c, target, "text/uri-list", [] {}, "XdndSelection").value_or("");
+      send(source, "XdndFinished", {target, seen.list.empty() ? 0u : 1u, copy, 0, 0});
+    });
+    bool dragged = false;
+    if (longOne)
     {
-      std::free(e);
-      xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 1, target, property, XCB_ATOM_ANY, 0, 4096), nullptr);
-      if (r) seen.list.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
-      std::free(r);
+      HGLOBAL files = standin::win::MakeDropFiles(longPaths, POINT{0, 0});
+      const auto* bytes = static_cast<const BYTE*>(GlobalLock(files));
+      IDataObject* data = standin::win::MakeTestDataObject({{CF_HDROP, std::vector<BYTE>(bytes, bytes + GlobalSize(files))}});
+      GlobalUnlock(files);
+      GlobalFree(files);
+      auto* source = new DragAndDropHelpers::DropSource();
+      DWORD effect = DROPEFFECT_NONE;
+      dragged = SUCCEEDED(DoDragDrop(data, source, DROPEFFECT_COPY, &effect));
+      data->Release();
+      source->Release();
     }
-    send(source, "XdndFinished", {target, seen.list.empty() ? 0u : 1u, copy, 0, 0});
-  });
-  const bool dragged = g->StartFileDragOut("/tmp/Kick 1.wav");
-  user.join();
+    else
+    {
+      dragged = g->StartFileDragOut("/tmp/Kick 1.wav");
+    }
+    user.join();
 
-  EXPECT_TRUE(dragged);
-  ASSERT_TRUE(seen.enter.has_value()) << "the drag entered the other program's window";
-  EXPECT_EQ(seen.enter->data.data32[1] >> 24, 5u) << "at the version both speak";
-  EXPECT_EQ(seen.enter->data.data32[2], uriList) << "offering a file list";
-  ASSERT_TRUE(seen.position.has_value());
-  EXPECT_EQ(seen.position->data.data32[2], (uint32_t(1350 + 100) << 16) | uint32_t(100 + 100)) << "root pixels";
-  EXPECT_EQ(seen.position->data.data32[4], copy);
-  ASSERT_TRUE(seen.drop.has_value()) << "released over a window that accepted";
-  EXPECT_EQ(seen.list, "file:///tmp/Kick%201.wav\r\n");
-  const standin::win::ScreenDragRecord record = standin::win::LastScreenDrag();
-  EXPECT_EQ(record.target, target);
-  EXPECT_TRUE(record.finished);
-  EXPECT_FALSE(standin::win::ScreenDragRunning());
+    EXPECT_TRUE(dragged);
+    ASSERT_TRUE(seen.enter.has_value()) << "the drag entered the other program's window";
+    EXPECT_EQ(seen.enter->data.data32[1] >> 24, 5u) << "at the version both speak";
+    EXPECT_EQ(seen.enter->data.data32[2], uriList) << "offering a file list";
+    ASSERT_TRUE(seen.position.has_value());
+    EXPECT_EQ(seen.position->data.data32[2], (uint32_t(1350 + 100) << 16) | uint32_t(100 + 100)) << "root pixels";
+    EXPECT_EQ(seen.position->data.data32[4], copy);
+    ASSERT_TRUE(seen.drop.has_value()) << "released over a window that accepted";
+    EXPECT_TRUE(seen.list == (longOne ? longList : std::string("file:///tmp/Kick%201.wav\r\n")))
+      << seen.list.size() << " bytes";
+    EXPECT_EQ(standin::CallLog::Count("selection sent in pieces"), longOne ? 1u : 0u);
+    const standin::win::ScreenDragRecord record = standin::win::LastScreenDrag();
+    EXPECT_EQ(record.target, target);
+    EXPECT_TRUE(record.finished);
+    EXPECT_FALSE(standin::win::ScreenDragRunning());
+  }
 }
 
 } // namespace

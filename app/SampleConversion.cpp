@@ -49,22 +49,29 @@ std::string VelmorThumpkin::ShortestRenderLengthText() const {
   return MainLayout::ShortestRenderLengthText(ranges);
 }
 
+bool VelmorThumpkin::SamplerOutputSettled(const ThumpkinDevice& sampler) const {
+  const auto& processor = MainChain->processor;
+  return !sampler.needsUpdate && !processor.RenderRequested && !processor.OutputsInUse();
+}
+
 void VelmorThumpkin::SampleToDevicesIdle() {
   // The range selector's conversion request, once the sampler's new sample
   // is rendered and no render worker writes its output.
   if (ConvertAfterRender != nullptr) {
     if (!MainChain->IsSamplerInChain(ConvertAfterRender)) {
       ConvertAfterRender = nullptr;
-    } else if (!ConvertAfterRender->needsUpdate && !MainChain->processor.RenderRequested &&
-               !MainChain->processor.OutputsInUse()) {
+    } else if (SamplerOutputSettled(*ConvertAfterRender)) {
       if (auto* sampler = ConvertAfterRender->As<SamplerDevice>()) sampler->OpenConverterRequested = true;
       ConvertAfterRender = nullptr;
     }
   }
-  // A sampler's conversion button opens the conversion, or closes an open one.
+  // A sampler's conversion button opens the conversion, or closes an open
+  // one. Opening copies the sampler's output: the request stays pending
+  // while the sampler awaits its render or a worker may be writing it.
   for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
     auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr;
     if (sampler == nullptr || !sampler->OpenConverterRequested) continue;
+    if (!STD.PanelOpen && !SamplerOutputSettled(*sampler)) continue;
     sampler->OpenConverterRequested = false;
     STD.ShowForSampler(!STD.PanelOpen, sampler);
   }

@@ -315,6 +315,9 @@ class VelmorThumpkin {
   int mRequestedWidth = 1200, mRequestedHeight = 500;
   // A sampler the range selector's finish asked to convert to devices.
   ThumpkinDevice* ConvertAfterRender = nullptr;
+  // No render of the main chain is due or running: the sampler's output may
+  // be read on this thread.
+  bool SamplerOutputSettled(const ThumpkinDevice& sampler) const;
   // The global phase-start handle over the work area (GlobalPhase.cpp):
   // shown while "UseGlobalPhase" is on and no EQ is selected, at the phase
   // start on the main view's time axis.

@@ -129,6 +129,8 @@ void OscillatorFrame::OnIdleGui() {
   if (sidePanelAttached) link.window.OnIdle();
   pitchEditor.chain.OnIdle();
   pitchEditor.Sync();
+  Model<OscillatorDevice>().rootNote.CompleteLink();
+  pitchEditor.SyncLink();
 }
 
 void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {

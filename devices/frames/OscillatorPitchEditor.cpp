@@ -130,6 +130,28 @@ IRECT OscillatorPitchEditor::ViewRect() const {
   return osc.manager != nullptr ? osc.manager->Screen.View.Rect : IRECT(0.f, 0.f, 100.f, 100.f);
 }
 
+void OscillatorPitchEditor::SyncLink() {
+  // Link mode shows the points green; the linked point wears the root note's tag.
+  const bool linkMode = osc.rootNote.InLinkMode();
+  if (linkMode != linkModeShown) {
+    if (linkMode) {
+      savedNodeColor = chain.NodeColor;
+      chain.NodeColor = VelmorColor(ikit::igfx::IColor(255, 0, 255, 0));
+      chain.ResetSelection();
+      chain.Mode = kCurveModeIdle;
+    } else {
+      chain.NodeColor = savedNodeColor;
+    }
+    linkModeShown = linkMode;
+    chain.Redraw();
+  }
+  BezierSplinePoint* linked = osc.rootNote.LinkedPoint();
+  if (linked == taggedPoint) return;
+  if (linked != nullptr) chain.SetTag(kRootNoteTag, linked, ikit::igfx::IColor(255, 0, 128, 255));
+  else chain.RemoveTag(kRootNoteTag);
+  taggedPoint = linked;
+}
+
 void OscillatorPitchEditor::Sync() {
   SplinePointList& model = osc.pitchCurve.Points;
   SplinePointList& edited = chain.Points;
@@ -339,18 +361,29 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
   Front(c.RemotePreMouseDownFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
                                           const IMouseMod& mod) {
     toRootNote = !mod.R && InsidePitchRect(rootNote.PanelRect(), x, y);
+    if (!toRootNote) rootNote.PressElsewhere();
+    if (!toRootNote && osc.rootNote.InLinkMode()) {
+      // Link mode: the press picks the point under it and edits nothing.
+      linkPress = true;
+      chain.Plane.StopRemoteMouseDownFuncs = true;
+      osc.rootNote.PointClicked(chain.Hovered);
+      return;
+    }
     if (!toRootNote) return;
     chain.Plane.StopRemoteMouseDownFuncs = true;
     rootNote.plane.MouseDown(control, rootNote.plane.Rect(), x, y, mod);
   });
   Front(c.RemotePreMouseDragFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float dx,
                                           float dy, const IMouseMod& mod) {
+    if (linkPress) chain.Plane.StopRemoteMouseDragFuncs = true;
     if (!toRootNote) return;
     chain.Plane.StopRemoteMouseDragFuncs = true;
     rootNote.plane.MouseDrag(control, rootNote.plane.Rect(), x, y, dx, dy, mod);
   });
   Front(c.RemotePreMouseUpFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
                                         const IMouseMod& mod) {
+    if (linkPress) chain.Plane.StopRemoteMouseUpFuncs = true;
+    linkPress = false;
     if (!toRootNote) return;
     toRootNote = false;
     chain.Plane.StopRemoteMouseUpFuncs = true;

@@ -43,6 +43,9 @@ class OscillatorPitchEditor {
   void SetOpacity(float opacity);
   // Hands curve changes between the editor and the model.
   void Sync();
+  // Shows link mode on the curve and tags the root note's linked point.
+  void SyncLink();
+  static constexpr const char* kRootNoteTag = "OSCRootNote";
 
   // ---- Phase-start handle ----
   bool GlobalPhase() const;
@@ -85,6 +88,10 @@ class OscillatorPitchEditor {
   bool syncedLogScale = false;  // the time axis's scale both held at the last sync
   bool phaseDragging = false;
   bool toRootNote = false;  // a press on the root-note panel: its gesture goes there
+  bool linkPress = false;   // a press that picked a point for the root note's link
+  bool linkModeShown = false;
+  VelmorColor savedNodeColor;
+  const BezierSplinePoint* taggedPoint = nullptr;  // compared only
 };
 
 }  // namespace VELMOR

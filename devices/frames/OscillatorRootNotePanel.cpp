@@ -64,17 +64,35 @@ float OscillatorRootNotePanel::RootHeight() const {
   return v.B - static_cast<float>(osc.rootNote.RootValue()) * (v.B - v.T);
 }
 
-IRECT OscillatorRootNotePanel::PanelRect() const {
+IRECT OscillatorRootNotePanel::PanelRect(int expand) const {
   const IRECT v = ViewRect();
   const float bw = std::max(0.04f * (v.R - v.L), 8.f);
   const float y = RootHeight();
   const float left = v.L + 1.1f * bw;  // right of the keyboard strip
-  return IRECT(left, y - 1.6f * bw, left + 0.8f * bw, y + 1.6f * bw);
+  const bool wide = expand == 1 || (expand == -1 && expanded);
+  return IRECT(left, y - 1.6f * bw, left + (wide ? 3.f : 1.f) * 0.8f * bw, y + 1.6f * bw);
 }
 
-IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(), 1.f, 0.1f, 0.5f, 0.05f); }
+IRECT OscillatorRootNotePanel::LinkButtonRect() const { return SubRect(PanelRect(1), 0.3f, 0.1f, 0.8f, 0.2f); }
 
-IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(), 1.f, 0.1f, 0.5f, 0.95f); }
+IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.05f); }
+
+IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.95f); }
+
+void OscillatorRootNotePanel::PointerAt(float x, float y) {
+  const bool over = Inside(PanelRect(), x, y);
+  const bool was = expanded;
+  if (over && !hovered) expanded = true;
+  if (!over && !osc.rootNote.InLinkMode()) expanded = false;
+  if (over != hovered || was != expanded) plane.Redraw();
+  hovered = over;
+}
+
+void OscillatorRootNotePanel::PressElsewhere() {
+  if (!expanded || osc.rootNote.InLinkMode()) return;
+  expanded = false;
+  plane.Redraw();
+}
 
 OscillatorRootNote::Hit OscillatorRootNotePanel::HitAt(float x, float y) const {
   if (Inside(UpArrow(), x, y)) return OscillatorRootNote::Hit::Up;
@@ -90,11 +108,13 @@ void OscillatorRootNotePanel::UpdateBounds() {
 void OscillatorRootNotePanel::Draw(IGfx& g) {
   if (osc.pitchCurve.Points.size() < 2 || osc.rootNote.GetLinkedPoint() == nullptr) return;
   const IRECT v = ViewRect();
-  const IRECT r = PanelRect();
+  const IRECT wide = PanelRect();
+  const IRECT r = PanelRect(0);
   const float y = RootHeight();
   const bool lit = hovered || osc.rootNote.dragged;
-  g.DrawLine(lit ? kHighlightColor : kLineColor, r.R, y, v.R, y, nullptr, 1.5f);
-  g.FillRoundRect(kPanelColor, r, 0.1f * std::min(r.W(), r.H()));
+  g.DrawLine(lit ? kHighlightColor : kLineColor, wide.R, y, v.R, y, nullptr, 1.5f);
+  g.FillRoundRect(kPanelColor, wide, 0.1f * std::min(r.W(), r.H()));
+  if (expanded) DrawLinkButton(g);
   const auto arrow = [&](const IRECT& a, bool up) {
     const IRECT t = SubRect(a, 0.8f, 0.9f, 0.5f, 0.5f);
     if (up) g.FillTriangle(kLineColor, t.L, t.B, t.R, t.B, 0.5f * (t.L + t.R), t.T);
@@ -118,6 +138,21 @@ void OscillatorRootNotePanel::Draw(IGfx& g) {
   text(startText, 2.f * y - (r.T + 0.3f * h), 2.f * y - (r.T + 0.15f * h));
 }
 
+void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+  const OscillatorRootNote& root = osc.rootNote;
+  // Link mode: green; linked: blue; else white, half seen.
+  const IColor color = root.InLinkMode() ? IColor(255, 0, 255, 0)
+                       : root.Linked()   ? IColor(255, 0, 128, 255)
+                                         : IColor(255, 255, 255, 255);
+  const ikit::igfx::IBlend blend(0, root.InLinkMode() || root.Linked() ? 1.f : 0.5f);
+  const IRECT b = LinkButtonRect();
+  const float radius = 0.5f * b.H();
+  const float thick = std::max(0.12f * b.H(), 1.f);
+  // Two links overlapping by a fifth of the button's width.
+  g.DrawRoundRect(color, IRECT(b.L, b.T, b.L + 0.6f * b.W(), b.B), radius, &blend, thick);
+  g.DrawRoundRect(color, IRECT(b.L + 0.4f * b.W(), b.T, b.R, b.B), radius, &blend, thick);
+}
+
 void OscillatorRootNotePanel::InstallHandlers() {
   Plane::Append(plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) Draw(*g);
@@ -129,6 +164,10 @@ void OscillatorRootNotePanel::InstallHandlers() {
   Plane::Append(plane.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                    const IMouseMod& mod) {
     if (!Inside(PanelRect(), x, y)) return;
+    if (expanded && Inside(LinkButtonRect(), x, y)) {
+      osc.rootNote.ToggleLink();
+      return;
+    }
     osc.rootNote.Press(y, HitAt(x, y),
                        mod.R ? OscillatorRootNote::Button::Right : OscillatorRootNote::Button::Left);
     plane.Redraw();
@@ -150,9 +189,7 @@ void OscillatorRootNotePanel::InstallHandlers() {
   });
   Plane::Append(plane.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                    const IMouseMod&) {
-    const bool over = Inside(PanelRect(), x, y);
-    if (over != hovered) plane.Redraw();
-    hovered = over;
+    PointerAt(x, y);
   });
 }
 

@@ -7,6 +7,11 @@
 //   press on an arrow        one semitone up or down
 //   drag                     moves the start note (right button: a tenth)
 //   double click             on an arrow two semitones, elsewhere the reset
+//   press on the chain link  link mode (the next clicked curve point is
+//                            linked), out of it, or unlinks
+// The panel widens to three times its width while the pointer is over it
+// (the chain-link button lies in the widened part) and narrows when the
+// pointer leaves it, unless link mode is on.
 // Thread: ui. Owns its plane; the root note is the model's.
 #pragma once
 
@@ -27,7 +32,14 @@ class OscillatorRootNotePanel {
   // The view with the pitch axis's span of 0..1 (bottom to top) as its height.
   IRECT PitchRect() const;
   float RootHeight() const;
-  IRECT PanelRect() const;
+  // expand: 1 widened, 0 narrow, -1 as the panel is now.
+  IRECT PanelRect(int expand = -1) const;
+  IRECT LinkButtonRect() const;
+  bool Expanded() const { return expanded; }
+  // The pointer is over the panel at (x, y), or it left it.
+  void PointerAt(float x, float y);
+  // A press away from the panel: narrows it unless link mode is on.
+  void PressElsewhere();
   IRECT UpArrow() const;
   IRECT DownArrow() const;
   OscillatorRootNote::Hit HitAt(float x, float y) const;
@@ -39,10 +51,12 @@ class OscillatorRootNotePanel {
 
  private:
   void InstallHandlers();
+  void DrawLinkButton(ikit::igfx::IGfx& g);
 
   OscillatorDevice& osc;
   DeviceManager* manager;
   bool hovered = false;
+  bool expanded = false;
 };
 
 }  // namespace VELMOR

@@ -26,11 +26,39 @@ bool IsBelow(const DeviceManager& manager, const ThumpkinDevice* device, const T
 
 }  // namespace
 
-BezierSplinePoint* OscillatorRootNote::GetLinkedPoint() const {
+BezierSplinePoint* OscillatorRootNote::LinkedPoint() const {
   const auto& points = osc.pitchCurve.Points;
   if (const auto point = linked.lock()) {
     if (std::find(points.begin(), points.end(), point) != points.end()) return point.get();
   }
+  return nullptr;
+}
+
+void OscillatorRootNote::ToggleLink() {
+  clickReported = false;
+  clicked = nullptr;
+  if (linkMode) linkMode = false;
+  else if (Linked()) linked.reset();
+  else linkMode = true;
+  onRefresh();
+}
+
+bool OscillatorRootNote::CompleteLink() {
+  if (!linkMode || !clickReported) return false;
+  const auto& points = osc.pitchCurve.Points;
+  const auto at = std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.get() == clicked; });
+  if (clicked != nullptr && at != points.end()) linked = *at;
+  else linked.reset();
+  linkMode = false;
+  clickReported = false;
+  clicked = nullptr;
+  Refresh();
+  return true;
+}
+
+BezierSplinePoint* OscillatorRootNote::GetLinkedPoint() const {
+  const auto& points = osc.pitchCurve.Points;
+  if (BezierSplinePoint* point = LinkedPoint()) return point;
   BezierSplinePoint* lowest = nullptr;
   for (const auto& p : points)
     if (p != nullptr && (lowest == nullptr || p->yperc <= lowest->yperc)) lowest = p.get();

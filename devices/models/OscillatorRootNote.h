@@ -11,6 +11,9 @@
 //   double click             on an arrow +2 / -2 in all, elsewhere back to 0
 // With key snap on, steps and bases are whole semitones (halves away from
 // zero). The start note stays within -24..24; the offset within -2400..2400.
+// Link mode (the chain-link button): the next point clicked on the pitch
+// curve becomes the linked point; the button again leaves link mode, or,
+// with a point linked, unlinks it. A deleted point ends its link.
 // The state text ("Offset", "LinkIdx") is the content of the oscillator's
 // "RootNote" element; the offset moves only the shown root note, no pitch.
 // Thread: ui. The oscillator owns it; the linked point is observed weakly.
@@ -56,7 +59,22 @@ class OscillatorRootNote {
 
   void Link(const std::shared_ptr<BezierSplinePoint>& point) { linked = point; }
   void Unlink() { linked.reset(); }
-  bool Linked() const { return !linked.expired(); }
+  bool Linked() const { return LinkedPoint() != nullptr; }
+  // The linked point while it is still one of the curve's points, else null.
+  BezierSplinePoint* LinkedPoint() const;
+
+  // The chain-link button: leaves link mode, else unlinks, else enters it.
+  void ToggleLink();
+  // The idle step's link: in link mode, once a curve point was clicked, that
+  // point (null or not a curve point: none) is linked and link mode ends.
+  // True when link mode ended.
+  bool CompleteLink();
+  bool InLinkMode() const { return linkMode; }
+  // A press on the curve in link mode: the point under it (may be null).
+  void PointClicked(BezierSplinePoint* point) {
+    clicked = point;
+    clickReported = true;
+  }
 
   std::string StateToString() const;
   void StringToState(const StorageItem& item, const std::string& text);
@@ -73,6 +91,9 @@ class OscillatorRootNote {
 
   OscillatorDevice& osc;
   std::weak_ptr<BezierSplinePoint> linked;
+  bool linkMode = false;
+  bool clickReported = false;
+  BezierSplinePoint* clicked = nullptr;  // compared only, never dereferenced
   double startAtPress = 0.0;
   float yAtPress = 0.f;
   Button dragButton = Button::Left;  // the button of the press, kept to the release

@@ -3,13 +3,15 @@
 // button or the range selector's, ends with the oscillator and envelope in
 // the main chain, the settings panel in the editor (and in a new one) and
 // the sampler off; the button again closes the panel and keeps the devices;
-// a state load during the run cancels it and closes the panel.
+// a state load during the run cancels it and closes the panel; the button
+// waits while a render worker may write the sampler's sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -20,6 +22,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "platform/common/StandIn.h"
+#include "render/RenderPool.h"
 #include "tests/app/TestPlugin.h"
 
 namespace {
@@ -166,6 +169,30 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
   EXPECT_FALSE(p->main.MainChain->processor.StartBlocked.load()) << "the renderer is released";
   // The loaded sound renders again.
   EXPECT_TRUE(TickUntil([&] { return p->main.NewRender; }));
+}
+
+TEST_F(SampleConversionTest, TheSamplersButtonWaitsUntilNoWorkerWritesItsSound) {
+  VELMOR::SampleToDevices& std_ = p->main.STD;
+  auto& processor = p->main.MainChain->processor;
+  // The render pool's threads are held busy: the render this tick starts
+  // stays with its worker until they are let go.
+  VELMOR::RenderPool& pool = VELMOR::RenderPool::Shared();
+  std::promise<void> letGo;
+  const std::shared_future<void> gate = letGo.get_future().share();
+  std::vector<VELMOR::RenderTask> busy;
+  for (int i = 0; i < pool.ThreadCount(); ++i) busy.push_back(pool.Submit([gate] { gate.wait(); }));
+  // An edit of the sampler, and its button pressed.
+  sampler->needsUpdate = true;
+  sampler->OpenConverterRequested = true;
+  p->main.OnIdle();
+  p->main.OnIdle();
+  EXPECT_FALSE(std_.PanelOpen) << "the sound is not copied while a worker may write it";
+  EXPECT_TRUE(sampler->OpenConverterRequested) << "the request is kept";
+  EXPECT_TRUE(processor.OutputsInUse()) << "the sampler's render is under way";
+  letGo.set_value();
+  for (VELMOR::RenderTask& task : busy) task.CancelOrWait();
+  ASSERT_TRUE(TickUntil([&] { return std_.PanelOpen; }));
+  EXPECT_FALSE(sampler->OpenConverterRequested);
 }
 
 }  // namespace

@@ -72,5 +72,49 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
   EXPECT_EQ(osc->keyboardStartNote, std::round(osc->keyboardStartNote));
 }
 
+TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  ASSERT_NE(device, nullptr);
+  OpenEditor();
+  ShowSelected(device);
+  auto* frame = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  auto& panel = frame->rootNotePanel;
+  VELMOR::BezierChain& chain = frame->pitchEditor.chain;
+  const auto tagged = [&]() -> const VELMOR::BezierChain::Tag* {
+    for (const auto& t : chain.Tags)
+      if (t.Name == "OSCRootNote") return &t;
+    return nullptr;
+  };
+  const auto pressButton = [&] {
+    const IRECT r = panel.PanelRect(0);
+    Over(r.MW(), r.MH());
+    ASSERT_TRUE(panel.Expanded());
+    const IRECT b = panel.LinkButtonRect();
+    Click(b.MW(), b.MH());
+  };
+  pressButton();
+  ASSERT_TRUE(device->As<VELMOR::OscillatorDevice>()->rootNote.InLinkMode());
+  Draw();
+  KeepPicture("oscillator-root-note-link-mode.png");
+  // A press on the curve away from the panel picks the hovered point.
+  VELMOR::BezierSplinePoint* first = chain.Points.front().get();
+  chain.Hovered = first;
+  const IRECT view = panel.ViewRect();
+  Click(view.R - 10.f, view.MH());
+  EXPECT_TRUE(panel.Expanded());  // link mode keeps the panel open
+  frame->Idle();
+  ASSERT_NE(tagged(), nullptr);
+  EXPECT_EQ(tagged()->Point, first);
+  EXPECT_EQ(tagged()->Color, IColor(255, 0, 128, 255));
+  // Out of link mode, a press elsewhere narrows the panel.
+  Click(view.R - 10.f, view.MH());
+  EXPECT_FALSE(panel.Expanded());
+  // The button again unlinks and the tag goes.
+  pressButton();
+  frame->Idle();
+  EXPECT_EQ(tagged(), nullptr);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ModelsFixture.h"
 #include "devices/frames/EQFrame.h"
@@ -126,6 +127,41 @@ TEST_F(OscillatorRootNoteTest, TheLinkIsWrittenAsAnIndexAndBadIndexesUnlink) {
   osc->pitchCurve.Points.erase(osc->pitchCurve.Points.begin());
   EXPECT_EQ(root.GetLinkedPoint(), osc->pitchCurve.Points.back().get());
   EXPECT_EQ(osc->StateToString().find("LinkIdx"), std::string::npos);
+}
+
+TEST_F(OscillatorRootNoteTest, TheChainLinkButtonLinksTheNextClickedPoint) {
+  enum Step { Toggle, ClickFirst, ClickNothing, Idle, DeleteFirst };
+  struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    bool linkMode;
+    bool linkedToFirst;  // else no link: the root is the lowest (last) point
+  } rows[] = {
+      {"button: link mode", {Toggle}, true, false},
+      {"a click waits for the idle step", {Toggle, ClickFirst}, true, false},
+      {"button, click, idle: linked", {Toggle, ClickFirst, Idle}, false, true},
+      {"idle without a click keeps waiting", {Toggle, Idle}, true, false},
+      {"a click beside the points: no link", {Toggle, ClickNothing, Idle}, false, false},
+      {"button again: out of link mode", {Toggle, Toggle}, false, false},
+      {"linked, button again: unlinked", {Toggle, ClickFirst, Idle, Toggle}, false, false},
+      {"deleting the point ends the link", {Toggle, ClickFirst, Idle, DeleteFirst}, false, false},
+  };
+  for (const Row& row : rows) {
+    OscillatorDevice* osc = AddOscillator();
+    VELMOR::OscillatorRootNote& root = osc->rootNote;
+    auto& points = osc->pitchCurve.Points;
+    const auto first = points.front();
+    for (Step step : row.steps) {
+      if (step == Toggle) root.ToggleLink();
+      if (step == ClickFirst) root.PointClicked(first.get());
+      if (step == ClickNothing) root.PointClicked(nullptr);
+      if (step == Idle) root.CompleteLink();
+      if (step == DeleteFirst) points.erase(points.begin());
+    }
+    EXPECT_EQ(root.InLinkMode(), row.linkMode) << row.name;
+    EXPECT_EQ(root.Linked(), row.linkedToFirst) << row.name;
+    EXPECT_EQ(root.GetLinkedPoint(), row.linkedToFirst ? first.get() : points.back().get()) << row.name;
+  }
 }
 
 TEST_F(OscillatorRootNoteTest, EQBandsBelowTheOscillatorMoveWithTheStartNote) {

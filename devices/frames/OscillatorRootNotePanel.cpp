@@ -10,6 +10,7 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
+#include "planes/Hub.h"
 
 namespace VELMOR {
 
@@ -81,9 +82,14 @@ IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 
 
 void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
+  if (over && osc.hub != nullptr && osc.hub->ToolTipCallback)
+    osc.hub->ToolTipCallback(PanelRect(),
+                             "Pitch Adjuster:<br>Shifts the OSC keyboard, changing the pitch for all nodes. It is "
+                             "affected by the main menu key snap option<br>- Drag: Shifts all pitch nodes of the "
+                             "OSC<br>- Double-click: Resets the pitch offset");
   const bool was = expanded;
   if (over && !hovered) expanded = true;
-  if (!over && !osc.rootNote.InLinkMode()) expanded = false;
+  if (!over && !osc.rootNote.InLinkMode() && osc.IsSelected()) expanded = false;
   if (over != hovered || was != expanded) plane.Redraw();
   hovered = over;
 }
@@ -115,6 +121,7 @@ void OscillatorRootNotePanel::Draw(IGfx& g) {
   g.DrawLine(lit ? kHighlightColor : kLineColor, wide.R, y, v.R, y, nullptr, 1.5f);
   g.FillRoundRect(kPanelColor, wide, 0.1f * std::min(r.W(), r.H()));
   if (expanded) DrawLinkButton(g);
+  if (blinking && !osc.rootNote.InLinkMode()) blinking = plane.AlwaysRedraw = false;
   const auto arrow = [&](const IRECT& a, bool up) {
     const IRECT t = SubRect(a, 0.8f, 0.9f, 0.5f, 0.5f);
     if (up) g.FillTriangle(kLineColor, t.L, t.B, t.R, t.B, 0.5f * (t.L + t.R), t.T);
@@ -144,7 +151,21 @@ void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
   const IColor color = root.InLinkMode() ? IColor(255, 0, 255, 0)
                        : root.Linked()   ? IColor(255, 0, 128, 255)
                                          : IColor(255, 255, 255, 255);
-  const ikit::igfx::IBlend blend(0, root.InLinkMode() || root.Linked() ? 1.f : 0.5f);
+  float opacity = root.Linked() ? 1.f : 0.5f;
+  if (root.InLinkMode()) {
+    // Blinks between 0.3 and 0.7, turning at each 750 ms; redrawn every frame meanwhile.
+    if (!blinking) {
+      blink.Restart(750.0);
+      blinking = plane.AlwaysRedraw = true;
+    }
+    if (blink.IsExpired()) {
+      blink.Restart(750.0);
+      blinkRising = !blinkRising;
+    }
+    const float t = static_cast<float>(blink.ElapsedMs()) / 750.f;
+    opacity = std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f);
+  }
+  const ikit::igfx::IBlend blend(0, opacity);
   const IRECT b = LinkButtonRect();
   const float radius = 0.5f * b.H();
   const float thick = std::max(0.12f * b.H(), 1.f);

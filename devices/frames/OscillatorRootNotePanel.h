@@ -18,6 +18,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "graphics/IGraphicsTypes.h"
 #include "planes/Plane.h"
+#include "planes/Timeout.h"
 
 namespace VELMOR {
 
@@ -57,6 +58,9 @@ class OscillatorRootNotePanel {
   DeviceManager* manager;
   bool hovered = false;
   bool expanded = false;
+  Timeout blink;             // the link-mode blink's half period
+  bool blinkRising = false;  // kept from one link mode to the next
+  bool blinking = false;
 };
 
 }  // namespace VELMOR

@@ -93,10 +93,14 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
     const IRECT b = panel.LinkButtonRect();
     Click(b.MW(), b.MH());
   };
+  std::string tip;
+  device->hub->ToolTipCallback = [&](IRECT, std::string text) { tip = std::move(text); };
   pressButton();
+  EXPECT_EQ(tip.rfind("Pitch Adjuster:<br>Shifts the OSC keyboard", 0), 0u) << tip;
   ASSERT_TRUE(device->As<VELMOR::OscillatorDevice>()->rootNote.InLinkMode());
   Draw();
   KeepPicture("oscillator-root-note-link-mode.png");
+  EXPECT_TRUE(panel.plane.AlwaysRedraw);  // the button blinks
   // A press on the curve away from the panel picks the hovered point.
   VELMOR::BezierSplinePoint* first = chain.Points.front().get();
   chain.Hovered = first;
@@ -107,6 +111,8 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
   ASSERT_NE(tagged(), nullptr);
   EXPECT_EQ(tagged()->Point, first);
   EXPECT_EQ(tagged()->Color, IColor(255, 0, 128, 255));
+  Draw();
+  EXPECT_FALSE(panel.plane.AlwaysRedraw);
   // Out of link mode, a press elsewhere narrows the panel.
   Click(view.R - 10.f, view.MH());
   EXPECT_FALSE(panel.Expanded());

@@ -9,12 +9,15 @@
 
 #include "bench/BenchEditor.h"
 #include "graphics/IContainerBase.h"
+#include "graphics/IStaticLayer.h"
 
 namespace {
 
 using namespace benchsupport;
 
-// A knob-like tile: rounded frame, gradient body, stroked value arc.
+// A knob-like tile: rounded frame, gradient body, stroked value arc. The
+// frame and body depend on no value and are kept in a layer, as the
+// editor's controls keep theirs; the arc is drawn over it every frame.
 class TileControl : public IControl
 {
 public:
@@ -23,19 +26,24 @@ public:
   {
     const IRECT& r = mRECT;
     const int c = 40 + (mIndex * 37) % 180;
-    g.FillRoundRect(IColor(255, 30, 32, 40), r, 6.f);
-    IPattern body = IPattern::MakeLinear(r.L, r.T, r.L, r.B, {IColorStop(IColor(255, c, 90, 200 - c / 2), 0.f),
-                                                             IColorStop(IColor(255, 20, 20, 30), 1.f)});
-    g.PathClear();
-    g.AddRoundRectToPath(IRECT(r.L + 4, r.T + 4, r.R - 4, r.B - 4), 4, 4, 4, 4);
-    g.PathFill(body);
-    g.DrawRoundRect(IColor(255, 200, 200, 210), r, 6.f, nullptr, 1.5f);
+    LayerKey key;
+    key.Add(c);
+    mStatic.Paint(g, r, key, [&](IGfx& lg) {
+      lg.FillRoundRect(IColor(255, 30, 32, 40), r, 6.f);
+      IPattern body = IPattern::MakeLinear(r.L, r.T, r.L, r.B, {IColorStop(IColor(255, c, 90, 200 - c / 2), 0.f),
+                                                               IColorStop(IColor(255, 20, 20, 30), 1.f)});
+      lg.PathClear();
+      lg.AddRoundRectToPath(IRECT(r.L + 4, r.T + 4, r.R - 4, r.B - 4), 4, 4, 4, 4);
+      lg.PathFill(body);
+      lg.DrawRoundRect(IColor(255, 200, 200, 210), r, 6.f, nullptr, 1.5f);
+    });
     g.DrawArc(IColor(255, 255, 170, 60), r.MW(), r.MH(), r.W() * 0.3f, -135.f, -135.f + 2.7f * float(mIndex % 100),
               nullptr, 3.f);
   }
 
 private:
   int mIndex;
+  StaticLayer mStatic;
 };
 
 // A panel drawn once into a layer with a drop shadow, then repainted from it.

@@ -1,13 +1,16 @@
 // Renderer on the 2D kit: paints, the path interface, transform and clip,
 // bitmaps, offscreen layers, shadows and small queries.
-// Thread: ui (inside a frame). Owns the drawing surface and the main path.
+// Thread: ui (inside a frame). Owns the drawing surface and the main path; the
+// gradients it makes are kept per thread and shared by their paints.
 #include "graphics/IGfxSkia.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
+#include "graphics/IStaticLayer.h"
 #include "graphics/WinResourceLookup.h"
 
 namespace ikit::igfx {
@@ -45,6 +48,9 @@ kit::Color ToKitColor(const IColor& c, const IBlend* blend)
 kit::Matrix ToKitMatrix(const ITransform& t) { return kit::Matrix::MakeAll(t.xx, t.xy, t.tx, t.yx, t.yy, t.ty); }
 
 int RoundUpTo8(int n) { return (n + 7) / 8 * 8; }
+
+// Gradients kept per thread; all are dropped when this many are kept.
+constexpr size_t kMaxKeptShaders = 512;
 
 } // namespace
 
@@ -108,45 +114,65 @@ kit::Paint IGfxSkia::MakePaint(const IPattern& pattern, const IBlend* blend)
   const int n = pattern.NStops();
   if (pattern.mType != kPatternSolid && n > 1)
   {
-    const ITransform& t = pattern.mTransform;
-    const double det = t.xx * t.yy - t.yx * t.xy;
-    const double d = det != 0.0 ? 1.0 / det : 0.0;
-    // Inverse image of the origin, then of (0, 0) and (0, 1).
-    const double l = -(d * t.yy * t.tx - d * t.xy * t.ty), u = -(-d * t.yx * t.tx + d * t.xx * t.ty);
-    const kit::Point p0{float(l), float(u)};
-    const kit::Point p1{float(-d * t.xy + l), float(d * t.xx + u)};
-    std::vector<kit::Color> colors;
-    std::vector<float> positions;
-    for (int i = 0; i < n; ++i)
+    // A gradient is made once per pattern and weight on this thread and
+    // shared by every paint of it (shaders are immutable).
+    LayerKey key;
+    key.Add(pattern).Add(blend ? blend->mWeight : 1.f);
+    thread_local std::unordered_map<std::string, kit::ShaderPtr> made;
+    if (auto it = made.find(key.Bytes()); it != made.end())
     {
-      colors.push_back(ToKitColor(pattern.GetStop(i).mColor, blend));
-      positions.push_back(pattern.GetStop(i).mOffset);
+      paint.shader = it->second;
+      return paint;
     }
-    kit::TileMode mode = kit::TileMode::Clamp;
-    if (pattern.mExtend == 0) mode = kit::TileMode::Decal;
-    else if (pattern.mExtend == 2) mode = kit::TileMode::Mirror;
-    else if (pattern.mExtend == 3) mode = kit::TileMode::Repeat;
-    switch (pattern.mType)
-    {
-      case kPatternLinear: paint.shader = kit::Shader::MakeLinear(p0, p1, colors, positions, mode); break;
-      case kPatternRadial:
-        paint.shader = kit::Shader::MakeRadial(p0, std::hypot(p1.x - p0.x, p1.y - p0.y), colors, positions, mode);
-        break;
-      case kPatternSweep:
-      {
-        const kit::Matrix local = kit::Matrix::MakeAll(d * t.yy, -d * t.yx, 0, -d * t.xy, d * t.xx, 0);
-        paint.shader = kit::Shader::MakeSweep(p0, colors, {}, kit::TileMode::Decal, 0.f,
-                                              pattern.GetStop(n - 1).mOffset * 360.f, &local);
-        break;
-      }
-      default: break;
-    }
+    paint.shader = MakeShader(pattern, blend);
+    if (made.size() >= kMaxKeptShaders) made.clear();
+    made.emplace(key.Bytes(), paint.shader);
     return paint;
   }
   // Solid, or at most one stop: the colour in the first slot, which a pattern
   // without stops holds too (a transparent one for an unset skin colour).
   paint.color = ToKitColor(pattern.GetStop(0).mColor, blend);
   return paint;
+}
+
+kit::ShaderPtr IGfxSkia::MakeShader(const IPattern& pattern, const IBlend* blend)
+{
+  const int n = pattern.NStops();
+  kit::ShaderPtr shader;
+  const ITransform& t = pattern.mTransform;
+  const double det = t.xx * t.yy - t.yx * t.xy;
+  const double d = det != 0.0 ? 1.0 / det : 0.0;
+  // Inverse image of the origin, then of (0, 0) and (0, 1).
+  const double l = -(d * t.yy * t.tx - d * t.xy * t.ty), u = -(-d * t.yx * t.tx + d * t.xx * t.ty);
+  const kit::Point p0{float(l), float(u)};
+  const kit::Point p1{float(-d * t.xy + l), float(d * t.xx + u)};
+  std::vector<kit::Color> colors;
+  std::vector<float> positions;
+  for (int i = 0; i < n; ++i)
+  {
+    colors.push_back(ToKitColor(pattern.GetStop(i).mColor, blend));
+    positions.push_back(pattern.GetStop(i).mOffset);
+  }
+  kit::TileMode mode = kit::TileMode::Clamp;
+  if (pattern.mExtend == 0) mode = kit::TileMode::Decal;
+  else if (pattern.mExtend == 2) mode = kit::TileMode::Mirror;
+  else if (pattern.mExtend == 3) mode = kit::TileMode::Repeat;
+  switch (pattern.mType)
+  {
+    case kPatternLinear: shader = kit::Shader::MakeLinear(p0, p1, colors, positions, mode); break;
+    case kPatternRadial:
+      shader = kit::Shader::MakeRadial(p0, std::hypot(p1.x - p0.x, p1.y - p0.y), colors, positions, mode);
+      break;
+    case kPatternSweep:
+    {
+      const kit::Matrix local = kit::Matrix::MakeAll(d * t.yy, -d * t.yx, 0, -d * t.xy, d * t.xx, 0);
+      shader = kit::Shader::MakeSweep(p0, colors, {}, kit::TileMode::Decal, 0.f,
+                                      pattern.GetStop(n - 1).mOffset * 360.f, &local);
+      break;
+    }
+    default: break;
+  }
+  return shader;
 }
 
 std::vector<float> IGfxSkia::DashIntervals(const IStrokeStyle& style)

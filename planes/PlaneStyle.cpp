@@ -52,7 +52,39 @@ float PlaneStyle::RadiusFor(const IRECT& r) const { return RadiusRelative ? Corn
 void PlaneStyle::Draw(IGfx& g, const IRECT& r) {
   if (!Visible) return;
   const IRECT paint = RoundRectOutward(ScaleRectAboutCentre(r, Scale));
-  g.BeginLayer(nullptr, paint, false);
+  // An image may change its pixels under the same pointer: drawn every time.
+  if (Image != nullptr) {
+    g.BeginLayer(nullptr, paint, false);
+    DrawContent(g, r, paint);
+    ikit::igfx::ILayerPtr layer = g.EndLayer();
+    if (layer) g.PaintLayer(layer, &LayerBlend);
+    return;
+  }
+  ikit::igfx::LayerKey key;
+  AddKey(key, g, r);
+  Cache.Paint(g, paint, key, [&](IGfx& lg) { DrawContent(lg, r, paint); }, &LayerBlend, 0.f);
+}
+
+void PlaneStyle::AddKey(ikit::igfx::LayerKey& key, IGfx& g, const IRECT& r) {
+  key.Add(r).Add(Scale).Add(FillOn).Add(BorderOn).Add(CornerRadius).Add(RadiusRelative);
+  if (FillOn) key.Add(FillColor.Resolve()->Pattern).Add(FillColor.Resolve()->Angle).Add(FillFitted).Add(FillBlend);
+  if (BorderOn) {
+    key.Add(BorderColor.Resolve()->Pattern).Add(BorderColor.Resolve()->Angle).Add(BorderFitted).Add(BorderBlend);
+    key.Add(BorderLimit).Add(BorderInset).Add(BorderWidth).Add(BorderRelative).Add(BorderStroke);
+    key.Add(g.Width()).Add(g.Height());
+  }
+  key.Add(ContentScale).Add(ImageBlend);
+  if (SvgSource != nullptr) {
+    const IColor ink = SvgColor.GetColor();
+    key.Add(ink).Add(SvgSource(&ink)).Add(SvgScale);
+  }
+  if (!Text.empty()) {
+    key.Add(Text).Add(TextColor.GetColor()).Add(TextStyle).Add(TextBlend).Add(TextSizeFactor).Add(TextStackLines);
+    key.Add(TextSeparator);
+  }
+}
+
+void PlaneStyle::DrawContent(IGfx& g, const IRECT& r, const IRECT& paint) {
   if (FillOn) DrawFill(g, r);
   if (BorderOn) DrawBorder(g, r);
   if (Image != nullptr) {
@@ -74,8 +106,6 @@ void PlaneStyle::Draw(IGfx& g, const IRECT& r) {
     DrawTextInRect(g, ScaleRectAboutCentre(paint, ContentScale), Text, TextStyle, &TextBlend, TextSizeFactor,
                    TextStackLines, TextSeparator);
   }
-  ikit::igfx::ILayerPtr layer = g.EndLayer();
-  if (layer) g.PaintLayer(layer, &LayerBlend);
 }
 
 void PlaneStyle::DrawFill(IGfx& g, const IRECT& r) {

@@ -11,6 +11,7 @@
 
 #include "graphics/IGraphicsTypes.h"
 #include "graphics/IGfxLayer.h"
+#include "graphics/IStaticLayer.h"
 #include "planes/ImageManager.h"
 #include "foundation/VelmorColor.h"
 
@@ -75,7 +76,9 @@ class PlaneStyle {
   // 0 .. 255. Run it again after changing FillColor.
   void UpdateShades();
   // Paints the style into r through a layer of its own (nothing when not
-  // Visible): fill, border, image or SVG, text.
+  // Visible): fill, border, image or SVG, text. The layer is kept and drawn
+  // again only when something it shows changes (colours as resolved now,
+  // sizes, texts, the scales); with an image it is drawn every time.
   void Draw(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
   void DrawFill(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
   void DrawBorder(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
@@ -86,6 +89,13 @@ class PlaneStyle {
   ikit::igfx::IRECT GetContentRect(const ikit::igfx::IRECT& r, bool insideBorder) const;
   // The corner radius for a rectangle (relative or absolute).
   float RadiusFor(const ikit::igfx::IRECT& r) const;
+
+ private:
+  // Everything the kept layer shows, for r in the context g.
+  void AddKey(ikit::igfx::LayerKey& key, ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void DrawContent(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, const ikit::igfx::IRECT& paint);
+
+  ikit::igfx::StaticLayer Cache;  // a copied style starts without one
 };
 
 }  // namespace VELMOR

@@ -25,6 +25,7 @@
 #include "foundation/VelmorColor.h"
 #include "graphics/IBitmap.h"
 #include "graphics/IGraphicsTypes.h"
+#include "graphics/IStaticLayer.h"
 #include "planes/Plane.h"
 #include "planes/VarChanger.h"
 
@@ -101,10 +102,13 @@ class Knob {
   void Draw(ikit::igfx::IGfx& g, ikit::igfx::IControl* control, const IRECT& rect);
   void DrawDial(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawBody(ikit::igfx::IGfx& g, const IRECT& body, float cx, float cy, float diameter);
+  void DrawBodyParts(ikit::igfx::IGfx& g, const IRECT& body, float cx, float cy, float diameter,
+                     const ikit::igfx::IPattern& bodyInk, const ikit::igfx::IPattern& ringInk, float unit);
   void DrawPointer(ikit::igfx::IGfx& g, const IRECT& body, float diameter, float angle);
   double SnapToStep(double v) const;
   void RedrawIfAttached();
 
+  ikit::igfx::StaticLayer BodyLayer;  // body, shadow and ring
   // The control the open text entry was requested for; null when none.
   ikit::igfx::IControl* mEntryControl = nullptr;
 };

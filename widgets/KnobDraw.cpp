@@ -1,10 +1,11 @@
 // Drawing of the knob: layout of the value text band and the dial, the dial
 // drawn four times larger into a layer and painted back scaled (arc, body
-// with shadow and ring, or a bitmap, and the pointer), and the value text.
+// with shadow and ring, kept in a layer of its own, or a bitmap, and the
+// pointer), and the value text.
 // Angles are degrees, 0 pointing up, clockwise: the arc runs from -150 at
 // the minimum to +150 at the maximum.
 // Thread: ui (inside a paint). Owns nothing; the layers it begins are
-// released before it returns.
+// released before it returns, but for the body's, which the knob keeps.
 #include <algorithm>
 
 #include "graphics/IGfx.h"
@@ -90,10 +91,27 @@ void Knob::DrawDial(IGfx& g, const IRECT& r) {
 }
 
 void Knob::DrawBody(IGfx& g, const IRECT& body, float cx, float cy, float diameter) {
+  // The body, its shadow and ring depend on no value: they are kept in a
+  // layer (grown by the shadow's reach) and drawn again only when their look
+  // or place in the dial changes.
+  const float grow = Settings.Shadow ? 2.f * diameter * Settings.ShadowBlur : 0.f;
+  const ikit::igfx::IPattern bodyInk = OrientedColor(Settings.BodyColor, body);
+  const ikit::igfx::IPattern ringInk = OrientedColor(Settings.RingColor, body);
+  const float unit = SizeUnitOf(Hub, 1.f);
+  ikit::igfx::LayerKey key;
+  key.Add(body).Add(cx).Add(cy).Add(diameter).Add(bodyInk).Add(ringInk).Add(unit).Add(Settings.RingWidth);
+  key.Add(Settings.Shadow).Add(Settings.ShadowBlur).Add(Settings.ShadowOffsetX).Add(Settings.ShadowOffsetY);
+  key.Add(Settings.ShadowOpacity);
+  BodyLayer.Paint(g, body, key, [&](IGfx& lg) { DrawBodyParts(lg, body, cx, cy, diameter, bodyInk, ringInk, unit); },
+                  nullptr, grow + 2.f);
+}
+
+void Knob::DrawBodyParts(IGfx& g, const IRECT& body, float cx, float cy, float diameter,
+                         const ikit::igfx::IPattern& bodyInk, const ikit::igfx::IPattern& ringInk, float unit) {
   auto fill = [&] {
     g.PathClear();
     g.AddCircleToPath(cx, cy, diameter / 2.f);
-    g.PathFill(OrientedColor(Settings.BodyColor, body), IFillStyle());
+    g.PathFill(bodyInk, IFillStyle());
   };
   if (Settings.Shadow) {
     const float grow = 2.f * diameter * Settings.ShadowBlur;
@@ -117,13 +135,13 @@ void Knob::DrawBody(IGfx& g, const IRECT& body, float cx, float cy, float diamet
   if (Settings.RingWidth > 0.f) {
     // The size unit is in editor units while the body is drawn four times
     // larger, so the ring stays a fine line.
-    const float ring = std::min(diameter / 2.f, SizeUnitOf(Hub, 1.f)) * Settings.RingWidth;
+    const float ring = std::min(diameter / 2.f, unit) * Settings.RingWidth;
     IStrokeStyle ringStroke;
     ringStroke.mCapOption = 0;
     ringStroke.mJoinOption = 0;
     g.PathClear();
     g.AddCircleToPath(cx, cy, diameter / 2.f - ring / 2.f);
-    g.PathStroke(OrientedColor(Settings.RingColor, body), ring, ringStroke);
+    g.PathStroke(ringInk, ring, ringStroke);
   }
 }
 

@@ -3,6 +3,7 @@
 // Thread: ui (the test's main thread).
 #include <gtest/gtest.h>
 
+#include "graphics/IStaticLayer.h"
 #include "tests/graphics/GfxTestSupport.h"
 
 namespace {
@@ -48,6 +49,42 @@ TEST(Layers, ValidityFollowsOwnerRectangleAndScales)
   }
   ILayerPtr none;
   EXPECT_FALSE(g.IsLayerValid(none));
+}
+
+TEST(Layers, AStaticLayerIsDrawnAgainOnlyWhenItsRectangleKeyOrScalesChange)
+{
+  TestDelegate d;
+  TestGfx g(d, 100, 100);
+  StaticLayer kept;
+  IRECT r(10, 10, 30, 30);
+  int ink = 1;
+  int draws = 0;
+  auto paint = [&] {
+    LayerKey key;
+    key.Add(ink);
+    kept.Paint(g, r, key, [&](IGfx& lg) {
+      ++draws;
+      lg.FillRect(IColor(255, 10 * ink, 0, 0), r);
+    });
+  };
+  struct Case { const char* name; std::function<void()> change; bool drawn; } cases[] = {
+      {"nothing", [] {}, false},
+      {"key", [&] { ink = 2; }, true},
+      {"rectangle", [&] { r = IRECT(12, 10, 32, 30); }, true},
+      {"draw scale", [&] { g.ResizeEditor(100, 100, 2.f, false); }, true},
+      {"invalidated", [&] { kept.Invalidate(); }, true},
+      {"copied over", [&] { kept = StaticLayer(); }, true},
+  };
+  paint();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const int before = draws;
+    paint();
+    EXPECT_EQ(draws - before, c.drawn ? 1 : 0);
+    EXPECT_EQ(kept.WasRedrawn(), c.drawn);
+  }
 }
 
 TEST(Layers, ShadowKernelValues)

@@ -212,19 +212,31 @@ void IGfx::Draw(IRECTList& rects)
   if (rects.Size() == 0) return;
   const float scale = GetTotalScale();
   BeginFrame();
+  mFrameDamage.Clear();
   if (mStrict)
   {
     IRECT area;
     for (int i = 0; i < rects.Size(); ++i) area = area.Union(rects.Get(i));
     DrawPass(PixelAligned(area, scale), scale);
+    mFrameDamage.Add(PixelAligned(area, scale));
   }
   else
   {
     for (int i = 0; i < rects.Size(); ++i) rects.Set(i, PixelAligned(rects.Get(i), scale));
     rects.Consolidate();
     for (int i = 0; i < rects.Size(); ++i) DrawPass(rects.Get(i), scale);
+    for (int i = 0; i < rects.Size(); ++i) mFrameDamage.Add(rects.Get(i));
   }
+  mFrameDamageKnown = true;
   EndFrame();
+  mFrameDamageKnown = false;
+}
+
+bool IGfx::FrameDamage(IRECTList& rects) const
+{
+  if (!mFrameDamageKnown) return false;
+  rects = mFrameDamage;
+  return true;
 }
 
 void IGfx::DrawPass(const IRECT& bounds, float scale)

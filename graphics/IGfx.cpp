@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/FrameDamage.h"
 #include "graphics/ICornerResizerControl.h"
 #include "graphics/IGfxEditorDelegate.h"
 
@@ -212,32 +213,32 @@ void IGfx::Draw(IRECTList& rects)
   if (rects.Size() == 0) return;
   const float scale = GetTotalScale();
   BeginFrame();
-  mFrameDamage.Clear();
+  IRECTList damage;
   if (mStrict)
   {
     IRECT area;
     for (int i = 0; i < rects.Size(); ++i) area = area.Union(rects.Get(i));
     DrawPass(PixelAligned(area, scale), scale);
-    mFrameDamage.Add(PixelAligned(area, scale));
+    damage.Add(PixelAligned(area, scale));
   }
   else
   {
     for (int i = 0; i < rects.Size(); ++i) rects.Set(i, PixelAligned(rects.Get(i), scale));
     rects.Consolidate();
     for (int i = 0; i < rects.Size(); ++i) DrawPass(rects.Get(i), scale);
-    for (int i = 0; i < rects.Size(); ++i) mFrameDamage.Add(rects.Get(i));
+    for (int i = 0; i < rects.Size(); ++i) damage.Add(rects.Get(i));
   }
-  mFrameDamageKnown = true;
+  SetFrameDamage(&damage);
   EndFrame();
-  mFrameDamageKnown = false;
+  SetFrameDamage(nullptr);
 }
 
-bool IGfx::FrameDamage(IRECTList& rects) const
-{
-  if (!mFrameDamageKnown) return false;
-  rects = mFrameDamage;
-  return true;
-}
+namespace {
+thread_local const IRECTList* tFrameDamage = nullptr;
+} // namespace
+
+void SetFrameDamage(const IRECTList* rects) { tFrameDamage = rects; }
+const IRECTList* CurrentFrameDamage() { return tFrameDamage; }
 
 void IGfx::DrawPass(const IRECT& bounds, float scale)
 {

@@ -278,9 +278,6 @@ public:
   // The frame check: true when at least one rectangle was added to rects.
   bool IsDirty(IRECTList& rects);
   void Draw(IRECTList& rects);
-  // What the frame being drawn by Draw changes, in design units (pixel
-  // aligned); false outside Draw, when a frame's damage is not known.
-  bool FrameDamage(IRECTList& rects) const;
 
   // ---- input dispatch ----
   IControl* FindControlAt(float x, float y, bool capture, bool mouseOver = false, uint64_t pointerID = 0,
@@ -419,8 +416,6 @@ protected:
   float mMaxScale = 4.f;
   bool mEnableMouseOver = false;
   bool mStrict = false;
-  bool mFrameDamageKnown = false;
-  IRECTList mFrameDamage;
   bool mEnableTooltips = false;
   bool mResizingInProcess = false;
   bool mLayoutOnResize = false;

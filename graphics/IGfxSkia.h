@@ -95,8 +95,6 @@ public:
   kit::Surface* GetDrawingSurface() const { return mDrawingSurface.get(); }
   // The paint every fill and stroke uses for a pattern and a blend.
   static kit::Paint MakePaint(const IPattern& pattern, const IBlend* blend);
-  // Adds the frame's damage to what the next present hands on.
-  void AddFrameDamage();
   // Dash intervals of a stroke style: the first count values, repeated once
   // more when the count is odd.
   static std::vector<float> DashIntervals(const IStrokeStyle& style);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kit/Kit.h"
+#include "platform/vk/VkPresentRegions.h"
 #include "platform/vk/Vulkan.h"
 
 namespace ikit::igfx {

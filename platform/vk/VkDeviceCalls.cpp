@@ -12,6 +12,8 @@
 #include "platform/win/WinPaint.h"
 #include "platform/vk/VkCalls.h"
 #include "platform/vk/VkDriverState.h"
+#include "platform/vk/VkPresentRegions.h"
+#include "platform/win/WinPresent.h"
 
 using standin::vk::detail::Hex;
 using standin::vk::detail::Log;

@@ -76,7 +76,6 @@ enum VkStructureType : int32_t {
   VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR = 1000001000,
   VK_STRUCTURE_TYPE_PRESENT_INFO_KHR = 1000001001,
   VK_STRUCTURE_TYPE_WIN32_SURFACE_CREATE_INFO_KHR = 1000009000,
-  VK_STRUCTURE_TYPE_PRESENT_REGIONS_KHR = 1000084000,
 };
 
 enum VkFormat : int32_t {
@@ -138,27 +137,6 @@ struct VkAllocationCallbacks;  // never used: every call passes null
 struct VkExtent2D {
   uint32_t width;
   uint32_t height;
-};
-struct VkOffset2D {
-  int32_t x;
-  int32_t y;
-};
-// Incremental present: the rectangles of each swapchain's image that changed
-// since the last present (chained to VkPresentInfoKHR::pNext).
-struct VkRectLayerKHR {
-  VkOffset2D offset;
-  VkExtent2D extent;
-  uint32_t layer;
-};
-struct VkPresentRegionKHR {
-  uint32_t rectangleCount;
-  const VkRectLayerKHR* pRectangles;
-};
-struct VkPresentRegionsKHR {
-  VkStructureType sType;
-  const void* pNext;
-  uint32_t swapchainCount;
-  const VkPresentRegionKHR* pRegions;
 };
 struct VkApplicationInfo {
   VkStructureType sType;

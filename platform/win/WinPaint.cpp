@@ -2,6 +2,7 @@
 // Thread: any; one lock guards the tables and is never held while a window
 // procedure runs.
 #include "platform/win/WinPaint.h"
+#include "platform/win/WinPresent.h"
 
 #include <algorithm>
 #include <cstring>

@@ -55,11 +55,6 @@ struct WindowPixels {
 // Shows a picture in the window (swapchain present, SwapBuffers); a window on
 // an X11 display shows it there too (WinScreen.h).
 void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes);
-// The same when the caller knows what changed since its last picture of the
-// same size: only the rectangles are read and sent (their bounding box is the
-// damage). A new size reads the whole picture.
-void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes,
-                         const RECT* changed, int count);
 WindowPixels ReadWindowPixels(HWND window);
 // A window with a non-empty update region, for the message pump's WM_PAINT
 // (null when none). Windows are served in the order they were invalidated.

@@ -15,6 +15,7 @@
 
 #include "platform/win/WinDisplay.h"
 #include "platform/win/WinEdit.h"
+#include "platform/win/WinPresent.h"
 #include "platform/win/WinScreen.h"
 #include "platform/win/X11Connection.h"
 #include "tests/platform/WinTestWindows.h"

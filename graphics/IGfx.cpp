@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/FrameDamage.h"
 #include "graphics/ICornerResizerControl.h"
 #include "graphics/IGfxEditorDelegate.h"
 
@@ -212,20 +213,32 @@ void IGfx::Draw(IRECTList& rects)
   if (rects.Size() == 0) return;
   const float scale = GetTotalScale();
   BeginFrame();
+  IRECTList damage;
   if (mStrict)
   {
     IRECT area;
     for (int i = 0; i < rects.Size(); ++i) area = area.Union(rects.Get(i));
     DrawPass(PixelAligned(area, scale), scale);
+    damage.Add(PixelAligned(area, scale));
   }
   else
   {
     for (int i = 0; i < rects.Size(); ++i) rects.Set(i, PixelAligned(rects.Get(i), scale));
     rects.Consolidate();
     for (int i = 0; i < rects.Size(); ++i) DrawPass(rects.Get(i), scale);
+    for (int i = 0; i < rects.Size(); ++i) damage.Add(rects.Get(i));
   }
+  SetFrameDamage(&damage);
   EndFrame();
+  SetFrameDamage(nullptr);
 }
+
+namespace {
+thread_local const IRECTList* tFrameDamage = nullptr;
+} // namespace
+
+void SetFrameDamage(const IRECTList* rects) { tFrameDamage = rects; }
+const IRECTList* CurrentFrameDamage() { return tFrameDamage; }
 
 void IGfx::DrawPass(const IRECT& bounds, float scale)
 {

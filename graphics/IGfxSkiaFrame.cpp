@@ -9,11 +9,13 @@
 #include <cmath>
 #include <limits>
 
+#include "graphics/FrameDamage.h"
 #include "graphics/IGfxSkia.h"
 #include "graphics/Telemetry.h"
 #include "graphics/VulkanQueue.h"
 #include "graphics/VulkanViewContext.h"
 #include "platform/gl/Wgl.h"
+#include "platform/vk/VkPresentRegions.h"
 
 namespace ikit::igfx {
 namespace {
@@ -26,6 +28,41 @@ constexpr int32_t kColorOptimal = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
 constexpr int32_t kPresentSrc = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
 
 TelemetryField Result(VkResult r) { return TelemetryField::FromInt("vkResult", r); }
+
+// Adds the frame's damage (device pixels at scale s) to what the next
+// present hands on; a frame of unknown damage makes it the whole image.
+void AddFrameDamage(SkiaFrameState& f, float s)
+{
+  const IRECTList* damage = CurrentFrameDamage();
+  if (!damage)
+  {
+    f.damageWhole = true;
+    f.damage.clear();
+    return;
+  }
+  if (f.damageWhole) return;
+  const IRECTList& rects = *damage;
+  for (int i = 0; i < rects.Size(); ++i)
+  {
+    const IRECT& r = rects.Get(i);
+    const int32_t l = std::max(0, int32_t(std::floor(r.L * s))), t = std::max(0, int32_t(std::floor(r.T * s)));
+    const int32_t rr = int32_t(std::ceil(r.R * s)), b = int32_t(std::ceil(r.B * s));
+    if (rr > l && b > t) f.damage.push_back(VkRectLayerKHR{{l, t}, {uint32_t(rr - l), uint32_t(b - t)}, 0});
+  }
+  // Many small rectangles: their bounding box instead.
+  if (f.damage.size() > 32)
+  {
+    int32_t l = INT32_MAX, t = INT32_MAX, rr = 0, b = 0;
+    for (const VkRectLayerKHR& d : f.damage)
+    {
+      l = std::min(l, d.offset.x);
+      t = std::min(t, d.offset.y);
+      rr = std::max(rr, d.offset.x + int32_t(d.extent.width));
+      b = std::max(b, d.offset.y + int32_t(d.extent.height));
+    }
+    f.damage.assign(1, VkRectLayerKHR{{l, t}, {uint32_t(rr - l), uint32_t(b - t)}, 0});
+  }
+}
 
 }  // namespace
 
@@ -442,6 +479,7 @@ void IGfxSkia::EndFrame()
 {
   SkiaFrameState& f = mFrame;
   std::unique_lock<std::recursive_mutex> lock(f.frameMutex);
+  AddFrameDamage(f, GetTotalScale());
   if (f.mVulkanMode)
   {
     if (f.needsRebuild || f.images.empty() || f.currentImageIndex < 0 || size_t(f.currentImageIndex) >= f.images.size())
@@ -518,7 +556,15 @@ void IGfxSkia::EndFrame()
     {
       VkPresentInfoKHR present{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR, nullptr, f.presentReady ? 1u : 0u,
                                f.presentReady ? &f.presentReady : nullptr, 1, &f.swapchain, &index, nullptr};
+      const VkPresentRegionKHR region{uint32_t(f.damage.size()), f.damage.data()};
+      const VkPresentRegionsKHR regions{VK_STRUCTURE_TYPE_PRESENT_REGIONS_KHR, nullptr, 1, &region};
+      if (!f.damageWhole) present.pNext = &regions;
       presented = f.queuePresent(f.queue, &present);
+      if (presented == VK_SUCCESS || presented == VK_SUBOPTIMAL_KHR)
+      {
+        f.damage.clear();
+        f.damageWhole = false;
+      }
     }
   }
   if (submitted != VK_SUCCESS)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kit/Kit.h"
+#include "platform/vk/VkPresentRegions.h"
 #include "platform/vk/Vulkan.h"
 
 namespace ikit::igfx {
@@ -54,6 +55,10 @@ struct SkiaFrameState
   int32_t imageFormat = VK_FORMAT_B8G8R8A8_UNORM;
   uint32_t imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
   bool needsRebuild = false;
+  // Device rectangles drawn since the last present that reached the window
+  // (all of it when `damageWhole`); handed to the present as its regions.
+  std::vector<VkRectLayerKHR> damage;
+  bool damageWhole = true;
   bool fenceRecoveryPending = false;
   uint64_t swapchainVersion = 0;
   uint64_t frameVersion = 0;

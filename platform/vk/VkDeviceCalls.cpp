@@ -3,13 +3,17 @@
 // buffers, fences and semaphores, submission and presentation. Work submitted
 // completes at once (fences signal at submission) unless a test hung the GPU.
 // Thread: any, under the driver lock.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/common/StandIn.h"
 #include "platform/win/WinPaint.h"
 #include "platform/vk/VkCalls.h"
 #include "platform/vk/VkDriverState.h"
+#include "platform/vk/VkPresentRegions.h"
+#include "platform/win/WinPresent.h"
 
 using standin::vk::detail::Hex;
 using standin::vk::detail::Log;
@@ -144,6 +148,19 @@ VkResult vkQueueSubmit(VkQueue queue, uint32_t count, const VkSubmitInfo* submit
   return VK_SUCCESS;
 }
 
+namespace {
+
+// The present regions of the (single) swapchain, when the present carries them.
+const VkPresentRegionKHR* PresentRegionOf(const VkPresentInfoKHR* info) {
+  for (auto* next = static_cast<const VkPresentRegionsKHR*>(info->pNext); next;
+       next = static_cast<const VkPresentRegionsKHR*>(next->pNext))
+    if (next->sType == VK_STRUCTURE_TYPE_PRESENT_REGIONS_KHR)
+      return next->swapchainCount >= 1 && next->pRegions ? &next->pRegions[0] : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
 VkResult vkQueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
   Guard guard(State().lock);
   uint32_t index = info && info->pImageIndices ? info->pImageIndices[0] : 0xFFFFFFFFu;
@@ -163,15 +180,38 @@ VkResult vkQueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
     State().hook(window, m);
   } else if (window) {
     // The window layer shows 0xAARRGGBB words: B8G8R8A8 bytes as they are,
-    // R8G8B8A8 images swapped into that order first.
-    std::vector<uint32_t> words(size_t(m.width) * m.height);
-    bool rgba = m.format == VK_FORMAT_R8G8B8A8_UNORM || m.format == VK_FORMAT_R8G8B8A8_SRGB;
-    for (size_t i = 0; i < words.size(); ++i) {
-      const uint8_t* p = m.data + i * 4;
-      uint32_t b = rgba ? p[2] : p[0], r = rgba ? p[0] : p[2];
-      words[i] = (uint32_t(p[3]) << 24) | (r << 16) | (uint32_t(p[1]) << 8) | b;
+    // R8G8B8A8 images swapped into that order first. With present regions
+    // only those are converted and handed on; the rest is as last shown.
+    const VkPresentRegionKHR* region = PresentRegionOf(info);
+    std::vector<uint32_t>& words = swapchain->shown;
+    const bool whole = !region || words.size() != size_t(m.width) * m.height;
+    words.resize(size_t(m.width) * m.height);
+    const bool rgba = m.format == VK_FORMAT_R8G8B8A8_UNORM || m.format == VK_FORMAT_R8G8B8A8_SRGB;
+    std::vector<RECT> rects;
+    if (whole) {
+      rects.push_back(RECT{0, 0, LONG(m.width), LONG(m.height)});
+    } else {
+      for (uint32_t i = 0; i < region->rectangleCount && region->pRectangles; ++i) {
+        const VkRectLayerKHR& r = region->pRectangles[i];
+        const LONG l = std::clamp<LONG>(r.offset.x, 0, LONG(m.width)), t = std::clamp<LONG>(r.offset.y, 0, LONG(m.height));
+        const LONG rr = std::clamp<LONG>(LONG(r.offset.x) + LONG(r.extent.width), l, LONG(m.width));
+        const LONG b = std::clamp<LONG>(LONG(r.offset.y) + LONG(r.extent.height), t, LONG(m.height));
+        if (rr > l && b > t) rects.push_back(RECT{l, t, rr, b});
+      }
     }
-    standin::win::PresentWindowPixels(window, int(m.width), int(m.height), words.data(), size_t(m.width) * 4);
+    for (const RECT& r : rects)
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) {
+          const size_t i = size_t(y) * m.width + size_t(x);
+          const uint8_t* p = m.data + i * 4;
+          uint32_t b = rgba ? p[2] : p[0], red = rgba ? p[0] : p[2];
+          words[i] = (uint32_t(p[3]) << 24) | (red << 16) | (uint32_t(p[1]) << 8) | b;
+        }
+    if (whole)
+      standin::win::PresentWindowPixels(window, int(m.width), int(m.height), words.data(), size_t(m.width) * 4);
+    else if (!rects.empty())
+      standin::win::PresentWindowPixels(window, int(m.width), int(m.height), words.data(), size_t(m.width) * 4,
+                                        rects.data(), int(rects.size()));
   }
   return VK_SUCCESS;
 }

@@ -38,6 +38,7 @@ struct VkSwapchainKHR_T {
   VkSurfaceKHR_T* surface = nullptr;
   std::vector<std::unique_ptr<VkImage_T>> images;
   uint32_t next = 0;
+  std::vector<uint32_t> shown;  // the last presented picture as the window layer takes it
 };
 struct VkImageView_T {
   VkImage_T* image = nullptr;

@@ -2,6 +2,7 @@
 // Thread: any; one lock guards the tables and is never held while a window
 // procedure runs.
 #include "platform/win/WinPaint.h"
+#include "platform/win/WinPresent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,6 +234,39 @@ void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pix
   }
   // On a display the window's X11 mirror shows the same picture; an
   // unchanged picture sends nothing.
+  if (damage.right > damage.left) ScreenPresent(window, width, height, pixels, rowBytes, damage);
+}
+
+void PresentWindowPixels(HWND window, int width, int height, const uint32_t* pixels, size_t rowBytes,
+                         const RECT* changed, int count) {
+  if (!window || width <= 0 || height <= 0 || !pixels || !IsWindow(window)) return;
+  bool sameSize = false;
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    const WindowPixels& shown = Table().windows[window].pixels;
+    sameSize = shown.width == width && shown.height == height &&
+               shown.pixels.size() == static_cast<size_t>(width) * height;
+  }
+  // Nothing to build on: the whole picture is compared.
+  if (!sameSize || !changed) return PresentWindowPixels(window, width, height, pixels, rowBytes);
+  EnsureObserver();
+  RECT damage{width, height, 0, 0};
+  {
+    std::lock_guard<std::mutex> guard(Table().lock);
+    WindowPixels& shown = Table().windows[window].pixels;
+    for (int i = 0; i < count; ++i) {
+      const LONG l = std::clamp<LONG>(changed[i].left, 0, width), r = std::clamp<LONG>(changed[i].right, l, width);
+      const LONG t = std::clamp<LONG>(changed[i].top, 0, height), b = std::clamp<LONG>(changed[i].bottom, t, height);
+      if (r <= l || b <= t) continue;
+      for (LONG y = t; y < b; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + rowBytes * y);
+        std::memcpy(&shown.pixels[static_cast<size_t>(y) * width + l], in + l, sizeof(uint32_t) * size_t(r - l));
+      }
+      damage = RECT{std::min(damage.left, l), std::min(damage.top, t), std::max(damage.right, r),
+                    std::max(damage.bottom, b)};
+    }
+    ++shown.presentCount;
+  }
   if (damage.right > damage.left) ScreenPresent(window, width, height, pixels, rowBytes, damage);
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/win/WinDisplay.h"
 #include "platform/win/WinEdit.h"
+#include "platform/win/WinPresent.h"
 #include "platform/win/WinScreen.h"
 #include "platform/win/X11Connection.h"
 #include "tests/platform/WinTestWindows.h"
@@ -101,6 +102,26 @@ TEST_F(WinScreen, WithoutADisplayTheLayerStaysHeadless) {
   standin::win::PresentWindowPixels(window, 40, 30, picture.data(), 40 * 4);
   EXPECT_EQ(standin::win::ReadWindowPixels(window).pixels, picture) << "the in-memory window works as before";
   EXPECT_EQ(standin::CallLog::Count("x11"), 0u) << "nothing tried, nothing logged";
+  if (saved) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+TEST_F(WinScreen, APresentWithChangedRectanglesReadsOnlyThose) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::string savedDisplay = saved ? saved : "";
+  unsetenv("DISPLAY");
+  HWND window = Embed(0x5A000125, 0, 0, 40, 30);
+  const std::vector<uint32_t> first = Picture(40, 30, 1), second = Picture(40, 30, 2);
+  const RECT square{5, 6, 15, 16};
+  // Without rectangles at first (nothing to build on), then only the square.
+  standin::win::PresentWindowPixels(window, 40, 30, first.data(), 40 * 4, &square, 1);
+  EXPECT_EQ(standin::win::ReadWindowPixels(window).pixels, first);
+  standin::win::PresentWindowPixels(window, 40, 30, second.data(), 40 * 4, &square, 1);
+  const standin::win::WindowPixels shown = standin::win::ReadWindowPixels(window);
+  EXPECT_EQ(shown.At(5, 6), second[6 * 40 + 5]);
+  EXPECT_EQ(shown.At(14, 15), second[15 * 40 + 14]);
+  EXPECT_EQ(shown.At(15, 6), first[6 * 40 + 15]) << "outside the square: as last shown";
+  EXPECT_EQ(shown.At(4, 16), first[16 * 40 + 4]);
+  EXPECT_EQ(shown.presentCount, 2u);
   if (saved) setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 

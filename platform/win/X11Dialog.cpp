@@ -74,11 +74,7 @@ class DialogSession {
 
   void Close() {
     if (!mPopup) return;
-    if (!mPopup->Connection().Broken()) {
-      xcb_ungrab_pointer(mPopup->Connection().Raw(), XCB_CURRENT_TIME);
-      xcb_ungrab_keyboard(mPopup->Connection().Raw(), XCB_CURRENT_TIME);
-      xcb_flush(mPopup->Connection().Raw());
-    }
+    ReleasePopupGrabs(mPopup->Connection());
     UnregisterScreenPopupLocked(mPopup->Id());
     gOpenDialog = 0;
     mPopup.reset();

@@ -75,10 +75,7 @@ class MenuSession {
   }
 
   void Close() {
-    if (!mConnection->Broken()) {
-      xcb_ungrab_pointer(mConnection->Raw(), XCB_CURRENT_TIME);
-      xcb_ungrab_keyboard(mConnection->Raw(), XCB_CURRENT_TIME);
-    }
+    ReleasePopupGrabs(*mConnection);
     CloseFrom(0);
   }
 

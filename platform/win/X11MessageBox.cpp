@@ -99,10 +99,7 @@ class BoxSession {
 
   void Close() {
     if (!mPopup) return;
-    if (!mPopup->Connection().Broken()) {
-      xcb_ungrab_pointer(mPopup->Connection().Raw(), XCB_CURRENT_TIME);
-      xcb_ungrab_keyboard(mPopup->Connection().Raw(), XCB_CURRENT_TIME);
-    }
+    ReleasePopupGrabs(mPopup->Connection());
     UnregisterScreenPopupLocked(mPopup->Id());
     gOpenBox = 0;
     mPopup.reset();

@@ -72,6 +72,13 @@ void X11Popup::Map() {
   xcb_flush(mConnection->Raw());
 }
 
+void ReleasePopupGrabs(X11Connection& connection) {
+  if (connection.Broken()) return;
+  xcb_ungrab_pointer(connection.Raw(), XCB_CURRENT_TIME);
+  xcb_ungrab_keyboard(connection.Raw(), XCB_CURRENT_TIME);
+  xcb_flush(connection.Raw());
+}
+
 bool X11Popup::Grab() {
   if (!Created() || mConnection->Broken()) return false;
   xcb_connection_t* c = mConnection->Raw();

@@ -65,6 +65,10 @@ class X11Popup {
 // table's lock itself (callers must not hold it).
 void RunPopupModalLoop(int fd, HWND owner, const std::function<bool()>& done, const std::function<void()>& quit);
 
+// Ends the pointer and keyboard grabs the connection holds (Grab), unless the
+// connection is broken.
+void ReleasePopupGrabs(X11Connection& connection);
+
 // The work area of the connection's screen (the desktop's _NET_WORKAREA of
 // the first desktop when it lies on the screen, else the whole screen).
 RECT X11WorkArea(X11Connection& connection);

@@ -41,6 +41,7 @@ OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, D
   plane.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:Plane");
   plane.DrawStyle = false;
   InstallHandlers();
+  ConstructKeyOffsetField();
   osc.rootNote.onRefresh = [this] { plane.Redraw(); };
 }
 
@@ -76,9 +77,54 @@ IRECT OscillatorRootNotePanel::PanelRect(int expand) const {
 
 IRECT OscillatorRootNotePanel::LinkButtonRect() const { return SubRect(PanelRect(1), 0.3f, 0.1f, 0.8f, 0.2f); }
 
-IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.05f); }
+IRECT OscillatorRootNotePanel::KeyOffsetRect() const { return SubRect(PanelRect(1), 0.5f, 0.15f, 0.8f, 0.9f); }
 
-IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.95f); }
+IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.025f); }
+
+IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.975f); }
+
+void OscillatorRootNotePanel::ConstructKeyOffsetField() {
+  keyOffsetField.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
+                           false);
+  VarChanger& changer = keyOffsetField.Changer;
+  changer.Kind = VarChanger::Double;
+  changer.BoundDouble = &osc.rootNote.keyOffset;
+  const double limit = OscillatorRootNote::kOffsetLimit;
+  changer.SetRange(-limit, limit, 0.0, 0, 100, [](double v) { return v; }, [](double v) { return v; });
+  changer.SnapOnDrag = false;
+  changer.OnChange = [this] { osc.rootNote.Refresh(); };
+  keyOffsetField.UnitText = "C";
+  // The marker follows the value while it is dragged.
+  Plane::Append(keyOffsetField.RemoteMouseDragFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
+                  plane.Redraw();
+                });
+}
+
+void OscillatorRootNotePanel::OnIdle() {
+  if (keyOffsetField.Layout == nullptr) return;
+  const IRECT field = KeyOffsetRect();
+  const IRECT& now = keyOffsetField.Layout->Rect;
+  if (field.L != now.L || field.T != now.T || field.R != now.R || field.B != now.B)
+    keyOffsetField.Layout->SetRect(field, true);
+  if (keyOffsetField.Busy()) return;
+  const bool show = expanded && !plane.Hidden && osc.IsSelected();
+  if (keyOffsetField.Hidden == show) keyOffsetField.Hide(!show);
+}
+
+void OscillatorRootNotePanel::Collapse() {
+  expanded = false;
+  if (!keyOffsetField.Hidden && keyOffsetField.Layout != nullptr) keyOffsetField.Hide(true);
+  plane.Redraw();
+}
+
+void OscillatorRootNotePanel::CollapseOnPressElsewhere() {
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || osc.hub == nullptr) return;
+  const Hub& hub = *osc.hub;
+  if (!hub.MouseMod.L && !hub.MouseMod.R) return;
+  if (Inside(PanelRect(1), hub.MouseX, hub.MouseY)) return;
+  Collapse();
+}
 
 void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
@@ -89,15 +135,14 @@ void OscillatorRootNotePanel::PointerAt(float x, float y) {
                              "OSC<br>- Double-click: Resets the pitch offset");
   const bool was = expanded;
   if (over && !hovered) expanded = true;
-  if (!over && !osc.rootNote.InLinkMode() && osc.IsSelected()) expanded = false;
+  if (!over && !osc.rootNote.InLinkMode() && !keyOffsetField.Busy() && osc.IsSelected()) expanded = false;
   if (over != hovered || was != expanded) plane.Redraw();
   hovered = over;
 }
 
 void OscillatorRootNotePanel::PressElsewhere() {
-  if (!expanded || osc.rootNote.InLinkMode()) return;
-  expanded = false;
-  plane.Redraw();
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy()) return;
+  Collapse();
 }
 
 OscillatorRootNote::Hit OscillatorRootNotePanel::HitAt(float x, float y) const {

@@ -10,8 +10,10 @@
 //   press on the chain link  link mode (the next clicked curve point is
 //                            linked), out of it, or unlinks
 // The panel widens to three times its width while the pointer is over it
-// (the chain-link button lies in the widened part) and narrows when the
-// pointer leaves it, unless link mode is on.
+// (the chain-link button and the key-offset field, cents added to the shown
+// root note only, lie in the widened part) and narrows when the pointer
+// leaves it or a button goes down elsewhere, unless link mode is on or the
+// field is being edited.
 // Thread: ui. Owns its plane; the root note is the model's.
 #pragma once
 
@@ -19,6 +21,7 @@
 #include "graphics/IGraphicsTypes.h"
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
+#include "planes/Variable.h"
 
 namespace VELMOR {
 
@@ -36,11 +39,20 @@ class OscillatorRootNotePanel {
   // expand: 1 widened, 0 narrow, -1 as the panel is now.
   IRECT PanelRect(int expand = -1) const;
   IRECT LinkButtonRect() const;
+  IRECT KeyOffsetRect() const;
   bool Expanded() const { return expanded; }
   // The pointer is over the panel at (x, y), or it left it.
   void PointerAt(float x, float y);
-  // A press away from the panel: narrows it unless link mode is on.
+  // A press away from the panel: narrows it unless link mode is on or the
+  // key-offset field is busy.
   void PressElsewhere();
+  // The idle step before the link step: lays out the key-offset field and,
+  // unless it is busy, shows it exactly while the panel is widened.
+  void OnIdle();
+  // The idle step after the link step: a button held down with the pointer
+  // away from the widened panel (a press anywhere else) narrows it, unless
+  // link mode is on or the field is busy.
+  void CollapseOnPressElsewhere();
   IRECT UpArrow() const;
   IRECT DownArrow() const;
   OscillatorRootNote::Hit HitAt(float x, float y) const;
@@ -49,9 +61,12 @@ class OscillatorRootNotePanel {
   void Draw(ikit::igfx::IGfx& g);
 
   Plane plane;  // "OSC:RootNoteAdjuster:Plane"
+  Variable keyOffsetField;  // "OSC:RootNoteAdjuster:V_KeyOffSet", attached just above the plane
 
  private:
   void InstallHandlers();
+  void ConstructKeyOffsetField();
+  void Collapse();
   void DrawLinkButton(ikit::igfx::IGfx& g);
 
   OscillatorDevice& osc;

@@ -2,10 +2,12 @@
 // a tree of an oscillator (envelope and pitch below it) and a sampler, its
 // header row and lane rows drawn, kept as a picture per device type.
 #include <cmath>
+#include <vector>
 
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
+#include "foundation/PitchText.h"
 #include "tests/engine/ScreenFixture.h"
 
 namespace enginetest {
@@ -120,6 +122,84 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
   pressButton();
   frame->Idle();
   EXPECT_EQ(tagged(), nullptr);
+}
+
+TEST_F(GeneratorFramesPictureTest, TheKeyOffsetFieldShowsWhileThePanelIsWideAndKeepsItWhileBusy) {
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  ASSERT_NE(device, nullptr);
+  auto* osc = device->As<VELMOR::OscillatorDevice>();
+  OpenEditor();
+  ShowSelected(device);
+  auto* frame = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  auto& panel = frame->rootNotePanel;
+  VELMOR::Variable& field = panel.keyOffsetField;
+  const IRECT view = panel.ViewRect();
+  const auto widen = [&] {  // the pointer comes from the curve onto the panel
+    Over(view.R - 10.f, view.B - 10.f);
+    const IRECT r = panel.PanelRect(0);
+    Over(r.MW(), r.MH());
+    frame->Idle();
+  };
+  widen();
+  EXPECT_TRUE(panel.Expanded());
+  EXPECT_FALSE(field.Hidden);
+  EXPECT_EQ(field.Rect().L, panel.KeyOffsetRect().L);
+  Draw();
+  KeepPicture("oscillator-root-note-key-offset.png");
+
+  enum Step { ButtonDownElsewhere, LinkMode, FieldDown, FieldDragAway, FieldUp };
+  struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    bool wide;
+  } rows[] = {
+      {"a button down elsewhere narrows", {ButtonDownElsewhere}, false},
+      {"not in link mode", {LinkMode, ButtonDownElsewhere}, true},
+      {"not while the field is dragged", {FieldDown, FieldDragAway}, true},
+      {"the drag's end away from the panel narrows", {FieldDown, FieldDragAway, FieldUp}, false},
+  };
+  for (const Row& row : rows) {
+    widen();
+    ASSERT_FALSE(field.Hidden) << row.name;
+    const IRECT f = field.Rect();
+    for (Step step : row.steps) {
+      if (step == ButtonDownElsewhere) {  // a press on a plane away from the panel
+        hub.MouseMod = kLeft;
+        hub.MouseX = view.R - 10.f;
+        hub.MouseY = view.B - 10.f;
+      }
+      if (step == LinkMode) osc->rootNote.ToggleLink();
+      if (step == FieldDown) Down(f.MW(), f.MH());
+      if (step == FieldDragAway) {  // upwards first: the field takes the vertical axis
+        Drag(f.MW(), f.MH() - 10.f, 0.f, -10.f);
+        Drag(view.R - 10.f, f.MH() - 50.f, view.R - 10.f - f.MW(), -40.f);
+      }
+      if (step == FieldUp) Up(view.R - 10.f, f.MH() - 50.f);
+      frame->Idle();
+    }
+    EXPECT_EQ(panel.Expanded(), row.wide) << row.name;
+    EXPECT_EQ(field.Hidden, !row.wide) << row.name;
+    if (osc->rootNote.InLinkMode()) osc->rootNote.ToggleLink();
+  }
+  // The drag raised the offset: the marker only, no pitch.
+  EXPECT_GT(osc->rootNote.keyOffset, 0.0);
+  EXPECT_EQ(osc->keyboardStartNote, 0.0);
+
+  // A typed +100 cents: the marker one key higher, G1 shows G#1.
+  widen();
+  osc->rootNote.keyOffset = 0.0;
+  const float before = panel.RootHeight();
+  Click(field.Rect().MW(), field.Rect().MH());
+  EXPECT_TRUE(field.Busy());
+  Draw();  // the first draw opens the context's entry
+  g->ApplyTextEntryResult("100");
+  for (auto& callback : hub.IdleCallbacks) callback();
+  EXPECT_FALSE(field.Busy());
+  EXPECT_EQ(osc->rootNote.keyOffset, 100.0);
+  EXPECT_NEAR(before - panel.RootHeight(), panel.PitchRect().H() / 132.f, 1e-3f);
+  EXPECT_EQ(VELMOR::NoteNumberToName(osc->rootNote.RootNoteNumber(), 0), "G#1");
+  EXPECT_TRUE(osc->interacted);
 }
 
 }  // namespace

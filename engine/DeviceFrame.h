@@ -31,6 +31,8 @@ class IGfx;
 
 namespace VELMOR {
 
+class DeviceAutomation;
+class LaneModel;
 class ThumpkinDevice;
 
 // The common frame's members (the frame's own planes and press state).
@@ -184,7 +186,13 @@ class DeviceFrame : public Plane, public DeviceFrameMembers {
   // A flag of one of the type's editor planes; nothing asks it.
   virtual bool QueryState() { return false; }
 
+  // The row of one of the device's lanes; null for null or a lane of
+  // another device.
+  DeviceAutomation* RowOf(const LaneModel* lane) const;
+
   ThumpkinDevice& device;
+  // The rows of the device's lanes, in the device's lane order.
+  std::vector<DeviceAutomation*> laneRows;
 
  private:
   // The frame's planes, colours, popup, buttons and oscillogram.

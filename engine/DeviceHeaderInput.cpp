@@ -92,7 +92,7 @@ void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const 
     device.DeviceInactiveWeight = std::clamp(device.DeviceInactiveWeight - dy / 100.f, kMinInactiveWeight, kMaxInactiveWeight);
     device.IsPinned = true;
     const bool selected = device.IsSelected();
-    for (DeviceAutomation* lane : device.lanes) {
+    for (DeviceAutomation* lane : laneRows) {
       if (lane == nullptr) continue;
       lane->variable.Hide(!selected);
       lane->controls.Hide(!selected);

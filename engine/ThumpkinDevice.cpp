@@ -50,7 +50,7 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
 
   const auto lane = [this](const char* key, const char* label, double low, double high, double def, const char* unit,
                            const char* title, double ends, double rowLength, double labelFraction,
-                           DeviceAutomation::Converter from = Identity, DeviceAutomation::Converter to = Identity) {
+                           LaneModel::Converter from = Identity, LaneModel::Converter to = Identity) {
     LaneOptions options;
     options.key = key;
     options.label = label;
@@ -78,7 +78,7 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
   widthLane = lane("Width", "WIDTH", 0.0, 100.0, 100.0, "%", "Device Width:", 1.0, 0.8, 0.5);
 }
 
-DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
+LaneModel* ThumpkinDevice::AddLane(const LaneOptions& options) {
   auto lane = std::make_shared<DeviceAutomation>();
   const auto row = laneTable.AddVariable(options.key, lane, -1, nullptr, false);
   lanes.push_back(lane.get());
@@ -98,6 +98,7 @@ DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
   lane->SetCurveEnds(options.curveEnds, options.curveEnds);
   lane->LabelFraction = options.labelFraction;
   if (options.start) lane->SetShownValue(*options.start);
+  if (frame) frame->laneRows.push_back(lane.get());
   return lane.get();
 }
 

@@ -91,8 +91,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
     double curveEnds = 1.0;      // height (0..1) of both ends of the flat default curve
     double rowLength = 1.0;      // the row's height weight in the lane table
     double labelFraction = 0.5;  // share of the row the label takes
-    DeviceAutomation::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
-    DeviceAutomation::Converter toDisplay = [](double x) { return x; };    // stored -> shown
+    LaneModel::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
+    LaneModel::Converter toDisplay = [](double x) { return x; };    // stored -> shown
     int precision = 2;   // decimals of the shown value
     int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
     std::function<std::string(double)> customText;  // the shown value's text; empty: the number
@@ -102,8 +102,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // editor over `Value`, a curve, and its render copy appended to `dsp`'s
   // lane states (the processing part reads it as OwnLane(i), i counting the
   // device's own lanes from 0 in the order they were added). Every change
-  // of the lane raises needsUpdate. Call it after ConstructDevice.
-  DeviceAutomation* AddLane(const LaneOptions& options);
+  // of the lane raises needsUpdate. Call it after ConstructDevice. The
+  // lane's row on screen is its frame's (DeviceFrame::RowOf).
+  LaneModel* AddLane(const LaneOptions& options);
   // An empty row of the lane table after the lanes there are (effects put
   // one between the common lanes and their own).
   void AddLaneSpacer();
@@ -186,7 +187,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;
-  std::vector<DeviceAutomation*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
+  std::vector<LaneModel*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
   bool needsUpdate = true;
   std::function<void()> requestUpdate;   // raises needsUpdate; every lane's change callback
   bool IsPinned = false;
@@ -202,10 +203,10 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row
   std::shared_ptr<DeviceDSP> dsp;
   VarTable laneTable;  // rows are the lanes
-  DeviceAutomation* mixLane = nullptr;
-  DeviceAutomation* panLane = nullptr;
-  DeviceAutomation* widthLane = nullptr;
-  DeviceAutomation* gainLane = nullptr;  // effects only
+  LaneModel* mixLane = nullptr;
+  LaneModel* panLane = nullptr;
+  LaneModel* widthLane = nullptr;
+  LaneModel* gainLane = nullptr;  // effects only
   bool interacted = false;  // raised by the device's own editors; read and cleared by the manager
   ThumpkinDevice* parentOscillator = nullptr;  // envelopes and EQs: the parent when it is an oscillator
 

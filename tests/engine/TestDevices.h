@@ -37,6 +37,11 @@ class TestDevice : public ThumpkinDevice {
   std::shared_ptr<Dsp> processing;
 };
 
+// The row on screen of one of the device's lanes (its frame's).
+inline VELMOR::DeviceAutomation& RowOfLane(ThumpkinDevice& device, const VELMOR::LaneModel* lane) {
+  return *device.Frame().RowOf(lane);
+}
+
 using SourceDevice = TestDevice<ConstantSourceDsp>;
 using EffectDevice = TestDevice<GainEffectDsp>;
 using SplitterDevice = TestDevice<BandSplitDsp>;

@@ -30,8 +30,8 @@ std::string DeviceCommonBlock::Write() const {
          DeviceText;
 }
 
-DrawAdjuster ThumpkinDevice::DefaultOscillogramAdjuster() {
-  DrawAdjuster adjuster;
+DrawAdjusterSettings ThumpkinDevice::DefaultOscillogramAdjuster() {
+  DrawAdjusterSettings adjuster;
   adjuster.IsOn = false;   // no oscillogram until the user asks for one,
   adjuster.ModeA = false;  // stroked
   adjuster.OnWeight = 0.7f;

@@ -189,14 +189,17 @@ void DeviceFrame::ConstructFrame() {
     if (device.manager != nullptr) device.manager->RequestPaste(&device, -1, true);
   });
 
-  // The oscillogram: adjuster, drawer and its plane over the view port.
-  device.oscillogramAdjuster.Hub = device.hub;
+  // The oscillogram: adjuster (over the device's settings), drawer and its
+  // plane over the view port.
+  oscillogramControl.BindSettings(device.oscillogramAdjuster);
+  oscillogramControl.RoundMarker = !device.views.ShowsLock();
+  oscillogramControl.Hub = device.hub;
   if (screen != nullptr) {
-    device.oscillogramAdjuster.OnColor.SetLink(&screen->Skin.OscillogramOn);
-    device.oscillogramAdjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    device.oscillogramAdjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
+    oscillogramControl.OnColor.SetLink(&screen->Skin.OscillogramOn);
+    oscillogramControl.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
+    oscillogramControl.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
   }
-  device.oscillogramAdjuster.OnChange = [this] {
+  oscillogramControl.OnChange = [this] {
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) {
       deviceDraw.Hide(true);
@@ -208,7 +211,7 @@ void DeviceFrame::ConstructFrame() {
   oscillogramIcon = [this](IGfx& g, const IRECT& r, const ikit::igfx::IBlend& blend) {
     DrawWaveIcon(g, r, blend, device.oscillogramAdjuster.ModeA);
   };
-  device.oscillogramAdjuster.DrawMain = &oscillogramIcon;
+  oscillogramControl.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
   oscillogram.Bind(device.hub, drawRect);
   oscillogram.Bridge = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
@@ -258,7 +261,7 @@ void DeviceFrame::ConstructFrame() {
 }
 
 void DeviceFrame::RefreshOscillogram() {
-  device.oscillogramAdjuster.OnChange();
+  oscillogramControl.OnChange();
   if (device.manager != nullptr) device.manager->Screen.RedrawDeviceDrawings();
 }
 

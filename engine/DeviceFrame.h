@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/IRECT.h"
@@ -21,6 +22,7 @@
 #include "planes/ImageManager.h"
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
+#include "planes/VarTable.h"
 #include "widgets/Button.h"
 #include "widgets/DataDrawer.h"
 #include "widgets/DrawAdjuster.h"
@@ -84,12 +86,16 @@ struct DeviceFrameMembers {
   std::function<void()> onSidePanelOpened = [] {};
   std::function<void()> onSidePanelClosed = [] {};
   int clipboardCheckCounter = 11;         // idle ticks since the paste button looked at the clipboard
+  std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row in the manager's table
   Plane deviceDraw;                       // name + ":DeviceDraw": the oscillogram over the view port
   DataDrawer oscillogram;                 // the device's output as a waveform
   // Draws the device into its area of the view port; derived devices replace it.
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> drawDevice;
   VelmorColor deviceColor{ikit::igfx::IColor(255, 130, 120, 160)};  // the colour of the device type
   ImageManager::Image* trashImage = nullptr;  // the delete icon of the header bar
+  // The oscillogram adjuster on the header bar, bound to the device's
+  // settings (ThumpkinDevice::oscillogramAdjuster).
+  DrawAdjuster oscillogramControl;
   // The oscillogram adjuster's content: a small wave, filled or stroked as
   // the oscillogram draws.
   DrawAdjuster::ContentFunc oscillogramIcon;

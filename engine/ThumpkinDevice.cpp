@@ -2,6 +2,7 @@
 // Thread: ui.
 #include "engine/ThumpkinDevice.h"
 
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
 #include "foundation/RandomNumbers.h"
 
@@ -33,10 +34,9 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
   return None;
 }
 
-void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name, Type typeIn,
-                                     std::shared_ptr<DeviceDSP> dspIn, VelmorThumpkin* ownerIn,
-                                     DeviceManager* managerIn) {
-  hub = hubIn;
+void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
+                                     VelmorThumpkin* ownerIn, DeviceManager* managerIn) {
+  hub = managerIn != nullptr ? managerIn->Hub : nullptr;
   deviceName = name;
   owner = ownerIn;
   type = typeIn;
@@ -107,10 +107,11 @@ void ThumpkinDevice::AddLaneSpacer() { laneTable.AddEmptyVar(1.f, 1.f); }
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
 
 bool ThumpkinDevice::IsTopLevel() {
-  auto entry = treeEntry.lock();
+  // The frame caches the row (its header layout refreshes the cache).
+  auto entry = frame ? frame->treeEntry.lock() : nullptr;
   if (!entry && manager != nullptr) {
     entry = manager->GetVariableByDevice(this);
-    treeEntry = entry;
+    if (frame) frame->treeEntry = entry;
   }
   if (!entry) return false;
   const auto parent = entry->Parent.lock();

@@ -28,9 +28,9 @@
 #include "render/DeviceDSP.h"
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
+#include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
 #include "planes/VarTable.h"
-#include "widgets/DrawAdjuster.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -75,9 +75,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
 
   // Names the device, stores its identity, gives it a fresh id and creates
   // the common lanes (their states go to `dsp`, whose effect flag must
-  // already be set).
-  void ConstructDevice(VELMOR::Hub* hub, const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp,
-                       VelmorThumpkin* owner, DeviceManager* manager);
+  // already be set). The hub is the manager's (none without a manager).
+  void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner,
+                       DeviceManager* manager);
 
   // One automation lane as a device asks for it (AddLane).
   struct LaneOptions {
@@ -200,7 +200,6 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   float DeviceInactiveWeight = 0.5f;
   int DeviceIsCollapsed = 0;  // rows below: 0 shown, 1 smaller, 2 hidden
   float collapsedRowWeight = 0.5f;
-  std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row
   std::shared_ptr<DeviceDSP> dsp;
   VarTable laneTable;  // rows are the lanes
   LaneModel* mixLane = nullptr;
@@ -215,9 +214,10 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   int OSCColorIndex = 0;    // oscillogram colour, 0..4
   bool SidePanelIsOpen = false;
   float SidePanelWidthPerc = 2.2f;
-  // The oscillogram settings as a fresh device has them (off, stroked, OnWeight 0.7).
-  static DrawAdjuster DefaultOscillogramAdjuster();
-  DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
+  // The oscillogram settings as a fresh device has them (off, stroked,
+  // OnWeight 0.7); the frame's adjuster shows and changes them.
+  static DrawAdjusterSettings DefaultOscillogramAdjuster();
+  DrawAdjusterSettings oscillogramAdjuster = DefaultOscillogramAdjuster();
 
  private:
   std::string deviceName;

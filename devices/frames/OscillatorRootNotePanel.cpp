@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/DeviceManager.h"
@@ -10,6 +11,7 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
+#include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
 
 namespace VELMOR {
@@ -188,15 +190,32 @@ void OscillatorRootNotePanel::Draw(IGfx& g) {
   const std::string startText = (start > 0.0 ? "+" : "") + ToStringFixed(start, 2, true);
   // The name's rectangle mirrored about the root line.
   text(startText, 2.f * y - (r.T + 0.3f * h), 2.f * y - (r.T + 0.15f * h));
+  // Narrow and linked: the link icon in the line colour below the start note.
+  if (!expanded && osc.rootNote.Linked()) DrawChainLink(g, PadIconRect(), "ChainLinkSVGPad", kLineColor, 1.f);
 }
 
-void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+std::string OscillatorRootNotePanel::ChainLinkSvgText(const IColor& color) {
+  char fill[8];
+  std::snprintf(fill, sizeof fill, "#%02x%02x%02x", color.R & 0xff, color.G & 0xff, color.B & 0xff);
+  // Each link a stadium-shaped ring (outer and inner outline, even-odd), the
+  // second shifted right so that the rings cross.
+  const auto link = [&fill](int dx) {
+    const auto stadium = [dx](int left, int top, int right, int radius) {
+      const std::string l = std::to_string(left + radius + dx), r = std::to_string(right - radius + dx);
+      const std::string t = std::to_string(top), b = std::to_string(top + 2 * radius);
+      const std::string a = "A" + std::to_string(radius) + "," + std::to_string(radius) + " 0 0 1 ";
+      return "M" + l + "," + t + " H" + r + " " + a + r + "," + b + " H" + l + " " + a + l + "," + t + " Z";
+    };
+    return std::string("<path fill-rule=\"evenodd\" fill=\"") + fill + "\" d=\"" + stadium(40, 136, 1040, 300) + " " +
+           stadium(150, 246, 930, 190) + "\"/>";
+  };
+  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1752\" height=\"872\" "
+                     "viewBox=\"0 0 1752 872\">") +
+         link(0) + link(672) + "</svg>";
+}
+
+OscillatorRootNotePanel::LinkIcon OscillatorRootNotePanel::LinkIconNow() {
   const OscillatorRootNote& root = osc.rootNote;
-  // Link mode: green; linked: blue; else white, half seen.
-  const IColor color = root.InLinkMode() ? IColor(255, 0, 255, 0)
-                       : root.Linked()   ? IColor(255, 0, 128, 255)
-                                         : IColor(255, 255, 255, 255);
-  float opacity = root.Linked() ? 1.f : 0.5f;
   if (root.InLinkMode()) {
     // Blinks between 0.3 and 0.7, turning at each 750 ms; redrawn every frame meanwhile.
     if (!blinking) {
@@ -208,15 +227,45 @@ void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
       blinkRising = !blinkRising;
     }
     const float t = static_cast<float>(blink.ElapsedMs()) / 750.f;
-    opacity = std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f);
+    return {"ChainLinkSVG_Blue", IColor(255, 0, 255, 0), std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f)};
+  }
+  if (root.Linked()) return {"ChainLinkSVG_Green", IColor(255, 0, 128, 255), 1.f};
+  return {"ChainLinkSVG_White", IColor(255, 255, 255, 255), 0.5f};
+}
+
+void OscillatorRootNotePanel::DrawChainLink(IGfx& g, IRECT r, const char* name, const IColor& color,
+                                            float opacity) {
+  std::string text = ChainLinkSvgText(color);
+  ParsedIcon* icon = nullptr;
+  for (ParsedIcon& slot : icons)
+    if (slot.name == name || slot.name.empty()) {
+      icon = &slot;
+      break;
+    }
+  if (icon == nullptr) return;
+  if (icon->name != name || icon->text != text) {
+    icon->name = name;
+    icon->svg = ikit::igfx::ISVG(kit::SVGDOM::MakeFromData(text.data(), text.size()));
+    icon->text = std::move(text);
   }
   const ikit::igfx::IBlend blend(0, opacity);
-  const IRECT b = LinkButtonRect();
-  const float radius = 0.5f * b.H();
-  const float thick = std::max(0.12f * b.H(), 1.f);
-  // Two links overlapping by a fifth of the button's width.
-  g.DrawRoundRect(color, IRECT(b.L, b.T, b.L + 0.6f * b.W(), b.B), radius, &blend, thick);
-  g.DrawRoundRect(color, IRECT(b.L + 0.4f * b.W(), b.T, b.R, b.B), radius, &blend, thick);
+  DrawSVGFitted(g, r, &icon->svg, &blend, 1.f, 0.5f, 0.5f);
+}
+
+void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+  const LinkIcon icon = LinkIconNow();
+  DrawChainLink(g, LinkButtonRect(), icon.name, icon.color, icon.opacity);
+}
+
+IRECT OscillatorRootNotePanel::PadIconRect() const {
+  // Half the panel's width, half the gap between the start note's text and
+  // the down arrow, centred in both.
+  const IRECT r = PanelRect(0);
+  const float y = RootHeight();
+  const float textBottom = 2.f * y - (r.T + 0.15f * r.H());
+  const float arrowTop = DownArrow().T;
+  const float middle = 0.5f * (textBottom + arrowTop), h = 0.25f * (arrowTop - textBottom);
+  return IRECT(r.MW() - 0.25f * r.W(), middle - h, r.MW() + 0.25f * r.W(), middle + h);
 }
 
 void OscillatorRootNotePanel::InstallHandlers() {

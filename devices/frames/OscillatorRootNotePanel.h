@@ -18,7 +18,10 @@
 #pragma once
 
 #include "devices/models/OscillatorDevice.h"
+#include <string>
+
 #include "graphics/IGraphicsTypes.h"
+#include "graphics/ISVG.h"
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
 #include "planes/Variable.h"
@@ -60,6 +63,19 @@ class OscillatorRootNotePanel {
   void UpdateBounds();
   void Draw(ikit::igfx::IGfx& g);
 
+  // The chain-link icon: two links in a 1752 x 872 view box, both filled
+  // with `color` ("#rrggbb").
+  static std::string ChainLinkSvgText(const ikit::igfx::IColor& color);
+  // The chain-link button's look in the current link state.
+  struct LinkIcon {
+    const char* name;
+    ikit::igfx::IColor color;
+    float opacity;  // link mode: the blink's current value
+  };
+  LinkIcon LinkIconNow();
+  // Where the small link icon of a collapsed, linked panel goes.
+  IRECT PadIconRect() const;
+
   Plane plane;  // "OSC:RootNoteAdjuster:Plane"
   Variable keyOffsetField;  // "OSC:RootNoteAdjuster:V_KeyOffSet", attached just above the plane
 
@@ -68,6 +84,9 @@ class OscillatorRootNotePanel {
   void ConstructKeyOffsetField();
   void Collapse();
   void DrawLinkButton(ikit::igfx::IGfx& g);
+  // Draws the icon fitted into r; the parsed document is kept while the text stays the same.
+  void DrawChainLink(ikit::igfx::IGfx& g, IRECT r, const char* name, const ikit::igfx::IColor& color,
+                     float opacity);
 
   OscillatorDevice& osc;
   DeviceManager* manager;
@@ -76,6 +95,11 @@ class OscillatorRootNotePanel {
   Timeout blink;             // the link-mode blink's half period
   bool blinkRising = false;  // kept from one link mode to the next
   bool blinking = false;
+  struct ParsedIcon {
+    std::string name, text;
+    ikit::igfx::ISVG svg;
+  };
+  ParsedIcon icons[4];  // the three button states and the pad
 };
 
 }  // namespace VELMOR

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/DeviceManager.h"
@@ -10,6 +11,7 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
+#include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
 
 namespace VELMOR {
@@ -41,6 +43,7 @@ OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, D
   plane.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:Plane");
   plane.DrawStyle = false;
   InstallHandlers();
+  ConstructKeyOffsetField();
   osc.rootNote.onRefresh = [this] { plane.Redraw(); };
 }
 
@@ -76,9 +79,54 @@ IRECT OscillatorRootNotePanel::PanelRect(int expand) const {
 
 IRECT OscillatorRootNotePanel::LinkButtonRect() const { return SubRect(PanelRect(1), 0.3f, 0.1f, 0.8f, 0.2f); }
 
-IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.05f); }
+IRECT OscillatorRootNotePanel::KeyOffsetRect() const { return SubRect(PanelRect(1), 0.5f, 0.15f, 0.8f, 0.9f); }
 
-IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.95f); }
+IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.025f); }
+
+IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.975f); }
+
+void OscillatorRootNotePanel::ConstructKeyOffsetField() {
+  keyOffsetField.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
+                           false);
+  VarChanger& changer = keyOffsetField.Changer;
+  changer.Kind = VarChanger::Double;
+  changer.BoundDouble = &osc.rootNote.keyOffset;
+  const double limit = OscillatorRootNote::kOffsetLimit;
+  changer.SetRange(-limit, limit, 0.0, 0, 100, [](double v) { return v; }, [](double v) { return v; });
+  changer.SnapOnDrag = false;
+  changer.OnChange = [this] { osc.rootNote.Refresh(); };
+  keyOffsetField.UnitText = "C";
+  // The marker follows the value while it is dragged.
+  Plane::Append(keyOffsetField.RemoteMouseDragFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
+                  plane.Redraw();
+                });
+}
+
+void OscillatorRootNotePanel::OnIdle() {
+  if (keyOffsetField.Layout == nullptr) return;
+  const IRECT field = KeyOffsetRect();
+  const IRECT& now = keyOffsetField.Layout->Rect;
+  if (field.L != now.L || field.T != now.T || field.R != now.R || field.B != now.B)
+    keyOffsetField.Layout->SetRect(field, true);
+  if (keyOffsetField.Busy()) return;
+  const bool show = expanded && !plane.Hidden && osc.IsSelected();
+  if (keyOffsetField.Hidden == show) keyOffsetField.Hide(!show);
+}
+
+void OscillatorRootNotePanel::Collapse() {
+  expanded = false;
+  if (!keyOffsetField.Hidden && keyOffsetField.Layout != nullptr) keyOffsetField.Hide(true);
+  plane.Redraw();
+}
+
+void OscillatorRootNotePanel::CollapseOnPressElsewhere() {
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || osc.hub == nullptr) return;
+  const Hub& hub = *osc.hub;
+  if (!hub.MouseMod.L && !hub.MouseMod.R) return;
+  if (Inside(PanelRect(1), hub.MouseX, hub.MouseY)) return;
+  Collapse();
+}
 
 void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
@@ -89,15 +137,14 @@ void OscillatorRootNotePanel::PointerAt(float x, float y) {
                              "OSC<br>- Double-click: Resets the pitch offset");
   const bool was = expanded;
   if (over && !hovered) expanded = true;
-  if (!over && !osc.rootNote.InLinkMode() && osc.IsSelected()) expanded = false;
+  if (!over && !osc.rootNote.InLinkMode() && !keyOffsetField.Busy() && osc.IsSelected()) expanded = false;
   if (over != hovered || was != expanded) plane.Redraw();
   hovered = over;
 }
 
 void OscillatorRootNotePanel::PressElsewhere() {
-  if (!expanded || osc.rootNote.InLinkMode()) return;
-  expanded = false;
-  plane.Redraw();
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy()) return;
+  Collapse();
 }
 
 OscillatorRootNote::Hit OscillatorRootNotePanel::HitAt(float x, float y) const {
@@ -143,15 +190,32 @@ void OscillatorRootNotePanel::Draw(IGfx& g) {
   const std::string startText = (start > 0.0 ? "+" : "") + ToStringFixed(start, 2, true);
   // The name's rectangle mirrored about the root line.
   text(startText, 2.f * y - (r.T + 0.3f * h), 2.f * y - (r.T + 0.15f * h));
+  // Narrow and linked: the link icon in the line colour below the start note.
+  if (!expanded && osc.rootNote.Linked()) DrawChainLink(g, PadIconRect(), "ChainLinkSVGPad", kLineColor, 1.f);
 }
 
-void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+std::string OscillatorRootNotePanel::ChainLinkSvgText(const IColor& color) {
+  char fill[8];
+  std::snprintf(fill, sizeof fill, "#%02x%02x%02x", color.R & 0xff, color.G & 0xff, color.B & 0xff);
+  // Each link a stadium-shaped ring (outer and inner outline, even-odd), the
+  // second shifted right so that the rings cross.
+  const auto link = [&fill](int dx) {
+    const auto stadium = [dx](int left, int top, int right, int radius) {
+      const std::string l = std::to_string(left + radius + dx), r = std::to_string(right - radius + dx);
+      const std::string t = std::to_string(top), b = std::to_string(top + 2 * radius);
+      const std::string a = "A" + std::to_string(radius) + "," + std::to_string(radius) + " 0 0 1 ";
+      return "M" + l + "," + t + " H" + r + " " + a + r + "," + b + " H" + l + " " + a + l + "," + t + " Z";
+    };
+    return std::string("<path fill-rule=\"evenodd\" fill=\"") + fill + "\" d=\"" + stadium(40, 136, 1040, 300) + " " +
+           stadium(150, 246, 930, 190) + "\"/>";
+  };
+  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1752\" height=\"872\" "
+                     "viewBox=\"0 0 1752 872\">") +
+         link(0) + link(672) + "</svg>";
+}
+
+OscillatorRootNotePanel::LinkIcon OscillatorRootNotePanel::LinkIconNow() {
   const OscillatorRootNote& root = osc.rootNote;
-  // Link mode: green; linked: blue; else white, half seen.
-  const IColor color = root.InLinkMode() ? IColor(255, 0, 255, 0)
-                       : root.Linked()   ? IColor(255, 0, 128, 255)
-                                         : IColor(255, 255, 255, 255);
-  float opacity = root.Linked() ? 1.f : 0.5f;
   if (root.InLinkMode()) {
     // Blinks between 0.3 and 0.7, turning at each 750 ms; redrawn every frame meanwhile.
     if (!blinking) {
@@ -163,15 +227,45 @@ void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
       blinkRising = !blinkRising;
     }
     const float t = static_cast<float>(blink.ElapsedMs()) / 750.f;
-    opacity = std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f);
+    return {"ChainLinkSVG_Blue", IColor(255, 0, 255, 0), std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f)};
+  }
+  if (root.Linked()) return {"ChainLinkSVG_Green", IColor(255, 0, 128, 255), 1.f};
+  return {"ChainLinkSVG_White", IColor(255, 255, 255, 255), 0.5f};
+}
+
+void OscillatorRootNotePanel::DrawChainLink(IGfx& g, IRECT r, const char* name, const IColor& color,
+                                            float opacity) {
+  std::string text = ChainLinkSvgText(color);
+  ParsedIcon* icon = nullptr;
+  for (ParsedIcon& slot : icons)
+    if (slot.name == name || slot.name.empty()) {
+      icon = &slot;
+      break;
+    }
+  if (icon == nullptr) return;
+  if (icon->name != name || icon->text != text) {
+    icon->name = name;
+    icon->svg = ikit::igfx::ISVG(kit::SVGDOM::MakeFromData(text.data(), text.size()));
+    icon->text = std::move(text);
   }
   const ikit::igfx::IBlend blend(0, opacity);
-  const IRECT b = LinkButtonRect();
-  const float radius = 0.5f * b.H();
-  const float thick = std::max(0.12f * b.H(), 1.f);
-  // Two links overlapping by a fifth of the button's width.
-  g.DrawRoundRect(color, IRECT(b.L, b.T, b.L + 0.6f * b.W(), b.B), radius, &blend, thick);
-  g.DrawRoundRect(color, IRECT(b.L + 0.4f * b.W(), b.T, b.R, b.B), radius, &blend, thick);
+  DrawSVGFitted(g, r, &icon->svg, &blend, 1.f, 0.5f, 0.5f);
+}
+
+void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+  const LinkIcon icon = LinkIconNow();
+  DrawChainLink(g, LinkButtonRect(), icon.name, icon.color, icon.opacity);
+}
+
+IRECT OscillatorRootNotePanel::PadIconRect() const {
+  // Half the panel's width, half the gap between the start note's text and
+  // the down arrow, centred in both.
+  const IRECT r = PanelRect(0);
+  const float y = RootHeight();
+  const float textBottom = 2.f * y - (r.T + 0.15f * r.H());
+  const float arrowTop = DownArrow().T;
+  const float middle = 0.5f * (textBottom + arrowTop), h = 0.25f * (arrowTop - textBottom);
+  return IRECT(r.MW() - 0.25f * r.W(), middle - h, r.MW() + 0.25f * r.W(), middle + h);
 }
 
 void OscillatorRootNotePanel::InstallHandlers() {

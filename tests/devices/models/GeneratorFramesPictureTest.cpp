@@ -73,6 +73,8 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
   const IRECT from = panel.PanelRect();
   Down(from.MW(), from.MH());
   Drag(from.MW(), from.MH() - 37.f, 0.f, -37.f);
+  Draw();  // while dragged the keys show through a gap around the root line
+  KeepPicture("oscillator-root-note-drag.png");
   Up(from.MW(), from.MH() - 61.f, kNoButton);
   EXPECT_GT(osc->keyboardStartNote, 0.0);
   EXPECT_EQ(osc->keyboardStartNote, std::round(osc->keyboardStartNote));

@@ -137,6 +137,7 @@ void OscillatorFrame::OnIdleGui() {
 
 void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
   pitchEditor.Attach(graphics, z);
+  rootNotePanel.LinkSkinColors();
   rootNotePanel.plane.Attach(graphics, z + 3);
   rootNotePanel.keyOffsetField.Attach(graphics, z + 4);
   rootNotePanel.keyOffsetField.Hide(true);  // the idle step shows it while the panel is wide

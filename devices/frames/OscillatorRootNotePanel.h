@@ -25,6 +25,7 @@
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
 #include "planes/Variable.h"
+#include "widgets/KeyBoard.h"
 
 namespace VELMOR {
 
@@ -39,6 +40,9 @@ class OscillatorRootNotePanel {
   // The view with the pitch axis's span of 0..1 (bottom to top) as its height.
   IRECT PitchRect() const;
   float RootHeight() const;
+  // The keyboard strip: the pitch axis's plane over the pitch span, else a
+  // strip at the view's left edge.
+  IRECT StripRect() const;
   // expand: 1 widened, 0 narrow, -1 as the panel is now.
   IRECT PanelRect(int expand = -1) const;
   IRECT LinkButtonRect() const;
@@ -62,6 +66,12 @@ class OscillatorRootNotePanel {
 
   void UpdateBounds();
   void Draw(ikit::igfx::IGfx& g);
+  // Arrows, root line, texts, the root key's highlight and the small link icon.
+  void DrawContents(ikit::igfx::IGfx& g);
+  // Every key loses its colour; the key at the root height takes `color`.
+  void HighlightRootKey(const ikit::igfx::IColor& color);
+  // The panel, line and highlight colours follow the skin (when there is one).
+  void LinkSkinColors();
 
   // The chain-link icon: two links in a 1752 x 872 view box, both filled
   // with `color` ("#rrggbb").
@@ -78,6 +88,11 @@ class OscillatorRootNotePanel {
 
   Plane plane;  // "OSC:RootNoteAdjuster:Plane"
   Variable keyOffsetField;  // "OSC:RootNoteAdjuster:V_KeyOffSet", attached just above the plane
+  KeyBoard* keyboard = nullptr;  // the pitch editor's strip, when there is one
+  // The oscillator's first three colours: panel, line and highlight.
+  VelmorColor panelColor{ikit::igfx::IColor(255, 0x16, 0x11, 0x4c)};
+  VelmorColor lineColor{ikit::igfx::IColor(255, 0x00, 0x3e, 0x7c)};
+  VelmorColor highlightColor{ikit::igfx::IColor(255, 0x00, 0x7d, 0xf9)};
 
  private:
   void InstallHandlers();
@@ -90,7 +105,11 @@ class OscillatorRootNotePanel {
 
   OscillatorDevice& osc;
   DeviceManager* manager;
+  // The plug-in master's size unit (10 without one).
+  float SizeUnit() const;
+
   bool hovered = false;
+  float pointerX = -1.f, pointerY = -1.f;  // the last pointer position over the work area
   bool expanded = false;
   Timeout blink;             // the link-mode blink's half period
   bool blinkRising = false;  // kept from one link mode to the next

@@ -2,6 +2,9 @@
 // a tree of an oscillator (envelope and pitch below it) and a sampler, its
 // header row and lane rows drawn, kept as a picture per device type.
 #include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/frames/DeviceTypes.h"
@@ -70,6 +73,8 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
   const IRECT from = panel.PanelRect();
   Down(from.MW(), from.MH());
   Drag(from.MW(), from.MH() - 37.f, 0.f, -37.f);
+  Draw();  // while dragged the keys show through a gap around the root line
+  KeepPicture("oscillator-root-note-drag.png");
   Up(from.MW(), from.MH() - 61.f, kNoButton);
   EXPECT_GT(osc->keyboardStartNote, 0.0);
   EXPECT_EQ(osc->keyboardStartNote, std::round(osc->keyboardStartNote));
@@ -109,10 +114,10 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
   pressButton();
   EXPECT_EQ(tip.rfind("Pitch Adjuster:<br>Shifts the OSC keyboard", 0), 0u) << tip;
   ASSERT_TRUE(device->As<VELMOR::OscillatorDevice>()->rootNote.InLinkMode());
+  EXPECT_TRUE(panel.plane.AlwaysRedraw);  // the button blinks from the press on
   icon("ChainLinkSVG_Blue", IColor(255, 0, 255, 0), 0.3f, 0.7f);
   Draw();
   KeepPicture("oscillator-root-note-link-mode.png");
-  EXPECT_TRUE(panel.plane.AlwaysRedraw);  // the button blinks
   // A press on the curve away from the panel picks the hovered point.
   VELMOR::BezierSplinePoint* first = chain.Points.front().get();
   chain.Hovered = first;
@@ -248,6 +253,68 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkIconIsTwoLinksInTheStateColour) {
     }
     EXPECT_LT(dom->Shapes()[0].path.Bounds().right, dom->Shapes()[1].path.Bounds().right);
   }
+}
+
+TEST_F(GeneratorFramesPictureTest, TheRootKeyAndThePanelTakeTheOscillatorsSkinColours) {
+  std::map<std::string, VELMOR::VelmorColor, std::less<>> skin{
+      {"Devices.OSC.Panel", VELMOR::VelmorColor(IColor(255, 40, 30, 90))},
+      {"Devices.OSC.RootNote", VELMOR::VelmorColor(IColor(255, 250, 200, 20))},
+      {"Devices.OSC.RootNote.Highlight", VELMOR::VelmorColor(IColor(255, 0, 220, 120))}};
+  manager.Screen.SkinColor = [&](std::string_view key) -> VELMOR::VelmorColor* {
+    const auto it = skin.find(key);
+    return it != skin.end() ? &it->second : nullptr;
+  };
+  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  ASSERT_NE(device, nullptr);
+  auto* osc = device->As<VELMOR::OscillatorDevice>();
+  OpenEditor();
+  ShowSelected(device);
+  auto* frame = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  auto& panel = frame->rootNotePanel;
+  VELMOR::KeyBoard& keys = frame->pitchEditor.keyboard;
+  EXPECT_EQ(panel.panelColor.GetColor(), IColor(255, 40, 30, 90));
+  EXPECT_EQ(panel.highlightColor.GetColor(), IColor(255, 0, 220, 120));
+  // The panel floats over the keyboard strip, centred on it.
+  const IRECT strip = keys.Plane.Rect(), narrow = panel.PanelRect(0);
+  EXPECT_NEAR(narrow.MW(), strip.MW(), 1e-3f);
+  EXPECT_NEAR(narrow.W(), 0.8f * strip.W(), 1e-3f);
+  EXPECT_NEAR(narrow.H(), 4.f * narrow.W(), 1e-3f);
+
+  // Exactly one key wears the line colour: the root note's.
+  const struct {
+    double offset, start;
+    double note;
+  } rows[] = {{0.0, 0.0, 31.0}, {100.0, 0.0, 32.0}, {-300.0, 0.0, 28.0}, {0.0, 2.0, 33.0}};
+  for (const auto& row : rows) {
+    osc->rootNote.keyOffset = row.offset;
+    osc->keyboardStartNote = row.start;
+    manager.UpdateBounds();
+    Draw();
+    int lit = 0;
+    for (const auto& key : keys.Keys) {
+      if (key.Color == VELMOR::KeyBoard::kUnsetColor) continue;
+      ++lit;
+      EXPECT_EQ(key.Note, row.note) << row.offset << " " << row.start;
+      EXPECT_EQ(key.Color, IColor(255, 250, 200, 20));
+    }
+    EXPECT_EQ(lit, 1) << row.offset << " " << row.start;
+  }
+  // The colours stay linked: a changed skin shows at the next draw.
+  skin.at("Devices.OSC.RootNote") = VELMOR::VelmorColor(IColor(255, 10, 240, 240));
+  osc->rootNote.keyOffset = 0.0;
+  osc->keyboardStartNote = 0.0;
+  manager.UpdateBounds();
+  Draw();
+  EXPECT_EQ(keys.Keys[31].Color, IColor(255, 10, 240, 240));
+
+  // A press on the panel where it lies over the keys reaches the panel, not the keys.
+  const IRECT up = panel.UpArrow();
+  Click(strip.MW(), up.MH());
+  EXPECT_EQ(osc->keyboardStartNote, 1.0);
+  Draw();
+  KeepPicture("oscillator-root-note-skin.png");
+  manager.Screen.SkinColor = [](std::string_view) -> VELMOR::VelmorColor* { return nullptr; };
 }
 
 }  // namespace

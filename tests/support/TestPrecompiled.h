@@ -2,7 +2,7 @@
 // into a precompiled header that all test programs share (tests/CMakeLists.txt):
 // GoogleTest and the standard library's heaviest. Only outside headers
 // belong here; a test file still includes what it uses.
-// Thread: none (compile-time only).
+// Thread: any (headers only).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -260,8 +260,8 @@ void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
   // "preserve": every curve point keeps its time; "stretch": its place.
   for (ThumpkinDevice* device : MainChain->GetListedDevices()) {
     if (State.Settings.LengthMode)
-      for (DeviceAutomation* lane : device->lanes)
-        if (lane != nullptr) lane->curve.ScaleTime(factor);
+      for (LaneModel* lane : device->lanes)
+        if (lane != nullptr) lane->Curve().ScaleTime(factor);
     device->ScaleInTime(State.Settings.LengthMode, factor);
     device->needsUpdate = true;
   }

@@ -117,7 +117,8 @@ void VelmorThumpkin::InstallStateHooks() {
     for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
       (void)device->TakeChanged();
       device->interacted = false;
-      for (DeviceAutomation* lane : device->lanes) {
+      const DeviceFrame* frame = device->GetFrame();
+      for (DeviceAutomation* lane : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
         if (lane == nullptr) continue;
         (void)lane->TakeCurveEdit();
         (void)lane->TakeValueEdited();

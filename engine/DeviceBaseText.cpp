@@ -30,8 +30,8 @@ std::string DeviceCommonBlock::Write() const {
          DeviceText;
 }
 
-DrawAdjuster ThumpkinDevice::DefaultOscillogramAdjuster() {
-  DrawAdjuster adjuster;
+DrawAdjusterSettings ThumpkinDevice::DefaultOscillogramAdjuster() {
+  DrawAdjusterSettings adjuster;
   adjuster.IsOn = false;   // no oscillogram until the user asks for one,
   adjuster.ModeA = false;  // stroked
   adjuster.OnWeight = 0.7f;
@@ -43,7 +43,7 @@ std::string ThumpkinDevice::BaseStateToString() {
   block.IsSelected = IsSelected();
   block.DeviceID = DeviceID;
   block.DeviceSignalLength = signalLength();
-  for (const DeviceAutomation* lane : lanes)
+  for (const LaneModel* lane : lanes)
     if (lane != nullptr) block.Lanes.emplace_back(lane->Key, lane->AutomationToString());
   block.AdjusterText = oscillogramAdjuster.WriteState();
   block.OSCColorIndex = OSCColorIndex;
@@ -67,7 +67,7 @@ constexpr int kCollapseStates = 3;  // 0 shown, 1 smaller, 2 hidden
 void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, const std::string& text) {
   using namespace DeviceTextNumbers;
   if (const StorageItem* automations = options.Find("DeviceAutomations")) {
-    for (DeviceAutomation* lane : device.lanes) {
+    for (LaneModel* lane : device.lanes) {
       if (lane == nullptr) continue;
       const StorageItem* element = automations->Find(lane->Key);
       if (element == automations) continue;  // a lane keyed like the list itself has no element

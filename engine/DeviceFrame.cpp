@@ -83,6 +83,8 @@ DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
   // Marks the plane as a device's row, so that the manager can tell the
   // device of a table row (see DeviceManager::GetDevice).
   UserData = static_cast<void*>(&device);
+  for (LaneModel* lane : device.lanes)
+    if (DeviceAutomation* row = DeviceAutomation::RowOf(lane)) laneRows.push_back(row);
   drawDevice = [this](IGfx& g, const IRECT&) {
     g.FillRect(IColor(255, 0, 0, 0), GetDrawRect(true, true, false, false));
   };
@@ -90,6 +92,13 @@ DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
 }
 
 DeviceFrame::~DeviceFrame() = default;
+
+DeviceAutomation* DeviceFrame::RowOf(const LaneModel* lane) const {
+  if (lane == nullptr) return nullptr;
+  for (DeviceAutomation* row : laneRows)
+    if (static_cast<const LaneModel*>(row) == lane) return row;
+  return nullptr;
+}
 
 void DeviceFrame::ConstructFrame() {
   RemoteFunctions();
@@ -108,12 +117,12 @@ void DeviceFrame::ConstructFrame() {
                                                    45.f, kGradientArea));
   if (device.hub != nullptr && device.hub->Images != nullptr) trashImage = device.hub->Images->GetImage(kTrashImage, false);
   if (screen != nullptr) {
-    const std::pair<DeviceAutomation*, VelmorColor*> laneColors[] = {{device.mixLane, &screen->Skin.LaneMix},
-                                                                      {device.gainLane, &screen->Skin.LaneGain},
-                                                                      {device.panLane, &screen->Skin.LanePan},
-                                                                      {device.widthLane, &screen->Skin.LaneWidth}};
+    const std::pair<LaneModel*, VelmorColor*> laneColors[] = {{device.mixLane, &screen->Skin.LaneMix},
+                                                               {device.gainLane, &screen->Skin.LaneGain},
+                                                               {device.panLane, &screen->Skin.LanePan},
+                                                               {device.widthLane, &screen->Skin.LaneWidth}};
     for (const auto& [lane, color] : laneColors)
-      if (lane != nullptr) lane->LaneColor.SetLink(color);
+      if (DeviceAutomation* row = RowOf(lane)) row->LaneColor.SetLink(color);
   }
   if (device.type == ThumpkinDevice::Sampler) {
     device.onSelected = [this] {
@@ -180,14 +189,17 @@ void DeviceFrame::ConstructFrame() {
     if (device.manager != nullptr) device.manager->RequestPaste(&device, -1, true);
   });
 
-  // The oscillogram: adjuster, drawer and its plane over the view port.
-  device.oscillogramAdjuster.Hub = device.hub;
+  // The oscillogram: adjuster (over the device's settings), drawer and its
+  // plane over the view port.
+  oscillogramControl.BindSettings(device.oscillogramAdjuster);
+  oscillogramControl.RoundMarker = !device.views.ShowsLock();
+  oscillogramControl.Hub = device.hub;
   if (screen != nullptr) {
-    device.oscillogramAdjuster.OnColor.SetLink(&screen->Skin.OscillogramOn);
-    device.oscillogramAdjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    device.oscillogramAdjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
+    oscillogramControl.OnColor.SetLink(&screen->Skin.OscillogramOn);
+    oscillogramControl.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
+    oscillogramControl.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
   }
-  device.oscillogramAdjuster.OnChange = [this] {
+  oscillogramControl.OnChange = [this] {
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) {
       deviceDraw.Hide(true);
@@ -199,7 +211,7 @@ void DeviceFrame::ConstructFrame() {
   oscillogramIcon = [this](IGfx& g, const IRECT& r, const ikit::igfx::IBlend& blend) {
     DrawWaveIcon(g, r, blend, device.oscillogramAdjuster.ModeA);
   };
-  device.oscillogramAdjuster.DrawMain = &oscillogramIcon;
+  oscillogramControl.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
   oscillogram.Bind(device.hub, drawRect);
   oscillogram.Bridge = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
@@ -249,7 +261,7 @@ void DeviceFrame::ConstructFrame() {
 }
 
 void DeviceFrame::RefreshOscillogram() {
-  device.oscillogramAdjuster.OnChange();
+  oscillogramControl.OnChange();
   if (device.manager != nullptr) device.manager->Screen.RedrawDeviceDrawings();
 }
 
@@ -266,15 +278,17 @@ void DeviceFrame::Idle() {
     colorPopupCloseRequest = false;
     colorPopup.Remove(graphics);
   }
-  for (DeviceAutomation* lane : device.lanes)
+  for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr) lane->curve.OnIdle();
   // The paste button takes the mouse only while the clipboard holds a device of this type.
   if (++clipboardCheckCounter > 10) {
     clipboardCheckCounter = 0;
     if (device.manager != nullptr && device.IsSelected()) {
       const bool same = device.manager->DeviceInClipBoard() && ThumpkinDevice::TagToType(ClipboardFile().stem().string()) == device.type;
-      pasteButton.SetEnabled(same);
-      pasteButton.Redraw();
+      if (same != pasteButton.Enabled) {
+        pasteButton.SetEnabled(same);
+        pasteButton.Redraw();
+      }
     }
   }
   OnIdleGui();
@@ -302,11 +316,11 @@ void DeviceFrame::Attach(IGfx* graphics, int z) {
   pasteButton.Attach(graphics, b + 6);
   controlsBorder.Attach(graphics, b + 7);
   const auto editorOpen = [](const DeviceAutomation* lane) { return !lane->UseValue && lane->adjuster.IsOn; };
-  for (DeviceAutomation* lane : device.lanes)
+  for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && !editorOpen(lane)) lane->Attach(graphics, z++);
   AttachPlanes(graphics, z);
   const int workArea = device.manager->Links.WorkAreaZIndex();
-  for (DeviceAutomation* lane : device.lanes)
+  for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && editorOpen(lane)) lane->Attach(graphics, workArea >= 0 ? workArea : z);
   UpdateBaseBounds();
   device.laneTable.ViewResetPending = true;
@@ -324,7 +338,7 @@ void DeviceFrame::Detach(IGfx* graphics) {
   sidePanelBackground.Remove(graphics);
   copyButton.Remove(graphics);
   pasteButton.Remove(graphics);
-  for (DeviceAutomation* lane : device.lanes)
+  for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr) lane->Detach(graphics);
   onSidePanelClosed();
   DetachPlanes(graphics);
@@ -371,7 +385,7 @@ void DeviceFrame::UpdateBaseBounds() {
       if (row) row->HeightScale = 0.9;
   device.laneTable.UpdateVarRects();
   device.laneTable.Plane.Redraw();
-  for (DeviceAutomation* lane : device.lanes)
+  for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr) lane->UpdateLayout();
 
   // Copy and paste share a strip of 0.175 w at the panel's bottom.
@@ -388,7 +402,7 @@ void DeviceFrame::HideControls(bool hide) {
                        static_cast<Plane*>(&copyButton), static_cast<Plane*>(&pasteButton)})
     plane->Hide(hide);
   SetHidden(hide);
-  for (DeviceAutomation* lane : device.lanes) {
+  for (DeviceAutomation* lane : laneRows) {
     if (lane == nullptr) continue;
     lane->controls.Hide(hide);
     lane->variable.Hide(hide);

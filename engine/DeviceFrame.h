@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/IRECT.h"
@@ -21,6 +22,7 @@
 #include "planes/ImageManager.h"
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
+#include "planes/VarTable.h"
 #include "widgets/Button.h"
 #include "widgets/DataDrawer.h"
 #include "widgets/DrawAdjuster.h"
@@ -31,6 +33,8 @@ class IGfx;
 
 namespace VELMOR {
 
+class DeviceAutomation;
+class LaneModel;
 class ThumpkinDevice;
 
 // The common frame's members (the frame's own planes and press state).
@@ -82,12 +86,16 @@ struct DeviceFrameMembers {
   std::function<void()> onSidePanelOpened = [] {};
   std::function<void()> onSidePanelClosed = [] {};
   int clipboardCheckCounter = 11;         // idle ticks since the paste button looked at the clipboard
+  std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row in the manager's table
   Plane deviceDraw;                       // name + ":DeviceDraw": the oscillogram over the view port
   DataDrawer oscillogram;                 // the device's output as a waveform
   // Draws the device into its area of the view port; derived devices replace it.
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> drawDevice;
   VelmorColor deviceColor{ikit::igfx::IColor(255, 130, 120, 160)};  // the colour of the device type
   ImageManager::Image* trashImage = nullptr;  // the delete icon of the header bar
+  // The oscillogram adjuster on the header bar, bound to the device's
+  // settings (ThumpkinDevice::oscillogramAdjuster).
+  DrawAdjuster oscillogramControl;
   // The oscillogram adjuster's content: a small wave, filled or stroked as
   // the oscillogram draws.
   DrawAdjuster::ContentFunc oscillogramIcon;
@@ -184,7 +192,13 @@ class DeviceFrame : public Plane, public DeviceFrameMembers {
   // A flag of one of the type's editor planes; nothing asks it.
   virtual bool QueryState() { return false; }
 
+  // The row of one of the device's lanes; null for null or a lane of
+  // another device.
+  DeviceAutomation* RowOf(const LaneModel* lane) const;
+
   ThumpkinDevice& device;
+  // The rows of the device's lanes, in the device's lane order.
+  std::vector<DeviceAutomation*> laneRows;
 
  private:
   // The frame's planes, colours, popup, buttons and oscillogram.

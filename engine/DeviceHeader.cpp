@@ -47,7 +47,7 @@ void DeviceFrame::RemoteFunctions() {
 }
 
 void DeviceFrame::HeaderLayout(const IRECT& rect) {
-  if (device.manager != nullptr) device.treeEntry = device.manager->GetVariableByDevice(&device);
+  if (device.manager != nullptr) treeEntry = device.manager->GetVariableByDevice(&device);
   const bool topLevel = device.IsTopLevel();
   IRECT row = rect;
   if (device.dsp && device.dsp->isEffect) row.T += 0.05f * rect.H();

@@ -218,7 +218,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
 
   // Oscillogram adjuster, in the colour of the chosen option.
   InLayer(g, headerRects[Oscillogram], device.oscillogramAdjuster.IsOn ? 1.f : fade, [&] {
-    DrawAdjuster& adjuster = device.oscillogramAdjuster;
+    DrawAdjuster& adjuster = oscillogramControl;
     const int last = std::max(0, static_cast<int>(colorOptions.size()) - 1);
     VelmorColor main = adjuster.OnColor;
     if (!colorOptions.empty()) {

@@ -35,7 +35,7 @@ void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     pressedPart = PressedPin;  // acts on release or drag
   } else if (inside(Oscillogram)) {
     pressedPart = PressedOscillogram;
-    device.oscillogramAdjuster.OnMouseDown(x, y);
+    oscillogramControl.OnMouseDown(x, y);
   } else if (inside(Power)) {
     pressedPart = PressedPower;
     device.DeviceIsOn = !device.DeviceIsOn;
@@ -85,14 +85,14 @@ void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const 
   if (pressedPart != PressedBody) device.manager->Table.Dragging = false;
   const bool moved = device.manager->Table.Plane.MovedBeyondClick;
   if (pressedPart == PressedOscillogram && moved) {
-    device.oscillogramAdjuster.OnMouseDrag(device.manager->Table.Plane, x, y, dx, dy);
+    oscillogramControl.OnMouseDrag(device.manager->Table.Plane, x, y, dx, dy);
     RefreshOscillogram();
   } else if (pressedPart == PressedPin && moved) {
     // The pin is a slider for the pinned opacity; dragging up raises it.
     device.DeviceInactiveWeight = std::clamp(device.DeviceInactiveWeight - dy / 100.f, kMinInactiveWeight, kMaxInactiveWeight);
     device.IsPinned = true;
     const bool selected = device.IsSelected();
-    for (DeviceAutomation* lane : device.lanes) {
+    for (DeviceAutomation* lane : laneRows) {
       if (lane == nullptr) continue;
       lane->variable.Hide(!selected);
       lane->controls.Hide(!selected);
@@ -114,9 +114,9 @@ void DeviceFrame::OnHeaderMouseUp(float x, float y, const IMouseMod& mod) {
     if (device.manager != nullptr) device.manager->SelectDevice(nullptr, false);
     device.interacted = true;
   }
-  device.oscillogramAdjuster.OnMouseUp(x, y);
-  if (device.oscillogramAdjuster.Changed) {
-    device.oscillogramAdjuster.Changed = false;
+  oscillogramControl.OnMouseUp(x, y);
+  if (oscillogramControl.Changed) {
+    oscillogramControl.Changed = false;
     device.interacted = true;
     if (device.manager != nullptr) device.manager->UpdateAttachOrder();
     device.views.UpdateLock();

@@ -86,7 +86,8 @@ bool DeviceManager::GetUserInteracted() {
   bool result = false;
   for (ThumpkinDevice* device : GetListedDevices()) {
     bool changed = device->TakeChanged() || device->interacted;
-    for (DeviceAutomation* lane : device->lanes) {
+    const DeviceFrame* frame = device->GetFrame();
+    for (DeviceAutomation* lane : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
       if (lane == nullptr) continue;
       const bool edited = lane->TakeCurveEdit() || lane->TakeValueEdited() || lane->Switched;
       if (edited) {

@@ -183,7 +183,7 @@ class DeviceManager : public RenderClient {
   static DeviceCreator CreatorOf() {
     return [](DeviceManager& manager) {
       auto device = std::make_shared<T>();
-      device->Construct(manager.Hub, manager.Main, manager.ViewBridge, &manager);
+      device->Construct(manager.Main, &manager);
       device->SetFrame(std::make_unique<F>(*device));
       return std::static_pointer_cast<ThumpkinDevice>(device);
     };

@@ -3,6 +3,7 @@
 #include "engine/DeviceViews.h"
 
 
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/Logger.h"
@@ -22,11 +23,14 @@ void DeviceViews::FromString(const StorageItem& item, std::string_view text) {
     list.push_back({view->GetChildContent(text, "DeviceID"), view->GetChildContent(text, "DrawAdj")});
 }
 
+bool DeviceViews::ShowsLock() const {
+  const DeviceManager* manager = device != nullptr ? device->manager : nullptr;
+  return !list.empty() && manager != nullptr && manager->Links.AdvancedOscillograms();
+}
+
 void DeviceViews::UpdateLock() {
-  DeviceManager* manager = device != nullptr ? device->manager : nullptr;
-  const bool advanced = manager != nullptr && manager->Links.AdvancedOscillograms();
-  if (device != nullptr) device->oscillogramAdjuster.RoundMarker = list.empty() || !advanced;
-  if (manager != nullptr) manager->Table.Plane.Redraw();
+  if (device != nullptr && device->GetFrame() != nullptr) device->Frame().oscillogramControl.RoundMarker = !ShowsLock();
+  if (device != nullptr && device->manager != nullptr) device->manager->Table.Plane.Redraw();
 }
 
 void DeviceViews::Capture() {

@@ -33,9 +33,11 @@ class DeviceViews {
   // Replaces the list by every "View" of the item's subtree (depth first);
   // a missing id or adjuster text is empty. Reads no numbers.
   void FromString(const StorageItem& item, std::string_view text);
-  // The owner's adjuster shows the lock look while views are stored and the
-  // main object handles oscillograms the advanced way, else the lamp look;
-  // the device table redraws.
+  // Views are stored and the main object handles oscillograms the advanced
+  // way: the owner's oscillogram adjuster shows the lock look, else the lamp.
+  bool ShowsLock() const;
+  // Gives the owner's adjuster (on its frame) that look; the device table
+  // redraws.
   void UpdateLock();
   // Stores the view of every device of the manager, in tree order.
   void Capture();

@@ -108,7 +108,8 @@ void DeviceAutomation::SetActive(bool on) {
     curve.Plane.Hide(true);
   } else if (selected && on) {
     // At most one lane of a selected device has its editor open.
-    for (DeviceAutomation* other : device->lanes) {
+    const DeviceFrame* frame = device->GetFrame();
+    for (DeviceAutomation* other : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
       if (other == nullptr || other == this) continue;
       other->adjuster.IsOn = false;
       if (other->UseValue) {

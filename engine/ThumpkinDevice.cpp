@@ -2,6 +2,7 @@
 // Thread: ui.
 #include "engine/ThumpkinDevice.h"
 
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
 #include "foundation/RandomNumbers.h"
 
@@ -33,10 +34,9 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
   return None;
 }
 
-void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name, Type typeIn,
-                                     std::shared_ptr<DeviceDSP> dspIn, VelmorThumpkin* ownerIn,
-                                     DeviceManager* managerIn) {
-  hub = hubIn;
+void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
+                                     VelmorThumpkin* ownerIn, DeviceManager* managerIn) {
+  hub = managerIn != nullptr ? managerIn->Hub : nullptr;
   deviceName = name;
   owner = ownerIn;
   type = typeIn;
@@ -50,7 +50,7 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
 
   const auto lane = [this](const char* key, const char* label, double low, double high, double def, const char* unit,
                            const char* title, double ends, double rowLength, double labelFraction,
-                           DeviceAutomation::Converter from = Identity, DeviceAutomation::Converter to = Identity) {
+                           LaneModel::Converter from = Identity, LaneModel::Converter to = Identity) {
     LaneOptions options;
     options.key = key;
     options.label = label;
@@ -78,7 +78,7 @@ void ThumpkinDevice::ConstructDevice(VELMOR::Hub* hubIn, const std::string& name
   widthLane = lane("Width", "WIDTH", 0.0, 100.0, 100.0, "%", "Device Width:", 1.0, 0.8, 0.5);
 }
 
-DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
+LaneModel* ThumpkinDevice::AddLane(const LaneOptions& options) {
   auto lane = std::make_shared<DeviceAutomation>();
   const auto row = laneTable.AddVariable(options.key, lane, -1, nullptr, false);
   lanes.push_back(lane.get());
@@ -98,6 +98,7 @@ DeviceAutomation* ThumpkinDevice::AddLane(const LaneOptions& options) {
   lane->SetCurveEnds(options.curveEnds, options.curveEnds);
   lane->LabelFraction = options.labelFraction;
   if (options.start) lane->SetShownValue(*options.start);
+  if (frame) frame->laneRows.push_back(lane.get());
   return lane.get();
 }
 
@@ -106,10 +107,11 @@ void ThumpkinDevice::AddLaneSpacer() { laneTable.AddEmptyVar(1.f, 1.f); }
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
 
 bool ThumpkinDevice::IsTopLevel() {
-  auto entry = treeEntry.lock();
+  // The frame caches the row (its header layout refreshes the cache).
+  auto entry = frame ? frame->treeEntry.lock() : nullptr;
   if (!entry && manager != nullptr) {
     entry = manager->GetVariableByDevice(this);
-    treeEntry = entry;
+    if (frame) frame->treeEntry = entry;
   }
   if (!entry) return false;
   const auto parent = entry->Parent.lock();

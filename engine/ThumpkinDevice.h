@@ -28,9 +28,9 @@
 #include "render/DeviceDSP.h"
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
+#include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
 #include "planes/VarTable.h"
-#include "widgets/DrawAdjuster.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -75,9 +75,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
 
   // Names the device, stores its identity, gives it a fresh id and creates
   // the common lanes (their states go to `dsp`, whose effect flag must
-  // already be set).
-  void ConstructDevice(VELMOR::Hub* hub, const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp,
-                       VelmorThumpkin* owner, DeviceManager* manager);
+  // already be set). The hub is the manager's (none without a manager).
+  void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner,
+                       DeviceManager* manager);
 
   // One automation lane as a device asks for it (AddLane).
   struct LaneOptions {
@@ -91,8 +91,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
     double curveEnds = 1.0;      // height (0..1) of both ends of the flat default curve
     double rowLength = 1.0;      // the row's height weight in the lane table
     double labelFraction = 0.5;  // share of the row the label takes
-    DeviceAutomation::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
-    DeviceAutomation::Converter toDisplay = [](double x) { return x; };    // stored -> shown
+    LaneModel::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
+    LaneModel::Converter toDisplay = [](double x) { return x; };    // stored -> shown
     int precision = 2;   // decimals of the shown value
     int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
     std::function<std::string(double)> customText;  // the shown value's text; empty: the number
@@ -102,8 +102,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // editor over `Value`, a curve, and its render copy appended to `dsp`'s
   // lane states (the processing part reads it as OwnLane(i), i counting the
   // device's own lanes from 0 in the order they were added). Every change
-  // of the lane raises needsUpdate. Call it after ConstructDevice.
-  DeviceAutomation* AddLane(const LaneOptions& options);
+  // of the lane raises needsUpdate. Call it after ConstructDevice. The
+  // lane's row on screen is its frame's (DeviceFrame::RowOf).
+  LaneModel* AddLane(const LaneOptions& options);
   // An empty row of the lane table after the lanes there are (effects put
   // one between the common lanes and their own).
   void AddLaneSpacer();
@@ -186,7 +187,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;
-  std::vector<DeviceAutomation*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
+  std::vector<LaneModel*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
   bool needsUpdate = true;
   std::function<void()> requestUpdate;   // raises needsUpdate; every lane's change callback
   bool IsPinned = false;
@@ -199,13 +200,12 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   float DeviceInactiveWeight = 0.5f;
   int DeviceIsCollapsed = 0;  // rows below: 0 shown, 1 smaller, 2 hidden
   float collapsedRowWeight = 0.5f;
-  std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row
   std::shared_ptr<DeviceDSP> dsp;
   VarTable laneTable;  // rows are the lanes
-  DeviceAutomation* mixLane = nullptr;
-  DeviceAutomation* panLane = nullptr;
-  DeviceAutomation* widthLane = nullptr;
-  DeviceAutomation* gainLane = nullptr;  // effects only
+  LaneModel* mixLane = nullptr;
+  LaneModel* panLane = nullptr;
+  LaneModel* widthLane = nullptr;
+  LaneModel* gainLane = nullptr;  // effects only
   bool interacted = false;  // raised by the device's own editors; read and cleared by the manager
   ThumpkinDevice* parentOscillator = nullptr;  // envelopes and EQs: the parent when it is an oscillator
 
@@ -214,9 +214,10 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   int OSCColorIndex = 0;    // oscillogram colour, 0..4
   bool SidePanelIsOpen = false;
   float SidePanelWidthPerc = 2.2f;
-  // The oscillogram settings as a fresh device has them (off, stroked, OnWeight 0.7).
-  static DrawAdjuster DefaultOscillogramAdjuster();
-  DrawAdjuster oscillogramAdjuster = DefaultOscillogramAdjuster();
+  // The oscillogram settings as a fresh device has them (off, stroked,
+  // OnWeight 0.7); the frame's adjuster shows and changes them.
+  static DrawAdjusterSettings DefaultOscillogramAdjuster();
+  DrawAdjusterSettings oscillogramAdjuster = DefaultOscillogramAdjuster();
 
  private:
   std::string deviceName;

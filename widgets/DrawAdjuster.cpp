@@ -54,6 +54,7 @@ IRECT DrawAdjuster::GetToggleRect(bool drawRect) const {
 }
 
 void DrawAdjuster::Draw(IGfx& g, const IRECT& a, const IRECT& b) {
+  DrawAdjusterSettings& st = Settings();
   HitRect = a;
   DrawRect = IsNoRect(b) ? a : b;
   const IRECT w = GetWeightRect(true);
@@ -67,9 +68,9 @@ void DrawAdjuster::Draw(IGfx& g, const IRECT& a, const IRECT& b) {
   PathRoundedRect(g, t, 0.f, r, 0.f, r);
   FillPath(g, OrientedColor(ToggleBackground, t));
 
-  const IPattern marker = OnLocked ? LockedPattern : (IsOn ? OrientedColor(OnColor, t) : OrientedColor(OffColor, t));
+  const IPattern marker = st.OnLocked ? LockedPattern : (st.IsOn ? OrientedColor(OnColor, t) : OrientedColor(OffColor, t));
   g.PathClear();
-  if (RoundMarker && !OnLocked) {
+  if (RoundMarker && !st.OnLocked) {
     g.AddCircleToPath(t.MW(), t.MH(), 0.2f * ShorterSide(t));
   } else {
     const IRECT bar = SubRectByFraction(t, 0.3, 0.5, 0.5, 0.5);
@@ -80,29 +81,31 @@ void DrawAdjuster::Draw(IGfx& g, const IRECT& a, const IRECT& b) {
 
   const ContentFunc* content = nullptr;
   float weight = 0.f;
-  if (IsOn || OnLocked) {
-    content = ModeA ? DrawMain : (DrawAlt != nullptr ? DrawAlt : DrawMain);
-    weight = OnWeight;
+  if (st.IsOn || st.OnLocked) {
+    content = st.ModeA ? DrawMain : (DrawAlt != nullptr ? DrawAlt : DrawMain);
+    weight = st.OnWeight;
   } else {
     content = DrawOff != nullptr ? DrawOff : DrawMain;
-    weight = OffWeight;
+    weight = st.OffWeight;
   }
   if (content == nullptr || !*content) return;
   (*content)(g, w, IBlend(0, weight));
 }
 
 void DrawAdjuster::Toggle() {
-  IsOn = !IsOn;
+  DrawAdjusterSettings& st = Settings();
+  st.IsOn = !st.IsOn;
   if (OnToggle) OnToggle();
 }
 
 void DrawAdjuster::OnMouseDown(float x, float y) {
+  DrawAdjusterSettings& st = Settings();
   PressedInWeight = false;
   Dragged = false;
-  if (InsideInclusive(GetWeightRect(false), x, y) || OnLocked) {
+  if (InsideInclusive(GetWeightRect(false), x, y) || st.OnLocked) {
     PressedInWeight = true;
   } else if (InsideInclusive(GetToggleRect(false), x, y)) {
-    IsOn = !IsOn;
+    st.IsOn = !st.IsOn;
     if (OnChange) OnChange();
     if (OnToggle) OnToggle();
     Changed = true;
@@ -111,14 +114,15 @@ void DrawAdjuster::OnMouseDown(float x, float y) {
 }
 
 void DrawAdjuster::OnMouseDrag(const Plane& plane, float, float, float, float dy) {
+  DrawAdjusterSettings& st = Settings();
   if (!plane.MovedBeyondClick || !PressedInWeight) return;
-  if (DragSwitchesOn && !IsOn && !OnLocked) Toggle();
+  if (DragSwitchesOn && !st.IsOn && !st.OnLocked) Toggle();
   const float k = 4.f * SizeUnitOf(Hub, 1.f);
   if (k > 0.f && std::isfinite(dy)) {
-    if (!IsOn && !OnLocked) {
-      OffWeight = std::clamp(OffWeight - dy / k, kMinWeight, kMaxWeight);
+    if (!st.IsOn && !st.OnLocked) {
+      st.OffWeight = std::clamp(st.OffWeight - dy / k, kMinWeight, kMaxWeight);
     } else if (!OnWeightFixed) {
-      OnWeight = std::clamp(OnWeight - dy / k, kMinWeight, kMaxWeight);
+      st.OnWeight = std::clamp(st.OnWeight - dy / k, kMinWeight, kMaxWeight);
     }
   }
   Dragged = true;
@@ -126,18 +130,19 @@ void DrawAdjuster::OnMouseDrag(const Plane& plane, float, float, float, float dy
 }
 
 void DrawAdjuster::OnMouseUp(float x, float y) {
+  DrawAdjusterSettings& st = Settings();
   if (!PressSeen) return;
   const bool inWeight = InsideInclusive(GetWeightRect(false), x, y);
   // Outside the weight part only a drag or a locked press counts.
-  const bool commit = inWeight || Dragged || OnLocked;
+  const bool commit = inWeight || Dragged || st.OnLocked;
   if (commit) {
     if (!Dragged) {
       if (ClickTogglesOnOff) {
         Toggle();
-      } else if (!IsOn && !OnLocked) {
+      } else if (!st.IsOn && !st.OnLocked) {
         Toggle();
       } else {
-        ModeA = !ModeA;
+        st.ModeA = !st.ModeA;
       }
     }
     Changed = true;

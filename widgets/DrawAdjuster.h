@@ -6,6 +6,8 @@
 // owner keeps it as a member, hands it rectangles when drawing, forwards
 // its plane's Draw, MouseDown, MouseDrag and MouseUp to it and stores its
 // five settings (DrawAdjusterSettings, its base) in its own state text.
+// An adjuster can instead show and change settings a model keeps
+// (BindSettings); its own base fields then go unused.
 //
 //   press on the toggle part   switches on/off at once (OnChange, OnToggle)
 //   press while locked         always a weight-part press
@@ -16,8 +18,8 @@
 //                              travel cover the weight range 0.1 .. 1,
 //                              upwards raising it
 // Every toggle, drag and click sets Changed, which the owner reads and clears.
-// Thread: ui. Owns its colours and callables; the hub, the owner's plane and
-// the content functions are observed.
+// Thread: ui. Owns its colours and callables; the hub, the owner's plane,
+// the content functions and bound settings are observed.
 #pragma once
 
 #include <functional>
@@ -45,6 +47,17 @@ class DrawAdjuster : public DrawAdjusterSettings {
   using ContentFunc = std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&, const ikit::igfx::IBlend&)>;
 
   DrawAdjuster();
+
+  // The settings it shows and changes: its own, or the bound ones. A copy
+  // of a bound adjuster is bound to the same settings.
+  DrawAdjusterSettings& Settings() {
+    return boundSettings != nullptr ? *boundSettings : static_cast<DrawAdjusterSettings&>(*this);
+  }
+  const DrawAdjusterSettings& Settings() const {
+    return boundSettings != nullptr ? *boundSettings : static_cast<const DrawAdjusterSettings&>(*this);
+  }
+  // Binds the adjuster to settings that outlive it.
+  void BindSettings(DrawAdjusterSettings& settings) { boundSettings = &settings; }
 
   // The weight part spans WeightFraction of the width from the left edge,
   // the toggle part the rest; both the full height. `drawRect` picks
@@ -84,6 +97,7 @@ class DrawAdjuster : public DrawAdjusterSettings {
   bool HoverToggle = false;
 
  private:
+  DrawAdjusterSettings* boundSettings = nullptr;  // null: its own (the base)
   static ikit::igfx::IRECT WeightPart(const ikit::igfx::IRECT& r, float fraction);
   static ikit::igfx::IRECT TogglePart(const ikit::igfx::IRECT& r, float fraction);
   void Toggle();

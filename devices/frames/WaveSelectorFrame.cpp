@@ -56,8 +56,7 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
 WaveSelectorFrame::~WaveSelectorFrame() { device.onDesignerRendered = modelRendered; }
 
 DataPixelBridge* WaveSelectorFrame::TimeAxis() const {
-  if (device.manager != nullptr && device.manager->TimeBridge() != nullptr) return device.manager->TimeBridge();
-  return Selector().timeAxis;
+  return device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
 }
 
 WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {

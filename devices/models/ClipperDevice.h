@@ -16,7 +16,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class ClipperDSP : public DeviceDSP {
  public:
@@ -28,7 +27,7 @@ class ClipperDSP : public DeviceDSP {
 
 class ClipperDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

@@ -78,9 +78,9 @@ void DisperserDSP::Render() {
   channel(dryRight, wetRight);
 }
 
-void DisperserDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void DisperserDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<DisperserDSP>();
-  ConstructDevice(hubIn, "DSPRSR", Disperser, processing, main, managerIn);
+  ConstructDevice("DSPRSR", Disperser, processing, main, managerIn);
   AddLaneSpacer();
   std::array<LaneModel**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
                                                &stereoLane, &latencyLane, &trimLane};

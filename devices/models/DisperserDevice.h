@@ -17,7 +17,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class DisperserDSP : public DeviceDSP {
  public:
@@ -30,7 +29,7 @@ class DisperserDSP : public DeviceDSP {
 
 class DisperserDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

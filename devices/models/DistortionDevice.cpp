@@ -58,9 +58,9 @@ WaveTableRenderTable DistortionDevice::DefaultTable() {
 // The frame goes first: its link holds the table while the device lives.
 DistortionDevice::~DistortionDevice() { SetFrame(nullptr); }
 
-void DistortionDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void DistortionDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<DistortionDSP>();
-  ConstructDevice(hubIn, "DISTORT", Distortion, processing, main, managerIn);
+  ConstructDevice("DISTORT", Distortion, processing, main, managerIn);
   LaneOptions morph;
   morph.key = "DISTORT:DA_WaveMorph";
   morph.label = "WT";

@@ -26,7 +26,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class DistortionDSP : public DeviceDSP {
  public:
@@ -48,7 +47,7 @@ class DistortionDevice : public ThumpkinDevice, public WaveTableDevice {
     if (tableLink != nullptr) tableLink->InitCallbacks();
   }
 
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -31,9 +31,9 @@ EQDevice::EQDevice() {
 
 EQDevice::~EQDevice() { SetFrame(nullptr); }
 
-void EQDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void EQDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<EQDSP>();
-  ConstructDevice(hubIn, "EQ", EQ, processing, main, managerIn);
+  ConstructDevice("EQ", EQ, processing, main, managerIn);
 }
 
 void EQDevice::UseCurve(BezierChainModel* editorCurve) {

@@ -24,7 +24,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class EQDSP : public DeviceDSP {
  public:
@@ -41,7 +40,7 @@ class EQDevice : public ThumpkinDevice {
   EQDevice();
   // The frame goes first: it hands the curve back while the device lives.
   ~EQDevice() override;
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

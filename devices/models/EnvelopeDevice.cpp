@@ -22,9 +22,9 @@ void EnvelopeDSP::Render() {
                 [this] { return Aborted(); });
 }
 
-void EnvelopeDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void EnvelopeDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<EnvelopeDSP>();
-  ConstructDevice(hubIn, "ENV", Envelope, processing, main, managerIn);
+  ConstructDevice("ENV", Envelope, processing, main, managerIn);
   curve.Name = "ENV:BezierChain";
   curve.ResetPoints(false, false, false);
   curve.Points.front()->yperc = 1.0;

@@ -17,7 +17,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class EnvelopeDSP : public DeviceDSP {
  public:
@@ -33,7 +32,7 @@ class EnvelopeDSP : public DeviceDSP {
 
 class EnvelopeDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -19,7 +19,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class FilterDSP : public DeviceDSP {
  public:
@@ -38,7 +37,7 @@ class FilterDevice : public ThumpkinDevice {
   static constexpr int kMaxOrder = 8;
   static constexpr const char* kTypeNames[kFilterTypeCount] = {"LP", "HP", "BP", "Notch", "Peak", "LS", "HS"};
 
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

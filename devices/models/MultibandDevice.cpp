@@ -30,9 +30,9 @@ void MultibandDSP::Render() {
   wetRight = bandRight[band];
 }
 
-void MultibandDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void MultibandDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<MultibandDSP>();
-  ConstructDevice(hubIn, "MULTIBAND", Multiband, processing, main, managerIn);
+  ConstructDevice("MULTIBAND", Multiband, processing, main, managerIn);
   AddLaneSpacer();
   LaneOptions low;
   low.key = "MULTIBAND:DA_SplitLow";
@@ -54,7 +54,7 @@ void MultibandDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPi
 }
 
 int MultibandDevice::CurrentBand() const {
-  const auto row = manager != nullptr ? manager->GetVariableByDevice(this) : treeEntry.lock();
+  const auto row = manager != nullptr ? manager->GetVariableByDevice(this) : nullptr;
   if (!row) return 0;
   const auto current = row->ActiveChain.lock();
   const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);

@@ -20,7 +20,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class MultibandDSP : public DeviceDSP {
  public:
@@ -38,7 +37,7 @@ class MultibandDSP : public DeviceDSP {
 
 class MultibandDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override { needsUpdate = true; }

@@ -28,7 +28,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 class WaveTableEditorGUI;
 
 // The oscillator's wave table as its frame holds it (the editor window owns
@@ -69,7 +68,7 @@ class OscillatorDevice : public ThumpkinDevice, public WaveTableDevice {
   // null fields: the oscillator's own phase start and 440 Hz.
   static std::function<MainSettings(VelmorThumpkin*)> mainSettingsOf;
 
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   // The keyboard position of a note: the centre of its key.
   double KeyPosition(double note) const;

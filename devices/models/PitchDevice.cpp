@@ -25,9 +25,9 @@ void PitchDSP::Render() {
   TransposeChannels(table, dryLeft, dryRight, wetLeft, wetRight, [this] { return Aborted(); });
 }
 
-void PitchDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void PitchDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<PitchDSP>();
-  ConstructDevice(hubIn, "PITCH", Pitch, processing, main, managerIn);
+  ConstructDevice("PITCH", Pitch, processing, main, managerIn);
   LaneOptions options;
   options.key = "Pitch";
   options.label = "Pitch";

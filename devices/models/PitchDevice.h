@@ -16,7 +16,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class PitchDSP : public DeviceDSP {
  public:
@@ -30,7 +29,7 @@ class PitchDSP : public DeviceDSP {
 
 class PitchDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -34,9 +34,9 @@ void RoomDSP::Render() {
   RenderRoom(dryLeft, dryRight, length, settings, [this] { return Aborted(); }, network, wetLeft, wetRight);
 }
 
-void RoomDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void RoomDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<RoomDSP>();
-  ConstructDevice(hubIn, "REVERB", Room, processing, main, managerIn);
+  ConstructDevice("REVERB", Room, processing, main, managerIn);
   if (mixLane != nullptr) mixLane->SetShownValue(10.0);  // a room mixes 10 % in
   AddLaneSpacer();
   const auto lane = [this](const char* key, const char* label, const char* tip, double low, double high, double def,

@@ -17,7 +17,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class RoomDSP : public DeviceDSP {
  public:
@@ -31,7 +30,7 @@ class RoomDSP : public DeviceDSP {
 
 class RoomDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

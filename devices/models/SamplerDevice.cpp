@@ -36,9 +36,9 @@ void SamplerDSP::Render() {
 
 SamplerDevice::~SamplerDevice() { SetFrame(nullptr); }
 
-void SamplerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void SamplerDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<SamplerDSP>();
-  ConstructDevice(hubIn, "SAMPLE", Sampler, processing, main, managerIn);
+  ConstructDevice("SAMPLE", Sampler, processing, main, managerIn);
   if (libraryOf) library = libraryOf(main);
   if (mainLinks.defaultBrowserMode) BrowserMode = std::clamp(mainLinks.defaultBrowserMode(main), 0, 2);
   ownCurve.Name = "SAMPLE:BezierChain";

@@ -23,7 +23,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class SamplerDSP : public DeviceDSP {
  public:
@@ -73,7 +72,7 @@ class SamplerDevice : public ThumpkinDevice {
   // The frame goes first, while the device's own curve lives.
   ~SamplerDevice() override;
 
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   // The sample played (null: none); a sample resets the modifier to it.
   void SetSample(Sample* sample);

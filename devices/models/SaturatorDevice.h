@@ -15,7 +15,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class SaturatorDSP : public DeviceDSP {
  public:
@@ -27,7 +26,7 @@ class SaturatorDSP : public DeviceDSP {
 
 class SaturatorDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

@@ -80,9 +80,9 @@ void ToolDevice::MakeDefaultCurve(BezierChainModel& chain) {
   chain.OrderPoints(false);
 }
 
-void ToolDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*, DeviceManager* managerIn) {
+void ToolDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<ToolDSP>();
-  ConstructDevice(hubIn, "Tool", Tool, processing, main, managerIn);
+  ConstructDevice("Tool", Tool, processing, main, managerIn);
   OSCColorIndex = 1;
   ownCurve.Name = "Tool:BezierChain";
   MakeDefaultCurve(ownCurve);

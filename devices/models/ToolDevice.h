@@ -25,7 +25,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class ToolDSP : public DeviceDSP {
  public:
@@ -46,7 +45,7 @@ class ToolDevice : public ThumpkinDevice {
   // The readout rows of the controls panel.
   enum class Row { Start, End, Speed, Pitch };
 
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
   ~ToolDevice() override;
 
   std::string StateToString() override;

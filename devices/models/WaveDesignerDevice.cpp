@@ -35,10 +35,9 @@ void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
   curve = next;
 }
 
-void WaveDesignerDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge*,
-                                   DeviceManager* managerIn) {
+void WaveDesignerDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<WaveDesignerDSP>();
-  ConstructDevice(hubIn, "DESIGN", WaveDesigner, processing, main, managerIn);
+  ConstructDevice("DESIGN", WaveDesigner, processing, main, managerIn);
   curve->Name = "DESIGN:BezierChain";
   // The cycle is drawn over the middle half of the chain's time axis.
   curve->DataRangeStart = kWindowStart;

@@ -19,7 +19,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 class WaveDesignerDSP : public DeviceDSP {
  public:
@@ -43,7 +42,7 @@ class WaveDesignerDevice : public ThumpkinDevice {
   // The frame goes first: it hands the curve back while the device lives.
   ~WaveDesignerDevice() override;
 
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
   // The curve the device reads and writes from now on (null: its own); the
   // points move over as text, with the cycle's window.
   void UseCurve(BezierChainModel* editorCurve);

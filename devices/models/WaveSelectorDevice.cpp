@@ -160,12 +160,10 @@ void WaveSelectorDSP::Render() {
   wetRight.assign(output.begin(), output.end());
 }
 
-void WaveSelectorDevice::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* main, DataPixelBridge* bridge,
-                                   DeviceManager* managerIn) {
+void WaveSelectorDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<WaveSelectorDSP>();
-  timeAxis = bridge;
   onDesignerRendered = [this] { OnRenderFinished(); };
-  ConstructDevice(hubIn, "SELECT", WaveSelector, processing, main, managerIn);
+  ConstructDevice("SELECT", WaveSelector, processing, main, managerIn);
   grab.onRelease = [this] { interacted = true; };
   grab.onChange = [this] { needsUpdate = true; };
 }

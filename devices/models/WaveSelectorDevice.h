@@ -26,7 +26,6 @@
 
 namespace VELMOR {
 
-class DataPixelBridge;
 
 // The selection and the grabbed wave.
 struct WaveGrab {
@@ -82,7 +81,7 @@ class WaveSelectorDSP : public DeviceDSP {
 
 class WaveSelectorDevice : public ThumpkinDevice {
  public:
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DataPixelBridge* bridge, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceManager* manager);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
@@ -93,7 +92,6 @@ class WaveSelectorDevice : public ThumpkinDevice {
 
   WaveGrab grab;
   std::vector<double> grabbedCycle;  // the last render's cycle; the wave-table link reads it
-  DataPixelBridge* timeAxis = nullptr;
   std::shared_ptr<WaveSelectorDSP> processing;
 
  private:

@@ -30,6 +30,12 @@ WaveTableEditorGUI* TableWindow(OscillatorDevice* oscillator) {
   return oscillator != nullptr && oscillator->tableLink != nullptr ? &oscillator->tableLink->Window() : nullptr;
 }
 
+// The row of the oscillator's morph lane on screen, null without a frame.
+DeviceAutomation* OscillatorMorphRow(OscillatorDevice* oscillator) {
+  const DeviceFrame* frame = oscillator != nullptr ? oscillator->GetFrame() : nullptr;
+  return frame != nullptr ? frame->RowOf(oscillator->morphLane) : nullptr;
+}
+
 }  // namespace
 
 SampleToDevices::SampleToDevices() {
@@ -384,7 +390,7 @@ void SampleToDevices::FinishRun() {
     if (IsDeviceAlive(SourceSampler)) SourceSampler->oscillogramAdjuster.IsOn = true;
     if (IsDeviceAlive(Oscillator)) {
       Oscillator->DeviceIsOn = true;
-      if (DeviceAutomation* morph = DeviceAutomation::RowOf(Oscillator->morphLane)) morph->Deactivate();
+      if (DeviceAutomation* morph = OscillatorMorphRow(Oscillator)) morph->Deactivate();
     }
     for (ThumpkinDevice* device : {static_cast<ThumpkinDevice*>(Envelope), static_cast<ThumpkinDevice*>(SampleCopy),
                                    static_cast<ThumpkinDevice*>(OscillatorEQ),
@@ -405,7 +411,7 @@ void SampleToDevices::FinishRun() {
   DetachStatus();
   Converting = false;
   if (IsDeviceAlive(Oscillator)) {
-    if (DeviceAutomation* morph = DeviceAutomation::RowOf(Oscillator->morphLane)) morph->SetActive(false);
+    if (DeviceAutomation* morph = OscillatorMorphRow(Oscillator)) morph->SetActive(false);
   }
   Main.SetKeySnap(SavedKeySnap);
 }
@@ -606,7 +612,7 @@ void SampleToDevices::ApplyBuildWaveTable() {
   if (MainChain != nullptr) MainChain->TerminateProcessThread();
   if (DeviceManager* designer = DesignerChain()) designer->TerminateProcessThread();
   WaveTableEditorGUI* window = TableWindow(Oscillator);
-  DeviceAutomation* morph = DeviceAutomation::RowOf(Oscillator->morphLane);
+  DeviceAutomation* morph = OscillatorMorphRow(Oscillator);
   bool loaded = false;
   if (BuildWaveTable && !WaveTableText.empty() && window != nullptr) {
     const StorageItem root = StorageProcessor::Process(WaveTableText);

@@ -30,7 +30,7 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetLeft.begin(), d->wetLeft.end(), value);
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
-  device->ConstructDevice(manager.Hub, "source", ThumpkinDevice::Oscillator, dsp, manager.Main, &manager);
+  device->ConstructDevice("source", ThumpkinDevice::Oscillator, dsp, manager.Main, &manager);
   manager.Table.AddVariable(device->Name(), VELMOR::DeviceManager::RowPlane(device), -1, nullptr, false);
   return device;
 }

@@ -169,7 +169,7 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
       m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Envelope, -1, nullptr, false);
   ASSERT_NE(device, nullptr);
   ASSERT_FALSE(device->lanes.empty());
-  auto& curve = device->lanes[0]->curve;
+  auto& curve = device->lanes[0]->Curve();
   for (const int mode : {1, 0}) {
     SCOPED_TRACE(mode == 1 ? "preserve" : "stretch");
     m.SetViewLoopLength(4800.0, VELMOR::SampleLength::Milliseconds);  // 100 ms

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace enginetest;
-using VELMOR::DeviceAutomation;
+using VELMOR::LaneModel;
 using VELMOR::StorageItem;
 using VELMOR::StorageProcessor;
 using VELMOR::Tag;
@@ -105,12 +105,12 @@ TEST_F(DeviceBaseTextTest, AWrittenDeviceReadsBackIntoAFreshOne) {
   auto* a = Knob(Add(ThumpkinDevice::Saturator));
   a->knob = 0.125;
   a->DeviceID = "0123456789abcdef";
-  DeviceAutomation& gain = *a->gainLane;
+  LaneModel& gain = *a->gainLane;
   gain.Value = -12.3456789012345678;
   gain.UseValue = false;
-  gain.adjuster.IsOn = false;
-  gain.adjuster.OffWeight = 0.75f;
-  gain.curve.Points.front()->yperc = 0.125;
+  gain.AdjusterSettings().IsOn = false;
+  gain.AdjusterSettings().OffWeight = 0.75f;
+  gain.Curve().Points.front()->yperc = 0.125;
   a->oscillogramAdjuster.ModeA = false;
   a->oscillogramAdjuster.OnLocked = true;
   a->OSCColorIndex = 3;
@@ -130,9 +130,9 @@ TEST_F(DeviceBaseTextTest, AWrittenDeviceReadsBackIntoAFreshOne) {
   EXPECT_EQ(b->DeviceID, "0123456789abcdef");
   EXPECT_EQ(b->gainLane->Value, gain.Value);  // 16 decimals are enough for this value
   EXPECT_FALSE(b->gainLane->UseValue);
-  EXPECT_FALSE(b->gainLane->adjuster.IsOn);
-  EXPECT_EQ(b->gainLane->adjuster.OffWeight, 0.75f);
-  EXPECT_EQ(b->gainLane->curve.Points.front()->yperc, 0.125);
+  EXPECT_FALSE(b->gainLane->AdjusterSettings().IsOn);
+  EXPECT_EQ(b->gainLane->AdjusterSettings().OffWeight, 0.75f);
+  EXPECT_EQ(b->gainLane->Curve().Points.front()->yperc, 0.125);
   EXPECT_FALSE(b->oscillogramAdjuster.ModeA);
   EXPECT_TRUE(b->oscillogramAdjuster.OnLocked);
   EXPECT_EQ(b->OSCColorIndex, 3);
@@ -160,7 +160,7 @@ TEST_F(DeviceBaseTextTest, LaneElementsWithoutALaneAreIgnored) {
   eq->panLane->Value = 0.5;
   ASSERT_TRUE(Read(eq, text));
   EXPECT_EQ(eq->panLane->Value, 0.0);
-  for (DeviceAutomation* lane : eq->lanes) EXPECT_NE(lane->Value, 77.0);
+  for (LaneModel* lane : eq->lanes) EXPECT_NE(lane->Value, 77.0);
 }
 
 TEST_F(DeviceBaseTextTest, TheDevicesOwnReaderSeesNeitherChildrenNorTheCommonElements) {
@@ -206,10 +206,10 @@ TEST_F(DeviceBaseTextTest, StoredViewsForOneIdAreAppliedInTheirOrder) {
   EXPECT_EQ(a->views.list[1].DeviceID, b->DeviceID);
   EXPECT_EQ(a->views.list[1].AdjusterText, b->oscillogramAdjuster.WriteState());
   // The lock look while views are stored and the advanced handling is on.
-  EXPECT_TRUE(a->oscillogramAdjuster.RoundMarker);
+  EXPECT_TRUE(a->Frame().oscillogramControl.RoundMarker);
   manager.Links.AdvancedOscillograms = [] { return true; };
   a->views.UpdateLock();
-  EXPECT_FALSE(a->oscillogramAdjuster.RoundMarker);
+  EXPECT_FALSE(a->Frame().oscillogramControl.RoundMarker);
 }
 
 // A number that a field cannot hold counts as missing: the field keeps its

@@ -350,7 +350,7 @@ TEST_F(DeviceEditTest, ResettingTheOscillogramAdjustersForgetsTheViews) {
     EXPECT_FALSE(device->oscillogramAdjuster.IsOn);
     EXPECT_FALSE(device->oscillogramAdjuster.ModeA);
     EXPECT_EQ(device->oscillogramAdjuster.OnWeight, 0.7f);
-    EXPECT_TRUE(device->oscillogramAdjuster.RoundMarker);
+    EXPECT_TRUE(device->Frame().oscillogramControl.RoundMarker);
   }
 }
 

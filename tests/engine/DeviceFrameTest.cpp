@@ -159,7 +159,7 @@ TEST_F(DeviceFrameTest, TheControlsPanelHoldsTheLaneTableAndTheButtonStrip) {
   EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().B, a.B);
   EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().R, probe->Frame().pasteButton.Rect().L);
   EXPECT_NEAR(probe->laneTable.UnitLength, 0.9f * hub.Master->GetSizeUnit(1.f), 1e-4f);
-  for (DeviceAutomation* lane : probe->lanes) {
+  for (DeviceAutomation* lane : probe->Frame().laneRows) {
     const auto row = lane->GetVar();
     ASSERT_TRUE(row);
     EXPECT_DOUBLE_EQ(row->HeightScale, 0.9);

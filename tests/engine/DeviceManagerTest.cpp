@@ -91,8 +91,8 @@ TEST_F(DeviceManagerTest, TheStatesComparisonNoticesEveryChangeThatAltersTheSoun
   const Case cases[] = {
       {"lane value", [](SourceDevice& d) { d.mixLane->Value = 3.0; }},
       {"lane mode", [](SourceDevice& d) { d.panLane->UseValue = false; }},
-      {"curve point", [](SourceDevice& d) { d.panLane->curve.Points.back()->yperc = 0.25; }},
-      {"corner rounding", [](SourceDevice& d) { d.panLane->curve.Points.front()->smooth = 0.1; }},
+      {"curve point", [](SourceDevice& d) { d.panLane->Curve().Points.back()->yperc = 0.25; }},
+      {"corner rounding", [](SourceDevice& d) { d.panLane->Curve().Points.front()->smooth = 0.1; }},
       {"device off", [](SourceDevice& d) { d.DeviceIsOn = false; }},
       {"device solo", [](SourceDevice& d) { d.DeviceIsSolo = true; }},
       {"solo elsewhere", [](SourceDevice& d) { d.manager->SoloActive = true; }},
@@ -132,7 +132,7 @@ TEST_F(DeviceManagerTest, SaveDeviceStatesCopiesWhatTheWorkerReads) {
   EXPECT_FALSE(dsp.laneStates[2]->useValue);
   // The points are a private copy: editing the curve does not reach them.
   ASSERT_FALSE(dsp.laneStates[2]->points.empty());
-  EXPECT_NE(dsp.laneStates[2]->points.front().get(), device->panLane->curve.Points.front().get());
+  EXPECT_NE(dsp.laneStates[2]->points.front().get(), device->panLane->Curve().Points.front().get());
   ASSERT_TRUE(dsp.abortCheck);
   EXPECT_FALSE(dsp.abortCheck());
 }
@@ -141,8 +141,8 @@ TEST_F(DeviceManagerTest, UserInteractionIsReportedOneDeviceAtATime) {
   auto a = AddEffect(manager, "a", 1.0);
   auto b = AddEffect(manager, "b", 1.0);
   auto c = AddEffect(manager, "c", 1.0);
-  a->gainLane->variable.Changer.OnChange();  // a value edit
-  b->panLane->Switched = true;               // a click on a mode switch
+  RowOfLane(*a, a->gainLane).variable.Changer.OnChange();  // a value edit
+  RowOfLane(*b, b->panLane).Switched = true;               // a click on a mode switch
   c->interacted = true;                      // a device editor
   for (ThumpkinDevice* d : std::vector<ThumpkinDevice*>{a.get(), b.get(), c.get()}) d->needsUpdate = false;
   EXPECT_TRUE(manager.GetUserInteracted());
@@ -150,7 +150,7 @@ TEST_F(DeviceManagerTest, UserInteractionIsReportedOneDeviceAtATime) {
   EXPECT_FALSE(b->needsUpdate);
   EXPECT_TRUE(manager.GetUserInteracted());
   EXPECT_TRUE(b->needsUpdate);
-  EXPECT_FALSE(b->panLane->Switched);
+  EXPECT_FALSE(RowOfLane(*b, b->panLane).Switched);
   EXPECT_TRUE(manager.GetUserInteracted());
   EXPECT_TRUE(c->needsUpdate);
   EXPECT_FALSE(c->interacted);

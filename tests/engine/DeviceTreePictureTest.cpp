@@ -43,8 +43,8 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   manager.SelectDevice(bands.get(), false);
   manager.UpdateHideFromTableStates();
   bands->mixLane->UseValue = false;  // one lane in automation mode, closed,
-  bands->mixLane->SetActive(false);
-  DeviceAutomation& gain = *bands->gainLane;  // and one open over the work area
+  RowOfLane(*bands, bands->mixLane).SetActive(false);
+  DeviceAutomation& gain = RowOfLane(*bands, bands->gainLane);  // and one open over the work area
   gain.curve.Points.clear();
   for (const auto& [x, y] : {std::pair{0.0, 0.85}, {0.22, 0.3}, {0.55, 0.62}, {1.0, 0.5}}) {
     const bool end = x == 0.0 || x == 1.0;

@@ -41,8 +41,8 @@ class LaneRowTest : public ScreenFixture {
 };
 
 TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
-  DeviceAutomation& gain = *effect->gainLane;
-  DeviceAutomation& pan = *effect->panLane;
+  DeviceAutomation& gain = RowOfLane(*effect, effect->gainLane);
+  DeviceAutomation& pan = RowOfLane(*effect, effect->panLane);
   pan.UseValue = false;  // an open editor on another lane
   pan.SetActive(true);
   ASSERT_TRUE(Editing(pan));
@@ -74,7 +74,7 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
 }
 
 TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
-  DeviceAutomation& lane = *effect->widthLane;
+  DeviceAutomation& lane = RowOfLane(*effect, effect->widthLane);
   lane.UseValue = false;
   struct Case {
     const char* name;
@@ -113,7 +113,7 @@ TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
 }
 
 TEST_F(LaneRowTest, AStaticOnlyLaneNeverSwitches) {
-  DeviceAutomation& lane = *effect->mixLane;
+  DeviceAutomation& lane = RowOfLane(*effect, effect->mixLane);
   lane.StaticOnly = true;
   hub.Tips->Text = "unchanged";
   ClickSwitch(lane);
@@ -125,7 +125,7 @@ TEST_F(LaneRowTest, AStaticOnlyLaneNeverSwitches) {
 }
 
 TEST_F(LaneRowTest, TooltipsOfSwitchValueAndAdjuster) {
-  DeviceAutomation& gain = *effect->gainLane;
+  DeviceAutomation& gain = RowOfLane(*effect, effect->gainLane);
   const std::string title = "Device Gain:";
   EXPECT_EQ(gain.StaticToolTip.size(), 176u);
   EXPECT_EQ(gain.AutomationToolTip.size(), 192u);
@@ -152,7 +152,7 @@ TEST_F(LaneRowTest, TooltipsOfSwitchValueAndAdjuster) {
 }
 
 TEST_F(LaneRowTest, TheLampOpensAndClosesTheEditor) {
-  DeviceAutomation& pan = *effect->panLane;
+  DeviceAutomation& pan = RowOfLane(*effect, effect->panLane);
   ClickSwitch(pan);
   ASSERT_TRUE(Editing(pan));
   // The lamp is the adjuster's right half, in the row's right part.
@@ -167,7 +167,7 @@ TEST_F(LaneRowTest, TheLampOpensAndClosesTheEditor) {
 }
 
 TEST_F(LaneRowTest, AnEditOfTheOpenCurveReachesTheManagerAndRightDragsMoveTheView) {
-  DeviceAutomation& gain = *effect->gainLane;
+  DeviceAutomation& gain = RowOfLane(*effect, effect->gainLane);
   ClickSwitch(gain);
   ASSERT_TRUE(Editing(gain));
   while (manager.GetUserInteracted()) {
@@ -196,7 +196,7 @@ TEST_F(LaneRowTest, AnEditOfTheOpenCurveReachesTheManagerAndRightDragsMoveTheVie
 }
 
 TEST_F(LaneRowTest, TheHoverLabelShowsTheValueAndTheTimeAtThePointer) {
-  DeviceAutomation& gain = *effect->gainLane;  // -30 to 30 dB
+  DeviceAutomation& gain = RowOfLane(*effect, effect->gainLane);  // -30 to 30 dB
   const IRECT r = gain.curve.Plane.Rect();
   ASSERT_GT(r.H(), 0.f);
   struct Case {

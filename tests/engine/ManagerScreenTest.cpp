@@ -50,8 +50,8 @@ TEST_F(ManagerScreenTest, AnOpenCurveEditorLiesAboveEveryDevicePanel) {
   auto s = AddEffect(manager, "S", 1.0);
   OpenEditor();
   manager.SelectDevice(s.get(), false);
-  DeviceAutomation& open = *s->gainLane;
-  DeviceAutomation& closed = *a->panLane;
+  DeviceAutomation& open = RowOfLane(*s, s->gainLane);
+  DeviceAutomation& closed = RowOfLane(*a, a->panLane);
   open.UseValue = false;
   closed.UseValue = false;
   open.SetActive(true);
@@ -205,7 +205,7 @@ TEST_F(ManagerScreenTest, DetachTakesEveryPlaneOutAndAttachPutsThemBack) {
     EXPECT_LT(d->Frame().deviceDraw.GetControlIndex(), 0);
     EXPECT_LT(d->laneTable.Plane.GetControlIndex(), 0);
     EXPECT_LT(d->Frame().copyButton.GetControlIndex(), 0);
-    for (DeviceAutomation* lane : d->lanes) EXPECT_LT(lane->controls.GetControlIndex(), 0);
+    for (DeviceAutomation* lane : d->Frame().laneRows) EXPECT_LT(lane->controls.GetControlIndex(), 0);
   }
   manager.Attach(g);
   EXPECT_GE(manager.Table.Plane.GetControlIndex(), 0);

@@ -26,7 +26,7 @@ class TestDevice : public ThumpkinDevice {
   void Build(DeviceManager& manager, const std::string& name, Type deviceType, Args... args) {
     processing = std::make_shared<Dsp>(args...);
     processing->laneStates.clear();  // the device's lanes bring their own states
-    ConstructDevice(manager.Hub, name, deviceType, processing, nullptr, &manager);
+    ConstructDevice(name, deviceType, processing, nullptr, &manager);
   }
   // The device's own state as DeviceStateEquals reports it; onSync runs
   // whenever the state is handed to the render.
@@ -36,6 +36,11 @@ class TestDevice : public ThumpkinDevice {
   std::function<void()> onSync = [] {};
   std::shared_ptr<Dsp> processing;
 };
+
+// The row on screen of one of the device's lanes (its frame's).
+inline VELMOR::DeviceAutomation& RowOfLane(ThumpkinDevice& device, const VELMOR::LaneModel* lane) {
+  return *device.Frame().RowOf(lane);
+}
 
 using SourceDevice = TestDevice<ConstantSourceDsp>;
 using EffectDevice = TestDevice<GainEffectDsp>;

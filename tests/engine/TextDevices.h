@@ -20,8 +20,7 @@ class KnobDevice : public ThumpkinDevice {
  public:
   explicit KnobDevice(Type kind) : mKind(kind) {}
 
-  void Construct(VELMOR::Hub* hubIn, VELMOR::VelmorThumpkin* main, VELMOR::DataPixelBridge*,
-                 DeviceManager* managerIn) {
+  void Construct(VELMOR::VelmorThumpkin* main, DeviceManager* managerIn) {
     static int count = 0;
     const bool source = mKind == Oscillator || mKind == WaveDesigner || mKind == Sampler;
     std::shared_ptr<DeviceDSP> processing;
@@ -30,7 +29,7 @@ class KnobDevice : public ThumpkinDevice {
     else
       processing = std::make_shared<GainEffectDsp>(1.0);
     processing->laneStates.clear();  // the lanes bring their own states
-    ConstructDevice(hubIn, TypeToTag(mKind) + "#" + std::to_string(++count), mKind, processing, main, managerIn);
+    ConstructDevice(TypeToTag(mKind) + "#" + std::to_string(++count), mKind, processing, main, managerIn);
   }
 
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
@@ -55,7 +54,7 @@ inline DeviceManager::DeviceCreators KnobCreators() {
     const auto type = static_cast<ThumpkinDevice::Type>(t);
     creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
       auto device = std::make_shared<KnobDevice>(type);
-      device->Construct(m.Hub, m.Main, m.ViewBridge, &m);
+      device->Construct(m.Main, &m);
       return device;
     };
   }

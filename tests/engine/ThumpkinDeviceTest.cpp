@@ -46,12 +46,12 @@ TEST_F(ThumpkinDeviceTest, SourcesGetThreeCommonLanesAndEffectsFour) {
     ASSERT_EQ(device.dsp->laneStates.size(), count);  // one state per lane, in lane order
     for (size_t i = 0; i < count; ++i) {
       SCOPED_TRACE(expected[i].key);
-      DeviceAutomation& lane = *device.lanes[i];
+      DeviceAutomation& lane = RowOfLane(device, device.lanes[i]);
       EXPECT_EQ(lane.Key, expected[i].key);
       EXPECT_EQ(lane.Label, expected[i].label);
       EXPECT_DOUBLE_EQ(lane.Value, expected[i].value);
       EXPECT_TRUE(lane.UseValue);
-      EXPECT_EQ(device.dsp->laneStates[i]->lane, &lane);
+      EXPECT_EQ(device.dsp->laneStates[i]->lane, device.lanes[i]);
       ASSERT_GE(lane.curve.Points.size(), 2u);
       EXPECT_EQ(lane.curve.Points.front()->yperc, expected[i].curveEnd);
       EXPECT_EQ(lane.curve.Points.back()->yperc, expected[i].curveEnd);
@@ -64,7 +64,7 @@ TEST_F(ThumpkinDeviceTest, SourcesGetThreeCommonLanesAndEffectsFour) {
   EXPECT_EQ(source->gainLane, nullptr);
   EXPECT_EQ(effect->gainLane, effect->lanes[1]);
   // The effect's mix is shown in percent and stored as a fraction.
-  EXPECT_DOUBLE_EQ(effect->mixLane->variable.Changer.ToDisplay(effect->mixLane->Value), 100.0);
+  EXPECT_DOUBLE_EQ(effect->mixLane->ToDisplay(effect->mixLane->Value), 100.0);
 }
 
 TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
@@ -82,7 +82,7 @@ TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
 
 TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {
   auto device = AddEffect(manager, "fx", 1.0);
-  DeviceAutomation& lane = *device->panLane;
+  DeviceAutomation& lane = RowOfLane(*device, device->panLane);
   const auto identity = [](double x) { return x; };
   lane.SetRange(-30.0, 30.0, 0.0, nullptr, identity, identity);
   EXPECT_EQ(lane.Value, 0.0);
@@ -95,11 +95,12 @@ TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {
 TEST_F(ThumpkinDeviceTest, AnEditThroughTheValueEditorRequestsAnUpdateAndMarksTheLane) {
   auto device = AddEffect(manager, "fx", 1.0);
   device->needsUpdate = false;
-  device->gainLane->variable.Changer.SetValue(6.0, true);
-  device->gainLane->variable.Changer.OnChange();  // what the editor runs after an edit
+  DeviceAutomation& gain = RowOfLane(*device, device->gainLane);
+  gain.variable.Changer.SetValue(6.0, true);
+  gain.variable.Changer.OnChange();  // what the editor runs after an edit
   EXPECT_TRUE(device->needsUpdate);
-  EXPECT_TRUE(device->gainLane->TakeValueEdited());
-  EXPECT_FALSE(device->gainLane->TakeValueEdited());
+  EXPECT_TRUE(gain.TakeValueEdited());
+  EXPECT_FALSE(gain.TakeValueEdited());
 }
 
 TEST_F(ThumpkinDeviceTest, TopLevelParentAndChildrenFollowTheTree) {

@@ -27,7 +27,7 @@ class TableDevice : public ThumpkinDevice, public VELMOR::WaveTableDevice {
     static int count = 0;
     auto processing = std::make_shared<enginetest::ConstantSourceDsp>(0.5, 0.5);
     processing->laneStates.clear();
-    ConstructDevice(manager.Hub, TypeToTag(kind) + "#" + std::to_string(++count), kind, processing, nullptr, &manager);
+    ConstructDevice(TypeToTag(kind) + "#" + std::to_string(++count), kind, processing, nullptr, &manager);
     window.Construct(manager.Hub, Name() + ":WaveTableEditor", library);
     switchControl = owner;
     InitWaveTableCallbacks();

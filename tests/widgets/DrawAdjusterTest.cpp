@@ -86,6 +86,20 @@ TEST_F(DrawAdjusterTest, FourSizeUnitsOfTravelCoverTheWeightRange) {
   EXPECT_EQ(log, (std::vector<std::string>{"change", "change"}));
 }
 
+TEST_F(DrawAdjusterTest, ABoundAdjusterChangesTheModelsSettingsOnly) {
+  VELMOR::DrawAdjusterSettings model;
+  model.OnWeight = 0.4f;
+  adjuster.BindSettings(model);
+  DragUp(20.f);
+  adjuster.OnMouseDown(90.f, 10.f);  // the toggle part
+  EXPECT_NEAR(model.OnWeight, 0.9f, 1e-4f);
+  EXPECT_FALSE(model.IsOn);
+  EXPECT_EQ(adjuster.OnWeight, 1.f);  // its own fields stay as they were
+  EXPECT_TRUE(adjuster.IsOn);
+  const DrawAdjuster copy = adjuster;
+  EXPECT_EQ(&copy.Settings(), &model);
+}
+
 TEST_F(DrawAdjusterTest, ADragBelowTheClickRadiusChangesNothing) {
   dragged.MovedBeyondClick = false;
   DragUp(3.f);

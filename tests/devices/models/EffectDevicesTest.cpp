@@ -29,6 +29,7 @@ namespace modelstest {
 namespace {
 
 using VELMOR::DeviceAutomation;
+using VELMOR::LaneModel;
 
 // Every effect type that has a class, with its tag.
 const std::pair<ThumpkinDevice::Type, const char*> kEffectTypes[] = {
@@ -96,10 +97,11 @@ TEST_F(EffectDevicesTest, EachConstructsWithItsLanes) {
     ASSERT_EQ(device->lanes.size(), 4 + c.lanes.size());
     const char* common[] = {"Mix-Vol", "Gain", "Pan", "Width"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(device->lanes[i]->Key, common[i]);
-    EXPECT_NEAR(device->mixLane->variable.Changer.ToDisplay(device->mixLane->Value), c.mixShown, 1e-9);
+    EXPECT_NEAR(device->mixLane->ToDisplay(device->mixLane->Value), c.mixShown, 1e-9);
     for (size_t i = 0; i < c.lanes.size(); ++i) {
       const Lane& want = c.lanes[i];
-      const DeviceAutomation* lane = device->lanes[4 + i];
+      const DeviceAutomation* lane = device->Frame().RowOf(device->lanes[4 + i]);
+      ASSERT_NE(lane, nullptr);
       SCOPED_TRACE(want.key);
       const auto& changer = lane->variable.Changer;
       EXPECT_EQ(lane->Key, want.key);
@@ -119,10 +121,10 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     ThumpkinDevice* device = Add(type);
     ASSERT_NE(device, nullptr);
     // A changed constant and a curve on the last lane of each device.
-    DeviceAutomation* last = device->lanes.back();
-    last->Value = last->variable.Changer.Min + 0.25 * (last->variable.Changer.Max - last->variable.Changer.Min);
+    LaneModel* last = device->lanes.back();
+    last->Value = last->Low + 0.25 * (last->High - last->Low);
     device->lanes[0]->UseValue = false;
-    device->lanes[0]->curve.Points.back()->yperc = 0.25;
+    device->lanes[0]->Curve().Points.back()->yperc = 0.25;
     if (auto* eq = device->As<VELMOR::EQDevice>()) eq->preserveSymmetry = false;
     if (auto* filter = device->As<VELMOR::FilterDevice>()) filter->order = 3;
     if (auto* distortion = device->As<VELMOR::DistortionDevice>()) distortion->editorText = "<WaveTableStorage/>";
@@ -143,7 +145,7 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     ASSERT_EQ(loaded[0]->lanes.size(), device->lanes.size());
     EXPECT_EQ(loaded[0]->lanes.back()->Value, last->Value);
     EXPECT_FALSE(loaded[0]->lanes[0]->UseValue);
-    EXPECT_EQ(loaded[0]->lanes[0]->curve.ChainToString(), device->lanes[0]->curve.ChainToString());
+    EXPECT_EQ(loaded[0]->lanes[0]->Curve().ChainToString(), device->lanes[0]->Curve().ChainToString());
     EXPECT_EQ(other.DevicesToString(), tree);
     EXPECT_EQ(loaded[0]->StateToString(), device->StateToString());
   }
@@ -475,9 +477,9 @@ TEST_F(EffectDevicesTest, EveryOwnLaneAtEitherEndGivesFiniteOutput) {
     for (int pattern = 0; pattern < 3; ++pattern) {
       SCOPED_TRACE(testing::Message() << tag << " pattern " << pattern);
       for (size_t i = 4; i < device->lanes.size(); ++i) {
-        const auto& changer = device->lanes[i]->variable.Changer;
+        LaneModel& lane = *device->lanes[i];
         const bool high = pattern == 1 || (pattern == 2 && i % 2 == 0);
-        device->lanes[i]->Value = high ? changer.Max : changer.Min;
+        lane.Value = high ? lane.High : lane.Low;
       }
       if (type == ThumpkinDevice::Multiband) device->dsp->branchIndex = 2;
       device->dsp->SyncBaseState(device);

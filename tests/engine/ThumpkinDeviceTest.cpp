@@ -46,17 +46,17 @@ TEST_F(ThumpkinDeviceTest, SourcesGetThreeCommonLanesAndEffectsFour) {
     ASSERT_EQ(device.dsp->laneStates.size(), count);  // one state per lane, in lane order
     for (size_t i = 0; i < count; ++i) {
       SCOPED_TRACE(expected[i].key);
-      DeviceAutomation& lane = RowOfLane(device, device.lanes[i]);
-      EXPECT_EQ(lane.Key, expected[i].key);
-      EXPECT_EQ(lane.Label, expected[i].label);
-      EXPECT_DOUBLE_EQ(lane.Value, expected[i].value);
-      EXPECT_TRUE(lane.UseValue);
+      DeviceAutomation& row = RowOfLane(device, device.lanes[i]);
+      EXPECT_EQ(row.lane.Key, expected[i].key);
+      EXPECT_EQ(row.lane.Label, expected[i].label);
+      EXPECT_DOUBLE_EQ(row.lane.Value, expected[i].value);
+      EXPECT_TRUE(row.lane.UseValue);
       EXPECT_EQ(device.dsp->laneStates[i]->lane, device.lanes[i]);
-      ASSERT_GE(lane.curve.Points.size(), 2u);
-      EXPECT_EQ(lane.curve.Points.front()->yperc, expected[i].curveEnd);
-      EXPECT_EQ(lane.curve.Points.back()->yperc, expected[i].curveEnd);
-      ASSERT_TRUE(lane.GetVar());
-      EXPECT_EQ(lane.GetVar()->Name, expected[i].label);
+      ASSERT_GE(row.curve.Points.size(), 2u);
+      EXPECT_EQ(row.curve.Points.front()->yperc, expected[i].curveEnd);
+      EXPECT_EQ(row.curve.Points.back()->yperc, expected[i].curveEnd);
+      ASSERT_TRUE(row.GetVar());
+      EXPECT_EQ(row.GetVar()->Name, expected[i].label);
     }
   };
   check(*source, sourceLanes, 3);
@@ -82,14 +82,14 @@ TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
 
 TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {
   auto device = AddEffect(manager, "fx", 1.0);
-  DeviceAutomation& lane = RowOfLane(*device, device->panLane);
+  DeviceAutomation& row = RowOfLane(*device, device->panLane);
   const auto identity = [](double x) { return x; };
-  lane.SetRange(-30.0, 30.0, 0.0, nullptr, identity, identity);
-  EXPECT_EQ(lane.Value, 0.0);
-  EXPECT_EQ(lane.variable.Changer.Min, -30.0);
-  EXPECT_EQ(lane.variable.Changer.Max, 30.0);
-  lane.SetRange(0.0, 1.0, 2.0, nullptr, identity, identity);
-  EXPECT_EQ(lane.Value, 1.0);
+  row.SetRange(-30.0, 30.0, 0.0, nullptr, identity, identity);
+  EXPECT_EQ(row.lane.Value, 0.0);
+  EXPECT_EQ(row.variable.Changer.Min, -30.0);
+  EXPECT_EQ(row.variable.Changer.Max, 30.0);
+  row.SetRange(0.0, 1.0, 2.0, nullptr, identity, identity);
+  EXPECT_EQ(row.lane.Value, 1.0);
 }
 
 TEST_F(ThumpkinDeviceTest, AnEditThroughTheValueEditorRequestsAnUpdateAndMarksTheLane) {
@@ -115,6 +115,33 @@ TEST_F(ThumpkinDeviceTest, TopLevelParentAndChildrenFollowTheTree) {
   EXPECT_EQ(manager.GetDeviceChildren(top.get()),
             (std::vector<ThumpkinDevice*>{child.get(), grandchild.get(), sibling.get()}));
   EXPECT_EQ(manager.GetVariableByDevice(nullptr), nullptr);
+}
+
+TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLanesThereAre) {
+  auto device = std::make_shared<EffectDevice>();  // in no table: its frame can go
+  device->Build(manager, "fx", ThumpkinDevice::Saturator, 1.0);
+  device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  DeviceAutomation& gain = RowOfLane(*device, device->gainLane);
+  EXPECT_EQ(&device->gainLane->Curve(), &gain.curve);  // the row edits the lane's curve
+  gain.curve.Points.front()->yperc = 0.25;
+  gain.adjuster.OffWeight = 0.75f;
+  const std::string text = device->gainLane->AutomationToString();
+  // A spacer and a lane added after the frame get their rows at once.
+  device->AddLaneSpacer();
+  VELMOR::LaneOptions options;
+  options.key = "Late";
+  VELMOR::LaneModel* late = device->AddLane(options);
+  ASSERT_EQ(device->Frame().laneRows.size(), 5u);
+  EXPECT_EQ(&device->Frame().laneRows.back()->lane, late);
+  EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);  // four lanes, the spacer, the late lane
+
+  device->SetFrame(nullptr);
+  EXPECT_EQ(device->gainLane->AutomationToString(), text);
+  device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  DeviceAutomation& again = RowOfLane(*device, device->gainLane);
+  EXPECT_EQ(again.curve.Points.front()->yperc, 0.25);
+  EXPECT_EQ(again.adjuster.OffWeight, 0.75f);
+  EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);
 }
 
 TEST_F(ThumpkinDeviceTest, EnvelopesAndEqsFollowAnOscillatorParentOnIdle) {

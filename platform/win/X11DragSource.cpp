@@ -23,6 +23,8 @@ namespace {
 
 constexpr uint32_t kSourceVersion = 5;
 constexpr auto kFinishWait = std::chrono::seconds(2);
+// How often the button is asked of the server while the drag believes it held.
+constexpr auto kButtonRecheck = std::chrono::milliseconds(250);
 
 std::mutex gRecordLock;
 ScreenDragRecord gRecord;
@@ -70,6 +72,27 @@ class DragSession {
       xcb_ungrab_keyboard(Raw(), XCB_CURRENT_TIME);
     }
     mWindow.reset();
+  }
+
+  // The button as the server has it, asked now and then while the drag
+  // believes it held: a release that reached another window (our grab taken
+  // over by another of this program's windows) still ends the drag, at the
+  // pointer's place, instead of leaving it waiting for a release that never
+  // comes here.
+  void RecheckButton() {
+    if (!mButtonDown || !mWindow || mConnection->Broken()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < mNextButtonCheck) return;
+    mNextButtonCheck = now + kButtonRecheck;
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(Raw(), xcb_query_pointer(Raw(), mWindow->Id()), nullptr);
+    if (!pointer) return;
+    if (!(pointer->mask & XCB_BUTTON_MASK_1)) {
+      standin::CallLog::Record("x11", "drag release seen by asking");
+      mButtonDown = false;
+      Moved(pointer->root_x, pointer->root_y);
+    }
+    std::free(pointer);
   }
 
   // What the drop source is asked each turn.
@@ -265,6 +288,7 @@ class DragSession {
   bool mFinished = false;
   bool mOver = false;
   std::chrono::steady_clock::time_point mDropDeadline{};
+  std::chrono::steady_clock::time_point mNextButtonCheck = std::chrono::steady_clock::now() + kButtonRecheck;
 };
 
 }  // namespace
@@ -298,6 +322,7 @@ std::optional<HRESULT> RunScreenDrag(const std::vector<std::string>& paths, IDro
     DWORD keys = 0;
     {
       std::lock_guard<std::mutex> guard(ScreenTableLock());
+      session->RecheckButton();
       escape = session->Escape();
       keys = session->Keys();
       accepted = session->Accepted();

@@ -89,9 +89,15 @@ class XvfbServer {
  private:
   void Stop() {
     if (mPid <= 0) return;
+    // A server slow to leave (a loaded machine) gets five seconds, then is
+    // killed: the test never waits for it without end.
     kill(mPid, SIGTERM);
     int status = 0;
-    waitpid(mPid, &status, 0);
+    for (int turn = 0; turn < 500 && waitpid(mPid, &status, WNOHANG) == 0; ++turn) usleep(10000);
+    if (waitpid(mPid, &status, WNOHANG) == 0) {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, &status, 0);
+    }
     mPid = -1;
   }
 

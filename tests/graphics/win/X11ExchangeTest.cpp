@@ -310,6 +310,76 @@ xcb_generic_event_t* NextEventWhere(xcb_connection_t* c, const std::function<boo
   return nullptr;
 }
 
+// A drop source that drops on release and gives up after a few seconds, so a
+// drag that never learns of its release fails instead of running for good.
+class PatientDropSource final : public IDropSource
+{
+public:
+  HRESULT QueryInterface(REFIID, void** object) override
+  {
+    *object = this;
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT QueryContinueDrag(BOOL escapePressed, DWORD keyState) override
+  {
+    if (std::chrono::steady_clock::now() > mEnd)
+    {
+      gaveUp = true;
+      return DRAGDROP_S_CANCEL;
+    }
+    if (escapePressed) return DRAGDROP_S_CANCEL;
+    return (keyState & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  bool gaveUp = false;
+
+private:
+  std::chrono::steady_clock::time_point mEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+};
+
+TEST_F(X11Exchange, ADragWhoseWindowLostTheGrabEndsWhenTheButtonGoesUp)
+{
+  THUMPKIN_REQUIRE_XVFB(server);
+  X11TestClient host;
+  ASSERT_TRUE(host.Connected());
+  ASSERT_NE(Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600)))),
+            nullptr);
+  const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
+  standin::CallLog::Clear();
+  host.MovePointer(editor, 150, 150);
+  host.Button(1, true);
+  Pump();
+  std::thread user([&] {
+    X11TestClient driver;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!standin::win::ScreenDragRunning() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The drag's own window goes away (its grab with it): the release lands elsewhere.
+    for (const xcb_window_t w : driver.Children(driver.Root()))
+      if (driver.Geometry(w).x == -10 && driver.Geometry(w).width == 1) xcb_unmap_window(driver.Raw(), w);
+    driver.Sync();
+    driver.Button(1, false);
+  });
+  auto* data = standin::win::MakeTestDataObject({{CF_HDROP, [] {
+    HGLOBAL files = standin::win::MakeDropFiles({u"/tmp/Kick 1.wav"}, POINT{0, 0});
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(files));
+    std::vector<BYTE> block(bytes, bytes + GlobalSize(files));
+    GlobalUnlock(files);
+    GlobalFree(files);
+    return block;
+  }()}});
+  PatientDropSource source;
+  DWORD effect = DROPEFFECT_NONE;
+  DoDragDrop(data, &source, DROPEFFECT_COPY, &effect);
+  data->Release();
+  user.join();
+  EXPECT_FALSE(source.gaveUp) << "the drag ended on the button, not on the source's patience";
+  EXPECT_EQ(standin::CallLog::Count("drag release seen by asking"), 1u);
+  EXPECT_FALSE(standin::win::ScreenDragRunning());
+}
+
 TEST_F(X11Exchange, TheExportDragOffersTheWavToAnotherProgramsWindow)
 {
   THUMPKIN_REQUIRE_XVFB(server);

@@ -274,6 +274,21 @@ std::vector<ThumpkinDevice*> DeviceManager::GetAllDevices() const {
   return result;
 }
 
+std::vector<ThumpkinDevice*> DeviceManager::ListDevicesOfType(int type) const {
+  std::vector<ThumpkinDevice*> result;
+  for (ThumpkinDevice* device : GetListedDevices())
+    if (device->type == type) result.push_back(device);
+  return result;
+}
+
+int DeviceManager::CurrentSubChain(const ThumpkinDevice* device) const {
+  const Row row = GetVariableByDevice(device);
+  if (!row) return 0;
+  const auto current = row->ActiveChain.lock();
+  const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
+  return found == row->SubChains.end() ? 0 : static_cast<int>(found - row->SubChains.begin());
+}
+
 bool DeviceManager::IsSamplerInChain(const ThumpkinDevice* sampler) const {
   if (sampler == nullptr) return false;
   for (ThumpkinDevice* device : GetListedDevices())

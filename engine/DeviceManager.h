@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceMenu.h"
 #include "engine/DeviceScreen.h"
+#include "render/DeviceChain.h"
 #include "render/RenderClient.h"
 #include "render/RenderProcessor.h"
 #include "engine/ThumpkinDevice.h"
@@ -39,7 +41,7 @@ class DataPixelBridge;
 class Hub;
 class VelmorThumpkin;
 
-class DeviceManager : public RenderClient {
+class DeviceManager : public RenderClient, public DeviceChain {
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
@@ -101,7 +103,7 @@ class DeviceManager : public RenderClient {
   // The row that shows the device, searched through every sub-chain.
   Row GetVariableByDevice(const ThumpkinDevice* device) const;
   // The device of the parent row; null for a top-level device.
-  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const;
+  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const override;
   // Every descendant through current sub-chains, depth first, parents first.
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
   ThumpkinDevice* GetSelectedDevice() const;
@@ -110,21 +112,18 @@ class DeviceManager : public RenderClient {
   // Every device of the tree, current sub-chains or not, depth first.
   std::vector<ThumpkinDevice*> GetAllDevices() const;
 
-  // The concrete devices of one type, in flat-list order.
-  template <class T>
-  std::vector<T*> GetDevicesOfType(ThumpkinDevice::Type type) const {
-    std::vector<T*> result;
-    for (ThumpkinDevice* device : GetListedDevices())
-      if (device->type == type)
-        if (T* typed = device->As<T>()) result.push_back(typed);
-    return result;
-  }
+  // The devices of one type, in flat-list order (GetDevicesOfType<T> gives
+  // them under their concrete class).
+  std::vector<ThumpkinDevice*> ListDevicesOfType(int type) const override;
+  // The index of the device row's current sub-chain; 0 without sub-chains
+  // or row.
+  int CurrentSubChain(const ThumpkinDevice* device) const override;
   // Whether that sampler is still listed.
   bool IsSamplerInChain(const ThumpkinDevice* sampler) const;
   int CountDeviceRows() const;
   // Designer chain: the oscillator or distortion whose wave it designs,
   // while that device exists; null otherwise (and forgotten then).
-  ThumpkinDevice* GetFlatPosFromDevice();
+  ThumpkinDevice* GetFlatPosFromDevice() override;
 
   // ---- Tree text (DeviceTreeText.cpp) ---------------------------------------
   // The "TH-Devices" element: every top-level device with its subtree.
@@ -303,8 +302,10 @@ class DeviceManager : public RenderClient {
   bool AttachOrderRequested = false;
   bool TableMenuGuard = false;
 
-  // RenderClient.
+  // RenderClient and DeviceChain.
   int GetSignalLength() const override { return SignalLength; }
+  void SetSignalLength(int samples) override { SignalLength = samples; }
+  bool IsDesigner() const override { return IsDesignerChain; }
   int GetTailLength() const override { return TailLength; }
   double GetSampleRate() const override;
   void SaveDeviceStates() override;

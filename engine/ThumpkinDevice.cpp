@@ -42,7 +42,8 @@ void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::
   type = typeIn;
   dsp = std::move(dspIn);
   manager = managerIn;
-  signalLength = [this] { return manager != nullptr ? manager->SignalLength : -1; };
+  chain = managerIn;
+  signalLength = [this] { return chain != nullptr ? chain->GetSignalLength() : -1; };
   DeviceID = RandomHexId();
 
   laneTable.Construct(hub, name + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
@@ -105,6 +106,8 @@ LaneModel* ThumpkinDevice::AddLane(const LaneOptions& options) {
 void ThumpkinDevice::AddLaneSpacer() { laneTable.AddEmptyVar(1.f, 1.f); }
 
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
+
+void ThumpkinDevice::DestroyFrame() { frame.reset(); }
 
 bool ThumpkinDevice::IsTopLevel() {
   // The frame caches the row (its header layout refreshes the cache).

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "engine/DeviceAutomation.h"
+#include "render/DeviceChain.h"
 #include "render/DeviceDSP.h"
-#include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
@@ -38,6 +38,7 @@ class IGfx;
 
 namespace VELMOR {
 
+class DeviceFrame;
 class DeviceManager;
 class Hub;
 class VelmorThumpkin;
@@ -125,6 +126,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   DeviceFrame* GetFrame() const { return frame.get(); }
   DeviceFrame& Frame() const { return *frame; }
   void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
+  // Destroys the frame now (a type whose frame observes the type's own
+  // members calls it first in its destructor).
+  void DestroyFrame();
   // The name ConstructDevice gave (its frame's plane has it too).
   const std::string& Name() const { return deviceName; }
 
@@ -184,6 +188,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
   DeviceManager* manager = nullptr;
+  DeviceChain* chain = nullptr;  // the manager as the model sees it; what device types use
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;

@@ -1,17 +1,30 @@
-// Showing one 1200 x 500 editor picture on an X11 display (a private Xvfb):
-// the copy into the mirror window and the server's round trip, through
-// MIT-SHM and through plain put-image, for a frame where every row changed
-// and for one where a knob-sized 60 x 60 square changed. Time per iteration
-// is the cost a presented frame adds on the painting thread; the goal is a
-// small part of a 16 ms frame.
+// Showing editor pictures on an X11 display (a private Xvfb).
+// BM_PresentOnX11: one 1200 x 500 picture handed to the window layer, the
+// copy into the mirror window and the server's round trip, through MIT-SHM
+// and through plain put-image, for a frame where every row changed and for
+// one where a knob-sized 60 x 60 square changed.
+// BM_DrawAndPresentOnX11: an editor window (the product's Vulkan path) inside
+// a host window on the display, at scale 1 and 2 (the display's Xft.dpi):
+// one display tick finds one dirty control, draws it and presents it (the
+// renderer's copy, the swapchain present, the mirror, the server), for a
+// knob-sized control and for the whole window's background.
+// Time per iteration is the cost a presented frame adds on the painting
+// thread; "sync" waits for the server each frame (a round trip the editor
+// itself does not make), else the mirror's bounded queue paces the frames.
 // Thread: ui (the benchmark's main thread). Owns its display and windows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "graphics/IControl.h"
+#include "graphics/IGfxEditorDelegate.h"
+#include "graphics/win/IGfxWin.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinDisplay.h"
 #include "platform/win/WinScreen.h"
+#include "platform/win/WinUser.h"
 #include "platform/win/Windows.h"
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
@@ -56,5 +69,107 @@ void BM_PresentOnX11(benchmark::State& state) {
   standin::Faults::ClearAll();
 }
 BENCHMARK(BM_PresentOnX11)->ArgNames({"shm", "everyRow"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+using namespace ikit::igfx;
+
+class PresentBenchDelegate : public IGfxEditorDelegate {
+ public:
+  PresentBenchDelegate() : IGfxEditorDelegate(0) { SetEditorSize(1200, 500); }
+  void BeginInformHostOfParamChangeFromUI(int) override {}
+  void EndInformHostOfParamChangeFromUI(int) override {}
+};
+
+// A knob-like control: a rounded body and a value arc that moves each frame.
+class MovingKnob : public IControl {
+ public:
+  explicit MovingKnob(const IRECT& r) : IControl(r) {}
+  void Draw(IGfx& g) override {
+    ++draws;
+    const IRECT& r = mRECT;
+    g.FillRoundRect(IColor(255, 40, 44, 56), r, 6.f);
+    g.DrawArc(IColor(255, 255, 170, 60), r.MW(), r.MH(), r.W() * 0.35f, -135.f, -135.f + float(mStep % 270), nullptr,
+              3.f);
+  }
+  int mStep = 0;
+  int draws = 0;
+};
+
+class Background : public IControl {
+ public:
+  explicit Background(const IRECT& r) : IControl(r) {}
+  void Draw(IGfx& g) override {
+    ++draws;
+    g.FillRect(IColor(255, 24, 26, 32 + mStep % 8), mRECT);
+  }
+  int mStep = 0;
+  int draws = 0;
+};
+
+void BM_DrawAndPresentOnX11(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  const bool whole = state.range(1) != 0;
+  const bool sync = state.range(2) != 0;
+  testsupport::XvfbServer server;
+  if (!server.Running()) {
+    state.SkipWithError(server.Error().c_str());
+    return;
+  }
+  testsupport::X11TestClient host;
+  if (scale != 1) host.SetResources(scale == 2 ? "Xft.dpi:\t192\n" : "Xft.dpi:\t96\n");
+  const xcb_window_t hostWindow = host.MakeWindow(2500, 1100);
+  // Window timer 2 drives the display tick, which the benchmark sends itself.
+  standin::win::SetWindowsVersion(6, 1);
+  Background* background = nullptr;
+  MovingKnob* knob = nullptr;
+  {
+    PresentBenchDelegate delegate;
+    delegate.SetGraphicsFactory([&delegate]() -> IGfx* { return new IGfxWin(delegate, 1200, 500, 60, 1.f); });
+    delegate.SetLayoutFunction([&](IGfx* g) {
+      if (g->NControls() > 0) return;
+      background = new Background(IRECT(0, 0, 1200, 500));
+      g->AddControl(background);
+      knob = new MovingKnob(IRECT(570, 220, 630, 280));
+      g->AddControl(knob);
+    });
+    delegate.OpenWindow(reinterpret_cast<void*>(uintptr_t(hostWindow)));
+    auto* g = static_cast<IGfxWin*>(delegate.GetUI());
+    if (!g || !knob) {
+      state.SkipWithError("the editor window did not open");
+      return;
+    }
+    HWND window = static_cast<HWND>(g->GetWindow());
+    auto tick = [&] {
+      SendMessageW(window, WM_TIMER, 2, 0);
+      UpdateWindow(window);
+    };
+    tick();
+    standin::win::SyncScreen();
+    const int drawsBefore = whole ? background->draws : knob->draws;
+    for (auto _ : state) {
+      if (whole) {
+        ++background->mStep;
+        background->SetDirty(false);
+      } else {
+        ++knob->mStep;
+        knob->SetDirty(false);
+      }
+      tick();
+      if (sync) standin::win::SyncScreen();
+    }
+    standin::win::SyncScreen();
+    // 1 when every tick drew the dirty control.
+    state.counters["drawn"] = double((whole ? background->draws : knob->draws) - drawsBefore) /
+                              double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetLabel(std::string(g->UsesVulkan() ? "Vulkan" : "OpenGL") + ", " +
+                   (standin::win::ScreenUsesSharedMemory(window) ? "MIT-SHM" : "put-image") + ", screen scale " +
+                   std::to_string(g->GetScreenScale()).substr(0, 3));
+    delegate.CloseWindow();
+  }
+  standin::Faults::ClearAll();
+}
+BENCHMARK(BM_DrawAndPresentOnX11)
+    ->ArgNames({"scale", "whole", "sync"})
+    ->ArgsProduct({{1, 2}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

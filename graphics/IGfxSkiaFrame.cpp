@@ -30,37 +30,35 @@ constexpr int32_t kPresentSrc = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
 TelemetryField Result(VkResult r) { return TelemetryField::FromInt("vkResult", r); }
 
 // Adds the frame's damage (device pixels at scale s) to what the next
-// present hands on; a frame of unknown damage makes it the whole image.
+// present hands on and to what each image and the back buffer lack; a frame
+// of unknown damage makes it all of the picture.
 void AddFrameDamage(SkiaFrameState& f, float s)
 {
   const IRECTList* damage = CurrentFrameDamage();
-  if (!damage)
-  {
-    f.damageWhole = true;
-    f.damage.clear();
-    return;
-  }
-  if (f.damageWhole) return;
+  if (!damage) return f.AllStale();
   const IRECTList& rects = *damage;
   for (int i = 0; i < rects.Size(); ++i)
   {
     const IRECT& r = rects.Get(i);
-    const int32_t l = std::max(0, int32_t(std::floor(r.L * s))), t = std::max(0, int32_t(std::floor(r.T * s)));
-    const int32_t rr = int32_t(std::ceil(r.R * s)), b = int32_t(std::ceil(r.B * s));
-    if (rr > l && b > t) f.damage.push_back(VkRectLayerKHR{{l, t}, {uint32_t(rr - l), uint32_t(b - t)}, 0});
+    const DeviceRect d{std::max(0, int32_t(std::floor(r.L * s))), std::max(0, int32_t(std::floor(r.T * s))),
+                       int32_t(std::ceil(r.R * s)), int32_t(std::ceil(r.B * s))};
+    f.damage.Add(d);
+    for (DeviceDamage& stale : f.imageStale) stale.Add(d);
+    f.backBufferStale.Add(d);
   }
-  // Many small rectangles: their bounding box instead.
-  if (f.damage.size() > 32)
+}
+
+// Copies the drawing into the window surface inside the rectangles only
+// (they do not overlap, so none is blended twice).
+void CopyRects(kit::Surface& from, kit::Surface& to, const std::vector<DeviceRect>& rects)
+{
+  kit::Canvas& canvas = *to.GetCanvas();
+  for (const DeviceRect& r : rects)
   {
-    int32_t l = INT32_MAX, t = INT32_MAX, rr = 0, b = 0;
-    for (const VkRectLayerKHR& d : f.damage)
-    {
-      l = std::min(l, d.offset.x);
-      t = std::min(t, d.offset.y);
-      rr = std::max(rr, d.offset.x + int32_t(d.extent.width));
-      b = std::max(b, d.offset.y + int32_t(d.extent.height));
-    }
-    f.damage.assign(1, VkRectLayerKHR{{l, t}, {uint32_t(rr - l), uint32_t(b - t)}, 0});
+    canvas.Save();
+    canvas.ClipRect(kit::Rect::MakeLTRB(float(r.l), float(r.t), float(r.r), float(r.b)));
+    canvas.DrawSurface(from, 0, 0);
+    canvas.Restore();
   }
 }
 
@@ -153,6 +151,8 @@ void IGfxSkia::OnViewTornDown()
     mCanvas = nullptr;
     f.windowSurface.reset();
     f.gpuContext = false;
+    f.addSwapHintRect = nullptr;
+    f.backBufferPixels = nullptr;
   }
 }
 
@@ -178,6 +178,10 @@ void IGfxSkia::DrawResize()
 {
   SkiaFrameState& f = mFrame;
   ActivateGLContext();
+  {
+    std::lock_guard<std::recursive_mutex> lock(f.frameMutex);
+    f.AllStale();  // a new drawing surface
+  }
   const int W = int(std::ceil(float(int(float(Width()) * GetDrawScale())) * GetScreenScale()));
   const int H = int(std::ceil(float(int(float(Height()) * GetDrawScale())) * GetScreenScale()));
   uint32_t targetW = uint32_t(std::max(W, 0)), targetH = uint32_t(std::max(H, 0));
@@ -317,6 +321,14 @@ void IGfxSkia::BeginFrame()
         f.windowSurface = fb.pixels ? kit::Surface::WrapPixels(std::min(w, fb.width), std::min(h, fb.height), fb.pixels,
                                                                fb.rowBytes)
                                     : nullptr;
+        // Another buffer (or size) holds none of the drawing yet.
+        if (fb.pixels != f.backBufferPixels || fb.width != f.backBufferWidth || fb.height != f.backBufferHeight)
+          f.backBufferStale.SetWhole();
+        f.backBufferPixels = fb.pixels;
+        f.backBufferWidth = fb.width;
+        f.backBufferHeight = fb.height;
+        if (!f.addSwapHintRect)
+          f.addSwapHintRect = reinterpret_cast<decltype(f.addSwapHintRect)>(wglGetProcAddress("glAddSwapHintRectWIN"));
       }
       return;
     }
@@ -492,11 +504,26 @@ void IGfxSkia::EndFrame()
     }
   }
   if (!mDrawingSurface || !f.windowSurface) return;
-  f.windowSurface->GetCanvas()->DrawSurface(*mDrawingSurface, 0, 0);
-  if (!f.mVulkanMode) return;  // the GL back buffer is shown by the window's SwapBuffers
+  const int32_t w = f.windowSurface->Width(), h = f.windowSurface->Height();
+  if (!f.mVulkanMode)
+  {
+    // The GL back buffer keeps its pixels; the window's SwapBuffers shows it,
+    // only the swap hints' rectangles when the context takes them.
+    CopyRects(*mDrawingSurface, *f.windowSurface, f.backBufferStale.Within(w, h));
+    f.backBufferStale.Clear();
+    if (f.addSwapHintRect)
+      for (const DeviceRect& r : f.damage.Within(w, h))
+        f.addSwapHintRect(r.l, f.backBufferHeight - r.b, r.r - r.l, r.b - r.t);
+    f.damage.Clear();
+    return;
+  }
 
   const uint32_t index = uint32_t(f.currentImageIndex);
-  f.ConvertToImageFormat(index);
+  if (f.imageStale.size() < f.images.size()) f.imageStale.resize(f.images.size());
+  const std::vector<DeviceRect> stale = f.imageStale[index].Within(w, h);
+  CopyRects(*mDrawingSurface, *f.windowSurface, stale);
+  f.ConvertToImageFormat(index, stale);
+  f.imageStale[index].Clear();
   // The kit's flush signals the render-finished semaphore.
   bool flushed = false;
   if (f.renderFinished)
@@ -556,15 +583,14 @@ void IGfxSkia::EndFrame()
     {
       VkPresentInfoKHR present{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR, nullptr, f.presentReady ? 1u : 0u,
                                f.presentReady ? &f.presentReady : nullptr, 1, &f.swapchain, &index, nullptr};
-      const VkPresentRegionKHR region{uint32_t(f.damage.size()), f.damage.data()};
+      std::vector<VkRectLayerKHR> rects;
+      for (const DeviceRect& r : f.damage.Rects())
+        rects.push_back(VkRectLayerKHR{{r.l, r.t}, {uint32_t(r.r - r.l), uint32_t(r.b - r.t)}, 0});
+      const VkPresentRegionKHR region{uint32_t(rects.size()), rects.data()};
       const VkPresentRegionsKHR regions{VK_STRUCTURE_TYPE_PRESENT_REGIONS_KHR, nullptr, 1, &region};
-      if (!f.damageWhole) present.pNext = &regions;
+      if (!f.damage.Whole()) present.pNext = &regions;
       presented = f.queuePresent(f.queue, &present);
-      if (presented == VK_SUCCESS || presented == VK_SUBOPTIMAL_KHR)
-      {
-        f.damage.clear();
-        f.damageWhole = false;
-      }
+      if (presented == VK_SUCCESS || presented == VK_SUBOPTIMAL_KHR) f.damage.Clear();
     }
   }
   if (submitted != VK_SUCCESS)

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "graphics/DeviceDamage.h"
 #include "platform/kit/Kit.h"
 #include "platform/vk/VkPresentRegions.h"
 #include "platform/vk/Vulkan.h"
@@ -55,10 +56,17 @@ struct SkiaFrameState
   int32_t imageFormat = VK_FORMAT_B8G8R8A8_UNORM;
   uint32_t imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
   bool needsRebuild = false;
-  // Device rectangles drawn since the last present that reached the window
-  // (all of it when `damageWhole`); handed to the present as its regions.
-  std::vector<VkRectLayerKHR> damage;
-  bool damageWhole = true;
+  // Device rectangles drawn since the last present that reached the window;
+  // handed to the present as its regions (to SwapBuffers as swap hints).
+  DeviceDamage damage;
+  // Per swapchain image, what the drawing changed since the image was last
+  // written; the OpenGL back buffer's the same (it keeps its pixels).
+  std::vector<DeviceDamage> imageStale;
+  DeviceDamage backBufferStale;
+  const void* backBufferPixels = nullptr;
+  int backBufferWidth = 0, backBufferHeight = 0;
+  // The context's GL_WIN_swap_hint entry (null when it has none).
+  void (*addSwapHintRect)(int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
   bool fenceRecoveryPending = false;
   uint64_t swapchainVersion = 0;
   uint64_t frameVersion = 0;
@@ -94,9 +102,13 @@ struct SkiaFrameState
   // A submission of no batches with the fence: only signals the fence.
   VkResult EmptySubmit() { return Submit(0, nullptr, fence); }
   VkResult WaitFence(uint64_t timeoutNs);
-  // Swaps red and blue of the current image when its format is R8G8B8A8
-  // (the kit draws B, G, R, A bytes).
-  void ConvertToImageFormat(uint32_t index);
+  // Swaps red and blue inside the rectangles of the current image when its
+  // format is R8G8B8A8 (the kit draws B, G, R, A bytes). The rectangles must
+  // not overlap.
+  void ConvertToImageFormat(uint32_t index, const std::vector<DeviceRect>& rects);
+  // Everything the drawing holds is to be written again (a new drawing
+  // surface or unknown damage).
+  void AllStale();
 };
 
 } // namespace ikit::igfx

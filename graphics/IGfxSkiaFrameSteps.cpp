@@ -100,6 +100,8 @@ kit::SurfacePtr SkiaFrameState::EnsureSwapchainSurface(uint32_t index, int w, in
   kit::SurfacePtr& slot = imageSurfaces[index];
   if (slot && slot->Width() == w && slot->Height() == h && RenderTargetValid(image, w, h)) return slot;
   slot.reset();
+  if (imageStale.size() < images.size()) imageStale.resize(images.size());
+  imageStale[index].SetWhole();
   if (RenderTargetValid(image, w, h) && colorType != 0 && kit::Surface::MaxSampleCount() >= 1) {
     standin::vk::ImageMemory m = standin::vk::ImagePixels(image);
     slot = kit::Surface::WrapPixels(w, h, m.data, m.rowBytes);
@@ -239,11 +241,24 @@ void SkiaFrameState::ReleaseSwapchainImageResources() {
   windowSurface.reset();
 }
 
-void SkiaFrameState::ConvertToImageFormat(uint32_t index) {
+void SkiaFrameState::ConvertToImageFormat(uint32_t index, const std::vector<DeviceRect>& rects) {
   if (ColorType(imageFormat) != 2 || index >= images.size()) return;
   standin::vk::ImageMemory m = standin::vk::ImagePixels(images[index]);
   if (!m.data) return;
-  for (size_t i = 0; i < size_t(m.rowBytes) * m.height; i += 4) std::swap(m.data[i], m.data[i + 2]);
+  for (const DeviceRect& r : rects) {
+    const uint32_t l = uint32_t(std::max(r.l, 0)), right = std::min(uint32_t(std::max(r.r, 0)), m.width);
+    const uint32_t b = std::min(uint32_t(std::max(r.b, 0)), m.height);
+    for (uint32_t y = uint32_t(std::max(r.t, 0)); y < b; ++y) {
+      uint8_t* row = m.data + size_t(y) * m.rowBytes;
+      for (uint32_t x = l; x < right; ++x) std::swap(row[size_t(x) * 4], row[size_t(x) * 4 + 2]);
+    }
+  }
+}
+
+void SkiaFrameState::AllStale() {
+  damage.SetWhole();
+  for (DeviceDamage& d : imageStale) d.SetWhole();
+  backBufferStale.SetWhole();
 }
 
 }  // namespace ikit::igfx

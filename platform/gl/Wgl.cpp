@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/common/StandIn.h"
+#include "platform/win/WinPresent.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct BackBuffer {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
+  std::vector<RECT> hints;  // rows top-down; shown by the next SwapBuffers
 };
 
 struct GlTable {
@@ -76,6 +78,7 @@ BackBuffer* SizedBackBuffer(HWND window) {
     buffer.width = w;
     buffer.height = h;
     buffer.pixels.assign(static_cast<size_t>(w) * h, 0);
+    buffer.hints.clear();
   }
   return &buffer;
 }
@@ -226,6 +229,7 @@ PROC wglGetProcAddress(LPCSTR name) {
   if (n == "glClear") return reinterpret_cast<PROC>(&glClear);
   if (n == "glFlush") return reinterpret_cast<PROC>(&glFlush);
   if (n == "glFinish") return reinterpret_cast<PROC>(&glFinish);
+  if (n == "glAddSwapHintRectWIN") return reinterpret_cast<PROC>(&glAddSwapHintRectWIN);
   return nullptr;
 }
 
@@ -239,13 +243,41 @@ BOOL SwapBuffers(HDC dc) {
     if (Table().pixelFormats.find(FormatKey(dc)) == Table().pixelFormats.end()) return FALSE;
     auto it = Table().backBuffers.find(window);
     if (it == Table().backBuffers.end() || it->second.pixels.empty()) return TRUE;
-    shown = it->second.pixels;
-    w = it->second.width;
-    h = it->second.height;
+    BackBuffer& buffer = it->second;
+    std::vector<RECT> hints;
+    hints.swap(buffer.hints);
+    if (!hints.empty()) {
+      // Only the hinted rectangles are read and shown; the window layer reads
+      // them before the call returns, so under the lock, without a copy.
+      std::vector<RECT> rects;
+      for (const RECT& r : hints) {
+        const RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, buffer.width),
+                     std::min<LONG>(r.bottom, buffer.height)};
+        if (c.right > c.left && c.bottom > c.top) rects.push_back(c);
+      }
+      Log("SwapBuffers " + Hex(dc) + " rects=" + std::to_string(rects.size()));
+      if (!rects.empty())
+        standin::win::PresentWindowPixels(window, buffer.width, buffer.height, buffer.pixels.data(),
+                                          sizeof(uint32_t) * buffer.width, rects.data(), int(rects.size()));
+      return TRUE;
+    }
+    shown = buffer.pixels;
+    w = buffer.width;
+    h = buffer.height;
   }
   Log("SwapBuffers " + Hex(dc));
   standin::win::PresentWindowPixels(window, w, h, shown.data(), sizeof(uint32_t) * w);
   return TRUE;
+}
+
+void glAddSwapHintRectWIN(GLint x, GLint y, GLsizei width, GLsizei height) {
+  std::lock_guard<std::mutex> guard(Table().lock);
+  if (!Current() || width <= 0 || height <= 0) return;
+  auto it = Table().backBuffers.find(WindowFromDC(tCurrentDc));
+  if (it == Table().backBuffers.end()) return;
+  // Window coordinates count rows from the bottom.
+  const LONG bottom = LONG(it->second.height) - y;
+  it->second.hints.push_back(RECT{LONG(x), bottom - height, LONG(x) + width, bottom});
 }
 
 GLenum glGetError() {

@@ -74,7 +74,8 @@ HGLRC wglGetCurrentContext();
 // Extension and GL entry points by name; null for unknown names and before
 // any context is current (as WGL).
 PROC wglGetProcAddress(LPCSTR name);
-// Shows the window's back buffer in its pixels.
+// Shows the window's back buffer in its pixels: only the rectangles of the
+// swap hints given since the last swap when there are any, else all of it.
 BOOL SwapBuffers(HDC dc);
 
 // OpenGL 3.3 subset.
@@ -105,6 +106,9 @@ void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 void glClear(GLbitfield mask);
 void glFlush();
 void glFinish();
+// GL_WIN_swap_hint: a rectangle of the current context's window (window
+// coordinates, rows counted from the bottom) for the next SwapBuffers to show.
+void glAddSwapHintRectWIN(GLint x, GLint y, GLsizei width, GLsizei height);
 
 namespace standin::gl {
 

@@ -164,8 +164,9 @@ const VkPresentRegionKHR* PresentRegionOf(const VkPresentInfoKHR* info) {
 VkResult vkQueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
   Guard guard(State().lock);
   uint32_t index = info && info->pImageIndices ? info->pImageIndices[0] : 0xFFFFFFFFu;
+  const VkPresentRegionKHR* region = info ? PresentRegionOf(info) : nullptr;
   Log("vkQueuePresentKHR wait=" + std::to_string(info ? info->waitSemaphoreCount : 0) +
-      " image=" + std::to_string(index));
+      " image=" + std::to_string(index) + (region ? " regions=" + std::to_string(region->rectangleCount) : ""));
   VK_SCRIPTED("vkQueuePresentKHR");
   if (!queue || !HasLive(queue->device)) return VK_ERROR_DEVICE_LOST;
   if (!info || info->swapchainCount != 1 || !HasLive(info->pSwapchains[0])) return VK_ERROR_OUT_OF_DATE_KHR;
@@ -182,7 +183,6 @@ VkResult vkQueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
     // The window layer shows 0xAARRGGBB words: B8G8R8A8 bytes as they are,
     // R8G8B8A8 images swapped into that order first. With present regions
     // only those are converted and handed on; the rest is as last shown.
-    const VkPresentRegionKHR* region = PresentRegionOf(info);
     std::vector<uint32_t>& words = swapchain->shown;
     const bool whole = !region || words.size() != size_t(m.width) * m.height;
     words.resize(size_t(m.width) * m.height);

@@ -1,7 +1,8 @@
 // The editor a host opens holds the main object's planes: after the first
 // idle ticks the master plane, its bounds listener and the three overlays
 // (context menu, cursor animation, tooltips, the last on top) are attached,
-// and again after a reopening. Thread: ui (the test's main thread, which
+// and again after a reopening. It draws through the Vulkan swapchain, whose
+// presents name the rectangles that changed. Thread: ui (the test's main thread, which
 // lets the window layer run through its display table).
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 #include "app/VelmorThumpkin.h"
 #include "graphics/IGfx.h"
+#include "graphics/win/IGfxWin.h"
+#include "platform/common/StandIn.h"
 #include "planes/PlugMaster.h"
 #include "platform/win/WinDisplay.h"
 #include "platform/win/WinMessageThread.h"
@@ -89,6 +92,36 @@ TEST(EditorPlanes, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlays) {
   ASSERT_TRUE(WaitForAttach(*plugin.p));
   ExpectPlanesOnTop(*plugin.p);
   standin::win::UserInterfaceLockGuard lock;
+  plugin->CloseWindow();
+}
+
+TEST(EditorPlanes, TheOpenedEditorPresentsThroughVulkanWithTheChangedRectangles) {
+  Plugin plugin;
+  void* parent = reinterpret_cast<void*>(uintptr_t(0x5A0000F4));
+  {
+    standin::win::UserInterfaceLockGuard lock;
+    ASSERT_NE(plugin->OpenWindow(parent), nullptr);
+  }
+  ASSERT_TRUE(WaitForAttach(*plugin.p));
+  {
+    standin::win::UserInterfaceLockGuard lock;
+    auto* g = dynamic_cast<ikit::igfx::IGfxWin*>(plugin->GetUI());
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->UsesVulkan());
+    // One small control changes.
+    for (int i = 0; i < g->NControls(); ++i)
+      if (ikit::igfx::IControl* c = g->GetControl(i); c->GetRECT().W() < 100.f && !c->IsHidden()) {
+        c->SetDirty(false);
+        break;
+      }
+    standin::CallLog::Clear();
+  }
+  ThumpkinGetStandInDisplay()->Pump(100);
+  standin::win::UserInterfaceLockGuard lock;
+  const std::vector<std::string> presents = standin::CallLog::Matching("vkQueuePresentKHR");
+  EXPECT_FALSE(presents.empty());
+  for (const std::string& p : presents) EXPECT_NE(p.find(" regions="), std::string::npos) << p;
+  EXPECT_EQ(standin::CallLog::Count("SwapBuffers"), 0u);
   plugin->CloseWindow();
 }
 

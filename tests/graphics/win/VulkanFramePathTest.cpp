@@ -3,6 +3,10 @@
 // stale swapchains, late fences and lost devices are recovered from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "graphics/FrameDamage.h"
 #include "graphics/IGfxSkia.h"
 #include "graphics/win/WinVulkanContext.h"
 #include "platform/gl/Wgl.h"
@@ -60,6 +64,31 @@ class VkWindowRenderer : public IGfxSkia {
   }
   void Paint(kit::Color color) {
     if (GetDrawingSurface()) GetDrawingSurface()->GetCanvas()->Clear(color);
+  }
+  void PaintRect(kit::Color color, int l, int t, int rr, int b) {
+    kit::Canvas& c = *GetDrawingSurface()->GetCanvas();
+    c.Save();
+    c.ClipRect(kit::Rect::MakeLTRB(float(l), float(t), float(rr), float(b)));
+    c.Clear(color);
+    c.Restore();
+  }
+  // A frame whose drawing changed only inside the rectangle; answers the
+  // image it was drawn into.
+  int32_t FrameWithDamage(const IRECT& changed) {
+    BeginFrame();
+    const int32_t index = mFrame.currentImageIndex;
+    IRECTList damage;
+    damage.Add(changed);
+    SetFrameDamage(&damage);
+    EndFrame();
+    SetFrameDamage(nullptr);
+    return index;
+  }
+  std::vector<uint32_t> Drawing() {
+    kit::Surface& s = *GetDrawingSurface();
+    std::vector<uint32_t> pixels(size_t(s.Width()) * s.Height());
+    s.ReadPixels(pixels.data(), size_t(s.Width()) * 4, 0, 0, s.Width(), s.Height());
+    return pixels;
   }
   SkiaFrameState& Frame() { return mFrame; }
   uint32_t WindowPixel(int x, int y) { return standin::win::ReadWindowPixels(window).At(x, y); }
@@ -252,6 +281,59 @@ TEST_F(VulkanFramePathTest, ImageFormatsAndColourTypes) {
   }
 }
 
+// Pixel (x, y) of a swapchain image as 0xAARRGGBB, whatever its byte order.
+uint32_t& ImageWord(VkImage image, int x, int y) {
+  const standin::vk::ImageMemory m = standin::vk::ImagePixels(image);
+  return *reinterpret_cast<uint32_t*>(m.data + size_t(y) * m.rowBytes + size_t(x) * 4);
+}
+uint32_t ImagePixel(VkImage image, int x, int y) {
+  const uint32_t v = ImageWord(image, x, y);
+  const bool rgba = standin::vk::ImagePixels(image).format == VK_FORMAT_R8G8B8A8_UNORM;
+  return rgba ? (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu) : v;
+}
+
+TEST_F(VulkanFramePathTest, EachImageTakesOnlyWhatChangedSinceItWasLastWritten) {
+  for (int32_t format : {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM}) {
+    SCOPED_TRACE(format);
+    auto config = standin::vk::SimSurfaceConfig{};
+    config.formats = {{static_cast<VkFormat>(format), VK_COLOR_SPACE_SRGB_NONLINEAR_KHR}};
+    standin::vk::SetSurfaceConfig(config);
+    r.DrawResize();
+    r.Paint(0xFF202020u);
+    const std::vector<VkImage> images = r.Frame().images;
+    ASSERT_GE(images.size(), 2u);
+    // Damage unknown: every image lacks all of the drawing until written
+    // whole; then each image once more, with a one-pixel change.
+    for (size_t i = 0; i < images.size(); ++i) {
+      r.BeginFrame();
+      r.EndFrame();
+    }
+    for (size_t i = 0; i < images.size(); ++i) r.FrameWithDamage(IRECT(0.f, 0.f, 1.f, 1.f));
+    // A pixel no frame below changes, marked in every image: a copy or a
+    // byte swap beyond the damage would overwrite it.
+    const uint32_t kMark = 0xFF010203u;
+    for (VkImage image : images) ImageWord(image, 115, 45) = kMark;
+    const uint32_t markShown = ImagePixel(images[0], 115, 45);
+    for (int k = 0; k < 5; ++k) {
+      const int l = 5 + 20 * k;
+      r.PaintRect(0xFF000000u | uint32_t(0x302010 * (k + 1)), l, 10, l + 10, 20);
+      const int32_t index = r.FrameWithDamage(IRECT(float(l), 10.f, float(l + 10), 20.f));
+      ASSERT_GE(index, 0);
+      // The image just written holds the whole drawing, older squares too.
+      std::vector<uint32_t> drawing = r.Drawing();
+      const VkImage written = images[size_t(index)];
+      std::vector<uint32_t> shown;
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 120; ++x) shown.push_back(ImagePixel(written, x, y));
+      drawing[45 * 120 + 115] = markShown;
+      const auto differ = std::mismatch(shown.begin(), shown.end(), drawing.begin());
+      EXPECT_TRUE(differ.first == shown.end()) << "frame " << k << " pixel " << (differ.first - shown.begin()) << ": "
+                                           << std::hex << *differ.first << " drawn " << *differ.second;
+      EXPECT_EQ(r.WindowPixel(l + 5, 15), drawing[15 * 120 + l + 5]);
+    }
+  }
+}
+
 TEST_F(VulkanFramePathTest, TeardownForgetsEverythingAndStartsOver) {
   r.BeginFrame();
   r.EndFrame();
@@ -295,6 +377,20 @@ TEST(GlFramePathTest, FrameDrawsIntoTheGlBackBuffer) {
   SwapBuffers(dc);
   EXPECT_EQ(r.WindowPixel(2, 2), 0xFF336699u);
   EXPECT_EQ(standin::vk::PresentCount(), 0u);
+  // A frame that changed one square: only the square is copied into the back
+  // buffer and shown (a marked back-buffer pixel elsewhere is neither
+  // overwritten nor shown).
+  const standin::gl::Framebuffer fb = standin::gl::CurrentFramebuffer();
+  ASSERT_NE(fb.pixels, nullptr);
+  fb.pixels[30 * fb.width + 50] = 0xFF010203u;
+  r.PaintRect(0xFFAA5500u, 10, 20, 20, 30);
+  r.FrameWithDamage(IRECT(10.f, 20.f, 20.f, 30.f));
+  standin::CallLog::Clear();
+  SwapBuffers(dc);
+  EXPECT_EQ(standin::CallLog::Count("rects=1"), 1u);
+  EXPECT_EQ(r.WindowPixel(15, 25), 0xFFAA5500u);
+  EXPECT_EQ(r.WindowPixel(50, 30), 0xFF336699u);
+  EXPECT_EQ(fb.pixels[30 * fb.width + 50], 0xFF010203u);
   r.OnViewTornDown();
   EXPECT_EQ(r.Frame().windowSurface, nullptr);
   wglMakeCurrent(nullptr, nullptr);

@@ -285,8 +285,10 @@ void DeviceFrame::Idle() {
     clipboardCheckCounter = 0;
     if (device.manager != nullptr && device.IsSelected()) {
       const bool same = device.manager->DeviceInClipBoard() && ThumpkinDevice::TagToType(ClipboardFile().stem().string()) == device.type;
-      pasteButton.SetEnabled(same);
-      pasteButton.Redraw();
+      if (same != pasteButton.Enabled) {
+        pasteButton.SetEnabled(same);
+        pasteButton.Redraw();
+      }
     }
   }
   OnIdleGui();

@@ -136,6 +136,10 @@ struct PlaneMembers {
   bool Hidden = false;
   bool Cached = true;
   bool AlwaysRedraw = false;  // dirty every frame, layer rebuilt every frame
+  // Asked at each frame check while the plane is shown: while it answers
+  // true the plane is dirty (and its layer rebuilt) as with AlwaysRedraw, so
+  // an animation asks for frames only while it runs.
+  std::function<bool(ikit::igfx::IGfx&)> RedrawWhile;
   bool Constructed = false;
   PlaneStyle Style;
   std::function<void()> RedrawHook;

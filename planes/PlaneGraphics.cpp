@@ -146,7 +146,20 @@ void PlaneGraphics::Draw(ikit::igfx::IGfx& g) {
 bool PlaneGraphics::IsDirty() {
   // A hidden control draws nothing: it waits for being shown (which marks it
   // dirty) instead of repainting its area every frame.
-  if (Owner != nullptr && !mHide && (Owner->AlwaysRedraw || Cache.Dirty)) mDirty = true;
+  ikit::igfx::IGfx* g = GetUI();
+  if (Owner == nullptr || mHide || g == nullptr) return mDirty;
+  // A redraw requested without a context asks for one frame; the layer is
+  // marked invalid now, so that the request is served even when the plane
+  // keeps no layer or is not drawn in that frame.
+  if (Cache.Dirty) {
+    Cache.Invalidate(g);
+    mDirty = true;
+  }
+  if (Owner->AlwaysRedraw) mDirty = true;
+  if (Owner->RedrawWhile && Owner->RedrawWhile(*g)) {
+    if (Owner->Cached) Cache.Invalidate(g);
+    mDirty = true;
+  }
   return mDirty;
 }
 

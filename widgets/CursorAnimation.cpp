@@ -24,7 +24,8 @@ void CursorAnimation::Construct(VELMOR::Hub* hub, const std::string& name) {
   Plane.ConstructIn(hub, "PL:" + name, nullptr);
   Plane.Cached = false;
   Plane.DrawStyle = false;
-  Plane.AlwaysRedraw = true;
+  // Frames only while an animation runs or one waits to start.
+  Plane.RedrawWhile = [this](ikit::igfx::IGfx&) { return Running || (Pending && (CenterX != LastX || CenterY != LastY)); };
   Plane.SetIgnoreMouse(true);
   Plane.Disabled = true;
   VELMOR::Plane::Append(Plane.RemoteDrawFuncs,

@@ -4,7 +4,8 @@
 // plug-in instance, held by the hub; the main object attaches its plane above
 // the other planes and detaches it once Finished is set.
 //
-// Frame by frame (the plane redraws every frame while attached):
+// Frame by frame (the plane redraws every frame while an animation is
+// pending or running, and draws nothing otherwise):
 //   Play        pending; the plane goes on top with a square of 2 size units
 //               around the centre, kept inside the editor.
 //   next frame  starts, unless the centre equals the one last started (a

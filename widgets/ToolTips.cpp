@@ -36,6 +36,10 @@ const std::string kLineBreak = "<br>";
 ToolTips::ToolTips(VELMOR::Hub* hub, const std::string& name)
     : Hub(hub), Style(0.1f, ikit::igfx::IColor(255, 50, 50, 50)), Region(NoRect()) {
   ConstructOverlayPlane(Plane, hub, name);
+  // Frames while the rule is still deciding, or once the pointer or the tip
+  // changed since it settled.
+  Plane.AlwaysRedraw = false;
+  Plane.RedrawWhile = [this](IGfx& g) { return !mSettled || mSettledOn != Inputs(g); };
   RemoteFunctions();
   Plane.SetIgnoreMouse(true);
   Style.BorderOn = true;
@@ -58,10 +62,35 @@ void ToolTips::HidePlane() {
   Plane.Layout->SetRect(kHiddenRect, true);
 }
 
+ToolTips::FrameInputs ToolTips::Inputs(IGfx& g) const {
+  FrameInputs in;
+  g.GetMouseLocation(in.x, in.y);
+  in.enabled = Enabled;
+  in.delay = Delay;
+  in.region = Region;
+  in.text = Text;
+  in.textScale = TextScale;
+  return in;
+}
+
 void ToolTips::UpdateFrame(IGfx& g) {
+  Decide(g);
+  // Settled: the trail holds only the pointer's place and the decision is
+  // made, so further frames with the same inputs would change nothing.
+  const size_t limit = TrailLimit();
+  const bool still = Trail.size() == limit && std::all_of(Trail.begin(), Trail.end(), [&](const auto& p) {
+                       return p.first == MouseX && p.second == MouseY;
+                     });
+  mSettled = still && (!Enabled || limit == 0 || (Armed && Timer.IsExpired()));
+  mSettledOn = Inputs(g);
+}
+
+size_t ToolTips::TrailLimit() const { return static_cast<size_t>(std::max(0, static_cast<int>(Delay) * 60 / 1000)); }
+
+void ToolTips::Decide(IGfx& g) {
   g.GetMouseLocation(MouseX, MouseY);
   Trail.emplace_back(MouseX, MouseY);
-  const size_t limit = static_cast<size_t>(std::max(0, static_cast<int>(Delay) * 60 / 1000));
+  const size_t limit = TrailLimit();
   while (Trail.size() > limit) Trail.pop_front();
 
   bool resting = false;
@@ -87,11 +116,13 @@ void ToolTips::UpdateFrame(IGfx& g) {
     HidePlane();
     return;
   }
-  Plane.Layout->SetRect(ContentRectOf(Hub), true);
+  // Outside the region the plane stays small: growing it and shrinking it
+  // again would mark it dirty in every frame.
   if (!InsideInclusive(Region, MouseX, MouseY)) {
     HidePlane();
     return;
   }
+  Plane.Layout->SetRect(ContentRectOf(Hub), true);
   mShowing = true;
   DrawTip(g);
 }

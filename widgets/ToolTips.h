@@ -5,7 +5,9 @@
 // frame whether the tip shows.
 //
 // The resting rule, checked in every drawn frame (the plane redraws every
-// frame):
+// frame until the rule has settled: the trail holds only the pointer's place
+// and the tip is shown or not for good; it redraws again once the pointer,
+// Enabled, Delay, Region, Text or TextScale changes):
 //   trail    the pointer positions of the last Delay x 60 / 1000 frames
 //            (45 at 750 ms); resting while they spread less than 5 units on
 //            both axes.
@@ -62,9 +64,24 @@ class ToolTips {
   float TextScale = 1.f;
 
  private:
+  // What a settled rule depends on.
+  struct FrameInputs {
+    float x = 0.f, y = 0.f;
+    bool enabled = true;
+    float delay = 0.f;
+    ikit::igfx::IRECT region;
+    std::string text;
+    float textScale = 1.f;
+    bool operator==(const FrameInputs&) const = default;
+  };
+  FrameInputs Inputs(ikit::igfx::IGfx& g) const;
+  size_t TrailLimit() const;
+  void Decide(ikit::igfx::IGfx& g);
   void HidePlane();
   void DrawTip(ikit::igfx::IGfx& g);
 
+  bool mSettled = false;
+  FrameInputs mSettledOn;
   bool mShowing = false;
   ikit::igfx::IRECT mTipRect;
 };

@@ -328,8 +328,8 @@ void HarmonicsEditor::OnIdle() {
   if (++idleCounter > 25) {
     idleCounter = 0;
     if (ExpandedAttached()) {
-      pasteButton.Hide(!HarmonicList::ClipboardHasHarmonics());
-      pasteButton.Redraw();
+      // Redrawn only when it comes or goes: an idle editor draws nothing.
+      if (const bool hide = !HarmonicList::ClipboardHasHarmonics(); hide != pasteButton.Hidden) pasteButton.Hide(hide);
     }
   }
 }

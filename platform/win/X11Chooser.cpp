@@ -157,18 +157,9 @@ class Chooser final : public ScreenDialog {
   }
 
   DialogPicture Picture() const override {
-    DialogPicture p;
-    p.width = mWidth;
-    p.height = mHeight;
-    p.scale = mScale;
-    p.fontPixels = 13.f * mScale;
-    const auto add = [&](DialogItem::Kind kind, const RECT& r, std::u16string text, bool hot = false) {
-      DialogItem item;
-      item.kind = kind;
-      item.rect = r;
-      item.text = std::move(text);
-      item.hot = hot;
-      p.items.push_back(std::move(item));
+    DialogPicture p = NewDialogPicture(mWidth, mHeight, mScale);
+    const auto add = [&](DialogItem::Kind kind, const RECT& r, std::u16string text, bool hot = false) -> DialogItem& {
+      return AddDialogItem(p, kind, r, std::move(text), hot);
     };
     add(DialogItem::Caption, mCaption, utf::Utf8ToUtf16(Title()));
     add(DialogItem::Label, mFolderLine, utf::Utf8ToUtf16(mFolder));
@@ -180,20 +171,10 @@ class Chooser final : public ScreenDialog {
       add(DialogItem::Row, r, utf::Utf8ToUtf16(e.folder && e.name != ".." ? e.name + "/" : e.name),
           mFirst + i == mSelected);
     }
-    DialogItem field;
-    field.kind = DialogItem::Field;
-    field.rect = mField;
-    field.text = ToU16(mEntry);
-    field.hot = mEntryFocused;
+    DialogItem& field = add(DialogItem::Field, mField, ToU16(mEntry), mEntryFocused);
     field.caret = U16Index(mEntry, mCaret);
     field.selStart = field.selEnd = field.caret;
-    p.items.push_back(std::move(field));
-    DialogItem status;
-    status.kind = DialogItem::Label;
-    status.rect = mStatusLine;
-    status.text = utf::Utf8ToUtf16(mStatus);
-    status.dim = true;
-    p.items.push_back(std::move(status));
+    add(DialogItem::Label, mStatusLine, utf::Utf8ToUtf16(mStatus)).dim = true;
     add(DialogItem::Button, mButtons[0], u"OK", true);
     add(DialogItem::Button, mButtons[1], u"Cancel");
     return p;

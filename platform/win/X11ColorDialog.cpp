@@ -62,19 +62,9 @@ class ColorPicker final : public ScreenDialog {
   }
 
   DialogPicture Picture() const override {
-    DialogPicture p;
-    p.width = mWidth;
-    p.height = mHeight;
-    p.scale = mScale;
-    p.fontPixels = 13.f * mScale;
+    DialogPicture p = NewDialogPicture(mWidth, mHeight, mScale);
     const auto add = [&](DialogItem::Kind kind, const RECT& r, std::u16string text = {}, bool hot = false) {
-      DialogItem item;
-      item.kind = kind;
-      item.rect = r;
-      item.text = std::move(text);
-      item.hot = hot;
-      p.items.push_back(std::move(item));
-      return &p.items.back();
+      return &AddDialogItem(p, kind, r, std::move(text), hot);
     };
     add(DialogItem::Caption, mCaption, mTitle.empty() ? u"Colour" : mTitle);
     add(DialogItem::Image, mSquare)->pixels = SquarePixels();

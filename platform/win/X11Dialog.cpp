@@ -61,23 +61,18 @@ class DialogSession {
   explicit DialogSession(ScreenDialog& dialog) : mDialog(dialog) {}
 
   bool Open(std::shared_ptr<X11Connection> connection, POINT at, int width, int height) {
-    mPopup = std::make_unique<X11Popup>(std::move(connection), at, width, height, true);
-    if (!mPopup->Created()) return false;
-    RegisterScreenPopupLocked(&mPopup->Connection(), mPopup->Id(), [this](const xcb_generic_event_t& e) { Handle(e); });
-    mPopup->Map();
-    Draw();
-    if (!mPopup->Grab()) return false;
+    if (!OpenModalPopupLocked(
+            mPopup, std::move(connection), at, width, height, [this](const xcb_generic_event_t& e) { Handle(e); },
+            [this] { Draw(); }))
+      return false;
     mPopup->Connection().ResetCompose();
     gOpenDialog = mPopup->Id();
     return true;
   }
 
   void Close() {
-    if (!mPopup) return;
-    ReleasePopupGrabs(mPopup->Connection());
-    UnregisterScreenPopupLocked(mPopup->Id());
+    CloseModalPopupLocked(mPopup);
     gOpenDialog = 0;
-    mPopup.reset();
   }
 
  private:
@@ -162,13 +157,7 @@ bool RunScreenDialog(HWND owner, ScreenDialog& dialog) {
     const RECT work = X11WorkArea(*connection);
     dialog.LayOut(scale, int(work.right - work.left), int(work.bottom - work.top));
     const DialogPicture picture = dialog.Picture();
-    RECT editor{};
-    GetWindowRect(shown, &editor);
-    const POINT centre =
-        LayerToDisplayLocked(shown, POINT{(editor.left + editor.right) / 2, (editor.top + editor.bottom) / 2});
-    POINT at{centre.x - picture.width / 2, centre.y - picture.height / 2};
-    at.x = std::clamp<LONG>(at.x, work.left, std::max<LONG>(work.left, work.right - picture.width));
-    at.y = std::clamp<LONG>(at.y, work.top, std::max<LONG>(work.top, work.bottom - picture.height));
+    const POINT at = PlaceModalPopupLocked(shown, picture.width, picture.height, work);
     fd = connection->Fd();
     session = std::make_unique<DialogSession>(dialog);
     if (!session->Open(std::move(connection), at, picture.width, picture.height)) {
@@ -190,6 +179,26 @@ bool RunScreenDialog(HWND owner, ScreenDialog& dialog) {
   if (!dialog.Done()) dialog.Cancel();  // its editor or the display went
   session->Close();
   return true;
+}
+
+DialogPicture NewDialogPicture(int width, int height, float scale) {
+  DialogPicture p;
+  p.width = width;
+  p.height = height;
+  p.scale = scale;
+  p.fontPixels = 13.f * scale;
+  return p;
+}
+
+DialogItem& AddDialogItem(DialogPicture& picture, DialogItem::Kind kind, const RECT& rect, std::u16string text,
+                          bool hot) {
+  DialogItem item;
+  item.kind = kind;
+  item.rect = rect;
+  item.text = std::move(text);
+  item.hot = hot;
+  picture.items.push_back(std::move(item));
+  return picture.items.back();
 }
 
 uint32_t OpenScreenDialogWindow() { return gOpenDialog.load(); }

@@ -38,6 +38,14 @@ class ScreenDialog {
   virtual void Cancel() = 0;
 };
 
+// A dialog's picture to fill: its size, its scale and the text size that
+// goes with it (13 px at 100 %), no parts yet.
+DialogPicture NewDialogPicture(int width, int height, float scale);
+// Adds a part on top of the others; answers it for the fields a kind has
+// besides these (valid until the next part is added).
+DialogItem& AddDialogItem(DialogPicture& picture, DialogItem::Kind kind, const RECT& rect, std::u16string text = {},
+                          bool hot = false);
+
 // Runs the dialog while `owner` (or, without one, any editor) is on a
 // display; false when nothing is on screen (nothing shown).
 bool RunScreenDialog(HWND owner, ScreenDialog& dialog);

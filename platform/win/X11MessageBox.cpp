@@ -87,22 +87,17 @@ class BoxSession {
       : mType(type), mPicture(std::move(picture)), mPainter(std::move(painter)) {}
 
   bool Open(std::shared_ptr<X11Connection> connection, POINT at) {
-    mPopup = std::make_unique<X11Popup>(std::move(connection), at, mPicture.width, mPicture.height, true);
-    if (!mPopup->Created()) return false;
-    RegisterScreenPopupLocked(&mPopup->Connection(), mPopup->Id(), [this](const xcb_generic_event_t& e) { Handle(e); });
-    mPopup->Map();
-    Draw();
-    if (!mPopup->Grab()) return false;
+    if (!OpenModalPopupLocked(
+            mPopup, std::move(connection), at, mPicture.width, mPicture.height,
+            [this](const xcb_generic_event_t& e) { Handle(e); }, [this] { Draw(); }))
+      return false;
     gOpenBox = mPopup->Id();
     return true;
   }
 
   void Close() {
-    if (!mPopup) return;
-    ReleasePopupGrabs(mPopup->Connection());
-    UnregisterScreenPopupLocked(mPopup->Id());
+    CloseModalPopupLocked(mPopup);
     gOpenBox = 0;
-    mPopup.reset();
   }
 
   bool Done() const { return mDone.load(); }
@@ -209,13 +204,7 @@ std::optional<int> RunScreenMessageBox(HWND owner, const std::u16string& text, c
     const float scale = dpi >= 96 ? float(dpi) / 96.f : 1.f;
     const RECT work = X11WorkArea(*connection);
     MessageBoxPicture picture = LayOut(text, caption, type, scale, GetScreenPopupPainter(), work);
-    // Centred over the editor, inside the work area.
-    RECT editor{};
-    GetWindowRect(shown, &editor);
-    const POINT centre = LayerToDisplayLocked(shown, POINT{(editor.left + editor.right) / 2, (editor.top + editor.bottom) / 2});
-    POINT at{centre.x - picture.width / 2, centre.y - picture.height / 2};
-    at.x = std::clamp<LONG>(at.x, work.left, std::max<LONG>(work.left, work.right - picture.width));
-    at.y = std::clamp<LONG>(at.y, work.top, std::max<LONG>(work.top, work.bottom - picture.height));
+    const POINT at = PlaceModalPopupLocked(shown, picture.width, picture.height, work);
     fd = connection->Fd();
     session = std::make_unique<BoxSession>(type, std::move(picture), GetScreenPopupPainter());
     if (!session->Open(std::move(connection), at)) {

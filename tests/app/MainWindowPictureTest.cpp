@@ -77,4 +77,35 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   apptest::KeepPicture(*g, "editor-options-config.png");
 }
 
+// An open editor left alone draws nothing: once the initial sound's render
+// has shown and the start-up animations have ended, no control asks for a
+// frame (the window layer paints only when one does).
+TEST_F(MainWindowPictureTest, AnIdleEditorAsksForNoFrame) {
+  VELMOR::VelmorThumpkin& main = Main();
+  // Frames as the window draws them: the dirty controls' rectangles.
+  auto frame = [&] {
+    main.OnIdle();
+    ikit::igfx::IRECTList rects;
+    if (!g->IsDirty(rects)) return std::string();
+    std::string dirty;
+    for (int i = 0; i < g->NControls(); ++i)
+      if (auto* c = dynamic_cast<VELMOR::PlaneGraphics*>(g->GetControl(i)); c != nullptr && c->IsDirty())
+        dirty += c->Owner->Name() + " ";
+    g->SetAllControlsClean();
+    g->Draw(rects);
+    return dirty.empty() ? std::string("(other)") : dirty;
+  };
+  std::string last = "(none yet)";
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  // More frames than the slowest periodic idle check takes ticks.
+  constexpr int kQuietFrames = 60;
+  int quiet = 0;
+  while (quiet < kQuietFrames && std::chrono::steady_clock::now() < settle) {
+    last = frame();
+    quiet = last.empty() ? quiet + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(quiet, kQuietFrames) << "still dirty: " << last;
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The cursor animation: no editor, no animation; a second click on the same
 // control shows nothing; the square stays inside the editor while the
-// triangles keep to the true centre; the last frame fades to nothing; and a
-// picture of one frame.
+// triangles keep to the true centre; the last frame fades to nothing and no
+// frame follows it; and a picture of one frame.
 #include "widgets/CursorAnimation.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +116,7 @@ TEST_F(CursorAnimationTest, FramesFadeOutAndTheLastDrawsNothing) {
   Frame(*g);  // p = 1: weight 0, then the end
   EXPECT_EQ(Pixel(*g, x, upperY(1.0) + 1), 0xFF14141Eu);
   EXPECT_TRUE(animation->Finished);
+  EXPECT_FALSE(Frame(*g)) << "an ended animation asks for no frame";
 
   // A picture of one frame, four times larger.
   TestDelegate delegate;

@@ -3,6 +3,8 @@
 // "<br>", and a picture of a tip.
 #include "widgets/ToolTips.h"
 
+#include <functional>
+
 #include "tests/widgets/WidgetTestRig.h"
 
 namespace {
@@ -38,7 +40,6 @@ class ToolTipsTest : public WidgetTest {
 TEST_F(ToolTipsTest, BuildsAHiddenPlaneThatIgnoresTheMouse) {
   EXPECT_EQ(tips.Plane.Layout->GetParent(), hub.Master->Plane.Layout);
   EXPECT_TRUE(tips.Plane.IgnoreMouse);
-  EXPECT_TRUE(tips.Plane.AlwaysRedraw);
   EXPECT_TRUE(tips.Style.BorderOn);
   EXPECT_EQ(tips.Delay, 750.f);
   EXPECT_EQ(tips.Text, "Gain");
@@ -60,6 +61,29 @@ TEST_F(ToolTipsTest, ARestingPointerShowsTheTipAfterTheDelay) {
   EXPECT_EQ(tips.Plane.Rect(), hub.Master->GetContentRect()->Rect);
   Frames(100);  // stays while the pointer rests
   EXPECT_TRUE(tips.IsShowing());
+}
+
+TEST_F(ToolTipsTest, FramesStopOnceTheRuleSettlesAndComeBackWithAChange) {
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    bool showing;  // after the change has settled
+  } rows[] = {{"pointer moves out", [&] { PointAt(700.f, 250.f); }, false},
+              {"pointer comes back", [&] { PointAt(500.f, 250.f); }, true},
+              {"text", [&] { tips.Text = "Decay"; }, true},
+              {"region", [&] { tips.Region = IRECT(0.f, 0.f, 10.f, 10.f); }, false},
+              {"disabled", [&] { tips.Region = IRECT(400.f, 200.f, 600.f, 300.f), tips.Enabled = false; }, false}};
+  Frames(60);
+  ASSERT_TRUE(tips.IsShowing());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AdvanceMs(16);
+    EXPECT_FALSE(Frame(*g)) << "settled: no frame";
+    row.change();
+    EXPECT_TRUE(Frame(*g));
+    Frames(100);  // a quiet trail, then the delay
+    EXPECT_EQ(tips.IsShowing(), row.showing);
+  }
 }
 
 TEST_F(ToolTipsTest, TheDefaultRegionNeverShowsATip) {

@@ -8,6 +8,8 @@
 
 #include "app/InitialPreset.h"
 #include "app/VelmorThumpkin.h"
+#include "engine/DeviceAutomation.h"
+#include "engine/DeviceFrame.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TransportRates.h"

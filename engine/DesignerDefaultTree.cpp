@@ -7,6 +7,7 @@
 
 #include "curves/BezierChain.h"
 #include "render/CurveText.h"
+#include "render/LaneModel.h"
 #include "engine/DeviceBaseText.h"
 #include "engine/DeviceManager.h"
 #include "foundation/StringUtils.h"
@@ -57,7 +58,7 @@ std::string CurveThrough(const std::vector<std::pair<double, double>>& points, d
 // A constant lane at its default adjuster.
 std::pair<std::string, std::string> ConstantLane(const std::string& key, double value, double curveHeight) {
   const std::string curve = FlatLaneCurve(key, curveHeight);
-  return {key, DeviceAutomation::LaneText(value, true, DeviceAutomation::DefaultAdjuster(), curve)};
+  return {key, LaneModel::LaneText(value, true, LaneModel::DefaultAdjuster(), curve)};
 }
 
 DeviceCommonBlock DesignerBlock(const char* id, bool selected, std::vector<std::pair<std::string, std::string>> lanes,

@@ -1,65 +1,87 @@
-// The lane row: construction, range, the edits the manager takes.
+// The lane row: construction over its lane, range, the edits the manager takes.
 // Thread: ui.
 #include "engine/DeviceAutomation.h"
 
-#include "render/DeviceDSP.h"
+#include "engine/DeviceFrame.h"
 #include "engine/ThumpkinDevice.h"
 
 namespace VELMOR {
-DeviceAutomation::DeviceAutomation() : LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) { Bind(curve, adjuster); }
 
-DrawAdjuster DeviceAutomation::DefaultAdjuster() {
-  DrawAdjuster adjuster;
-  adjuster.OffWeight = 0.3f;
-  return adjuster;
+namespace {
+
+// The value editor's drag across the whole range when a lane names none.
+constexpr int kLaneDragPixels = 300;
+
+}  // namespace
+
+DeviceAutomation::DeviceAutomation(DeviceFrame& frameIn, LaneModel& laneIn)
+    : lane(laneIn),
+      frame(&frameIn),
+      device(&frameIn.device),
+      hub(frameIn.device.hub),
+      owner(frameIn.device.owner),
+      LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) {
+  lane.MoveCurveInto(curve, adjuster);
 }
 
-void DeviceAutomation::Construct(VELMOR::Hub* hubIn, VelmorThumpkin* ownerIn, ThumpkinDevice* deviceIn,
-                                 const std::string& name, const std::shared_ptr<VarTable::Var>& rowIn) {
-  hub = hubIn;
-  owner = ownerIn;
-  device = deviceIn;
+DeviceAutomation::~DeviceAutomation() {
+  lane.OnTextRead = [] {};
+  if (&lane.Curve() == &curve) lane.TakeCurveBack();
+}
 
-  auto record = std::make_shared<State>();
-  record->lane = this;
-  state = record.get();
-  if (device != nullptr && device->dsp) device->dsp->laneStates.push_back(std::move(record));
-
+void DeviceAutomation::Construct(const std::shared_ptr<VarTable::Var>& rowIn) {
+  const LaneOptions& options = lane.Options;
+  const std::string& name = lane.Key;
   row = rowIn;
-  if (rowIn) rowIn->Name = Label;
+  if (rowIn) {
+    rowIn->Name = lane.Label;
+    rowIn->Length = options.rowLength;
+  }
 
   ConstructIn(hub, name, nullptr);
   DrawStyle = false;
 
   variable.Construct(hub, name + ":Variable", -1, nullptr, nullptr, nullptr, false);
   // Every edit through the value editor marks the lane and runs the
-  // device's change callback (installed by SetRange).
+  // device's change callback.
   variable.Changer.OnChange = [this] {
     mValueEdited = true;
     mOnValueChange();
   };
 
   curve.Construct(hub, name + ":BezierChain");
-  curve.ResetPoints(false, false, false);
-  SetCurveEnds(1.0, 1.0);
-  if (device != nullptr) curve.SetOnChange([d = device] { d->requestUpdate(); });
-
   controls.ConstructIn(hub, name + ":P_AutoControl", nullptr);
   controls.DrawStyle = false;
   ConstructRow();
+
+  // The value editor over the lane's value, as the device added the lane;
+  // the value itself stays as the lane has it.
+  VarChanger& changer = variable.Changer;
+  changer.Kind = VarChanger::Double;
+  changer.BoundDouble = &lane.Value;
+  changer.SetRange(options.low, options.high, options.def, options.precision,
+                   options.resolution > 0 ? options.resolution : kLaneDragPixels, options.fromDisplay,
+                   options.toDisplay);
+  if (options.customText) changer.CustomText = options.customText;
+  variable.UnitText = options.unit;
+  mOnValueChange = [d = device] { d->requestUpdate(); };
+  ToolTipTitle = options.toolTipTitle;
+  LabelFraction = options.labelFraction;
+  // A lane text read: the editor opens or closes as its adjuster says.
+  lane.OnTextRead = [this] { SetActive(adjuster.IsOn); };
 }
 
 VarChanger* DeviceAutomation::SetRange(double low, double high, double def, std::function<void()>* onChange,
                                        Converter fromDisplay, Converter toDisplay) {
   VarChanger& changer = variable.Changer;
   changer.Kind = VarChanger::Double;
-  changer.BoundDouble = &Value;
-  changer.SetRange(low, high, def, 2, 300, std::move(fromDisplay), std::move(toDisplay));
+  changer.BoundDouble = &lane.Value;
+  changer.SetRange(low, high, def, 2, kLaneDragPixels, std::move(fromDisplay), std::move(toDisplay));
   changer.SetValue(def, true);
-  FromDisplay = changer.ToValue;
-  ToDisplay = changer.ToDisplay;
-  Low = changer.Min;
-  High = changer.Max;
+  lane.FromDisplay = changer.ToValue;
+  lane.ToDisplay = changer.ToDisplay;
+  lane.Low = changer.Min;
+  lane.High = changer.Max;
   if (onChange != nullptr) mOnValueChange = [onChange] { (*onChange)(); };
   return &changer;
 }

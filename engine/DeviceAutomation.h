@@ -1,14 +1,13 @@
 // ThumpkinDevice::DeviceAutomation: one automatable parameter of a device on
-// screen, a row of its device's lane table: its own plane, a value editor
-// bound to `Value`, a controls plane, the automation adjuster and the curve
-// with its editor. Its model (values, converters, the render-side record it
-// fills before every render, the lane text) is its LaneModel base, which it
-// binds to the curve and the adjuster.
-// Thread: ui. The State is shared with the render worker only while no
-// render runs (the copy) or while one runs (the worker's table); see
-// LaneState.h.
-// Owns its planes, its value editor and its curve; the State belongs to the
-// device's processing part; hub, owner and device are observed.
+// screen, a row of its frame's lane table: its own plane, a value editor
+// bound to the lane's `Value`, a controls plane, the automation adjuster and
+// the curve editor. It shows and edits its lane (a LaneModel of the device),
+// which lends it its curve and adjuster settings while the row lives.
+// Thread: ui.
+// Owns its planes, its value editor, its adjuster and its curve editor (with
+// the lane's curve moved into it until the row goes); the lane, the frame,
+// the device, the hub and the owner are observed (the frame owns the row
+// through its lane table).
 #pragma once
 
 #include <functional>
@@ -26,33 +25,33 @@
 
 namespace VELMOR {
 
+class DeviceFrame;
 class Hub;
 class ThumpkinDevice;
 class VelmorThumpkin;
 
-class DeviceAutomation : public Plane, public LaneModel {
+class DeviceAutomation : public Plane {
  public:
-  // The lane's value, not the plane's control value.
-  using LaneModel::Value;
+  using Converter = LaneModel::Converter;
 
-
-  DeviceAutomation();
+  // Takes the lane's curve into the editor and its adjuster settings into
+  // the adjuster; Construct builds the row.
+  DeviceAutomation(DeviceFrame& frame, LaneModel& lane);
+  // Gives the curve and the adjuster settings back to the lane.
+  ~DeviceAutomation();
   DeviceAutomation(const DeviceAutomation&) = delete;
   DeviceAutomation& operator=(const DeviceAutomation&) = delete;
 
-  // Builds the lane under `name` in `row` of its device's lane table and
-  // appends its State to the device's processing part (which must exist).
-  void Construct(VELMOR::Hub* hub, VelmorThumpkin* owner, ThumpkinDevice* device, const std::string& name,
-                 const std::shared_ptr<VarTable::Var>& row);
-  // Binds the value editor to `Value` with the range low..high in shown
-  // units (precision 2, resolution 300) and sets `Value` to the stored
-  // default, clamped. `onChange` (kept when null) runs after every edit made
-  // through the editor. Returns the editor for further options.
+  // Builds the row under the lane's key in `row` of the frame's lane table,
+  // its value editor over the lane's value as the lane's options say.
+  void Construct(const std::shared_ptr<VarTable::Var>& row);
+  // Binds the value editor to the lane's `Value` with the range low..high
+  // in shown units (precision 2, resolution 300) and sets the lane's range,
+  // converters and `Value` (the stored default, clamped). `onChange` (kept
+  // when null) runs after every edit made through the editor. Returns the
+  // editor for further options.
   VarChanger* SetRange(double low, double high, double def, std::function<void()>* onChange, Converter fromDisplay,
                        Converter toDisplay);
-  // The row of a lane a device added (every such lane is one); null for
-  // null or a lane of another kind.
-  static DeviceAutomation* RowOf(LaneModel* lane) { return dynamic_cast<DeviceAutomation*>(lane); }
   // The lane's row in the lane table; empty when it is gone.
   std::shared_ptr<VarTable::Var> GetVar() const;
   // Reads and clears the flags through which an edit of this lane reaches
@@ -94,9 +93,11 @@ class DeviceAutomation : public Plane, public LaneModel {
   BezierChain::TagSystem::Tag MakeHoverTag(const Point& p);
   DrawAdjuster::ContentFunc DrawIcon;
 
+  LaneModel& lane;
+  DeviceFrame* frame = nullptr;
+  ThumpkinDevice* device = nullptr;
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
-  ThumpkinDevice* device = nullptr;
   std::weak_ptr<VarTable::Var> row;
   Variable variable;  // the value editor, bound to Value by SetRange
   Plane controls;     // mode switch and automation adjuster
@@ -113,10 +114,9 @@ class DeviceAutomation : public Plane, public LaneModel {
   std::string ToStaticHint = "  - Switches to Static Value Mode";
   double LabelFraction = 0.5;
   bool Switched = false;  // the user clicked the mode switch; the manager reads and clears it
-  // The automation adjuster as a fresh lane has it (OffWeight 0.3); IsOn =
-  // the curve editor is open.
-  static DrawAdjuster DefaultAdjuster();
-  DrawAdjuster adjuster = DefaultAdjuster();
+  // The automation adjuster; its settings are the lane's while the row
+  // lives (IsOn = the curve editor is open).
+  DrawAdjuster adjuster;
 
  private:
   // The row's callbacks and the adjuster's options (the end of Construct).
@@ -127,9 +127,6 @@ class DeviceAutomation : public Plane, public LaneModel {
   bool DeviceSelected() const;
   bool DevicePinned() const;
   void SetDeviceControlsOpacity(float opacity);
-
-  // The lane text was read: the editor opens or closes as its adjuster says.
-  void OnTextRead() override;
 
   bool mValueEdited = false;
   std::function<void()> mOnValueChange = [] {};

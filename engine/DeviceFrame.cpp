@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
 #include "engine/ThumpkinDevice.h"
@@ -83,8 +84,14 @@ DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
   // Marks the plane as a device's row, so that the manager can tell the
   // device of a table row (see DeviceManager::GetDevice).
   UserData = static_cast<void*>(&device);
-  for (LaneModel* lane : device.lanes)
-    if (DeviceAutomation* row = DeviceAutomation::RowOf(lane)) laneRows.push_back(row);
+  laneTable.Construct(device.hub, device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
+  laneTable.Config.Spacing = 1.1f;
+  for (LaneModel* lane : device.LaneLayout()) {
+    if (lane != nullptr)
+      AddLaneRow(*lane);
+    else
+      AddLaneSpacerRow();
+  }
   drawDevice = [this](IGfx& g, const IRECT&) {
     g.FillRect(IColor(255, 0, 0, 0), GetDrawRect(true, true, false, false));
   };
@@ -96,9 +103,18 @@ DeviceFrame::~DeviceFrame() = default;
 DeviceAutomation* DeviceFrame::RowOf(const LaneModel* lane) const {
   if (lane == nullptr) return nullptr;
   for (DeviceAutomation* row : laneRows)
-    if (static_cast<const LaneModel*>(row) == lane) return row;
+    if (&row->lane == lane) return row;
   return nullptr;
 }
+
+DeviceAutomation& DeviceFrame::AddLaneRow(LaneModel& lane) {
+  auto row = std::make_shared<DeviceAutomation>(*this, lane);
+  row->Construct(laneTable.AddVariable(lane.Key, row, -1, nullptr, false));
+  laneRows.push_back(row.get());
+  return *row;
+}
+
+void DeviceFrame::AddLaneSpacerRow() { laneTable.AddEmptyVar(1.f, 1.f); }
 
 void DeviceFrame::ConstructFrame() {
   RemoteFunctions();
@@ -107,7 +123,7 @@ void DeviceFrame::ConstructFrame() {
     if (device.manager != nullptr) device.manager->Table.Plane.Redraw();
   };
   DrawStyle = false;  // the header bar draws the whole row
-  device.laneTable.Plane.Style.FillOn = false;  // the controls background shows through
+  laneTable.Plane.Style.FillOn = false;  // the controls background shows through
   const std::string name = Name();
   DeviceScreen* screen = device.manager != nullptr ? &device.manager->Screen : nullptr;
 
@@ -131,12 +147,12 @@ void DeviceFrame::ConstructFrame() {
       device.views.list.push_back({device.DeviceID, device.oscillogramAdjuster.WriteState()});
     };
   }
-  Append(device.laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
-    device.laneTable.Plane.Redraw();
+  Append(laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
+    laneTable.Plane.Redraw();
   });
 
   // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
-  colorPopup.Construct(device.hub, name + ":P_Color", -1, nullptr, nullptr, device.laneTable.Plane.Layout.get(), false);
+  colorPopup.Construct(device.hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
   colorPopup.DrawStyle = false;
   colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
                   Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
@@ -177,7 +193,7 @@ void DeviceFrame::ConstructFrame() {
                    "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
     PlaneStyle style = buttonStyle;
     if (device.hub != nullptr && device.hub->Images != nullptr) style.Image = device.hub->Images->GetImage(entry.image, false);
-    entry.button.Construct(device.hub, name + entry.suffix, -1, nullptr, &style, device.laneTable.Plane.Layout.get(), false);
+    entry.button.Construct(device.hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
     entry.button.SetStateStyles(1, &style);
     entry.button.SetToolTip(entry.tip);
     entry.button.SetLayerFunction(clip);
@@ -309,13 +325,13 @@ void DeviceFrame::Attach(IGfx* graphics, int z) {
   int b = device.manager->Screen.ControlsPanelZ();
   if (b < 0) b = graphics->NControls() - 2;  // no panel: on top
   controlsBackground.Attach(graphics, b + 2);
-  device.laneTable.Bridge.Plane.Attach(graphics, b + 3);
-  device.laneTable.Plane.Attach(graphics, b + 4);
-  device.laneTable.Bridge.ResetView(false, false);
+  laneTable.Bridge.Plane.Attach(graphics, b + 3);
+  laneTable.Plane.Attach(graphics, b + 4);
+  laneTable.Bridge.ResetView(false, false);
   copyButton.Attach(graphics, b + 5);
   pasteButton.Attach(graphics, b + 6);
   controlsBorder.Attach(graphics, b + 7);
-  const auto editorOpen = [](const DeviceAutomation* lane) { return !lane->UseValue && lane->adjuster.IsOn; };
+  const auto editorOpen = [](const DeviceAutomation* lane) { return !lane->lane.UseValue && lane->adjuster.IsOn; };
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && !editorOpen(lane)) lane->Attach(graphics, z++);
   AttachPlanes(graphics, z);
@@ -323,7 +339,7 @@ void DeviceFrame::Attach(IGfx* graphics, int z) {
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && editorOpen(lane)) lane->Attach(graphics, workArea >= 0 ? workArea : z);
   UpdateBaseBounds();
-  device.laneTable.ViewResetPending = true;
+  laneTable.ViewResetPending = true;
 }
 
 void DeviceFrame::Detach(IGfx* graphics) {
@@ -331,9 +347,9 @@ void DeviceFrame::Detach(IGfx* graphics) {
   deviceDraw.Remove(graphics);
   controlsBackground.Remove(graphics);
   controlsBorder.Remove(graphics);
-  device.laneTable.Plane.Remove(graphics);
-  device.laneTable.ViewResetPending = false;
-  device.laneTable.Bridge.Plane.Remove(graphics);
+  laneTable.Plane.Remove(graphics);
+  laneTable.ViewResetPending = false;
+  laneTable.Bridge.Plane.Remove(graphics);
   colorPopup.Remove(graphics);
   sidePanelBackground.Remove(graphics);
   copyButton.Remove(graphics);
@@ -376,15 +392,15 @@ void DeviceFrame::UpdateBaseBounds() {
   controlsBorder.Layout->SetRect(a, true);
   IRECT table = SubRectBySize(a, -0.1 * w, -0.1 * w, 0.5, 0.4);
   table.B -= static_cast<float>(0.125 * w);
-  device.laneTable.Plane.Layout->SetRect(table, true);
+  laneTable.Plane.Layout->SetRect(table, true);
 
-  device.laneTable.UnitLength = 0.9f * SizeUnitOf(device.hub, 1.f);
-  device.laneTable.UpdateVarRects();
-  if (VarTable::Rows* rows = device.laneTable.GetVars())
+  laneTable.UnitLength = 0.9f * SizeUnitOf(device.hub, 1.f);
+  laneTable.UpdateVarRects();
+  if (VarTable::Rows* rows = laneTable.GetVars())
     for (const auto& row : *rows)
       if (row) row->HeightScale = 0.9;
-  device.laneTable.UpdateVarRects();
-  device.laneTable.Plane.Redraw();
+  laneTable.UpdateVarRects();
+  laneTable.Plane.Redraw();
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr) lane->UpdateLayout();
 
@@ -398,7 +414,7 @@ void DeviceFrame::UpdateBaseBounds() {
 
 void DeviceFrame::HideControls(bool hide) {
   RefreshOscillogram();
-  for (Plane* plane : {&controlsBackground, &controlsBorder, &device.laneTable.Plane, &device.laneTable.Bridge.Plane,
+  for (Plane* plane : {&controlsBackground, &controlsBorder, &laneTable.Plane, &laneTable.Bridge.Plane,
                        static_cast<Plane*>(&copyButton), static_cast<Plane*>(&pasteButton)})
     plane->Hide(hide);
   SetHidden(hide);

@@ -7,7 +7,8 @@
 // DeviceHeader*.cpp). A device type derives its own frame from it for its
 // own editors, panels and drawings, put into and out of the editor, laid
 // out, idled, hidden and dimmed with the common frame.
-// Thread: ui. Owns its planes, drawer, colours and hooks; the device owns
+// Thread: ui. Owns its planes, drawer, colours, hooks and lane table (with
+// the lanes' rows, which hold the lanes' curves while they live); the device owns
 // the frame (ThumpkinDevice::SetFrame) and outlives it; the trash image
 // belongs to the hub's image manager.
 #pragma once
@@ -192,11 +193,19 @@ class DeviceFrame : public Plane, public DeviceFrameMembers {
   // A flag of one of the type's editor planes; nothing asks it.
   virtual bool QueryState() { return false; }
 
+  // ---- The lane table ----------------------------------------------------------
   // The row of one of the device's lanes; null for null or a lane of
   // another device.
   DeviceAutomation* RowOf(const LaneModel* lane) const;
+  // Appends a row for the lane (built from its options), or an empty row;
+  // the constructor builds the rows of the device's lane layout with them.
+  DeviceAutomation& AddLaneRow(LaneModel& lane);
+  void AddLaneSpacerRow();
 
   ThumpkinDevice& device;
+  // The controls panel's table: the lane rows and spacers in the device's
+  // lane layout, then the rows the device type's frame adds.
+  VarTable laneTable;
   // The rows of the device's lanes, in the device's lane order.
   std::vector<DeviceAutomation*> laneRows;
 

@@ -6,6 +6,7 @@
 // Thread: ui.
 #include <algorithm>
 
+#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
 #include "engine/ThumpkinDevice.h"

@@ -1,6 +1,7 @@
 // The device manager: construction, idle step, user interaction, solo, the
 // render client and the lookups between devices and rows.
 // Thread: ui.
+#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 
 #include <algorithm>
@@ -356,7 +357,8 @@ void DeviceManager::ResultFinished(const std::vector<double>& left, const std::v
 
 void DeviceManager::ResultPublished() {
   OnResultPublished();
-  if (ThumpkinDevice* selected = GetSelectedDevice()) selected->laneTable.Plane.Redraw();
+  if (ThumpkinDevice* selected = GetSelectedDevice())
+    if (DeviceFrame* frame = selected->GetFrame()) frame->laneTable.Plane.Redraw();
   Table.Plane.Redraw();
 }
 

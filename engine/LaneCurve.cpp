@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/PitchText.h"

@@ -4,6 +4,8 @@
 // Thread: ui.
 #include <algorithm>
 
+#include "engine/DeviceAutomation.h"
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
 #include "engine/ThumpkinDevice.h"
@@ -89,30 +91,27 @@ bool DeviceAutomation::DeviceSelected() const { return device != nullptr && devi
 bool DeviceAutomation::DevicePinned() const { return device != nullptr && device->IsPinned; }
 
 void DeviceAutomation::SetDeviceControlsOpacity(float opacity) {
-  if (device != nullptr && device->GetFrame() != nullptr) device->GetFrame()->SetControlsOpacity(opacity);
+  if (frame != nullptr) frame->SetControlsOpacity(opacity);
 }
 
 // ---- Activation rule ---------------------------------------------------------
-
-void DeviceAutomation::OnTextRead() { SetActive(adjuster.IsOn); }
 
 void DeviceAutomation::SetActive(bool on) {
   adjuster.IsOn = on;
   adjuster.OnColor.SetLink(&LaneColor);
   const bool selected = DeviceSelected();
   const bool pinned = DevicePinned();
-  if (UseValue || (!selected && !pinned && !on)) {
+  if (lane.UseValue || (!selected && !pinned && !on)) {
     adjuster.IsOn = false;
     curve.Plane.SetIgnoreMouse(true);
     if (selected) SetDeviceControlsOpacity(1.f);
     curve.Plane.Hide(true);
   } else if (selected && on) {
     // At most one lane of a selected device has its editor open.
-    const DeviceFrame* frame = device->GetFrame();
-    for (DeviceAutomation* other : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
+    for (DeviceAutomation* other : frame->laneRows) {
       if (other == nullptr || other == this) continue;
       other->adjuster.IsOn = false;
-      if (other->UseValue) {
+      if (other->lane.UseValue) {
         other->curve.Plane.SetIgnoreMouse(true);
         other->curve.Plane.Hide(true);
       } else {
@@ -150,7 +149,7 @@ void DeviceAutomation::Deactivate() {
   SetActive(false);
   controls.Redraw();
   variable.Redraw();
-  if (device != nullptr) device->laneTable.Plane.Redraw();
+  if (frame != nullptr) frame->laneTable.Plane.Redraw();
 }
 
 // ---- Layout and attachment -----------------------------------------------------
@@ -164,7 +163,7 @@ void DeviceAutomation::UpdateBounds(const IRECT& rect) {
 }
 
 void DeviceAutomation::ApplyValueEditorVisibility() {
-  if (UseValue) {
+  if (lane.UseValue) {
     variable.Hide(!DeviceSelected());
   } else {
     variable.Hide(true);
@@ -188,7 +187,7 @@ void DeviceAutomation::UpdateLayout() {
 void DeviceAutomation::Attach(IGfx* graphics, int z) {
   if (graphics == nullptr || device == nullptr) return;
   curve.Plane.Attach(graphics, z);
-  const int b = device->laneTable.Plane.GetControlIndex();
+  const int b = frame->laneTable.Plane.GetControlIndex();
   controls.Attach(graphics, b + 2);
   variable.Attach(graphics, b + 3);
   SetActive(adjuster.IsOn);
@@ -205,18 +204,18 @@ void DeviceAutomation::Detach(IGfx* graphics) {
 // ---- Mode switch and tooltips ------------------------------------------------------
 
 bool DeviceAutomation::HitTestSwitch(float x, float y) {
-  if (StaticOnly) return false;
+  if (lane.StaticOnly) return false;
   const IRECT r = Rect();
   const IRECT area = SubRectByFraction(r, LabelFraction, 1.0, 0.0, 0.0);
   if (!InsideInclusive(area, x, y)) return false;
-  PointToolTip(hub, area, ToolTipTitle + "<br>" + (UseValue ? ToAutomationHint : ToStaticHint));
+  PointToolTip(hub, area, ToolTipTitle + "<br>" + (lane.UseValue ? ToAutomationHint : ToStaticHint));
   return true;
 }
 
 void DeviceAutomation::OnControlsMouseUp(float x, float y) {
   if (HitTestSwitch(x, y)) {
-    const bool wasStatic = UseValue;
-    UseValue = !UseValue;
+    const bool wasStatic = lane.UseValue;
+    lane.UseValue = !lane.UseValue;
     // Into automation mode the curve editor opens at once.
     if (wasStatic) adjuster.IsOn = true;
     SetActive(adjuster.IsOn);
@@ -232,16 +231,16 @@ void DeviceAutomation::OnControlsMouseUp(float x, float y) {
 void DeviceAutomation::OnVariableMouseOver(const IRECT& rect, float x, float y) {
   Redraw();
   controls.Redraw();
-  if (device != nullptr) device->laneTable.Plane.Redraw();
+  if (frame != nullptr) frame->laneTable.Plane.Redraw();
   if (InsideInclusive(rect, x, y)) PointToolTip(hub, rect, ToolTipTitle + "<br>" + StaticToolTip);
 }
 
 void DeviceAutomation::OnControlsMouseOver(const IRECT& rect, float x, float y) {
   Redraw();
   controls.Redraw();
-  if (device != nullptr) device->laneTable.Plane.Redraw();
+  if (frame != nullptr) frame->laneTable.Plane.Redraw();
   UpdateBounds(rect);
-  if (!HitTestSwitch(x, y) && !StaticOnly && InsideInclusive(rect, x, y))
+  if (!HitTestSwitch(x, y) && !lane.StaticOnly && InsideInclusive(rect, x, y))
     PointToolTip(hub, rect, ToolTipTitle + "<br>" + AutomationToolTip);
 }
 

@@ -4,6 +4,8 @@
 // Thread: ui (inside a paint).
 #include <algorithm>
 
+#include "engine/DeviceAutomation.h"
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 #include "graphics/IGfx.h"
@@ -25,20 +27,20 @@ void DeviceAutomation::DrawLabel(IGfx& g, const IRECT& rect) {
   const IRECT switchArea = SubRectByFraction(Rect(), LabelFraction, 1.0, 0.0, 0.0);
   // A drag of the value that left the switch, or one in the lane table.
   const bool dragging = (variable.MouseIsDown && !InsideInclusive(switchArea, variable.X, variable.Y)) ||
-                        (device != nullptr && device->laneTable.Plane.MouseIsDown);
+                        (frame != nullptr && frame->laneTable.Plane.MouseIsDown);
   if (HitTestSwitch(px, py) && !dragging) return;
-  if (Label.empty()) return;
-  ikit::igfx::IText style = device != nullptr ? device->laneTable.Plane.Style.TextStyle : DefaultTextStyle();
+  if (lane.Label.empty()) return;
+  ikit::igfx::IText style = frame != nullptr ? frame->laneTable.Plane.Style.TextStyle : DefaultTextStyle();
   style.mAlign = ikit::igfx::kAlignNear;
   if (device != nullptr && device->manager != nullptr) style.mFGColor = device->manager->Screen.Skin.LaneLabel.GetColor();
   // The label keeps to the switch's part of the row, a little in from its edge.
   const float inset = 0.08f * rect.H();
   const IRECT area(rect.L + inset, rect.T, static_cast<float>(rect.L + LabelFraction * rect.W()), rect.B);
-  DrawTextInRect(g, SubRectByFraction(area, 1.0, 0.75, 0.0, 0.5), Label, style, nullptr, 1.f);
+  DrawTextInRect(g, SubRectByFraction(area, 1.0, 0.75, 0.0, 0.5), lane.Label, style, nullptr, 1.f);
 }
 
 void DeviceAutomation::DrawControls(IGfx& g, const IRECT& rect) {
-  if (!UseValue) {
+  if (!lane.UseValue) {
     const IRECT right(static_cast<float>(rect.R - (1.0 - LabelFraction) * rect.W()), rect.T, rect.R, rect.B);
     adjuster.Draw(g, right, NoRect());
   }
@@ -51,7 +53,7 @@ void DeviceAutomation::DrawControls(IGfx& g, const IRECT& rect) {
   area = ScaleRectAboutCentre(area, controls.MouseIsDown ? 0.95 : 1.0);
   const double shrink = 0.1 * area.H();
   area = SubRectBySize(area, -shrink, -shrink, 0.5, 0.5);
-  if (UseValue) {
+  if (lane.UseValue) {
     adjuster.Draw(g, adjuster.HitRect, area);  // drawn there, hit where it was
   } else {
     variable.Draw(&g, variable.Control, area);

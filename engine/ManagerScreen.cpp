@@ -152,7 +152,8 @@ void DeviceManager::UpdateAttachOrder() {
   }
   UpdateHideFromTableStates();
   LogManagerCall("UpdateAllVarRects");
-  for (ThumpkinDevice* device : devices) device->laneTable.UpdateVarRects();
+  for (ThumpkinDevice* device : devices)
+    if (DeviceFrame* frame = device->GetFrame()) frame->laneTable.UpdateVarRects();
   Table.Plane.Redraw();
   Screen.RedrawPanel();
 }

@@ -46,9 +46,6 @@ void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::
   signalLength = [this] { return chain != nullptr ? chain->GetSignalLength() : -1; };
   DeviceID = RandomHexId();
 
-  laneTable.Construct(hub, name + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
-  laneTable.Config.Spacing = 1.1f;
-
   const auto lane = [this](const char* key, const char* label, double low, double high, double def, const char* unit,
                            const char* title, double ends, double rowLength, double labelFraction,
                            LaneModel::Converter from = Identity, LaneModel::Converter to = Identity) {
@@ -80,30 +77,31 @@ void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::
 }
 
 LaneModel* ThumpkinDevice::AddLane(const LaneOptions& options) {
-  auto lane = std::make_shared<DeviceAutomation>();
-  const auto row = laneTable.AddVariable(options.key, lane, -1, nullptr, false);
-  lanes.push_back(lane.get());
-  lane->Construct(hub, owner, this, options.key, row);
+  auto lane = std::make_unique<LaneModel>();
   lane->Key = options.key;
   lane->Label = options.label;
-  if (row) {
-    row->Name = options.label;
-    row->Length = options.rowLength;
-  }
-  lane->SetRange(options.low, options.high, options.def, &requestUpdate, options.fromDisplay, options.toDisplay);
-  lane->variable.UnitText = options.unit;
-  lane->variable.Changer.Precision = options.precision;
-  if (options.resolution > 0) lane->variable.Changer.Resolution = options.resolution;
-  if (options.customText) lane->variable.Changer.CustomText = options.customText;
-  lane->ToolTipTitle = options.toolTipTitle;
+  lane->Options = options;
+  auto record = std::make_shared<LaneModel::State>();
+  record->lane = lane.get();
+  lane->state = record.get();
+  if (dsp) dsp->laneStates.push_back(std::move(record));
+  lane->Curve().Name = options.key + ":BezierChain";
+  lane->Curve().OnChange = [this] { requestUpdate(); };
+  lane->SetRange(options.low, options.high, options.def, options.fromDisplay, options.toDisplay);
   lane->SetCurveEnds(options.curveEnds, options.curveEnds);
-  lane->LabelFraction = options.labelFraction;
   if (options.start) lane->SetShownValue(*options.start);
-  if (frame) frame->laneRows.push_back(lane.get());
-  return lane.get();
+  LaneModel* added = lane.get();
+  ownLanes.push_back(std::move(lane));
+  lanes.push_back(added);
+  laneLayout.push_back(added);
+  if (frame) frame->AddLaneRow(*added);
+  return added;
 }
 
-void ThumpkinDevice::AddLaneSpacer() { laneTable.AddEmptyVar(1.f, 1.f); }
+void ThumpkinDevice::AddLaneSpacer() {
+  laneLayout.push_back(nullptr);
+  if (frame) frame->AddLaneSpacerRow();
+}
 
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
 

@@ -12,8 +12,7 @@
 // (DeviceManager::CreatorOf<Model, Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
-// Owns its lane table (and through its rows the lanes) and its frame, and
-// shares its processing part with the render's item tree; the hub, the main
+// Owns its lanes and its frame, and shares its processing part with the render's item tree; the hub, the main
 // object and the manager are observed.
 #pragma once
 
@@ -24,17 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/DeviceAutomation.h"
 #include "render/DeviceChain.h"
+#include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
 #include "engine/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
-#include "planes/VarTable.h"
-
-namespace ikit::igfx {
-class IGfx;
-}
 
 namespace VELMOR {
 
@@ -46,7 +40,6 @@ class VelmorThumpkin;
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
  public:
   using DeviceDSP = VELMOR::DeviceDSP;
-  using DeviceAutomation = VELMOR::DeviceAutomation;
 
   // Values are stored in states; the tag names the device's element.
   enum Type : int {
@@ -81,34 +74,21 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
                        DeviceManager* manager);
 
   // One automation lane as a device asks for it (AddLane).
-  struct LaneOptions {
-    std::string key;    // the lane's element in the state text; unique within the device
-    std::string label;  // the row's caption
-    double low = 0.0;   // range and default in shown units
-    double high = 1.0;
-    double def = 0.5;
-    std::string unit;
-    std::string toolTipTitle = "Device Automation";
-    double curveEnds = 1.0;      // height (0..1) of both ends of the flat default curve
-    double rowLength = 1.0;      // the row's height weight in the lane table
-    double labelFraction = 0.5;  // share of the row the label takes
-    LaneModel::Converter fromDisplay = [](double x) { return x; };  // shown -> stored
-    LaneModel::Converter toDisplay = [](double x) { return x; };    // stored -> shown
-    int precision = 2;   // decimals of the shown value
-    int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
-    std::function<std::string(double)> customText;  // the shown value's text; empty: the number
-    std::optional<double> start;  // a start value other than the default (shown units)
-  };
-  // Adds a lane after the ones there are: a row of the lane table, a value
-  // editor over `Value`, a curve, and its render copy appended to `dsp`'s
-  // lane states (the processing part reads it as OwnLane(i), i counting the
-  // device's own lanes from 0 in the order they were added). Every change
-  // of the lane raises needsUpdate. Call it after ConstructDevice. The
-  // lane's row on screen is its frame's (DeviceFrame::RowOf).
+  using LaneOptions = VELMOR::LaneOptions;
+  // Adds a lane after the ones there are: its value (the default, or the
+  // start value), its range and converters, a flat curve at `curveEnds`, and
+  // its render copy appended to `dsp`'s lane states (the processing part
+  // reads it as OwnLane(i), i counting the device's own lanes from 0 in the
+  // order they were added). Every change of the lane raises needsUpdate. Call
+  // it after ConstructDevice. The device owns the lane; its row on screen is
+  // its frame's (DeviceFrame::RowOf), built from the lane's options.
   LaneModel* AddLane(const LaneOptions& options);
   // An empty row of the lane table after the lanes there are (effects put
   // one between the common lanes and their own).
   void AddLaneSpacer();
+  // The lane table's rows as the frame builds them, in order: the lanes and,
+  // for each spacer, null.
+  const std::vector<LaneModel*>& LaneLayout() const { return laneLayout; }
 
   // The concrete device under its own class; null when it is of another.
   template <class T>
@@ -206,7 +186,6 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   int DeviceIsCollapsed = 0;  // rows below: 0 shown, 1 smaller, 2 hidden
   float collapsedRowWeight = 0.5f;
   std::shared_ptr<DeviceDSP> dsp;
-  VarTable laneTable;  // rows are the lanes
   LaneModel* mixLane = nullptr;
   LaneModel* panLane = nullptr;
   LaneModel* widthLane = nullptr;
@@ -226,6 +205,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
 
  private:
   std::string deviceName;
+  std::vector<std::unique_ptr<LaneModel>> ownLanes;  // in the order of `lanes`
+  std::vector<LaneModel*> laneLayout;
   std::unique_ptr<DeviceFrame> frame;
 };
 

@@ -34,6 +34,53 @@ bool SameLanePoints(const SplinePointList& live, const SplinePointList& copy) {
 
 }  // namespace
 
+LaneModel::LaneModel() : mOwnAdjuster(DefaultAdjuster()) {
+  mOwnCurve.ResetPoints(false, false, false);
+  SetCurveEnds(1.0, 1.0);
+}
+
+DrawAdjusterSettings LaneModel::DefaultAdjuster() {
+  DrawAdjusterSettings adjuster;
+  adjuster.OffWeight = 0.3f;
+  return adjuster;
+}
+
+void LaneModel::SetRange(double low, double high, double def, Converter fromDisplay, Converter toDisplay) {
+  FromDisplay = fromDisplay ? std::move(fromDisplay) : Converter([](double x) { return x; });
+  ToDisplay = toDisplay ? std::move(toDisplay) : Converter([](double x) { return x; });
+  Low = FromDisplay(low);
+  High = FromDisplay(high);
+  SetShownValue(def);
+}
+
+void LaneModel::MoveCurveInto(BezierChainModel& editor, DrawAdjusterSettings& adjuster) {
+  if (CurveLent()) TakeCurveBack();
+  editor = std::move(mOwnCurve);
+  adjuster = mOwnAdjuster;
+  mCurve = &editor;
+  mAdjuster = &adjuster;
+}
+
+void LaneModel::TakeCurveBack() {
+  if (!CurveLent()) return;
+  mOwnCurve = std::move(*mCurve);
+  mOwnAdjuster = *mAdjuster;
+  mCurve = &mOwnCurve;
+  mAdjuster = &mOwnAdjuster;
+  // What pointed into the editor stays with it.
+  mOwnCurve.SetDataBridge(nullptr, static_cast<float>(mOwnCurve.DataRangeStart),
+                          static_cast<float>(mOwnCurve.DataRangeEnd));
+  mOwnCurve.KeyBoardSnap = nullptr;
+  mOwnCurve.Selection.clear();
+  mOwnCurve.Hovered = nullptr;
+  mOwnCurve.LastHovered = nullptr;
+  mOwnCurve.HandlePoint = nullptr;
+  mOwnCurve.SegmentPoint = nullptr;
+  mOwnCurve.InsertNeighbours.clear();
+  mOwnCurve.InsertPreviewShown = false;
+  mOwnCurve.Mode = kCurveModeIdle;
+}
+
 void LaneModel::SetShownValue(double shown) {
   const double stored = FromDisplay(shown);
   if (std::isnan(stored)) return;

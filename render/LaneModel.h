@@ -2,16 +2,21 @@
 // it: a constant (static mode) or a curve over the kick's length (automation
 // mode), its key and caption, the converters between shown and stored units,
 // the settings of its automation adjuster, the render-side record (State) it
-// fills before every render and compares after it, and its lane text.
-// The lane's row on screen (engine/DeviceAutomation) derives from it and
-// binds the curve and the adjuster settings it edits.
+// fills before every render and compares after it, its lane text, and the
+// options it was added with (LaneOptions: its range and how its row shows
+// it).
+// The lane's row on screen (engine/DeviceAutomation, built by the device's
+// frame) lends the lane its curve editor and adjuster: the lane's curve moves
+// into the editor and comes back when the row goes (MoveCurveInto,
+// TakeCurveBack).
 // Thread: ui. The State is shared with the render worker only while no render
 // runs (the copy) or while one runs (the worker's table); see LaneState.h.
-// Owns nothing: the curve and the adjuster settings are bound by the row, the
-// State belongs to the device's processing part.
+// Owns its curve and adjuster settings while no row has them; the State
+// belongs to the device's processing part.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "foundation/DrawAdjusterSettings.h"
@@ -20,11 +25,36 @@
 
 namespace VELMOR {
 
+// One automation lane as a device asks for it (ThumpkinDevice::AddLane).
+struct LaneOptions {
+  using Converter = std::function<double(double)>;
+  std::string key;    // the lane's element in the state text; unique within the device
+  std::string label;  // the row's caption
+  double low = 0.0;   // range and default in shown units
+  double high = 1.0;
+  double def = 0.5;
+  std::string unit;
+  std::string toolTipTitle = "Device Automation";
+  double curveEnds = 1.0;      // height (0..1) of both ends of the flat default curve
+  double rowLength = 1.0;      // the row's height weight in the lane table
+  double labelFraction = 0.5;  // share of the row the label takes
+  Converter fromDisplay = [](double x) { return x; };  // shown -> stored
+  Converter toDisplay = [](double x) { return x; };    // stored -> shown
+  int precision = 2;   // decimals of the shown value
+  int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
+  std::function<std::string(double)> customText;  // the shown value's text; empty: the number
+  std::optional<double> start;  // a start value other than the default (shown units)
+};
+
 class LaneModel {
  public:
   using State = LaneState;
   using Converter = std::function<double(double)>;
 
+  // A flat curve at full height, the adjuster as DefaultAdjuster gives it.
+  LaneModel();
+  // The automation adjuster's settings as a fresh lane has them (OffWeight 0.3).
+  static DrawAdjusterSettings DefaultAdjuster();
   virtual ~LaneModel() = default;
   LaneModel(const LaneModel&) = delete;
   LaneModel& operator=(const LaneModel&) = delete;
@@ -35,6 +65,9 @@ class LaneModel {
   DrawAdjusterSettings& AdjusterSettings() { return *mAdjuster; }
   const DrawAdjusterSettings& AdjusterSettings() const { return *mAdjuster; }
 
+  // Sets the converters and the range (low, high and def in shown units,
+  // either order) and Value to the default, held within the range.
+  void SetRange(double low, double high, double def, Converter fromDisplay, Converter toDisplay);
   // Sets Value from a shown value: converted to stored units and held
   // within the range; a value that converts to no number changes nothing.
   void SetShownValue(double shown);
@@ -62,6 +95,15 @@ class LaneModel {
   // throws. OnTextRead runs afterwards either way.
   bool StringToAutomation(const std::string& text);
 
+  // The row on screen: moves the lane's curve into the editor's and copies
+  // the adjuster settings into the row's adjuster; the lane then reads and
+  // writes those, which must stay until TakeCurveBack. TakeCurveBack moves
+  // the curve back into the lane (without the editor's links: data bridge,
+  // keyboard snap, hover and selection) and copies the settings back.
+  void MoveCurveInto(BezierChainModel& editor, DrawAdjusterSettings& adjuster);
+  void TakeCurveBack();
+  bool CurveLent() const { return mCurve != &mOwnCurve; }
+
   State* state = nullptr;
   std::string Key = "not set";
   std::string Label = "init";
@@ -74,21 +116,17 @@ class LaneModel {
   // The range in stored units (either order), as the value editor holds it.
   double Low = 0.0;
   double High = 1.0;
-
- protected:
-  LaneModel() = default;
-  // The curve and the adjuster settings the lane reads and writes; they
-  // must outlive the lane's use of them.
-  void Bind(BezierChainModel& curve, DrawAdjusterSettings& adjuster) {
-    mCurve = &curve;
-    mAdjuster = &adjuster;
-  }
-  // After a lane text was read, whether or not it could be.
-  virtual void OnTextRead() {}
+  // How the device added the lane (AddLane); its row is built from them.
+  LaneOptions Options;
+  // After a lane text was read, whether or not it could be (the row opens or
+  // closes its editor).
+  std::function<void()> OnTextRead = [] {};
 
  private:
-  BezierChainModel* mCurve = nullptr;
-  DrawAdjusterSettings* mAdjuster = nullptr;
+  BezierChainModel mOwnCurve;
+  DrawAdjusterSettings mOwnAdjuster;
+  BezierChainModel* mCurve = &mOwnCurve;
+  DrawAdjusterSettings* mAdjuster = &mOwnAdjuster;
 };
 
 }  // namespace VELMOR

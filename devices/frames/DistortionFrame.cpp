@@ -60,7 +60,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   });
   // First of the device's own rows: before its two lanes.
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
-  previewRow = model.laneTable.AddVariable("DISTORT:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
+  previewRow = laneTable.AddVariable("DISTORT:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
   if (previewRow) previewRow->Length = 3.0;
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
 
@@ -82,8 +82,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
 }
 
 DistortionFrame::~DistortionFrame() {
-  DistortionDevice& model = Model<DistortionDevice>();
-  if (previewRow) model.laneTable.RemoveVar(previewRow, false);
+  if (previewRow) laneTable.RemoveVar(previewRow, false);
   onSidePanelOpened = [] {};
   onSidePanelClosed = [] {};
 }

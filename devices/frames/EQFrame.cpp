@@ -68,8 +68,8 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
                 [this](ikit::igfx::IControl*, Plane*, const ikit::igfx::IRECT&, float, float,
                        const ikit::igfx::IMouseMod&) { editor.KeyBoard.Plane.Redraw(); });
 
-  model.laneTable.AddEmptyVar(1.f, 1.f);
-  symmetryRow = model.laneTable.AddBoolVar("PS", &model.preserveSymmetry);
+  laneTable.AddEmptyVar(1.f, 1.f);
+  symmetryRow = laneTable.AddBoolVar("PS", &model.preserveSymmetry);
   if (symmetryRow && symmetryRow->Variable) {
     symmetryRow->Variable->Changer.OnChange = [&model] {
       model.interacted = true;

@@ -48,8 +48,9 @@ IRECT CentredSquare(const IRECT& r) {
   return IRECT(r.MW() - side / 2.f, r.MH() - side / 2.f, r.MW() + side / 2.f, r.MH() + side / 2.f);
 }
 
-std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& key, double rows,
+std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key, double rows,
                                      std::function<void(IGfx&, const IRECT&)> draw) {
+  ThumpkinDevice& device = frame.device;
   auto plane = std::make_shared<Plane>();
   plane->Construct(device.hub, key, -1, nullptr, nullptr, nullptr, false);
   plane->DrawStyle = false;
@@ -57,7 +58,7 @@ std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& 
                                             IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
     if (g != nullptr) draw(*g, raw->Rect());
   });
-  if (auto row = device.laneTable.AddVariable(key, plane, -1, nullptr, false)) row->Length = rows;
+  if (auto row = frame.laneTable.AddVariable(key, plane, -1, nullptr, false)) row->Length = rows;
   // Every lane edit runs the device's update request: the view follows.
   std::function<void()> previous = device.requestUpdate;
   device.requestUpdate = [previous, weak = std::weak_ptr<Plane>(plane)] {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devices/effects/ClipCurve.h"
+#include "engine/DeviceFrame.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/IRECT.h"
 #include "planes/Plane.h"
@@ -20,10 +21,10 @@ class IGfx;
 
 namespace VELMOR {
 
-// A plane named `key` at the end of the device's lane table, `rows` rows
+// A plane named `key` at the end of the frame's lane table, `rows` rows
 // high, painting no background, drawn by `draw` into its rectangle; every
 // change of the device's lanes redraws it.
-std::shared_ptr<Plane> AddDrawingRow(ThumpkinDevice& device, const std::string& key, double rows,
+std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key, double rows,
                                      std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> draw);
 
 // Right-button gestures that start inside `plane` (press, drags, release,

@@ -50,7 +50,7 @@ FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
 
   // The order is the device's own state: an edit asks for a render and is a
   // user edit (an undo step), as a lane's is.
-  orderRow = model.laneTable.AddIntVar("Order", &model.order, FilterDevice::kMinOrder, FilterDevice::kMaxOrder, 1, 0);
+  orderRow = laneTable.AddIntVar("Order", &model.order, FilterDevice::kMinOrder, FilterDevice::kMaxOrder, 1, 0);
   if (orderRow && orderRow->Variable) {
     orderRow->Variable->Changer.OnChange = [&model, this] {
       model.interacted = true;

@@ -22,7 +22,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   // The row does not own the window's plane: the frame removes it first.
   const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
-  previewRow = model.laneTable.AddVariable("OSC:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
+  previewRow = laneTable.AddVariable("OSC:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
   if (previewRow) previewRow->Length = 3.0;
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
   Plane::Append(link.window.RemoteWaveView.RemoteMouseDownFuncs,
@@ -53,7 +53,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   };
   // Above the HarmoMix lane, the last row.
   const int beforeLastLane = static_cast<int>(model.lanes.size());
-  harmonicsRow = model.laneTable.AddVariable("OSC:OSC-Harmonics", harmonics.mini, beforeLastLane, nullptr, false);
+  harmonicsRow = laneTable.AddVariable("OSC:OSC-Harmonics", harmonics.mini, beforeLastLane, nullptr, false);
   if (harmonicsRow) {
     harmonicsRow->Length = 3.0;
     harmonicsRow->TakesMouse = true;
@@ -105,8 +105,8 @@ OscillatorFrame::~OscillatorFrame() {
   model.rootNote.onRefresh = [] {};
   onSidePanelOpened = [] {};
   onSidePanelClosed = [] {};
-  if (harmonicsRow) model.laneTable.RemoveVar(harmonicsRow, false);
-  if (previewRow) model.laneTable.RemoveVar(previewRow, false);
+  if (harmonicsRow) laneTable.RemoveVar(harmonicsRow, false);
+  if (previewRow) laneTable.RemoveVar(previewRow, false);
 }
 
 IRECT OscillatorFrame::SidePanelPart(bool lower) const {

@@ -24,7 +24,7 @@ RoomFrame::RoomFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     const auto [s, t] = RoomPositions(model);
     DrawRoomPicture(g, r, s, t, false);
   };
-  picture = AddDrawingRow(model, "REVERB:ReverbUI", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  picture = AddDrawingRow(*this, "REVERB:ReverbUI", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     const auto [s, t] = RoomPositions(model);
     DrawRoomPicture(g, r, s, t, true);
   });

@@ -97,11 +97,11 @@ SamplerFrame::~SamplerFrame() {
   sampler.onBrowserText = nullptr;
   sampler.UseCurve(nullptr);
   for (const auto& row : rows)
-    if (row) sampler.laneTable.RemoveVar(row, false);
+    if (row) laneTable.RemoveVar(row, false);
 }
 
 void SamplerFrame::BuildRows() {
-  VarTable& table = sampler.laneTable;
+  VarTable& table = laneTable;
   const auto add = [&](const std::string& name, const std::shared_ptr<Plane>& plane, double length) {
     VarTable::RowPtr row = table.AddVariable(name, plane, -1, nullptr, false);
     if (row) {
@@ -222,7 +222,7 @@ void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
 
 void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
   VELMOR::Hub* hub = device.hub;
-  IControl* requester = sampler.laneTable.Plane.Control;
+  IControl* requester = laneTable.Plane.Control;
   if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
   const std::string prefilled = readouts.Text(kind);
   IText style = readoutText;
@@ -239,7 +239,7 @@ void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
 
 void SamplerFrame::AfterEdit() {
   sampler.needsUpdate = true;
-  sampler.laneTable.Plane.Redraw();
+  laneTable.Plane.Redraw();
   overlay.plane.Redraw();
   overlay.UpdateCurveRect();
   chain.Redraw();
@@ -253,7 +253,7 @@ void SamplerFrame::BuildButtons() {
   PlaneStyle control(0.2f, kControlFill);
   control.TextSizeFactor = 0.8f;
   const auto build = [&](Button& button, const char* suffix, PlaneStyle style, const char* tip) {
-    button.Construct(hub, device.Name() + suffix, -1, nullptr, &style, sampler.laneTable.Plane.Layout.get(), false);
+    button.Construct(hub, device.Name() + suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
     button.SetStateStyles(1, &style);
     button.SetToolTip(tip);
   };
@@ -307,7 +307,7 @@ void SamplerFrame::BuildButtons() {
     converterButton.States.front().FillColor.SetLink(&controlFill);
     sampler.OpenConverterRequested = true;
     converterButton.Redraw();
-    sampler.laneTable.Plane.Redraw();
+    laneTable.Plane.Redraw();
   });
   Plane::Append(resetButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                          const IMouseMod&) {
@@ -475,8 +475,8 @@ void SamplerFrame::UpdateControls() {
                            readoutVars[3]})
     if (auto row = weak.lock()) row->Hidden = none;
   if (auto row = loadVar.lock()) row->Hidden = false;
-  sampler.laneTable.UpdateVarRects();
-  sampler.laneTable.Plane.Redraw();
+  laneTable.UpdateVarRects();
+  laneTable.Plane.Redraw();
   for (Button* button : {&converterButton, &resetButton, &invertButton}) button->Hide(none);
   chain.Plane.Hide(none);
   chain.Plane.SetIgnoreMouse(true);
@@ -548,7 +548,7 @@ void SamplerFrame::AttachPlanes(IGfx* graphics, int z) {
   overlay.plane.Attach(graphics, z);
   chain.Plane.Attach(graphics, z + 1);
   // The buttons lie over the control table's rows.
-  int above = sampler.laneTable.Plane.GetControlIndex();
+  int above = laneTable.Plane.GetControlIndex();
   for (Button* button : AllButtons()) button->Attach(graphics, above >= 0 ? ++above : -1);
 }
 

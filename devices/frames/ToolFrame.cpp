@@ -135,7 +135,7 @@ ToolFrame::~ToolFrame() {
 
 void ToolFrame::RedrawAll() {
   for (auto& plane : valueRows) plane->Redraw();
-  device.laneTable.Plane.Redraw();
+  laneTable.Plane.Redraw();
   overlay.Redraw();
   invertButton.Redraw();
   PlaceCurve();
@@ -149,7 +149,7 @@ void ToolFrame::BuildRows() {
     const PlaneStyle style(0.1f, kToolRowFill);
     plane->Construct(device.hub, planeName, -1, nullptr, &style, nullptr, false);
     plane->DrawStyle = drawStyle;
-    VarTable::RowPtr row = tool.laneTable.AddVariable(key, plane, -1, nullptr, false);
+    VarTable::RowPtr row = laneTable.AddVariable(key, plane, -1, nullptr, false);
     if (row) row->Length = length;
     return {row, plane};
   };
@@ -428,7 +428,7 @@ void ToolFrame::ShowControlRows() {
   for (size_t i = 1; i < rows.size(); ++i) {
     if (rows[i]) rows[i]->Hidden = false;
   }
-  device.laneTable.UpdateVarRects();
+  laneTable.UpdateVarRects();
   resetButton.Hide(false);
   invertButton.Hide(false);
 }
@@ -436,7 +436,7 @@ void ToolFrame::ShowControlRows() {
 void ToolFrame::AttachPlanes(IGfx* graphics, int z) {
   overlay.Attach(graphics, z);
   chain.Plane.Attach(graphics, z + 1);
-  const int table = device.laneTable.Plane.GetControlIndex();
+  const int table = laneTable.Plane.GetControlIndex();
   resetButton.Attach(graphics, table >= 0 ? table + 1 : -1);
   invertButton.Attach(graphics, table >= 0 ? table + 2 : -1);
   regionGrip = ToolRegionLayout::None;

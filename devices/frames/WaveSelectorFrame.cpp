@@ -154,8 +154,8 @@ void WaveSelectorFrame::InstallHandlers() {
 
 void WaveSelectorFrame::AddPanelRows() {
   WaveSelectorDevice& model = Selector();
-  if (VarTable::RowPtr space = model.laneTable.AddEmptyVar(1.f, 1.f)) space->Length = 0.4;
-  cutRow = model.laneTable.AddBoolVar("Cut at ZC", &model.grab.CutAtZeroCrossing);
+  if (VarTable::RowPtr space = laneTable.AddEmptyVar(1.f, 1.f)) space->Length = 0.4;
+  cutRow = laneTable.AddBoolVar("Cut at ZC", &model.grab.CutAtZeroCrossing);
   if (cutRow && cutRow->Variable) {
     cutRow->HeightScale = 0.6;  // the switch fills 0.6 of its row, centred
     cutRow->Variable->Changer.OnChange = [&model] { model.grab.onRelease(); };
@@ -171,7 +171,7 @@ void WaveSelectorFrame::AddPanelRows() {
     model.interacted = true;
     grabPlane.Redraw();
   };
-  panelRow = model.laneTable.AddVariable("WS_WaveGUI", wavePanel, -1, nullptr, false);
+  panelRow = laneTable.AddVariable("WS_WaveGUI", wavePanel, -1, nullptr, false);
   if (panelRow) panelRow->Length = 5.0;
 }
 

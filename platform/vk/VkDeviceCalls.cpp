@@ -5,6 +5,7 @@
 // Thread: any, under the driver lock.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,13 +201,20 @@ VkResult vkQueuePresentKHR(VkQueue queue, const VkPresentInfoKHR* info) {
       }
     }
     for (const RECT& r : rects)
-      for (LONG y = r.top; y < r.bottom; ++y)
-        for (LONG x = r.left; x < r.right; ++x) {
-          const size_t i = size_t(y) * m.width + size_t(x);
-          const uint8_t* p = m.data + i * 4;
-          uint32_t b = rgba ? p[2] : p[0], red = rgba ? p[0] : p[2];
-          words[i] = (uint32_t(p[3]) << 24) | (red << 16) | (uint32_t(p[1]) << 8) | b;
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        const size_t row = size_t(y) * m.width;
+        if (!rgba) {
+          // B, G, R, A bytes are the little-endian 0xAARRGGBB word already.
+          std::memcpy(words.data() + row + size_t(r.left), m.data + (row + size_t(r.left)) * 4,
+                      size_t(r.right - r.left) * 4);
+          continue;
         }
+        for (LONG x = r.left; x < r.right; ++x) {
+          const uint8_t* p = m.data + (row + size_t(x)) * 4;
+          words[row + size_t(x)] =
+              (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+        }
+      }
     if (whole)
       standin::win::PresentWindowPixels(window, int(m.width), int(m.height), words.data(), size_t(m.width) * 4);
     else if (!rects.empty())

@@ -122,10 +122,16 @@ bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 }  // namespace
 
 void X11Mirror::Present(const uint32_t* pixels, int width, int height, size_t rowBytes, const RECT& damage) {
-  if (!Live() || !pixels || width <= 0 || height <= 0) return;
+  if (!Live() || !pixels || width <= 0 || height <= 0) {
+    mSentWidth = mSentHeight = 0;  // a picture passed by: compare the next one whole
+    return;
+  }
   const int w = std::min(width, mWidth), h = std::min(height, mHeight);
   const size_t rowWords = rowBytes / sizeof(uint32_t);
-  if (!PresentShared(pixels, width, height, rowWords, damage)) PutChanges(pixels, rowWords, width, height, w, h);
+  if (PresentShared(pixels, width, height, rowWords, damage))
+    mSentWidth = mSentHeight = 0;  // the copy of what put-image sent is out of date
+  else
+    PutChanges(pixels, rowWords, width, height, w, h, damage);
   xcb_flush(mConnection->Raw());
 }
 
@@ -174,14 +180,18 @@ void X11Mirror::ShmCompleted(uint32_t segmentId) {
     if (segment.id == segmentId) segment.busy = false;
 }
 
-void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h) {
+void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h,
+                           const RECT& damage) {
   // Without shared memory every pixel crosses the connection: send only the
-  // bands of rows that changed since the last picture, each from its leftmost
-  // to its rightmost changed column.
+  // bands of rows inside the damage that changed since the last picture, each
+  // from its leftmost to its rightmost changed column. Outside the damage the
+  // picture is as last sent, so neither compared nor kept again.
   const bool comparable = mSentWidth == width && mSentHeight == height;
+  const RECT kept = comparable ? Clip(damage, width, height) : RECT{0, 0, width, height};
   if (!comparable) {
     PutRows(pixels, rowWords, 0, 0, w, h);
   } else {
+    const RECT area = Clip(damage, w, h);
     int top = -1, left = w, right = 0;
     auto send = [&](int bottom) {
       if (top >= 0)
@@ -190,26 +200,27 @@ void X11Mirror::PutChanges(const uint32_t* pixels, size_t rowWords, int width, i
       left = w;
       right = 0;
     };
-    for (int y = 0; y < h; ++y) {
+    const size_t n = Empty(area) ? 0 : size_t(area.right - area.left);
+    for (int y = area.top; y < area.bottom && n > 0; ++y) {
       const uint32_t* now = pixels + size_t(y) * rowWords;
       const uint32_t* was = mSent.data() + size_t(y) * size_t(width);
-      if (std::memcmp(now, was, sizeof(uint32_t) * size_t(w)) == 0) {
+      if (std::memcmp(now + area.left, was + area.left, sizeof(uint32_t) * n) == 0) {
         send(y);
         continue;
       }
-      int first = 0, last = w;
+      int first = area.left, last = area.right;
       while (now[first] == was[first]) ++first;
       while (now[last - 1] == was[last - 1]) --last;
       if (top < 0) top = y;
       left = std::min(left, first);
       right = std::max(right, last);
     }
-    send(h);
+    send(int(area.bottom));
   }
   mSent.resize(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(mSent.data() + size_t(y) * size_t(width), pixels + size_t(y) * rowWords,
-                sizeof(uint32_t) * size_t(width));
+  for (LONG y = kept.top; y < kept.bottom; ++y)
+    std::memcpy(mSent.data() + size_t(y) * size_t(width) + size_t(kept.left),
+                pixels + size_t(y) * rowWords + size_t(kept.left), sizeof(uint32_t) * size_t(kept.right - kept.left));
   mSentWidth = width;
   mSentHeight = height;
 }

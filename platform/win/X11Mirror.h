@@ -86,7 +86,7 @@ class X11Mirror {
   };
   void Repaint(int x, int y, int width, int height);
   void PutRows(const uint32_t* pixels, size_t rowWords, int x, int y, int width, int height);
-  void PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h);
+  void PutChanges(const uint32_t* pixels, size_t rowWords, int width, int height, int w, int h, const RECT& damage);
   bool EnsureSharedMemory(Segment& segment, size_t bytes);
   void ReleaseSharedMemory();
   void WaitForSharedMemory();

@@ -13,6 +13,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
+#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "eq/EQFilterMath.h"
 #include "foundation/Storage.h"
@@ -619,7 +620,7 @@ void SampleToDevices::ApplyBuildWaveTable() {
     if (window->Table.StringToTable(root, WaveTableText)) {
       loaded = true;
       if (morph != nullptr) {
-        morph->UseValue = false;
+        morph->lane.UseValue = false;
         morph->SetActive(true);
       }
       for (auto& wave : window->Table.Waves) {
@@ -630,7 +631,7 @@ void SampleToDevices::ApplyBuildWaveTable() {
     }
   }
   if (!loaded && window != nullptr) {
-    if (morph != nullptr) morph->UseValue = true;
+    if (morph != nullptr) morph->lane.UseValue = true;
     window->Table.Clear();
     window->Table.CreateWave(0.0, kWaveSine, kDefaultNoiseSeed);
   }

@@ -112,7 +112,7 @@ TEST_F(DeviceFrameTest, ControlsShowAtFullOpacitySelectedAndAtTheirWeightPinned)
     EXPECT_FLOAT_EQ(probe->Frame().controlsOpacity, c.opacity);
     ASSERT_FALSE(probe->Probe().seen.empty());
     EXPECT_FLOAT_EQ(probe->Probe().seen.back(), c.applied);
-    EXPECT_EQ(probe->laneTable.Plane.Hidden, !c.selected);
+    EXPECT_EQ(probe->Frame().laneTable.Plane.Hidden, !c.selected);
     EXPECT_EQ(probe->Frame().copyButton.Hidden, !c.selected);
   }
 }
@@ -151,14 +151,14 @@ TEST_F(DeviceFrameTest, TheControlsPanelHoldsTheLaneTableAndTheButtonStrip) {
   const IRECT a = manager.Screen.DeviceControls;
   const float w = a.W();
   EXPECT_EQ(probe->Frame().controlsBackground.Rect(), a);
-  const IRECT table = probe->laneTable.Plane.Rect();
+  const IRECT table = probe->Frame().laneTable.Plane.Rect();
   EXPECT_NEAR(table.W(), 0.9f * w, 1e-3f);
   EXPECT_NEAR(table.MW(), a.MW(), 1e-3f);
   EXPECT_NEAR(table.H(), a.H() - 0.1f * w - 0.125f * w, 1e-3f);
   EXPECT_NEAR(probe->Frame().copyButton.Rect().H(), 0.175f * w, 1e-3f);
   EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().B, a.B);
   EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().R, probe->Frame().pasteButton.Rect().L);
-  EXPECT_NEAR(probe->laneTable.UnitLength, 0.9f * hub.Master->GetSizeUnit(1.f), 1e-4f);
+  EXPECT_NEAR(probe->Frame().laneTable.UnitLength, 0.9f * hub.Master->GetSizeUnit(1.f), 1e-4f);
   for (DeviceAutomation* lane : probe->Frame().laneRows) {
     const auto row = lane->GetVar();
     ASSERT_TRUE(row);

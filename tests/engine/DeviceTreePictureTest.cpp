@@ -51,7 +51,7 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
     gain.curve.Points.push_back(std::make_shared<VELMOR::BezierSplinePoint>(x, y, 0.5, 0.5, end, false, !end));
   }
   gain.curve.OrderPoints(false);
-  gain.UseValue = false;
+  gain.lane.UseValue = false;
   gain.SetActive(true);
   tool->DeviceIsSolo = true;
   manager.UpdateSoloActive();

@@ -43,13 +43,13 @@ class LaneRowTest : public ScreenFixture {
 TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
   DeviceAutomation& gain = RowOfLane(*effect, effect->gainLane);
   DeviceAutomation& pan = RowOfLane(*effect, effect->panLane);
-  pan.UseValue = false;  // an open editor on another lane
+  pan.lane.UseValue = false;  // an open editor on another lane
   pan.SetActive(true);
   ASSERT_TRUE(Editing(pan));
   manager.AttachOrderRequested = false;
 
   ClickSwitch(gain);
-  EXPECT_FALSE(gain.UseValue);
+  EXPECT_FALSE(gain.lane.UseValue);
   EXPECT_TRUE(gain.adjuster.IsOn);
   EXPECT_TRUE(gain.Switched);
   EXPECT_TRUE(Editing(gain));
@@ -65,7 +65,7 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
   EXPECT_NEAR(pan.curve.Plane.Opacity, (0.3f - 0.1f) / 0.9f, 1e-6f);
 
   ClickSwitch(gain);
-  EXPECT_TRUE(gain.UseValue);
+  EXPECT_TRUE(gain.lane.UseValue);
   EXPECT_FALSE(gain.adjuster.IsOn);
   EXPECT_TRUE(gain.curve.Plane.Hidden);
   EXPECT_TRUE(gain.curve.Plane.IgnoreMouse);
@@ -75,7 +75,7 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
 
 TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
   DeviceAutomation& lane = RowOfLane(*effect, effect->widthLane);
-  lane.UseValue = false;
+  lane.lane.UseValue = false;
   struct Case {
     const char* name;
     bool selected;
@@ -114,10 +114,10 @@ TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
 
 TEST_F(LaneRowTest, AStaticOnlyLaneNeverSwitches) {
   DeviceAutomation& lane = RowOfLane(*effect, effect->mixLane);
-  lane.StaticOnly = true;
+  lane.lane.StaticOnly = true;
   hub.Tips->Text = "unchanged";
   ClickSwitch(lane);
-  EXPECT_TRUE(lane.UseValue);
+  EXPECT_TRUE(lane.lane.UseValue);
   EXPECT_FALSE(lane.Switched);
   EXPECT_EQ(hub.Tips->Text, "unchanged");
   const auto [x, y] = SwitchPoint(lane);

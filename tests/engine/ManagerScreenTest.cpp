@@ -52,8 +52,8 @@ TEST_F(ManagerScreenTest, AnOpenCurveEditorLiesAboveEveryDevicePanel) {
   manager.SelectDevice(s.get(), false);
   DeviceAutomation& open = RowOfLane(*s, s->gainLane);
   DeviceAutomation& closed = RowOfLane(*a, a->panLane);
-  open.UseValue = false;
-  closed.UseValue = false;
+  open.lane.UseValue = false;
+  closed.lane.UseValue = false;
   open.SetActive(true);
   manager.UpdateAttachOrder();
   const int openZ = open.curve.Plane.GetControlIndex();
@@ -203,17 +203,17 @@ TEST_F(ManagerScreenTest, DetachTakesEveryPlaneOutAndAttachPutsThemBack) {
   EXPECT_LT(manager.Table.Plane.GetControlIndex(), 0);
   for (auto* d : {static_cast<ThumpkinDevice*>(a.get()), static_cast<ThumpkinDevice*>(b.get())}) {
     EXPECT_LT(d->Frame().deviceDraw.GetControlIndex(), 0);
-    EXPECT_LT(d->laneTable.Plane.GetControlIndex(), 0);
+    EXPECT_LT(d->Frame().laneTable.Plane.GetControlIndex(), 0);
     EXPECT_LT(d->Frame().copyButton.GetControlIndex(), 0);
     for (DeviceAutomation* lane : d->Frame().laneRows) EXPECT_LT(lane->controls.GetControlIndex(), 0);
   }
   manager.Attach(g);
   EXPECT_GE(manager.Table.Plane.GetControlIndex(), 0);
-  EXPECT_GE(b->laneTable.Plane.GetControlIndex(), 0);
+  EXPECT_GE(b->Frame().laneTable.Plane.GetControlIndex(), 0);
   EXPECT_EQ(manager.GetSelectedDevice(), a.get());
   // The selected device's controls show, the other's are hidden.
-  EXPECT_FALSE(a->laneTable.Plane.Hidden);
-  EXPECT_TRUE(b->laneTable.Plane.Hidden);
+  EXPECT_FALSE(a->Frame().laneTable.Plane.Hidden);
+  EXPECT_TRUE(b->Frame().laneTable.Plane.Hidden);
   EXPECT_FLOAT_EQ(a->Frame().controlsOpacity, 1.f);
   EXPECT_FLOAT_EQ(b->Frame().controlsOpacity, 0.f);
 }

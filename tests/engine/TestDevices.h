@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/render/TestDsp.h"
+#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ThumpkinDevice.h"
 

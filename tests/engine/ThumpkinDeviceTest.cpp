@@ -46,17 +46,17 @@ TEST_F(ThumpkinDeviceTest, SourcesGetThreeCommonLanesAndEffectsFour) {
     ASSERT_EQ(device.dsp->laneStates.size(), count);  // one state per lane, in lane order
     for (size_t i = 0; i < count; ++i) {
       SCOPED_TRACE(expected[i].key);
-      DeviceAutomation& lane = RowOfLane(device, device.lanes[i]);
-      EXPECT_EQ(lane.Key, expected[i].key);
-      EXPECT_EQ(lane.Label, expected[i].label);
-      EXPECT_DOUBLE_EQ(lane.Value, expected[i].value);
-      EXPECT_TRUE(lane.UseValue);
+      DeviceAutomation& row = RowOfLane(device, device.lanes[i]);
+      EXPECT_EQ(row.lane.Key, expected[i].key);
+      EXPECT_EQ(row.lane.Label, expected[i].label);
+      EXPECT_DOUBLE_EQ(row.lane.Value, expected[i].value);
+      EXPECT_TRUE(row.lane.UseValue);
       EXPECT_EQ(device.dsp->laneStates[i]->lane, device.lanes[i]);
-      ASSERT_GE(lane.curve.Points.size(), 2u);
-      EXPECT_EQ(lane.curve.Points.front()->yperc, expected[i].curveEnd);
-      EXPECT_EQ(lane.curve.Points.back()->yperc, expected[i].curveEnd);
-      ASSERT_TRUE(lane.GetVar());
-      EXPECT_EQ(lane.GetVar()->Name, expected[i].label);
+      ASSERT_GE(row.curve.Points.size(), 2u);
+      EXPECT_EQ(row.curve.Points.front()->yperc, expected[i].curveEnd);
+      EXPECT_EQ(row.curve.Points.back()->yperc, expected[i].curveEnd);
+      ASSERT_TRUE(row.GetVar());
+      EXPECT_EQ(row.GetVar()->Name, expected[i].label);
     }
   };
   check(*source, sourceLanes, 3);
@@ -82,14 +82,14 @@ TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
 
 TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {
   auto device = AddEffect(manager, "fx", 1.0);
-  DeviceAutomation& lane = RowOfLane(*device, device->panLane);
+  DeviceAutomation& row = RowOfLane(*device, device->panLane);
   const auto identity = [](double x) { return x; };
-  lane.SetRange(-30.0, 30.0, 0.0, nullptr, identity, identity);
-  EXPECT_EQ(lane.Value, 0.0);
-  EXPECT_EQ(lane.variable.Changer.Min, -30.0);
-  EXPECT_EQ(lane.variable.Changer.Max, 30.0);
-  lane.SetRange(0.0, 1.0, 2.0, nullptr, identity, identity);
-  EXPECT_EQ(lane.Value, 1.0);
+  row.SetRange(-30.0, 30.0, 0.0, nullptr, identity, identity);
+  EXPECT_EQ(row.lane.Value, 0.0);
+  EXPECT_EQ(row.variable.Changer.Min, -30.0);
+  EXPECT_EQ(row.variable.Changer.Max, 30.0);
+  row.SetRange(0.0, 1.0, 2.0, nullptr, identity, identity);
+  EXPECT_EQ(row.lane.Value, 1.0);
 }
 
 TEST_F(ThumpkinDeviceTest, AnEditThroughTheValueEditorRequestsAnUpdateAndMarksTheLane) {

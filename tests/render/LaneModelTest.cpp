@@ -14,18 +14,14 @@ namespace {
 using VELMOR::LaneModel;
 using VELMOR::Tag;
 
-// A lane bound to a curve and adjuster settings of its own, the way the
-// lane's row binds its editor's.
+// A lane without a row: it keeps its own curve and adjuster settings.
 class PlainLane : public LaneModel {
  public:
-  PlainLane() {
-    Bind(curve, adjuster);
-    curve.ResetPoints(false, false, false);
-    SetCurveEnds(1.0, 1.0);
+  PlainLane() : curve(Curve()), adjuster(AdjusterSettings()) {
+    OnTextRead = [this] { ++textsRead; };
   }
-  void OnTextRead() override { ++textsRead; }
-  VELMOR::BezierChainModel curve;
-  VELMOR::DrawAdjusterSettings adjuster;
+  VELMOR::BezierChainModel& curve;
+  VELMOR::DrawAdjusterSettings& adjuster;
   int textsRead = 0;
 };
 
@@ -123,6 +119,28 @@ TEST(LaneModelTest, AShownValueIsConvertedAndHeldWithinTheRange) {
     lane.SetShownValue(c.shown);
     EXPECT_EQ(lane.Value, c.stored);
   }
+}
+
+TEST(LaneModelTest, ARowBorrowsTheCurveAndTheAdjusterAndGivesThemBack) {
+  LaneModel lane;
+  lane.Curve().Points.back()->yperc = 0.3;
+  const VELMOR::BezierSplinePoint* last = lane.Curve().Points.back().get();
+  VELMOR::BezierChainModel editor;  // the row's curve editor
+  VELMOR::DrawAdjusterSettings shown;
+  lane.MoveCurveInto(editor, shown);
+  EXPECT_TRUE(lane.CurveLent());
+  EXPECT_EQ(&lane.Curve(), &editor);
+  EXPECT_EQ(editor.Points.back().get(), last);  // the points keep their places
+  EXPECT_EQ(shown.OffWeight, 0.3f);             // a fresh lane's adjuster
+  editor.Points.front()->yperc = 0.7;            // edits through the row
+  shown.IsOn = false;
+  editor.Hovered = editor.Points.back().get();
+  lane.TakeCurveBack();
+  EXPECT_FALSE(lane.CurveLent());
+  EXPECT_EQ(lane.Curve().Points.front()->yperc, 0.7);
+  EXPECT_EQ(lane.Curve().Points.back().get(), last);
+  EXPECT_EQ(lane.Curve().Hovered, nullptr);  // nothing of the editor's state stays
+  EXPECT_FALSE(lane.AdjusterSettings().IsOn);
 }
 
 }  // namespace

@@ -104,12 +104,12 @@ TEST_F(EffectDevicesTest, EachConstructsWithItsLanes) {
       ASSERT_NE(lane, nullptr);
       SCOPED_TRACE(want.key);
       const auto& changer = lane->variable.Changer;
-      EXPECT_EQ(lane->Key, want.key);
+      EXPECT_EQ(lane->lane.Key, want.key);
       EXPECT_NEAR(changer.ToDisplay(changer.Min), want.low, 1e-9);
       EXPECT_NEAR(changer.ToDisplay(changer.Max), want.high, 1e-9);
       EXPECT_NEAR(changer.ToDisplay(changer.Default), want.shownDefault, 1e-6);
-      EXPECT_NEAR(changer.ToDisplay(lane->Value), want.shownStart, 1e-6);
-      EXPECT_TRUE(lane->UseValue) << "a new lane is a constant";
+      EXPECT_NEAR(changer.ToDisplay(lane->lane.Value), want.shownStart, 1e-6);
+      EXPECT_TRUE(lane->lane.UseValue) << "a new lane is a constant";
     }
   }
 }

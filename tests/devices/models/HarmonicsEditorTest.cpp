@@ -58,7 +58,7 @@ class HarmonicsEditorTest : public ScreenFixture {
 
 TEST_F(HarmonicsEditorTest, MiniViewPressesSetAmplitudesFromThePointerHeight) {
   ASSERT_NE(frame, nullptr);
-  auto row = osc->laneTable.GetVarByName("OSC:OSC-Harmonics");
+  auto row = osc->Frame().laneTable.GetVarByName("OSC:OSC-Harmonics");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(Editor().Count(), 8);
   const IRECT second = Editor().BarArea(1, false);

@@ -257,7 +257,7 @@ TEST_F(OscillatorEditorTest, ThePreviewRowShowsThe3DViewWhileClosedAndADoubleCli
   VELMOR::WaveTableEditorGUI& window = frame->link.window;
   window.UpdateWaveTable();  // a change while the editor is closed: its scene waits
   ASSERT_TRUE(window.SceneStale);
-  osc->laneTable.Plane.Redraw();
+  osc->Frame().laneTable.Plane.Redraw();
   Draw();
   EXPECT_FALSE(window.SceneStale) << "the closed row draws the table's 3D view";
 

@@ -51,7 +51,7 @@ class SamplerEditorTest : public ScreenFixture {
     Draw();
   }
   IRECT RowRect(const std::string& name) {
-    auto row = sampler->laneTable.GetVarByName(name);
+    auto row = sampler->Frame().laneTable.GetVarByName(name);
     return row ? row->Rect : IRECT();
   }
   IRECT Zone(int zone) {
@@ -87,8 +87,8 @@ TEST_F(SamplerEditorTest, WithoutASampleOnlyTheLoadButtonsShowAndNothingIsHit) {
   ASSERT_NE(frame, nullptr);
   for (const char* name : {"P_SampleName", "P_SelectRange", "P_SampleStart", "P_SampleEnd", "P_SampleSpeed",
                            "SAMPLE:P_SpeedOffset", "SAMPLE:ButtonRow0"})
-    EXPECT_TRUE(sampler->laneTable.GetVarByName(name)->Hidden) << name;
-  EXPECT_FALSE(sampler->laneTable.GetVarByName("SAMPLE:P_LoadButtonPlane")->Hidden);
+    EXPECT_TRUE(sampler->Frame().laneTable.GetVarByName(name)->Hidden) << name;
+  EXPECT_FALSE(sampler->Frame().laneTable.GetVarByName("SAMPLE:P_LoadButtonPlane")->Hidden);
   EXPECT_TRUE(frame->resetButton.Hidden);
   EXPECT_TRUE(frame->invertButton.Hidden);
   EXPECT_FALSE(frame->folderButton.Hidden);
@@ -111,7 +111,7 @@ TEST_F(SamplerEditorTest, WithoutASampleOnlyTheLoadButtonsShowAndNothingIsHit) {
 TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   Load();
   for (const char* name : {"P_SampleName", "P_SampleStart", "P_SampleSpeed", "SAMPLE:ButtonRow0"})
-    EXPECT_FALSE(sampler->laneTable.GetVarByName(name)->Hidden) << name;
+    EXPECT_FALSE(sampler->Frame().laneTable.GetVarByName(name)->Hidden) << name;
   EXPECT_FALSE(frame->resetButton.Hidden);
   EXPECT_EQ(sampler->Modifier.DestEnd, kEditorSampleLength);
 
@@ -158,10 +158,10 @@ TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   // Right button: unrounded, 0.02 semitone per pixel, and the table does not
   // scroll; a right drag beside the readouts edits nothing.
   sampler->ResetSample();
-  const std::string view = sampler->laneTable.Bridge.GetViewState();
+  const std::string view = sampler->Frame().laneTable.Bridge.GetViewState();
   DragUp(RowRect("SAMPLE:P_SpeedOffset"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
-  EXPECT_EQ(sampler->laneTable.Bridge.GetViewState(), view);
+  EXPECT_EQ(sampler->Frame().laneTable.Bridge.GetViewState(), view);
   DragUp(RowRect("P_SampleStart"), 20.f, kRight, kRight);
   EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 20.0, 1e-9);
   DragUp(RowRect("P_SampleName"), 37.f, kRight, kRight);

@@ -7,7 +7,8 @@
 // a host window on the display, at scale 1 and 2 (the display's Xft.dpi):
 // one display tick finds one dirty control, draws it and presents it (the
 // renderer's copy, the swapchain present, the mirror, the server), for a
-// knob-sized control and for the whole window's background.
+// knob-sized control and for the whole window's background; "gl" draws
+// through the OpenGL fallback instead (its swap shows the swap hints).
 // Time per iteration is the cost a presented frame adds on the painting
 // thread; "sync" waits for the server each frame (a round trip the editor
 // itself does not make), else the mirror's bounded queue paces the frames.
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,8 @@ void BM_DrawAndPresentOnX11(benchmark::State& state) {
   const int scale = int(state.range(0));
   const bool whole = state.range(1) != 0;
   const bool sync = state.range(2) != 0;
+  const bool gl = state.range(3) != 0;
+  if (gl) setenv("IGFX_FORCE_GL_FALLBACK", "1", 1);
   testsupport::XvfbServer server;
   if (!server.Running()) {
     state.SkipWithError(server.Error().c_str());
@@ -165,11 +169,13 @@ void BM_DrawAndPresentOnX11(benchmark::State& state) {
                    std::to_string(g->GetScreenScale()).substr(0, 3));
     delegate.CloseWindow();
   }
+  unsetenv("IGFX_FORCE_GL_FALLBACK");
   standin::Faults::ClearAll();
 }
 BENCHMARK(BM_DrawAndPresentOnX11)
-    ->ArgNames({"scale", "whole", "sync"})
-    ->ArgsProduct({{1, 2}, {0, 1}, {1, 0}})
+    ->ArgNames({"scale", "whole", "sync", "gl"})
+    ->ArgsProduct({{1, 2}, {0, 1}, {1, 0}, {0}})
+    ->ArgsProduct({{1, 2}, {0, 1}, {1}, {1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

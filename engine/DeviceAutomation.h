@@ -1,4 +1,4 @@
-// ThumpkinDevice::DeviceAutomation: one automatable parameter of a device on
+// VELMOR::DeviceAutomation: one automatable parameter of a device on
 // screen, a row of its frame's lane table: its own plane, a value editor
 // bound to the lane's `Value`, a controls plane, the automation adjuster and
 // the curve editor. It shows and edits its lane (a LaneModel of the device),

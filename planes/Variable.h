@@ -46,6 +46,9 @@ class Variable : public Plane {
 
   // "value unit", or "unit value" when the unit comes first.
   std::string LabelText() const;
+  // The value is being edited: a press on the field has not ended yet, or
+  // the text entry it opened is still open.
+  bool Busy() const { return MouseIsDown || EntryOpen(); }
 
   VarChanger Changer;
   // The control that owns text entries of a Variable drawn by another plane

@@ -129,18 +129,24 @@ void OscillatorFrame::OnIdleGui() {
   if (sidePanelAttached) link.window.OnIdle();
   pitchEditor.chain.OnIdle();
   pitchEditor.Sync();
+  rootNotePanel.OnIdle();
   Model<OscillatorDevice>().rootNote.CompleteLink();
+  rootNotePanel.CollapseOnPressElsewhere();
   pitchEditor.SyncLink();
 }
 
 void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
   pitchEditor.Attach(graphics, z);
+  rootNotePanel.LinkSkinColors();
   rootNotePanel.plane.Attach(graphics, z + 3);
+  rootNotePanel.keyOffsetField.Attach(graphics, z + 4);
+  rootNotePanel.keyOffsetField.Hide(true);  // the idle step shows it while the panel is wide
 }
 
 void OscillatorFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
   pitchEditor.Detach(graphics);
   rootNotePanel.plane.Remove(graphics);
+  rootNotePanel.keyOffsetField.Remove(graphics);
 }
 
 void OscillatorFrame::UpdateBounds() {
@@ -155,6 +161,7 @@ void OscillatorFrame::UpdateBounds() {
 void OscillatorFrame::SetHidden(bool hide) {
   SetOpacity(hide ? 0.f : 1.f);
   rootNotePanel.plane.Hide(hide);
+  if (hide) rootNotePanel.keyOffsetField.Hide(true);
   pitchEditor.SetHidden(hide);
 }
 

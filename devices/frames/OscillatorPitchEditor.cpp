@@ -60,6 +60,7 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
     osc.needsUpdate = true;
   });
   keyboard.Construct(osc.hub, "KeyBoard", &view);
+  rootNote.keyboard = &keyboard;
   keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
   keyboard.Settings.Angle = 90;  // notes rise from bottom to top
   keyboard.Settings.FrequencyGrid = false;  // the keys themselves
@@ -191,16 +192,7 @@ void OscillatorPitchEditor::Detach(IGfx* graphics) {
   phaseStart.Remove(graphics);
 }
 
-IRECT OscillatorPitchEditor::KeyboardRect() const {
-  const IRECT v = rootNote.PitchRect();
-  const DataPixelBridge* pitch = PitchAxis();
-  if (pitch != nullptr && pitch->Plane.Rect().W() > 0.f) {
-    const IRECT axis = pitch->Plane.Rect();
-    return IRECT(axis.L, v.T, axis.R, v.B);
-  }
-  const float strip = std::max(0.04f * v.W(), 8.f);
-  return IRECT(v.L, v.T, v.L + strip, v.B);
-}
+IRECT OscillatorPitchEditor::KeyboardRect() const { return rootNote.StripRect(); }
 
 DataPixelBridge* OscillatorPitchEditor::PitchAxis() const {
   return osc.manager != nullptr ? osc.manager->Screen.View.Pitch : nullptr;
@@ -303,6 +295,7 @@ void OscillatorPitchEditor::KeyChosen(int keyIndex) {
 
 void OscillatorPitchEditor::InstallKeyboardHandlers() {
   Plane& k = keyboard.Plane;
+  RoutePanelEvents(k, false);
   // The right button zooms and scrolls the pitch axis (a double click resets it).
   ForwardRightButtonTo(k, [this]() -> Plane* {
     DataPixelBridge* pitch = PitchAxis();
@@ -357,48 +350,7 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
     const float span = static_cast<float>(OscillatorDevice::kKeyCount);
     keyboard.PressNote(std::round(first + span * static_cast<float>(chain.Hovered->yperc) - 0.5f));
   });
-  // Presses on the root-note panel go to it, with the rest of their gesture.
-  Front(c.RemotePreMouseDownFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
-                                          const IMouseMod& mod) {
-    toRootNote = !mod.R && InsidePitchRect(rootNote.PanelRect(), x, y);
-    if (!toRootNote) rootNote.PressElsewhere();
-    if (!toRootNote && osc.rootNote.InLinkMode()) {
-      // Link mode: the press picks the point under it and edits nothing.
-      linkPress = true;
-      chain.Plane.StopRemoteMouseDownFuncs = true;
-      osc.rootNote.PointClicked(chain.Hovered);
-      return;
-    }
-    if (!toRootNote) return;
-    chain.Plane.StopRemoteMouseDownFuncs = true;
-    rootNote.plane.MouseDown(control, rootNote.plane.Rect(), x, y, mod);
-  });
-  Front(c.RemotePreMouseDragFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float dx,
-                                          float dy, const IMouseMod& mod) {
-    if (linkPress) chain.Plane.StopRemoteMouseDragFuncs = true;
-    if (!toRootNote) return;
-    chain.Plane.StopRemoteMouseDragFuncs = true;
-    rootNote.plane.MouseDrag(control, rootNote.plane.Rect(), x, y, dx, dy, mod);
-  });
-  Front(c.RemotePreMouseUpFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
-                                        const IMouseMod& mod) {
-    if (linkPress) chain.Plane.StopRemoteMouseUpFuncs = true;
-    linkPress = false;
-    if (!toRootNote) return;
-    toRootNote = false;
-    chain.Plane.StopRemoteMouseUpFuncs = true;
-    rootNote.plane.MouseUp(control, rootNote.plane.Rect(), x, y, mod);
-  });
-  Front(c.RemotePreMouseDoubleFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
-                                            const IMouseMod& mod) {
-    if (mod.R || !InsidePitchRect(rootNote.PanelRect(), x, y)) return;
-    chain.Plane.StopRemoteMouseDoubleFuncs = true;
-    rootNote.plane.MouseDouble(control, rootNote.plane.Rect(), x, y, mod);
-  });
-  Front(c.RemotePreMouseOverFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
-                                          const IMouseMod& mod) {
-    rootNote.plane.MouseOver(control, rootNote.plane.Rect(), x, y, mod);
-  });
+  RoutePanelEvents(c, true);
   // Right-button gestures pan and zoom the work area; so does the wheel.
   ForwardRightButtonToViewPort(c, osc);
   Front(c.RemotePreMouseWheelFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float d, float,
@@ -411,6 +363,52 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
   Plane::Append(c.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     keyboard.ReleaseAll();
     keyboard.Plane.Redraw();
+  });
+}
+
+// Presses on the root-note panel go to it, with the rest of their gesture,
+// from the curve's plane and from the keyboard strip the panel floats over.
+void OscillatorPitchEditor::RoutePanelEvents(Plane& p, bool picksInLinkMode) {
+  Front(p.RemotePreMouseDownFuncs, [this, pp = &p, picksInLinkMode](IControl* control, Plane*, const IRECT&, float x, float y,
+                                          const IMouseMod& mod) {
+    toRootNote = !mod.R && InsidePitchRect(rootNote.PanelRect(), x, y);
+    if (!toRootNote) rootNote.PressElsewhere();
+    if (!toRootNote && picksInLinkMode && osc.rootNote.InLinkMode()) {
+      // Link mode: the press picks the point under it and edits nothing.
+      linkPress = true;
+      pp->StopRemoteMouseDownFuncs = true;
+      osc.rootNote.PointClicked(chain.Hovered);
+      return;
+    }
+    if (!toRootNote) return;
+    pp->StopRemoteMouseDownFuncs = true;
+    rootNote.plane.MouseDown(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  Front(p.RemotePreMouseDragFuncs, [this, pp = &p](IControl* control, Plane*, const IRECT&, float x, float y, float dx,
+                                          float dy, const IMouseMod& mod) {
+    if (linkPress) pp->StopRemoteMouseDragFuncs = true;
+    if (!toRootNote) return;
+    pp->StopRemoteMouseDragFuncs = true;
+    rootNote.plane.MouseDrag(control, rootNote.plane.Rect(), x, y, dx, dy, mod);
+  });
+  Front(p.RemotePreMouseUpFuncs, [this, pp = &p](IControl* control, Plane*, const IRECT&, float x, float y,
+                                        const IMouseMod& mod) {
+    if (linkPress) pp->StopRemoteMouseUpFuncs = true;
+    linkPress = false;
+    if (!toRootNote) return;
+    toRootNote = false;
+    pp->StopRemoteMouseUpFuncs = true;
+    rootNote.plane.MouseUp(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  Front(p.RemotePreMouseDoubleFuncs, [this, pp = &p](IControl* control, Plane*, const IRECT&, float x, float y,
+                                            const IMouseMod& mod) {
+    if (mod.R || !InsidePitchRect(rootNote.PanelRect(), x, y)) return;
+    pp->StopRemoteMouseDoubleFuncs = true;
+    rootNote.plane.MouseDouble(control, rootNote.plane.Rect(), x, y, mod);
+  });
+  Front(p.RemotePreMouseOverFuncs, [this, pp = &p](IControl* control, Plane*, const IRECT&, float x, float y,
+                                          const IMouseMod& mod) {
+    rootNote.plane.MouseOver(control, rootNote.plane.Rect(), x, y, mod);
   });
 }
 

@@ -78,6 +78,9 @@ class OscillatorPitchEditor {
   void InstallCurveHandlers();
   void InstallKeyboardHandlers();
   void InstallPhaseHandlers();
+  // Hands the panel's share of the plane's pointer events to the panel; a
+  // press elsewhere on the curve in link mode picks the hovered point.
+  void RoutePanelEvents(Plane& p, bool picksInLinkMode);
   IRECT ViewRect() const;
   // The work area's pitch axis, null without one.
   DataPixelBridge* PitchAxis() const;

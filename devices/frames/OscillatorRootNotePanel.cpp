@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/DeviceManager.h"
@@ -10,21 +11,22 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
+#include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
+#include "planes/PlugMaster.h"
+#include "planes/TextDrawing.h"
+#include "foundation/ColorFunctions.h"
 
 namespace VELMOR {
 
 using ikit::igfx::IColor;
 using ikit::igfx::IControl;
+using ikit::igfx::IFillStyle;
 using ikit::igfx::IGfx;
 using ikit::igfx::IMouseMod;
 using ikit::igfx::IText;
 
 namespace {
-
-const IColor kPanelColor(255, 40, 44, 52);
-const IColor kLineColor(255, 200, 200, 200);
-const IColor kHighlightColor(255, 255, 160, 40);
 
 IRECT SubRect(const IRECT& r, float w, float h, float cx, float cy) {
   const float width = w * (r.R - r.L), height = h * (r.B - r.T);
@@ -41,6 +43,7 @@ OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, D
   plane.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:Plane");
   plane.DrawStyle = false;
   InstallHandlers();
+  ConstructKeyOffsetField();
   osc.rootNote.onRefresh = [this] { plane.Redraw(); };
 }
 
@@ -65,23 +68,82 @@ float OscillatorRootNotePanel::RootHeight() const {
   return v.B - static_cast<float>(osc.rootNote.RootValue()) * (v.B - v.T);
 }
 
+IRECT OscillatorRootNotePanel::StripRect() const {
+  const IRECT v = PitchRect();
+  const DataPixelBridge* pitch = manager != nullptr ? manager->Screen.View.Pitch : nullptr;
+  if (pitch != nullptr && pitch->Plane.Rect().W() > 0.f) {
+    const IRECT axis = pitch->Plane.Rect();
+    return IRECT(axis.L, v.T, axis.R, v.B);
+  }
+  return IRECT(v.L, v.T, v.L + std::max(0.04f * v.W(), 8.f), v.B);
+}
+
 IRECT OscillatorRootNotePanel::PanelRect(int expand) const {
-  const IRECT v = ViewRect();
-  const float bw = std::max(0.04f * (v.R - v.L), 8.f);
+  // 0.8 of the strip's width wide, four times that high, centred on the
+  // strip and on the root height; widened to the right.
+  const IRECT strip = StripRect();
+  const float bw = strip.W();
   const float y = RootHeight();
-  const float left = v.L + 1.1f * bw;  // right of the keyboard strip
+  const float left = strip.MW() - 0.4f * bw;
   const bool wide = expand == 1 || (expand == -1 && expanded);
   return IRECT(left, y - 1.6f * bw, left + (wide ? 3.f : 1.f) * 0.8f * bw, y + 1.6f * bw);
 }
 
 IRECT OscillatorRootNotePanel::LinkButtonRect() const { return SubRect(PanelRect(1), 0.3f, 0.1f, 0.8f, 0.2f); }
 
-IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.05f); }
+IRECT OscillatorRootNotePanel::KeyOffsetRect() const { return SubRect(PanelRect(1), 0.5f, 0.15f, 0.8f, 0.9f); }
 
-IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.95f); }
+IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.025f); }
+
+IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.975f); }
+
+void OscillatorRootNotePanel::ConstructKeyOffsetField() {
+  keyOffsetField.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
+                           false);
+  VarChanger& changer = keyOffsetField.Changer;
+  changer.Kind = VarChanger::Double;
+  changer.BoundDouble = &osc.rootNote.keyOffset;
+  const double limit = OscillatorRootNote::kOffsetLimit;
+  changer.SetRange(-limit, limit, 0.0, 0, 100, [](double v) { return v; }, [](double v) { return v; });
+  changer.SnapOnDrag = false;
+  changer.OnChange = [this] { osc.rootNote.Refresh(); };
+  keyOffsetField.UnitText = "C";
+  // The marker follows the value while it is dragged.
+  Plane::Append(keyOffsetField.RemoteMouseDragFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
+                  plane.Redraw();
+                });
+}
+
+void OscillatorRootNotePanel::OnIdle() {
+  if (keyOffsetField.Layout == nullptr) return;
+  const IRECT field = KeyOffsetRect();
+  const IRECT& now = keyOffsetField.Layout->Rect;
+  if (field.L != now.L || field.T != now.T || field.R != now.R || field.B != now.B)
+    keyOffsetField.Layout->SetRect(field, true);
+  if (keyOffsetField.Busy()) return;
+  const bool show = expanded && !plane.Hidden && osc.IsSelected();
+  if (keyOffsetField.Hidden == show) keyOffsetField.Hide(!show);
+}
+
+void OscillatorRootNotePanel::Collapse() {
+  expanded = false;
+  if (!keyOffsetField.Hidden && keyOffsetField.Layout != nullptr) keyOffsetField.Hide(true);
+  plane.Redraw();
+}
+
+void OscillatorRootNotePanel::CollapseOnPressElsewhere() {
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || osc.hub == nullptr) return;
+  const Hub& hub = *osc.hub;
+  if (!hub.MouseMod.L && !hub.MouseMod.R) return;
+  if (Inside(PanelRect(1), hub.MouseX, hub.MouseY)) return;
+  Collapse();
+}
 
 void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
+  pointerX = x;
+  pointerY = y;
   if (over && osc.hub != nullptr && osc.hub->ToolTipCallback)
     osc.hub->ToolTipCallback(PanelRect(),
                              "Pitch Adjuster:<br>Shifts the OSC keyboard, changing the pitch for all nodes. It is "
@@ -89,15 +151,14 @@ void OscillatorRootNotePanel::PointerAt(float x, float y) {
                              "OSC<br>- Double-click: Resets the pitch offset");
   const bool was = expanded;
   if (over && !hovered) expanded = true;
-  if (!over && !osc.rootNote.InLinkMode() && osc.IsSelected()) expanded = false;
+  if (!over && !osc.rootNote.InLinkMode() && !keyOffsetField.Busy() && osc.IsSelected()) expanded = false;
   if (over != hovered || was != expanded) plane.Redraw();
   hovered = over;
 }
 
 void OscillatorRootNotePanel::PressElsewhere() {
-  if (!expanded || osc.rootNote.InLinkMode()) return;
-  expanded = false;
-  plane.Redraw();
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy()) return;
+  Collapse();
 }
 
 OscillatorRootNote::Hit OscillatorRootNotePanel::HitAt(float x, float y) const {
@@ -111,47 +172,134 @@ void OscillatorRootNotePanel::UpdateBounds() {
   plane.Redraw();
 }
 
+float OscillatorRootNotePanel::SizeUnit() const {
+  return osc.hub != nullptr && osc.hub->Master != nullptr ? osc.hub->Master->GetSizeUnit(1.f) : 10.f;
+}
+
 void OscillatorRootNotePanel::Draw(IGfx& g) {
+  if (blinking && !osc.rootNote.InLinkMode()) blinking = plane.AlwaysRedraw = false;
   if (osc.pitchCurve.Points.size() < 2 || osc.rootNote.GetLinkedPoint() == nullptr) return;
-  const IRECT v = ViewRect();
   const IRECT wide = PanelRect();
   const IRECT r = PanelRect(0);
-  const float y = RootHeight();
-  const bool lit = hovered || osc.rootNote.dragged;
-  g.DrawLine(lit ? kHighlightColor : kLineColor, wide.R, y, v.R, y, nullptr, 1.5f);
-  g.FillRoundRect(kPanelColor, wide, 0.1f * std::min(r.W(), r.H()));
+  const float radius = 0.1f * std::min(r.W(), r.H());
+  const VelmorColor& fill = *panelColor.Resolve();
+  const ikit::igfx::IBlend body(0, 0.9f);
+  const auto rounded = [&g, radius](const IRECT& area) {
+    if (area.W() <= 0.f || area.H() <= 0.f) return;
+    PathRoundedRect(g, area, radius, radius, radius, radius);
+  };
+  g.PathClear();
+  if (osc.rootNote.dragged) {
+    // Over the keyboard strip a gap of 0.4 u stays open around the root line.
+    const float y = RootHeight(), gap = 0.2f * SizeUnit();
+    const float stripRight = keyboard != nullptr ? keyboard->Plane.Rect().R : wide.L;
+    rounded(IRECT(wide.L, wide.T, wide.R, y - gap));
+    rounded(IRECT(wide.L, y + gap, wide.R, wide.B));
+    rounded(IRECT(std::max(wide.L, stripRight), wide.T, wide.R, wide.B));
+  } else {
+    rounded(wide);
+  }
+  g.PathFill(OrientPattern(fill, wide, fill.Angle, true), IFillStyle(), &body);
+  DrawContents(g);
   if (expanded) DrawLinkButton(g);
-  if (blinking && !osc.rootNote.InLinkMode()) blinking = plane.AlwaysRedraw = false;
+}
+
+void OscillatorRootNotePanel::DrawContents(IGfx& g) {
+  const OscillatorRootNote& root = osc.rootNote;
+  const IRECT r = PanelRect(0);
+  const float y = RootHeight();
+  const IColor line = lineColor.GetColor(), highlight = highlightColor.GetColor();
+  // The arrows light up under the pointer and shrink while pressed.
+  const bool pressedNotDragged = root.pressed && !root.dragged;
   const auto arrow = [&](const IRECT& a, bool up) {
-    const IRECT t = SubRect(a, 0.8f, 0.9f, 0.5f, 0.5f);
-    if (up) g.FillTriangle(kLineColor, t.L, t.B, t.R, t.B, 0.5f * (t.L + t.R), t.T);
-    else g.FillTriangle(kLineColor, t.L, t.T, t.R, t.T, 0.5f * (t.L + t.R), t.B);
+    const float scale = pressedNotDragged ? 0.9f : 1.f;
+    const IRECT t = SubRect(a, 0.8f * scale, 0.9f * scale, 0.5f, 0.5f);
+    const IColor c = hovered && Inside(a, pointerX, pointerY) ? highlight : line;
+    if (up) g.FillTriangle(c, t.L, t.B, t.R, t.B, 0.5f * (t.L + t.R), t.T);
+    else g.FillTriangle(c, t.L, t.T, t.R, t.T, 0.5f * (t.L + t.R), t.B);
   };
   arrow(UpArrow(), true);
   arrow(DownArrow(), false);
-  const double note = osc.rootNote.RootNoteNumber();
+
+  // The root line from the keyboard strip's left edge to the time axis's end.
+  const DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;
+  const float lineEnd = time != nullptr ? time->Plane.Rect().R : ViewRect().R;
+  const float lineStart = keyboard != nullptr ? keyboard->Plane.Rect().L : ViewRect().L;
+  const bool lit = hovered || root.dragged;
+  g.DrawLine(lit ? highlight : line, lineStart, y, lineEnd, y, nullptr, std::max(0.1f * SizeUnit(), 1.f));
+
+  // Name and cents above the line, the start note mirrored below it.
   const float h = r.H();
-  const IText style(std::max(0.12f * h, 6.f), kLineColor, "Roboto-Regular", ikit::igfx::kAlignCenter,
-                    ikit::igfx::kVAlignMiddle);
-  const auto text = [&](const std::string& s, float top, float bottom) {
-    if (!s.empty()) g.DrawMultiLineText(style, s.c_str(), IRECT(r.L, top, r.R, bottom));
+  const IRECT nameRect(r.L, r.T + 0.15f * h, r.R, r.T + 0.3f * h);
+  const IRECT centsRect(r.L, r.T + 0.3f * h, r.R, r.T + 0.45f * h);
+  const IRECT startRect(r.L, 2.f * y - centsRect.T, r.R, 2.f * y - nameRect.T);
+  IText style(14.f, line, "Roboto-Regular", ikit::igfx::kAlignCenter, ikit::igfx::kVAlignMiddle);
+  style = FitTextToRect(g, nameRect, "D#1", &style, 1.f);
+  style.mFGColor = line;
+  const auto text = [&g](const IText& st, const std::string& s, const IRECT& area) {
+    if (!s.empty()) g.DrawMultiLineText(st, s.c_str(), area);
   };
-  const std::string cents = NoteNumberToName(note, 1);
-  text(NoteNumberToName(note, 0), r.T + 0.15f * h, r.T + 0.3f * h);
-  text(cents, r.T + 0.3f * h, r.T + 0.45f * h);
+  const double note = root.RootNoteNumber();
+  const std::string name = NoteNumberToName(note, 0), cents = NoteNumberToName(note, 1);
+  if (osc.pitchCurve.KeySnap && cents.empty()) {
+    text(style, name, centsRect);
+  } else {
+    text(style, name, nameRect);
+    text(style, cents, centsRect);
+  }
   const double start = osc.keyboardStartNote;
-  const std::string startText = (start > 0.0 ? "+" : "") + ToStringFixed(start, 2, true);
-  // The name's rectangle mirrored about the root line.
-  text(startText, 2.f * y - (r.T + 0.3f * h), 2.f * y - (r.T + 0.15f * h));
+  IText startStyle = FitTextToRect(g, startRect, "+24.00", &style, 0.95f);
+  startStyle.mFGColor = line;
+  if (startStyle.mSize >= 1.f) text(startStyle, (start > 0.0 ? "+" : "") + ToStringFixed(start, 2, true), startRect);
+
+  HighlightRootKey(line);
+  // Narrow and linked: the link icon in the line colour below the start note.
+  if (!expanded && root.Linked()) DrawChainLink(g, PadIconRect(), "ChainLinkSVGPad", line, 1.f);
 }
 
-void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+void OscillatorRootNotePanel::HighlightRootKey(const IColor& color) {
+  if (keyboard == nullptr) return;
+  const IRECT keys = keyboard->Plane.Rect();
+  const int at = keyboard->KeyAtPoint(keys.L, RootHeight(), keys, keyboard->Settings.Angle);
+  bool changed = false;
+  for (size_t i = 0; i < keyboard->Keys.size(); ++i) {
+    const IColor want = static_cast<int>(i) == at ? color : KeyBoard::kUnsetColor;
+    if (keyboard->Keys[i].Color == want) continue;
+    keyboard->Keys[i].Color = want;
+    changed = true;
+  }
+  if (changed) keyboard->Plane.Redraw();
+}
+
+void OscillatorRootNotePanel::LinkSkinColors() {
+  if (manager == nullptr) return;
+  manager->Screen.LinkSkin(panelColor, "Devices.OSC.Panel");
+  manager->Screen.LinkSkin(lineColor, "Devices.OSC.RootNote");
+  manager->Screen.LinkSkin(highlightColor, "Devices.OSC.RootNote.Highlight");
+}
+
+std::string OscillatorRootNotePanel::ChainLinkSvgText(const IColor& color) {
+  char fill[8];
+  std::snprintf(fill, sizeof fill, "#%02x%02x%02x", color.R & 0xff, color.G & 0xff, color.B & 0xff);
+  // Each link a stadium-shaped ring (outer and inner outline, even-odd), the
+  // second shifted right so that the rings cross.
+  const auto link = [&fill](int dx) {
+    const auto stadium = [dx](int left, int top, int right, int radius) {
+      const std::string l = std::to_string(left + radius + dx), r = std::to_string(right - radius + dx);
+      const std::string t = std::to_string(top), b = std::to_string(top + 2 * radius);
+      const std::string a = "A" + std::to_string(radius) + "," + std::to_string(radius) + " 0 0 1 ";
+      return "M" + l + "," + t + " H" + r + " " + a + r + "," + b + " H" + l + " " + a + l + "," + t + " Z";
+    };
+    return std::string("<path fill-rule=\"evenodd\" fill=\"") + fill + "\" d=\"" + stadium(40, 136, 1040, 300) + " " +
+           stadium(150, 246, 930, 190) + "\"/>";
+  };
+  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1752\" height=\"872\" "
+                     "viewBox=\"0 0 1752 872\">") +
+         link(0) + link(672) + "</svg>";
+}
+
+OscillatorRootNotePanel::LinkIcon OscillatorRootNotePanel::LinkIconNow() {
   const OscillatorRootNote& root = osc.rootNote;
-  // Link mode: green; linked: blue; else white, half seen.
-  const IColor color = root.InLinkMode() ? IColor(255, 0, 255, 0)
-                       : root.Linked()   ? IColor(255, 0, 128, 255)
-                                         : IColor(255, 255, 255, 255);
-  float opacity = root.Linked() ? 1.f : 0.5f;
   if (root.InLinkMode()) {
     // Blinks between 0.3 and 0.7, turning at each 750 ms; redrawn every frame meanwhile.
     if (!blinking) {
@@ -163,15 +311,45 @@ void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
       blinkRising = !blinkRising;
     }
     const float t = static_cast<float>(blink.ElapsedMs()) / 750.f;
-    opacity = std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f);
+    return {"ChainLinkSVG_Blue", IColor(255, 0, 255, 0), std::clamp(blinkRising ? t : 1.f - t, 0.3f, 0.7f)};
+  }
+  if (root.Linked()) return {"ChainLinkSVG_Green", IColor(255, 0, 128, 255), 1.f};
+  return {"ChainLinkSVG_White", IColor(255, 255, 255, 255), 0.5f};
+}
+
+void OscillatorRootNotePanel::DrawChainLink(IGfx& g, IRECT r, const char* name, const IColor& color,
+                                            float opacity) {
+  std::string text = ChainLinkSvgText(color);
+  ParsedIcon* icon = nullptr;
+  for (ParsedIcon& slot : icons)
+    if (slot.name == name || slot.name.empty()) {
+      icon = &slot;
+      break;
+    }
+  if (icon == nullptr) return;
+  if (icon->name != name || icon->text != text) {
+    icon->name = name;
+    icon->svg = ikit::igfx::ISVG(kit::SVGDOM::MakeFromData(text.data(), text.size()));
+    icon->text = std::move(text);
   }
   const ikit::igfx::IBlend blend(0, opacity);
-  const IRECT b = LinkButtonRect();
-  const float radius = 0.5f * b.H();
-  const float thick = std::max(0.12f * b.H(), 1.f);
-  // Two links overlapping by a fifth of the button's width.
-  g.DrawRoundRect(color, IRECT(b.L, b.T, b.L + 0.6f * b.W(), b.B), radius, &blend, thick);
-  g.DrawRoundRect(color, IRECT(b.L + 0.4f * b.W(), b.T, b.R, b.B), radius, &blend, thick);
+  DrawSVGFitted(g, r, &icon->svg, &blend, 1.f, 0.5f, 0.5f);
+}
+
+void OscillatorRootNotePanel::DrawLinkButton(IGfx& g) {
+  const LinkIcon icon = LinkIconNow();
+  DrawChainLink(g, LinkButtonRect(), icon.name, icon.color, icon.opacity);
+}
+
+IRECT OscillatorRootNotePanel::PadIconRect() const {
+  // Half the panel's width, half the gap between the start note's text and
+  // the down arrow, centred in both.
+  const IRECT r = PanelRect(0);
+  const float y = RootHeight();
+  const float textBottom = 2.f * y - (r.T + 0.15f * r.H());
+  const float arrowTop = DownArrow().T;
+  const float middle = 0.5f * (textBottom + arrowTop), h = 0.25f * (arrowTop - textBottom);
+  return IRECT(r.MW() - 0.25f * r.W(), middle - h, r.MW() + 0.25f * r.W(), middle + h);
 }
 
 void OscillatorRootNotePanel::InstallHandlers() {

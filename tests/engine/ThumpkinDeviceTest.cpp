@@ -117,6 +117,33 @@ TEST_F(ThumpkinDeviceTest, TopLevelParentAndChildrenFollowTheTree) {
   EXPECT_EQ(manager.GetVariableByDevice(nullptr), nullptr);
 }
 
+TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLanesThereAre) {
+  auto device = std::make_shared<EffectDevice>();  // in no table: its frame can go
+  device->Build(manager, "fx", ThumpkinDevice::Saturator, 1.0);
+  device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  DeviceAutomation& gain = RowOfLane(*device, device->gainLane);
+  EXPECT_EQ(&device->gainLane->Curve(), &gain.curve);  // the row edits the lane's curve
+  gain.curve.Points.front()->yperc = 0.25;
+  gain.adjuster.OffWeight = 0.75f;
+  const std::string text = device->gainLane->AutomationToString();
+  // A spacer and a lane added after the frame get their rows at once.
+  device->AddLaneSpacer();
+  VELMOR::LaneOptions options;
+  options.key = "Late";
+  VELMOR::LaneModel* late = device->AddLane(options);
+  ASSERT_EQ(device->Frame().laneRows.size(), 5u);
+  EXPECT_EQ(&device->Frame().laneRows.back()->lane, late);
+  EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);  // four lanes, the spacer, the late lane
+
+  device->SetFrame(nullptr);
+  EXPECT_EQ(device->gainLane->AutomationToString(), text);
+  device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  DeviceAutomation& again = RowOfLane(*device, device->gainLane);
+  EXPECT_EQ(again.curve.Points.front()->yperc, 0.25);
+  EXPECT_EQ(again.adjuster.OffWeight, 0.75f);
+  EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);
+}
+
 TEST_F(ThumpkinDeviceTest, EnvelopesAndEqsFollowAnOscillatorParentOnIdle) {
   auto oscillator = AddSource(manager, "osc", 0, 0);
   auto envelope = std::make_shared<EffectDevice>();

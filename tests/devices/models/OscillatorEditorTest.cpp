@@ -117,10 +117,10 @@ TEST_F(OscillatorEditorTest, AKeyClickSetsTheHoveredPointToTheKeysCentre) {
   EXPECT_EQ(osc->pitchCurve.Points.back()->yperc, osc->KeyPosition(note));
   EXPECT_TRUE(osc->needsUpdate);
   // With two points selected the selection moves as a group: its lowest
-  // point onto the key.
+  // point onto the key (a low key, clear of the root-note panel over the strip).
   chain.Selection = {chain.Points.front().get(), chain.Points.back().get()};
-  chain.Points.front()->yperc = 0.2;
-  chain.Points.back()->yperc = 0.3;
+  chain.Points.front()->yperc = 0.6;
+  chain.Points.back()->yperc = 0.7;
   const float lowKeyY = keys.B - 0.1f * keys.H();
   Click(keys.MW(), lowKeyY);
   const int low = Editor().keyboard.KeyIndexAtPixel(keys.MW(), lowKeyY);

@@ -238,6 +238,29 @@ ThumpkinDevice* DeviceManager::GetParent(const ThumpkinDevice* device) const {
   return row ? GetDevice(row->Parent.lock()) : nullptr;
 }
 
+bool DeviceManager::IsTopLevel(const ThumpkinDevice* device) {
+  DeviceFrame* frame = device != nullptr ? device->GetFrame() : nullptr;
+  Row entry = frame != nullptr ? frame->treeEntry.lock() : nullptr;
+  if (!entry) {
+    entry = GetVariableByDevice(device);
+    if (frame != nullptr) frame->treeEntry = entry;
+  }
+  if (!entry) return false;
+  const Row parent = entry->Parent.lock();
+  return !parent || parent == Table.Root;
+}
+
+bool DeviceManager::IsChild(const ThumpkinDevice* device) const {
+  const Row row = GetVariableByDevice(device);
+  const Row parent = row ? row->Parent.lock() : nullptr;
+  return parent && parent != Table.Root;
+}
+
+bool DeviceManager::IsSelected(const ThumpkinDevice* device) const {
+  const Row selected = Table.Selected.lock();
+  return selected && selected == GetVariableByDevice(device);
+}
+
 std::vector<ThumpkinDevice*> DeviceManager::GetDeviceChildren(const ThumpkinDevice* device) const {
   std::vector<ThumpkinDevice*> result;
   const Row row = GetVariableByDevice(device);

@@ -104,6 +104,13 @@ class DeviceManager : public RenderClient, public DeviceChain {
   Row GetVariableByDevice(const ThumpkinDevice* device) const;
   // The device of the parent row; null for a top-level device.
   ThumpkinDevice* GetParent(const ThumpkinDevice* device) const override;
+  // The row's depth is 0; the device's frame caches its row (its header
+  // layout refreshes the cache).
+  bool IsTopLevel(const ThumpkinDevice* device) override;
+  // The row has a parent other than the table's root.
+  bool IsChild(const ThumpkinDevice* device) const override;
+  // The row is the table's selected row.
+  bool IsSelected(const ThumpkinDevice* device) const override;
   // Every descendant through current sub-chains, depth first, parents first.
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
   ThumpkinDevice* GetSelectedDevice() const;
@@ -218,7 +225,7 @@ class DeviceManager : public RenderClient, public DeviceChain {
 
   // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
   // Selects the device, or with null the current or else the first device.
-  void SelectDevice(ThumpkinDevice* device, bool scroll);
+  void SelectDevice(ThumpkinDevice* device, bool scroll) override;
   // Records the device for deletion on the next idle step (the last request
   // wins). Held weakly: a device that is gone by then is not deleted.
   void DeleteDevice(ThumpkinDevice* device);

@@ -139,7 +139,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // throws). Selects the device when the text says it was selected.
   bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text);
 
-  // ---- The place in the tree (DeviceHeader.cpp) ------------------------------
+  // ---- The place in the tree (through the chain) ------------------------------
   // The device's row lies below another device's.
   bool DeviceIsChild();
   ThumpkinDevice* GetParentDevice() const;

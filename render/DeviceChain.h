@@ -1,8 +1,9 @@
 // DeviceChain: what a device model asks of the chain it sits in, without
-// the chain's table on screen: the devices of a type, a device's parent,
-// the kick's length and the host rate, whether the chain designs a wave
-// and for which device, and the current band of a multiband. The device
-// manager implements it; a model reaches it as ThumpkinDevice::chain.
+// the chain's table on screen: the devices of a type, a device's place in
+// the tree (parent, top level, child, selected; selecting it), the kick's
+// length and the host rate, whether the chain designs a wave and for which
+// device, and the current band of a multiband. The device manager
+// implements it; a model reaches it as ThumpkinDevice::chain.
 // Thread: ui. Owns nothing.
 #pragma once
 
@@ -28,6 +29,15 @@ class DeviceChain {
   }
   // The device of the parent row; null for a top-level device.
   virtual ThumpkinDevice* GetParent(const ThumpkinDevice* device) const = 0;
+  // The device's row has depth 0 (false without a row); the row may come
+  // from a cache.
+  virtual bool IsTopLevel(const ThumpkinDevice* device) = 0;
+  // The device's row lies below another device's.
+  virtual bool IsChild(const ThumpkinDevice* device) const = 0;
+  // The device's row is the selected one.
+  virtual bool IsSelected(const ThumpkinDevice* device) const = 0;
+  // Selects the device, or with null the current or else the first device.
+  virtual void SelectDevice(ThumpkinDevice* device, bool scroll) = 0;
   // Which of the device's sub-chains is current (0 without sub-chains).
   virtual int CurrentSubChain(const ThumpkinDevice* device) const = 0;
 

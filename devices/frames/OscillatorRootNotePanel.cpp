@@ -44,7 +44,14 @@ OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, D
   plane.DrawStyle = false;
   InstallHandlers();
   ConstructKeyOffsetField();
-  osc.rootNote.onRefresh = [this] { plane.Redraw(); };
+  osc.rootNote.onRefresh = [this] {
+    // Entering link mode starts the button's blink; the plane redraws every frame meanwhile.
+    if (osc.rootNote.InLinkMode() && !blinking) {
+      blink.Restart(750.0);
+      blinking = plane.AlwaysRedraw = true;
+    }
+    plane.Redraw();
+  };
 }
 
 IRECT OscillatorRootNotePanel::ViewRect() const {

@@ -73,6 +73,8 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
   const IRECT from = panel.PanelRect();
   Down(from.MW(), from.MH());
   Drag(from.MW(), from.MH() - 37.f, 0.f, -37.f);
+  Draw();  // while dragged the keys show through a gap around the root line
+  KeepPicture("oscillator-root-note-drag.png");
   Up(from.MW(), from.MH() - 61.f, kNoButton);
   EXPECT_GT(osc->keyboardStartNote, 0.0);
   EXPECT_EQ(osc->keyboardStartNote, std::round(osc->keyboardStartNote));
@@ -112,10 +114,10 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
   pressButton();
   EXPECT_EQ(tip.rfind("Pitch Adjuster:<br>Shifts the OSC keyboard", 0), 0u) << tip;
   ASSERT_TRUE(device->As<VELMOR::OscillatorDevice>()->rootNote.InLinkMode());
+  EXPECT_TRUE(panel.plane.AlwaysRedraw);  // the button blinks from the press on
   icon("ChainLinkSVG_Blue", IColor(255, 0, 255, 0), 0.3f, 0.7f);
   Draw();
   KeepPicture("oscillator-root-note-link-mode.png");
-  EXPECT_TRUE(panel.plane.AlwaysRedraw);  // the button blinks
   // A press on the curve away from the panel picks the hovered point.
   VELMOR::BezierSplinePoint* first = chain.Points.front().get();
   chain.Hovered = first;

@@ -26,6 +26,8 @@
 #include "engine/DeviceScreen.h"
 #include "render/DeviceChain.h"
 #include "render/RenderClient.h"
+#include "render/DeviceTree.h"
+#include "render/DeviceTreeText.h"
 #include "render/RenderProcessor.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/IColor.h"
@@ -41,7 +43,7 @@ class DataPixelBridge;
 class Hub;
 class VelmorThumpkin;
 
-class DeviceManager : public RenderClient, public DeviceChain {
+class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree {
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
@@ -162,7 +164,7 @@ class DeviceManager : public RenderClient, public DeviceChain {
   // Designer chain only: the built-in tree for its owner (a distortion's, or
   // a wave designer followed by a wave selector).
   void LoadDefaultDeviceChain();
-  static constexpr int kMaxTreeDepth = 64;
+  static constexpr int kMaxTreeDepth = DeviceTreeText::kMaxDepth;
 
   // ---- Clipboard (DeviceClipboard.cpp) ---------------------------------------
   // Writes the device's element and a line end into a new file
@@ -374,8 +376,15 @@ class DeviceManager : public RenderClient, public DeviceChain {
     std::weak_ptr<VarTable::Var> selected;
     std::weak_ptr<VarTable::Var> previous;
   };
-  ThumpkinDevice* ReadDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text, int position,
-                             int depth);
+  // DeviceTree (DeviceTreeText.cpp): the table's rows as the tree text sees
+  // them (children: the row's current sub-chain); reading makes devices
+  // through the creators, refusing what this chain refuses.
+  std::vector<DeviceTreeNode*> TopLevelNodes() const override;
+  std::vector<DeviceTreeNode*> ChildNodes(const DeviceTreeNode& node) const override;
+  bool TakesElement(const std::string& name) override;
+  DeviceTreeNode* AddNode(std::string_view tag, DeviceTreeNode* parent, int position) override;
+  void NodeRead(DeviceTreeNode& node) override;
+  void RemoveNode(DeviceTreeNode& node) override;
   ThumpkinDevice* AddMenuDevice(ThumpkinDevice::Type type);
   void RemoveDevice(ThumpkinDevice* device);
   void CarryOutDelete(ThumpkinDevice* device);

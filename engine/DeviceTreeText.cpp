@@ -1,5 +1,6 @@
-// The device tree as tag text: writing the tree and its devices, reading a
-// whole tree (all or nothing) or one device, and unique ids for devices read.
+// The device manager's tree text: its table as a DeviceTree (the text
+// itself is render/DeviceTreeText's), reading a whole tree (all or nothing)
+// or one device, and unique ids for devices read.
 // Thread: ui.
 #include <exception>
 #include <string_view>
@@ -13,41 +14,31 @@
 
 namespace VELMOR {
 
-namespace {
-
-// The element's text with its tags (the whole text for the root), without a
-// copy.
-std::string_view ElementSpan(const StorageItem& item, std::string_view text) {
-  if (item.start < 0) return text;
-  const size_t from = std::min<size_t>(static_cast<size_t>(item.start), text.size());
-  const size_t to = std::min<size_t>(static_cast<size_t>(item.end) + 1, text.size());
-  return text.substr(from, to > from ? to - from : 0);
-}
-
-}  // namespace
-
 std::string DeviceManager::DevicesToString() {
   LogManagerCall("DevicesToString");
-  std::string content;
-  if (const VarTable::Rows* rows = Table.GetVars())
-    for (const Row& row : *rows)
-      if (ThumpkinDevice* device = GetDevice(row)) content += DeviceToString(device);
-  return Tag("TH-Devices", content);
+  return DeviceTreeText::TreeToString(*this);
 }
 
 std::string DeviceManager::DeviceToString(ThumpkinDevice* device) {
   if (device == nullptr) return {};
-  Logger::LogWith([device] { return "[Thumpkin:DeviceManager]DeviceToString():" + device->Name(); });
-  const std::string tag = device->TypeToTag();
-  if (tag.empty()) return {};  // no device type: nothing could read it back
-  std::string children;
-  if (const Row row = GetVariableByDevice(device))
+  return DeviceTreeText::NodeToString(*this, *device);
+}
+
+std::vector<DeviceTreeNode*> DeviceManager::TopLevelNodes() const {
+  std::vector<DeviceTreeNode*> nodes;
+  if (const VarTable::Rows* rows = Table.GetVars())
+    for (const Row& row : *rows)
+      if (ThumpkinDevice* device = GetDevice(row)) nodes.push_back(device);
+  return nodes;
+}
+
+std::vector<DeviceTreeNode*> DeviceManager::ChildNodes(const DeviceTreeNode& node) const {
+  std::vector<DeviceTreeNode*> nodes;
+  if (const Row row = GetVariableByDevice(static_cast<const ThumpkinDevice*>(&node)))
     if (const VarTable::Rows* rows = row->ActiveRows())
       for (const Row& child : *rows)
-        if (ThumpkinDevice* childDevice = GetDevice(child)) children += DeviceToString(childDevice);
-  std::string content = children.empty() ? std::string() : Tag("Children", children);
-  content += device->BaseStateToString();
-  return Tag(tag, content);
+        if (ThumpkinDevice* device = GetDevice(child)) nodes.push_back(device);
+  return nodes;
 }
 
 bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* item) {
@@ -62,7 +53,7 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
     parsed = StorageProcessor::Process(text);
     source = &parsed;
   }
-  if (!IsWholeTagText(ElementSpan(*source, text))) {
+  if (!DeviceTreeText::IsWholeElement(*source, text)) {
     Logger::Log("[Thumpkin:DeviceManager]StringToDevices() refused a damaged text; the tree was kept");
     return false;
   }
@@ -71,7 +62,7 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
   DetachedTree old = DetachTree();
   try {
     for (const auto& element : source->children)
-      if (element) ReadDevice(*element, nullptr, text, -1, 0);
+      if (element) DeviceTreeText::ReadNode(*this, *element, nullptr, text, -1, 0);
   } catch (const std::exception& e) {
     Logger::LogWith([&] {
       return "[Thumpkin:DeviceManager]StringToDevices() failed, the tree was kept: " + std::string(e.what());
@@ -102,8 +93,8 @@ ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinD
   const std::weak_ptr<VarTable::Var> selected = Table.Selected;
   const std::weak_ptr<VarTable::Var> previous = Table.PreviousSelection;
   try {
-    if (!IsWholeTagText(ElementSpan(item, text))) throw DeviceTextError("the element is damaged");
-    return ReadDevice(item, parent, text, position, 0);
+    if (!DeviceTreeText::IsWholeElement(item, text)) throw DeviceTextError("the element is damaged");
+    return static_cast<ThumpkinDevice*>(DeviceTreeText::ReadNode(*this, item, parent, text, position, 0));
   } catch (const std::exception& e) {
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
     Table.Selected = selected;
@@ -114,34 +105,23 @@ ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinD
   }
 }
 
-// Throws when the element or one below it cannot be read; the device made
-// for it is removed again (with anything read below it) before the error
-// goes on.
-ThumpkinDevice* DeviceManager::ReadDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
-                                          int position, int depth) {
+bool DeviceManager::TakesElement(const std::string& name) {
   LogManagerCall("StringToDevice");
   TerminateProcessThread();
-  if (!IsValidDeviceByStorageItem(item.name)) return nullptr;
-  const ThumpkinDevice::Type type = ThumpkinDevice::TagToType(std::string(item.BareName()));
-  if (RefusesType(type)) return nullptr;
-  if (depth >= kMaxTreeDepth) throw DeviceTextError("devices nested too deeply");
-  ThumpkinDevice* device = AddDeviceOfType(type, position, parent, false);
-  if (device == nullptr) return nullptr;
-  try {
-    if (!device->StringToBaseState(&item, text))
-      throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
-    MakeDeviceIDsUnique(device);
-    for (const auto& children : item.children) {
-      if (!children || children->name != "<Children>") continue;
-      for (const auto& element : children->children)
-        if (element) ReadDevice(*element, device, text, -1, depth + 1);
-    }
-  } catch (...) {
-    RemoveDevice(device);
-    throw;
-  }
-  return device;
+  if (!IsValidDeviceByStorageItem(name)) return false;
+  std::string_view bare = name;
+  if (bare.size() >= 2 && bare.front() == '<' && bare.back() == '>') bare = bare.substr(1, bare.size() - 2);
+  return !RefusesType(ThumpkinDevice::TagToType(std::string(bare)));
 }
+
+DeviceTreeNode* DeviceManager::AddNode(std::string_view tag, DeviceTreeNode* parent, int position) {
+  return AddDeviceOfType(ThumpkinDevice::TagToType(std::string(tag)), position, static_cast<ThumpkinDevice*>(parent),
+                         false);
+}
+
+void DeviceManager::NodeRead(DeviceTreeNode& node) { MakeDeviceIDsUnique(static_cast<ThumpkinDevice*>(&node)); }
+
+void DeviceManager::RemoveNode(DeviceTreeNode& node) { RemoveDevice(static_cast<ThumpkinDevice*>(&node)); }
 
 bool DeviceManager::IsValidDeviceByStorageItem(const std::string& name) {
   LogManagerCall("IsValidDeviceByStorageItem");

@@ -26,6 +26,7 @@
 #include "render/DeviceChain.h"
 #include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
+#include "render/DeviceTree.h"
 #include "engine/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
@@ -37,7 +38,7 @@ class DeviceManager;
 class Hub;
 class VelmorThumpkin;
 
-class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
+class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
  public:
   using DeviceDSP = VELMOR::DeviceDSP;
 
@@ -110,11 +111,11 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // members calls it first in its destructor).
   void DestroyFrame();
   // The name ConstructDevice gave (its frame's plane has it too).
-  const std::string& Name() const { return deviceName; }
+  const std::string& Name() const override { return deviceName; }
 
   // "TH-OSC" ... "TH-FILT"; empty outside 1..15. TagToType: the exact,
   // case-sensitive tag, else 0.
-  std::string TypeToTag() const { return TypeToTag(type); }
+  std::string TypeToTag() const override { return TypeToTag(type); }
   static std::string TypeToTag(Type type);
   static Type TagToType(const std::string& tag);
 
@@ -129,7 +130,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // The common state text (DeviceBaseText.cpp): identity, every lane, the
   // oscillogram and frame settings, the stored views, then the device's own
   // text (slot 0).
-  std::string BaseStateToString();
+  std::string BaseStateToString() override;
   // Reads the device's element (`item`, parsed from `text`) into the
   // device: the common state, then the device's own part through slot 1
   // (which sees neither the children nor the common elements). Missing
@@ -137,7 +138,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice> {
   // missing. False when an element could not be read: reading stopped
   // there and the fields read before keep their new values (logged; never
   // throws). Selects the device when the text says it was selected.
-  bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text);
+  bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text) override;
 
   // ---- The place in the tree (through the chain) ------------------------------
   // The device's row lies below another device's.

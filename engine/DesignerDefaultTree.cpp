@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/BezierChain.h"
+#include "render/BezierChainModel.h"
 #include "render/CurveText.h"
 #include "render/LaneModel.h"
 #include "engine/DeviceBaseText.h"
@@ -36,7 +36,7 @@ std::string CurveTextStoredFor(const BezierChainModel& chain, double dataSizeMs)
 
 // A two-point line at height y, as a fresh lane curve named after its key.
 std::string FlatLaneCurve(const std::string& key, double y) {
-  BezierChain curve;
+  BezierChainModel curve;
   curve.Name = key + ":BezierChain";
   curve.ResetPoints(false, false, false);
   curve.Points.front()->yperc = y;
@@ -46,7 +46,7 @@ std::string FlatLaneCurve(const std::string& key, double y) {
 
 // A curve through the points, its ends fixed in x and kept, the others free.
 std::string CurveThrough(const std::vector<std::pair<double, double>>& points, double dataSizeMs) {
-  BezierChain curve;
+  BezierChainModel curve;
   for (size_t i = 0; i < points.size(); ++i) {
     const bool end = i == 0 || i + 1 == points.size();
     curve.Points.push_back(

@@ -2,6 +2,8 @@
 // Thread: ui (inside a paint). Owns nothing beyond its members.
 #include "graphics/IStaticLayer.h"
 
+#include <algorithm>
+
 #include "graphics/IBlend.h"
 #include "graphics/IGfx.h"
 
@@ -41,6 +43,12 @@ LayerKey& LayerKey::Add(const IStrokeStyle& stroke)
   Add(stroke.mDash.mCount).Add(stroke.mDash.mOffset);
   for (int i = 0; i < stroke.mDash.mCount && i < 8; ++i) Add(stroke.mDash.mArray[i]);
   return *this;
+}
+
+size_t StaticLayer::PixelBytes() const
+{
+  const APIBitmap* bitmap = mLayer ? mLayer->GetAPIBitmap() : nullptr;
+  return bitmap ? size_t(std::max(bitmap->GetWidth(), 0)) * size_t(std::max(bitmap->GetHeight(), 0)) * 4u : 0u;
 }
 
 void StaticLayer::Paint(IGfx& g, const IRECT& r, const LayerKey& key, const std::function<void(IGfx&)>& draw,

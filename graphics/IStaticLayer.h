@@ -75,6 +75,8 @@ public:
   void Invalidate() { mLayer.reset(); }
   // Drawn again by the last Paint (for tests and counters).
   bool WasRedrawn() const { return mRedrawn; }
+  // Bytes the kept layer's pixels take (4 a device pixel; 0 without one).
+  size_t PixelBytes() const;
 
 private:
   ILayerPtr mLayer;

@@ -89,6 +89,8 @@ class PlaneStyle {
   ikit::igfx::IRECT GetContentRect(const ikit::igfx::IRECT& r, bool insideBorder) const;
   // The corner radius for a rectangle (relative or absolute).
   float RadiusFor(const ikit::igfx::IRECT& r) const;
+  // Bytes the kept layer of the style takes (for counters).
+  size_t LayerBytes() const { return Cache.PixelBytes(); }
 
  private:
   // Everything the kept layer shows, for r in the context g.

@@ -17,6 +17,10 @@ ALLOWED=(
   # The benchmark of pictures on a display starts the tests' private Xvfb and
   # host client rather than a copy of them.
   "bench/X11PresentBench.cpp tests/support/"
+  # The benchmarks of the idle editor open the whole editor offscreen as the
+  # main object's tests do (their plug-in and embedded fonts).
+  "bench/EditorIdleBench.cpp tests/app/TestPlugin.h"
+  "bench/EditorIdleBench.cpp tests/support/EmbeddedFonts.h"
   # The device types' test program builds each type with its frame, as its
   # creator does, in one program (tests/devices/models) rather than two.
   "tests/devices/models/ devices/frames/"

@@ -4,6 +4,10 @@
 // switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "host/SyncEngine.h"
 #include "tests/app/EditorPictureFixture.h"
 
 namespace {
@@ -79,11 +83,25 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
 
 // An open editor left alone draws nothing: once the initial sound's render
 // has shown and the start-up animations have ended, no control asks for a
-// frame (the window layer paints only when one does).
+// frame (the window layer paints only when one does), while the host keeps
+// processing silent blocks with its transport stopped.
 TEST_F(MainWindowPictureTest, AnIdleEditorAsksForNoFrame) {
   VELMOR::VelmorThumpkin& main = Main();
+  std::vector<double> left(240), right(240);
+  double* outputs[] = {left.data(), right.data()};
+  ikit::ITimeInfo info;
+  info.mSamplePos = 0.0;
+  info.mPPQPos = 0.0;
+  // One 5 ms block as the host's process call runs it.
+  auto block = [&] {
+    for (int j = 0, n = static_cast<int>(left.size()); j < n;) {
+      main.mHub.Sync->Update(info, j);
+      j += std::max(1, main.RenderSpan(j, n - j, outputs, 2));
+    }
+  };
   // Frames as the window draws them: the dirty controls' rectangles.
   auto frame = [&] {
+    block();
     main.OnIdle();
     ikit::igfx::IRECTList rects;
     if (!g->IsDirty(rects)) return std::string();

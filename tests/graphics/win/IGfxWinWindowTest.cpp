@@ -1,6 +1,6 @@
 // The editor window: size at the display's DPI, the shared window class,
-// re-opening, resizing the host's windows, cursors, and the OpenGL fallback
-// context it draws with.
+// re-opening, resizing the host's windows, cursors, the OpenGL fallback
+// context it draws with, and display ticks that paint only what is dirty.
 #include "tests/graphics/win/WinEditorFixture.h"
 
 namespace {
@@ -14,6 +14,24 @@ RECT RectOf(HWND w)
   RECT r{};
   GetWindowRect(w, &r);
   return r;
+}
+
+TEST_F(IGfxWinWindow, TicksPaintNothingWhileNoControlIsDirty)
+{
+  ASSERT_NE(Open({IRECT(100, 100, 300, 200), IRECT(400, 100, 600, 200)}), nullptr);
+  Tick();  // the first picture
+  RecordingControl& changed = *recorders[0];
+  RecordingControl& still = *recorders[1];
+  ASSERT_GT(changed.draws, 0);
+  const int changedDraws = changed.draws, stillDraws = still.draws;
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_EQ(changed.draws, changedDraws) << "no paint without damage";
+  EXPECT_EQ(still.draws, stillDraws);
+  EXPECT_FALSE(Editor()->Scheduler().PaintPending());
+  changed.SetDirty(false);
+  Tick();
+  EXPECT_EQ(changed.draws, changedDraws + 1);
+  EXPECT_EQ(still.draws, stillDraws) << "only the damage is drawn";
 }
 
 TEST_F(IGfxWinWindow, WindowSizeFollowsTheDisplayDpi)

@@ -151,8 +151,6 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   DesignerChain.Construct(this, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceCreators());
   LinkDeviceScreenSkin(MainChain->Screen, Skin);
   LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
-  for (DeviceManager* chain : {MainChain.get(), &DesignerChain})
-    chain->Screen.SkinColor = [this](std::string_view key) { return Skin.Find(key); };
   MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
   MainChain->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };

@@ -43,6 +43,9 @@ function(thumpkin_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE THUMPKIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+  if(TARGET thumpkin_test_pch)
+    target_precompile_headers(${name} REUSE_FROM thumpkin_test_pch)
+  endif()
   # No test talks to the caller's display: those that need one start their own.
   if(THUMPKIN_CTEST_PER_TEST)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300

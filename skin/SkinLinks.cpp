@@ -3,9 +3,6 @@
 // Thread: setup (links), ui (the on-screen colours). Owns nothing.
 #include "skin/SkinLinks.h"
 
-#include <utility>
-
-#include "engine/DeviceScreen.h"
 #include "widgets/ToolTips.h"
 
 namespace VELMOR {
@@ -18,22 +15,27 @@ void LinkSkinColor(VelmorColor& color, SkinColors& members, const char* key) {
 
 }  // namespace
 
-void LinkDeviceScreenSkin(DeviceScreen& screen, SkinColors& members) {
-  DeviceScreen::Colors& skin = screen.Skin;
-  const std::pair<VelmorColor*, const char*> rows[] = {
-      {&skin.BGOn, "DeviceCtrl.BG.On"},
-      {&skin.BGOff, "DeviceCtrl.BG.Off"},
-      {&skin.SwitchOn, "DeviceCtrl.Switch.On"},
-      {&skin.Border, "DeviceCtrl.Border"},
-      {&skin.BorderDesigner, "DeviceCtrl.Border.WTD"},
-      {&skin.BorderSelected, "DeviceCtrl.Border.Selected"},
-      {&skin.FunctionFade, "DeviceCtrl.Function.Fade"},
-      {&skin.MenuSeparator, "DeviceManager.Menu.Separator"},
-      {&skin.MenuBackground, "DeviceManager.Menu.BG"},
-      {&skin.MenuBorder, "DeviceManager.Menu.Border"},
-      {&skin.MenuHighlight, "DeviceManager.Menu.Highlight"},
+std::span<const DeviceScreenSkinRow> DeviceScreenSkinRows() {
+  using Colors = DeviceScreen::Colors;
+  static constexpr DeviceScreenSkinRow kRows[] = {
+      {&Colors::BGOn, "DeviceCtrl.BG.On"},
+      {&Colors::BGOff, "DeviceCtrl.BG.Off"},
+      {&Colors::SwitchOn, "DeviceCtrl.Switch.On"},
+      {&Colors::Border, "DeviceCtrl.Border"},
+      {&Colors::BorderDesigner, "DeviceCtrl.Border.WTD"},
+      {&Colors::BorderSelected, "DeviceCtrl.Border.Selected"},
+      {&Colors::FunctionFade, "DeviceCtrl.Function.Fade"},
+      {&Colors::MenuSeparator, "DeviceManager.Menu.Separator"},
+      {&Colors::MenuBackground, "DeviceManager.Menu.BG"},
+      {&Colors::MenuBorder, "DeviceManager.Menu.Border"},
+      {&Colors::MenuHighlight, "DeviceManager.Menu.Highlight"},
   };
-  for (const auto& [color, key] : rows) LinkSkinColor(*color, members, key);
+  return kRows;
+}
+
+void LinkDeviceScreenSkin(DeviceScreen& screen, SkinColors& members) {
+  for (const DeviceScreenSkinRow& row : DeviceScreenSkinRows()) LinkSkinColor(screen.Skin.*row.Member, members, row.Key);
+  screen.SkinColor = [&members](std::string_view key) { return members.Find(key); };
 }
 
 void LinkToolTipSkin(ToolTips& tips, SkinColors& members) {

@@ -8,15 +8,30 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
+#include "engine/DeviceScreen.h"
 #include "platform/win/X11Menu.h"
 #include "skin/SkinTable.h"
 
 namespace VELMOR {
 
-struct DeviceScreen;
 class ToolTips;
 
+// A colour of the device frames' skin record and the skin colour key it
+// follows.
+struct DeviceScreenSkinRow {
+  VelmorColor DeviceScreen::Colors::*Member;
+  const char* Key;
+};
+
+// Every keyed colour of the record, in one table. The record's other colours
+// (lanes, oscillogram adjusters, table, pin outline, ...) follow no key and
+// keep their fixed look.
+std::span<const DeviceScreenSkinRow> DeviceScreenSkinRows();
+
+// Links the record's colours by the table and hands the frames the lookup
+// of the skin colours they link by key themselves (a device type's own).
 void LinkDeviceScreenSkin(DeviceScreen& screen, SkinColors& members);
 void LinkToolTipSkin(ToolTips& tips, SkinColors& members);
 

@@ -39,7 +39,7 @@ ToolTips::ToolTips(VELMOR::Hub* hub, const std::string& name)
   // Frames while the rule is still deciding, or once the pointer or the tip
   // changed since it settled.
   Plane.AlwaysRedraw = false;
-  Plane.RedrawWhile = [this](IGfx& g) { return !mSettled || mSettledOn != Inputs(g); };
+  Plane.RedrawWhile = [this](IGfx& g) { return !mSettled || !SettledOn(g); };
   RemoteFunctions();
   Plane.SetIgnoreMouse(true);
   Style.BorderOn = true;
@@ -62,15 +62,12 @@ void ToolTips::HidePlane() {
   Plane.Layout->SetRect(kHiddenRect, true);
 }
 
-ToolTips::FrameInputs ToolTips::Inputs(IGfx& g) const {
-  FrameInputs in;
-  g.GetMouseLocation(in.x, in.y);
-  in.enabled = Enabled;
-  in.delay = Delay;
-  in.region = Region;
-  in.text = Text;
-  in.textScale = TextScale;
-  return in;
+bool ToolTips::SettledOn(IGfx& g) const {
+  float x = 0.f, y = 0.f;
+  g.GetMouseLocation(x, y);
+  const FrameInputs& s = mSettledOn;
+  return x == s.x && y == s.y && Enabled == s.enabled && Delay == s.delay && Region == s.region &&
+         TextScale == s.textScale && Text == s.text;
 }
 
 void ToolTips::UpdateFrame(IGfx& g) {
@@ -82,7 +79,7 @@ void ToolTips::UpdateFrame(IGfx& g) {
                        return p.first == MouseX && p.second == MouseY;
                      });
   mSettled = still && (!Enabled || limit == 0 || (Armed && Timer.IsExpired()));
-  mSettledOn = Inputs(g);
+  mSettledOn = {MouseX, MouseY, Enabled, Delay, Region, Text, TextScale};
 }
 
 size_t ToolTips::TrailLimit() const { return static_cast<size_t>(std::max(0, static_cast<int>(Delay) * 60 / 1000)); }

@@ -72,9 +72,10 @@ class ToolTips {
     ikit::igfx::IRECT region;
     std::string text;
     float textScale = 1.f;
-    bool operator==(const FrameInputs&) const = default;
   };
-  FrameInputs Inputs(ikit::igfx::IGfx& g) const;
+  // The pointer and the tip are as in the settled frame (no allocation: asked
+  // at every frame check).
+  bool SettledOn(ikit::igfx::IGfx& g) const;
   size_t TrailLimit() const;
   void Decide(ikit::igfx::IGfx& g);
   void HidePlane();

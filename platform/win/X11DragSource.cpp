@@ -48,7 +48,16 @@ class DragSession {
     });
     mWindow->Map();
     xcb_set_selection_owner(Raw(), mWindow->Id(), Atom("XdndSelection"), XCB_CURRENT_TIME);
-    return mWindow->Grab();
+    if (!mWindow->Grab()) return false;
+    // A button let go before the grab sends its release elsewhere: the drag
+    // takes the button as it is once grabbed (up: it drops at once), instead
+    // of waiting for a release that already happened.
+    if (xcb_query_pointer_reply_t* pointer =
+            xcb_query_pointer_reply(Raw(), xcb_query_pointer(Raw(), mWindow->Id()), nullptr)) {
+      mButtonDown = (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+      std::free(pointer);
+    }
+    return true;
   }
 
   void Close() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,6 +246,23 @@ TEST_F(SkinSetup, TheWindowLayersOwnWindowsTakeTheSkinsColoursWhenTheyChange) {
   skin.Update();
   EXPECT_EQ(standin::win::GetScreenPopupColors().tipText, 0xFF0A141Eu) << "a theme change reaches the screen";
   standin::win::SetScreenPopupColors({});
+}
+
+TEST_F(SkinSetup, TheDeviceFramesRecordFollowsItsKeysFromOneTable) {
+  VELMOR::DeviceScreen screen;
+  VELMOR::LinkDeviceScreenSkin(screen, members);
+  std::set<const VELMOR::VelmorColor*> linked;
+  for (const VELMOR::DeviceScreenSkinRow& row : VELMOR::DeviceScreenSkinRows()) {
+    VELMOR::VelmorColor* skin = members.Find(row.Key);
+    ASSERT_NE(skin, nullptr) << row.Key << " is no skin key";
+    VELMOR::VelmorColor& color = screen.Skin.*row.Member;
+    EXPECT_TRUE(linked.insert(&color).second) << row.Key << ": a colour of two rows";
+    skin->SetPattern(IPattern(IColor(255, 1, 2, 3)));
+    EXPECT_EQ(color.GetColor(), IColor(255, 1, 2, 3)) << row.Key;
+  }
+  // A device type's own colours: its frame looks them up by key.
+  EXPECT_EQ(screen.SkinColor("Devices.Sampler.Options.BG"), members.Find("Devices.Sampler.Options.BG"));
+  EXPECT_EQ(screen.SkinColor("Devices.Sampler.Options"), nullptr);
 }
 
 }  // namespace

@@ -376,7 +376,8 @@ TEST_F(X11Exchange, TheExportDragOffersTheWavToAnotherProgramsWindow)
     Pump();
     std::thread user([&] {
       X11TestClient driver;
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      // Generous: a loaded sanitizer build can take seconds to start the drag.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (!standin::win::ScreenDragRunning())
       {
         if (std::chrono::steady_clock::now() > end) return driver.Button(1, false);

@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 
-#include "engine/DeviceManager.h"
 #include "render/DeviceTextNumbers.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/Logger.h"

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "eq/EQProcessor.h"
+#include "devices/effects/EQProcessor.h"
 
 namespace {
 

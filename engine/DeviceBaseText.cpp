@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 
-#include "engine/DeviceManager.h"
 #include "render/DeviceTextNumbers.h"
 #include "engine/ThumpkinDevice.h"
 #include "foundation/Logger.h"
@@ -118,7 +117,7 @@ bool ThumpkinDevice::StringToBaseState(const StorageProcessor::StorageItem* item
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager] device " + Name() + " not read: " + e.what(); });
     return false;
   }
-  if (selected && manager != nullptr) manager->SelectDevice(this, true);
+  if (selected && chain != nullptr) chain->SelectDevice(this, true);
   return true;
 }
 

@@ -144,25 +144,4 @@ void DeviceFrame::ApplyOscillogramColor() {
   deviceDraw.Redraw();
 }
 
-bool ThumpkinDevice::DeviceIsChild() {
-  Logger::LogWith([this] { return "DeviceIsChild():" + Name(); });
-  if (manager == nullptr) return false;
-  const auto row = manager->GetVariableByDevice(this);
-  const auto parent = row ? row->Parent.lock() : nullptr;
-  return parent && parent != manager->Table.Root;
-}
-
-ThumpkinDevice* ThumpkinDevice::GetParentDevice() const {
-  if (manager == nullptr) return nullptr;
-  const auto row = manager->GetVariableByDevice(this);
-  const auto parent = row ? row->Parent.lock() : nullptr;
-  if (!parent || parent == manager->Table.Root) return nullptr;
-  return DeviceManager::GetDevice(parent);
-}
-
-bool ThumpkinDevice::ParentsAreOn() const {
-  const ThumpkinDevice* parent = GetParentDevice();
-  return parent == nullptr || (parent->DeviceIsOn && parent->ParentsAreOn());
-}
-
 }  // namespace VELMOR

@@ -238,6 +238,29 @@ ThumpkinDevice* DeviceManager::GetParent(const ThumpkinDevice* device) const {
   return row ? GetDevice(row->Parent.lock()) : nullptr;
 }
 
+bool DeviceManager::IsTopLevel(const ThumpkinDevice* device) {
+  DeviceFrame* frame = device != nullptr ? device->GetFrame() : nullptr;
+  Row entry = frame != nullptr ? frame->treeEntry.lock() : nullptr;
+  if (!entry) {
+    entry = GetVariableByDevice(device);
+    if (frame != nullptr) frame->treeEntry = entry;
+  }
+  if (!entry) return false;
+  const Row parent = entry->Parent.lock();
+  return !parent || parent == Table.Root;
+}
+
+bool DeviceManager::IsChild(const ThumpkinDevice* device) const {
+  const Row row = GetVariableByDevice(device);
+  const Row parent = row ? row->Parent.lock() : nullptr;
+  return parent && parent != Table.Root;
+}
+
+bool DeviceManager::IsSelected(const ThumpkinDevice* device) const {
+  const Row selected = Table.Selected.lock();
+  return selected && selected == GetVariableByDevice(device);
+}
+
 std::vector<ThumpkinDevice*> DeviceManager::GetDeviceChildren(const ThumpkinDevice* device) const {
   std::vector<ThumpkinDevice*> result;
   const Row row = GetVariableByDevice(device);
@@ -273,6 +296,21 @@ std::vector<ThumpkinDevice*> DeviceManager::GetAllDevices() const {
       if (ThumpkinDevice* device = GetDevice(row)) result.push_back(device);
     });
   return result;
+}
+
+std::vector<ThumpkinDevice*> DeviceManager::ListDevicesOfType(int type) const {
+  std::vector<ThumpkinDevice*> result;
+  for (ThumpkinDevice* device : GetListedDevices())
+    if (device->type == type) result.push_back(device);
+  return result;
+}
+
+int DeviceManager::CurrentSubChain(const ThumpkinDevice* device) const {
+  const Row row = GetVariableByDevice(device);
+  if (!row) return 0;
+  const auto current = row->ActiveChain.lock();
+  const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
+  return found == row->SubChains.end() ? 0 : static_cast<int>(found - row->SubChains.begin());
 }
 
 bool DeviceManager::IsSamplerInChain(const ThumpkinDevice* sampler) const {

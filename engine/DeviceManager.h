@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/DeviceFrame.h"
 #include "engine/DeviceMenu.h"
 #include "engine/DeviceScreen.h"
+#include "render/DeviceChain.h"
 #include "render/RenderClient.h"
 #include "render/DeviceTree.h"
 #include "render/DeviceTreeText.h"
@@ -41,7 +43,7 @@ class DataPixelBridge;
 class Hub;
 class VelmorThumpkin;
 
-class DeviceManager : public RenderClient, public DeviceTree {
+class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree {
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
@@ -103,7 +105,14 @@ class DeviceManager : public RenderClient, public DeviceTree {
   // The row that shows the device, searched through every sub-chain.
   Row GetVariableByDevice(const ThumpkinDevice* device) const;
   // The device of the parent row; null for a top-level device.
-  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const;
+  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const override;
+  // The row's depth is 0; the device's frame caches its row (its header
+  // layout refreshes the cache).
+  bool IsTopLevel(const ThumpkinDevice* device) override;
+  // The row has a parent other than the table's root.
+  bool IsChild(const ThumpkinDevice* device) const override;
+  // The row is the table's selected row.
+  bool IsSelected(const ThumpkinDevice* device) const override;
   // Every descendant through current sub-chains, depth first, parents first.
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
   ThumpkinDevice* GetSelectedDevice() const;
@@ -112,21 +121,18 @@ class DeviceManager : public RenderClient, public DeviceTree {
   // Every device of the tree, current sub-chains or not, depth first.
   std::vector<ThumpkinDevice*> GetAllDevices() const;
 
-  // The concrete devices of one type, in flat-list order.
-  template <class T>
-  std::vector<T*> GetDevicesOfType(ThumpkinDevice::Type type) const {
-    std::vector<T*> result;
-    for (ThumpkinDevice* device : GetListedDevices())
-      if (device->type == type)
-        if (T* typed = device->As<T>()) result.push_back(typed);
-    return result;
-  }
+  // The devices of one type, in flat-list order (GetDevicesOfType<T> gives
+  // them under their concrete class).
+  std::vector<ThumpkinDevice*> ListDevicesOfType(int type) const override;
+  // The index of the device row's current sub-chain; 0 without sub-chains
+  // or row.
+  int CurrentSubChain(const ThumpkinDevice* device) const override;
   // Whether that sampler is still listed.
   bool IsSamplerInChain(const ThumpkinDevice* sampler) const;
   int CountDeviceRows() const;
   // Designer chain: the oscillator or distortion whose wave it designs,
   // while that device exists; null otherwise (and forgotten then).
-  ThumpkinDevice* GetFlatPosFromDevice();
+  ThumpkinDevice* GetFlatPosFromDevice() override;
 
   // ---- Tree text (DeviceTreeText.cpp) ---------------------------------------
   // The "TH-Devices" element: every top-level device with its subtree.
@@ -221,7 +227,7 @@ class DeviceManager : public RenderClient, public DeviceTree {
 
   // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
   // Selects the device, or with null the current or else the first device.
-  void SelectDevice(ThumpkinDevice* device, bool scroll);
+  void SelectDevice(ThumpkinDevice* device, bool scroll) override;
   // Records the device for deletion on the next idle step (the last request
   // wins). Held weakly: a device that is gone by then is not deleted.
   void DeleteDevice(ThumpkinDevice* device);
@@ -305,8 +311,10 @@ class DeviceManager : public RenderClient, public DeviceTree {
   bool AttachOrderRequested = false;
   bool TableMenuGuard = false;
 
-  // RenderClient.
+  // RenderClient and DeviceChain.
   int GetSignalLength() const override { return SignalLength; }
+  void SetSignalLength(int samples) override { SignalLength = samples; }
+  bool IsDesigner() const override { return IsDesignerChain; }
   int GetTailLength() const override { return TailLength; }
   double GetSampleRate() const override;
   void SaveDeviceStates() override;

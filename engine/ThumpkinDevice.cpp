@@ -4,6 +4,7 @@
 
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
+#include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"
 
 namespace VELMOR {
@@ -42,7 +43,8 @@ void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::
   type = typeIn;
   dsp = std::move(dspIn);
   manager = managerIn;
-  signalLength = [this] { return manager != nullptr ? manager->SignalLength : -1; };
+  chain = managerIn;
+  signalLength = [this] { return chain != nullptr ? chain->GetSignalLength() : -1; };
   DeviceID = RandomHexId();
 
   const auto lane = [this](const char* key, const char* label, double low, double high, double def, const char* unit,
@@ -104,28 +106,28 @@ void ThumpkinDevice::AddLaneSpacer() {
 
 void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
 
-bool ThumpkinDevice::IsTopLevel() {
-  // The frame caches the row (its header layout refreshes the cache).
-  auto entry = frame ? frame->treeEntry.lock() : nullptr;
-  if (!entry && manager != nullptr) {
-    entry = manager->GetVariableByDevice(this);
-    if (frame) frame->treeEntry = entry;
-  }
-  if (!entry) return false;
-  const auto parent = entry->Parent.lock();
-  return !parent || (manager != nullptr && parent == manager->Table.Root);
+void ThumpkinDevice::DestroyFrame() { frame.reset(); }
+
+bool ThumpkinDevice::IsTopLevel() { return chain != nullptr && chain->IsTopLevel(this); }
+
+bool ThumpkinDevice::IsSelected() const { return chain != nullptr && chain->IsSelected(this); }
+
+bool ThumpkinDevice::DeviceIsChild() {
+  Logger::LogWith([this] { return "DeviceIsChild():" + Name(); });
+  return chain != nullptr && chain->IsChild(this);
 }
 
-bool ThumpkinDevice::IsSelected() const {
-  if (manager == nullptr) return false;
-  const auto selected = manager->Table.Selected.lock();
-  return selected && selected == manager->GetVariableByDevice(this);
+ThumpkinDevice* ThumpkinDevice::GetParentDevice() const { return chain != nullptr ? chain->GetParent(this) : nullptr; }
+
+bool ThumpkinDevice::ParentsAreOn() const {
+  const ThumpkinDevice* parent = GetParentDevice();
+  return parent == nullptr || (parent->DeviceIsOn && parent->ParentsAreOn());
 }
 
 void ThumpkinDevice::OnIdle() {
   if (frame) frame->Idle();
-  if ((type == Envelope || type == EQ) && manager != nullptr) {
-    ThumpkinDevice* parent = manager->GetParent(this);
+  if ((type == Envelope || type == EQ) && chain != nullptr) {
+    ThumpkinDevice* parent = chain->GetParent(this);
     parentOscillator = parent != nullptr && parent->type == Oscillator ? parent : nullptr;
   }
 }

@@ -23,21 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "render/DeviceChain.h"
 #include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
 #include "render/DeviceTree.h"
-#include "engine/DeviceFrame.h"
 #include "engine/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
-#include "planes/VarTable.h"
-
-namespace ikit::igfx {
-class IGfx;
-}
 
 namespace VELMOR {
 
+class DeviceFrame;
 class DeviceManager;
 class Hub;
 class VelmorThumpkin;
@@ -111,6 +107,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   DeviceFrame* GetFrame() const { return frame.get(); }
   DeviceFrame& Frame() const { return *frame; }
   void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
+  // Destroys the frame now (a type whose frame observes the type's own
+  // members calls it first in its destructor).
+  void DestroyFrame();
   // The name ConstructDevice gave (its frame's plane has it too).
   const std::string& Name() const override { return deviceName; }
 
@@ -141,7 +140,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // throws). Selects the device when the text says it was selected.
   bool StringToBaseState(const StorageProcessor::StorageItem* item, const std::string& text) override;
 
-  // ---- The place in the tree (DeviceHeader.cpp) ------------------------------
+  // ---- The place in the tree (through the chain) ------------------------------
   // The device's row lies below another device's.
   bool DeviceIsChild();
   ThumpkinDevice* GetParentDevice() const;
@@ -170,6 +169,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
   DeviceManager* manager = nullptr;
+  DeviceChain* chain = nullptr;  // the manager as the model sees it; what device types use
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;

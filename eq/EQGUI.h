@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "curves/BezierChain.h"
-#include "eq/EQBandModel.h"
+#include "devices/effects/EQBandModel.h"
 #include "foundation/VelmorColor.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"

@@ -3,7 +3,7 @@
 // finite and not negative everywhere on the keyboard axis.
 // Thread: any (the fuzzer's one thread).
 #include "render/BezierChainModel.h"
-#include "eq/EQBandModel.h"
+#include "devices/effects/EQBandModel.h"
 
 #include <cmath>
 #include <cstddef>

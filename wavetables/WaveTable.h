@@ -19,7 +19,7 @@
 #include "foundation/Storage.h"
 #include "samples/SampleLibrary.h"
 #include "render/RenderTable.h"
-#include "wavetables/Wave.h"
+#include "render/Wave.h"
 #include "render/WaveShapes.h"
 
 namespace VELMOR {

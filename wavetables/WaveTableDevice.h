@@ -1,8 +1,9 @@
 // What the wave-table switch needs of a device that owns a wave table (the
 // oscillator and the wave-table distortion): its editor window and the
-// installation of its table's five callbacks. Such a device derives from
-// ThumpkinDevice and from this interface; the switch finds it in the main
-// chain by its type and reaches the interface by a cross cast.
+// installation of its table's five callbacks. Such a device's frame derives
+// from DeviceFrame and from this interface; the switch finds the device in
+// the main chain by its type and reaches the interface by a cross cast of
+// its frame.
 // Thread: ui. Owns nothing.
 #pragma once
 

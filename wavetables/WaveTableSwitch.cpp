@@ -7,6 +7,7 @@
 
 #include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
+#include "engine/DeviceFrame.h"
 #include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
@@ -100,7 +101,7 @@ std::vector<ThumpkinDevice*> WaveTableSwitch::DevicesOf(ThumpkinDevice::Type typ
 }
 
 WaveTableDevice* WaveTableSwitch::TableDeviceOf(ThumpkinDevice* device) {
-  return dynamic_cast<WaveTableDevice*>(device);
+  return device != nullptr ? dynamic_cast<WaveTableDevice*>(device->GetFrame()) : nullptr;
 }
 
 ThumpkinDevice* WaveTableSwitch::EditedDevice() const {

@@ -50,7 +50,7 @@ void WaveTableSwitch::SelectDesignerOutputs() {
 
 void WaveTableSwitch::InitTargetCallbacks() {
   for (const std::weak_ptr<ThumpkinDevice>& target : {EditedOscillator, EditedDistortion})
-    if (WaveTableDevice* device = dynamic_cast<WaveTableDevice*>(target.lock().get())) device->InitWaveTableCallbacks();
+    if (WaveTableDevice* device = TableDeviceOf(target.lock().get())) device->InitWaveTableCallbacks();
 }
 
 void WaveTableSwitch::ShowChain(bool designer) {
@@ -191,7 +191,7 @@ bool WaveTableSwitch::StringToState(std::string_view text) {
       const std::vector<ThumpkinDevice*> list = DevicesOf(kind);
       if (t < 0 || static_cast<size_t>(t) >= list.size()) return true;  // the target stays cleared
       ThumpkinDevice* device = list[static_cast<size_t>(t)];
-      WaveTableDevice* owner = dynamic_cast<WaveTableDevice*>(device);
+      WaveTableDevice* owner = TableDeviceOf(device);
       WaveTable::WavePtr wave;
       if (owner != nullptr) {
         const WaveTable& table = owner->WaveTableWindow().Table;

@@ -19,13 +19,18 @@
 #include "engine/DeviceFrame.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
+#include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
 
-class DistortionFrame : public DeviceFrame {
+class DistortionFrame : public DeviceFrame, public WaveTableDevice {
  public:
   explicit DistortionFrame(ThumpkinDevice& device);
   ~DistortionFrame() override;
+
+  // WaveTableDevice: the link's window and callbacks.
+  WaveTableEditorGUI& WaveTableWindow() override { return link.window; }
+  void InitWaveTableCallbacks() override { link.InitCallbacks(); }
 
   void OnIdleGui() override;
   void UpdateBounds() override;

@@ -18,13 +18,18 @@
 #include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceFrame.h"
 #include "planes/VarTable.h"
+#include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
 
-class OscillatorFrame : public DeviceFrame {
+class OscillatorFrame : public DeviceFrame, public WaveTableDevice {
  public:
   explicit OscillatorFrame(ThumpkinDevice& device);
   ~OscillatorFrame() override;
+
+  // WaveTableDevice: the link's window and callbacks.
+  WaveTableEditorGUI& WaveTableWindow() override { return link.window; }
+  void InitWaveTableCallbacks() override { link.InitCallbacks(); }
 
   // The preview follows the WaveTableMorph lane's value.
   void OnIdleGui() override;

@@ -56,7 +56,7 @@ WaveTableRenderTable DistortionDevice::DefaultTable() {
 }
 
 // The frame goes first: its link holds the table while the device lives.
-DistortionDevice::~DistortionDevice() { SetFrame(nullptr); }
+DistortionDevice::~DistortionDevice() { DestroyFrame(); }
 
 void DistortionDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<DistortionDSP>();

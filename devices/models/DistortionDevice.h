@@ -22,7 +22,6 @@
 #include "devices/models/DeviceTableLink.h"
 #include "engine/ThumpkinDevice.h"
 #include "render/RenderTable.h"
-#include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
 
@@ -38,12 +37,12 @@ class DistortionDSP : public DeviceDSP {
   std::vector<double> shaped;  // one channel's result, reused
 };
 
-class DistortionDevice : public ThumpkinDevice, public WaveTableDevice {
+class DistortionDevice : public ThumpkinDevice {
  public:
   ~DistortionDevice() override;
-  // WaveTableDevice: the window of the table link (only with a frame).
-  WaveTableEditorGUI& WaveTableWindow() override { return tableLink->Window(); }
-  void InitWaveTableCallbacks() override {
+  // Binds the wave table's callbacks through the table link (none without
+  // a frame).
+  void InitWaveTableCallbacks() {
     if (tableLink != nullptr) tableLink->InitCallbacks();
   }
 

@@ -29,7 +29,7 @@ EQDevice::EQDevice() {
   ownBands.InstallChainHooks();
 }
 
-EQDevice::~EQDevice() { SetFrame(nullptr); }
+EQDevice::~EQDevice() { DestroyFrame(); }
 
 void EQDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<EQDSP>();

@@ -1,6 +1,6 @@
 // The EQ device: an effect that equalises the whole rendered signal at once.
 // Its bands are the interior points of a curve over a keyboard frequency
-// axis (the band model of eq/); EQDSP filters each channel with one FFT over
+// axis (the band model of devices/effects/); EQDSP filters each channel with one FFT over
 // the whole channel through EQProcessor (every bin times the response at its
 // frequency, so no phase shift) and keeps the spectrum of the result for the
 // editor. "PreserveSymmetry" keeps the DC and Nyquist bins (scaled by the
@@ -18,8 +18,8 @@
 #include <string>
 
 #include "engine/ThumpkinDevice.h"
-#include "eq/EQBandModel.h"
-#include "eq/EQProcessor.h"
+#include "devices/effects/EQBandModel.h"
+#include "devices/effects/EQProcessor.h"
 #include "render/BezierChainModel.h"
 
 namespace VELMOR {

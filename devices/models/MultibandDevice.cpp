@@ -6,7 +6,6 @@
 
 #include "devices/effects/ButterworthSplit.h"
 #include "devices/models/EffectLanes.h"
-#include "engine/DeviceManager.h"
 
 namespace VELMOR {
 
@@ -54,11 +53,7 @@ void MultibandDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) 
 }
 
 int MultibandDevice::CurrentBand() const {
-  const auto row = manager != nullptr ? manager->GetVariableByDevice(this) : nullptr;
-  if (!row) return 0;
-  const auto current = row->ActiveChain.lock();
-  const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
-  return found == row->SubChains.end() ? 0 : static_cast<int>(found - row->SubChains.begin());
+  return chain != nullptr ? chain->CurrentSubChain(this) : 0;
 }
 
 void MultibandDevice::SyncDeviceState(DeviceDSP& target) {

@@ -60,7 +60,7 @@ void OscillatorDSP::Render() {
 OscillatorDevice::~OscillatorDevice() {
   // The frame (and the link in it) goes first, while the device lives.
   tableLink = nullptr;
-  SetFrame(nullptr);
+  DestroyFrame();
 }
 
 WaveTableRenderTable OscillatorDevice::DefaultWaveTable() {

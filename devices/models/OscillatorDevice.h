@@ -24,11 +24,9 @@
 #include "render/RenderTable.h"
 #include "render/SplinePoint.h"
 #include "devices/models/DeviceTableLink.h"
-#include "wavetables/WaveTableDevice.h"
 
 namespace VELMOR {
 
-class WaveTableEditorGUI;
 
 // The oscillator's wave table as its frame holds it (the editor window owns
 // the table; the model sees it only through this).
@@ -49,7 +47,7 @@ class OscillatorDSP : public DeviceDSP {
   void Render();
 };
 
-class OscillatorDevice : public ThumpkinDevice, public WaveTableDevice {
+class OscillatorDevice : public ThumpkinDevice {
  public:
   static constexpr int kKeyCount = 132;
 
@@ -85,10 +83,9 @@ class OscillatorDevice : public ThumpkinDevice, public WaveTableDevice {
   // triangle at 1.
   static WaveTableRenderTable DefaultWaveTable();
 
-  // WaveTableDevice: the window of the table link (only for an oscillator
-  // with a frame, which every created oscillator has), and its callbacks.
-  WaveTableEditorGUI& WaveTableWindow() override { return tableLink->Window(); }
-  void InitWaveTableCallbacks() override {
+  // Binds the wave table's callbacks through the table link (none without
+  // a frame).
+  void InitWaveTableCallbacks() {
     if (tableLink != nullptr) tableLink->InitCallbacks();
   }
 

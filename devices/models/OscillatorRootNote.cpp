@@ -7,7 +7,7 @@
 
 #include "devices/models/EQDevice.h"
 #include "devices/models/OscillatorDevice.h"
-#include "engine/DeviceManager.h"
+#include "render/DeviceChain.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
@@ -17,9 +17,9 @@ namespace {
 
 constexpr double kKeys = static_cast<double>(OscillatorDevice::kKeyCount);
 
-// Whether `device` sits below `ancestor` in the manager's device tree.
-bool IsBelow(const DeviceManager& manager, const ThumpkinDevice* device, const ThumpkinDevice* ancestor) {
-  for (const ThumpkinDevice* p = manager.GetParent(device); p != nullptr; p = manager.GetParent(p))
+// Whether `device` sits below `ancestor` in the chain's device tree.
+bool IsBelow(const DeviceChain& chain, const ThumpkinDevice* device, const ThumpkinDevice* ancestor) {
+  for (const ThumpkinDevice* p = chain.GetParent(device); p != nullptr; p = chain.GetParent(p))
     if (p == ancestor) return true;
   return false;
 }
@@ -80,9 +80,9 @@ void OscillatorRootNote::SetStartNote(double note) {
   const double old = osc.keyboardStartNote;
   osc.keyboardStartNote = std::clamp(note, -kStartLimit, kStartLimit);
   const double moved = osc.keyboardStartNote - old;
-  if (osc.manager != nullptr && moved != 0.0) {
-    for (EQDevice* eq : osc.manager->GetDevicesOfType<EQDevice>(ThumpkinDevice::EQ))
-      if (IsBelow(*osc.manager, eq, &osc)) eq->TransposeBands(moved);
+  if (osc.chain != nullptr && moved != 0.0) {
+    for (EQDevice* eq : osc.chain->GetDevicesOfType<EQDevice>(ThumpkinDevice::EQ))
+      if (IsBelow(*osc.chain, eq, &osc)) eq->TransposeBands(moved);
   }
   osc.needsUpdate = true;
 }

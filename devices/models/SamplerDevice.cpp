@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "devices/generators/SamplerRender.h"
-#include "engine/DeviceManager.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/Files.h"
 #include "foundation/StringUtils.h"
@@ -34,7 +33,7 @@ void SamplerDSP::Render() {
   WriteModifiedSample(placement, partLeft, partRight, curve, wetLeft, wetRight, [this] { return Aborted(); });
 }
 
-SamplerDevice::~SamplerDevice() { SetFrame(nullptr); }
+SamplerDevice::~SamplerDevice() { DestroyFrame(); }
 
 void SamplerDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   processing = std::make_shared<SamplerDSP>();
@@ -52,12 +51,12 @@ void SamplerDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
   ownCurve.Hovered = nullptr;
   ownCurve.OnChange = [this] { needsUpdate = true; };
   setViewLength = [this](int length) {
-    if (manager != nullptr) manager->SignalLength = length;
+    if (chain != nullptr) chain->SetSignalLength(length);
   };
 }
 
 double SamplerDevice::RenderRate() const {
-  const double rate = manager != nullptr ? manager->GetSampleRate() : 0.0;
+  const double rate = chain != nullptr ? chain->GetSampleRate() : 0.0;
   return rate > 0.0 ? rate : dsp->sampleRate;
 }
 
@@ -71,7 +70,7 @@ void SamplerDevice::SetSample(Sample* sample) {
 
 void SamplerDevice::OnSampleLoaded(Sample* sample, bool adaptLength, bool openConverter) {
   if (sample != nullptr && adaptLength) {
-    const int current = manager != nullptr ? manager->SignalLength : signalLength();
+    const int current = chain != nullptr ? chain->GetSignalLength() : signalLength();
     if (auto length = AdaptedViewLength(BrowserMode, sample->LengthMs, RenderRate(), current))
       if (setViewLength) setViewLength(*length);
   }

@@ -7,7 +7,6 @@
 #include <exception>
 #include <limits>
 
-#include "engine/DeviceManager.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
@@ -93,7 +92,7 @@ void ToolDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
 }
 
 // The frame goes first: it hands the curve back while the device lives.
-ToolDevice::~ToolDevice() { SetFrame(nullptr); }
+ToolDevice::~ToolDevice() { DestroyFrame(); }
 
 void ToolDevice::UseCurve(BezierChainModel* editorCurve) {
   BezierChainModel* next = editorCurve != nullptr ? editorCurve : &ownCurve;
@@ -167,7 +166,7 @@ void ToolDevice::InvertPhase(int state) {
 }
 
 double ToolDevice::RenderRate() const {
-  const double rate = manager != nullptr ? manager->GetSampleRate() : 0.0;
+  const double rate = chain != nullptr ? chain->GetSampleRate() : 0.0;
   return rate > 0.0 ? rate : dsp->sampleRate;
 }
 

@@ -21,7 +21,7 @@ void WaveDesignerDSP::Render() {
                      [this] { return Aborted(); });
 }
 
-WaveDesignerDevice::~WaveDesignerDevice() { SetFrame(nullptr); }
+WaveDesignerDevice::~WaveDesignerDevice() { DestroyFrame(); }
 
 void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
   BezierChainModel* next = editorCurve != nullptr ? editorCurve : &ownCurve;

@@ -8,7 +8,6 @@
 #include <span>
 
 #include "devices/generators/WaveSelectorRender.h"
-#include "engine/DeviceManager.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
@@ -179,8 +178,8 @@ void WaveSelectorDevice::StringToState(StorageProcessor::StorageItem* item, cons
 }
 
 bool WaveSelectorDevice::OwnedByDistortion() const {
-  if (manager == nullptr || !manager->IsDesignerChain) return false;
-  const ThumpkinDevice* owner = manager->GetFlatPosFromDevice();
+  if (chain == nullptr || !chain->IsDesigner()) return false;
+  const ThumpkinDevice* owner = chain->GetFlatPosFromDevice();
   return owner != nullptr && owner->type == Distortion;
 }
 

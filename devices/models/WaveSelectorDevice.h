@@ -22,7 +22,7 @@
 #include "engine/ThumpkinDevice.h"
 #include "foundation/VelmorColor.h"
 #include "samples/SampleLibrary.h"
-#include "wavetables/Wave.h"
+#include "render/Wave.h"
 
 namespace VELMOR {
 

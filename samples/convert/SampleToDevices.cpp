@@ -15,7 +15,7 @@
 #include "devices/models/WaveSelectorDevice.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
-#include "eq/EQFilterMath.h"
+#include "devices/effects/EQFilterMath.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
 #include "planes/Hub.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "eq/FixedDataFFT.h"
+#include "devices/effects/FixedDataFFT.h"
 #include "tests/widgets/WidgetTestRig.h"
 #include "widgets/ContextMenu.h"
 #include "widgets/ToolTips.h"

@@ -20,8 +20,9 @@ using VELMOR::WaveTableSwitch;
 using VELMOR::WaveTableWave;
 
 // An oscillator or distortion as the switch sees one: a device of the main
-// chain with a wave-table window, whose EditWave sets the switch's target.
-class TableDevice : public ThumpkinDevice, public VELMOR::WaveTableDevice {
+// chain whose frame has a wave-table window, whose EditWave sets the
+// switch's target.
+class TableDevice : public ThumpkinDevice {
  public:
   void Build(DeviceManager& manager, Type kind, VELMOR::SampleLibrary* library, WaveTableSwitch* owner) {
     static int count = 0;
@@ -30,10 +31,10 @@ class TableDevice : public ThumpkinDevice, public VELMOR::WaveTableDevice {
     ConstructDevice(TypeToTag(kind) + "#" + std::to_string(++count), kind, processing, nullptr, &manager);
     window.Construct(manager.Hub, Name() + ":WaveTableEditor", library);
     switchControl = owner;
+    SetFrame(std::make_unique<WindowFrame>(*this));
     InitWaveTableCallbacks();
   }
-  VELMOR::WaveTableEditorGUI& WaveTableWindow() override { return window; }
-  void InitWaveTableCallbacks() override {
+  void InitWaveTableCallbacks() {
     ++inits;
     window.Table.Callbacks.EditWave = [this](WaveTable*, WaveTableWave* wave) {
       edited.push_back(wave);
@@ -49,6 +50,14 @@ class TableDevice : public ThumpkinDevice, public VELMOR::WaveTableDevice {
   std::vector<WaveTableWave*> edited;
   std::vector<std::string> loaded;
   int inits = 0;
+
+ private:
+  class WindowFrame : public VELMOR::DeviceFrame, public VELMOR::WaveTableDevice {
+   public:
+    using DeviceFrame::DeviceFrame;
+    VELMOR::WaveTableEditorGUI& WaveTableWindow() override { return Model<TableDevice>().window; }
+    void InitWaveTableCallbacks() override { Model<TableDevice>().InitWaveTableCallbacks(); }
+  };
 };
 
 class SwitchTest : public EditorTest {

@@ -1,6 +1,6 @@
 // A wave's reads and the options of custom cycles: normalisation, inversion,
 // zero offset, seam blend and symmetry.
-#include "wavetables/Wave.h"
+#include "render/Wave.h"
 
 #include <gtest/gtest.h>
 

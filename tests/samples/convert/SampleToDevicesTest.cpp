@@ -18,7 +18,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "engine/DeviceManager.h"
-#include "eq/EQBandModel.h"
+#include "devices/effects/EQBandModel.h"
 #include "render/BezierEvaluation.h"
 #include "samples/convert/SampleToDevices.h"
 #include "tests/engine/ManagerFixture.h"

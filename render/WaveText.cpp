@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/StringUtils.h"
-#include "wavetables/Wave.h"
+#include "render/Wave.h"
 
 namespace VELMOR {
 namespace {

@@ -1,5 +1,5 @@
 // Thread: ui for Sync and TryTakeSpectrum, render for FilterChannel.
-#include "eq/EQProcessor.h"
+#include "devices/effects/EQProcessor.h"
 
 namespace VELMOR {
 

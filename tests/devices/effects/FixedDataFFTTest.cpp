@@ -2,7 +2,7 @@
 // sizes (every length filtered), placement in the block, a flat response
 // with and without symmetry, a bell measured on a rendered sine, the display
 // grid and the response lookup at and beyond the ends of the axis.
-#include "eq/FixedDataFFT.h"
+#include "devices/effects/FixedDataFFT.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ namespace {
 using namespace VELMOR;
 using namespace VELMOR::EQMath;
 
-std::vector<double> Sine(size_t n, double hz, double rate, double amplitude = 0.5) {
+std::vector<double> FftSine(size_t n, double hz, double rate, double amplitude = 0.5) {
   std::vector<double> out(n);
   for (size_t i = 0; i < n; ++i) out[i] = amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate);
   return out;
 }
 
-double AmplitudeAt(const std::vector<double>& x, double hz, double rate, size_t from, size_t to) {
+double FftAmplitudeAt(const std::vector<double>& x, double hz, double rate, size_t from, size_t to) {
   double re = 0.0, im = 0.0;
   for (size_t i = from; i < to; ++i) {
     const double w = 2.0 * std::numbers::pi * hz * double(i) / rate;
@@ -92,7 +92,7 @@ TEST(FixedDataFFTTest, FlatResponseKeepsOrRemovesTheDc) {
   FixedDataFFT fft;
   fft.SampleRate = 48000;
   fft.SetBlockSize(FixedDataFFT::BlockSizeFor(3000, 48000));
-  std::vector<double> x = Sine(3000, 440, 48000);
+  std::vector<double> x = FftSine(3000, 440, 48000);
   for (double& v : x) v += 0.3;
   const std::vector<double> flat(2048, 1.0);
   for (const auto& response : {flat, std::vector<double>{}}) {
@@ -121,9 +121,9 @@ TEST(FixedDataFFTTest, BellBoostsItsCentreAndLeavesTwoOctavesAway) {
   fft.SetBlockSize(FixedDataFFT::BlockSizeFor(len, fs));
   for (double hz : {1000.0, 250.0, 4000.0}) {
     SCOPED_TRACE(hz);
-    std::vector<double> x = Sine(len, hz, fs);
+    std::vector<double> x = FftSine(len, hz, fs);
     fft.Process(x, model.Response, &model, true);
-    const double gain = 20.0 * std::log10(AmplitudeAt(x, hz, fs, 6000, 18000) / 0.5);
+    const double gain = 20.0 * std::log10(FftAmplitudeAt(x, hz, fs, 6000, 18000) / 0.5);
     if (hz == 1000.0) EXPECT_NEAR(gain, 9.0, 0.1);
     else EXPECT_NEAR(gain, 0.0, 0.5);
   }
@@ -157,7 +157,7 @@ TEST(FixedDataFFTTest, SpectrumStaysInsideTheBlockAtLowRates) {
   fft.SetBlockSize(FixedDataFFT::BlockSizeFor(500, 8000));
   BezierChainModel chain;
   EQBandModel sink(chain);
-  std::vector<double> x = Sine(500, 300, 8000);
+  std::vector<double> x = FftSine(500, 300, 8000);
   fft.Process(x, {}, &sink, true);
   ASSERT_EQ(sink.Spectrum.size(), 1584u);
   for (float v : sink.Spectrum) ASSERT_TRUE(std::isfinite(v));

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "render/BezierChainModel.h"
-#include "eq/EQBandModel.h"
-#include "eq/FixedDataFFT.h"
+#include "devices/effects/EQBandModel.h"
+#include "devices/effects/FixedDataFFT.h"
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,5 @@
 // Thread: render (the owner sets the engine up on ui at sync).
-#include "eq/FixedDataFFT.h"
+#include "devices/effects/FixedDataFFT.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Thread: ui for the shown editor's model; a processing copy as EQBandModel.h says.
-#include "eq/EQBandModel.h"
+#include "devices/effects/EQBandModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 // the spectrum.
 #pragma once
 
-#include "eq/ComplexFFT.h"
-#include "eq/EQBandModel.h"
+#include "devices/effects/ComplexFFT.h"
+#include "devices/effects/EQBandModel.h"
 
 #include <memory>
 #include <vector>

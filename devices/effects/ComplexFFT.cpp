@@ -1,5 +1,5 @@
 // Thread: any. See ComplexFFT.h.
-#include "eq/ComplexFFT.h"
+#include "devices/effects/ComplexFFT.h"
 
 #include <fftw3.h>
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "render/BezierChainModel.h"
-#include "eq/EQFilterMath.h"
+#include "devices/effects/EQFilterMath.h"
 
 #include <functional>
 #include <memory>

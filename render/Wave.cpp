@@ -1,6 +1,6 @@
 // The wave's reads and the options behind a custom cycle.
 // Thread: ui (see Wave.h).
-#include "wavetables/Wave.h"
+#include "render/Wave.h"
 
 #include <algorithm>
 #include <cmath>

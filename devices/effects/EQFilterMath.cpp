@@ -1,5 +1,5 @@
 // Thread: any. See EQFilterMath.h.
-#include "eq/EQFilterMath.h"
+#include "devices/effects/EQFilterMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // handle-to-Q curves, the sampled response, bands added by AddFilter,
 // transposition, loaded states with broken numbers, mute and fit mode, and
 // the processing copy that builds filters of its own.
-#include "eq/EQBandModel.h"
+#include "devices/effects/EQBandModel.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct Bands {
   EQBandModel model{chain};
 };
 
-double Db(double v) { return 20.0 * std::log10(v); }
+double BandDb(double v) { return 20.0 * std::log10(v); }
 
 TEST(EQBandModelTest, KeyAxisOf132Keys) {
   const KeyAxis axis{0.0, 131.0, 440.0};
@@ -81,8 +81,8 @@ TEST(EQBandModelTest, AddFilterMakesOrderEightBandsAtTheirFrequency) {
   ASSERT_EQ(b.model.Response.size(), 2048u);
   // The response: the pass band near 1, both stop bands far down.
   EXPECT_NEAR(b.model.GetResponseAt(450, false), 1.0, 0.02);
-  EXPECT_LT(Db(b.model.GetResponseAt(8000, false)), -40.0);
-  EXPECT_LT(Db(b.model.GetResponseAt(25, false)), -40.0);
+  EXPECT_LT(BandDb(b.model.GetResponseAt(8000, false)), -40.0);
+  EXPECT_LT(BandDb(b.model.GetResponseAt(25, false)), -40.0);
   EXPECT_NEAR(b.model.ResponseMax, 1.0, 0.05);
 }
 
@@ -94,7 +94,7 @@ TEST(EQBandModelTest, ResponseSamplesTheKeyboardRange) {
     const double note = i / 2047.0 * 132.0 - 0.5;
     EXPECT_DOUBLE_EQ(b.model.Response[size_t(i)], b.model.GetResponseAt(b.model.Axis.NoteFrequency(note), false));
   }
-  EXPECT_NEAR(Db(b.model.ResponseMax), 12.0, 0.05);
+  EXPECT_NEAR(BandDb(b.model.ResponseMax), 12.0, 0.05);
 }
 
 TEST(EQBandModelTest, TransposeByAnOctaveDoublesFrequencies) {
@@ -125,7 +125,7 @@ TEST(EQBandModelTest, MutedBandsLeaveTheResponseAndFitModeIgnoresCuts) {
   EXPECT_EQ(b.model.GetResponseAt(1000, false), 1.0);
   ASSERT_NE(BandFilterOf(*bell), nullptr);  // kept while muted
   bell->dblattri[kOff] = 0.5;  // counts as active
-  EXPECT_NEAR(Db(b.model.GetResponseAt(1000, false)), 10.0, 1e-3);
+  EXPECT_NEAR(BandDb(b.model.GetResponseAt(1000, false)), 10.0, 1e-3);
   bell->dblattri[kOff] = 1.0;
   b.model.AddFilter(200, LowPass, 0.707, -2.7);
   EXPECT_LT(b.model.GetResponseAt(5000, false), 0.01);
@@ -190,7 +190,7 @@ TEST(EQBandModelTest, ProcessingCopyBuildsFiltersOfItsOwn) {
   // Deleting the shown band leaves the copy's filters intact.
   shown.chain.DeletePoint(shown.chain.Points[1].get(), true);
   copy.model.UpdateResponse();
-  EXPECT_NEAR(Db(copy.model.GetResponseAt(300, false)), 8.0, 0.1);
+  EXPECT_NEAR(BandDb(copy.model.GetResponseAt(300, false)), 8.0, 0.1);
 }
 
 }  // namespace

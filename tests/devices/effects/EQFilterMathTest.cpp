@@ -2,7 +2,7 @@
 // their centre, shelves at DC, the section Qs of orders 1 to 4 (order 1 keeps
 // its Q), notches at their centre, and sample-rate dependence of section
 // types only.
-#include "eq/EQFilterMath.h"
+#include "devices/effects/EQFilterMath.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 namespace {
 
 using namespace VELMOR::EQMath;
-constexpr double kRate = 48000.0;
+constexpr double kMathRate = 48000.0;
 
 double MagnitudeDb(double v) { return 20.0 * std::log10(v); }
 
-TEST(EQFilterMathTest, NullRecordHasNoMagnitude) { EXPECT_EQ(BandMagnitude(nullptr, 1000.0, kRate), 0.0); }
+TEST(EQFilterMathTest, NullRecordHasNoMagnitude) { EXPECT_EQ(BandMagnitude(nullptr, 1000.0, kMathRate), 0.0); }
 
 TEST(EQFilterMathTest, MagnitudesAtDefiningPoints) {
   struct Row {
@@ -42,16 +42,17 @@ TEST(EQFilterMathTest, MagnitudesAtDefiningPoints) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const FilterRecord rec = MakeFilterRecord(kRate, r.type, r.f0, r.q, r.gain, r.order);
-    EXPECT_NEAR(BandMagnitude(&rec, r.at, kRate), r.expected, 2e-3);
+    const FilterRecord rec = MakeFilterRecord(kMathRate, r.type, r.f0, r.q, r.gain, r.order);
+    EXPECT_NEAR(BandMagnitude(&rec, r.at, kMathRate), r.expected, 2e-3);
   }
 }
 
 TEST(EQFilterMathTest, HighOrderPassesRollOffSixDbPerOctavePerOrder) {
   for (int order : {2, 4, 8, 16}) {
     SCOPED_TRACE(order);
-    const FilterRecord rec = MakeFilterRecord(kRate, LowPass, 100, 0.707, 0, order);
-    const double slope = MagnitudeDb(BandMagnitude(&rec, 1600, kRate)) - MagnitudeDb(BandMagnitude(&rec, 3200, kRate));
+    const FilterRecord rec = MakeFilterRecord(kMathRate, LowPass, 100, 0.707, 0, order);
+    const double slope =
+        MagnitudeDb(BandMagnitude(&rec, 1600, kMathRate)) - MagnitudeDb(BandMagnitude(&rec, 3200, kMathRate));
     EXPECT_NEAR(slope, 6.0 * order, 0.15 * order);
   }
 }
@@ -79,7 +80,7 @@ TEST(EQFilterMathTest, SectionQsScaleOrdersFromTwoOnly) {
 TEST(EQFilterMathTest, ClosedFormTypesCarryTheFlagAndIgnoreTheRate) {
   for (int type = 0; type <= Peaking; ++type) {
     SCOPED_TRACE(type);
-    const FilterRecord rec = MakeFilterRecord(kRate, type, 2000, 1.2, 6, 2);
+    const FilterRecord rec = MakeFilterRecord(kMathRate, type, 2000, 1.2, 6, 2);
     const bool closed = type == LowShelf || type == Bell || type == HighShelf;
     EXPECT_EQ(rec.closedForm, closed ? 1 : 0);
     const double a = BandMagnitude(&rec, 3000, 48000), b = BandMagnitude(&rec, 3000, 22050);
@@ -93,8 +94,8 @@ TEST(EQFilterMathTest, NoNanAtAnyEdge) {
     for (double f0 : {0.0, 1e-3, 20.0, 24000.0, 1e6})
       for (double q : {0.025, 40.0})
         for (double hz : {0.0, 1.0, 24000.0, 30000.0}) {
-          const FilterRecord rec = MakeFilterRecord(kRate, type, f0, q, 30, 16);
-          const double m = BandMagnitude(&rec, hz, kRate);
+          const FilterRecord rec = MakeFilterRecord(kMathRate, type, f0, q, 30, 16);
+          const double m = BandMagnitude(&rec, hz, kMathRate);
           EXPECT_TRUE(std::isfinite(m) && m >= 0.0) << type << " " << f0 << " " << q << " " << hz;
         }
 }

@@ -3,7 +3,7 @@
 // a bell lifts a sine at its centre by its gain and leaves one two octaves
 // away; the copy's bands outlive the shown bands; the state comparison sees
 // every setting; the spectrum reaches the user-interface side.
-#include "eq/EQProcessor.h"
+#include "devices/effects/EQProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::vector<double> ProcessorSine(size_t n, double hz, double amplitude = 0.5) {
   return out;
 }
 
-double AmplitudeAt(const std::vector<double>& x, double hz, size_t from, size_t to) {
+double ProcessorAmplitudeAt(const std::vector<double>& x, double hz, size_t from, size_t to) {
   double re = 0.0, im = 0.0;
   for (size_t i = from; i < to; ++i) {
     const double w = 2.0 * std::numbers::pi * hz * double(i) / kProcessorRate;
@@ -74,7 +74,7 @@ TEST(EQProcessorTest, BellLiftsItsCentreByItsGain) {
     SCOPED_TRACE(r.hz);
     std::vector<double> x = ProcessorSine(24000, r.hz);
     eq.FilterChannel(x);
-    const double db = 20.0 * std::log10(AmplitudeAt(x, r.hz, 4800, 19200) / 0.5);
+    const double db = 20.0 * std::log10(ProcessorAmplitudeAt(x, r.hz, 4800, 19200) / 0.5);
     if (r.hz == 30.0) EXPECT_LT(db, -30.0);
     else EXPECT_NEAR(db, r.expectedDb, r.tolerance);
   }
@@ -93,7 +93,7 @@ TEST(EQProcessorTest, CopiedBandsOutliveTheShownBands) {
   shown.chain.DeletePoint(bell, true);  // frees the shown band's filter
   std::vector<double> x = ProcessorSine(24000, 500.0);
   eq.FilterChannel(x);
-  EXPECT_NEAR(20.0 * std::log10(AmplitudeAt(x, 500.0, 4800, 19200) / 0.5), 6.0, 0.1);
+  EXPECT_NEAR(20.0 * std::log10(ProcessorAmplitudeAt(x, 500.0, 4800, 19200) / 0.5), 6.0, 0.1);
 }
 
 TEST(EQProcessorTest, StateComparisonSeesEverySetting) {

@@ -17,7 +17,23 @@
 namespace enginetest {
 namespace {
 
-class GeneratorFramesPictureTest : public ScreenFixture {};
+class GeneratorFramesPictureTest : public ScreenFixture {
+ protected:
+  // An oscillator alone in the tree, the editor open and the oscillator
+  // selected; its frame, or null when the device could not be made.
+  VELMOR::OscillatorFrame* ShowOscillator() {
+    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+    if (device == nullptr) return nullptr;
+    osc = device->As<VELMOR::OscillatorDevice>();
+    OpenEditor();
+    ShowSelected(device);
+    return static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  }
+
+  ThumpkinDevice* device = nullptr;
+  VELMOR::OscillatorDevice* osc = nullptr;
+};
 
 TEST_F(GeneratorFramesPictureTest, EachDeviceSelectedShowsItsFrame) {
   manager.Creators = VELMOR::ThumpkinDeviceCreators();
@@ -81,12 +97,8 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
 }
 
 TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
-  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
-  ASSERT_NE(device, nullptr);
-  OpenEditor();
-  ShowSelected(device);
-  auto* frame = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  auto* frame = ShowOscillator();
+  ASSERT_NE(frame, nullptr);
   auto& panel = frame->rootNotePanel;
   VELMOR::BezierChain& chain = frame->pitchEditor.chain;
   const auto tagged = [&]() -> const VELMOR::BezierChain::Tag* {
@@ -149,13 +161,8 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
 }
 
 TEST_F(GeneratorFramesPictureTest, TheKeyOffsetFieldShowsWhileThePanelIsWideAndKeepsItWhileBusy) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
-  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
-  ASSERT_NE(device, nullptr);
-  auto* osc = device->As<VELMOR::OscillatorDevice>();
-  OpenEditor();
-  ShowSelected(device);
-  auto* frame = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  auto* frame = ShowOscillator();
+  ASSERT_NE(frame, nullptr);
   auto& panel = frame->rootNotePanel;
   VELMOR::Variable& field = panel.keyOffsetField;
   const IRECT view = panel.ViewRect();
@@ -264,13 +271,8 @@ TEST_F(GeneratorFramesPictureTest, TheRootKeyAndThePanelTakeTheOscillatorsSkinCo
     const auto it = skin.find(key);
     return it != skin.end() ? &it->second : nullptr;
   };
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
-  ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
-  ASSERT_NE(device, nullptr);
-  auto* osc = device->As<VELMOR::OscillatorDevice>();
-  OpenEditor();
-  ShowSelected(device);
-  auto* frame = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+  auto* frame = ShowOscillator();
+  ASSERT_NE(frame, nullptr);
   auto& panel = frame->rootNotePanel;
   VELMOR::KeyBoard& keys = frame->pitchEditor.keyboard;
   EXPECT_EQ(panel.panelColor.GetColor(), IColor(255, 40, 30, 90));

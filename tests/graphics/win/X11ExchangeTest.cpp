@@ -57,6 +57,11 @@ protected:
     EditorFixture::TearDown();
   }
   IGfxWin* OpenIn(xcb_window_t hostWindow) { return Open({}, reinterpret_cast<HWND>(uintptr_t(hostWindow))); }
+  // One control at (100, 100, 300, 200) in a new window of the host.
+  IGfxWin* OpenControlIn(X11TestClient& host)
+  {
+    return Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600))));
+  }
   void Pump()
   {
     standin::win::SyncScreen();
@@ -209,8 +214,7 @@ TEST_F(X11Exchange, AWavDroppedFromAnotherProgramReachesTheControlUnderThePointe
   THUMPKIN_REQUIRE_XVFB(server);
   X11TestClient host;
   ASSERT_TRUE(host.Connected());
-  ASSERT_NE(Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600)))),
-            nullptr);
+  ASSERT_NE(OpenControlIn(host), nullptr);
   const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
   ASSERT_NE(editor, 0u);
   char folder[] = "/tmp/x11dropXXXXXX";
@@ -344,8 +348,7 @@ TEST_F(X11Exchange, ADragWhoseWindowLostTheGrabEndsWhenTheButtonGoesUp)
   THUMPKIN_REQUIRE_XVFB(server);
   X11TestClient host;
   ASSERT_TRUE(host.Connected());
-  ASSERT_NE(Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600)))),
-            nullptr);
+  ASSERT_NE(OpenControlIn(host), nullptr);
   const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
   standin::CallLog::Clear();
   host.MovePointer(editor, 150, 150);
@@ -385,7 +388,7 @@ TEST_F(X11Exchange, TheExportDragOffersTheWavToAnotherProgramsWindow)
   THUMPKIN_REQUIRE_XVFB(server);
   X11TestClient host;
   ASSERT_TRUE(host.Connected());
-  IGfxWin* g = Open({IRECT(100, 100, 300, 200)}, reinterpret_cast<HWND>(uintptr_t(host.MakeWindow(1300, 600))));
+  IGfxWin* g = OpenControlIn(host);
   ASSERT_NE(g, nullptr);
   const xcb_window_t editor = standin::win::ScreenWindowId(Wnd());
   ASSERT_NE(editor, 0u);

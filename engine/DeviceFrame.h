@@ -24,6 +24,7 @@
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
 #include "planes/VarTable.h"
+#include "render/DeviceFrameHooks.h"
 #include "widgets/Button.h"
 #include "widgets/DataDrawer.h"
 #include "widgets/DrawAdjuster.h"
@@ -115,7 +116,7 @@ struct DeviceFrameMembers {
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> headerIcon;
 };
 
-class DeviceFrame : public Plane, public DeviceFrameMembers {
+class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameHooks {
  public:
   // Builds the common frame over the device (its lanes, identity and
   // processing part made already): the row's plane under the device's name
@@ -201,6 +202,10 @@ class DeviceFrame : public Plane, public DeviceFrameMembers {
   // the constructor builds the rows of the device's lane layout with them.
   DeviceAutomation& AddLaneRow(LaneModel& lane);
   void AddLaneSpacerRow();
+  // The model's calls: the same, and the idle step.
+  void LaneAdded(LaneModel& lane) override { AddLaneRow(lane); }
+  void LaneSpacerAdded() override { AddLaneSpacerRow(); }
+  void ModelIdle() override { Idle(); }
 
   ThumpkinDevice& device;
   // The controls panel's table: the lane rows and spacers in the device's

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "render/DeviceChain.h"
 #include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
+#include "render/DeviceFrameHooks.h"
 #include "render/DeviceTree.h"
 #include "engine/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
@@ -104,9 +106,15 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // The device's frame on screen (the common frame, or the type's frame
   // derived from it); null until one is set. The manager gives every device
   // of its table one (a plain DeviceFrame when the creator made none).
-  DeviceFrame* GetFrame() const { return frame.get(); }
-  DeviceFrame& Frame() const { return *frame; }
-  void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
+  DeviceFrame* GetFrame() const { return shownFrame; }
+  DeviceFrame& Frame() const { return *shownFrame; }
+  // Takes the frame (a DeviceFrame or a type's frame derived from it).
+  template <class F>
+  void SetFrame(std::unique_ptr<F> deviceFrame) {
+    DeviceFrame* shown = deviceFrame.get();
+    AdoptFrame(std::move(deviceFrame), shown);
+  }
+  void SetFrame(std::nullptr_t) { DestroyFrame(); }
   // Destroys the frame now (a type whose frame observes the type's own
   // members calls it first in its destructor).
   void DestroyFrame();
@@ -208,7 +216,11 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   std::string deviceName;
   std::vector<std::unique_ptr<LaneModel>> ownLanes;  // in the order of `lanes`
   std::vector<LaneModel*> laneLayout;
-  std::unique_ptr<DeviceFrame> frame;
+  // Sets the owned frame and the same frame under its class together.
+  void AdoptFrame(std::unique_ptr<DeviceFrameHooks> hooks, DeviceFrame* shown);
+
+  std::unique_ptr<DeviceFrameHooks> frame;
+  DeviceFrame* shownFrame = nullptr;  // `frame` as a DeviceFrame
 };
 
 }  // namespace VELMOR

@@ -18,7 +18,7 @@ DeviceAutomation::DeviceAutomation(DeviceFrame& frameIn, LaneModel& laneIn)
     : lane(laneIn),
       frame(&frameIn),
       device(&frameIn.device),
-      hub(frameIn.device.hub),
+      hub(HubOf(frameIn.device)),
       owner(frameIn.device.owner),
       LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) {
   lane.MoveCurveInto(curve, adjuster);

@@ -79,12 +79,16 @@ void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, b
 
 }  // namespace
 
+VELMOR::Hub* HubOf(const ThumpkinDevice& device) {
+  return device.manager != nullptr ? device.manager->Hub : nullptr;
+}
+
 DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
-  Plane::Construct(device.hub, device.Name(), -1, nullptr, nullptr, nullptr, false);
+  Plane::Construct(HubOf(device), device.Name(), -1, nullptr, nullptr, nullptr, false);
   // Marks the plane as a device's row, so that the manager can tell the
   // device of a table row (see DeviceManager::GetDevice).
   UserData = static_cast<void*>(&device);
-  laneTable.Construct(device.hub, device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
+  laneTable.Construct(HubOf(device), device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
   laneTable.Config.Spacing = 1.1f;
   for (LaneModel* lane : device.LaneLayout()) {
     if (lane != nullptr)
@@ -131,7 +135,7 @@ void DeviceFrame::ConstructFrame() {
   Style.Text = name;
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
-  if (device.hub != nullptr && device.hub->Images != nullptr) trashImage = device.hub->Images->GetImage(kTrashImage, false);
+  if (HubOf(device) != nullptr && HubOf(device)->Images != nullptr) trashImage = HubOf(device)->Images->GetImage(kTrashImage, false);
   if (screen != nullptr) {
     const std::pair<LaneModel*, VelmorColor*> laneColors[] = {{device.mixLane, &screen->Skin.LaneMix},
                                                                {device.gainLane, &screen->Skin.LaneGain},
@@ -152,7 +156,7 @@ void DeviceFrame::ConstructFrame() {
   });
 
   // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
-  colorPopup.Construct(device.hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
+  colorPopup.Construct(HubOf(device), name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
   colorPopup.DrawStyle = false;
   colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
                   Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
@@ -192,8 +196,8 @@ void DeviceFrame::ConstructFrame() {
         ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
                    "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
     PlaneStyle style = buttonStyle;
-    if (device.hub != nullptr && device.hub->Images != nullptr) style.Image = device.hub->Images->GetImage(entry.image, false);
-    entry.button.Construct(device.hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
+    if (HubOf(device) != nullptr && HubOf(device)->Images != nullptr) style.Image = HubOf(device)->Images->GetImage(entry.image, false);
+    entry.button.Construct(HubOf(device), name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
     entry.button.SetStateStyles(1, &style);
     entry.button.SetToolTip(entry.tip);
     entry.button.SetLayerFunction(clip);
@@ -209,7 +213,7 @@ void DeviceFrame::ConstructFrame() {
   // plane over the view port.
   oscillogramControl.BindSettings(device.oscillogramAdjuster);
   oscillogramControl.RoundMarker = !device.views.ShowsLock();
-  oscillogramControl.Hub = device.hub;
+  oscillogramControl.Hub = HubOf(device);
   if (screen != nullptr) {
     oscillogramControl.OnColor.SetLink(&screen->Skin.OscillogramOn);
     oscillogramControl.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
@@ -229,12 +233,12 @@ void DeviceFrame::ConstructFrame() {
   };
   oscillogramControl.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
-  oscillogram.Bind(device.hub, drawRect);
+  oscillogram.Bind(HubOf(device), drawRect);
   oscillogram.Bridge = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
   oscillogram.Data = device.dsp ? &device.dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
   oscillogram.Kept.OwnerDrawn = true;
-  deviceDraw.Construct(device.hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
+  deviceDraw.Construct(HubOf(device), name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
   deviceDraw.DrawStyle = false;
   deviceDraw.SetIgnoreMouse(true);
   Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
@@ -249,11 +253,11 @@ void DeviceFrame::ConstructFrame() {
   });
   deviceDraw.Hide(true);
 
-  controlsBackground.Construct(device.hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
+  controlsBackground.Construct(HubOf(device), name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
   if (screen != nullptr) controlsBackground.Style = screen->ControlsPanelStyle;
   controlsBackground.Style.CornerRadius = 0.1f;
   controlsBackground.SetIgnoreMouse(true);
-  controlsBorder.Construct(device.hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
+  controlsBorder.Construct(HubOf(device), name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
   controlsBorder.Style.FillOn = false;
   controlsBorder.Style.BorderOn = true;
   if (screen != nullptr) controlsBorder.Style.BorderColor.SetLink(&screen->Skin.ControlsBorder);
@@ -262,7 +266,7 @@ void DeviceFrame::ConstructFrame() {
   controlsBorder.Style.BorderRelative = false;
   controlsBorder.SetIgnoreMouse(true);
 
-  sidePanelBackground.ConstructIn(device.hub, name + "P_SidePanelBG", nullptr);
+  sidePanelBackground.ConstructIn(HubOf(device), name + "P_SidePanelBG", nullptr);
   sidePanelBackground.Opacity = 0.9f;
   sidePanelBackground.DrawStyle = false;
   Append(sidePanelBackground.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
@@ -289,7 +293,7 @@ void DeviceFrame::SetControlsOpacity(float opacity) {
 }
 
 void DeviceFrame::Idle() {
-  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
   if (graphics != nullptr && colorPopupCloseRequest) {
     colorPopupCloseRequest = false;
     colorPopup.Remove(graphics);
@@ -365,7 +369,7 @@ namespace {
 // The side panel: from the content's left edge to the main window's side
 // panel edge, from the device table's bottom to the content's bottom.
 IRECT SidePanelRect(const ThumpkinDevice& device) {
-  const IRECT content = ContentRectOf(device.hub);
+  const IRECT content = ContentRectOf(HubOf(device));
   const float top = device.manager != nullptr ? device.manager->Table.Plane.Rect().B : content.T;
   const float edge = device.manager != nullptr ? device.manager->Screen.SidePanelEdge : content.L;
   return IRECT(content.L, top, edge, content.B);
@@ -394,7 +398,7 @@ void DeviceFrame::UpdateBaseBounds() {
   table.B -= static_cast<float>(0.125 * w);
   laneTable.Plane.Layout->SetRect(table, true);
 
-  laneTable.UnitLength = 0.9f * SizeUnitOf(device.hub, 1.f);
+  laneTable.UnitLength = 0.9f * SizeUnitOf(HubOf(device), 1.f);
   laneTable.UpdateVarRects();
   if (VarTable::Rows* rows = laneTable.GetVars())
     for (const auto& row : *rows)
@@ -440,7 +444,7 @@ void DeviceFrame::SetSidePanel(bool open, float width) {
   device.SidePanelIsOpen = open;
   screen.SyncViewPortRanges(open);
   sidePanelBackground.Layout->SetRect(SidePanelRect(device), true);
-  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
   if (open) {
     if (graphics != nullptr) sidePanelBackground.Attach(graphics, screen.SidePanelZ());
     onSidePanelOpened();

@@ -116,6 +116,9 @@ struct DeviceFrameMembers {
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> headerIcon;
 };
 
+// The hub of the device's manager (its screen); null without a manager.
+VELMOR::Hub* HubOf(const ThumpkinDevice& device);
+
 class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameHooks {
  public:
   // Builds the common frame over the device (its lanes, identity and

@@ -89,7 +89,7 @@ void DeviceFrame::HeaderLayout(const IRECT& rect) {
   const float w = upper.W();
   const float k = (topLevel ? 0.95f : 0.6f) * w;
   IRECT label(headerRects[Power].R, upper.T, upper.L + (w + k) / 2.f, upper.T + 0.3f * upper.H());
-  if (IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr) {
+  if (IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr) {
     // The name's height at the size that fits seven capitals into the band's top half.
     const IRECT half = SubRectByFraction(upper, 1.0, 0.5, 0.0, 0.0);
     const ikit::igfx::IText style = FitTextToRect(*graphics, half, "AAAAAAA", nullptr, 1.f);
@@ -121,7 +121,7 @@ void DeviceFrame::ShowHeaderToolTip(float x, float y) {
   };
   for (const Tip& tip : kTips) {
     const IRECT& r = headerRects[static_cast<size_t>(tip.part)];
-    if (InsideInclusive(r, x, y)) PointToolTip(device.hub, r, tip.text);
+    if (InsideInclusive(r, x, y)) PointToolTip(HubOf(device), r, tip.text);
   }
 }
 
@@ -137,7 +137,7 @@ void DeviceFrame::ApplyOscillogramColor() {
     const ikit::igfx::IPattern option = colorOptions[i].GetPattern();
     const ikit::igfx::IColor first = option.GetStop(0).mColor;
     const ikit::igfx::IColor second = option.NStops() > 1 ? option.GetStop(1).mColor : first;
-    const IRECT master = device.hub != nullptr && device.hub->Master != nullptr ? device.hub->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
+    const IRECT master = HubOf(device) != nullptr && HubOf(device)->Master != nullptr ? HubOf(device)->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
     oscillogram.WaveColor = VelmorColor(ikit::igfx::IPattern::MakeLinear(
         master.MW(), master.T, master.MW(), master.B, {{first, 0.f}, {second, 0.5f}, {first, 1.f}}));
   }

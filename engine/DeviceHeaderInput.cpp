@@ -156,15 +156,15 @@ void DeviceFrame::OnHeaderMouseOver(float x, float y) {
   }
   if (InsideInclusive(headerRects[Oscillogram], x, y)) {
     colorPopupTimer.Start();
-    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
     if (graphics != nullptr && colorPopup.GetControlIndex() < 0 && device.manager != nullptr)
       colorPopup.Attach(graphics, device.manager->Screen.MasterOutZ());
   }
   colorPopup.Redraw();
   if (InsideInclusive(headerRects[Pin], x, y)) {
-    PlayCursor(device.hub, headerRects[Pin]);
+    PlayCursor(HubOf(device), headerRects[Pin]);
   } else if (InsideInclusive(headerRects[Oscillogram], x, y)) {
-    PlayCursor(device.hub, headerRects[Oscillogram]);
+    PlayCursor(HubOf(device), headerRects[Oscillogram]);
   }
 }
 

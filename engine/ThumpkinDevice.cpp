@@ -36,7 +36,6 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
 
 void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
                                      VelmorThumpkin* ownerIn, DeviceManager* managerIn) {
-  hub = managerIn != nullptr ? managerIn->Hub : nullptr;
   deviceName = name;
   owner = ownerIn;
   type = typeIn;

@@ -12,8 +12,8 @@
 // (DeviceManager::CreatorOf<Model, Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
-// Owns its lanes and its frame, and shares its processing part with the render's item tree; the hub, the main
-// object and the manager are observed.
+// Owns its lanes and its frame, and shares its processing part with the render's item tree; the main object and
+// the manager are observed.
 #pragma once
 
 #include <array>
@@ -37,7 +37,6 @@ namespace VELMOR {
 
 class DeviceFrame;
 class DeviceManager;
-class Hub;
 class VelmorThumpkin;
 
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
@@ -72,7 +71,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
 
   // Names the device, stores its identity, gives it a fresh id and creates
   // the common lanes (their states go to `dsp`, whose effect flag must
-  // already be set). The hub is the manager's (none without a manager).
+  // already be set).
   void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner,
                        DeviceManager* manager);
 
@@ -174,7 +173,6 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   virtual void SyncDeviceState(DeviceDSP& processing) {}
   virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
 
-  VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
   DeviceManager* manager = nullptr;
   DeviceChain* chain = nullptr;  // the manager as the model sees it; what device types use

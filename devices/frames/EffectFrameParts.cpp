@@ -52,7 +52,7 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
                                      std::function<void(IGfx&, const IRECT&)> draw) {
   ThumpkinDevice& device = frame.device;
   auto plane = std::make_shared<Plane>();
-  plane->Construct(device.hub, key, -1, nullptr, nullptr, nullptr, false);
+  plane->Construct(HubOf(device), key, -1, nullptr, nullptr, nullptr, false);
   plane->DrawStyle = false;
   Plane::Append(plane->RemoteDrawFuncs, [raw = plane.get(), draw = std::move(draw)](
                                             IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {

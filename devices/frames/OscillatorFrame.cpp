@@ -61,7 +61,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   link.window.GetBounds = [this] { return SidePanelPart(false); };
   harmonics.expandedRect = [this] { return SidePanelPart(true); };
   onSidePanelOpened = [this] {
-    ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    ikit::igfx::IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
     if (graphics == nullptr || device.manager == nullptr) return;
     const int z = device.manager->Screen.SidePanelZ();
     // Both just above the side panel's background.
@@ -73,7 +73,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
     rootNotePanel.UpdateBounds();
   };
   onSidePanelClosed = [this] {
-    ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    ikit::igfx::IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
     if (graphics == nullptr || !sidePanelAttached) return;
     link.window.Detach(graphics);
     harmonics.Detach(graphics);

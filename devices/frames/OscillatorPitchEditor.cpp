@@ -44,7 +44,7 @@ void Front(PlaneFuncList<F>& list, Callable&& callable) {
 OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, OscillatorRootNotePanel& panel)
     : osc(oscillator), rootNote(panel) {
   const IRECT view = ViewRect();
-  chain.Construct(osc.hub, osc.Name() + ":BezierChain", -1, &view);
+  chain.Construct(HubOf(osc), osc.Name() + ":BezierChain", -1, &view);
   chain.Plane.DrawStyle = false;
   chain.SetDataPixelBridge(osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr, 0.f, 1.f);
   chain.CurveColor = VelmorColor(kPitchCurveColor);
@@ -59,12 +59,12 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
     osc.pitchCurve.Changed = true;
     osc.needsUpdate = true;
   });
-  keyboard.Construct(osc.hub, "KeyBoard", &view);
+  keyboard.Construct(HubOf(osc), "KeyBoard", &view);
   rootNote.keyboard = &keyboard;
   keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
   keyboard.Settings.Angle = 90;  // notes rise from bottom to top
   keyboard.Settings.FrequencyGrid = false;  // the keys themselves
-  phaseStart.ConstructIn(osc.hub, "Plane:PhaseStart", nullptr);
+  phaseStart.ConstructIn(HubOf(osc), "Plane:PhaseStart", nullptr);
   phaseStart.DrawStyle = false;
   rootNote.plane.SetIgnoreMouse(true);  // the curve's plane hands it the presses on the panel
   InstallCurveHandlers();

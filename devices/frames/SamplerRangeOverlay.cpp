@@ -35,7 +35,7 @@ void DrawRangeHandle(IGfx& g, float x, float y, float u) {
 
 SamplerRangeOverlay::SamplerRangeOverlay(SamplerDevice& sampler, BezierChain& curve) : device(sampler), chain(curve) {
   const IRECT view = device.manager != nullptr ? device.manager->Screen.View.Rect : IRECT();
-  plane.Construct(device.hub, device.Name() + ":P_SampleControl", -1, &view, nullptr, nullptr, false);
+  plane.Construct(HubOf(device), device.Name() + ":P_SampleControl", -1, &view, nullptr, nullptr, false);
   plane.DrawStyle = false;
   plane.SetIgnoreMouse(false);
   InstallHandlers();
@@ -50,7 +50,7 @@ Plane* SamplerRangeOverlay::ViewPortPlane() const {
   return time != nullptr ? &time->Plane : nullptr;
 }
 
-float SamplerRangeOverlay::SizeUnit() const { return SizeUnitOf(device.hub, 1.f); }
+float SamplerRangeOverlay::SizeUnit() const { return SizeUnitOf(HubOf(device), 1.f); }
 
 float SamplerRangeOverlay::LeftLimit() const {
   if (device.manager == nullptr) return plane.Rect().L;

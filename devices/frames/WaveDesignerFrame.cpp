@@ -11,7 +11,7 @@ namespace VELMOR {
 
 WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
   WaveDesignerDevice& model = Model<WaveDesignerDevice>();
-  chain.Construct(device.hub, "DESIGN:BezierChain");
+  chain.Construct(HubOf(device), "DESIGN:BezierChain");
   chain.Plane.DrawStyle = false;  // the waveform below stays visible
   DataPixelBridge* axis = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
   chain.SetDataPixelBridge(axis, static_cast<float>(WaveDesignerDevice::kWindowStart),

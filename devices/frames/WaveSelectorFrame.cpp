@@ -38,7 +38,7 @@ WaveGrab::Handle WaveGrabLayout::Hit(const WaveGrab& grab, float x, float y) con
 }
 
 WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
-  grabPlane.Construct(device.hub, device.Name() + ":P_WaveGrab");
+  grabPlane.Construct(HubOf(device), device.Name() + ":P_WaveGrab");
   grabPlane.DrawStyle = false;  // the waveform below stays visible
   InstallHandlers();
   AddPanelRows();
@@ -69,7 +69,7 @@ WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {
   layout.split = 0.5f * (r.T + r.B);
   if (Selector().grab.followSplit && device.manager != nullptr && device.owner != nullptr)
     layout.split = std::clamp(device.manager->Screen.SplitLine(), r.T, r.B);
-  layout.unit = SizeUnitOf(device.hub, 1.f);
+  layout.unit = SizeUnitOf(HubOf(device), 1.f);
   if (DataPixelBridge* axis = TimeAxis()) layout.toPixel = [axis](double p) { return axis->DataToPixel(p); };
   else layout.toPixel = [r](double p) { return r.L + p * (r.R - r.L); };
   return layout;
@@ -164,7 +164,7 @@ void WaveSelectorFrame::AddPanelRows() {
         "grabbers<br>- Off: Cuts the wave directly where the selection grabbers are");
   }
   wavePanel = std::make_shared<WaveSettingsPanel>();
-  wavePanel->construct(device.hub, "WS_WaveGUI", &model.grab.wave, PlaneStyle());
+  wavePanel->construct(HubOf(device), "WS_WaveGUI", &model.grab.wave, PlaneStyle());
   wavePanel->SetToolTip(WaveSettingsPanel::kWaveHelp);
   wavePanel->OnChange = [this, &model] {
     model.grab.UpdateBlendMarkers(0);

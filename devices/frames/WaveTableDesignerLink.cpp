@@ -50,7 +50,7 @@ WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, const std::s
     : device(owner), slot(tableSlot) {
   // Most devices' editors are never opened: their 3D scene waits for a drawing.
   window.DeferScene = true;
-  window.Construct(device.hub, windowName, Library());
+  window.Construct(HubOf(device), windowName, Library());
   if (slot != nullptr) *slot = this;
   InitCallbacks();
 }

@@ -83,6 +83,8 @@ VELMOR::Hub* HubOf(const ThumpkinDevice& device) {
   return device.manager != nullptr ? device.manager->Hub : nullptr;
 }
 
+void DeviceFrame::ViewsLockChanged() { oscillogramControl.RoundMarker = !device.views.ShowsLock(); }
+
 DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
   Plane::Construct(HubOf(device), device.Name(), -1, nullptr, nullptr, nullptr, false);
   // Marks the plane as a device's row, so that the manager can tell the
@@ -212,7 +214,7 @@ void DeviceFrame::ConstructFrame() {
   // The oscillogram: adjuster (over the device's settings), drawer and its
   // plane over the view port.
   oscillogramControl.BindSettings(device.oscillogramAdjuster);
-  oscillogramControl.RoundMarker = !device.views.ShowsLock();
+  ViewsLockChanged();
   oscillogramControl.Hub = HubOf(device);
   if (screen != nullptr) {
     oscillogramControl.OnColor.SetLink(&screen->Skin.OscillogramOn);

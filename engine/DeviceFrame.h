@@ -209,6 +209,9 @@ class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameH
   void LaneAdded(LaneModel& lane) override { AddLaneRow(lane); }
   void LaneSpacerAdded() override { AddLaneSpacerRow(); }
   void ModelIdle() override { Idle(); }
+  // The oscillogram adjuster shows the lock look when the views ask for it
+  // (DeviceViews::ShowsLock), else the lamp.
+  void ViewsLockChanged() override;
 
   ThumpkinDevice& device;
   // The controls panel's table: the lane rows and spacers in the device's

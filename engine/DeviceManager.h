@@ -117,7 +117,12 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
   ThumpkinDevice* GetSelectedDevice() const;
   // The devices of the flat row list (the laid-out rows), in display order.
-  std::vector<ThumpkinDevice*> GetListedDevices() const;
+  std::vector<ThumpkinDevice*> GetListedDevices() const override;
+  bool AdvancedOscillograms() const override { return Links.AdvancedOscillograms(); }
+  // Redraws the table.
+  void ViewsChanged() override;
+  // Redraws the table, then CopyAudioToDataDrawers.
+  void ViewsApplied() override;
   // Every device of the tree, current sub-chains or not, depth first.
   std::vector<ThumpkinDevice*> GetAllDevices() const;
 

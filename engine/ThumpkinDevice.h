@@ -114,6 +114,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
     AdoptFrame(std::move(deviceFrame), shown);
   }
   void SetFrame(std::nullptr_t) { DestroyFrame(); }
+  // The frame as the model talks to it; null without a frame.
+  DeviceFrameHooks* FrameHooks() const { return frame.get(); }
   // Destroys the frame now (a type whose frame observes the type's own
   // members calls it first in its destructor).
   void DestroyFrame();

@@ -3,7 +3,7 @@
 #include "engine/DeviceAutomation.h"
 
 #include "engine/DeviceFrame.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 

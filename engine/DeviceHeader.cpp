@@ -7,7 +7,7 @@
 
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
@@ -47,7 +47,7 @@ void DeviceFrame::RemoteFunctions() {
 }
 
 void DeviceFrame::HeaderLayout(const IRECT& rect) {
-  if (device.manager != nullptr) treeEntry = device.manager->GetVariableByDevice(&device);
+  if (ManagerOf(device) != nullptr) treeEntry = ManagerOf(device)->GetVariableByDevice(&device);
   const bool topLevel = device.IsTopLevel();
   IRECT row = rect;
   if (device.dsp && device.dsp->isEffect) row.T += 0.05f * rect.H();
@@ -55,7 +55,7 @@ void DeviceFrame::HeaderLayout(const IRECT& rect) {
   const float h = row.H();
   colorPopup.Layout->SetRect(IRECT(row.L, row.T + 1.05f * h, row.R, row.T + 1.35f * h), true);
 
-  const float tableHeight = device.manager != nullptr ? device.manager->Table.Plane.Rect().H() : rect.H();
+  const float tableHeight = ManagerOf(device) != nullptr ? ManagerOf(device)->Table.Plane.Rect().H() : rect.H();
   const float g = 0.85f * tableHeight / 35.f;
   headerBorder = g;
   const IRECT frame = SubRectBySize(row, -g, -g, 0.5, 0.5);
@@ -126,9 +126,9 @@ void DeviceFrame::ShowHeaderToolTip(float x, float y) {
 }
 
 void DeviceFrame::ApplyOscillogramColor() {
-  if (device.manager != nullptr) {
+  if (ManagerOf(device) != nullptr) {
     // A scale the view port has not set yet (-1) leaves the drawing unscaled.
-    const double scale = device.manager->Screen.View.DisplayScale;
+    const double scale = ManagerOf(device)->Screen.View.DisplayScale;
     oscillogram.Gain = scale > 0.0 ? static_cast<float>(scale) : 1.f;
   }
   if (!colorOptions.empty()) {

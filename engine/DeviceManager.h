@@ -29,7 +29,7 @@
 #include "render/DeviceTree.h"
 #include "render/DeviceTreeText.h"
 #include "render/RenderProcessor.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/IColor.h"
 #include "foundation/IText.h"
 #include "planes/PlaneStyle.h"
@@ -407,5 +407,9 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
 
   std::vector<double> mOverview;
 };
+
+// The manager of the chain a device sits in (every chain is a manager); null
+// without one.
+inline DeviceManager* ManagerOf(const ThumpkinDevice& device) { return static_cast<DeviceManager*>(device.chain); }
 
 }  // namespace VELMOR

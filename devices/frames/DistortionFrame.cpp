@@ -66,8 +66,8 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
 
   onSidePanelOpened = [this] {
     IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
-    if (graphics == nullptr || device.manager == nullptr) return;
-    const int z = device.manager->Screen.SidePanelZ();
+    if (graphics == nullptr || ManagerOf(device) == nullptr) return;
+    const int z = ManagerOf(device)->Screen.SidePanelZ();
     link.ApplyWaveTableEditorStyle("Devices.Distortion.WaveTable.");
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     editorAttached = true;
@@ -97,8 +97,8 @@ void DistortionFrame::LoadDefaultTable() {
 }
 
 IRECT DistortionFrame::EditorRect() const {
-  if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
-  const DeviceScreen& screen = device.manager->Screen;
+  if (!device.IsSelected() || ManagerOf(device) == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  const DeviceScreen& screen = ManagerOf(device)->Screen;
   const IRECT panel = sidePanelBackground.Rect();
   const float unit = screen.UIScaling;
   const float left = panel.L + unit;

@@ -391,7 +391,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   AudioFile::Info info;
   const double fileMs = AudioFile::ReadInfo(path, info) ? info.LengthMs : sample->LengthMs;
   const double rate = sampler.RenderRate();
-  const int signal = device.manager != nullptr ? device.manager->SignalLength : sampler.signalLength();
+  const int signal = ManagerOf(device) != nullptr ? ManagerOf(device)->SignalLength : sampler.signalLength();
   const double kickMs = rate > 0.0 ? 1000.0 * static_cast<double>(signal) / rate : 0.0;
   if (fileMs > 60000.0 && fileMs > kickMs) {
     sampler.RequestLoad(sample, false, false);
@@ -403,9 +403,9 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
 }
 
 IRECT SamplerFrame::SideArea() const {
-  if (!device.SidePanelIsOpen || !device.IsSelected() || device.manager == nullptr) return IRECT();
+  if (!device.SidePanelIsOpen || !device.IsSelected() || ManagerOf(device) == nullptr) return IRECT();
   const IRECT panel = sidePanelBackground.Rect();
-  const float left = std::min(panel.R, panel.L + device.manager->Screen.UIScaling);
+  const float left = std::min(panel.R, panel.L + ManagerOf(device)->Screen.UIScaling);
   return IRECT(left, panel.T, panel.R, panel.B);
 }
 
@@ -424,9 +424,9 @@ void SamplerFrame::UpdateSampleBrowserBounds() {
 
 void SamplerFrame::OnSidePanelOpened() {
   IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
-  if (graphics != nullptr && device.manager != nullptr && !browserAttached) {
+  if (graphics != nullptr && ManagerOf(device) != nullptr && !browserAttached) {
     // Just above the side panel's background (on top without one).
-    const int z = device.manager->Screen.SidePanelZ();
+    const int z = ManagerOf(device)->Screen.SidePanelZ();
     const int last = browser.Attach(graphics, z >= 0 ? z : graphics->NControls() - 1);
     options.Attach(graphics, last + 1);
     browserAttached = true;
@@ -489,8 +489,8 @@ void SamplerFrame::UpdateControls() {
 }
 
 void SamplerFrame::LinkSkinColors() {
-  if (device.manager == nullptr) return;
-  const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) == nullptr) return;
+  const DeviceScreen& screen = ManagerOf(device)->Screen;
   static const char* const kBrowserKeys[22] = {
       "Browser.BG.Start", "Browser.Border",      "Search.BG",           "Search.Border",        "Search.Text",
       "TextEntry.BG",     "FileList.BG",         "FileList.Text",       "SortBar.BG",           "SortBar.Border",
@@ -559,8 +559,8 @@ void SamplerFrame::DetachPlanes(IGfx* graphics) {
 }
 
 void SamplerFrame::UpdateBounds() {
-  if (device.manager != nullptr && overlay.plane.Layout != nullptr)
-    overlay.plane.Layout->SetRect(device.manager->Screen.View.Rect, true);
+  if (ManagerOf(device) != nullptr && overlay.plane.Layout != nullptr)
+    overlay.plane.Layout->SetRect(ManagerOf(device)->Screen.View.Rect, true);
   overlay.plane.Redraw();
   overlay.UpdateCurveRect();
   chain.Redraw();

@@ -227,7 +227,7 @@ void ToolFrame::RowReleased(size_t i, const IMouseMod& mod) {
 void ToolFrame::BuildButtons() {
   const std::string name = Tool().Name();
   PlaneStyle style(0.2f, IColor(255, 48, 46, 80));
-  if (device.manager != nullptr) style = device.manager->Screen.IconButtonStyle;
+  if (ManagerOf(device) != nullptr) style = ManagerOf(device)->Screen.IconButtonStyle;
   style.FillBlend.mWeight = 1.f;
   style.Text = "Reset";
   resetButton.Construct(HubOf(device), name + ":B_ResetSample");
@@ -258,7 +258,7 @@ void ToolFrame::BuildButtons() {
 
 ToolRegionLayout ToolFrame::CurrentLayout() const {
   ToolRegionLayout layout;
-  const IRECT area = device.manager != nullptr ? device.manager->Screen.View.Rect : overlay.Rect();
+  const IRECT area = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : overlay.Rect();
   layout.top = area.T;
   layout.bottom = area.B;
   layout.zeroLine = 0.5f * (area.T + area.B);
@@ -266,15 +266,15 @@ ToolRegionLayout ToolFrame::CurrentLayout() const {
   layout.length = std::max(device.signalLength(), 0);
   layout.plotLeft = area.L;
   layout.plotRight = area.R;
-  DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
   if (time != nullptr) {
     layout.toPixel = [time](double u) { return time->DataToPixel(u); };
     layout.plotLeft = area.L + time->MarginStart * area.W();
   } else {
     layout.toPixel = [area](double u) { return area.L + u * area.W(); };
   }
-  if (device.manager != nullptr) {
-    const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) != nullptr) {
+    const DeviceScreen& screen = ManagerOf(device)->Screen;
     layout.plotRight = std::min(area.R, screen.View.SecondLeft);
     if (screen.View.Scale != nullptr) {
       const double zero = screen.View.Scale->DataToPixel(0.5);
@@ -289,7 +289,7 @@ ToolRegionLayout ToolFrame::CurrentLayout() const {
 void ToolFrame::DragGrip(int grip, float dx) {
   SampleModifier& m = Tool().modifier;
   const ToolRegionLayout layout = CurrentLayout();
-  DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
   // |v| pixels in samples: the data position of the pixel |v| past the data's start.
   const auto samples = [&](double v) -> double {
     if (time == nullptr) return layout.length * std::fabs(v) / std::max(1.f, layout.plotRight - layout.plotLeft);
@@ -349,7 +349,7 @@ void ToolFrame::PlaceCurve() {
   const float left = static_cast<float>(layout.toPixel(n > 0.0 ? m.DestStart / n : 0.0));
   const float right = static_cast<float>(layout.toPixel(n > 0.0 ? m.DestEnd / n : 0.0));
   float top = layout.top;
-  if (device.manager != nullptr) top = std::max(top, device.manager->Screen.SplitLine());
+  if (ManagerOf(device) != nullptr) top = std::max(top, ManagerOf(device)->Screen.SplitLine());
   if (chain.Plane.Layout != nullptr)
     chain.Plane.Layout->SetRect(IRECT(left, std::min(top, layout.zeroLine), std::max(right, left), layout.zeroLine),
                                 true);
@@ -373,7 +373,7 @@ void ToolFrame::BuildOverlay() {
     overlay.Redraw();
   });
   const auto workArea = [this]() -> Plane* {
-    DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+    DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
     return time != nullptr ? &time->Plane : nullptr;
   };
   overlay.RemotePreMouseDownFuncs.push_back(std::make_shared<PlaneMouseFunc>(
@@ -450,8 +450,8 @@ void ToolFrame::DetachPlanes(IGfx* graphics) {
 }
 
 void ToolFrame::UpdateBounds() {
-  IRECT rect = device.manager != nullptr ? device.manager->Screen.View.Rect : overlay.Rect();
-  if (DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr) {
+  IRECT rect = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : overlay.Rect();
+  if (DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr) {
     const IRECT data = time->GetDataRect(false);
     rect.L = std::max(rect.L, data.L);
     rect.R = std::min(rect.R, data.R);

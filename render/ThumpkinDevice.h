@@ -4,7 +4,7 @@
 // volume, gain, pan and width lanes first), its state text and the
 // operations through which the manager, the render and the state text reach
 // the derived device. On screen it is shown by its frame (DeviceFrame, the
-// row of the manager's table), which it owns.
+// row of the manager's table), which it owns through DeviceFrameHooks.
 // A device type derives its model from this class: it constructs its
 // processing part, calls ConstructDevice, adds its own lanes with AddLane and
 // hands its own state to the render only through SyncDeviceState and
@@ -13,7 +13,7 @@
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
 // Owns its lanes and its frame, and shares its processing part with the render's item tree; the main object and
-// the manager are observed.
+// the chain (its manager) are observed.
 #pragma once
 
 #include <array>
@@ -29,14 +29,13 @@
 #include "render/DeviceDSP.h"
 #include "render/DeviceFrameHooks.h"
 #include "render/DeviceTree.h"
-#include "engine/DeviceViews.h"
+#include "render/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
 
 namespace VELMOR {
 
 class DeviceFrame;
-class DeviceManager;
 class VelmorThumpkin;
 
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
@@ -73,7 +72,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // the common lanes (their states go to `dsp`, whose effect flag must
   // already be set).
   void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner,
-                       DeviceManager* manager);
+                       DeviceChain* chain);
 
   // One automation lane as a device asks for it (AddLane).
   using LaneOptions = VELMOR::LaneOptions;
@@ -176,8 +175,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
 
   VelmorThumpkin* owner = nullptr;
-  DeviceManager* manager = nullptr;
-  DeviceChain* chain = nullptr;  // the manager as the model sees it; what device types use
+  DeviceChain* chain = nullptr;  // the chain the device sits in (its manager); null without one
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;

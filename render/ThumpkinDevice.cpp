@@ -1,8 +1,7 @@
 // The device base: identity, common lanes, frame, tree position and idle step.
 // Thread: ui.
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
-#include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"
 
@@ -35,13 +34,12 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
 }
 
 void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
-                                     VelmorThumpkin* ownerIn, DeviceManager* managerIn) {
+                                     VelmorThumpkin* ownerIn, DeviceChain* chainIn) {
   deviceName = name;
   owner = ownerIn;
   type = typeIn;
   dsp = std::move(dspIn);
-  manager = managerIn;
-  chain = managerIn;
+  chain = chainIn;
   signalLength = [this] { return chain != nullptr ? chain->GetSignalLength() : -1; };
   DeviceID = RandomHexId();
 

@@ -1,8 +1,8 @@
 // Stored oscillogram views: text, capture and restore.
 // Thread: ui.
-#include "engine/DeviceViews.h"
+#include "render/DeviceViews.h"
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 

@@ -8,7 +8,7 @@
 #include "render/BezierChainModel.h"
 #include "render/CurveText.h"
 #include "render/LaneModel.h"
-#include "engine/DeviceBaseText.h"
+#include "render/DeviceBaseText.h"
 #include "engine/DeviceManager.h"
 #include "foundation/StringUtils.h"
 #include "planes/DataPixelBridgeView.h"

@@ -3,7 +3,7 @@
 #include "engine/DeviceAutomation.h"
 
 #include "engine/DeviceFrame.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -18,7 +18,7 @@ DeviceAutomation::DeviceAutomation(DeviceFrame& frameIn, LaneModel& laneIn)
     : lane(laneIn),
       frame(&frameIn),
       device(&frameIn.device),
-      hub(frameIn.device.hub),
+      hub(HubOf(frameIn.device)),
       owner(frameIn.device.owner),
       LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) {
   lane.MoveCurveInto(curve, adjuster);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "widgets/WidgetGeometry.h"
@@ -26,12 +26,12 @@ IRECT Column(const IRECT& r, int count, int index) {
 }  // namespace
 
 void DeviceFrame::DrawColorOptions(IGfx& g, const IRECT& r) {
-  if (device.manager == nullptr || device.manager->Screen.MainMenuOpen) return;
+  if (ManagerOf(device) == nullptr || ManagerOf(device)->Screen.MainMenuOpen) return;
   colorPopup.SetIgnoreMouse(true);
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
-  const bool tablePressed = device.manager->Table.Plane.MouseIsDown;
+  const bool tablePressed = ManagerOf(device)->Table.Plane.MouseIsDown;
   if (InsideInclusive(headerRects[Oscillogram], px, py)) {
     colorPopupTimer.Start();
   } else if (InsideInclusive(r, px, py) && !colorPopupTimer.IsExpired() && !tablePressed) {
@@ -40,7 +40,7 @@ void DeviceFrame::DrawColorOptions(IGfx& g, const IRECT& r) {
     return;  // invisible, and the mouse passes through
   }
   colorPopup.SetIgnoreMouse(false);
-  g.FillRoundRect(device.manager->Screen.Skin.PopupBackground.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
+  g.FillRoundRect(ManagerOf(device)->Screen.Skin.PopupBackground.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
 
   const int count = static_cast<int>(colorOptions.size());
   for (int i = 0; i < count; ++i) {
@@ -70,13 +70,13 @@ void DeviceFrame::PickColorOption(float x, float y) {
     device.OSCColorIndex = index;
     if (!device.oscillogramAdjuster.IsOn) {
       device.oscillogramAdjuster.IsOn = true;
-      if (device.manager != nullptr) device.manager->Table.Plane.Redraw();
+      if (ManagerOf(device) != nullptr) ManagerOf(device)->Table.Plane.Redraw();
     }
     device.views.UpdateLock();
-    if (device.manager != nullptr) {
-      if (device.manager->Links.AdvancedOscillograms())
-        if (ThumpkinDevice* selected = device.manager->GetSelectedDevice()) selected->views.Capture();
-      device.manager->Links.CommitState();
+    if (ManagerOf(device) != nullptr) {
+      if (ManagerOf(device)->Links.AdvancedOscillograms())
+        if (ThumpkinDevice* selected = ManagerOf(device)->GetSelectedDevice()) selected->views.Capture();
+      ManagerOf(device)->Links.CommitState();
     }
   }
   RefreshOscillogram();

@@ -51,8 +51,8 @@ bool DeviceManager::RefusesType(ThumpkinDevice::Type type) const {
 }
 
 void DeviceManager::SetupBandSubChains(ThumpkinDevice* device) {
-  if (device == nullptr || device->manager == nullptr || !device->manager->Table.Root) return;
-  const Row row = device->manager->GetVariableByDevice(device);
+  if (device == nullptr || ManagerOf(*device) == nullptr || !ManagerOf(*device)->Table.Root) return;
+  const Row row = ManagerOf(*device)->GetVariableByDevice(device);
   if (!row) return;
   row->SubChains.clear();
   for (const char* name : {"Low", "Mid", "High"}) {

@@ -3,7 +3,7 @@
 // Thread: ui.
 #include "render/DeviceDSP.h"
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 namespace {
@@ -19,7 +19,7 @@ const LaneModel* LaneOf(const ThumpkinDevice& device, const LaneState& state, si
 
 void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
   if (device == nullptr) return;
-  DeviceManager* manager = device->manager;
+  DeviceManager* manager = ManagerOf(*device);
   if (manager != nullptr) {
     RenderProcessor* processor = &manager->processor;
     abortCheck = [processor] { return processor->AbortTest(); };
@@ -45,7 +45,7 @@ void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
 bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
   if (device == nullptr) return true;
   if (device->signalLength() != signalLength) return false;
-  if (const DeviceManager* manager = device->manager) {
+  if (const DeviceManager* manager = ManagerOf(*device)) {
     if (manager->TailLength != tailLength || manager->IsDesignerChain != isDesignerChain) return false;
     if (manager->SoloActive != soloActive) return false;
     // Only a usable rate was copied, so only a usable rate is compared: an

@@ -9,7 +9,7 @@
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
 #include "graphics/IGfx.h"
@@ -79,12 +79,18 @@ void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, b
 
 }  // namespace
 
+VELMOR::Hub* HubOf(const ThumpkinDevice& device) {
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->Hub : nullptr;
+}
+
+void DeviceFrame::ViewsLockChanged() { oscillogramControl.RoundMarker = !device.views.ShowsLock(); }
+
 DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
-  Plane::Construct(device.hub, device.Name(), -1, nullptr, nullptr, nullptr, false);
+  Plane::Construct(HubOf(device), device.Name(), -1, nullptr, nullptr, nullptr, false);
   // Marks the plane as a device's row, so that the manager can tell the
   // device of a table row (see DeviceManager::GetDevice).
   UserData = static_cast<void*>(&device);
-  laneTable.Construct(device.hub, device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
+  laneTable.Construct(HubOf(device), device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
   laneTable.Config.Spacing = 1.1f;
   for (LaneModel* lane : device.LaneLayout()) {
     if (lane != nullptr)
@@ -120,18 +126,18 @@ void DeviceFrame::ConstructFrame() {
   RemoteFunctions();
   // The device's plane is drawn by the device table.
   RedrawHook = [this] {
-    if (device.manager != nullptr) device.manager->Table.Plane.Redraw();
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->Table.Plane.Redraw();
   };
   DrawStyle = false;  // the header bar draws the whole row
   laneTable.Plane.Style.FillOn = false;  // the controls background shows through
   const std::string name = Name();
-  DeviceScreen* screen = device.manager != nullptr ? &device.manager->Screen : nullptr;
+  DeviceScreen* screen = ManagerOf(device) != nullptr ? &ManagerOf(device)->Screen : nullptr;
 
   if (const char* const* colors = TypeColors(device.type)) deviceColor = Gradient(colors[0], colors[1]);
   Style.Text = name;
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
-  if (device.hub != nullptr && device.hub->Images != nullptr) trashImage = device.hub->Images->GetImage(kTrashImage, false);
+  if (HubOf(device) != nullptr && HubOf(device)->Images != nullptr) trashImage = HubOf(device)->Images->GetImage(kTrashImage, false);
   if (screen != nullptr) {
     const std::pair<LaneModel*, VelmorColor*> laneColors[] = {{device.mixLane, &screen->Skin.LaneMix},
                                                                {device.gainLane, &screen->Skin.LaneGain},
@@ -152,7 +158,7 @@ void DeviceFrame::ConstructFrame() {
   });
 
   // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
-  colorPopup.Construct(device.hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
+  colorPopup.Construct(HubOf(device), name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
   colorPopup.DrawStyle = false;
   colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
                   Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
@@ -192,24 +198,24 @@ void DeviceFrame::ConstructFrame() {
         ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
                    "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
     PlaneStyle style = buttonStyle;
-    if (device.hub != nullptr && device.hub->Images != nullptr) style.Image = device.hub->Images->GetImage(entry.image, false);
-    entry.button.Construct(device.hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
+    if (HubOf(device) != nullptr && HubOf(device)->Images != nullptr) style.Image = HubOf(device)->Images->GetImage(entry.image, false);
+    entry.button.Construct(HubOf(device), name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
     entry.button.SetStateStyles(1, &style);
     entry.button.SetToolTip(entry.tip);
     entry.button.SetLayerFunction(clip);
   }
   Append(copyButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (device.manager != nullptr) device.manager->CopyDeviceToClipBoard(&device);
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->CopyDeviceToClipBoard(&device);
   });
   Append(pasteButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (device.manager != nullptr) device.manager->RequestPaste(&device, -1, true);
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->RequestPaste(&device, -1, true);
   });
 
   // The oscillogram: adjuster (over the device's settings), drawer and its
   // plane over the view port.
   oscillogramControl.BindSettings(device.oscillogramAdjuster);
-  oscillogramControl.RoundMarker = !device.views.ShowsLock();
-  oscillogramControl.Hub = device.hub;
+  ViewsLockChanged();
+  oscillogramControl.Hub = HubOf(device);
   if (screen != nullptr) {
     oscillogramControl.OnColor.SetLink(&screen->Skin.OscillogramOn);
     oscillogramControl.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
@@ -229,18 +235,18 @@ void DeviceFrame::ConstructFrame() {
   };
   oscillogramControl.DrawMain = &oscillogramIcon;
   const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
-  oscillogram.Bind(device.hub, drawRect);
-  oscillogram.Bridge = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  oscillogram.Bind(HubOf(device), drawRect);
+  oscillogram.Bridge = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
   oscillogram.Data = device.dsp ? &device.dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
   oscillogram.Kept.OwnerDrawn = true;
-  deviceDraw.Construct(device.hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
+  deviceDraw.Construct(HubOf(device), name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
   deviceDraw.DrawStyle = false;
   deviceDraw.SetIgnoreMouse(true);
   Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) return;
-    if (!device.DeviceIsSolo && device.manager != nullptr && device.manager->SoloActive) return;
+    if (!device.DeviceIsSolo && ManagerOf(device) != nullptr && ManagerOf(device)->SoloActive) return;
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     oscillogram.LayerBlend.mWeight = std::clamp(device.oscillogramAdjuster.OnWeight, 0.f, 1.f);
     oscillogram.CheckChanged();
@@ -249,11 +255,11 @@ void DeviceFrame::ConstructFrame() {
   });
   deviceDraw.Hide(true);
 
-  controlsBackground.Construct(device.hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
+  controlsBackground.Construct(HubOf(device), name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
   if (screen != nullptr) controlsBackground.Style = screen->ControlsPanelStyle;
   controlsBackground.Style.CornerRadius = 0.1f;
   controlsBackground.SetIgnoreMouse(true);
-  controlsBorder.Construct(device.hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
+  controlsBorder.Construct(HubOf(device), name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
   controlsBorder.Style.FillOn = false;
   controlsBorder.Style.BorderOn = true;
   if (screen != nullptr) controlsBorder.Style.BorderColor.SetLink(&screen->Skin.ControlsBorder);
@@ -262,34 +268,34 @@ void DeviceFrame::ConstructFrame() {
   controlsBorder.Style.BorderRelative = false;
   controlsBorder.SetIgnoreMouse(true);
 
-  sidePanelBackground.ConstructIn(device.hub, name + "P_SidePanelBG", nullptr);
+  sidePanelBackground.ConstructIn(HubOf(device), name + "P_SidePanelBG", nullptr);
   sidePanelBackground.Opacity = 0.9f;
   sidePanelBackground.DrawStyle = false;
   Append(sidePanelBackground.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
     const IRECT whole(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));
-    if (device.manager != nullptr && device.manager->Screen.DrawStyledBackground) {
-      device.manager->Screen.DrawStyledBackground(*g, whole, true, 1.f);
-    } else if (device.manager != nullptr) {
-      g->FillRect(device.manager->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
+    if (ManagerOf(device) != nullptr && ManagerOf(device)->Screen.DrawStyledBackground) {
+      ManagerOf(device)->Screen.DrawStyledBackground(*g, whole, true, 1.f);
+    } else if (ManagerOf(device) != nullptr) {
+      g->FillRect(ManagerOf(device)->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
     }
   });
 }
 
 void DeviceFrame::RefreshOscillogram() {
   oscillogramControl.OnChange();
-  if (device.manager != nullptr) device.manager->Screen.RedrawDeviceDrawings();
+  if (ManagerOf(device) != nullptr) ManagerOf(device)->Screen.RedrawDeviceDrawings();
 }
 
 void DeviceFrame::SetControlsOpacity(float opacity) {
   if (controlsOpacity == opacity) return;
   controlsOpacity = opacity;
-  const bool menuOpen = device.manager != nullptr && device.manager->Screen.MainMenuOpen;
+  const bool menuOpen = ManagerOf(device) != nullptr && ManagerOf(device)->Screen.MainMenuOpen;
   SetOpacity(menuOpen ? 0.1f : opacity);
 }
 
 void DeviceFrame::Idle() {
-  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
   if (graphics != nullptr && colorPopupCloseRequest) {
     colorPopupCloseRequest = false;
     colorPopup.Remove(graphics);
@@ -299,8 +305,8 @@ void DeviceFrame::Idle() {
   // The paste button takes the mouse only while the clipboard holds a device of this type.
   if (++clipboardCheckCounter > 10) {
     clipboardCheckCounter = 0;
-    if (device.manager != nullptr && device.IsSelected()) {
-      const bool same = device.manager->DeviceInClipBoard() && ThumpkinDevice::TagToType(ClipboardFile().stem().string()) == device.type;
+    if (ManagerOf(device) != nullptr && device.IsSelected()) {
+      const bool same = ManagerOf(device)->DeviceInClipBoard() && ThumpkinDevice::TagToType(ClipboardFile().stem().string()) == device.type;
       if (same != pasteButton.Enabled) {
         pasteButton.SetEnabled(same);
         pasteButton.Redraw();
@@ -313,16 +319,16 @@ void DeviceFrame::Idle() {
 // ---- Attach, detach, layout ------------------------------------------------------
 
 void DeviceFrame::Attach(IGfx* graphics, int z) {
-  if (graphics == nullptr || device.manager == nullptr) return;
-  if (device.manager->Table.Plane.GetControlIndex() < 0) {
-    device.manager->Table.UpdateVarRects();
+  if (graphics == nullptr || ManagerOf(device) == nullptr) return;
+  if (ManagerOf(device)->Table.Plane.GetControlIndex() < 0) {
+    ManagerOf(device)->Table.UpdateVarRects();
     bool anyAttached = false;
-    for (ThumpkinDevice* device : device.manager->GetListedDevices())
+    for (ThumpkinDevice* device : ManagerOf(device)->GetListedDevices())
       anyAttached = anyAttached || device->Frame().deviceDraw.GetControlIndex() >= 0;
     if (!anyAttached) return;
   }
   deviceDraw.Attach(graphics, z++);
-  int b = device.manager->Screen.ControlsPanelZ();
+  int b = ManagerOf(device)->Screen.ControlsPanelZ();
   if (b < 0) b = graphics->NControls() - 2;  // no panel: on top
   controlsBackground.Attach(graphics, b + 2);
   laneTable.Bridge.Plane.Attach(graphics, b + 3);
@@ -335,7 +341,7 @@ void DeviceFrame::Attach(IGfx* graphics, int z) {
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && !editorOpen(lane)) lane->Attach(graphics, z++);
   AttachPlanes(graphics, z);
-  const int workArea = device.manager->Links.WorkAreaZIndex();
+  const int workArea = ManagerOf(device)->Links.WorkAreaZIndex();
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && editorOpen(lane)) lane->Attach(graphics, workArea >= 0 ? workArea : z);
   UpdateBaseBounds();
@@ -365,17 +371,17 @@ namespace {
 // The side panel: from the content's left edge to the main window's side
 // panel edge, from the device table's bottom to the content's bottom.
 IRECT SidePanelRect(const ThumpkinDevice& device) {
-  const IRECT content = ContentRectOf(device.hub);
-  const float top = device.manager != nullptr ? device.manager->Table.Plane.Rect().B : content.T;
-  const float edge = device.manager != nullptr ? device.manager->Screen.SidePanelEdge : content.L;
+  const IRECT content = ContentRectOf(HubOf(device));
+  const float top = ManagerOf(device) != nullptr ? ManagerOf(device)->Table.Plane.Rect().B : content.T;
+  const float edge = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.SidePanelEdge : content.L;
   return IRECT(content.L, top, edge, content.B);
 }
 
 }  // namespace
 
 void DeviceFrame::UpdateBaseBounds() {
-  if (device.manager != nullptr) {
-    const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) != nullptr) {
+    const DeviceScreen& screen = ManagerOf(device)->Screen;
     const IRECT drawRect = screen.View.DrawRect;
     deviceDraw.Layout->SetRect(drawRect, true);
     oscillogram.Rect = drawRect;
@@ -386,7 +392,7 @@ void DeviceFrame::UpdateBaseBounds() {
   }
   ApplyOscillogramColor();
 
-  const IRECT a = device.manager != nullptr ? device.manager->Screen.DeviceControls : IRECT();
+  const IRECT a = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.DeviceControls : IRECT();
   const double w = a.W();
   controlsBackground.Layout->SetRect(a, true);
   controlsBorder.Layout->SetRect(a, true);
@@ -394,7 +400,7 @@ void DeviceFrame::UpdateBaseBounds() {
   table.B -= static_cast<float>(0.125 * w);
   laneTable.Plane.Layout->SetRect(table, true);
 
-  laneTable.UnitLength = 0.9f * SizeUnitOf(device.hub, 1.f);
+  laneTable.UnitLength = 0.9f * SizeUnitOf(HubOf(device), 1.f);
   laneTable.UpdateVarRects();
   if (VarTable::Rows* rows = laneTable.GetVars())
     for (const auto& row : *rows)
@@ -428,19 +434,19 @@ void DeviceFrame::HideControls(bool hide) {
   float opacity = device.IsPinned ? device.DeviceInactiveWeight : 0.f;
   if (device.IsSelected()) opacity = 1.f;
   controlsOpacity = opacity;
-  const bool menuOpen = device.manager != nullptr && device.manager->Screen.MainMenuOpen;
+  const bool menuOpen = ManagerOf(device) != nullptr && ManagerOf(device)->Screen.MainMenuOpen;
   SetOpacity(menuOpen ? 0.1f : opacity);
 }
 
 void DeviceFrame::SetSidePanel(bool open, float width) {
-  if (device.manager == nullptr || device.manager->Screen.SidePanelBlocked) return;
-  DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) == nullptr || ManagerOf(device)->Screen.SidePanelBlocked) return;
+  DeviceScreen& screen = ManagerOf(device)->Screen;
   if (width != -1.f) device.SidePanelWidthPerc = width;
   screen.SidePanelWidth = device.SidePanelWidthPerc;
   device.SidePanelIsOpen = open;
   screen.SyncViewPortRanges(open);
   sidePanelBackground.Layout->SetRect(SidePanelRect(device), true);
-  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
   if (open) {
     if (graphics != nullptr) sidePanelBackground.Attach(graphics, screen.SidePanelZ());
     onSidePanelOpened();
@@ -451,10 +457,10 @@ void DeviceFrame::SetSidePanel(bool open, float width) {
 }
 
 IRECT DeviceFrame::GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const {
-  if (device.manager == nullptr) return IRECT();
-  const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) == nullptr) return IRECT();
+  const DeviceScreen& screen = ManagerOf(device)->Screen;
   const DeviceScreen::ViewPort& view = screen.View;
-  const DataPixelBridge* time = device.manager->TimeBridge();
+  const DataPixelBridge* time = ManagerOf(device)->TimeBridge();
   const IRECT a = time != nullptr ? time->GetDataRect(true) : view.DrawRect;
   const IRECT b = view.Scale != nullptr ? view.Scale->GetDataRect(true) : view.DrawRect;
   IRECT r(a.L, b.T, a.R, b.B);

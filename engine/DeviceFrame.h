@@ -24,6 +24,7 @@
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
 #include "planes/VarTable.h"
+#include "render/DeviceFrameHooks.h"
 #include "widgets/Button.h"
 #include "widgets/DataDrawer.h"
 #include "widgets/DrawAdjuster.h"
@@ -115,7 +116,10 @@ struct DeviceFrameMembers {
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> headerIcon;
 };
 
-class DeviceFrame : public Plane, public DeviceFrameMembers {
+// The hub of the device's manager (its screen); null without a manager.
+VELMOR::Hub* HubOf(const ThumpkinDevice& device);
+
+class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameHooks {
  public:
   // Builds the common frame over the device (its lanes, identity and
   // processing part made already): the row's plane under the device's name
@@ -201,6 +205,13 @@ class DeviceFrame : public Plane, public DeviceFrameMembers {
   // the constructor builds the rows of the device's lane layout with them.
   DeviceAutomation& AddLaneRow(LaneModel& lane);
   void AddLaneSpacerRow();
+  // The model's calls: the same, and the idle step.
+  void LaneAdded(LaneModel& lane) override { AddLaneRow(lane); }
+  void LaneSpacerAdded() override { AddLaneSpacerRow(); }
+  void ModelIdle() override { Idle(); }
+  // The oscillogram adjuster shows the lock look when the views ask for it
+  // (DeviceViews::ShowsLock), else the lamp.
+  void ViewsLockChanged() override;
 
   ThumpkinDevice& device;
   // The controls panel's table: the lane rows and spacers in the device's

@@ -7,7 +7,7 @@
 
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
@@ -47,7 +47,7 @@ void DeviceFrame::RemoteFunctions() {
 }
 
 void DeviceFrame::HeaderLayout(const IRECT& rect) {
-  if (device.manager != nullptr) treeEntry = device.manager->GetVariableByDevice(&device);
+  if (ManagerOf(device) != nullptr) treeEntry = ManagerOf(device)->GetVariableByDevice(&device);
   const bool topLevel = device.IsTopLevel();
   IRECT row = rect;
   if (device.dsp && device.dsp->isEffect) row.T += 0.05f * rect.H();
@@ -55,7 +55,7 @@ void DeviceFrame::HeaderLayout(const IRECT& rect) {
   const float h = row.H();
   colorPopup.Layout->SetRect(IRECT(row.L, row.T + 1.05f * h, row.R, row.T + 1.35f * h), true);
 
-  const float tableHeight = device.manager != nullptr ? device.manager->Table.Plane.Rect().H() : rect.H();
+  const float tableHeight = ManagerOf(device) != nullptr ? ManagerOf(device)->Table.Plane.Rect().H() : rect.H();
   const float g = 0.85f * tableHeight / 35.f;
   headerBorder = g;
   const IRECT frame = SubRectBySize(row, -g, -g, 0.5, 0.5);
@@ -89,7 +89,7 @@ void DeviceFrame::HeaderLayout(const IRECT& rect) {
   const float w = upper.W();
   const float k = (topLevel ? 0.95f : 0.6f) * w;
   IRECT label(headerRects[Power].R, upper.T, upper.L + (w + k) / 2.f, upper.T + 0.3f * upper.H());
-  if (IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr) {
+  if (IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr) {
     // The name's height at the size that fits seven capitals into the band's top half.
     const IRECT half = SubRectByFraction(upper, 1.0, 0.5, 0.0, 0.0);
     const ikit::igfx::IText style = FitTextToRect(*graphics, half, "AAAAAAA", nullptr, 1.f);
@@ -121,14 +121,14 @@ void DeviceFrame::ShowHeaderToolTip(float x, float y) {
   };
   for (const Tip& tip : kTips) {
     const IRECT& r = headerRects[static_cast<size_t>(tip.part)];
-    if (InsideInclusive(r, x, y)) PointToolTip(device.hub, r, tip.text);
+    if (InsideInclusive(r, x, y)) PointToolTip(HubOf(device), r, tip.text);
   }
 }
 
 void DeviceFrame::ApplyOscillogramColor() {
-  if (device.manager != nullptr) {
+  if (ManagerOf(device) != nullptr) {
     // A scale the view port has not set yet (-1) leaves the drawing unscaled.
-    const double scale = device.manager->Screen.View.DisplayScale;
+    const double scale = ManagerOf(device)->Screen.View.DisplayScale;
     oscillogram.Gain = scale > 0.0 ? static_cast<float>(scale) : 1.f;
   }
   if (!colorOptions.empty()) {
@@ -137,7 +137,7 @@ void DeviceFrame::ApplyOscillogramColor() {
     const ikit::igfx::IPattern option = colorOptions[i].GetPattern();
     const ikit::igfx::IColor first = option.GetStop(0).mColor;
     const ikit::igfx::IColor second = option.NStops() > 1 ? option.GetStop(1).mColor : first;
-    const IRECT master = device.hub != nullptr && device.hub->Master != nullptr ? device.hub->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
+    const IRECT master = HubOf(device) != nullptr && HubOf(device)->Master != nullptr ? HubOf(device)->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
     oscillogram.WaveColor = VelmorColor(ikit::igfx::IPattern::MakeLinear(
         master.MW(), master.T, master.MW(), master.B, {{first, 0.f}, {second, 0.5f}, {first, 1.f}}));
   }

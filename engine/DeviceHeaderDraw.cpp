@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
@@ -105,14 +105,14 @@ void DrawPowerSymbol(IGfx& g, const IRECT& square, const IColor& color, float we
 
 void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
   HeaderLayout(r);
-  DeviceScreen& screen = device.manager != nullptr ? device.manager->Screen : FallbackScreen();
+  DeviceScreen& screen = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen : FallbackScreen();
   DeviceScreen::Colors& skin = screen.Skin;
   const IRECT row = headerRects[Row];
   const IRECT frame = headerRects[Frame];
   const bool effect = device.dsp && device.dsp->isEffect;
   const bool selected = device.IsSelected();
-  const float fade = device.manager != nullptr ? device.manager->GetTableHoverFade() : 1.f;
-  const bool overTable = device.manager != nullptr && device.manager->TablePointerOver;
+  const float fade = ManagerOf(device) != nullptr ? ManagerOf(device)->GetTableHoverFade() : 1.f;
+  const bool overTable = ManagerOf(device) != nullptr && ManagerOf(device)->TablePointerOver;
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
@@ -125,7 +125,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
 
   deviceColor.SetPattern(OrientPattern(deviceColor, row, 45.f, false));
   // Through the link to the skin colour: its stops and its own angle.
-  const VelmorColor borderBase = *(device.manager != nullptr && device.manager->IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
+  const VelmorColor borderBase = *(ManagerOf(device) != nullptr && ManagerOf(device)->IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
   const IRECT borderBox(frame.L, frame.B - 0.8f * frame.W(), frame.R, frame.B);
   const IPattern border = OrientPattern(borderBase, borderBox, borderBase.Angle, true);
   const bool lit = device.ParentsAreOn() && device.DeviceIsOn;
@@ -236,7 +236,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
   });
 
   // Children: the number of devices below and the collapse state.
-  const int count = device.manager != nullptr ? static_cast<int>(device.manager->GetDeviceChildren(&device).size()) : 0;
+  const int count = ManagerOf(device) != nullptr ? static_cast<int>(ManagerOf(device)->GetDeviceChildren(&device).size()) : 0;
   if (count > 0) {
     const IRECT& element = headerRects[Children];
     const bool hovered = InsideInclusive(element, px, py);

@@ -9,7 +9,7 @@
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "widgets/WidgetGeometry.h"
@@ -44,49 +44,49 @@ void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     device.interacted = true;
   } else if (inside(Solo)) {
     pressedPart = PressedSolo;
-    if (mod.S && device.manager != nullptr) device.manager->ResetAllSoloStates();
+    if (mod.S && ManagerOf(device) != nullptr) ManagerOf(device)->ResetAllSoloStates();
     device.DeviceIsSolo = !device.DeviceIsSolo;
-    if (device.manager != nullptr) device.manager->SetDeviceSolo(&device, device.DeviceIsSolo);
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->SetDeviceSolo(&device, device.DeviceIsSolo);
     device.requestUpdate();
     device.interacted = true;
   } else if (inside(Delete)) {
     if (deleteArmed) {
       pressedPart = PressedDelete;
-      if (device.manager != nullptr) device.manager->DeleteDevice(&device);
+      if (ManagerOf(device) != nullptr) ManagerOf(device)->DeleteDevice(&device);
     } else {
       deleteArmed = true;  // lights up and waits for the second click
     }
   } else if (inside(Children)) {
     pressedPart = PressedChildren;
     device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
-    if (device.manager != nullptr) device.manager->UpdateAttachOrder();
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
     device.interacted = true;
-  } else if (inside(Icon) && device.type == ThumpkinDevice::Multiband && device.manager != nullptr) {
+  } else if (inside(Icon) && device.type == ThumpkinDevice::Multiband && ManagerOf(device) != nullptr) {
     // The band the table shows: "Low", "Mid", "High", "Low", ...
-    if (const auto row = device.manager->GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
+    if (const auto row = ManagerOf(device)->GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
       const auto current = row->ActiveChain.lock();
       const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
       const size_t index = found == row->SubChains.end() ? 0 : static_cast<size_t>(found - row->SubChains.begin());
       row->ActiveChain = row->SubChains[(index + 1) % row->SubChains.size()];
-      device.manager->UpdateDeviceList();
-      device.manager->Table.Plane.Redraw();
+      ManagerOf(device)->UpdateDeviceList();
+      ManagerOf(device)->Table.Plane.Redraw();
       device.interacted = true;
     }
   } else if (inside(Row)) {
     pressedPart = PressedBody;
-    if (device.manager != nullptr) device.manager->SelectDevice(&device, true);
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->SelectDevice(&device, true);
     device.interacted = true;
   }
   Redraw();
 }
 
 void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const IMouseMod&) {
-  if (device.manager == nullptr) return;
+  if (ManagerOf(device) == nullptr) return;
   // Only a press on the header's body drags the device's row.
-  if (pressedPart != PressedBody) device.manager->Table.Dragging = false;
-  const bool moved = device.manager->Table.Plane.MovedBeyondClick;
+  if (pressedPart != PressedBody) ManagerOf(device)->Table.Dragging = false;
+  const bool moved = ManagerOf(device)->Table.Plane.MovedBeyondClick;
   if (pressedPart == PressedOscillogram && moved) {
-    oscillogramControl.OnMouseDrag(device.manager->Table.Plane, x, y, dx, dy);
+    oscillogramControl.OnMouseDrag(ManagerOf(device)->Table.Plane, x, y, dx, dy);
     RefreshOscillogram();
   } else if (pressedPart == PressedPin && moved) {
     // The pin is a slider for the pinned opacity; dragging up raises it.
@@ -112,17 +112,17 @@ void DeviceFrame::OnHeaderMouseUp(float x, float y, const IMouseMod& mod) {
       device.IsPinned = !device.IsPinned;
       HideControls(!device.IsPinned);
     }
-    if (device.manager != nullptr) device.manager->SelectDevice(nullptr, false);
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->SelectDevice(nullptr, false);
     device.interacted = true;
   }
   oscillogramControl.OnMouseUp(x, y);
   if (oscillogramControl.Changed) {
     oscillogramControl.Changed = false;
     device.interacted = true;
-    if (device.manager != nullptr) device.manager->UpdateAttachOrder();
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
     device.views.UpdateLock();
-    if (device.manager != nullptr && device.manager->Links.AdvancedOscillograms())
-      if (ThumpkinDevice* selected = device.manager->GetSelectedDevice()) selected->views.Capture();
+    if (ManagerOf(device) != nullptr && ManagerOf(device)->Links.AdvancedOscillograms())
+      if (ThumpkinDevice* selected = ManagerOf(device)->GetSelectedDevice()) selected->views.Capture();
   }
   Redraw();
 }
@@ -132,10 +132,10 @@ void DeviceFrame::OnHeaderMouseDouble(float x, float y, const IMouseMod&) {
   if (inside(Children)) {
     pressedPart = PressedChildren;
     device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
-    if (device.manager != nullptr) device.manager->UpdateAttachOrder();
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
     device.interacted = true;
   } else if (inside(Delete)) {
-    if (device.manager != nullptr) device.manager->DeleteDevice(&device);
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->DeleteDevice(&device);
     deleteArmed = false;
   } else if (inside(Oscillogram)) {
     // Off and stroked; the weight, lock and colour stay.
@@ -156,15 +156,15 @@ void DeviceFrame::OnHeaderMouseOver(float x, float y) {
   }
   if (InsideInclusive(headerRects[Oscillogram], x, y)) {
     colorPopupTimer.Start();
-    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
-    if (graphics != nullptr && colorPopup.GetControlIndex() < 0 && device.manager != nullptr)
-      colorPopup.Attach(graphics, device.manager->Screen.MasterOutZ());
+    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+    if (graphics != nullptr && colorPopup.GetControlIndex() < 0 && ManagerOf(device) != nullptr)
+      colorPopup.Attach(graphics, ManagerOf(device)->Screen.MasterOutZ());
   }
   colorPopup.Redraw();
   if (InsideInclusive(headerRects[Pin], x, y)) {
-    PlayCursor(device.hub, headerRects[Pin]);
+    PlayCursor(HubOf(device), headerRects[Pin]);
   } else if (InsideInclusive(headerRects[Oscillogram], x, y)) {
-    PlayCursor(device.hub, headerRects[Oscillogram]);
+    PlayCursor(HubOf(device), headerRects[Oscillogram]);
   }
 }
 

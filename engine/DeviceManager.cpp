@@ -336,6 +336,13 @@ ThumpkinDevice* DeviceManager::GetFlatPosFromDevice() {
   return owner.get();
 }
 
+void DeviceManager::ViewsChanged() { Table.Plane.Redraw(); }
+
+void DeviceManager::ViewsApplied() {
+  Table.Plane.Redraw();
+  CopyAudioToDataDrawers();
+}
+
 double DeviceManager::GetSampleRate() const {
   return Hub != nullptr && Hub->Processor != nullptr ? Hub->Processor->GetSampleRate() : 0.0;
 }

@@ -29,7 +29,7 @@
 #include "render/DeviceTree.h"
 #include "render/DeviceTreeText.h"
 #include "render/RenderProcessor.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/IColor.h"
 #include "foundation/IText.h"
 #include "planes/PlaneStyle.h"
@@ -117,7 +117,12 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
   ThumpkinDevice* GetSelectedDevice() const;
   // The devices of the flat row list (the laid-out rows), in display order.
-  std::vector<ThumpkinDevice*> GetListedDevices() const;
+  std::vector<ThumpkinDevice*> GetListedDevices() const override;
+  bool AdvancedOscillograms() const override { return Links.AdvancedOscillograms(); }
+  // Redraws the table.
+  void ViewsChanged() override;
+  // Redraws the table, then CopyAudioToDataDrawers.
+  void ViewsApplied() override;
   // Every device of the tree, current sub-chains or not, depth first.
   std::vector<ThumpkinDevice*> GetAllDevices() const;
 
@@ -402,5 +407,9 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
 
   std::vector<double> mOverview;
 };
+
+// The manager of the chain a device sits in (every chain is a manager); null
+// without one.
+inline DeviceManager* ManagerOf(const ThumpkinDevice& device) { return static_cast<DeviceManager*>(device.chain); }
 
 }  // namespace VELMOR

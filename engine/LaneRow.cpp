@@ -8,7 +8,7 @@
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/RectHelpers.h"
@@ -41,7 +41,7 @@ void DeviceAutomation::ConstructRow() {
   Append(RemoteMouseOverFuncs, [](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {});
 
   DrawIcon = DrawAutomationIcon;
-  DeviceScreen* screen = device != nullptr && device->manager != nullptr ? &device->manager->Screen : nullptr;
+  DeviceScreen* screen = device != nullptr && ManagerOf(*device) != nullptr ? &ManagerOf(*device)->Screen : nullptr;
   if (screen != nullptr) {
     variable.Style.FillColor.SetLink(&screen->Skin.LaneValue);
     variable.Style.TextColor.SetLink(&screen->Skin.LaneLabel);
@@ -65,7 +65,7 @@ void DeviceAutomation::ConstructRow() {
   adjuster.OnChange = [this] { SetActive(adjuster.IsOn); };
   ConstructCurve();
 
-  if (device != nullptr && device->manager != nullptr) controls.Style = device->manager->DeviceStyle;
+  if (device != nullptr && ManagerOf(*device) != nullptr) controls.Style = ManagerOf(*device)->DeviceStyle;
   controls.DrawStyle = false;
   Append(controls.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g != nullptr) DrawControls(*g, r);
@@ -172,8 +172,8 @@ void DeviceAutomation::ApplyValueEditorVisibility() {
 }
 
 void DeviceAutomation::UpdateLayout() {
-  if (device != nullptr && device->manager != nullptr) {
-    const DeviceManager& manager = *device->manager;
+  if (device != nullptr && ManagerOf(*device) != nullptr) {
+    const DeviceManager& manager = *ManagerOf(*device);
     const DeviceScreen& screen = manager.Screen;
     const DataPixelBridge* time = manager.TimeBridge();
     const IRECT d = time != nullptr ? time->GetDataRect(true) : screen.View.DrawRect;
@@ -225,7 +225,7 @@ void DeviceAutomation::OnControlsMouseUp(float x, float y) {
     adjuster.OnMouseUp(x, y);
   }
   // The lane's planes move between the curve-editor layer and the device's.
-  if (device != nullptr && device->manager != nullptr) device->manager->AttachOrderRequested = true;
+  if (device != nullptr && ManagerOf(*device) != nullptr) ManagerOf(*device)->AttachOrderRequested = true;
 }
 
 void DeviceAutomation::OnVariableMouseOver(const IRECT& rect, float x, float y) {

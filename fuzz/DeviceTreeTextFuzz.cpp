@@ -11,7 +11,7 @@
 
 #include "render/DeviceDSP.h"
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
 #include "planes/Hub.h"

@@ -18,7 +18,7 @@
 #include "devices/frames/DeviceTypes.h"
 #include "devices/models/ToolDevice.h"
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Storage.h"
 #include "planes/Hub.h"
 #include "planes/PlaneStyle.h"

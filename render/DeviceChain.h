@@ -40,6 +40,16 @@ class DeviceChain {
   virtual void SelectDevice(ThumpkinDevice* device, bool scroll) = 0;
   // Which of the device's sub-chains is current (0 without sub-chains).
   virtual int CurrentSubChain(const ThumpkinDevice* device) const = 0;
+  // The devices of the flat row list (the laid-out rows), in display order.
+  virtual std::vector<ThumpkinDevice*> GetListedDevices() const = 0;
+
+  // Oscillograms are handled the advanced way (stored views show a lock).
+  virtual bool AdvancedOscillograms() const = 0;
+  // A device's stored views or their look changed: the chain redraws.
+  virtual void ViewsChanged() = 0;
+  // Stored views were applied to the chain's devices: the chain redraws and
+  // refreshes the device oscillograms.
+  virtual void ViewsApplied() = 0;
 
   virtual int GetSignalLength() const = 0;  // samples of the kick
   virtual void SetSignalLength(int samples) = 0;

@@ -22,8 +22,10 @@ ALLOWED=(
   "bench/EditorIdleBench.cpp tests/app/TestPlugin.h"
   "bench/EditorIdleBench.cpp tests/support/EmbeddedFonts.h"
   # The device types' test program builds each type with its frame, as its
-  # creator does, in one program (tests/devices/models) rather than two.
+  # creator does, in one program (tests/devices/models) rather than two; the
+  # frames join the wave tables' chain switch.
   "tests/devices/models/ devices/frames/"
+  "tests/devices/models/ wavetables/"
 )
 
 # One "rank folder" line per folder, from the quoted lines of THUMPKIN_LAYERS.

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/VelmorColor.h"
 #include "widgets/Button.h"
 #include "widgets/DrawAdjuster.h"

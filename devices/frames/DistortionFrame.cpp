@@ -36,7 +36,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   LoadDefaultTable();
 
   preview = std::make_shared<Plane>();
-  preview->Construct(device.hub, "DISTORT:WTE_RemoteWave", -1, nullptr, nullptr, nullptr, false);
+  preview->Construct(HubOf(device), "DISTORT:WTE_RemoteWave", -1, nullptr, nullptr, nullptr, false);
   preview->DrawStyle = false;
   Plane::Append(preview->RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawPreview(*g);
@@ -47,7 +47,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
                                                       const IMouseMod&) {
     const IRECT r = preview->Rect();
     const bool over = x >= r.L && x <= r.R && y >= r.T && y <= r.B;
-    if (over) PointToolTip(device.hub, r, "Opens or closes advanced options");
+    if (over) PointToolTip(HubOf(device), r, "Opens or closes advanced options");
     if (over != hovered) {
       hovered = over;
       preview->Redraw();
@@ -65,16 +65,16 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
 
   onSidePanelOpened = [this] {
-    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
-    if (graphics == nullptr || device.manager == nullptr) return;
-    const int z = device.manager->Screen.SidePanelZ();
+    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+    if (graphics == nullptr || ManagerOf(device) == nullptr) return;
+    const int z = ManagerOf(device)->Screen.SidePanelZ();
     link.ApplyWaveTableEditorStyle("Devices.Distortion.WaveTable.");
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     editorAttached = true;
     link.window.UpdateBounds();
   };
   onSidePanelClosed = [this] {
-    IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
     if (graphics == nullptr || !editorAttached) return;
     link.window.Detach(graphics);
     editorAttached = false;
@@ -97,8 +97,8 @@ void DistortionFrame::LoadDefaultTable() {
 }
 
 IRECT DistortionFrame::EditorRect() const {
-  if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
-  const DeviceScreen& screen = device.manager->Screen;
+  if (!device.IsSelected() || ManagerOf(device) == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  const DeviceScreen& screen = ManagerOf(device)->Screen;
   const IRECT panel = sidePanelBackground.Rect();
   const float unit = screen.UIScaling;
   const float left = panel.L + unit;

@@ -28,7 +28,7 @@ void ApplyView(DataPixelBridge& bridge, const std::string& name, const std::stri
 
 EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   EQDevice& model = Model<EQDevice>();
-  VELMOR::Hub* hub = model.hub;
+  VELMOR::Hub* hub = HubOf(model);
   LayoutManager::LayoutRect* parent = hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
   editor.Style.StripOn = false;
   editor.Style.TextEntry = VelmorColor(ikit::igfx::IColor(255, 0x06, 0x05, 0x2c));

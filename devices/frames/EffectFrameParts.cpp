@@ -52,7 +52,7 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
                                      std::function<void(IGfx&, const IRECT&)> draw) {
   ThumpkinDevice& device = frame.device;
   auto plane = std::make_shared<Plane>();
-  plane->Construct(device.hub, key, -1, nullptr, nullptr, nullptr, false);
+  plane->Construct(HubOf(device), key, -1, nullptr, nullptr, nullptr, false);
   plane->DrawStyle = false;
   Plane::Append(plane->RemoteDrawFuncs, [raw = plane.get(), draw = std::move(draw)](
                                             IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
@@ -70,7 +70,7 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
 
 void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device) {
   ForwardRightButtonTo(plane, [&device]() -> Plane* {
-    DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+    DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
     return time != nullptr ? &time->Plane : nullptr;
   });
 }
@@ -82,7 +82,7 @@ void ForwardWheelToViewPort(Plane& plane, ThumpkinDevice& device) {
       plane.RemotePreMouseWheelFuncs.begin(),
       std::make_shared<PlaneDragFunc>([&plane, &device](IControl* c, Plane*, const IRECT&, float x, float y, float d,
                                                          float, const IMouseMod& mod) {
-        DataPixelBridge* time = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+        DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
         if (time == nullptr) return;
         if (plane.RemotePreMouseWheelFuncs.size() > 1) plane.StopRemotePreMouseWheelFuncs = true;
         plane.StopRemoteMouseWheelFuncs = true;

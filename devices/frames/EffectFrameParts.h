@@ -11,7 +11,7 @@
 
 #include "devices/effects/ClipCurve.h"
 #include "engine/DeviceFrame.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/IRECT.h"
 #include "planes/Plane.h"
 

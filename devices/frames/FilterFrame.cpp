@@ -30,7 +30,7 @@ double FilterFrameRate() {
 
 FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   FilterDevice& model = Model<FilterDevice>();
-  VELMOR::Hub* hub = model.hub;
+  VELMOR::Hub* hub = HubOf(model);
   if (hub != nullptr) model.concertPitch = [hub] { return hub->Tune != nullptr ? hub->Tune->A4 : 440.0; };
 
   keyboard.Construct(hub, "FILT:KB");

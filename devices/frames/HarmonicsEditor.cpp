@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/DeviceFrame.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
@@ -41,7 +42,7 @@ bool HoldsPoint(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R 
 }  // namespace
 
 HarmonicsEditor::HarmonicsEditor(OscillatorDevice& oscillator) : panel(*this), osc(oscillator) {
-  VELMOR::Hub* hub = osc.hub;
+  VELMOR::Hub* hub = HubOf(osc);
   const std::string name = osc.Name();
   mini = std::make_shared<Plane>();
   mini->Construct(hub, name + ":OSC-Harmonics", -1, nullptr, nullptr, nullptr, false);
@@ -75,7 +76,7 @@ void HarmonicsEditor::ListReplaced() {
   active = -1;
   pendingInsertion = pendingRemoval = -1;
   Rebuild();
-  IGfx* graphics = osc.hub != nullptr ? osc.hub->Graphics() : nullptr;
+  IGfx* graphics = HubOf(osc) != nullptr ? HubOf(osc)->Graphics() : nullptr;
   panel.Close(graphics);
   mini->Redraw();
   expandedView.Redraw();
@@ -324,7 +325,7 @@ void HarmonicsEditor::OnIdle() {
     }
     pendingRemoval = -1;
   }
-  if (panel.closeRequest) panel.Close(osc.hub != nullptr ? osc.hub->Graphics() : nullptr);
+  if (panel.closeRequest) panel.Close(HubOf(osc) != nullptr ? HubOf(osc)->Graphics() : nullptr);
   if (++idleCounter > 25) {
     idleCounter = 0;
     if (ExpandedAttached()) {

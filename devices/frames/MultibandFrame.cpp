@@ -28,7 +28,7 @@ double MultibandFrameRate() {
 
 MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   MultibandDevice& model = Model<MultibandDevice>();
-  editor.Construct(model.hub, "MULTIBAND:UI", -1);
+  editor.Construct(HubOf(model), "MULTIBAND:UI", -1);
   editor.DrawStyle = false;
   Plane::Append(editor.RemoteDrawFuncs, [this](ikit::igfx::IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawBands(*g);

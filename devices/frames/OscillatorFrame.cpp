@@ -16,7 +16,7 @@ using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
 
 OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()),
-      rootNotePanel(Model<OscillatorDevice>(), owner.manager),
+      rootNotePanel(Model<OscillatorDevice>(), ManagerOf(owner)),
       pitchEditor(Model<OscillatorDevice>(), rootNotePanel), harmonics(Model<OscillatorDevice>()) {
   OscillatorDevice& model = Model<OscillatorDevice>();
   // The row does not own the window's plane: the frame removes it first.
@@ -61,9 +61,9 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   link.window.GetBounds = [this] { return SidePanelPart(false); };
   harmonics.expandedRect = [this] { return SidePanelPart(true); };
   onSidePanelOpened = [this] {
-    ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
-    if (graphics == nullptr || device.manager == nullptr) return;
-    const int z = device.manager->Screen.SidePanelZ();
+    ikit::igfx::IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+    if (graphics == nullptr || ManagerOf(device) == nullptr) return;
+    const int z = ManagerOf(device)->Screen.SidePanelZ();
     // Both just above the side panel's background.
     harmonics.Attach(graphics, z >= 0 ? z + 1 : -1);
     link.ApplyWaveTableEditorStyle("Devices.OSC.WaveTable.");
@@ -73,7 +73,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
     rootNotePanel.UpdateBounds();
   };
   onSidePanelClosed = [this] {
-    ikit::igfx::IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+    ikit::igfx::IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
     if (graphics == nullptr || !sidePanelAttached) return;
     link.window.Detach(graphics);
     harmonics.Detach(graphics);
@@ -110,9 +110,9 @@ OscillatorFrame::~OscillatorFrame() {
 }
 
 IRECT OscillatorFrame::SidePanelPart(bool lower) const {
-  if (!device.IsSelected() || device.manager == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  if (!device.IsSelected() || ManagerOf(device) == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
   const IRECT panel = sidePanelBackground.Rect();
-  const float unit = device.manager->Screen.UIScaling;
+  const float unit = ManagerOf(device)->Screen.UIScaling;
   const float left = panel.L + unit;
   const float span = std::max(0.f, panel.R - left);
   const float centre = left + 0.5f * span;

@@ -44,9 +44,9 @@ void Front(PlaneFuncList<F>& list, Callable&& callable) {
 OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, OscillatorRootNotePanel& panel)
     : osc(oscillator), rootNote(panel) {
   const IRECT view = ViewRect();
-  chain.Construct(osc.hub, osc.Name() + ":BezierChain", -1, &view);
+  chain.Construct(HubOf(osc), osc.Name() + ":BezierChain", -1, &view);
   chain.Plane.DrawStyle = false;
-  chain.SetDataPixelBridge(osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr, 0.f, 1.f);
+  chain.SetDataPixelBridge(ManagerOf(osc) != nullptr ? ManagerOf(osc)->TimeBridge() : nullptr, 0.f, 1.f);
   chain.CurveColor = VelmorColor(kPitchCurveColor);
   chain.HandleColor = VelmorColor(kPitchHandleColor);
   chain.NodeColor = VelmorColor(IColor(255, 0x4e, 0x89, 0xb3));  // the curve colour at 0.7
@@ -59,19 +59,19 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
     osc.pitchCurve.Changed = true;
     osc.needsUpdate = true;
   });
-  keyboard.Construct(osc.hub, "KeyBoard", &view);
+  keyboard.Construct(HubOf(osc), "KeyBoard", &view);
   rootNote.keyboard = &keyboard;
   keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
   keyboard.Settings.Angle = 90;  // notes rise from bottom to top
   keyboard.Settings.FrequencyGrid = false;  // the keys themselves
-  phaseStart.ConstructIn(osc.hub, "Plane:PhaseStart", nullptr);
+  phaseStart.ConstructIn(HubOf(osc), "Plane:PhaseStart", nullptr);
   phaseStart.DrawStyle = false;
   rootNote.plane.SetIgnoreMouse(true);  // the curve's plane hands it the presses on the panel
   InstallCurveHandlers();
   InstallKeyboardHandlers();
   InstallPhaseHandlers();
-  if (osc.manager != nullptr) {
-    DeviceManager* manager = osc.manager;
+  if (ManagerOf(osc) != nullptr) {
+    DeviceManager* manager = ManagerOf(osc);
     chain.Labels.LabelStyle = manager->Screen.CurveLabelStyle;
     chain.Labels.PointTagsVisible = [manager] { return manager->Screen.ShowFreqLabels(); };
   }
@@ -116,19 +116,19 @@ BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bo
   tag.Rows.push_back({{" " + NoteNumberToName(note, 2)}, {noteStyle}, {" F#10 +88 "}});
   tag.Rows.push_back({{" / " + ToStringFixed(hz, 1, false) + " Hz"}, {style},
                       {withTime ? " / 20000.99 Hz" : " / 20000Hz"}});
-  if (withTime && osc.manager != nullptr) {
-    const DataPixelBridge* time = osc.manager->TimeBridge();
-    const double rate = osc.manager->GetSampleRate();
+  if (withTime && ManagerOf(osc) != nullptr) {
+    const DataPixelBridge* time = ManagerOf(osc)->TimeBridge();
+    const double rate = ManagerOf(osc)->GetSampleRate();
     const double at = time != nullptr ? time->PixelToData(p.x) : 0.0;
     const double ms = rate > 0.0 ? osc.signalLength() * at / (rate / 1000.0) : 0.0;
     tag.Rows.push_back({{" / " + ToStringFixed(ms, 2, false) + " ms "}, {style}, {" / 20000.99 ms "}});
   }
-  tag.TextSizeFactor = osc.manager != nullptr ? osc.manager->Screen.LabelScale() : 1.f;
+  tag.TextSizeFactor = ManagerOf(osc) != nullptr ? ManagerOf(osc)->Screen.LabelScale() : 1.f;
   return tag;
 }
 
 IRECT OscillatorPitchEditor::ViewRect() const {
-  return osc.manager != nullptr ? osc.manager->Screen.View.Rect : IRECT(0.f, 0.f, 100.f, 100.f);
+  return ManagerOf(osc) != nullptr ? ManagerOf(osc)->Screen.View.Rect : IRECT(0.f, 0.f, 100.f, 100.f);
 }
 
 void OscillatorPitchEditor::SyncLink() {
@@ -195,7 +195,7 @@ void OscillatorPitchEditor::Detach(IGfx* graphics) {
 IRECT OscillatorPitchEditor::KeyboardRect() const { return rootNote.StripRect(); }
 
 DataPixelBridge* OscillatorPitchEditor::PitchAxis() const {
-  return osc.manager != nullptr ? osc.manager->Screen.View.Pitch : nullptr;
+  return ManagerOf(osc) != nullptr ? ManagerOf(osc)->Screen.View.Pitch : nullptr;
 }
 
 void OscillatorPitchEditor::UpdateBounds() {
@@ -229,9 +229,9 @@ bool OscillatorPitchEditor::GlobalPhase() const {
 }
 
 IRECT OscillatorPitchEditor::PhaseStartRect() const {
-  const DataPixelBridge* time = osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr;
+  const DataPixelBridge* time = ManagerOf(osc) != nullptr ? ManagerOf(osc)->TimeBridge() : nullptr;
   if (time == nullptr) return IRECT();
-  const DeviceScreen::ViewPort& view = osc.manager->Screen.View;
+  const DeviceScreen::ViewPort& view = ManagerOf(osc)->Screen.View;
   IRECT d = time->GetDataRect(false);
   d.R = std::min(d.R, view.SecondLeft);
   const DataPixelBridge* scale = view.Scale;
@@ -331,11 +331,11 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
   Plane& c = chain.Plane;
   // The phase-start line, under the curve.
   Front(c.RemotePreDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g == nullptr || GlobalPhase() || osc.manager == nullptr) return;
-    const DataPixelBridge* time = osc.manager->TimeBridge();
+    if (g == nullptr || GlobalPhase() || ManagerOf(osc) == nullptr) return;
+    const DataPixelBridge* time = ManagerOf(osc)->TimeBridge();
     if (time == nullptr) return;
     const float x = static_cast<float>(time->DataToPixel(osc.PhaseStartPerc));
-    const DataPixelBridge* scale = osc.manager->Screen.View.Scale;
+    const DataPixelBridge* scale = ManagerOf(osc)->Screen.View.Scale;
     const float bottom = scale != nullptr ? scale->Plane.Rect().B : ViewRect().B;
     const ikit::igfx::IBlend blend(0, osc.PhaseStartInverted ? 1.f : 0.2f);
     g->DrawLine(kPhaseStartColor, x, PhaseStartRect().B, x, bottom, &blend, 1.f);
@@ -355,7 +355,7 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
   ForwardRightButtonToViewPort(c, osc);
   Front(c.RemotePreMouseWheelFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float d, float,
                                            const IMouseMod& mod) {
-    DataPixelBridge* time = osc.manager != nullptr ? osc.manager->TimeBridge() : nullptr;
+    DataPixelBridge* time = ManagerOf(osc) != nullptr ? ManagerOf(osc)->TimeBridge() : nullptr;
     if (time == nullptr) return;
     chain.Plane.StopRemoteMouseWheelFuncs = true;
     time->Plane.MouseWheel(control, time->Plane.Rect(), x, y, d, mod);
@@ -424,8 +424,8 @@ void OscillatorPitchEditor::InstallPhaseHandlers() {
   });
   Plane::Append(phaseStart.RemoteMouseDragFuncs, [this](IControl*, Plane*, const IRECT&, float x, float, float,
                                                         float, const IMouseMod&) {
-    if (GlobalPhase() || !phaseDragging || !phaseStart.MovedBeyondClick || osc.manager == nullptr) return;
-    const DataPixelBridge* time = osc.manager->TimeBridge();
+    if (GlobalPhase() || !phaseDragging || !phaseStart.MovedBeyondClick || ManagerOf(osc) == nullptr) return;
+    const DataPixelBridge* time = ManagerOf(osc)->TimeBridge();
     if (time == nullptr) return;
     const double p = std::clamp(time->PixelToData(x), 0.0, 1.0);
     if (p != osc.PhaseStartPerc) {

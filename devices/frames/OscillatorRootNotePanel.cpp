@@ -40,7 +40,7 @@ bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x < r.R && y 
 
 OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager* deviceManager)
     : osc(oscillator), manager(deviceManager) {
-  plane.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:Plane");
+  plane.Construct(HubOf(osc), osc.Name() + ":RootNoteAdjuster:Plane");
   plane.DrawStyle = false;
   InstallHandlers();
   ConstructKeyOffsetField();
@@ -105,7 +105,7 @@ IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.
 IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.975f); }
 
 void OscillatorRootNotePanel::ConstructKeyOffsetField() {
-  keyOffsetField.Construct(osc.hub, osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
+  keyOffsetField.Construct(HubOf(osc), osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
                            false);
   VarChanger& changer = keyOffsetField.Changer;
   changer.Kind = VarChanger::Double;
@@ -140,8 +140,8 @@ void OscillatorRootNotePanel::Collapse() {
 }
 
 void OscillatorRootNotePanel::CollapseOnPressElsewhere() {
-  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || osc.hub == nullptr) return;
-  const Hub& hub = *osc.hub;
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || HubOf(osc) == nullptr) return;
+  const Hub& hub = *HubOf(osc);
   if (!hub.MouseMod.L && !hub.MouseMod.R) return;
   if (Inside(PanelRect(1), hub.MouseX, hub.MouseY)) return;
   Collapse();
@@ -151,8 +151,8 @@ void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
   pointerX = x;
   pointerY = y;
-  if (over && osc.hub != nullptr && osc.hub->ToolTipCallback)
-    osc.hub->ToolTipCallback(PanelRect(),
+  if (over && HubOf(osc) != nullptr && HubOf(osc)->ToolTipCallback)
+    HubOf(osc)->ToolTipCallback(PanelRect(),
                              "Pitch Adjuster:<br>Shifts the OSC keyboard, changing the pitch for all nodes. It is "
                              "affected by the main menu key snap option<br>- Drag: Shifts all pitch nodes of the "
                              "OSC<br>- Double-click: Resets the pitch offset");
@@ -180,7 +180,7 @@ void OscillatorRootNotePanel::UpdateBounds() {
 }
 
 float OscillatorRootNotePanel::SizeUnit() const {
-  return osc.hub != nullptr && osc.hub->Master != nullptr ? osc.hub->Master->GetSizeUnit(1.f) : 10.f;
+  return HubOf(osc) != nullptr && HubOf(osc)->Master != nullptr ? HubOf(osc)->Master->GetSizeUnit(1.f) : 10.f;
 }
 
 void OscillatorRootNotePanel::Draw(IGfx& g) {

@@ -72,7 +72,7 @@ SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
   infoFill = VelmorColor(kInfoFill);
   entryFill = VelmorColor(kInfoFill);
   entryText = VelmorColor(kInfoText);
-  chain.Construct(device.hub, device.Name() + ":BezierChain");
+  chain.Construct(HubOf(device), device.Name() + ":BezierChain");
   chain.Plane.DrawStyle = false;
   chain.CurveColor = VelmorColor(kSamplerCurve);
   chain.NodeColor = VelmorColor(kSamplerCurve);
@@ -112,7 +112,7 @@ void SamplerFrame::BuildRows() {
   };
   const auto space = [&](double length) {
     auto plane = std::make_shared<Plane>();
-    plane->Construct(device.hub, "space", -1, nullptr, nullptr, nullptr, false);
+    plane->Construct(HubOf(device), "space", -1, nullptr, nullptr, nullptr, false);
     plane->DrawStyle = false;
     spaces.push_back(plane);
     add("space", plane, length);
@@ -122,7 +122,7 @@ void SamplerFrame::BuildRows() {
 
   space(0.15);
   nameRow = std::make_shared<Plane>();
-  nameRow->Construct(device.hub, "P_SampleName", -1, nullptr, &info, nullptr, false);
+  nameRow->Construct(HubOf(device), "P_SampleName", -1, nullptr, &info, nullptr, false);
   Plane::Append(nameRow->RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr || sampler.CurrentSample == nullptr) return;
     const IRECT r = nameRow->Rect();
@@ -132,7 +132,7 @@ void SamplerFrame::BuildRows() {
   });
   Plane::Append(nameRow->RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                       const IMouseMod&) {
-    if (sampler.CurrentSample != nullptr) ShowTip(device.hub, nameRow->Rect(), x, y, sampler.CurrentSample->FileName);
+    if (sampler.CurrentSample != nullptr) ShowTip(HubOf(device), nameRow->Rect(), x, y, sampler.CurrentSample->FileName);
   });
   nameVar = add("P_SampleName", nameRow, 0.800000011920929);
   if (auto row = nameVar.lock()) row->TakesMouse = true;
@@ -142,7 +142,7 @@ void SamplerFrame::BuildRows() {
   rangeStyle.Text = "Select Range";
   rangeStyle.TextSizeFactor = 0.8f;
   rangeButton = std::make_shared<Button>();
-  rangeButton->Construct(device.hub, device.Name() + ":B_SelectRange", -1, nullptr, &rangeStyle, nullptr, false);
+  rangeButton->Construct(HubOf(device), device.Name() + ":B_SelectRange", -1, nullptr, &rangeStyle, nullptr, false);
   rangeButton->SetStateStyles(1, &rangeStyle);
   Plane::Append(rangeButton->RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                         const IMouseMod&) {
@@ -156,7 +156,7 @@ void SamplerFrame::BuildRows() {
   for (int k = 0; k < SamplerReadouts::kCount; ++k) {
     auto plane = std::make_shared<Plane>();
     const std::string name = k == SamplerReadouts::Pitch ? device.Name() + ":" + names[k] : names[k];
-    plane->Construct(device.hub, name, -1, nullptr, &info, nullptr, false);
+    plane->Construct(HubOf(device), name, -1, nullptr, &info, nullptr, false);
     readoutPlanes[static_cast<size_t>(k)] = plane;
     InstallReadout(static_cast<SamplerReadouts::Kind>(k));
     const VarTable::RowPtr row = add(name, plane, 0.800000011920929);
@@ -169,14 +169,14 @@ void SamplerFrame::BuildRows() {
   space(0.15);
 
   buttonRow = std::make_shared<Plane>();
-  buttonRow->Construct(device.hub, device.Name() + ":PL_ButtonRow0", -1, nullptr, nullptr, nullptr, false);
+  buttonRow->Construct(HubOf(device), device.Name() + ":PL_ButtonRow0", -1, nullptr, nullptr, nullptr, false);
   buttonRow->DrawStyle = false;
   Plane::Append(buttonRow->RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     LayoutButtonRow(buttonRow->Rect());
   });
   buttonVar = add(device.Name() + ":ButtonRow0", buttonRow, 1.0);
   loadRow = std::make_shared<Plane>();
-  loadRow->Construct(device.hub, device.Name() + ":P_LoadButtonPlane", -1, nullptr, nullptr, nullptr, false);
+  loadRow->Construct(HubOf(device), device.Name() + ":P_LoadButtonPlane", -1, nullptr, nullptr, nullptr, false);
   loadRow->DrawStyle = false;
   Plane::Append(loadRow->RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     LayoutLoadRow(loadRow->Rect());
@@ -216,12 +216,12 @@ void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
   });
   Plane::Append(plane.RemoteMouseOverFuncs, [this, kind, &plane](IControl*, Plane*, const IRECT&, float x, float y,
                                                                  const IMouseMod&) {
-    ShowTip(device.hub, plane.Rect(), x, y, SamplerReadouts::ToolTip(kind));
+    ShowTip(HubOf(device), plane.Rect(), x, y, SamplerReadouts::ToolTip(kind));
   });
 }
 
 void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
-  VELMOR::Hub* hub = device.hub;
+  VELMOR::Hub* hub = HubOf(device);
   IControl* requester = laneTable.Plane.Control;
   if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
   const std::string prefilled = readouts.Text(kind);
@@ -246,7 +246,7 @@ void SamplerFrame::AfterEdit() {
 }
 
 void SamplerFrame::BuildButtons() {
-  VELMOR::Hub* hub = device.hub;
+  VELMOR::Hub* hub = HubOf(device);
   const auto image = [hub](const char* name) {
     return hub != nullptr && hub->Images != nullptr ? hub->Images->GetImage(name, false) : nullptr;
   };
@@ -354,7 +354,7 @@ void SamplerFrame::BuildButtons() {
 }
 
 void SamplerFrame::BuildBrowser() {
-  VELMOR::Hub* hub = device.hub;
+  VELMOR::Hub* hub = HubOf(device);
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
   browser.SetRootFolder(SamplerDevice::mainLinks.sampleFolder(device.owner));
   browser.ExtensionFilter = {".wav", ".aiff", ".aif"};
@@ -391,7 +391,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   AudioFile::Info info;
   const double fileMs = AudioFile::ReadInfo(path, info) ? info.LengthMs : sample->LengthMs;
   const double rate = sampler.RenderRate();
-  const int signal = device.manager != nullptr ? device.manager->SignalLength : sampler.signalLength();
+  const int signal = ManagerOf(device) != nullptr ? ManagerOf(device)->SignalLength : sampler.signalLength();
   const double kickMs = rate > 0.0 ? 1000.0 * static_cast<double>(signal) / rate : 0.0;
   if (fileMs > 60000.0 && fileMs > kickMs) {
     sampler.RequestLoad(sample, false, false);
@@ -403,9 +403,9 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
 }
 
 IRECT SamplerFrame::SideArea() const {
-  if (!device.SidePanelIsOpen || !device.IsSelected() || device.manager == nullptr) return IRECT();
+  if (!device.SidePanelIsOpen || !device.IsSelected() || ManagerOf(device) == nullptr) return IRECT();
   const IRECT panel = sidePanelBackground.Rect();
-  const float left = std::min(panel.R, panel.L + device.manager->Screen.UIScaling);
+  const float left = std::min(panel.R, panel.L + ManagerOf(device)->Screen.UIScaling);
   return IRECT(left, panel.T, panel.R, panel.B);
 }
 
@@ -423,10 +423,10 @@ void SamplerFrame::UpdateSampleBrowserBounds() {
 }
 
 void SamplerFrame::OnSidePanelOpened() {
-  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
-  if (graphics != nullptr && device.manager != nullptr && !browserAttached) {
+  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+  if (graphics != nullptr && ManagerOf(device) != nullptr && !browserAttached) {
     // Just above the side panel's background (on top without one).
-    const int z = device.manager->Screen.SidePanelZ();
+    const int z = ManagerOf(device)->Screen.SidePanelZ();
     const int last = browser.Attach(graphics, z >= 0 ? z : graphics->NControls() - 1);
     options.Attach(graphics, last + 1);
     browserAttached = true;
@@ -441,7 +441,7 @@ void SamplerFrame::OnSidePanelOpened() {
 }
 
 void SamplerFrame::OnSidePanelClosed() {
-  IGfx* graphics = device.hub != nullptr ? device.hub->Graphics() : nullptr;
+  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
   if (graphics != nullptr && browserAttached) {
     browser.Detach(graphics);
     options.Remove(graphics);
@@ -489,8 +489,8 @@ void SamplerFrame::UpdateControls() {
 }
 
 void SamplerFrame::LinkSkinColors() {
-  if (device.manager == nullptr) return;
-  const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) == nullptr) return;
+  const DeviceScreen& screen = ManagerOf(device)->Screen;
   static const char* const kBrowserKeys[22] = {
       "Browser.BG.Start", "Browser.Border",      "Search.BG",           "Search.Border",        "Search.Text",
       "TextEntry.BG",     "FileList.BG",         "FileList.Text",       "SortBar.BG",           "SortBar.Border",
@@ -559,8 +559,8 @@ void SamplerFrame::DetachPlanes(IGfx* graphics) {
 }
 
 void SamplerFrame::UpdateBounds() {
-  if (device.manager != nullptr && overlay.plane.Layout != nullptr)
-    overlay.plane.Layout->SetRect(device.manager->Screen.View.Rect, true);
+  if (ManagerOf(device) != nullptr && overlay.plane.Layout != nullptr)
+    overlay.plane.Layout->SetRect(ManagerOf(device)->Screen.View.Rect, true);
   overlay.plane.Redraw();
   overlay.UpdateCurveRect();
   chain.Redraw();

@@ -34,15 +34,15 @@ void DrawRangeHandle(IGfx& g, float x, float y, float u) {
 }
 
 SamplerRangeOverlay::SamplerRangeOverlay(SamplerDevice& sampler, BezierChain& curve) : device(sampler), chain(curve) {
-  const IRECT view = device.manager != nullptr ? device.manager->Screen.View.Rect : IRECT();
-  plane.Construct(device.hub, device.Name() + ":P_SampleControl", -1, &view, nullptr, nullptr, false);
+  const IRECT view = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : IRECT();
+  plane.Construct(HubOf(device), device.Name() + ":P_SampleControl", -1, &view, nullptr, nullptr, false);
   plane.DrawStyle = false;
   plane.SetIgnoreMouse(false);
   InstallHandlers();
 }
 
 DataPixelBridge* SamplerRangeOverlay::Time() const {
-  return device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
 }
 
 Plane* SamplerRangeOverlay::ViewPortPlane() const {
@@ -50,28 +50,28 @@ Plane* SamplerRangeOverlay::ViewPortPlane() const {
   return time != nullptr ? &time->Plane : nullptr;
 }
 
-float SamplerRangeOverlay::SizeUnit() const { return SizeUnitOf(device.hub, 1.f); }
+float SamplerRangeOverlay::SizeUnit() const { return SizeUnitOf(HubOf(device), 1.f); }
 
 float SamplerRangeOverlay::LeftLimit() const {
-  if (device.manager == nullptr) return plane.Rect().L;
-  const DeviceScreen::ViewPort& view = device.manager->Screen.View;
+  if (ManagerOf(device) == nullptr) return plane.Rect().L;
+  const DeviceScreen::ViewPort& view = ManagerOf(device)->Screen.View;
   return view.SplitAlongX ? view.Rect.L + view.SplitFraction * view.Rect.W() : view.Rect.L;
 }
 
 float SamplerRangeOverlay::RightLimit() const {
-  return device.manager != nullptr ? device.manager->Screen.View.SecondLeft : plane.Rect().R;
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.SecondLeft : plane.Rect().R;
 }
 
 float SamplerRangeOverlay::Top() const {
-  return device.manager != nullptr ? device.manager->Screen.View.Rect.T : plane.Rect().T;
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect.T : plane.Rect().T;
 }
 
 float SamplerRangeOverlay::Bottom() const {
-  return device.manager != nullptr ? device.manager->Screen.View.Rect.B : plane.Rect().B;
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect.B : plane.Rect().B;
 }
 
 float SamplerRangeOverlay::ZeroLine() const {
-  const DataPixelBridge* scale = device.manager != nullptr ? device.manager->Screen.View.Scale : nullptr;
+  const DataPixelBridge* scale = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Scale : nullptr;
   if (scale == nullptr) return 0.5f * (Top() + Bottom());
   return static_cast<float>(scale->DataToPixel(0.5));
 }
@@ -130,8 +130,8 @@ int SamplerRangeOverlay::HitTest(float x, float y) const {
 void SamplerRangeOverlay::UpdateCurveRect() {
   if (chain.Plane.Layout == nullptr) return;
   float top = Top();
-  if (device.manager != nullptr) {
-    const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) != nullptr) {
+    const DeviceScreen& screen = ManagerOf(device)->Screen;
     if (screen.View.Scale != nullptr) top = screen.View.Scale->GetDataRect(true).T;
     top = std::max(top, screen.SplitLine());
   }

@@ -11,9 +11,9 @@ namespace VELMOR {
 
 WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
   WaveDesignerDevice& model = Model<WaveDesignerDevice>();
-  chain.Construct(device.hub, "DESIGN:BezierChain");
+  chain.Construct(HubOf(device), "DESIGN:BezierChain");
   chain.Plane.DrawStyle = false;  // the waveform below stays visible
-  DataPixelBridge* axis = device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  DataPixelBridge* axis = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
   chain.SetDataPixelBridge(axis, static_cast<float>(WaveDesignerDevice::kWindowStart),
                            static_cast<float>(WaveDesignerDevice::kWindowEnd));
   chain.CurveColor = VelmorColor(ikit::igfx::IColor(255, 255, 255, 255));
@@ -30,20 +30,20 @@ WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
 WaveDesignerFrame::~WaveDesignerFrame() { Model<WaveDesignerDevice>().UseCurve(nullptr); }
 
 void WaveDesignerFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
-  if (device.manager != nullptr) device.manager->Screen.LinkSkin(chain.HandleColor, "Devices.WaveDesigner.LineHighlight");
+  if (ManagerOf(device) != nullptr) ManagerOf(device)->Screen.LinkSkin(chain.HandleColor, "Devices.WaveDesigner.LineHighlight");
   chain.Plane.Attach(graphics, z);
 }
 
 void WaveDesignerFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { chain.Plane.Remove(graphics); }
 
 void WaveDesignerFrame::UpdateBounds() {
-  IRECT rect = device.manager != nullptr ? device.manager->Screen.View.Rect : chain.Plane.Rect();
-  if (DataPixelBridge* axis = device.manager != nullptr ? device.manager->TimeBridge() : nullptr) {
+  IRECT rect = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : chain.Plane.Rect();
+  if (DataPixelBridge* axis = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr) {
     const IRECT data = axis->GetDataRect(true);
     rect.L = data.L;
     rect.R = data.R;
   }
-  if (DataPixelBridge* pitch = device.manager != nullptr ? device.manager->Screen.View.Pitch : nullptr) {
+  if (DataPixelBridge* pitch = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Pitch : nullptr) {
     const IRECT span = pitch->GetDataRect(true);
     const float top = std::max(rect.T, span.T), bottom = std::min(rect.B, span.B);
     if (bottom > top) {

@@ -38,7 +38,7 @@ WaveGrab::Handle WaveGrabLayout::Hit(const WaveGrab& grab, float x, float y) con
 }
 
 WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
-  grabPlane.Construct(device.hub, device.Name() + ":P_WaveGrab");
+  grabPlane.Construct(HubOf(device), device.Name() + ":P_WaveGrab");
   grabPlane.DrawStyle = false;  // the waveform below stays visible
   InstallHandlers();
   AddPanelRows();
@@ -48,7 +48,7 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
   device.onDesignerRendered = [this] {
     modelRendered();
     if (DataPixelBridge* axis = TimeAxis()) axis->Plane.Redraw();
-    if (device.manager != nullptr) device.manager->Screen.RedrawDeviceDrawings();
+    if (ManagerOf(device) != nullptr) ManagerOf(device)->Screen.RedrawDeviceDrawings();
     grabPlane.Redraw();
   };
 }
@@ -56,7 +56,7 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
 WaveSelectorFrame::~WaveSelectorFrame() { device.onDesignerRendered = modelRendered; }
 
 DataPixelBridge* WaveSelectorFrame::TimeAxis() const {
-  return device.manager != nullptr ? device.manager->TimeBridge() : nullptr;
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
 }
 
 WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {
@@ -67,9 +67,9 @@ WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {
   layout.right = r.R;
   layout.bottom = r.B;
   layout.split = 0.5f * (r.T + r.B);
-  if (Selector().grab.followSplit && device.manager != nullptr && device.owner != nullptr)
-    layout.split = std::clamp(device.manager->Screen.SplitLine(), r.T, r.B);
-  layout.unit = SizeUnitOf(device.hub, 1.f);
+  if (Selector().grab.followSplit && ManagerOf(device) != nullptr && device.owner != nullptr)
+    layout.split = std::clamp(ManagerOf(device)->Screen.SplitLine(), r.T, r.B);
+  layout.unit = SizeUnitOf(HubOf(device), 1.f);
   if (DataPixelBridge* axis = TimeAxis()) layout.toPixel = [axis](double p) { return axis->DataToPixel(p); };
   else layout.toPixel = [r](double p) { return r.L + p * (r.R - r.L); };
   return layout;
@@ -164,7 +164,7 @@ void WaveSelectorFrame::AddPanelRows() {
         "grabbers<br>- Off: Cuts the wave directly where the selection grabbers are");
   }
   wavePanel = std::make_shared<WaveSettingsPanel>();
-  wavePanel->construct(device.hub, "WS_WaveGUI", &model.grab.wave, PlaneStyle());
+  wavePanel->construct(HubOf(device), "WS_WaveGUI", &model.grab.wave, PlaneStyle());
   wavePanel->SetToolTip(WaveSettingsPanel::kWaveHelp);
   wavePanel->OnChange = [this, &model] {
     model.grab.UpdateBlendMarkers(0);
@@ -180,9 +180,9 @@ void WaveSelectorFrame::OnIdleGui() {
 }
 
 void WaveSelectorFrame::AttachPlanes(IGfx* graphics, int z) {
-  if (device.manager != nullptr) {
+  if (ManagerOf(device) != nullptr) {
     WaveGrab& grab = Selector().grab;
-    const DeviceScreen& screen = device.manager->Screen;
+    const DeviceScreen& screen = ManagerOf(device)->Screen;
     screen.LinkSkin(grab.blendColor, "Devices.WaveSelector.Blend");
     screen.LinkSkin(grab.rangeColor, "Devices.WaveSelector.StartEnd");
     screen.LinkSkin(grab.highlightColor, "Devices.WaveSelector.Highlight");
@@ -194,7 +194,7 @@ void WaveSelectorFrame::DetachPlanes(IGfx* graphics) { grabPlane.Remove(graphics
 
 void WaveSelectorFrame::UpdateBounds() {
   DataPixelBridge* axis = TimeAxis();
-  IRECT rect = device.manager != nullptr ? device.manager->Screen.View.Rect : grabPlane.Rect();
+  IRECT rect = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : grabPlane.Rect();
   if (axis != nullptr) {
     const IRECT data = axis->GetDataRect(true);
     rect.L = data.L;

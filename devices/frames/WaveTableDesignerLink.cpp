@@ -50,7 +50,7 @@ WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, const std::s
     : device(owner), slot(tableSlot) {
   // Most devices' editors are never opened: their 3D scene waits for a drawing.
   window.DeferScene = true;
-  window.Construct(device.hub, windowName, Library());
+  window.Construct(HubOf(device), windowName, Library());
   if (slot != nullptr) *slot = this;
   InitCallbacks();
 }
@@ -60,7 +60,7 @@ WaveTableDesignerLink::~WaveTableDesignerLink() {
 }
 
 DeviceManager* WaveTableDesignerLink::Designer() const {
-  return device.manager != nullptr ? device.manager->Designer : nullptr;
+  return ManagerOf(device) != nullptr ? ManagerOf(device)->Designer : nullptr;
 }
 
 SampleLibrary* WaveTableDesignerLink::Library() {
@@ -205,8 +205,8 @@ void WaveTableDesignerLink::TakeDesignedWave() {
 }
 
 void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix) {
-  if (device.manager == nullptr) return;
-  const DeviceScreen& screen = device.manager->Screen;
+  if (ManagerOf(device) == nullptr) return;
+  const DeviceScreen& screen = ManagerOf(device)->Screen;
   const std::pair<VelmorColor*, const char*> rows[] = {
       {&window.BackgroundColor, "Expanded.BG"},         {&window.SettingsFillColor, "Settings.BG"},
       {&window.SettingsBorderColor, "Frame.Border"},    {&window.Strip.FrameColor, "Frame.Border"},

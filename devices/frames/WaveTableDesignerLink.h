@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "devices/models/DeviceTableLink.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "samples/SampleLibrary.h"
 #include "wavetables/WaveTableEditorGUI.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -27,7 +27,7 @@ class ClipperDSP : public DeviceDSP {
 
 class ClipperDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

@@ -78,9 +78,9 @@ void DisperserDSP::Render() {
   channel(dryRight, wetRight);
 }
 
-void DisperserDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void DisperserDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<DisperserDSP>();
-  ConstructDevice("DSPRSR", Disperser, processing, main, managerIn);
+  ConstructDevice("DSPRSR", Disperser, processing, main, chainIn);
   AddLaneSpacer();
   std::array<LaneModel**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
                                                &stereoLane, &latencyLane, &trimLane};

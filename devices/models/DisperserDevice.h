@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -29,7 +29,7 @@ class DisperserDSP : public DeviceDSP {
 
 class DisperserDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

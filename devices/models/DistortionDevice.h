@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "devices/models/DeviceTableLink.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/RenderTable.h"
 
 namespace VELMOR {
@@ -46,7 +46,7 @@ class DistortionDevice : public ThumpkinDevice {
     if (tableLink != nullptr) tableLink->InitCallbacks();
   }
 
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -31,9 +31,9 @@ EQDevice::EQDevice() {
 
 EQDevice::~EQDevice() { DestroyFrame(); }
 
-void EQDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void EQDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<EQDSP>();
-  ConstructDevice("EQ", EQ, processing, main, managerIn);
+  ConstructDevice("EQ", EQ, processing, main, chainIn);
 }
 
 void EQDevice::UseCurve(BezierChainModel* editorCurve) {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "devices/effects/EQBandModel.h"
 #include "devices/effects/EQProcessor.h"
 #include "render/BezierChainModel.h"
@@ -40,7 +40,7 @@ class EQDevice : public ThumpkinDevice {
   EQDevice();
   // The frame goes first: it hands the curve back while the device lives.
   ~EQDevice() override;
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "devices/effects/EffectLane.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/LaneState.h"
 
 namespace VELMOR {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
 #include "render/CurveTableMemo.h"
 #include "render/SplinePoint.h"
@@ -32,7 +32,7 @@ class EnvelopeDSP : public DeviceDSP {
 
 class EnvelopeDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

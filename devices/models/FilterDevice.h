@@ -15,7 +15,7 @@
 #include <string>
 
 #include "devices/effects/FilterPasses.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -37,7 +37,7 @@ class FilterDevice : public ThumpkinDevice {
   static constexpr int kMaxOrder = 8;
   static constexpr const char* kTypeNames[kFilterTypeCount] = {"LP", "HP", "BP", "Notch", "Peak", "LS", "HS"};
 
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -29,9 +29,9 @@ void MultibandDSP::Render() {
   wetRight = bandRight[band];
 }
 
-void MultibandDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void MultibandDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<MultibandDSP>();
-  ConstructDevice("MULTIBAND", Multiband, processing, main, managerIn);
+  ConstructDevice("MULTIBAND", Multiband, processing, main, chainIn);
   AddLaneSpacer();
   LaneOptions low;
   low.key = "MULTIBAND:DA_SplitLow";

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -37,7 +37,7 @@ class MultibandDSP : public DeviceDSP {
 
 class MultibandDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override { needsUpdate = true; }

@@ -75,9 +75,9 @@ double OscillatorDevice::KeyPosition(double note) const {
   return (note - keyboardStartNote) / span + 0.5 / span;
 }
 
-void OscillatorDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void OscillatorDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<OscillatorDSP>();
-  ConstructDevice("OSC", Oscillator, processing, main, managerIn);
+  ConstructDevice("OSC", Oscillator, processing, main, chainIn);
 
   pitchCurve.Name = "OSC:BezierChain";
   pitchCurve.LogScaleSwitchable = true;  // its editor may show the time axis logarithmically

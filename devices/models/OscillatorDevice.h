@@ -19,7 +19,7 @@
 #include "devices/generators/OscillatorRender.h"
 #include "render/CurveTableMemo.h"
 #include "devices/models/OscillatorRootNote.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
 #include "render/RenderTable.h"
 #include "render/SplinePoint.h"
@@ -66,7 +66,7 @@ class OscillatorDevice : public ThumpkinDevice {
   // null fields: the oscillator's own phase start and 440 Hz.
   static std::function<MainSettings(VelmorThumpkin*)> mainSettingsOf;
 
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   // The keyboard position of a note: the centre of its key.
   double KeyPosition(double note) const;

@@ -25,9 +25,9 @@ void PitchDSP::Render() {
   TransposeChannels(table, dryLeft, dryRight, wetLeft, wetRight, [this] { return Aborted(); });
 }
 
-void PitchDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void PitchDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<PitchDSP>();
-  ConstructDevice("PITCH", Pitch, processing, main, managerIn);
+  ConstructDevice("PITCH", Pitch, processing, main, chainIn);
   LaneOptions options;
   options.key = "Pitch";
   options.label = "Pitch";

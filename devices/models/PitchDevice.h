@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/SplinePoint.h"
 
 namespace VELMOR {
@@ -29,7 +29,7 @@ class PitchDSP : public DeviceDSP {
 
 class PitchDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

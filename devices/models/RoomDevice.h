@@ -13,7 +13,7 @@
 #include <string>
 
 #include "devices/effects/RoomReverbNetwork.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -30,7 +30,7 @@ class RoomDSP : public DeviceDSP {
 
 class RoomDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

@@ -35,9 +35,9 @@ void SamplerDSP::Render() {
 
 SamplerDevice::~SamplerDevice() { DestroyFrame(); }
 
-void SamplerDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void SamplerDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<SamplerDSP>();
-  ConstructDevice("SAMPLE", Sampler, processing, main, managerIn);
+  ConstructDevice("SAMPLE", Sampler, processing, main, chainIn);
   if (libraryOf) library = libraryOf(main);
   if (mainLinks.defaultBrowserMode) BrowserMode = std::clamp(mainLinks.defaultBrowserMode(main), 0, 2);
   ownCurve.Name = "SAMPLE:BezierChain";

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "devices/generators/SampleModifier.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
 #include "render/SplinePoint.h"
 #include "samples/SampleLibrary.h"
@@ -72,7 +72,7 @@ class SamplerDevice : public ThumpkinDevice {
   // The frame goes first, while the device's own curve lives.
   ~SamplerDevice() override;
 
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   // The sample played (null: none); a sample resets the modifier to it.
   void SetSample(Sample* sample);

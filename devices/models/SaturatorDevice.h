@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -26,7 +26,7 @@ class SaturatorDSP : public DeviceDSP {
 
 class SaturatorDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

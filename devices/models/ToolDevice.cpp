@@ -79,9 +79,9 @@ void ToolDevice::MakeDefaultCurve(BezierChainModel& chain) {
   chain.OrderPoints(false);
 }
 
-void ToolDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void ToolDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<ToolDSP>();
-  ConstructDevice("Tool", Tool, processing, main, managerIn);
+  ConstructDevice("Tool", Tool, processing, main, chainIn);
   OSCColorIndex = 1;
   ownCurve.Name = "Tool:BezierChain";
   MakeDefaultCurve(ownCurve);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "devices/generators/SampleModifier.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "render/BezierChainModel.h"
 #include "render/SplinePoint.h"
 
@@ -45,7 +45,7 @@ class ToolDevice : public ThumpkinDevice {
   // The readout rows of the controls panel.
   enum class Row { Start, End, Speed, Pitch };
 
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
   ~ToolDevice() override;
 
   std::string StateToString() override;

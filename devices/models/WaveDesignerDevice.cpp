@@ -35,9 +35,9 @@ void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
   curve = next;
 }
 
-void WaveDesignerDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void WaveDesignerDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<WaveDesignerDSP>();
-  ConstructDevice("DESIGN", WaveDesigner, processing, main, managerIn);
+  ConstructDevice("DESIGN", WaveDesigner, processing, main, chainIn);
   curve->Name = "DESIGN:BezierChain";
   // The cycle is drawn over the middle half of the chain's time axis.
   curve->DataRangeStart = kWindowStart;

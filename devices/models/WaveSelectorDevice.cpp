@@ -159,10 +159,10 @@ void WaveSelectorDSP::Render() {
   wetRight.assign(output.begin(), output.end());
 }
 
-void WaveSelectorDevice::Construct(VelmorThumpkin* main, DeviceManager* managerIn) {
+void WaveSelectorDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
   processing = std::make_shared<WaveSelectorDSP>();
   onDesignerRendered = [this] { OnRenderFinished(); };
-  ConstructDevice("SELECT", WaveSelector, processing, main, managerIn);
+  ConstructDevice("SELECT", WaveSelector, processing, main, chainIn);
   grab.onRelease = [this] { interacted = true; };
   grab.onChange = [this] { needsUpdate = true; };
 }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/VelmorColor.h"
 #include "samples/SampleLibrary.h"
 #include "render/Wave.h"
@@ -81,7 +81,7 @@ class WaveSelectorDSP : public DeviceDSP {
 
 class WaveSelectorDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceManager* manager);
+  void Construct(VelmorThumpkin* main, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -95,8 +95,8 @@ TEST_F(DeviceManagerTest, TheStatesComparisonNoticesEveryChangeThatAltersTheSoun
       {"corner rounding", [](SourceDevice& d) { d.panLane->Curve().Points.front()->smooth = 0.1; }},
       {"device off", [](SourceDevice& d) { d.DeviceIsOn = false; }},
       {"device solo", [](SourceDevice& d) { d.DeviceIsSolo = true; }},
-      {"solo elsewhere", [](SourceDevice& d) { d.manager->SoloActive = true; }},
-      {"signal length", [](SourceDevice& d) { d.manager->SignalLength = 481; }},
+      {"solo elsewhere", [](SourceDevice& d) { ManagerOf(d)->SoloActive = true; }},
+      {"signal length", [](SourceDevice& d) { ManagerOf(d)->SignalLength = 481; }},
       {"sample rate", [this](SourceDevice&) { rate.SetSampleRate(44100.0); }},
       {"device's own state", [](SourceDevice& d) { d.ownStateEquals = [] { return false; }; }},
   };

@@ -12,7 +12,7 @@
 #include "tests/render/TestDsp.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
 namespace enginetest {
 

@@ -2,7 +2,7 @@
 // its manager, that device's id and oscillogram adjuster text), captured
 // when the user sets the views up and applied again when the device is
 // selected; written with the device's common state.
-// Thread: ui. Owns its list; the device (and through it the manager) is
+// Thread: ui. Owns its list; the device (and through it the chain) is
 // observed: the views are a member of that device.
 #pragma once
 
@@ -36,10 +36,10 @@ class DeviceViews {
   // Views are stored and the main object handles oscillograms the advanced
   // way: the owner's oscillogram adjuster shows the lock look, else the lamp.
   bool ShowsLock() const;
-  // Gives the owner's adjuster (on its frame) that look; the device table
-  // redraws.
+  // Tells the owner's frame (which gives its adjuster that look) and the
+  // chain (which redraws).
   void UpdateLock();
-  // Stores the view of every device of the manager, in tree order.
+  // Stores the view of every listed device of the chain, in display order.
   void Capture();
   // Applies every stored view to the devices with its id (ids without a
   // device are skipped), then refreshes the device oscillograms.

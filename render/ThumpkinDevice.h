@@ -4,7 +4,7 @@
 // volume, gain, pan and width lanes first), its state text and the
 // operations through which the manager, the render and the state text reach
 // the derived device. On screen it is shown by its frame (DeviceFrame, the
-// row of the manager's table), which it owns.
+// row of the manager's table), which it owns through DeviceFrameHooks.
 // A device type derives its model from this class: it constructs its
 // processing part, calls ConstructDevice, adds its own lanes with AddLane and
 // hands its own state to the render only through SyncDeviceState and
@@ -12,11 +12,12 @@
 // (DeviceManager::CreatorOf<Model, Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
-// Owns its lanes and its frame, and shares its processing part with the render's item tree; the hub, the main
-// object and the manager are observed.
+// Owns its lanes and its frame, and shares its processing part with the render's item tree; the main object and
+// the chain (its manager) are observed.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,16 +27,15 @@
 #include "render/DeviceChain.h"
 #include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
+#include "render/DeviceFrameHooks.h"
 #include "render/DeviceTree.h"
-#include "engine/DeviceViews.h"
+#include "render/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
 #include "foundation/Storage.h"
 
 namespace VELMOR {
 
 class DeviceFrame;
-class DeviceManager;
-class Hub;
 class VelmorThumpkin;
 
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
@@ -70,9 +70,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
 
   // Names the device, stores its identity, gives it a fresh id and creates
   // the common lanes (their states go to `dsp`, whose effect flag must
-  // already be set). The hub is the manager's (none without a manager).
+  // already be set).
   void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner,
-                       DeviceManager* manager);
+                       DeviceChain* chain);
 
   // One automation lane as a device asks for it (AddLane).
   using LaneOptions = VELMOR::LaneOptions;
@@ -104,9 +104,17 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // The device's frame on screen (the common frame, or the type's frame
   // derived from it); null until one is set. The manager gives every device
   // of its table one (a plain DeviceFrame when the creator made none).
-  DeviceFrame* GetFrame() const { return frame.get(); }
-  DeviceFrame& Frame() const { return *frame; }
-  void SetFrame(std::unique_ptr<DeviceFrame> deviceFrame);
+  DeviceFrame* GetFrame() const { return shownFrame; }
+  DeviceFrame& Frame() const { return *shownFrame; }
+  // Takes the frame (a DeviceFrame or a type's frame derived from it).
+  template <class F>
+  void SetFrame(std::unique_ptr<F> deviceFrame) {
+    DeviceFrame* shown = deviceFrame.get();
+    AdoptFrame(std::move(deviceFrame), shown);
+  }
+  void SetFrame(std::nullptr_t) { DestroyFrame(); }
+  // The frame as the model talks to it; null without a frame.
+  DeviceFrameHooks* FrameHooks() const { return frame.get(); }
   // Destroys the frame now (a type whose frame observes the type's own
   // members calls it first in its destructor).
   void DestroyFrame();
@@ -166,10 +174,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   virtual void SyncDeviceState(DeviceDSP& processing) {}
   virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
 
-  VELMOR::Hub* hub = nullptr;
   VelmorThumpkin* owner = nullptr;
-  DeviceManager* manager = nullptr;
-  DeviceChain* chain = nullptr;  // the manager as the model sees it; what device types use
+  DeviceChain* chain = nullptr;  // the chain the device sits in (its manager); null without one
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   Type type = None;
@@ -208,7 +214,11 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   std::string deviceName;
   std::vector<std::unique_ptr<LaneModel>> ownLanes;  // in the order of `lanes`
   std::vector<LaneModel*> laneLayout;
-  std::unique_ptr<DeviceFrame> frame;
+  // Sets the owned frame and the same frame under its class together.
+  void AdoptFrame(std::unique_ptr<DeviceFrameHooks> hooks, DeviceFrame* shown);
+
+  std::unique_ptr<DeviceFrameHooks> frame;
+  DeviceFrame* shownFrame = nullptr;  // `frame` as a DeviceFrame
 };
 
 }  // namespace VELMOR

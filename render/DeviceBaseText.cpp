@@ -1,12 +1,12 @@
 // The device's common state text: writing and reading.
 // Thread: ui.
-#include "engine/DeviceBaseText.h"
+#include "render/DeviceBaseText.h"
 
 #include <exception>
 #include <memory>
 
 #include "render/DeviceTextNumbers.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"
 #include "foundation/StringUtils.h"

@@ -1,9 +1,7 @@
 // The device base: identity, common lanes, frame, tree position and idle step.
 // Thread: ui.
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 
-#include "engine/DeviceFrame.h"
-#include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"
 
@@ -23,7 +21,7 @@ ThumpkinDevice::ThumpkinDevice() {
 }
 
 // The frame goes first: its planes and callbacks observe the lanes.
-ThumpkinDevice::~ThumpkinDevice() { frame.reset(); }
+ThumpkinDevice::~ThumpkinDevice() { DestroyFrame(); }
 
 std::string ThumpkinDevice::TypeToTag(Type type) {
   return type >= 1 && type <= kTypeCount ? kTags[type] : "";
@@ -36,14 +34,12 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
 }
 
 void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
-                                     VelmorThumpkin* ownerIn, DeviceManager* managerIn) {
-  hub = managerIn != nullptr ? managerIn->Hub : nullptr;
+                                     VelmorThumpkin* ownerIn, DeviceChain* chainIn) {
   deviceName = name;
   owner = ownerIn;
   type = typeIn;
   dsp = std::move(dspIn);
-  manager = managerIn;
-  chain = managerIn;
+  chain = chainIn;
   signalLength = [this] { return chain != nullptr ? chain->GetSignalLength() : -1; };
   DeviceID = RandomHexId();
 
@@ -95,18 +91,24 @@ LaneModel* ThumpkinDevice::AddLane(const LaneOptions& options) {
   ownLanes.push_back(std::move(lane));
   lanes.push_back(added);
   laneLayout.push_back(added);
-  if (frame) frame->AddLaneRow(*added);
+  if (frame) frame->LaneAdded(*added);
   return added;
 }
 
 void ThumpkinDevice::AddLaneSpacer() {
   laneLayout.push_back(nullptr);
-  if (frame) frame->AddLaneSpacerRow();
+  if (frame) frame->LaneSpacerAdded();
 }
 
-void ThumpkinDevice::SetFrame(std::unique_ptr<DeviceFrame> deviceFrame) { frame = std::move(deviceFrame); }
+void ThumpkinDevice::AdoptFrame(std::unique_ptr<DeviceFrameHooks> hooks, DeviceFrame* shown) {
+  shownFrame = shown;
+  frame = std::move(hooks);
+}
 
-void ThumpkinDevice::DestroyFrame() { frame.reset(); }
+void ThumpkinDevice::DestroyFrame() {
+  shownFrame = nullptr;
+  frame.reset();
+}
 
 bool ThumpkinDevice::IsTopLevel() { return chain != nullptr && chain->IsTopLevel(this); }
 
@@ -125,7 +127,7 @@ bool ThumpkinDevice::ParentsAreOn() const {
 }
 
 void ThumpkinDevice::OnIdle() {
-  if (frame) frame->Idle();
+  if (frame) frame->ModelIdle();
   if ((type == Envelope || type == EQ) && chain != nullptr) {
     ThumpkinDevice* parent = chain->GetParent(this);
     parentOscillator = parent != nullptr && parent->type == Oscillator ? parent : nullptr;

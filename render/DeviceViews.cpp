@@ -1,11 +1,8 @@
 // Stored oscillogram views: text, capture and restore.
 // Thread: ui.
-#include "engine/DeviceViews.h"
+#include "render/DeviceViews.h"
 
-
-#include "engine/DeviceFrame.h"
-#include "engine/DeviceManager.h"
-#include "engine/ThumpkinDevice.h"
+#include "render/ThumpkinDevice.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 
@@ -24,19 +21,19 @@ void DeviceViews::FromString(const StorageItem& item, std::string_view text) {
 }
 
 bool DeviceViews::ShowsLock() const {
-  const DeviceManager* manager = device != nullptr ? device->manager : nullptr;
-  return !list.empty() && manager != nullptr && manager->Links.AdvancedOscillograms();
+  const DeviceChain* chain = device != nullptr ? device->chain : nullptr;
+  return !list.empty() && chain != nullptr && chain->AdvancedOscillograms();
 }
 
 void DeviceViews::UpdateLock() {
-  if (device != nullptr && device->GetFrame() != nullptr) device->Frame().oscillogramControl.RoundMarker = !ShowsLock();
-  if (device != nullptr && device->manager != nullptr) device->manager->Table.Plane.Redraw();
+  if (device != nullptr && device->FrameHooks() != nullptr) device->FrameHooks()->ViewsLockChanged();
+  if (device != nullptr && device->chain != nullptr) device->chain->ViewsChanged();
 }
 
 void DeviceViews::Capture() {
   list.clear();
-  if (device != nullptr && device->manager != nullptr) {
-    for (ThumpkinDevice* other : device->manager->GetListedDevices()) {
+  if (device != nullptr && device->chain != nullptr) {
+    for (ThumpkinDevice* other : device->chain->GetListedDevices()) {
       other->views.UpdateLock();
       list.push_back({other->DeviceID, other->oscillogramAdjuster.WriteState()});
     }
@@ -46,14 +43,13 @@ void DeviceViews::Capture() {
 
 void DeviceViews::Restore() {
   UpdateLock();
-  DeviceManager* manager = device != nullptr ? device->manager : nullptr;
-  if (manager == nullptr) return;
-  const std::vector<ThumpkinDevice*> devices = manager->GetListedDevices();
+  DeviceChain* chain = device != nullptr ? device->chain : nullptr;
+  if (chain == nullptr) return;
+  const std::vector<ThumpkinDevice*> devices = chain->GetListedDevices();
   for (const View& view : list)
     for (ThumpkinDevice* other : devices)
       if (other->DeviceID == view.DeviceID) ApplyView(other, view);
-  manager->Table.Plane.Redraw();
-  manager->CopyAudioToDataDrawers();
+  chain->ViewsApplied();
 }
 
 void DeviceViews::ApplyView(ThumpkinDevice* target, const View& view) {

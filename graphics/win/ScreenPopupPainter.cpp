@@ -206,17 +206,47 @@ std::vector<uint32_t> PopupPaintEdit(const standin::win::EditPicture& p)
   return pixels;
 }
 
+// A popup's picture being painted: every pixel starts in the border colour
+// and the inside, a border of one pixel per scale step in, is filled with the
+// background. `Canvas()` is null when the pixels could not be wrapped.
+class FramedPicture
+{
+public:
+  FramedPicture(LONG width, LONG height, float scale, const ScreenPopupColors& colors)
+    : pixels(size_t(width) * size_t(height), colors.border),
+      border(std::max<LONG>(1, LONG(std::lround(scale)))),
+      mSurface(kit::Surface::WrapPixels(width, height, pixels.data(), size_t(width) * 4))
+  {
+    if (mSurface)
+      PopupFill(*mSurface->GetCanvas(), RECT{border, border, width - border, height - border}, colors.background);
+  }
+
+  kit::Canvas* Canvas() { return mSurface ? mSurface->GetCanvas() : nullptr; }
+
+  // The finished picture, every pixel opaque.
+  std::vector<uint32_t> Finish()
+  {
+    mSurface.reset();
+    for (uint32_t& v : pixels) v |= 0xFF000000u;
+    return std::move(pixels);
+  }
+
+  std::vector<uint32_t> pixels;
+  const LONG border;
+
+private:
+  kit::SurfacePtr mSurface;
+};
+
 // A message box: caption bar, the text lines, the buttons (the default one
 // in the highlight colour).
 std::vector<uint32_t> PopupPaintMessageBox(const standin::win::MessageBoxPicture& p)
 {
   const ScreenPopupColors colors = standin::win::GetScreenPopupColors();
-  std::vector<uint32_t> pixels(size_t(p.width) * size_t(p.height), colors.border);
-  kit::SurfacePtr surface = kit::Surface::WrapPixels(p.width, p.height, pixels.data(), size_t(p.width) * 4);
-  if (!surface) return pixels;
-  kit::Canvas& canvas = *surface->GetCanvas();
-  const LONG border = std::max<LONG>(1, LONG(std::lround(p.scale)));
-  PopupFill(canvas, RECT{border, border, p.width - border, p.height - border}, colors.background);
+  FramedPicture picture(p.width, p.height, p.scale, colors);
+  if (picture.Canvas() == nullptr) return std::move(picture.pixels);
+  kit::Canvas& canvas = *picture.Canvas();
+  const LONG border = picture.border;
   PopupFill(canvas, RECT{border, border, p.width - border, p.captionBar.bottom}, colors.separator);
   const auto caption = PopupLine(p.caption, p.fontPixels, colors.hotText);
   caption->Paint(&canvas, float(p.textLeft), (float(p.captionBar.bottom) - caption->GetHeight()) / 2);
@@ -232,9 +262,7 @@ std::vector<uint32_t> PopupPaintMessageBox(const standin::win::MessageBoxPicture
     label->Paint(&canvas, float(r.left) + (float(r.right - r.left) - label->GetLongestLine()) / 2,
                  float(r.top) + (float(r.bottom - r.top) - label->GetHeight()) / 2);
   }
-  surface.reset();
-  for (uint32_t& v : pixels) v |= 0xFF000000u;
-  return pixels;
+  return picture.Finish();
 }
 
 // A tooltip: its background, a border of one pixel per scale step and the
@@ -276,12 +304,10 @@ std::vector<uint32_t> PopupPaintDialog(const standin::win::DialogPicture& p)
 {
   using standin::win::DialogItem;
   const ScreenPopupColors colors = standin::win::GetScreenPopupColors();
-  std::vector<uint32_t> pixels(size_t(p.width) * size_t(p.height), colors.border);
-  kit::SurfacePtr surface = kit::Surface::WrapPixels(p.width, p.height, pixels.data(), size_t(p.width) * 4);
-  if (!surface) return pixels;
-  kit::Canvas& canvas = *surface->GetCanvas();
-  const LONG border = std::max<LONG>(1, LONG(std::lround(p.scale)));
-  PopupFill(canvas, RECT{border, border, p.width - border, p.height - border}, colors.background);
+  FramedPicture picture(p.width, p.height, p.scale, colors);
+  if (picture.Canvas() == nullptr) return std::move(picture.pixels);
+  kit::Canvas& canvas = *picture.Canvas();
+  const LONG border = picture.border;
   const auto textAt = [&](const std::u16string& text, const RECT& r, uint32_t ink, float left, bool centre) {
     const auto line = PopupLine(text, p.fontPixels, ink);
     const float width = float(r.right - r.left);
@@ -352,9 +378,7 @@ std::vector<uint32_t> PopupPaintDialog(const standin::win::DialogPicture& p)
       }
     }
   }
-  surface.reset();
-  for (uint32_t& v : pixels) v |= 0xFF000000u;
-  return pixels;
+  return picture.Finish();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "graphics/IGfxEditorDelegate.h"
+#include "graphics/win/ShellFiles.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "host/MidiEngine.h"
@@ -51,6 +52,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   });
   if (mConstructed.load()) return;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct Start (Proceeding)");
+  // Device, wave and colour copies go to the system's clipboard from here on.
+  UseWindowClipboard();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating HUB");
   BuildHub(plugin, api, processor, delegate);
   Logger::Log("[Thumpkin] Construct");

@@ -79,9 +79,10 @@ function(thumpkin_subsystem_libraries variable)
 endfunction()
 
 # The user-interface libraries: the drawing framework, the window layer, the
-# plug-in bases, the toolkit, the widgets and the graphics stand-ins.
+# plug-in bases, the toolkit, the widgets, the window stand-in and the
+# graphics stand-ins.
 set(THUMPKIN_UI_LIBRARIES thumpkin_graphics thumpkin_graphics_win thumpkin_host thumpkin_planes thumpkin_widgets
-    platform_kit platform_vk platform_gl)
+    platform_win platform_kit platform_vk platform_gl)
 
 # thumpkin_forbid_ui_links(<target>)
 # Fails the configuration when <target> links a user-interface library,

@@ -1,4 +1,5 @@
-// Files, folders and clipboard files on the window layer and std::filesystem.
+// Files and folders on std::filesystem and POSIX calls; the folders as the
+// desktop names them (platform/common/DesktopFolders).
 // Thread: ui and any (see Files.h).
 #include "foundation/Files.h"
 
@@ -14,18 +15,15 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/common/DesktopFolders.h"
 #include "platform/common/StandIn.h"
-#include "platform/win/Windows.h"
-#include "platform/win/WinClipboard.h"
-#include "platform/win/WinMemory.h"
-#include "platform/win/WinShell.h"
+#include "platform/common/Utf.h"
 
 namespace fs = std::filesystem;
 
 namespace VELMOR {
 namespace {
 
-constexpr uint64_t kClipboardRefreshNs = 500ull * 1000000ull;
 constexpr int kMaxNameTries = 4096;
 
 // "\" read as "/": Windows-style texts reach the file system here.
@@ -54,10 +52,9 @@ std::string Hex(uint64_t value) {
 }
 
 Path TempDirectory() {
-  char16_t buffer[MAX_PATH + 1] = {};
-  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-  if (n == 0 || n > MAX_PATH) Raise("temp_directory_path", {}, std::make_error_code(std::errc::no_such_file_or_directory));
-  return Native(Path(std::u16string(buffer, n)));
+  const std::string dir = standin::TempFolder();
+  if (dir.empty()) Raise("temp_directory_path", {}, std::make_error_code(std::errc::no_such_file_or_directory));
+  return Native(Path(dir));
 }
 
 // Text written with every line feed stored as CR LF.
@@ -109,54 +106,6 @@ NewFile CreateNewFile(const Path& path, const std::string& bytes) {
   return NewFile::Written;
 }
 
-struct ClipboardCache {
-  std::mutex lock;
-  Path file;
-  uint64_t refreshedNs = 0;
-  bool everRefreshed = false;  // the first query always reads the clipboard
-};
-ClipboardCache& Cache() {
-  static ClipboardCache cache;
-  return cache;
-}
-
-// Reads the first file of the clipboard's dropped-file list; empty if none.
-Path ReadClipboardFile() {
-  Path result;
-  if (!OpenClipboard(nullptr)) return result;
-  HANDLE drop = GetClipboardData(CF_HDROP);
-  if (drop != nullptr) {
-    // The whole name is read (not cut at MAX_PATH - 1 characters, which
-    // would name a different file).
-    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    if (length > 0) {
-      std::u16string name(length + 1, u'\0');
-      const UINT copied = DragQueryFileW(drop, 0, name.data(), length + 1);
-      name.resize(copied);
-      if (!name.empty()) result = Native(Path(name));
-    }
-  }
-  CloseClipboard();
-  return result;
-}
-
-bool ShellDelete(const Path& path, FILEOP_FLAGS flags) {
-  try {
-    std::error_code ec;
-    const Path native = Native(path);
-    if (native.empty() || !fs::exists(fs::symlink_status(native, ec))) return false;
-    std::u16string from = native.u16string();
-    from.push_back(u'\0');  // the list ends with a second NUL
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = flags;
-    return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
-  } catch (...) {
-    return false;
-  }
-}
-
 // Elements of an absolute, lexically normal path without a trailing empty one.
 std::vector<Path> Elements(const Path& path) {
   std::error_code ec;
@@ -173,30 +122,17 @@ bool IsRootOnly(const Path& p) { return !p.empty() && p == p.root_path(); }
 
 Path Utf8ToPath(std::string_view text) { return Native(Path(std::string(text))); }
 
-std::string WideToUtf8Text(const std::u16string& wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+std::string WideToUtf8Text(const std::u16string& wide) { return utf::Utf16ToUtf8(wide); }
 
 std::string WideToUtf8Text(const char16_t* wide) { return wide ? WideToUtf8Text(std::u16string(wide)) : std::string(); }
 
 std::string WideToUtf8Text(const Path& path) { return path.string(); }
 
-std::u16string Utf8ToWideText(std::string_view text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::u16string out(static_cast<size_t>(std::max(n, 0)), u'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
+std::u16string Utf8ToWideText(std::string_view text) { return utf::Utf8ToUtf16(text); }
 
 Path DocumentsFolder() {
-  char16_t buffer[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
-  return Native(Path(std::u16string(buffer)));
+  const std::string dir = standin::DocumentsFolder();
+  return dir.empty() ? Path() : Native(Path(dir));
 }
 
 Path AppendVelmorFolder(const Path& path) { return path / "Velmor"; }
@@ -330,75 +266,6 @@ Path PrivateTempFolder() {
   }
   return {};
 }
-
-Path CopyTextAsClipboardFile(std::string_view text, std::string_view extension) {
-  const Path file = WriteTempFile(text, extension);
-  if (!file.empty()) SetClipboardFile(file);
-  return file;
-}
-
-Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension) {
-  const Path file = WriteTempFileIn(PrivateTempFolder(), text, extension);
-  if (!file.empty()) SetClipboardFile(file);
-  return file;
-}
-
-void SetClipboardFile(const Path& path) {
-  const std::u16string wide = Native(path).u16string();
-  if (!OpenClipboard(nullptr)) return;
-  EmptyClipboard();
-  const size_t size = DropFilesBlockSize(wide.size());
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  auto* bytes = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-  if (bytes == nullptr) {
-    if (block) GlobalFree(block);
-    CloseClipboard();
-    return;
-  }
-  DROPFILES head{};
-  head.pFiles = sizeof(DROPFILES);
-  head.pt = {0, 0};
-  head.fNC = TRUE;
-  head.fWide = TRUE;
-  std::memcpy(bytes, &head, sizeof head);
-  std::memcpy(bytes + sizeof head, wide.data(), wide.size() * sizeof(char16_t));
-  // The zeroed block already holds the two NULs ending the name and the list.
-  GlobalUnlock(block);
-  if (SetClipboardData(CF_HDROP, block) == nullptr) GlobalFree(block);
-  CloseClipboard();
-  ClipboardFile(Native(path));
-}
-
-Path ClipboardFile(const Path& path) {
-  ClipboardCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
-  cache.file = path;
-  cache.refreshedNs = standin::Clock::NowNs();
-  cache.everRefreshed = true;
-  return cache.file;
-}
-
-Path ClipboardFile() {
-  ClipboardCache& cache = Cache();
-  std::lock_guard<std::mutex> guard(cache.lock);
-  const uint64_t now = standin::Clock::NowNs();
-  if (!cache.everRefreshed || now - cache.refreshedNs >= kClipboardRefreshNs) {
-    cache.refreshedNs = now;
-    cache.everRefreshed = true;
-    cache.file = ReadClipboardFile();
-  }
-  return cache.file;
-}
-
-bool ClipboardHasAudioFile() {
-  std::string ext = ClipboardFile().extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".wav" || ext == ".aiff";
-}
-
-bool DeletePath(const Path& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI); }
-
-bool RecyclePath(const Path& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO); }
 
 std::vector<Path> ExtractExistingPaths(std::string_view text) {
   std::vector<Path> found;

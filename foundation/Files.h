@@ -1,7 +1,9 @@
 // Files, folders and clipboard files: the Documents and temporary folders,
-// exclusive temporary exchange files, appending lines, deleting or recycling,
-// path tests and texts, reading a file up to a marker, paths in dropped text,
-// and one file passed through the clipboard as a dropped-file list.
+// exclusive temporary exchange files, appending lines, path tests and texts,
+// reading a file up to a marker, paths in dropped text, and one file passed
+// through the clipboard as its file list. The system clipboard is reached
+// through calls the window layer installs (ClipboardFileCalls): the render
+// line links no window library.
 // Thread: ui (the clipboard-file cache is process-wide); the pure path and
 // file functions may be called from any thread. Owns the clipboard-file cache.
 //
@@ -81,23 +83,30 @@ Path WriteNewFile(const Path& path, std::string_view text);
 // returns its path (empty, and the clipboard untouched, on failure).
 Path CopyTextAsPrivateClipboardFile(std::string_view text, std::string_view extension);
 
-// Puts one file on the clipboard as a dropped-file list (CF_HDROP) and
-// primes the clipboard-file cache with it. Never throws.
+// The system clipboard's file list as the window layer answers it. Until a
+// table is installed there is no clipboard: nothing is put and none is read.
+struct ClipboardFileCalls {
+  // Puts one file on the clipboard as its file list; false when it could not.
+  bool (*put)(const Path& path) = nullptr;
+  // The first file of the clipboard's file list; empty when there is none.
+  Path (*read)() = nullptr;
+};
+// Installs the calls for the whole process (null: no clipboard) and returns
+// the ones they replace. The table must outlive its use. Thread: setup or ui;
+// a call on another thread sees the old table or the new one, whole.
+const ClipboardFileCalls* InstallClipboardFileCalls(const ClipboardFileCalls* calls);
+
+// Puts one file on the clipboard as its file list and primes the
+// clipboard-file cache with it (only when the clipboard took it). Never
+// throws.
 void SetClipboardFile(const Path& path);
-// The first file of the clipboard's dropped-file list, re-read from the
-// clipboard at most every 500 ms (steady clock); empty when there is none.
+// The first file of the clipboard's file list, re-read from the clipboard at
+// most every 500 ms (steady clock); empty when there is none.
 Path ClipboardFile();
 // The cache becomes this path (for the next 500 ms); returns it.
 Path ClipboardFile(const Path& path);
 // The clipboard file's extension, lower-cased, is ".wav" or ".aiff".
 bool ClipboardHasAudioFile();
-// The size of the dropped-file block for a path of `units` UTF-16 units.
-constexpr size_t DropFilesBlockSize(size_t units) { return 24 + 2 * units; }
-
-// Delete for good / move to the recycle bin through the shell; false when
-// nothing exists at the path or the shell reports a failure.
-bool DeletePath(const Path& path);
-bool RecyclePath(const Path& path);
 
 // Existing absolute paths written in a text (dropped text): a candidate
 // starts at a drive letter, ":" and a slash, or at "/", runs to the first

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
-#include "platform/win/WinStrings.h"
+#include "platform/common/Utf.h"
 
 namespace {
 
@@ -235,16 +237,15 @@ void HeapString::Format(bool append, int maxLength, const char* format, va_list 
 
 HeapBuffer Utf8ToWide(const char* text) {
   HeapBuffer wide(HeapBuffer::PageGranularity);
-  int n = 0;
-  if (text != nullptr) n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-  const int units = std::max(n, 1);
-  wide.Resize(units * 2, true);
-  if (wide.Size() != units * 2) return wide;  // memory ran out: Size() stays 0
+  // Ill-formed UTF-8 gives the empty text, as a missing one does.
+  std::optional<std::u16string> units;
+  if (text != nullptr) units = utf::Utf8ToUtf16Strict(text);
+  if (units && units->size() >= 0x3FFFFFFFu) units.reset();  // no buffer that large
+  const size_t count = units ? units->size() + 1 : 1;  // with the closing zero
+  wide.Resize(static_cast<int>(count * 2), true);
+  if (static_cast<size_t>(wide.Size()) != count * 2) return wide;  // memory ran out: Size() stays 0
   auto* out = reinterpret_cast<char16_t*>(wide.Get());
-  if (n < 1 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, out, units) != n) {
-    wide.Resize(2, true);
-    out = reinterpret_cast<char16_t*>(wide.Get());
-    if (out) out[0] = 0;
-  }
+  if (units) std::copy(units->begin(), units->end(), out);
+  out[count - 1] = 0;
   return wide;
 }

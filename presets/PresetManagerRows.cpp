@@ -9,6 +9,7 @@
 #include "foundation/Logger.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
+#include "graphics/win/ShellFiles.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetManager.h"
 #include "presets/SortKeys.h"

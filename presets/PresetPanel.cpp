@@ -10,6 +10,7 @@
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
+#include "graphics/win/ShellFiles.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
 #include "presets/PresetDocument.h"

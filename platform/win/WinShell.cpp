@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/common/DesktopFolders.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinMemory.h"
 #include "platform/win/WinStrings.h"
@@ -84,13 +85,8 @@ HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWS
   if (path == nullptr || folder != CSIDL_PERSONAL) return E_INVALIDARG;
   path[0] = 0;
   if (standin::Faults::Take("SHGetFolderPathW").has_value()) return E_FAIL;
-  std::string dir = Env("XDG_DOCUMENTS_DIR");
-  if (dir.empty()) {
-    const std::string home = Env("HOME");
-    if (home.empty()) return E_FAIL;
-    dir = home + "/Documents";
-  }
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::string dir = standin::DocumentsFolder();
+  if (dir.empty()) return E_FAIL;
   const std::u16string wide = Widen(dir);
   if (wide.size() >= MAX_PATH) return E_FAIL;
   std::memcpy(path, wide.data(), wide.size() * sizeof(char16_t));
@@ -101,9 +97,8 @@ HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWS
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
   standin::CallLog::Record("win", "GetTempPathW");
   if (standin::Faults::Take("GetTempPathW").has_value()) return 0;
-  std::string dir = Env("TMPDIR");
-  if (dir.empty()) dir = "/tmp";
-  if (dir.back() != '/') dir.push_back('/');
+  const std::string dir = standin::TempFolder();
+  if (dir.empty()) return 0;
   const std::u16string wide = Widen(dir);
   if (buffer == nullptr || bufferLength < wide.size() + 1) return static_cast<DWORD>(wide.size() + 1);
   std::memcpy(buffer, wide.data(), wide.size() * sizeof(char16_t));

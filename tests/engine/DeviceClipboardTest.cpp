@@ -15,6 +15,7 @@
 #include "TextDevices.h"
 #include "foundation/Files.h"
 #include "platform/win/WinClipboard.h"
+#include "tests/support/WindowClipboard.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ class DeviceClipboardTest : public TreeFixture {
 
   fs::path dir;
   std::string oldTemp;
+  testsupport::WindowClipboard windowClipboard;
 };
 
 TEST_F(DeviceClipboardTest, ACopyIsANewFileNamedByTheTagInANewPrivateFolder) {

@@ -9,6 +9,7 @@
 #include "ScreenFixture.h"
 #include "foundation/Files.h"
 #include "platform/win/WinClipboard.h"
+#include "tests/support/WindowClipboard.h"
 
 namespace enginetest {
 namespace {
@@ -245,6 +246,7 @@ TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
 }
 
 TEST_F(ManagerScreenTest, ThePasteButtonTakesTheMouseOnlyForTheSameType) {
+  testsupport::WindowClipboard windowClipboard;
   standin::win::ResetClipboard();
   VELMOR::ClipboardFile(VELMOR::Path());
   auto tool = AddEffect(manager, "T", 1.0);

@@ -1,5 +1,5 @@
-// Folders, exclusive temporary files, lines, markers, path texts, deleting and
-// the clipboard file, all on the window-layer stand-in and its test clock.
+// Folders, exclusive temporary files, lines, markers, path texts and the
+// clipboard file (over an in-memory clipboard), on the stand-ins' test clock.
 #include "foundation/Files.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/common/StandIn.h"
-#include "platform/win/Windows.h"
+#include "tests/support/FakeClipboard.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     standin::ResetAll();
-    standin::win::ResetClipboard();
+    mClipboard.emplace();
     mDir = fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(mDir);
     fs::create_directories(mDir);
@@ -41,7 +42,7 @@ class FilesTest : public ::testing::Test {
       if (value.empty()) ::unsetenv(name.c_str());
       else ::setenv(name.c_str(), value.c_str(), 1);
     }
-    standin::win::ResetClipboard();
+    mClipboard.reset();
     standin::ResetAll();
   }
   void Remember(const char* name) {
@@ -58,6 +59,7 @@ class FilesTest : public ::testing::Test {
 
   fs::path mDir;
   std::vector<std::pair<std::string, std::string>> mSaved;
+  std::optional<testsupport::FakeClipboard> mClipboard;
 };
 
 TEST_F(FilesTest, DocumentsFolderFollowsTheEnvironment) {
@@ -67,7 +69,7 @@ TEST_F(FilesTest, DocumentsFolderFollowsTheEnvironment) {
   if (const char* home = std::getenv("HOME")) {
     EXPECT_EQ(VELMOR::DocumentsFolder(), fs::path(home) / "Documents");
   }
-  standin::Faults::Script("SHGetFolderPathW", 1);
+  standin::Faults::Script("DocumentsFolder", 1);
   EXPECT_TRUE(VELMOR::DocumentsFolder().empty());
   EXPECT_EQ(VELMOR::AppendVelmorFolder("/x"), fs::path("/x/Velmor"));
 }
@@ -177,7 +179,7 @@ TEST_F(FilesTest, PrivateClipboardFileIsWrittenNewIntoThePrivateFolder) {
   EXPECT_NE(again, file);
   EXPECT_EQ(Read(file), "text\r\n");
 
-  standin::Faults::Script("GetTempPathW", 0, 1);
+  standin::Faults::Script("TempFolder", 0, 1);
   VELMOR::ClipboardFile(file);
   EXPECT_TRUE(VELMOR::CopyTextAsPrivateClipboardFile("lost", ".vlmx").empty());
   EXPECT_EQ(VELMOR::ClipboardFile(), file) << "a failed copy leaves the clipboard alone";
@@ -207,7 +209,7 @@ TEST_F(FilesTest, FoldersAndFilesMadeNewAreNeverReused) {
 }
 
 TEST_F(FilesTest, NoTemporaryFolderRaisesOrGivesNoFile) {
-  standin::Faults::Script("GetTempPathW", 0, 2);
+  standin::Faults::Script("TempFolder", 0, 2);
   try {
     VELMOR::MakeTempFolder();
     ADD_FAILURE() << "no error";
@@ -265,47 +267,6 @@ TEST_F(FilesTest, ReadFileUntilFindsAMarkerAcrossBlocks) {
   EXPECT_EQ(VELMOR::ReadFileUntil(windows), bytes);
 }
 
-TEST_F(FilesTest, ClipboardFileBlockAndCache) {
-  VELMOR::SetClipboardFile("C:\\a.txt");
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE block = GetClipboardData(CF_HDROP);
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(GlobalSize(block), 24u + 16u);
-  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-  const DROPFILES* head = reinterpret_cast<const DROPFILES*>(bytes);
-  EXPECT_EQ(head->pFiles, 20u);
-  EXPECT_EQ(head->fNC, 1);
-  EXPECT_EQ(head->fWide, 1);
-  for (int i = 36; i < 40; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  GlobalUnlock(block);
-  CloseClipboard();
-
-  // Answered from the cache without opening the clipboard.
-  standin::CallLog::Clear();
-  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("C:/a.txt"));
-  EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 0u);
-
-  // Another program replaces the clipboard: the cache answers for 500 ms.
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  CloseClipboard();
-  standin::CallLog::Clear();
-  standin::Clock::AdvanceMs(100);
-  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("C:/a.txt"));
-  EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 0u);
-  standin::Clock::AdvanceMs(400);
-  EXPECT_TRUE(VELMOR::ClipboardFile().empty());
-  EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 1u);
-}
-
-TEST_F(FilesTest, ClipboardFileReadsLongPathsWhole) {
-  const std::string longName = "/" + std::string(300, 'n') + ".wav";
-  VELMOR::SetClipboardFile(longName);
-  standin::Clock::AdvanceMs(600);
-  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path(longName));
-  EXPECT_TRUE(VELMOR::ClipboardHasAudioFile());
-}
-
 TEST_F(FilesTest, ClipboardHasAudioFileByExtension) {
   const std::pair<const char*, bool> cases[] = {
       {"/k/kick.WAV", true}, {"/k/kick.aiff", true}, {"/k/kick.aif", false}, {"/k/kick.wav.txt", false}, {"", false}};
@@ -314,23 +275,6 @@ TEST_F(FilesTest, ClipboardHasAudioFileByExtension) {
     VELMOR::ClipboardFile(VELMOR::Path(path));
     EXPECT_EQ(VELMOR::ClipboardHasAudioFile(), audio);
   }
-}
-
-TEST_F(FilesTest, ClipboardFailuresLeaveNoBlockBehind) {
-  const size_t live = standin::win::LiveGlobalBlocks();
-  standin::Faults::Script("OpenClipboard", 0);
-  VELMOR::SetClipboardFile("/x/one.txt");
-  EXPECT_EQ(standin::win::LiveGlobalBlocks(), live);
-  standin::Faults::Script("GlobalLock", 0);
-  VELMOR::SetClipboardFile("/x/two.txt");
-  EXPECT_EQ(standin::win::LiveGlobalBlocks(), live);
-  EXPECT_FALSE(IsClipboardFormatAvailable(CF_HDROP));
-  standin::Faults::Script("SetClipboardData", 0);
-  VELMOR::SetClipboardFile("/x/three.txt");
-  EXPECT_EQ(standin::win::LiveGlobalBlocks(), live);
-  standin::Clock::AdvanceMs(600);
-  standin::Faults::Script("OpenClipboard", 0);
-  EXPECT_TRUE(VELMOR::ClipboardFile().empty());
 }
 
 TEST_F(FilesTest, CopyTextAsClipboardFileWritesAndShares) {
@@ -342,30 +286,29 @@ TEST_F(FilesTest, CopyTextAsClipboardFileWritesAndShares) {
   EXPECT_TRUE(VELMOR::HasExtension(file, ".VelmorDevice"));
 }
 
-TEST_F(FilesTest, DeleteAndRecycle) {
-  standin::CallLog::Clear();
-  EXPECT_FALSE(VELMOR::DeletePath(mDir / "missing"));
-  EXPECT_FALSE(VELMOR::RecyclePath(mDir / "missing"));
-  EXPECT_EQ(standin::CallLog::Count("SHFileOperationW"), 0u);
+TEST_F(FilesTest, TheClipboardFileIsWhatTheInstalledCallsHold) {
+  // Put: the cache answers at once, and from the clipboard after 500 ms.
+  VELMOR::SetClipboardFile("C:\\k\\a.wav");
+  EXPECT_EQ(testsupport::FakeClipboard::Held(), fs::path("C:/k/a.wav")) << "put with \"/\" separators";
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("C:/k/a.wav"));
+  testsupport::FakeClipboard::Held() = "/other/b.txt";
+  standin::Clock::AdvanceMs(100);
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("C:/k/a.wav")) << "the cache answers for 500 ms";
+  standin::Clock::AdvanceMs(400);
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("/other/b.txt"));
 
-  fs::create_directories(mDir / "gone" / "sub");
-  Write(mDir / "gone" / "sub" / "f", "x");
-  EXPECT_TRUE(VELMOR::DeletePath(mDir / "gone"));
-  EXPECT_FALSE(fs::exists(mDir / "gone"));
-  EXPECT_EQ(standin::CallLog::Count("flags=0x414"), 1u);
+  // A clipboard that refuses the file leaves the cache as it was.
+  testsupport::FakeClipboard::Refuses() = true;
+  VELMOR::SetClipboardFile("/x/refused.wav");
+  EXPECT_EQ(VELMOR::ClipboardFile(), fs::path("/other/b.txt"));
 
-  ::setenv("XDG_DATA_HOME", (mDir / "data").c_str(), 1);
-  Write(mDir / "old.txt", "x");
-  EXPECT_TRUE(VELMOR::RecyclePath(mDir / "old.txt"));
-  EXPECT_FALSE(fs::exists(mDir / "old.txt"));
-  EXPECT_TRUE(fs::exists(mDir / "data" / "Trash" / "files" / "old.txt"));
-  EXPECT_TRUE(fs::exists(mDir / "data" / "Trash" / "info" / "old.txt.trashinfo"));
-  EXPECT_EQ(standin::CallLog::Count("flags=0x54"), 1u);
-
-  Write(mDir / "kept.txt", "x");
-  standin::Faults::Script("SHFileOperationW", 5);
-  EXPECT_FALSE(VELMOR::DeletePath(mDir / "kept.txt"));
-  EXPECT_TRUE(fs::exists(mDir / "kept.txt"));
+  // Without installed calls there is no clipboard: nothing put, none read.
+  const VELMOR::ClipboardFileCalls* installed = VELMOR::InstallClipboardFileCalls(nullptr);
+  VELMOR::SetClipboardFile("/x/nowhere.wav");
+  standin::Clock::AdvanceMs(600);
+  EXPECT_TRUE(VELMOR::ClipboardFile().empty());
+  EXPECT_FALSE(VELMOR::ClipboardHasAudioFile());
+  VELMOR::InstallClipboardFileCalls(installed);
 }
 
 TEST_F(FilesTest, ExtractExistingPathsFromDroppedText) {

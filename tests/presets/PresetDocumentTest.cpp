@@ -193,7 +193,7 @@ TEST_F(PresetFilesTest, TypedNamesStayInsideThePresetFolder) {
 TEST_F(PresetFilesTest, TheUserFolderIsUnderDocumentsAndNoneWithoutDocuments) {
   EXPECT_EQ(doc::UserFolder(), dir / "Documents" / "Velmor" / "ThumpkinPresets");
   EXPECT_FALSE(fs::exists(doc::UserFolder())) << "naming the folder makes nothing";
-  standin::Faults::Script("SHGetFolderPathW", 1);
+  standin::Faults::Script("DocumentsFolder", 1);
   EXPECT_TRUE(doc::UserFolder().empty());
 }
 

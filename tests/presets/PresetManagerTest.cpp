@@ -344,9 +344,9 @@ TEST_F(PresetManagerTest, TheBarsSaveOnAFactoryRowWritesAUserPresetOfItsName) {
 TEST_F(PresetManagerTest, WithoutADocumentsFolderNothingIsMadeAnywhere) {
   const fs::path cwd = fs::current_path();
   fs::current_path(home);
-  standin::Faults::Script("SHGetFolderPathW", 1, -1);
+  standin::Faults::Script("DocumentsFolder", 1, -1);
   Make();
-  standin::Faults::Clear("SHGetFolderPathW");
+  standin::Faults::Clear("DocumentsFolder");
   EXPECT_TRUE(fs::is_empty(home)) << "no folder beside the host's working folder";
   EXPECT_FALSE(fs::exists(Root()));
   EXPECT_TRUE(manager->PresetBrowser.RootFolder.empty());

@@ -214,7 +214,7 @@ TEST(SkinThemeFolder, LiesInTheMakersFolderOrNowhere) {
   EXPECT_EQ(manager.ThemeFolder(), folder);
   EXPECT_FALSE(std::filesystem::exists(folder)) << "asking creates nothing";
   // Without a Documents folder there is no theme folder (never a relative one).
-  standin::Faults::Script("SHGetFolderPathW", 1);
+  standin::Faults::Script("DocumentsFolder", 1);
   EXPECT_EQ(manager.ThemeFolder(), "");
   standin::ResetAll();
 }

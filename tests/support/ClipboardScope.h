@@ -1,66 +1,28 @@
-// A clipboard of the test's own for as long as the scope lives: the
-// clipboard stand-in reset, the temporary folder inside the test's output
-// folder (<output>/<area>/<test name>/tmp), a manual clock (the
-// clipboard-file cache reads it), and helpers to write and read files there.
-// The previous TMPDIR comes back when the scope ends.
+// A clipboard of the test's own for as long as the scope lives: a
+// TempFolderScope, the clipboard stand-in reset and the window layer's
+// clipboard calls installed, so the file helpers' clipboard file is the
+// stand-in's. The calls installed before come back when the scope ends.
 // Thread: ui (test code). Owns its output folder's path.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 
-#include "foundation/Files.h"
-#include "platform/common/StandIn.h"
 #include "platform/win/Windows.h"
+#include "tests/support/TempFolderScope.h"
+#include "tests/support/WindowClipboard.h"
 
 namespace testsupport {
 
-class ClipboardScope {
+class ClipboardScope : public TempFolderScope {
  public:
   // `area` is the folder below the test output folder, e.g. "wavetables/clipboard".
-  explicit ClipboardScope(const std::filesystem::path& area) {
-    standin::ResetAll();
-    standin::win::ResetClipboard();
-    mDir = std::filesystem::path(THUMPKIN_TEST_OUTPUT_DIR) / area /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(mDir);
-    std::filesystem::create_directories(mDir / "tmp");
-    const char* old = std::getenv("TMPDIR");
-    mOldTmp = old ? old : "";
-    ::setenv("TMPDIR", (mDir / "tmp").c_str(), 1);
-    standin::Clock::UseManual(true, 2000000000000ull);
-    VELMOR::ClipboardFile(VELMOR::Path());
-    standin::Clock::AdvanceMs(1000);
-  }
-  ~ClipboardScope() {
-    if (mOldTmp.empty()) ::unsetenv("TMPDIR");
-    else ::setenv("TMPDIR", mOldTmp.c_str(), 1);
+  explicit ClipboardScope(const std::filesystem::path& area) : TempFolderScope(area) {
     standin::win::ResetClipboard();
   }
-  ClipboardScope(const ClipboardScope&) = delete;
-  ClipboardScope& operator=(const ClipboardScope&) = delete;
-
-  static std::string Contents(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path p = mDir / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-
-  std::filesystem::path mDir;
+  ~ClipboardScope() { standin::win::ResetClipboard(); }
 
  private:
-  std::string mOldTmp;
+  WindowClipboard mWindowClipboard;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 // The harmonic list: its default, its "Hrmo" text read and written, and the
-// ".vlmharmo" file passed through the clipboard stand-in, where malformed or
-// foreign content changes nothing.
+// ".vlmharmo" file passed through the clipboard (an in-memory one: the render
+// line has no window layer), where malformed or foreign content changes nothing.
 #include "devices/generators/HarmonicList.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 #include "foundation/Files.h"
 #include "platform/common/StandIn.h"
-#include "platform/win/Windows.h"
-#include "tests/support/ClipboardScope.h"
+#include "tests/support/FakeClipboard.h"
+#include "tests/support/TempFolderScope.h"
 
 namespace fs = std::filesystem;
 
@@ -108,10 +108,11 @@ class HarmonicsFileTest : public ::testing::Test {
     scope.reset();
     standin::ResetAll();
   }
-  static std::string Contents(const fs::path& p) { return testsupport::ClipboardScope::Contents(p); }
+  static std::string Contents(const fs::path& p) { return testsupport::TempFolderScope::Contents(p); }
   fs::path Write(const std::string& name, const std::string& bytes) { return scope->Write(name, bytes); }
 
-  std::optional<testsupport::ClipboardScope> scope;
+  std::optional<testsupport::TempFolderScope> scope;
+  testsupport::FakeClipboard clipboard;
   fs::path mDir;
 };
 

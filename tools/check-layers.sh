@@ -4,6 +4,10 @@
 #   above (the layers are THUMPKIN_LAYERS in CMakeLists.txt, lowest first);
 #   tests under tests/<folder>/ follow their folder's layer, and only tests
 #   include tests/ helpers;
+# - a folder of the render line (its CMakeLists.txt declares
+#   thumpkin_forbid_ui_links) and its tests include no header of a
+#   user-interface library (THUMPKIN_UI_LIBRARIES in cmake/Thumpkin.cmake),
+#   not even of the stand-ins below it (the window stand-in, the kit);
 # - every "Thread:" of a top note is followed by audio, render, ui, setup or
 #   any, and every source file of a subsystem folder has one.
 # Prints each offence as file:line and fails when there is one. Run by CTest.
@@ -26,6 +30,8 @@ ALLOWED=(
   # frames join the wave tables' chain switch.
   "tests/devices/models/ devices/frames/"
   "tests/devices/models/ wavetables/"
+  # ... and draws their pictures through the kit's SVG reader.
+  "tests/devices/models/ platform/kit/"
 )
 
 # One "rank folder" line per folder, from the quoted lines of THUMPKIN_LAYERS.
@@ -44,16 +50,39 @@ if [ -z "$layers" ]; then
   exit 1
 fi
 
+# The render line: the folders whose library may link no user-interface one.
+renderLine=$(printf '%s\n' "$layers" | while read -r _ folder; do
+  if grep -q '^thumpkin_forbid_ui_links(' "$folder/CMakeLists.txt" 2>/dev/null; then echo "$folder"; fi
+done)
+# The folders of the user-interface libraries: thumpkin_graphics_win is graphics/win.
+uiFolders=$(awk '
+  /^set\(THUMPKIN_UI_LIBRARIES/ { on = 1; sub(/^set\(THUMPKIN_UI_LIBRARIES/, "") }
+  on {
+    line = $0; done = sub(/\).*/, "", line)
+    n = split(line, libs, " ")
+    for (i = 1; i <= n; ++i) { lib = libs[i]; sub(/^thumpkin_/, "", lib); gsub(/_/, "/", lib); print lib }
+    if (done) exit
+  }' cmake/Thumpkin.cmake)
+if [ -z "$renderLine" ] || [ -z "$uiFolders" ]; then
+  echo "check-layers: no render line or no THUMPKIN_UI_LIBRARIES in cmake/Thumpkin.cmake" >&2
+  exit 1
+fi
+
 roots=()
 for root in $(printf '%s\n' "$layers" | awk '{ split($2, p, "/"); print p[1] }' | sort -u) tests bench fuzz; do
   [ -d "$root" ] && roots+=("$root")
 done
 files=$(find "${roots[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sort)
 
-printf '%s\n' $files | awk -v layers="$layers" -v allowed="$(printf '%s\n' "${ALLOWED[@]}")" '
+printf '%s\n' $files | awk -v layers="$layers" -v allowed="$(printf '%s\n' "${ALLOWED[@]}")" \
+    -v renderLine="$renderLine" -v uiFolders="$uiFolders" '
   BEGIN {
     n = split(layers, lines, "\n")
     for (i = 1; i <= n; ++i) { split(lines[i], f, " "); rankOf[f[2]] = f[1] + 0 }
+    n = split(renderLine, lines, "\n")
+    for (i = 1; i <= n; ++i) onRenderLine[lines[i]] = 1
+    n = split(uiFolders, lines, "\n")
+    for (i = 1; i <= n; ++i) isUi[lines[i]] = 1
     nAllowed = split(allowed, allow, "\n")
     bad = 0
   }
@@ -89,6 +118,8 @@ printf '%s\n' $files | awk -v layers="$layers" -v allowed="$(printf '%s\n' "${AL
     path = $0
     rank = fileRank(path)
     isTest = index(path, "tests/") == 1
+    own = folderOf(isTest ? substr(path, 7) : path)
+    renderSide = own != "" && (own in onRenderLine)
     isSubsystem = !isTest && index(path, "bench/") != 1 && index(path, "fuzz/") != 1 && folderOf(path) != ""
     lineNo = 0; inTop = 1; sawThread = 0
     while ((getline line < path) > 0) {
@@ -116,9 +147,11 @@ printf '%s\n' $files | awk -v layers="$layers" -v allowed="$(printf '%s\n' "${AL
       }
       if (rank == 0) continue
       target = folderOf(included)
-      if (target == "" || rankOf[target] <= rank) continue
-      if (isAllowed(path, included)) continue
-      report(path, lineNo, "includes " included " from a higher layer (" target ")")
+      if (target == "" || isAllowed(path, included)) continue
+      if (rankOf[target] > rank)
+        report(path, lineNo, "includes " included " from a higher layer (" target ")")
+      else if (renderSide && (target in isUi))
+        report(path, lineNo, "includes " included " on the render line, which links no user-interface library (" target ")")
     }
     close(path)
   }

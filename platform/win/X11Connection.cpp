@@ -214,6 +214,30 @@ void X11Connection::Sync() {
   std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
 }
 
+X11WindowWithGc CreateX11WindowWithGc(X11Connection& connection, xcb_window_t parent, int x, int y, int width,
+                                      int height, uint32_t attribute, uint32_t value, uint32_t events) {
+  xcb_connection_t* c = connection.Raw();
+  const xcb_screen_t& screen = connection.Screen();
+  // The screen's own visual and colormap, whatever the parent uses.
+  const uint32_t values[] = {screen.black_pixel, screen.black_pixel, value, events, screen.default_colormap};
+  const xcb_window_t id = xcb_generate_id(c);
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_create_window_checked(c, screen.root_depth, id, parent, int16_t(x), int16_t(y), uint16_t(width),
+                                   uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
+                                   XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | attribute | XCB_CW_EVENT_MASK |
+                                       XCB_CW_COLORMAP,
+                                   values));
+  if (error) {
+    connection.NoteError(*error);
+    std::free(error);
+    return {};
+  }
+  X11WindowWithGc made{id, xcb_generate_id(c)};
+  const uint32_t noExposures = 0;
+  xcb_create_gc(c, made.gc, made.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  return made;
+}
+
 xcb_cursor_t X11Connection::HiddenCursor() {
   const xcb_pixmap_t pixmap = xcb_generate_id(mConnection);
   xcb_create_pixmap(mConnection, 1, pixmap, mScreen->root, 1, 1);

@@ -127,4 +127,20 @@ class X11Connection {
   std::string mLastError;
 };
 
+// A window the layer draws into by putting images: its id and a graphics
+// context that sends no exposure events. Both are none until created.
+struct X11WindowWithGc {
+  xcb_window_t id = XCB_WINDOW_NONE;
+  xcb_gcontext_t gc = 0;
+};
+
+// Creates a black input-output window of the screen's depth, visual and
+// colormap under `parent` at (x, y), `width` × `height`, with the `events`
+// mask and one more attribute: `attribute` is a single XCB_CW_* bit that
+// lies between the border pixel and the event mask (bit gravity,
+// override-redirect), `value` its value. Then its graphics context. A
+// refused window is noted on the connection and left none.
+X11WindowWithGc CreateX11WindowWithGc(X11Connection& connection, xcb_window_t parent, int x, int y, int width,
+                                      int height, uint32_t attribute, uint32_t value, uint32_t events);
+
 }  // namespace standin::win

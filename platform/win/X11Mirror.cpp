@@ -50,29 +50,13 @@ bool Typed(uint32_t c) {
 X11Mirror::X11Mirror(std::shared_ptr<X11Connection> connection, xcb_window_t parent, HWND window, const RECT& rect)
     : mConnection(std::move(connection)), mWindow(window), mPointer(window) {
   xcb_connection_t* c = mConnection->Raw();
-  const xcb_screen_t& screen = mConnection->Screen();
   mWidth = Side(rect.left, rect.right);
   mHeight = Side(rect.top, rect.bottom);
-  const xcb_window_t id = xcb_generate_id(c);
-  // The screen's own visual and colormap, whatever the host's window uses.
-  const uint32_t values[] = {screen.black_pixel, screen.black_pixel, XCB_GRAVITY_NORTH_WEST, EventMask(false),
-                             screen.default_colormap};
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_create_window_checked(c, screen.root_depth, id, parent, int16_t(rect.left), int16_t(rect.top),
-                                   uint16_t(mWidth), uint16_t(mHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                   screen.root_visual,
-                                   XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
-                                       XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                                   values));
-  if (error) {
-    mConnection->NoteError(*error);
-    std::free(error);
-    return;
-  }
-  mId = id;
-  mGc = xcb_generate_id(c);
-  const uint32_t noExposures = 0;
-  xcb_create_gc(c, mGc, mId, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  const X11WindowWithGc made = CreateX11WindowWithGc(*mConnection, parent, rect.left, rect.top, mWidth, mHeight,
+                                                     XCB_CW_BIT_GRAVITY, XCB_GRAVITY_NORTH_WEST, EventMask(false));
+  if (made.id == XCB_WINDOW_NONE) return;
+  mId = made.id;
+  mGc = made.gc;
   // XEmbed: version 0, mapped. Hosts that embed by the protocol read this.
   if (const xcb_atom_t info = mConnection->Atom("_XEMBED_INFO")) {
     const uint32_t data[2] = {0, 1};

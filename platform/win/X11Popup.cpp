@@ -22,37 +22,22 @@ X11Popup::X11Popup(std::shared_ptr<X11Connection> connection, POINT at, int widt
                    xcb_window_t parent)
     : mConnection(std::move(connection)), mAt(at), mWidth(std::max(1, width)), mHeight(std::max(1, height)) {
   if (mConnection->Broken()) return;
-  xcb_connection_t* c = mConnection->Raw();
-  const xcb_screen_t& screen = mConnection->Screen();
   uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (input)
     events |= XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
               XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS |
               XCB_EVENT_MASK_KEY_RELEASE;
   const bool child = parent != XCB_WINDOW_NONE;
-  const uint32_t values[] = {screen.black_pixel, screen.black_pixel, child ? 0u : 1u, events, screen.default_colormap};
-  const xcb_window_t id = xcb_generate_id(c);
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_create_window_checked(c, screen.root_depth, id, child ? parent : screen.root, int16_t(at.x),
-                                   int16_t(at.y),
-                                   uint16_t(mWidth), uint16_t(mHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                   screen.root_visual,
-                                   XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                                       XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                                   values));
-  if (error) {
-    mConnection->NoteError(*error);
-    std::free(error);
-    return;
-  }
-  mId = id;
-  mGc = xcb_generate_id(c);
-  const uint32_t noExposures = 0;
-  xcb_create_gc(c, mGc, mId, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  const X11WindowWithGc made =
+      CreateX11WindowWithGc(*mConnection, child ? parent : mConnection->Screen().root, at.x, at.y, mWidth, mHeight,
+                            XCB_CW_OVERRIDE_REDIRECT, child ? 0u : 1u, events);
+  if (made.id == XCB_WINDOW_NONE) return;
+  mId = made.id;
+  mGc = made.gc;
   // Window managers that look at override-redirect windows see what it is.
   if (const xcb_atom_t type = child ? xcb_atom_t(XCB_ATOM_NONE) : mConnection->Atom("_NET_WM_WINDOW_TYPE")) {
     const xcb_atom_t kind = mConnection->Atom(input ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_TOOLTIP");
-    if (kind) xcb_change_property(c, XCB_PROP_MODE_REPLACE, mId, type, XCB_ATOM_ATOM, 32, 1, &kind);
+    if (kind) xcb_change_property(mConnection->Raw(), XCB_PROP_MODE_REPLACE, mId, type, XCB_ATOM_ATOM, 32, 1, &kind);
   }
 }
 

@@ -4,21 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 
-#include "platform/common/StandIn.h"
 #include "platform/win/WinScreenPopups.h"
-#include "platform/win/WinUser.h"
-#include "platform/win/X11Popup.h"
+#include "platform/win/X11ModalPopup.h"
 
 namespace standin::win {
 namespace {
-
-constexpr auto kRepeatTime = std::chrono::milliseconds(400);
-constexpr int kRepeatDistance = 4;
 
 std::atomic<uint32_t> gOpenDialog{0};
 std::mutex gPictureLock;
@@ -56,129 +48,48 @@ std::vector<uint32_t> PlainDialog(const DialogPicture& p) {
   return pixels;
 }
 
-class DialogSession {
+// A dialog as a kind of modal window: its picture through the painter hook
+// (plain boxes without one), kept for tests; presses, drags and keys as the
+// dialog takes them, releases of button 1 only.
+class DialogKind final : public ModalPopupKind {
  public:
-  explicit DialogSession(ScreenDialog& dialog) : mDialog(dialog) {}
+  explicit DialogKind(ScreenDialog& dialog) : mDialog(dialog) {}
 
-  bool Open(std::shared_ptr<X11Connection> connection, POINT at, int width, int height) {
-    if (!OpenModalPopupLocked(
-            mPopup, std::move(connection), at, width, height, [this](const xcb_generic_event_t& e) { Handle(e); },
-            [this] { Draw(); }))
-      return false;
-    mPopup->Connection().ResetCompose();
-    gOpenDialog = mPopup->Id();
-    return true;
+  SIZE LayOut(float scale, const RECT& work) override {
+    mDialog.LayOut(scale, int(work.right - work.left), int(work.bottom - work.top));
+    const DialogPicture picture = mDialog.Picture();
+    return SIZE{picture.width, picture.height};
   }
 
-  void Close() {
-    CloseModalPopupLocked(mPopup);
-    gOpenDialog = 0;
-  }
-
- private:
-  void Draw() {
+  std::vector<uint32_t> Paint() override {
     DialogPicture picture = mDialog.Picture();
     std::vector<uint32_t> pixels;
     const ScreenPopupPainter painter = GetScreenPopupPainter();
     if (painter.paintDialog) pixels = painter.paintDialog(picture);
     if (pixels.size() != size_t(picture.width) * size_t(picture.height)) pixels = PlainDialog(picture);
-    mPopup->Show(std::move(pixels));
     std::lock_guard<std::mutex> guard(gPictureLock);
     gPicture = std::move(picture);
+    return pixels;
   }
 
-  POINT Local(int16_t rootX, int16_t rootY) const {
-    const RECT box = mPopup->ScreenRect();
-    return POINT{rootX - box.left, rootY - box.top};
-  }
+  bool Press(POINT at, int button, bool repeat) override { return mDialog.Press(at, button, repeat); }
+  bool Release(POINT at, int button) override { return button == 1 && mDialog.Release(at); }
+  bool Drag(POINT at) override { return mDialog.Drag(at); }
+  bool Key(const X11Key& key, bool shift, bool ctrl) override { return mDialog.Key(key, shift, ctrl); }
+  bool Composes() const override { return true; }
+  bool Done() const override { return mDialog.Done(); }
+  void Cancel() override { mDialog.Cancel(); }
+  void ShownIn(uint32_t window) override { gOpenDialog = window; }
 
-  void Handle(const xcb_generic_event_t& event) {
-    bool changed = false;
-    switch (event.response_type & 0x7F) {
-      case XCB_EXPOSE: {
-        const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
-        mPopup->Repaint(e.x, e.y, e.width, e.height);
-        break;
-      }
-      case XCB_BUTTON_PRESS: {
-        const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
-        const POINT at = Local(e.root_x, e.root_y);
-        const auto now = std::chrono::steady_clock::now();
-        const bool repeat = e.detail == 1 && now - mLastPress < kRepeatTime &&
-                            std::abs(at.x - mLastAt.x) <= kRepeatDistance && std::abs(at.y - mLastAt.y) <= kRepeatDistance;
-        if (e.detail == 1) {
-          mLastPress = repeat ? std::chrono::steady_clock::time_point{} : now;  // a third press starts anew
-          mLastAt = at;
-        }
-        changed = mDialog.Press(at, e.detail, repeat);
-        break;
-      }
-      case XCB_BUTTON_RELEASE: {
-        const auto& e = reinterpret_cast<const xcb_button_release_event_t&>(event);
-        if (e.detail == 1) changed = mDialog.Release(Local(e.root_x, e.root_y));
-        break;
-      }
-      case XCB_MOTION_NOTIFY: {
-        const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
-        if (e.state & XCB_BUTTON_MASK_1) changed = mDialog.Drag(Local(e.root_x, e.root_y));
-        break;
-      }
-      case XCB_KEY_PRESS: {
-        const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
-        X11Key key;
-        if (!mPopup->Connection().TranslateKey(e.detail, e.state, true, key)) break;
-        changed = mDialog.Key(key, (e.state & XCB_MOD_MASK_SHIFT) != 0, (e.state & XCB_MOD_MASK_CONTROL) != 0);
-        break;
-      }
-      default: break;
-    }
-    if (changed && mPopup) Draw();
-  }
-
+ private:
   ScreenDialog& mDialog;
-  std::unique_ptr<X11Popup> mPopup;
-  std::chrono::steady_clock::time_point mLastPress{};
-  POINT mLastAt{};
 };
 
 }  // namespace
 
 bool RunScreenDialog(HWND owner, ScreenDialog& dialog) {
-  std::unique_ptr<DialogSession> session;
-  HWND shown = nullptr;
-  int fd = -1;
-  {
-    std::lock_guard<std::mutex> guard(ScreenTableLock());
-    shown = MirroredWindowForLocked(owner);
-    std::shared_ptr<X11Connection> connection = shown ? ScreenConnectionShowingLocked(shown) : nullptr;
-    if (!connection) return false;
-    const UINT dpi = GetDpiForWindow(shown);
-    const float scale = dpi >= 96 ? float(dpi) / 96.f : 1.f;
-    const RECT work = X11WorkArea(*connection);
-    dialog.LayOut(scale, int(work.right - work.left), int(work.bottom - work.top));
-    const DialogPicture picture = dialog.Picture();
-    const POINT at = PlaceModalPopupLocked(shown, picture.width, picture.height, work);
-    fd = connection->Fd();
-    session = std::make_unique<DialogSession>(dialog);
-    if (!session->Open(std::move(connection), at, picture.width, picture.height)) {
-      session->Close();
-      dialog.Cancel();
-      return true;
-    }
-  }
-  standin::CallLog::Record("x11", "dialog shown");
-  const auto done = [&] {
-    std::lock_guard<std::mutex> guard(ScreenTableLock());
-    return dialog.Done();
-  };
-  RunPopupModalLoop(fd, shown, done, [&] {
-    std::lock_guard<std::mutex> guard(ScreenTableLock());
-    dialog.Cancel();
-  });
-  std::lock_guard<std::mutex> guard(ScreenTableLock());
-  if (!dialog.Done()) dialog.Cancel();  // its editor or the display went
-  session->Close();
-  return true;
+  DialogKind kind(dialog);
+  return RunModalPopup(owner, kind, "dialog");
 }
 
 DialogPicture NewDialogPicture(int width, int height, float scale) {

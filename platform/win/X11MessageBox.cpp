@@ -2,22 +2,17 @@
 // Thread: ui; the event handler runs under the screen table's lock.
 #include "platform/win/X11MessageBox.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
-#include "platform/common/StandIn.h"
 #include "platform/win/WinDialogs.h"
-#include "platform/win/WinMessageThread.h"
-#include "platform/win/WinScreen.h"
 #include "platform/win/WinScreenPopups.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/X11Menu.h"
-#include "platform/win/X11Popup.h"
+#include "platform/win/X11ModalPopup.h"
 
 namespace standin::win {
 namespace {
@@ -37,7 +32,7 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
 
 // Lays the box out at a scale: caption bar, text lines, buttons at the
 // bottom right.
-MessageBoxPicture LayOut(const std::u16string& text, const std::u16string& caption, UINT type, float s,
+MessageBoxPicture LayOutBox(const std::u16string& text, const std::u16string& caption, UINT type, float s,
                          const ScreenPopupPainter& painter, const RECT& work) {
   MessageBoxPicture p;
   p.scale = s;
@@ -81,90 +76,75 @@ std::vector<uint32_t> PlainBox(const MessageBoxPicture& p) {
   return pixels;
 }
 
-class BoxSession {
+// A message box as a kind of modal window: a click on a button (pressed
+// and released over it) answers it, keys move or answer the default button.
+class BoxKind final : public ModalPopupKind {
  public:
-  BoxSession(UINT type, MessageBoxPicture picture, ScreenPopupPainter painter)
-      : mType(type), mPicture(std::move(picture)), mPainter(std::move(painter)) {}
+  BoxKind(const std::u16string& text, const std::u16string& caption, UINT type)
+      : mText(text), mCaption(caption), mType(type), mPainter(GetScreenPopupPainter()) {}
 
-  bool Open(std::shared_ptr<X11Connection> connection, POINT at) {
-    if (!OpenModalPopupLocked(
-            mPopup, std::move(connection), at, mPicture.width, mPicture.height,
-            [this](const xcb_generic_event_t& e) { Handle(e); }, [this] { Draw(); }))
-      return false;
-    gOpenBox = mPopup->Id();
-    return true;
+  SIZE LayOut(float scale, const RECT& work) override {
+    mPicture = LayOutBox(mText, mCaption, mType, scale, mPainter, work);
+    return SIZE{mPicture.width, mPicture.height};
   }
 
-  void Close() {
-    CloseModalPopupLocked(mPopup);
-    gOpenBox = 0;
+  std::vector<uint32_t> Paint() override {
+    std::vector<uint32_t> pixels;
+    if (mPainter.paintMessageBox) pixels = mPainter.paintMessageBox(mPicture);
+    if (pixels.size() != size_t(mPicture.width) * size_t(mPicture.height)) pixels = PlainBox(mPicture);
+    return pixels;
   }
 
-  bool Done() const { return mDone.load(); }
+  bool Press(POINT at, int, bool) override {
+    mPressed = -1;
+    for (size_t i = 0; i < mPicture.buttons.size(); ++i)
+      if (InBox(mPicture.buttons[i], at)) mPressed = int(i);
+    return false;
+  }
+
+  bool Release(POINT at, int) override {
+    if (mPressed >= 0 && InBox(mPicture.buttons[size_t(mPressed)], at))
+      Finish(MessageBoxButtons(mType)[size_t(mPressed)].id);
+    mPressed = -1;
+    return false;
+  }
+
+  bool Drag(POINT) override { return false; }
+
+  bool Key(const X11Key& key, bool shift, bool) override {
+    const std::vector<MessageBoxButton> buttons = MessageBoxButtons(mType);
+    const int n = int(buttons.size());
+    if (key.virtualKey == VK_ESCAPE) {
+      Finish(MessageBoxEscapeAnswer(mType));
+    } else if (key.virtualKey == VK_RETURN || key.virtualKey == VK_SPACE) {
+      Finish(buttons[size_t(mPicture.defaultButton)].id);
+    } else if (key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT || key.virtualKey == 0x09) {
+      const int step = key.virtualKey == VK_LEFT || shift ? -1 : 1;
+      mPicture.defaultButton = (mPicture.defaultButton + step + n) % n;
+      return true;
+    }
+    return false;
+  }
+
+  bool Composes() const override { return false; }
+  bool Done() const override { return mDone; }
+  void Cancel() override { Finish(MessageBoxEscapeAnswer(mType)); }
+  void ShownIn(uint32_t window) override { gOpenBox = window; }
   int Answer() const { return mAnswer; }
+
+ private:
   void Finish(int answer) {
     mAnswer = answer;
     mDone = true;
   }
 
- private:
-  void Draw() {
-    std::vector<uint32_t> pixels;
-    if (mPainter.paintMessageBox) pixels = mPainter.paintMessageBox(mPicture);
-    if (pixels.size() != size_t(mPicture.width) * size_t(mPicture.height)) pixels = PlainBox(mPicture);
-    mPopup->Show(std::move(pixels));
-  }
-
-  void Handle(const xcb_generic_event_t& event) {
-    const std::vector<MessageBoxButton> buttons = MessageBoxButtons(mType);
-    switch (event.response_type & 0x7F) {
-      case XCB_EXPOSE: {
-        const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
-        mPopup->Repaint(e.x, e.y, e.width, e.height);
-        break;
-      }
-      case XCB_BUTTON_PRESS: {
-        const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
-        const RECT box = mPopup->ScreenRect();
-        mPressed = -1;
-        for (size_t i = 0; i < mPicture.buttons.size(); ++i)
-          if (InBox(mPicture.buttons[i], POINT{e.root_x - box.left, e.root_y - box.top})) mPressed = int(i);
-        break;
-      }
-      case XCB_BUTTON_RELEASE: {
-        const auto& e = reinterpret_cast<const xcb_button_release_event_t&>(event);
-        const RECT box = mPopup->ScreenRect();
-        if (mPressed >= 0 && InBox(mPicture.buttons[size_t(mPressed)], POINT{e.root_x - box.left, e.root_y - box.top}))
-          Finish(buttons[size_t(mPressed)].id);
-        mPressed = -1;
-        break;
-      }
-      case XCB_KEY_PRESS: {
-        const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
-        X11Key key;
-        if (!mPopup->Connection().TranslateKey(e.detail, e.state, false, key)) break;
-        const int n = int(buttons.size());
-        if (key.virtualKey == VK_ESCAPE) {
-          Finish(MessageBoxEscapeAnswer(mType));
-        } else if (key.virtualKey == VK_RETURN || key.virtualKey == VK_SPACE) {
-          Finish(buttons[size_t(mPicture.defaultButton)].id);
-        } else if (key.virtualKey == VK_LEFT || key.virtualKey == VK_RIGHT || key.virtualKey == 0x09) {
-          const int step = key.virtualKey == VK_LEFT || (e.state & 1) ? -1 : 1;
-          mPicture.defaultButton = (mPicture.defaultButton + step + n) % n;
-          Draw();
-        }
-        break;
-      }
-      default: break;
-    }
-  }
-
+  const std::u16string& mText;
+  const std::u16string& mCaption;
   UINT mType;
-  MessageBoxPicture mPicture;
   ScreenPopupPainter mPainter;
-  std::unique_ptr<X11Popup> mPopup;
+  MessageBoxPicture mPicture;
   int mPressed = -1;
-  std::atomic<bool> mDone{false};
+  bool mDone = false;
   int mAnswer = IDCANCEL;
 };
 
@@ -192,32 +172,9 @@ uint32_t OpenScreenMessageBoxWindow() { return gOpenBox.load(); }
 
 std::optional<int> RunScreenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                                        UINT type) {
-  std::unique_ptr<BoxSession> session;
-  HWND shown = nullptr;
-  int fd = -1;
-  {
-    std::lock_guard<std::mutex> guard(ScreenTableLock());
-    shown = MirroredWindowForLocked(owner);
-    std::shared_ptr<X11Connection> connection = shown ? ScreenConnectionShowingLocked(shown) : nullptr;
-    if (!connection) return std::nullopt;
-    const UINT dpi = GetDpiForWindow(shown);
-    const float scale = dpi >= 96 ? float(dpi) / 96.f : 1.f;
-    const RECT work = X11WorkArea(*connection);
-    MessageBoxPicture picture = LayOut(text, caption, type, scale, GetScreenPopupPainter(), work);
-    const POINT at = PlaceModalPopupLocked(shown, picture.width, picture.height, work);
-    fd = connection->Fd();
-    session = std::make_unique<BoxSession>(type, std::move(picture), GetScreenPopupPainter());
-    if (!session->Open(std::move(connection), at)) {
-      session->Close();
-      return MessageBoxEscapeAnswer(type);
-    }
-  }
-  standin::CallLog::Record("x11", "message box shown");
-  RunPopupModalLoop(fd, shown, [&] { return session->Done(); },
-                    [&] { session->Finish(MessageBoxEscapeAnswer(type)); });
-  std::lock_guard<std::mutex> guard(ScreenTableLock());
-  session->Close();
-  return session->Done() ? session->Answer() : MessageBoxEscapeAnswer(type);
+  BoxKind kind(text, caption, type);
+  if (!RunModalPopup(owner, kind, "message box")) return std::nullopt;
+  return kind.Answer();
 }
 
 }  // namespace standin::win

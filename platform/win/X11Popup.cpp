@@ -175,31 +175,4 @@ void RunPopupModalLoop(int fd, HWND owner, const std::function<bool()>& done, co
   }
 }
 
-bool OpenModalPopupLocked(std::unique_ptr<X11Popup>& popup, std::shared_ptr<X11Connection> connection, POINT at,
-                          int width, int height, std::function<void(const xcb_generic_event_t&)> handle,
-                          const std::function<void()>& draw) {
-  popup = std::make_unique<X11Popup>(std::move(connection), at, width, height, true);
-  if (!popup->Created()) return false;
-  RegisterScreenPopupLocked(&popup->Connection(), popup->Id(), std::move(handle));
-  popup->Map();
-  draw();
-  return popup->Grab();
-}
-
-void CloseModalPopupLocked(std::unique_ptr<X11Popup>& popup) {
-  if (!popup) return;
-  ReleasePopupGrabs(popup->Connection());
-  UnregisterScreenPopupLocked(popup->Id());
-  popup.reset();
-}
-
-POINT PlaceModalPopupLocked(HWND shown, int width, int height, const RECT& work) {
-  RECT editor{};
-  GetWindowRect(shown, &editor);
-  const POINT centre =
-      LayerToDisplayLocked(shown, POINT{(editor.left + editor.right) / 2, (editor.top + editor.bottom) / 2});
-  return POINT{std::clamp<LONG>(centre.x - width / 2, work.left, std::max<LONG>(work.left, work.right - width)),
-               std::clamp<LONG>(centre.y - height / 2, work.top, std::max<LONG>(work.top, work.bottom - height))};
-}
-
 }  // namespace standin::win

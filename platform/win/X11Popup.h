@@ -73,18 +73,4 @@ void ReleasePopupGrabs(X11Connection& connection);
 // the first desktop when it lies on the screen, else the whole screen).
 RECT X11WorkArea(X11Connection& connection);
 
-// A modal window of the layer's own (a message box, a dialog), opened under
-// the screen table's lock: made at `at` with input, its events routed to
-// `handle`, mapped, drawn by `draw` (which shows its picture through
-// `popup`), then given the grabs. False when a step failed; close it then
-// as well. Where it goes: PlaceModalPopupLocked.
-bool OpenModalPopupLocked(std::unique_ptr<X11Popup>& popup, std::shared_ptr<X11Connection> connection, POINT at,
-                          int width, int height, std::function<void(const xcb_generic_event_t&)> handle,
-                          const std::function<void()>& draw);
-// Ends its grabs and its routing and destroys it (nothing when none).
-void CloseModalPopupLocked(std::unique_ptr<X11Popup>& popup);
-// The top-left corner of a modal window of width × height centred over the
-// mirrored window `shown`, kept inside the work area.
-POINT PlaceModalPopupLocked(HWND shown, int width, int height, const RECT& work);
-
 }  // namespace standin::win

@@ -162,26 +162,61 @@ bool EditKey(HWND window, int key) {
   }
 }
 
+// A new text puts the caret after it, nothing selected.
+void CaretToEnd(standin::win::WindowRecord& record) {
+  std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+  auto& s = StateOf(record);
+  s.selStart = s.selEnd = s.caret = static_cast<int>(record.title.size());
+}
+
+// EM_SETSEL: a negative start removes the selection (caret at the end), a
+// negative end means the end of the text.
+void SetSelection(HWND window, int start, int end) {
+  const int length = static_cast<int>(TextOf(window).size());
+  if (start < 0) start = end = length;
+  if (end < 0) end = length;
+  Select(window, start, end);
+}
+
+// WM_CHAR: backspace erases the selection or the character before the
+// caret; a printable character replaces the selection unless the text would
+// pass its limit. True when the text changed.
+bool TypeCharacter(HWND window, standin::win::WindowRecord& record, char16_t c) {
+  std::u16string text = TextOf(window);
+  standin::win::EditState s;
+  {
+    std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
+    s = StateOf(record);
+  }
+  int start = std::min<int>(s.selStart, static_cast<int>(text.size()));
+  int end = std::min<int>(s.selEnd, static_cast<int>(text.size()));
+  if (c == 8) {
+    if (start == end && start > 0) --start;
+    text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  } else if (c >= 32) {
+    if (static_cast<int>(text.size()) - (end - start) >= s.limit) return false;
+    text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), 1, c);
+    ++start;
+  } else {
+    return false;
+  }
+  SetWindowTextW(window, text.c_str());
+  Select(window, start, start);
+  return true;
+}
+
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto record = standin::win::FindWindowRecord(window);
   if (!record) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
-    case WM_CREATE: {
-      std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
-      auto& s = StateOf(*record);
-      s.selStart = s.selEnd = s.caret = static_cast<int>(record->title.size());
+    case WM_CREATE:
+      CaretToEnd(*record);
       return 0;
-    }
-    case WM_SETTEXT: {
+    case WM_SETTEXT:
       SetWindowTextW(window, reinterpret_cast<LPCWSTR>(lParam));
-      {
-        std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
-        auto& s = StateOf(*record);
-        s.selStart = s.selEnd = s.caret = static_cast<int>(record->title.size());
-      }
+      CaretToEnd(*record);
       standin::win::ScreenEditChanged(window);
       return TRUE;
-    }
     case WM_GETTEXT:
       return GetWindowTextW(window, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
@@ -191,16 +226,10 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       StateOf(*record).limit = wParam ? static_cast<int>(wParam) : 30000;
       return 0;
     }
-    case EM_SETSEL: {
-      const int length = static_cast<int>(TextOf(window).size());
-      int start = static_cast<int>(static_cast<intptr_t>(wParam));
-      int end = static_cast<int>(lParam);
-      if (start < 0) start = end = length;  // -1 start removes the selection
-      if (end < 0) end = length;
-      Select(window, start, end);
+    case EM_SETSEL:
+      SetSelection(window, static_cast<int>(static_cast<intptr_t>(wParam)), static_cast<int>(lParam));
       standin::win::ScreenEditChanged(window);
       return 0;
-    }
     case EM_GETSEL: {
       std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
       auto& s = StateOf(*record);
@@ -215,31 +244,9 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
       return reinterpret_cast<LRESULT>(StateOf(*record).font);
     }
-    case WM_CHAR: {
-      std::u16string text = TextOf(window);
-      standin::win::EditState s;
-      {
-        std::lock_guard<std::recursive_mutex> guard(standin::win::WindowTableLock());
-        s = StateOf(*record);
-      }
-      const char16_t c = static_cast<char16_t>(wParam);
-      int start = std::min<int>(s.selStart, static_cast<int>(text.size()));
-      int end = std::min<int>(s.selEnd, static_cast<int>(text.size()));
-      if (c == 8) {
-        if (start == end && start > 0) --start;
-        text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-      } else if (c >= 32) {
-        if (static_cast<int>(text.size()) - (end - start) >= s.limit) return 0;
-        text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), 1, c);
-        ++start;
-      } else {
-        return 0;
-      }
-      SetWindowTextW(window, text.c_str());
-      Select(window, start, start);
-      standin::win::ScreenEditChanged(window);
+    case WM_CHAR:
+      if (TypeCharacter(window, *record, static_cast<char16_t>(wParam))) standin::win::ScreenEditChanged(window);
       return 0;
-    }
     case WM_KEYDOWN:
       if (EditKey(window, static_cast<int>(wParam))) standin::win::ScreenEditChanged(window);
       return 0;

@@ -2,6 +2,8 @@
 // Thread: setup (the host's main thread).
 #include "platform/vst3/PluginFactory.h"
 
+#include <cstring>
+
 #include "platform/vst3/VstText.h"
 
 namespace Steinberg {
@@ -12,6 +14,14 @@ std::string_view FieldText(const char* field, size_t width) {
   size_t n = 0;
   while (n < width && field[n] != 0) ++n;
   return {field, n};
+}
+
+// The fields the 8-bit and the UTF-16 class records share with the full one.
+template <typename Info>
+void CopyClassHead(const PClassInfo2& from, Info& to) {
+  std::memcpy(to.cid, from.cid, 16);
+  to.cardinality = from.cardinality;
+  std::memcpy(to.category, from.category, sizeof to.category);
 }
 }  // namespace
 
@@ -43,31 +53,31 @@ tresult CPluginFactory::getFactoryInfo(PFactoryInfo* info) {
   return kResultOk;
 }
 
+const PClassInfo2* CPluginFactory::ClassAt(int32 index) const {
+  if (index < 0 || index >= static_cast<int32>(mClasses.size())) return nullptr;
+  return &mClasses[static_cast<size_t>(index)].info;
+}
+
 tresult CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
-  if (info == nullptr) return kInvalidArgument;
-  if (index < 0 || index >= countClasses()) return kInvalidArgument;
-  const PClassInfo2& c = mClasses[static_cast<size_t>(index)].info;
-  std::memcpy(info->cid, c.cid, 16);
-  info->cardinality = c.cardinality;
-  std::memcpy(info->category, c.category, sizeof info->category);
-  std::memcpy(info->name, c.name, sizeof info->name);
+  const PClassInfo2* c = ClassAt(index);
+  if (info == nullptr || c == nullptr) return kInvalidArgument;
+  CopyClassHead(*c, *info);
+  std::memcpy(info->name, c->name, sizeof info->name);
   return kResultOk;
 }
 
 tresult CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
-  if (info == nullptr) return kInvalidArgument;
-  if (index < 0 || index >= countClasses()) return kInvalidArgument;
-  *info = mClasses[static_cast<size_t>(index)].info;
+  const PClassInfo2* c = ClassAt(index);
+  if (info == nullptr || c == nullptr) return kInvalidArgument;
+  *info = *c;
   return kResultOk;
 }
 
 tresult CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
-  if (info == nullptr) return kInvalidArgument;
-  if (index < 0 || index >= countClasses()) return kInvalidArgument;
-  const PClassInfo2& c = mClasses[static_cast<size_t>(index)].info;
-  std::memcpy(info->cid, c.cid, 16);
-  info->cardinality = c.cardinality;
-  std::memcpy(info->category, c.category, sizeof info->category);
+  const PClassInfo2* found = ClassAt(index);
+  if (info == nullptr || found == nullptr) return kInvalidArgument;
+  const PClassInfo2& c = *found;
+  CopyClassHead(c, *info);
   CopyUtf8ToUtf16(info->name, 64, FieldText(c.name, sizeof c.name));
   info->classFlags = c.classFlags;
   std::memcpy(info->subCategories, c.subCategories, sizeof info->subCategories);

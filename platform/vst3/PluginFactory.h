@@ -44,6 +44,9 @@ class CPluginFactory : public FObject, public IPluginFactory3 {
   FUnknown* hostContext() const { return mHostContext.get(); }
 
  private:
+  // The record of the class at `index`; null when there is none.
+  const PClassInfo2* ClassAt(int32 index) const;
+
   struct ClassEntry {
     PClassInfo2 info;
     CreateFunction create;

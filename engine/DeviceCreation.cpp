@@ -1,6 +1,7 @@
 // Devices coming into the tree: creation through a class's creator, the type
-// bans of the two chains, the row, the band sub-chains of a multiband, and
-// putting a device's planes into (and out of) an open editor.
+// bans of the two chains, the row, the band sub-chains of a multiband,
+// putting a device's planes into (and out of) an open editor, and the tree
+// read during which the devices added wait for one layout and selection.
 // Thread: ui.
 #include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
@@ -31,8 +32,15 @@ ThumpkinDevice* DeviceManager::AddDeviceWith(const DeviceCreator& create, int po
   plane->Style = DeviceStyle;
 
   const Row parentRow = parent != nullptr ? GetVariableByDevice(parent) : nullptr;
-  Table.AddVariable(device->Name(), plane, position, parentRow, false);
+  device->Frame().treeEntry = Table.AddVariable(device->Name(), plane, position, parentRow, false);
   if (device->type == ThumpkinDevice::Multiband) SetupBandSubChains(device.get());
+  if (mRead.depth > 0) {
+    // A tree read lays out, shows and selects once, at its end.
+    mRead.added.push_back(device);
+    if (select) mRead.select = device;
+    if (parent != nullptr && parent->DeviceIsSolo) device->DeviceIsSolo = true;
+    return device.get();  // the row owns it
+  }
   UpdateDeviceList();
 
   if (EditorOpen() && Table.Plane.GetControlIndex() >= 0) {
@@ -81,10 +89,47 @@ void DeviceManager::DetachFromEditor(ThumpkinDevice* device) {
 void DeviceManager::RemoveDevice(ThumpkinDevice* device) {
   const Row row = GetVariableByDevice(device);
   if (!row) return;
-  for (ThumpkinDevice* child : GetDeviceChildren(device)) DetachFromEditor(child);
+  for (ThumpkinDevice* child : GetDeviceChildren(device)) {
+    DetachFromEditor(child);
+    child->Frame().treeEntry.reset();  // its row leaves the table with this one
+  }
   DetachFromEditor(device);
   Table.RemoveVar(row, false);
   UpdateDeviceList();
+}
+
+void DeviceManager::BeginTreeRead() {
+  if (mRead.depth++ > 0) return;
+  ++Table.LayoutHolds;
+  for (const ThumpkinDevice* device : GetAllDevices()) mRead.ids.insert(device->DeviceID);
+}
+
+void DeviceManager::AbandonTreeRead() {
+  if (mRead.depth == 0 || --mRead.depth > 0) return;
+  --Table.LayoutHolds;
+  mRead = {};
+}
+
+void DeviceManager::EndTreeRead() {
+  if (mRead.depth == 0 || --mRead.depth > 0) return;
+  --Table.LayoutHolds;
+  TreeRead read = std::move(mRead);
+  mRead = {};
+  UpdateDeviceList();
+  if (read.added.empty()) return;
+  bool attached = false;
+  if (EditorOpen() && Table.Plane.GetControlIndex() >= 0) {
+    for (const auto& added : read.added) {
+      const std::shared_ptr<ThumpkinDevice> device = added.lock();
+      if (!device || !GetVariableByDevice(device.get())) continue;
+      AttachToEditor(device.get());
+      attached = true;
+    }
+  }
+  if (attached) Links.UpdateWorkAreaBounds();
+  SelectDevice(read.select.lock().get(), true);
+  Links.ApplyKeySnap();
+  UpdateSoloActive();
 }
 
 }  // namespace VELMOR

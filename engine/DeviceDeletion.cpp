@@ -116,6 +116,8 @@ DeviceManager::DetachedTree DeviceManager::DetachTree() {
   tree.selected = Table.Selected;
   tree.previous = Table.PreviousSelection;
   for (ThumpkinDevice* device : GetListedDevices()) DetachFromEditor(device);
+  // The rows keep their planes aside: the frames forget them.
+  for (ThumpkinDevice* device : GetAllDevices()) device->Frame().treeEntry.reset();
   if (VarTable::Rows* rows = Table.GetVars()) {
     tree.rows = std::move(*rows);
     rows->clear();

@@ -88,7 +88,9 @@ struct DeviceFrameMembers {
   std::function<void()> onSidePanelOpened = [] {};
   std::function<void()> onSidePanelClosed = [] {};
   int clipboardCheckCounter = 11;         // idle ticks since the paste button looked at the clipboard
-  std::weak_ptr<VarTable::Var> treeEntry;  // cache of the device's row in the manager's table
+  // The device's row in the manager's table, remembered by the manager's
+  // lookup (DeviceManager::GetVariableByDevice), which checks it.
+  std::weak_ptr<VarTable::Var> treeEntry;
   Plane deviceDraw;                       // name + ":DeviceDraw": the oscillogram over the view port
   DataDrawer oscillogram;                 // the device's output as a waveform
   // Draws the device into its area of the view port; derived devices replace it.

@@ -47,7 +47,6 @@ void DeviceFrame::RemoteFunctions() {
 }
 
 void DeviceFrame::HeaderLayout(const IRECT& rect) {
-  if (ManagerOf(device) != nullptr) treeEntry = ManagerOf(device)->GetVariableByDevice(&device);
   const bool topLevel = device.IsTopLevel();
   IRECT row = rect;
   if (device.dsp && device.dsp->isEffect) row.T += 0.05f * rect.H();

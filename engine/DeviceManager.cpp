@@ -223,13 +223,23 @@ DeviceManager::Row DeviceManager::GetVariableByDevice(const ThumpkinDevice* devi
     return std::string("[Thumpkin:DeviceManager]GetVariableByDevice() -> THName: ") +
            (device != nullptr ? device->Name() : std::string("nullptr"));
   });
-  Row found;
-  if (device != nullptr && device->GetFrame() != nullptr && Table.Root) {
-    VisitAllChains(*Table.Root, [&](const Row& row) {
-      if (!found && row->Plane.get() == static_cast<const Plane*>(device->GetFrame())) found = row;
-    });
+  DeviceFrame* frame = device != nullptr ? device->GetFrame() : nullptr;
+  if (frame == nullptr || !Table.Root) return nullptr;
+  // A row taken out of the table loses its plane (or, taken out with its
+  // whole tree, the frame forgets it), so the remembered row is the one
+  // that shows the frame while it still does and its ancestors lead to
+  // this table's root.
+  Row found = frame->treeEntry.lock();
+  if (found && found->Plane.get() == static_cast<const Plane*>(frame)) {
+    for (Row at = found->Parent.lock(); at; at = at->Parent.lock())
+      if (at == Table.Root) return found;
   }
+  found.reset();
+  VisitAllChains(*Table.Root, [&](const Row& row) {
+    if (!found && row->Plane.get() == static_cast<const Plane*>(frame)) found = row;
+  });
   if (!found) Logger::Log("[Thumpkin:DeviceManager]GetVariableByDevice() -> !Var*");
+  frame->treeEntry = found;
   return found;
 }
 
@@ -239,12 +249,7 @@ ThumpkinDevice* DeviceManager::GetParent(const ThumpkinDevice* device) const {
 }
 
 bool DeviceManager::IsTopLevel(const ThumpkinDevice* device) {
-  DeviceFrame* frame = device != nullptr ? device->GetFrame() : nullptr;
-  Row entry = frame != nullptr ? frame->treeEntry.lock() : nullptr;
-  if (!entry) {
-    entry = GetVariableByDevice(device);
-    if (frame != nullptr) frame->treeEntry = entry;
-  }
+  const Row entry = GetVariableByDevice(device);
   if (!entry) return false;
   const Row parent = entry->Parent.lock();
   return !parent || parent == Table.Root;
@@ -257,8 +262,7 @@ bool DeviceManager::IsChild(const ThumpkinDevice* device) const {
 }
 
 bool DeviceManager::IsSelected(const ThumpkinDevice* device) const {
-  const Row selected = Table.Selected.lock();
-  return selected && selected == GetVariableByDevice(device);
+  return device != nullptr && GetDevice(Table.Selected.lock()) == device;
 }
 
 std::vector<ThumpkinDevice*> DeviceManager::GetDeviceChildren(const ThumpkinDevice* device) const {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/DeviceFrame.h"
@@ -102,16 +103,18 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // Lookups between devices and table rows.
   static ThumpkinDevice* GetDevice(const Row& row);
   static ThumpkinDevice* GetDevice(const std::weak_ptr<VarTable::Var>& row) { return GetDevice(row.lock()); }
-  // The row that shows the device, searched through every sub-chain.
+  // The row that shows the device: the one its frame remembers while that
+  // row still shows it, else searched through every sub-chain (and
+  // remembered).
   Row GetVariableByDevice(const ThumpkinDevice* device) const;
   // The device of the parent row; null for a top-level device.
   ThumpkinDevice* GetParent(const ThumpkinDevice* device) const override;
-  // The row's depth is 0; the device's frame caches its row (its header
-  // layout refreshes the cache).
+  // The row's depth is 0.
   bool IsTopLevel(const ThumpkinDevice* device) override;
   // The row has a parent other than the table's root.
   bool IsChild(const ThumpkinDevice* device) const override;
-  // The row is the table's selected row.
+  // The row is the table's selected row (asked of the selected row, never
+  // searched).
   bool IsSelected(const ThumpkinDevice* device) const override;
   // Every descendant through current sub-chains, depth first, parents first.
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
@@ -153,18 +156,23 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // whole elements, nests deeper than kMaxTreeDepth, or holds an element
   // that cannot be read is refused, the tree stays as it was and the failure
   // is logged; false then. Never throws. Pending paste and delete requests
-  // are cancelled either way.
+  // are cancelled either way. The table is laid out and a device selected
+  // once, after the whole tree was read: the last device whose text says it
+  // was selected, else the first.
   bool StringToDevices(const std::string& text, const StorageItem* item = nullptr);
   // Reads one device element (and its children) into a new device under
   // `parent` at `position` (-1 appends). Null for elements of other names,
   // refused types, types without a creator, and elements that cannot be read
-  // (then nothing of it stays in the tree). Never throws.
+  // (then nothing of it stays in the tree). Never throws. Selects once, at
+  // the end: a device whose text says it was selected, else the selection
+  // stays.
   ThumpkinDevice* StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
                                  int position);
   // The name, with "<" and ">" removed when both are there, is a device tag.
   static bool IsValidDeviceByStorageItem(const std::string& name);
-  // Gives `justRead` a new id while another device of the tree has its id.
-  // Devices that were already in the tree keep theirs.
+  // Gives `justRead` a new id while another device of the tree has its id
+  // (during a tree read: a device read before it or in the tree when the
+  // read began). Devices that were already in the tree keep theirs.
   void MakeDeviceIDsUnique(ThumpkinDevice* justRead);
   // Designer chain only: the built-in tree for its owner (a distortion's, or
   // a wave designer followed by a wave selector).
@@ -208,7 +216,8 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // Creates a T, builds it and puts it into the tree under `parent` (the top
   // level when null or not in this tree) at `position` (-1 or past the end
   // appends); selects it when `select`, else keeps the selection. Null when
-  // this chain refuses the type.
+  // this chain refuses the type. During a tree read the layout, the
+  // selection, the editor and the main object's hooks wait for its end.
   template <class T>
   ThumpkinDevice* AddDevice(int position, ThumpkinDevice* parent, bool select) {
     return AddDeviceWith(CreatorOf<T>(), position, parent, select);
@@ -232,6 +241,7 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
 
   // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
   // Selects the device, or with null the current or else the first device.
+  // During a tree read it only notes a device, which the read's end selects.
   void SelectDevice(ThumpkinDevice* device, bool scroll) override;
   // Records the device for deletion on the next idle step (the last request
   // wins). Held weakly: a device that is gone by then is not deleted.
@@ -375,6 +385,22 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
     bool hasDevice = false;
     std::weak_ptr<ThumpkinDevice> device;
   };
+  // A tree read in progress (nested reads count once): the devices it
+  // added, the device its text selects, the ids its devices took.
+  struct TreeRead {
+    int depth = 0;
+    std::vector<std::weak_ptr<ThumpkinDevice>> added;
+    std::weak_ptr<ThumpkinDevice> select;
+    std::unordered_set<std::string> ids;
+  };
+  // A read begins: the table's layout is held.
+  void BeginTreeRead();
+  // The outermost read ends: the table is laid out, the devices it added
+  // that are still in the tree go into an open editor, and the device to
+  // select (or, without one, the current or first) is selected.
+  void EndTreeRead();
+  // The outermost read failed: the layout is released, nothing selected.
+  void AbandonTreeRead();
   // The top-level rows of a tree taken out of the table, with its selection.
   struct DetachedTree {
     std::vector<Row> rows;
@@ -401,6 +427,7 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
 
   PasteRequest mPaste;
   DeleteRequest mDelete;
+  TreeRead mRead;
   int mMenuPosition = -1;
   bool mMenuHasParent = false;
   std::weak_ptr<ThumpkinDevice> mMenuParent;

@@ -9,6 +9,10 @@
 namespace VELMOR {
 
 void DeviceManager::SelectDevice(ThumpkinDevice* device, bool scroll) {
+  if (mRead.depth > 0) {
+    if (device != nullptr) mRead.select = device->weak_from_this();
+    return;
+  }
   // The table's scrolled view stays where it is through the steps below.
   const DataPixelBridge::View view = Table.Bridge.Current;
   LogManagerCall("SelectDevice");

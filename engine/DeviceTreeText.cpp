@@ -60,6 +60,7 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
 
   // The old tree waits aside until the new one is read completely.
   DetachedTree old = DetachTree();
+  BeginTreeRead();
   try {
     for (const auto& element : source->children)
       if (element) DeviceTreeText::ReadNode(*this, *element, nullptr, text, -1, 0);
@@ -67,6 +68,7 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
     Logger::LogWith([&] {
       return "[Thumpkin:DeviceManager]StringToDevices() failed, the tree was kept: " + std::string(e.what());
     });
+    AbandonTreeRead();
     DetachTree();  // the devices read so far go
     RestoreTree(std::move(old));
     UpdateDeviceList();
@@ -77,10 +79,8 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
   if (EditorOpen()) Links.DetachRangeSelector();
   old.rows.clear();
   Table.Bridge.ResetView(true, false);
-  UpdateDeviceList();
+  EndTreeRead();  // lays out and selects
   processor.RequestRender();
-
-  SelectDevice(nullptr, true);
   UpdateSoloActive();
   processor.StopWorker();
   SetAllDevicesNeedsUpdate();
@@ -92,10 +92,14 @@ ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinD
   // A device read before a failure below it may have taken the selection.
   const std::weak_ptr<VarTable::Var> selected = Table.Selected;
   const std::weak_ptr<VarTable::Var> previous = Table.PreviousSelection;
+  BeginTreeRead();
   try {
     if (!DeviceTreeText::IsWholeElement(item, text)) throw DeviceTextError("the element is damaged");
-    return static_cast<ThumpkinDevice*>(DeviceTreeText::ReadNode(*this, item, parent, text, position, 0));
+    auto* device = static_cast<ThumpkinDevice*>(DeviceTreeText::ReadNode(*this, item, parent, text, position, 0));
+    EndTreeRead();
+    return device;
   } catch (const std::exception& e) {
+    AbandonTreeRead();
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
     Table.Selected = selected;
     Table.PreviousSelection = previous;
@@ -132,13 +136,14 @@ bool DeviceManager::IsValidDeviceByStorageItem(const std::string& name) {
 
 void DeviceManager::MakeDeviceIDsUnique(ThumpkinDevice* justRead) {
   if (justRead == nullptr) return;
-  const std::vector<ThumpkinDevice*> devices = GetAllDevices();
-  const auto taken = [&] {
-    for (const ThumpkinDevice* other : devices)
-      if (other != justRead && other->DeviceID == justRead->DeviceID) return true;
-    return false;
-  };
-  while (taken()) justRead->DeviceID = RandomHexId();
+  if (mRead.depth > 0) {
+    while (!mRead.ids.insert(justRead->DeviceID).second) justRead->DeviceID = RandomHexId();
+    return;
+  }
+  std::unordered_set<std::string> taken;
+  for (const ThumpkinDevice* other : GetAllDevices())
+    if (other != justRead) taken.insert(other->DeviceID);
+  while (taken.count(justRead->DeviceID) > 0) justRead->DeviceID = RandomHexId();
 }
 
 void DeviceManager::CancelPendingRequests() {

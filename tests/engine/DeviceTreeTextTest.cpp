@@ -104,6 +104,48 @@ TEST_F(DeviceTreeTextTest, ATreeReadsBackAsItWasWritten) {
     EXPECT_EQ(std::find(before.begin(), before.end(), device), before.end());
 }
 
+// A tree is laid out and selected once, after its last device was read:
+// the device its text marks as selected, told once; no device read before
+// it is selected on the way (reading many devices stays linear).
+TEST_F(DeviceTreeTextTest, ReadingATreeSelectsOnceAtTheEnd) {
+  BuildNestedTree();
+  manager.SelectDevice(eq, false);
+  const std::string text = manager.DevicesToString();
+  DeviceManager other;
+  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobCreators());
+  int selections = 0, snaps = 0;
+  other.Links.PlaceViewPortScales = [&] { ++selections; };
+  other.Links.ApplyKeySnap = [&] { ++snaps; };
+  std::vector<std::string> told;
+  other.Creators[Type::Saturator] = [&told, base = other.Creators[Type::Saturator]](DeviceManager& m) {
+    auto device = base(m);
+    device->onSelected = [&told] { told.push_back("TH-SAT"); };
+    return device;
+  };
+  other.Creators[Type::EQ] = [&told, base = other.Creators[Type::EQ]](DeviceManager& m) {
+    auto device = base(m);
+    device->onSelected = [&told] { told.push_back("TH-EQ"); };
+    return device;
+  };
+  ASSERT_TRUE(LoadTree(other, text));
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(snaps, 1);
+  EXPECT_EQ(told, std::vector<std::string>{"TH-EQ"});
+  ASSERT_NE(other.GetSelectedDevice(), nullptr);
+  EXPECT_EQ(other.GetSelectedDevice()->DeviceID, eq->DeviceID);
+  EXPECT_EQ(other.GetListedDevices().size(), 4u);  // laid out at the end
+
+  // One device read into a tree keeps the selection unless its text marks it.
+  const std::string one = manager.DeviceToString(sat);
+  const StorageItem root = StorageProcessor::Process(one);
+  selections = 0;
+  ThumpkinDevice* read = other.StringToDevice(*root.children.front(), nullptr, one, -1);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(other.GetSelectedDevice()->DeviceID, eq->DeviceID);
+  EXPECT_EQ(other.GetListedDevices().size(), 5u);
+}
+
 TEST_F(DeviceTreeTextTest, ReadingWithAnItemReadsItsChildren) {
   BuildNestedTree();
   const std::string tree = manager.DevicesToString();

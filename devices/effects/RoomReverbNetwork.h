@@ -28,34 +28,39 @@ class RoomReverbNetwork {
   static constexpr int kBlockLength = 2048;
   static constexpr uint32_t kSeed = 888;
 
+  // The samples processed at once: every stage runs over a chunk of this
+  // many samples before the next stage (never more than the shortest
+  // feedback line, so that a line reads only samples written before).
+  static constexpr int kChunkLength = 64;
+
   struct DiffusionStep {
     std::mt19937 generator;
     double delayRangeMs = 0.0;
     int channels = 0;
     double sampleRate = 48000.0;
     std::vector<int32_t> delays;
-    std::vector<double> flips;  // -1 where the channel's polarity flips, else 1
-    std::vector<double> ring;  // interleaved: channel c at position p in slot c + N p
-    int32_t position = 0;
-    int32_t ringPositions = 2;  // max delay + 2
-    std::vector<double> read;
+    std::vector<double> gains;  // the Hadamard scale, negated where the channel's polarity flips
+    // Each channel's input ring (channel-major, ringLength values each, a
+    // power of two): a channel's output is its input `lags[c]` samples ago
+    // (delay - 1; a delay of 0 reads the oldest sample the ring held before,
+    // longest delay + 1 ago).
+    std::vector<double> ring;
+    std::vector<int32_t> lags;
+    size_t ringLength = 0;
 
     void Configure(double rangeMs, int channelCount, double rate);
-    // One sample of every channel, in place.
-    void Process(double* values) noexcept;
   };
 
   struct MixedFeedback {
     double loopGain = 0.0;
     int channels = 0;
-    std::vector<std::vector<double>> lines;  // delay + 4 samples each
-    std::vector<int32_t> writeIndex;
     std::vector<int32_t> delays;
-    std::vector<double> scratch;
-
-    // The lines' outputs into `delayed`, then each line takes
-    // Householder(delayed) x gain + input.
-    void Process(const double* input, double* delayed) noexcept;
+    // Each line's ring (channel-major, ringLength values each, a power of
+    // two); a line is read `lags[c]` samples after it was written: its delay,
+    // or 4 samples for a delay of 0.
+    std::vector<double> ring;
+    std::vector<int32_t> lags;
+    size_t ringLength = 0;
   };
 
   // A uniform value in [0, 1) from two outputs of the generator (53 bits).
@@ -69,7 +74,10 @@ class RoomReverbNetwork {
   void Configure(int channels, int diffusionSteps, double roomSizeMs, double reverbSeconds, double dryGain,
                  double wetGain, double sampleRate, uint64_t totalLength);
   // `count` (at most kBlockLength) samples of every channel; the state
-  // carries over to the next call.
+  // carries over to the next call. Every sample comes out as the network
+  // run one sample at a time gives it (the same operations in the same
+  // order); only the order in which samples and channels are visited
+  // differs.
   void Process(const double* const* input, double* const* output, int count) noexcept;
 
   int Channels() const { return channels_; }
@@ -81,6 +89,9 @@ class RoomReverbNetwork {
   uint64_t FadeLength() const { return fadeLength_; }
 
  private:
+  void ProcessChunk(const double* const* input, double* const* output, int offset, int count) noexcept;
+  static void MixChunk(double* frame, const double* gains, int channels, size_t groups) noexcept;
+
   int channels_ = 0;
   double roomSizeMs_ = 0.0;
   double reverbSeconds_ = 0.0;
@@ -89,9 +100,14 @@ class RoomReverbNetwork {
   double sampleRate_ = 48000.0;
   MixedFeedback feedback_;
   std::vector<DiffusionStep> steps_;
-  std::vector<double> frame_;    // one sample of every channel on its way through the steps
-  std::vector<double> delayed_;  // the feedback part's outputs of that sample
+  // A chunk of every channel on its way through the steps, and the feedback
+  // lines' outputs of it (channel-major, kChunkLength values per channel).
+  std::vector<double> frame_;
+  std::vector<double> delayed_;
+  std::vector<double> input_;  // the chunk of the caller's input, rounded up with zeros
   std::vector<double> outputBlock_;
+  int chunk_ = kChunkLength;  // samples per chunk: at most the shortest line's lag
+  uint64_t written_ = 0;     // samples written into the rings so far
   uint64_t totalLength_ = 0;
   uint64_t fadeLength_ = 0;
   uint64_t position_ = 0;

@@ -113,6 +113,40 @@ TEST(RoomReverbTest, SameSettingsGiveIdenticalOutput) {
   EXPECT_EQ(ImpulseThrough(20, 0.3, 6000), ImpulseThrough(20, 0.3, 6000));
 }
 
+// Every channel's outputs of a stereo kick fed in calls of `call` samples.
+std::vector<double> RunInCalls(double size, double time, size_t length, size_t call) {
+  const std::vector<double> kick = Kick(length, 48000.0);
+  RoomReverbNetwork network;
+  network.Configure(16, 4, size, time, 0.0, 1.0, 48000.0, length);
+  std::vector<std::vector<double>> out(16, std::vector<double>(2048));
+  std::vector<const double*> ip(16);
+  std::vector<double*> op(16);
+  for (size_t c = 0; c < 16; ++c) op[c] = out[c].data();
+  std::vector<double> all;
+  for (size_t start = 0; start < length; start += call) {
+    const size_t count = std::min(call, length - start);
+    for (size_t c = 0; c < 16; ++c) ip[c] = kick.data() + start;
+    network.Process(ip.data(), op.data(), static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i)
+      for (size_t c = 0; c < 16; ++c) all.push_back(out[c][i]);
+  }
+  return all;
+}
+
+TEST(RoomReverbTest, CallSizesNeverChangeASample) {
+  // The network works through chunks of samples; a call of one sample at a
+  // time is the plain sample-by-sample run that every chunking must equal.
+  struct Row {
+    const char* name;
+    double size;
+  } rows[] = {{"a room", 20.0}, {"a tiny room (lines shorter than a chunk)", 0.5}, {"no room", 0.0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<double> single = RunInCalls(row.size, 0.4, 9000, 1);
+    for (size_t call : {7u, 64u, 333u, 2048u}) EXPECT_EQ(RunInCalls(row.size, 0.4, 9000, call), single) << call;
+  }
+}
+
 TEST(RoomReverbTest, NoReverbTimeGivesOnePassAndNoRepeats) {
   const std::vector<double> y = ImpulseThrough(20, 0.0, 12000);
   // Diffusion reaches at most 10 + 5 + 2.5 + 1.25 ms, the longest line 2400 samples.

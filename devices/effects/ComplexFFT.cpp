@@ -27,28 +27,53 @@ std::mutex& PlannerMutex()
   return m;
 }
 
-PlanPair PlansFor(int size)
+// The plans of one size and kind (complex or real), made by `make` under
+// the planner lock the first time.
+template <typename Make>
+PlanPair PlansFor(int size, bool real, Make make)
 {
   std::lock_guard<std::mutex> lock(PlannerMutex());
   // Never destroyed: the plans stay reachable through it until the process
   // ends (a map destroyed at exit would leave them behind unreferenced).
-  static auto* const cache = new std::map<int, PlanPair>();
-  auto it = cache->find(size);
+  static auto* const cache = new std::map<std::pair<int, bool>, PlanPair>();
+  auto it = cache->find({size, real});
   if (it != cache->end())
     return it->second;
-  // Planning with FFTW_ESTIMATE never touches the arrays' contents; the
-  // arrays only give the alignment that every ComplexBlock shares.
-  auto* in = fftw_alloc_complex(static_cast<size_t>(size));
-  auto* out = fftw_alloc_complex(static_cast<size_t>(size));
-  PlanPair p;
-  p.forward = fftw_plan_dft_1d(size, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
-  p.inverse = fftw_plan_dft_1d(size, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
-  fftw_free(in);
-  fftw_free(out);
+  const PlanPair p = make();
   if (!p.forward || !p.inverse)
     throw std::bad_alloc();
-  cache->emplace(size, p);
+  cache->emplace(std::pair{size, real}, p);
   return p;
+}
+
+// Planning with FFTW_ESTIMATE never touches the arrays' contents; the
+// arrays only give the alignment that every block shares.
+PlanPair ComplexPlansFor(int size)
+{
+  return PlansFor(size, false, [size] {
+    auto* in = fftw_alloc_complex(static_cast<size_t>(size));
+    auto* out = fftw_alloc_complex(static_cast<size_t>(size));
+    PlanPair p;
+    p.forward = fftw_plan_dft_1d(size, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    p.inverse = fftw_plan_dft_1d(size, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftw_free(in);
+    fftw_free(out);
+    return p;
+  });
+}
+
+PlanPair RealPlansFor(int size)
+{
+  return PlansFor(size, true, [size] {
+    auto* real = fftw_alloc_real(static_cast<size_t>(size));
+    auto* bins = fftw_alloc_complex(static_cast<size_t>(size / 2 + 1));
+    PlanPair p;
+    p.forward = fftw_plan_dft_r2c_1d(size, real, bins, FFTW_ESTIMATE);
+    p.inverse = fftw_plan_dft_c2r_1d(size, bins, real, FFTW_ESTIMATE);
+    fftw_free(real);
+    fftw_free(bins);
+    return p;
+  });
 }
 
 }  // namespace
@@ -76,7 +101,7 @@ void ComplexBlock::Resize(int size)
 ComplexFFT::ComplexFFT(int size) : mSize(size)
 {
   assert(size >= 2 && (size & (size - 1)) == 0 && "ComplexFFT sizes are powers of two of at least 2");
-  const PlanPair p = PlansFor(size);
+  const PlanPair p = ComplexPlansFor(size);
   mForward = p.forward;
   mInverse = p.inverse;
 }
@@ -93,6 +118,47 @@ void ComplexFFT::Inverse(const ComplexBlock& in, ComplexBlock& out) const
   assert(in.Size() >= mSize && out.Size() >= mSize && in.Data() != out.Data());
   fftw_execute_dft(static_cast<fftw_plan>(mInverse), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(in.Data())),
                    reinterpret_cast<fftw_complex*>(out.Data()));
+}
+
+void RealBlock::Free::operator()(double* p) const
+{
+  fftw_free(p);
+}
+
+void RealBlock::Resize(int size)
+{
+  if (size == mSize)
+    return;
+  mData.reset();
+  mSize = 0;
+  if (size <= 0)
+    return;
+  auto* raw = fftw_alloc_real(static_cast<size_t>(size));
+  if (!raw)
+    throw std::bad_alloc();
+  mData.reset(raw);
+  mSize = size;
+}
+
+RealFFT::RealFFT(int size) : mSize(size)
+{
+  assert(size >= 2 && (size & (size - 1)) == 0 && "RealFFT sizes are powers of two of at least 2");
+  const PlanPair p = RealPlansFor(size);
+  mForward = p.forward;
+  mInverse = p.inverse;
+}
+
+void RealFFT::Forward(const RealBlock& in, ComplexBlock& out) const
+{
+  assert(in.Size() >= mSize && out.Size() >= mSize / 2 + 1);
+  fftw_execute_dft_r2c(static_cast<fftw_plan>(mForward), const_cast<double*>(in.Data()),
+                       reinterpret_cast<fftw_complex*>(out.Data()));
+}
+
+void RealFFT::Inverse(ComplexBlock& in, RealBlock& out) const
+{
+  assert(in.Size() >= mSize / 2 + 1 && out.Size() >= mSize);
+  fftw_execute_dft_c2r(static_cast<fftw_plan>(mInverse), reinterpret_cast<fftw_complex*>(in.Data()), out.Data());
 }
 
 }  // namespace VELMOR

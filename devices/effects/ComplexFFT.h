@@ -1,6 +1,6 @@
-// Complex double-precision FFTs of power-of-two sizes, over FFTW3: X[k] =
-// sum x[n] e^(-2 pi i k n / N) forward, the same with +i inverse, both
-// unscaled. Plans are made once per size and kept for the process: FFTW's
+// Double-precision FFTs of power-of-two sizes, over FFTW3: complex ones,
+// X[k] = sum x[n] e^(-2 pi i k n / N) forward, the same with +i inverse,
+// and the same pair for real blocks (the half spectrum), all unscaled. Plans are made once per size and kept for the process: FFTW's
 // planner is not thread-safe, so every planner call (the user-interface
 // thread, render workers and destructors all reach it) runs under one
 // process-wide lock, while executing a plan on new arrays takes no lock.
@@ -48,6 +48,47 @@ public:
   int Size() const { return mSize; }
   void Forward(const ComplexBlock& in, ComplexBlock& out) const;
   void Inverse(const ComplexBlock& in, ComplexBlock& out) const;
+
+private:
+  int mSize = 0;
+  void* mForward = nullptr;  // fftw_plan, owned by the process-wide cache
+  void* mInverse = nullptr;
+};
+
+// N real values from FFTW's allocator (the alignment the real plans were
+// made for). Contents undefined after Resize.
+class RealBlock
+{
+public:
+  RealBlock() = default;
+  explicit RealBlock(int size) { Resize(size); }
+  void Resize(int size);
+  int Size() const { return mSize; }
+  double* Data() { return mData.get(); }
+  const double* Data() const { return mData.get(); }
+
+private:
+  struct Free
+  {
+    void operator()(double* p) const;
+  };
+  std::unique_ptr<double, Free> mData;
+  int mSize = 0;
+};
+
+// The forward and inverse real transforms of one size, made on first use:
+// Forward gives the bins X[0] ... X[size / 2] of a real block (the others are
+// their conjugates); Inverse gives the real block of such bins, reading no
+// imaginary part of X[0] and X[size / 2], and overwrites the bins. `size`
+// must be a power of two of at least 2; the bins' block holds at least
+// size / 2 + 1 values.
+class RealFFT
+{
+public:
+  explicit RealFFT(int size);
+  int Size() const { return mSize; }
+  void Forward(const RealBlock& in, ComplexBlock& out) const;
+  void Inverse(ComplexBlock& in, RealBlock& out) const;
 
 private:
   int mSize = 0;

@@ -15,7 +15,14 @@ void EQProcessor::Sync(const BezierChainModel& shown, const EQMath::KeyAxis& axi
     mSampleRate = sampleRateHz;
   mDeviceOn = deviceOn;
   mPreserveSymmetry = preserveSymmetry;
-  mChainText = shown.ChainToString();
+  std::string text = shown.ChainToString();
+  // The response is sampled again only when the bands or what they are
+  // read on changed.
+  if (mSynced && text == mChainText && mModel.Axis == axis && mModel.SampleRate == mSampleRate &&
+      mModel.ResponsePoints == responsePoints)
+    return;
+  mSynced = true;
+  mChainText = std::move(text);
   // The copy's points carry no owner pointers: fresh filters are built for
   // every band, so a band the user deletes later frees nothing the render
   // still reads.
@@ -43,8 +50,10 @@ void EQProcessor::FilterChannel(std::vector<double>& channel, const std::functio
   if (stop && stop())
     return;
   {
+    // The spectrum is not taken here: the filtered block is kept, and the
+    // user-interface side takes the spectrum from it only when it asks.
     std::lock_guard<std::mutex> lock(mSpectrumLock);
-    mFFT.Process(channel, mResponse, &mModel, mPreserveSymmetry);
+    mFFT.Process(channel, mResponse, nullptr, mPreserveSymmetry);
     mSpectrumFresh = true;
   }
 }
@@ -52,9 +61,11 @@ void EQProcessor::FilterChannel(std::vector<double>& channel, const std::functio
 bool EQProcessor::TryTakeSpectrum(std::vector<float>& spectrum, float& maximum)
 {
   std::unique_lock<std::mutex> lock(mSpectrumLock, std::try_to_lock);
-  if (!lock.owns_lock() || !mSpectrumFresh || mModel.Spectrum.empty())
+  if (!lock.owns_lock() || !mSpectrumFresh)
     return false;
   mSpectrumFresh = false;
+  if (!mFFT.SpectrumOfLast(&mModel) || mModel.Spectrum.empty())
+    return false;
   spectrum = mModel.Spectrum;
   maximum = mModel.SpectrumMax;
   return true;

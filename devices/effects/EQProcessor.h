@@ -1,8 +1,10 @@
 // The EQ device's processing core: a private copy of the shown editor's
 // bands (fresh BandFilters of its own, never the editor's), the response
-// sampled from them, and the whole-signal FFT filter that runs each channel
-// through it. The spectrum of the last filtered channel waits under a lock
-// for the user-interface thread, which only ever tries that lock.
+// sampled from them (again only when the bands change), and the
+// whole-signal FFT filter that runs each channel through it. The last
+// filtered channel waits under a lock for the user-interface thread, which
+// only ever tries that lock and takes its spectrum only when it asks (an
+// editor that shows it).
 // Thread: ui for Sync and TryTakeSpectrum (Sync only while no render of the
 // device runs); render for FilterChannel.
 // Owns: its chain copy, band model, FFT engine, response and spectrum.
@@ -37,9 +39,9 @@ public:
   // Filters one channel in place (render). `stop` is asked before and after
   // the FFT; when it answers true before, the channel is left unchanged.
   void FilterChannel(std::vector<double>& channel, const std::function<bool()>& stop = {});
-  // Copies the spectrum of the last filtered channel into `spectrum` and
-  // `maximum` when the lock is free and a channel was filtered since the
-  // last copy (ui; never waits).
+  // Computes the spectrum of the last filtered channel and copies it into
+  // `spectrum` and `maximum` when the lock is free and a channel was
+  // filtered since the last copy (ui; never waits).
   bool TryTakeSpectrum(std::vector<float>& spectrum, float& maximum);
 
   const std::vector<double>& Response() const { return mResponse; }
@@ -56,7 +58,8 @@ private:
   bool mDeviceOn = true;
   bool mPreserveSymmetry = true;
   std::string mChainText;
-  std::mutex mSpectrumLock;  // guards mModel.Spectrum, SpectrumMax and mSpectrumFresh
+  bool mSynced = false;
+  std::mutex mSpectrumLock;  // guards mFFT's kept block, mModel.Spectrum, SpectrumMax and mSpectrumFresh
   bool mSpectrumFresh = false;
 };
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace VELMOR {
 
@@ -23,10 +25,10 @@ int FixedDataFFT::BlockSizeFor(size_t length, double sampleRateHz)
 
 void FixedDataFFT::InitPlans(Channel& channel, int n)
 {
-  channel.input.Resize(n);
-  channel.output.Resize(n);
+  channel.block.Resize(n);
+  channel.bins.Resize(n / 2 + 1);
   if (!channel.plans || channel.plans->Size() != n)
-    channel.plans = std::make_unique<ComplexFFT>(n);
+    channel.plans = std::make_unique<RealFFT>(n);
 }
 
 void FixedDataFFT::SetBlockSize(int n)
@@ -36,6 +38,7 @@ void FixedDataFFT::SetBlockSize(int n)
   BlockSize = n;
   for (auto& c : Channels)
     InitPlans(*c, n);
+  mKeptValid = false;
 }
 
 void FixedDataFFT::Process(std::vector<double>& signal, const std::vector<double>& response,
@@ -46,17 +49,48 @@ void FixedDataFFT::Process(std::vector<double>& signal, const std::vector<double
   if (double(len) * Headroom > double(n) || Channels.empty())
     return;
   Channel& ch = *Channels.front();
-  if (ch.input.Size() != n || !ch.plans || ch.plans->Size() != n)
+  if (ch.block.Size() != n || !ch.plans || ch.plans->Size() != n)
     InitPlans(ch, n);
   const int b = n / 2 - static_cast<int>(len / 2);
   LastOffset = b;
-  Complex* in = ch.input.Data();
-  std::fill(in, in + n, Complex(0.0, 0.0));
+  double* x = ch.block.Data();
+  std::fill(x, x + b, 0.0);
+  std::memcpy(x + b, signal.data(), len * sizeof(double));
+  std::fill(x + b + static_cast<int>(len), x + n, 0.0);
+
+  ch.plans->Forward(ch.block, ch.bins);
+  Complex* X = ch.bins.Data();
+  const std::vector<double>& gains = GainsFor(response, preserveSymmetry);
+  const int half = n / 2;
+  for (int k = 0; k <= half; ++k)
+    X[k] *= gains[static_cast<size_t>(k)];
+  if (spectrumOut)
+    TakeSpectrum(X, 1.0, spectrumOut);
+  ch.plans->Inverse(ch.bins, ch.block);
+
   for (size_t i = 0; i < len; ++i)
-    in[b + static_cast<int>(i)] = Complex(signal[i], 0.0);
-  Transform(ch, response, spectrumOut, preserveSymmetry);
-  for (size_t i = 0; i < len; ++i)
-    signal[i] = in[b + static_cast<int>(i)].real();
+    signal[i] = x[b + static_cast<int>(i)] / double(n);
+  if (!spectrumOut) {
+    // The filtered block goes aside whole (its padding holds the filter's
+    // spread too); the next Process fills the other block anew.
+    mKept.Resize(n);
+    std::swap(mKept, ch.block);
+    mKeptValid = true;
+  }
+}
+
+bool FixedDataFFT::SpectrumOfLast(EQMath::EQBandModel* spectrumOut)
+{
+  if (!mKeptValid || Channels.empty() || !spectrumOut)
+    return false;
+  Channel& ch = *Channels.front();
+  const int n = BlockSize;
+  if (mKept.Size() != n || ch.bins.Size() != n / 2 + 1 || !ch.plans || ch.plans->Size() != n)
+    return false;
+  ch.plans->Forward(mKept, ch.bins);
+  // The kept block is N times the filtered one (the inverse is unscaled).
+  TakeSpectrum(ch.bins.Data(), 1.0 / double(n), spectrumOut);
+  return true;
 }
 
 void FixedDataFFT::UpdateDisplayGrid()
@@ -98,79 +132,104 @@ double FixedDataFFT::ResponseAt(const std::vector<double>& response, double hz) 
   return response[i] + (response[i + 1] - response[i]) * r;
 }
 
-void FixedDataFFT::Transform(Channel& ch, const std::vector<double>& response, EQMath::EQBandModel* spectrumOut,
-                             bool preserveSymmetry)
+// With symmetry kept, DC and Nyquist take the response at 0 and fs / 2 and
+// every other bin the response at its frequency, a gain that is not finite
+// counting as 1. Without, DC and Nyquist are removed and a gain that is not
+// a number removes its bin.
+const std::vector<double>& FixedDataFFT::GainsFor(const std::vector<double>& response, bool preserveSymmetry)
 {
   const int n = BlockSize;
+  const int half = n / 2;
   const double fs = SampleRate;
-  ch.plans->Forward(ch.input, ch.output);
-  Complex* X = ch.output.Data();
-
-  UpdateDisplayGrid();
-  Spectrum.resize(DisplayFrequencies.size());
+  if (mGains.size() == static_cast<size_t>(half + 1) && mGainsBlock == n && mGainsRate == fs && mGainsAxis == Axis &&
+      mGainsSymmetry == preserveSymmetry && mGainsResponse == response)
+    return mGains;
+  mGainsBlock = n;
+  mGainsRate = fs;
+  mGainsAxis = Axis;
+  mGainsSymmetry = preserveSymmetry;
+  mGainsResponse = response;
 
   const bool flat = response.empty();
   const auto gain = [&](double hz) { return flat ? 1.0 : ResponseAt(response, hz); };
-  const int half = n / 2;
+  mGains.assign(static_cast<size_t>(half + 1), 1.0);
   if (preserveSymmetry) {
-    X[0].imag(0.0);
-    X[half].imag(0.0);
     if (!flat) {
       const double g0 = gain(0.0);
       const double gN = gain(fs / 2.0);
-      X[0].real(X[0].real() * (std::isfinite(g0) ? g0 : 1.0));
-      X[half].real(X[half].real() * (std::isfinite(gN) ? gN : 1.0));
+      mGains[0] = std::isfinite(g0) ? g0 : 1.0;
+      mGains[static_cast<size_t>(half)] = std::isfinite(gN) ? gN : 1.0;
     }
     for (int k = 1; k < half; ++k) {
-      double g = gain(k * fs / n);
-      if (!std::isfinite(g))
-        g = 1.0;
-      X[k] *= g;
-      X[n - k] *= g;
+      const double g = gain(k * fs / n);
+      mGains[static_cast<size_t>(k)] = std::isfinite(g) ? g : 1.0;
     }
   } else {
-    // The DC offset and the Nyquist component are removed.
-    X[0].real(0.0);
-    X[half].real(0.0);
+    mGains[0] = 0.0;
+    mGains[static_cast<size_t>(half)] = 0.0;
     for (int k = 1; k < half; ++k) {
-      const double s = std::abs(X[k]) + std::abs(X[n - k]);
-      double g = gain(k * fs / n) * s / s;
-      if (std::isnan(g))
-        g = 0.0;
-      X[k] *= g;
-      X[n - k] *= g;
+      const double g = gain(k * fs / n);
+      mGains[static_cast<size_t>(k)] = std::isnan(g) ? 0.0 : g;
     }
   }
+  return mGains;
+}
 
-  if (spectrumOut && !DisplayFrequencies.empty()) {
-    const double f0 = DisplayFrequencies.front();
-    float maxValue = std::numeric_limits<float>::lowest();
-    const auto amplitude = [&](int j) { return std::abs(X[j]) + std::abs(X[(n - j) % n]); };
-    for (size_t i = 0; i < DisplayFrequencies.size(); ++i) {
-      const double f = DisplayFrequencies[i];
-      const double pos = n * f / fs;
-      // Both bins stay inside the block even when the grid reaches past the
-      // Nyquist frequency of a low sample rate.
-      const int lo = std::clamp(static_cast<int>(std::floor(pos)), 0, n - 1);
-      const int hi = std::clamp(static_cast<int>(std::ceil(pos)), 0, n - 1);
-      const double flo = fs * lo / n;
-      const double fhi = fs * hi / n;
-      const double t = fhi != flo ? (f - flo) / (fhi - flo) : 0.0;
-      const double alo = amplitude(lo);
-      const double ahi = amplitude(hi);
-      const double tilt = std::pow(2.0, std::log2(f / f0) * 6.0 / 10.0);
-      Spectrum[i] = static_cast<float>(tilt * (alo + (ahi - alo) * t) / fs);
-      maxValue = std::max(maxValue, Spectrum[i]);
-    }
-    SpectrumMax = maxValue;
-    spectrumOut->Spectrum = Spectrum;
-    spectrumOut->SpectrumMax = maxValue;
+// Display frequency f_i reads the bins below and above n f_i / fs, folded
+// into the half spectrum (bin j and bin n - j have the same magnitude),
+// weighted by where f_i lies between them, tilted by (f_i / f_0)^0.6.
+void FixedDataFFT::UpdateTaps()
+{
+  UpdateDisplayGrid();
+  const int n = BlockSize;
+  const double fs = SampleRate;
+  if (mTaps.size() == DisplayFrequencies.size() && mTapsBlock == n && mTapsRate == fs && mTapsAxis == mGridAxis)
+    return;
+  mTapsBlock = n;
+  mTapsRate = fs;
+  mTapsAxis = mGridAxis;
+  mTaps.resize(DisplayFrequencies.size());
+  if (DisplayFrequencies.empty())
+    return;
+  const double f0 = DisplayFrequencies.front();
+  const auto fold = [n](int j) { return std::min(j, n - j); };
+  for (size_t i = 0; i < DisplayFrequencies.size(); ++i) {
+    const double f = DisplayFrequencies[i];
+    const double pos = n * f / fs;
+    // Both bins stay inside the block even when the grid reaches past the
+    // Nyquist frequency of a low sample rate.
+    const int lo = std::clamp(static_cast<int>(std::floor(pos)), 0, n - 1);
+    const int hi = std::clamp(static_cast<int>(std::ceil(pos)), 0, n - 1);
+    const double flo = fs * lo / n;
+    const double fhi = fs * hi / n;
+    Tap& tap = mTaps[i];
+    tap.lo = fold(lo);
+    tap.hi = fold(hi);
+    tap.t = fhi != flo ? (f - flo) / (fhi - flo) : 0.0;
+    tap.tilt = std::pow(2.0, std::log2(f / f0) * 6.0 / 10.0);
   }
+}
 
-  ch.plans->Inverse(ch.output, ch.input);
-  Complex* x = ch.input.Data();
-  for (int i = 0; i < n; ++i)
-    x[i].real(x[i].real() / double(n));
+void FixedDataFFT::TakeSpectrum(const Complex* bins, double scale, EQMath::EQBandModel* spectrumOut)
+{
+  UpdateTaps();
+  if (DisplayFrequencies.empty())
+    return;
+  Spectrum.resize(DisplayFrequencies.size());
+  const double fs = SampleRate;
+  // A bin's magnitude plus its mirror's: twice its own.
+  const auto amplitude = [&](int j) { return 2.0 * std::abs(bins[j]) * scale; };
+  float maxValue = std::numeric_limits<float>::lowest();
+  for (size_t i = 0; i < mTaps.size(); ++i) {
+    const Tap& tap = mTaps[i];
+    const double alo = amplitude(tap.lo);
+    const double ahi = amplitude(tap.hi);
+    Spectrum[i] = static_cast<float>(tap.tilt * (alo + (ahi - alo) * tap.t) / fs);
+    maxValue = std::max(maxValue, Spectrum[i]);
+  }
+  SpectrumMax = maxValue;
+  spectrumOut->Spectrum = Spectrum;
+  spectrumOut->SpectrumMax = maxValue;
 }
 
 }  // namespace VELMOR

@@ -1,12 +1,16 @@
 // The EQ's frequency-domain engine: one whole channel is centred in a
-// zero-padded block, transformed by one complex FFT, every bin multiplied by
-// the EQ response at its frequency (a real gain: no phase shift), the
-// magnitude spectrum of the filtered block sampled twelve times per key for
-// the editor's analyser, and transformed back. No window, no overlap.
+// zero-padded block, transformed by one real FFT, every bin multiplied by
+// the EQ response at its frequency (a real gain: no phase shift), and
+// transformed back; the magnitude spectrum of the filtered block, sampled
+// twelve times per key, is the editor's analyser. No window, no overlap.
+// The bins' gains are kept until the response, block size, rate, axis or
+// symmetry option changes; the analyser's taps until the grid, block size or
+// rate does. A channel filtered without a spectrum keeps its filtered block,
+// so that the spectrum can be taken from it later (SpectrumOfLast).
 // Thread: render (the EQ's processing part runs it); the owner sets the
 // block size, sample rate and key axis on ui at sync, never during a run.
-// Owns: its channel record (blocks and plan handle), the display grid and
-// the spectrum.
+// Owns: its channel record (blocks and plans), the kept block, the gains,
+// the display grid and the spectrum.
 #pragma once
 
 #include "devices/effects/ComplexFFT.h"
@@ -22,9 +26,9 @@ class FixedDataFFT
 public:
   struct Channel
   {
-    ComplexBlock input;
-    ComplexBlock output;
-    std::unique_ptr<ComplexFFT> plans;
+    RealBlock block;    // the padded channel, then the filtered block (times N)
+    ComplexBlock bins;  // its N / 2 + 1 bins
+    std::unique_ptr<RealFFT> plans;
   };
 
   FixedDataFFT();
@@ -41,11 +45,14 @@ public:
 
   // Filters `signal` in place by `response` (the EQ response sampled across
   // the key axis; empty = flat) and, when `spectrumOut` is given, hands it
-  // the spectrum. A signal longer than the block allows is left unchanged.
+  // the spectrum; without one the filtered block is kept for
+  // SpectrumOfLast. A signal longer than the block allows is left unchanged.
   void Process(std::vector<double>& signal, const std::vector<double>& response, EQMath::EQBandModel* spectrumOut,
                bool preserveSymmetry);
-  void Transform(Channel& channel, const std::vector<double>& response, EQMath::EQBandModel* spectrumOut,
-                 bool preserveSymmetry);
+  // Hands `spectrumOut` the spectrum of the block the last Process without
+  // a spectrum kept (as that Process would have given it); false when none
+  // is kept.
+  bool SpectrumOfLast(EQMath::EQBandModel* spectrumOut);
   // The response table read at hz (linear interpolation, ends held).
   double ResponseAt(const std::vector<double>& response, double hz) const;
   // Rebuilds the display grid when the axis no longer matches it.
@@ -64,7 +71,35 @@ public:
   int LastOffset = -1;
 
 private:
+  // Where the analyser reads the bins for one display frequency: two bins
+  // folded into the half spectrum, the share of the upper one, the tilt.
+  struct Tap
+  {
+    int lo = 0;
+    int hi = 0;
+    double t = 0.0;
+    double tilt = 1.0;
+  };
+
+  // The gain of every bin 0 ... N / 2 for this response and option.
+  const std::vector<double>& GainsFor(const std::vector<double>& response, bool preserveSymmetry);
+  // The spectrum of `bins` (the half spectrum of a block, times `scale`).
+  void TakeSpectrum(const Complex* bins, double scale, EQMath::EQBandModel* spectrumOut);
+  void UpdateTaps();
+
   EQMath::KeyAxis mGridAxis;
+  std::vector<double> mGains;
+  std::vector<double> mGainsResponse;
+  int mGainsBlock = 0;
+  double mGainsRate = 0.0;
+  EQMath::KeyAxis mGainsAxis;
+  bool mGainsSymmetry = false;
+  std::vector<Tap> mTaps;
+  int mTapsBlock = 0;
+  double mTapsRate = 0.0;
+  EQMath::KeyAxis mTapsAxis;
+  RealBlock mKept;        // the filtered block of the last Process without a spectrum
+  bool mKeptValid = false;
 };
 
 }  // namespace VELMOR

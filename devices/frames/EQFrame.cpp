@@ -137,8 +137,11 @@ void EQFrame::OnIdleGui() {
     editor.KeyBoard.Plane.Redraw();
     if (editor.ResponseOnIdle) editor.UpdateResponse();
   }
+  // The spectrum is computed only for an editor that shows it: while the
+  // spectrum plane is not on a window the last render's waits.
   EQDevice& model = Model<EQDevice>();
-  if (model.processing && model.processing->eq.TryTakeSpectrum(editor.Model.Spectrum, editor.Model.SpectrumMax))
+  if (model.processing && editor.SpectrumPlane.GetControlIndex() >= 0 &&
+      model.processing->eq.TryTakeSpectrum(editor.Model.Spectrum, editor.Model.SpectrumMax))
     editor.SpectrumPlane.Redraw();
 }
 

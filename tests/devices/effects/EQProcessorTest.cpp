@@ -96,6 +96,25 @@ TEST(EQProcessorTest, CopiedBandsOutliveTheShownBands) {
   EXPECT_NEAR(20.0 * std::log10(ProcessorAmplitudeAt(x, 500.0, 4800, 19200) / 0.5), 6.0, 0.1);
 }
 
+TEST(EQProcessorTest, EverySyncAfterABandEditFiltersByTheNewBands) {
+  // The response is sampled again only when the bands change: a sync of the
+  // same bands keeps it, an edit of one is heard at the next render.
+  Shown shown;
+  auto* bell = shown.model.AddFilter(500.0, Bell, 1.0, 6.0);
+  EQProcessor eq;
+  const auto measured = [&] {
+    eq.Sync(shown.chain, shown.model.Axis, kProcessorRate, true, true);
+    std::vector<double> x = ProcessorSine(24000, 500.0);
+    eq.FilterChannel(x);
+    return 20.0 * std::log10(ProcessorAmplitudeAt(x, 500.0, 4800, 19200) / 0.5);
+  };
+  EXPECT_NEAR(measured(), 6.0, 0.1);
+  EXPECT_NEAR(measured(), 6.0, 0.1);
+  bell->dblattri[kGain] = -9.0;
+  shown.model.UpdateFilterMod(bell, true, false, false);  // the band's point moves down
+  EXPECT_NEAR(measured(), -9.0, 0.1);
+}
+
 TEST(EQProcessorTest, StateComparisonSeesEverySetting) {
   Shown shown;
   auto* bell = shown.model.AddFilter(500.0, Bell, 1.0, 6.0);

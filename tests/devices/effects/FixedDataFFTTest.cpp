@@ -131,6 +131,82 @@ TEST(FixedDataFFTTest, BellBoostsItsCentreAndLeavesTwoOctavesAway) {
   EXPECT_GT(model.SpectrumMax, 0.f);
 }
 
+TEST(FixedDataFFTTest, AKeptBlockGivesTheSpectrumTheFilterWouldHaveGiven) {
+  const double fs = 48000;
+  BezierChainModel chain;
+  chain.ResetPoints(true, true, false);
+  EQBandModel model(chain);
+  model.SampleRate = fs;
+  model.InstallChainHooks();
+  model.AddFilter(300, Bell, 1.0, 8.0);
+  std::vector<double> x = FftSine(20000, 90, fs);
+  const std::vector<double> y = FftSine(20000, 700, fs, 0.3);
+  for (size_t i = 0; i < x.size(); ++i) x[i] += y[i];
+
+  FixedDataFFT direct, later;
+  for (FixedDataFFT* fft : {&direct, &later}) {
+    fft->SampleRate = fs;
+    fft->SetBlockSize(FixedDataFFT::BlockSizeFor(x.size(), fs));
+  }
+  BezierChainModel sinkChain;
+  EQBandModel now(sinkChain), kept(sinkChain);
+  std::vector<double> a = x, b = x;
+  direct.Process(a, model.Response, &now, true);
+  EXPECT_FALSE(later.SpectrumOfLast(&kept)) << "nothing filtered yet";
+  later.Process(b, model.Response, nullptr, true);
+  EXPECT_TRUE(kept.Spectrum.empty()) << "no spectrum without a taker";
+  EXPECT_EQ(a, b);
+  ASSERT_TRUE(later.SpectrumOfLast(&kept));
+  ASSERT_EQ(kept.Spectrum.size(), now.Spectrum.size());
+  for (size_t i = 0; i < now.Spectrum.size(); ++i)
+    ASSERT_NEAR(kept.Spectrum[i], now.Spectrum[i], 1e-6 * now.SpectrumMax + 1e-12) << i;
+  EXPECT_FLOAT_EQ(kept.SpectrumMax, now.SpectrumMax);
+}
+
+TEST(FixedDataFFTTest, BinGainsFollowEveryChangeOfTheirInputs) {
+  // One engine through a run of settings; each result must equal a fresh
+  // engine's, so no gain is kept past a change of what it was made from.
+  const double fs = 48000;
+  BezierChainModel chain;
+  chain.ResetPoints(true, true, false);
+  EQBandModel model(chain);
+  model.SampleRate = fs;
+  model.InstallChainHooks();
+  model.AddFilter(200, Bell, 1.0, 6.0);
+  const std::vector<double> boosted = model.Response;
+  const std::vector<double> flat;
+  struct Row {
+    const char* name;
+    const std::vector<double>* response;
+    bool symmetry;
+    double a4;
+    double rate;
+    size_t length;
+  } rows[] = {
+      {"a bell", &boosted, true, 440.0, fs, 12000},
+      {"flat", &flat, true, 440.0, fs, 12000},
+      {"the bell again", &boosted, true, 440.0, fs, 12000},
+      {"without symmetry", &boosted, false, 440.0, fs, 12000},
+      {"another A4", &boosted, false, 432.0, fs, 12000},
+      {"another rate", &boosted, false, 432.0, 44100.0, 12000},
+      {"a longer channel", &boosted, false, 432.0, 44100.0, 40000},
+  };
+  FixedDataFFT reused;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FixedDataFFT fresh;
+    std::vector<double> a = FftSine(row.length, 150, row.rate), b = a;
+    for (FixedDataFFT* fft : {&reused, &fresh}) {
+      fft->SampleRate = row.rate;
+      fft->Axis.a4 = row.a4;
+      fft->SetBlockSize(FixedDataFFT::BlockSizeFor(row.length, row.rate));
+    }
+    reused.Process(a, *row.response, nullptr, row.symmetry);
+    fresh.Process(b, *row.response, nullptr, row.symmetry);
+    EXPECT_EQ(a, b);
+  }
+}
+
 TEST(FixedDataFFTTest, DisplayGridAndResponseLookup) {
   FixedDataFFT fft;
   fft.UpdateDisplayGrid();

@@ -104,12 +104,12 @@ int NotePlayback::SteadySpan(double sampleRate, int count) const noexcept {
 void NotePlayback::PlaySteadyRun(int count, double* left, double* right, double level) noexcept {
   const auto drop = [](int64_t, double) noexcept {};
   if (left != nullptr) {
-    mLeft.PlaySteady(count, [&](int64_t i, double v) noexcept { left[i] = std::clamp(v * level, -kClamp, kClamp); });
+    mLeft.PlaySteadyScaled(count, left, level, kClamp);
   } else {
     mLeft.PlaySteady(count, drop);
   }
   if (right != nullptr) {
-    mRight.PlaySteady(count, [&](int64_t i, double v) noexcept { right[i] = std::clamp(v * level, -kClamp, kClamp); });
+    mRight.PlaySteadyScaled(count, right, level, kClamp);
   } else {
     mRight.PlaySteady(count, drop);
   }

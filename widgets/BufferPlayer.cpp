@@ -5,6 +5,8 @@
 #include "widgets/BufferPlayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace VELMOR {
 
@@ -132,6 +134,68 @@ double BufferPlayer::Next() noexcept {
   Advance();
   mLastValue = value;
   return value;
+}
+
+namespace {
+
+// Two values at once (one SSE2 register); each lane gets exactly the scalar
+// operations, so the numbers equal a value-by-value loop.
+using Pair = double __attribute__((vector_size(16)));
+
+// Values source[i] x gain of pair `at` into played (with Copy) and, times
+// level and held like std::clamp, into out.
+template <bool Copy>
+[[gnu::always_inline]] inline void ScalePair(const double* source, double* played, double* out, int64_t at, Pair g,
+                                             Pair l, Pair lo, Pair hi) noexcept {
+  Pair value;
+  std::memcpy(&value, source + at, sizeof value);
+  value *= g;
+  if constexpr (Copy) std::memcpy(played + at, &value, sizeof value);
+  Pair v = value * l;
+  v = v < lo ? lo : v;
+  v = hi < v ? hi : v;
+  std::memcpy(out + at, &v, sizeof v);
+}
+
+// `count` values source[i] x gain into played (with Copy) and, times level
+// and held like std::clamp, into out.
+template <bool Copy>
+void ScaleInto(const double* source, double gain, double* played, double* out, int64_t count, double level,
+               double limit) noexcept {
+  const Pair g = {gain, gain}, l = {level, level}, hi = {limit, limit}, lo = -hi;
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    ScalePair<Copy>(source, played, out, i, g, l, lo, hi);
+    ScalePair<Copy>(source, played, out, i + 2, g, l, lo, hi);
+  }
+  for (; i < count; ++i) {
+    const double value = source[i] * gain;
+    if constexpr (Copy) played[i] = value;
+    out[i] = std::clamp(value * level, -limit, limit);
+  }
+}
+
+}  // namespace
+
+void BufferPlayer::PlaySteadyScaled(int64_t count, double* out, double level, double limit) noexcept {
+  if (count <= 0) return;
+  if (mSource == nullptr || !Inside(mSource, mPosition, 0)) {
+    // Idle: every value is the silence PlaySteady hands on.
+    PlaySteady(count, [](int64_t, double) noexcept {});
+    const double value = std::clamp(0.0 * level, -limit, limit);
+    if (value == 0.0 && !std::signbit(value)) {
+      std::memset(out, 0, static_cast<size_t>(count) * sizeof(double));  // all bits zero: +0.0
+    } else {
+      std::fill(out, out + count, value);
+    }
+    return;
+  }
+  const double* source = mSource->data() + mPosition;
+  const int64_t copied = std::clamp<int64_t>(mPlayedSize - mPosition, 0, count);
+  if (copied > 0) ScaleInto<true>(source, mGain, mPlayed.data() + mPosition, out, copied, level, limit);
+  ScaleInto<false>(source + copied, mGain, nullptr, out + copied, count - copied, level, limit);
+  mLastValue = source[count - 1] * mGain;
+  mPosition += count;
 }
 
 }  // namespace VELMOR

@@ -114,6 +114,10 @@ class BufferPlayer {
     mPosition += count;
   }
 
+  // PlaySteady writing out[i] = std::clamp(value x level, -limit, limit) for
+  // each value, two values at a time (the same numbers).
+  void PlaySteadyScaled(int64_t count, double* out, double level, double limit) noexcept;
+
   bool Loop = false;  // a position that ran outside the source returns to 0
   bool RewindRequest = false;
   bool RestartRequest = false;

@@ -7,7 +7,9 @@
 // whose cutoff follows its curve, and the saturator; once as renders after
 // other edits (the curve tables are kept) and once with every curve edited
 // before each render. Time per render is the time per iteration. Goal of
-// the reference chain: within 1.4 ms on one core.
+// the reference chain: within 1.4 ms on one core. With THUMPKIN_RENDER_DUMP
+// set, the reference kick's render is written for comparison between
+// builds (RenderDump.h).
 // Thread: any (the benchmark's own). Owns its managers, devices and sample.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/RenderDump.h"
 #include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/FilterDevice.h"
@@ -134,6 +137,8 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
     benchmark::DoNotOptimize(manager.processor.Engine.RenderLeft.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(manager.processor.Engine.RenderLeft.size()));
+  if (!editCurves)
+    benchdump::DumpRender("reference-kick", manager.processor.Engine.RenderLeft, manager.processor.Engine.RenderRight);
   SamplerDevice::libraryOf = nullptr;
 }
 void BM_ReferenceKickOfDevices(benchmark::State& state) { ReferenceKickOfDevices(state, false); }

@@ -25,6 +25,9 @@ ALLOWED=(
   # main object's tests do (their plug-in and embedded fonts).
   "bench/EditorIdleBench.cpp tests/app/TestPlugin.h"
   "bench/EditorIdleBench.cpp tests/support/EmbeddedFonts.h"
+  # The factory preset renders load each preset into the main object as its
+  # tests do (their plug-in).
+  "bench/FactoryPresetsBench.cpp tests/app/TestPlugin.h"
   # The device types' test program builds each type with its frame, as its
   # creator does, in one program (tests/devices/models) rather than two; the
   # frames join the wave tables' chain switch.

@@ -1,0 +1,102 @@
+// Every factory preset rendered as the plug-in renders it: the main object
+// (the test plug-in of its tests) at 48 kHz loads the preset's sound, then
+// its main chain renders on the calling thread (RenderNow).
+//   FactoryPreset/N       preset N (0 ... 40) rendered again and again, the
+//                         curve tables and other kept results reused (a
+//                         render after an edit that leaves them alone).
+//   FactoryPresetsSlowest  all 41, each loaded and rendered once per
+//                         iteration; the time is the sum of the renders,
+//                         "slowest_ms" the slowest preset's best render
+//                         after its load and "slowest_again_ms" the slowest
+//                         best render of one repeated at once (goal: within
+//                         20 ms on one core), the label names both.
+// With THUMPKIN_RENDER_DUMP set, each preset's render after its load is
+// written for comparison between builds (RenderDump.h).
+// Thread: ui (the benchmark's thread plays the user-interface thread).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bench/RenderDump.h"
+#include "presets/FactoryPresets.h"
+#include "tests/app/TestPlugin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kBenchRate = 48000.0;
+
+// One main object that loads presets on demand.
+struct PresetPlayer {
+  PresetPlayer() { plugin.SetSampleRate(kBenchRate); }
+  VELMOR::DeviceManager& Chain() { return *plugin.main.MainChain; }
+  void Load(const VELMOR::HardcodePreset& preset) { plugin.main.State.LoadState(preset.Text, false); }
+  // Seconds one render takes.
+  double Render() {
+    const auto start = Clock::now();
+    Chain().processor.RenderNow();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  apptest::Plugin plugin;
+};
+
+std::string DumpName(size_t index, const std::string& name) {
+  std::string clean = name;
+  for (char& c : clean)
+    if (c == ' ' || c == '/') c = '_';
+  return (index < 9 ? "0" : "") + std::to_string(index + 1) + "-" + clean;
+}
+
+void BM_FactoryPreset(benchmark::State& state) {
+  const std::vector<VELMOR::HardcodePreset> presets = VELMOR::FactoryPresets();
+  const auto& preset = presets.at(static_cast<size_t>(state.range(0)));
+  PresetPlayer player;
+  player.Load(preset);
+  player.Render();
+  for (auto _ : state) {
+    player.Chain().processor.RenderNow();
+    benchmark::DoNotOptimize(player.Chain().processor.Engine.RenderLeft.data());
+  }
+  state.SetLabel(preset.Name);
+}
+BENCHMARK(BM_FactoryPreset)->DenseRange(0, 40)->Unit(benchmark::kMillisecond);
+
+void BM_FactoryPresetsSlowest(benchmark::State& state) {
+  const std::vector<VELMOR::HardcodePreset> presets = VELMOR::FactoryPresets();
+  PresetPlayer player;
+  std::vector<double> first(presets.size(), std::numeric_limits<double>::infinity());
+  std::vector<double> again(first);
+  bool dumped = false;
+  for (auto _ : state) {
+    double total = 0.0;
+    for (size_t i = 0; i < presets.size(); ++i) {
+      player.Load(presets[i]);
+      const double seconds = player.Render();
+      if (!dumped) {
+        const auto& engine = player.Chain().processor.Engine;
+        benchdump::DumpRender(DumpName(i, presets[i].Name), engine.RenderLeft, engine.RenderRight);
+      }
+      const double repeated = player.Render();
+      first[i] = std::min(first[i], seconds);
+      again[i] = std::min(again[i], repeated);
+      total += seconds + repeated;
+    }
+    dumped = true;
+    state.SetIterationTime(total);
+  }
+  const auto slowest = [&](const std::vector<double>& times) {
+    return static_cast<size_t>(std::max_element(times.begin(), times.end()) - times.begin());
+  };
+  const size_t a = slowest(first), b = slowest(again);
+  state.counters["slowest_ms"] = first[a] * 1000.0;
+  state.counters["slowest_again_ms"] = again[b] * 1000.0;
+  state.SetLabel(presets[a].Name + " / " + presets[b].Name);
+}
+BENCHMARK(BM_FactoryPresetsSlowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

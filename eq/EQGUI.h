@@ -72,6 +72,7 @@ public:
     double GainValue = 0.0;             // dB
     int32_t OrderValue = 1;
     double FreqValue = 1000.0;          // Hz (the holder shows the keyboard position)
+    void CloseEntry() { EntryOpen = FrequencyEntry = NoteEntry = QEntry = GainEntry = false; }
     void SetupQ(double q);
     void SetupGain(double gainDb, int resolution);
     void SetupOrder(int order);
@@ -226,6 +227,11 @@ private:
   float Unit(float factor = 1.f) const;
   void OpenEntry(const IRECT& r, const std::string& text, std::function<void(std::string)> completion);
   void FinishGesture();
+  // The release of a readout gesture: the mode's holder values into the
+  // bands (after a drag), or the text entry of the row clicked.
+  void WriteHeldValues(const std::vector<SplinePoint*>& bands);
+  void OpenGainOrQEntry(const std::vector<SplinePoint*>& bands);
+  void OpenFrequencyEntry(const SplinePoint& first, FilterMod& firstMod);
   void BandChanged();
   SplinePoint* mPressedBand = nullptr;
 };

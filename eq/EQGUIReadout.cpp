@@ -42,6 +42,50 @@ std::string Lower(std::string s)
   return s;
 }
 
+// The holder a readout mode moves on a band's FilterMod, the band attribute
+// its value goes back to and what of the band follows it (UpdateFilterMod's
+// gain, frequency and Q flags).
+struct ModeHolder
+{
+  VarChanger EQGUI::FilterMod::*holder;
+  int attribute;
+  bool gain, frequency, q;
+};
+
+constexpr ModeHolder kFrequencyHolder{&EQGUI::FilterMod::FreqHolder, kFrequency, false, true, false};
+constexpr ModeHolder kGainHolder{&EQGUI::FilterMod::GainHolder, kGain, true, false, false};
+constexpr ModeHolder kQHolder{&EQGUI::FilterMod::QHolder, kQ, false, false, true};
+constexpr ModeHolder kOrderHolder{&EQGUI::FilterMod::OrderHolder, kOrder, false, false, false};
+
+// The holder a mode moves on `band`: the Q row moves a pass filter's handle
+// height (its gain) instead; null for the rows without one (type, mute).
+const ModeHolder* HolderOf(int mode, const BezierSplinePoint* band)
+{
+  switch (mode) {
+  case EQGUI::kModeFrequency:
+  case EQGUI::kModeNote:
+    return &kFrequencyHolder;
+  case EQGUI::kModeGain:
+    return &kGainHolder;
+  case EQGUI::kModeQ:
+    return IsPass(band) ? &kGainHolder : &kQHolder;
+  case EQGUI::kModeOrder:
+    return &kOrderHolder;
+  default:
+    return nullptr;
+  }
+}
+
+// The holder's value goes into the band, and its filter follows.
+void WriteBack(EQMath::EQBandModel& model, BezierSplinePoint* band, const EQGUI::FilterMod& mod, const ModeHolder& h)
+{
+  band->dblattri[h.attribute] = (mod.*h.holder).GetValue();
+  model.UpdateFilterMod(band, h.gain, h.frequency, h.q);
+}
+
+// The note number (MIDI, fractional) of a frequency under the tuning `a4`.
+double NoteOfFrequency(double hz, double a4) { return 12.0 * std::log2(hz / (a4 / 32.0)) + 9.0; }
+
 }  // namespace
 
 // ---- The band shown ---------------------------------------------------------------------
@@ -148,8 +192,7 @@ void EQGUI::DrawReadout(IGfx& g)
     const IText value(14.f, Style.ReadoutText.GetColor(), "Roboto-Regular");
     const double hz = FrequencyAt(Chain.PixelToXPerc(FreqBridge.Plane.X));
     g.BackendDrawText(value, (FixedText(hz, 2, false) + " Hz").c_str(), GetReadoutRowRect(0));
-    g.BackendDrawText(value, NoteNumberToName(12.0 * std::log2(hz / (A4() / 32.0)) + 9.0, 2).c_str(),
-                      GetReadoutRowRect(1));
+    g.BackendDrawText(value, NoteNumberToName(NoteOfFrequency(hz, A4()), 2).c_str(), GetReadoutRowRect(1));
     g.BackendDrawText(value, (FixedText(PixelToGain(FreqBridge.Plane.Y), 2, false) + "dB").c_str(),
                       GetReadoutRowRect(2));
     return;
@@ -189,8 +232,7 @@ void EQGUI::DrawReadout(IGfx& g)
   const IColor noteColor = NoteColor(hz, A4(), Model.Axis.LowEdge(), Model.Axis.HighEdge());
   freqText.mFGColor = IColor(255, (noteColor.R + 255) / 2, (noteColor.G + 255) / 2, (noteColor.B + 255) / 2);
   g.BackendDrawText(freqText, (FixedText(hz, 2, false) + " Hz").c_str(), GetReadoutRowRect(0));
-  const double note = 12.0 * std::log2(hz / (A4() / 32.0)) + 9.0;
-  g.BackendDrawText(value, NoteNumberToName(note, 2).c_str(), GetReadoutRowRect(1));
+  g.BackendDrawText(value, NoteNumberToName(NoteOfFrequency(hz, A4()), 2).c_str(), GetReadoutRowRect(1));
   g.BackendDrawText(value, (FixedText(EQMath::GainAtY(band->yperc), 2, false) + "dB").c_str(), GetReadoutRowRect(2));
 
   const IRECT r3 = GetReadoutRowRect(3);
@@ -302,40 +344,11 @@ bool EQGUI::OnReadoutDrag(float x, float y, float, float, const IMouseMod& mod)
   SyncModel();
   for (SplinePoint* p : BandsConcerned()) {
     FilterMod* m = ModOf(p);
-    if (!m)
+    const ModeHolder* h = HolderOf(ReadoutModeNow, p);
+    if (!m || !h)
       continue;
-    auto& d = p->dblattri;
-    switch (ReadoutModeNow) {
-    case kModeFrequency:
-    case kModeNote:
-      m->FreqHolder.OnMouseDrag(x, y, mod);
-      d[kFrequency] = m->GetFrequency();
-      Model.UpdateFilterMod(p, false, true, false);
-      break;
-    case kModeGain:
-      m->GainHolder.OnMouseDrag(x, y, mod);
-      d[kGain] = m->GetGain();
-      Model.UpdateFilterMod(p, true, false, false);
-      break;
-    case kModeQ:
-      if (IsPass(p)) {
-        m->GainHolder.OnMouseDrag(x, y, mod);
-        d[kGain] = m->GetGain();
-        Model.UpdateFilterMod(p, true, false, false);
-      } else {
-        m->QHolder.OnMouseDrag(x, y, mod);
-        d[kQ] = m->GetQ();
-        Model.UpdateFilterMod(p, false, false, true);
-      }
-      break;
-    case kModeOrder:
-      m->OrderHolder.OnMouseDrag(x, y, mod);
-      d[kOrder] = m->OrderHolder.GetValue();
-      Model.UpdateFilterMod(p, false, false, false);
-      break;
-    default:
-      break;
-    }
+    (m->*h->holder).OnMouseDrag(x, y, mod);
+    WriteBack(Model, p, *m, *h);
   }
   BandChanged();
   FitView();
@@ -359,7 +372,7 @@ void EQGUI::OpenEntry(const IRECT& r, const std::string& text, std::function<voi
   }
 }
 
-bool EQGUI::OnReadoutUp(float x, float y, const IMouseMod& mod)
+bool EQGUI::OnReadoutUp(float x, float y, const IMouseMod&)
 {
   if (!PanelPressed || (!FocusedBand() && Chain.Selection.empty())) {
     PanelPressed = false;
@@ -372,100 +385,23 @@ bool EQGUI::OnReadoutUp(float x, float y, const IMouseMod& mod)
   const std::vector<SplinePoint*> bands = BandsConcerned();
   SplinePoint* first = bands.empty() ? nullptr : bands.front();
   FilterMod* firstMod = ModOf(first);
-  const bool selection = FocusedBand() == nullptr;
-  const auto clearFlags = [](FilterMod* m) {
-    if (m)
-      m->EntryOpen = m->FrequencyEntry = m->NoteEntry = m->QEntry = m->GainEntry = false;
-  };
-  const auto finishEntry = [this] {
-    BandChanged();
-    FitView();
-  };
   switch (ReadoutModeNow) {
-  case kModeGain:
-  case kModeQ: {
-    if (!firstMod)
-      break;
-    const bool gainRow = ReadoutModeNow == kModeGain;
-    VarChanger& holder = gainRow ? firstMod->GainHolder : firstMod->QHolder;
-    const bool dragged = holder.DragAxis != 0 || (IsPass(first) && firstMod->GainHolder.DragAxis != 0);
-    if (dragged) {
-      for (SplinePoint* p : bands) {
-        FilterMod* m = ModOf(p);
-        if (!m)
-          continue;
-        if (gainRow || IsPass(p)) {
-          p->dblattri[kGain] = m->GetGain();
-          Model.UpdateFilterMod(p, true, false, false);
-        } else {
-          p->dblattri[kQ] = m->GetQ();
-          Model.UpdateFilterMod(p, false, false, true);
-        }
-      }
-    } else {
-      firstMod->EntryOpen = true;
-      (gainRow ? firstMod->GainEntry : firstMod->QEntry) = true;
-      const std::string text = gainRow ? FixedText(first->dblattri[kGain], 2, false) + "dB"
-                                       : FixedText(first->dblattri[kQ], 2, false);
-      OpenEntry(GetReadoutRowRect(gainRow ? 2 : 3), text, [this, bands, gainRow, clearFlags, finishEntry](std::string typed) {
-        for (SplinePoint* p : bands) {
-          if (Chain.IndexOf(p) < 0)
-            continue;
-          FilterMod* m = ModOf(p);
-          if (!m)
-            continue;
-          SyncModel();
-          if (gainRow) {
-            m->SetupGain(p->dblattri[kGain], 100);
-            m->GainHolder.SetValueFromText(typed);
-            p->dblattri[kGain] = m->GetGain();
-            Model.UpdateFilterMod(p, true, false, false);
-          } else {
-            m->SetupQ(p->dblattri[kQ]);
-            m->QHolder.SetValueFromText(typed);
-            p->dblattri[kQ] = m->GetQ();
-            Model.UpdateFilterMod(p, false, false, true);
-          }
-          clearFlags(m);
-        }
-        finishEntry();
-      });
-    }
-    break;
-  }
   case kModeFrequency:
-  case kModeNote: {
+  case kModeNote:
+  case kModeGain:
+  case kModeQ:
+    // A drag leaves its values in the bands; a click opens the row's entry.
     if (!firstMod)
       break;
-    if (firstMod->FreqHolder.DragAxis != 0) {
-      for (SplinePoint* p : bands)
-        if (FilterMod* m = ModOf(p)) {
-          p->dblattri[kFrequency] = m->GetFrequency();
-          Model.UpdateFilterMod(p, false, true, false);
-        }
-    } else {
-      firstMod->EntryOpen = true;
-      const bool noteRow = ReadoutModeNow == kModeNote;
-      (noteRow ? firstMod->NoteEntry : firstMod->FrequencyEntry) = true;
-      const double hz = first->dblattri[kFrequency];
-      IRECT r = GetReadoutRowRect(noteRow ? 1 : 0);
-      if (noteRow)
-        r = IRECT(r.MW() - 0.4f * r.W(), r.T, r.MW() + 0.4f * r.W(), r.B);
-      const std::string text = noteRow ? NoteNumberToName(12.0 * std::log2(hz / (A4() / 32.0)) + 9.0, 2)
-                                       : FixedText(hz, 2, false) + " Hz";
-      if (selection)
-        OpenEntry(r, text, [this](std::string typed) { OnSelectionFrequencyEntered(typed); });
-      else
-        OpenEntry(r, text, [this](std::string typed) { OnFrequencyEntered(typed); });
-    }
+    if ((firstMod->*HolderOf(ReadoutModeNow, first)->holder).DragAxis != 0)
+      WriteHeldValues(bands);
+    else if (ReadoutModeNow == kModeGain || ReadoutModeNow == kModeQ)
+      OpenGainOrQEntry(bands);
+    else
+      OpenFrequencyEntry(*first, *firstMod);
     break;
-  }
   case kModeOrder:
-    for (SplinePoint* p : bands)
-      if (FilterMod* m = ModOf(p)) {
-        p->dblattri[kOrder] = m->OrderHolder.GetValue();
-        Model.UpdateFilterMod(p, false, false, false);
-      }
+    WriteHeldValues(bands);
     break;
   case kModeType: {
     const int t = TypeIconAt(x, y);
@@ -486,9 +422,68 @@ bool EQGUI::OnReadoutUp(float x, float y, const IMouseMod& mod)
   default:
     break;
   }
-  (void)mod;
   FinishGesture();
   return true;
+}
+
+void EQGUI::WriteHeldValues(const std::vector<SplinePoint*>& bands)
+{
+  for (SplinePoint* p : bands) {
+    const FilterMod* m = ModOf(p);
+    const ModeHolder* h = HolderOf(ReadoutModeNow, p);
+    if (m && h)
+      WriteBack(Model, p, *m, *h);
+  }
+}
+
+void EQGUI::OpenGainOrQEntry(const std::vector<SplinePoint*>& bands)
+{
+  SplinePoint* first = bands.front();
+  FilterMod* firstMod = ModOf(first);
+  const bool gainRow = ReadoutModeNow == kModeGain;
+  firstMod->EntryOpen = true;
+  (gainRow ? firstMod->GainEntry : firstMod->QEntry) = true;
+  const std::string text =
+      gainRow ? FixedText(first->dblattri[kGain], 2, false) + "dB" : FixedText(first->dblattri[kQ], 2, false);
+  // Typed, the value goes to every band concerned, the Q row's to Q even on
+  // a pass filter.
+  OpenEntry(GetReadoutRowRect(gainRow ? 2 : 3), text, [this, bands, gainRow](std::string typed) {
+    const ModeHolder& h = gainRow ? kGainHolder : kQHolder;
+    for (SplinePoint* p : bands) {
+      if (Chain.IndexOf(p) < 0)
+        continue;
+      FilterMod* m = ModOf(p);
+      if (!m)
+        continue;
+      SyncModel();
+      if (gainRow)
+        m->SetupGain(p->dblattri[kGain], 100);
+      else
+        m->SetupQ(p->dblattri[kQ]);
+      (m->*h.holder).SetValueFromText(typed);
+      WriteBack(Model, p, *m, h);
+      m->CloseEntry();
+    }
+    BandChanged();
+    FitView();
+  });
+}
+
+void EQGUI::OpenFrequencyEntry(const SplinePoint& first, FilterMod& firstMod)
+{
+  const bool selection = FocusedBand() == nullptr;
+  firstMod.EntryOpen = true;
+  const bool noteRow = ReadoutModeNow == kModeNote;
+  (noteRow ? firstMod.NoteEntry : firstMod.FrequencyEntry) = true;
+  const double hz = first.dblattri[kFrequency];
+  IRECT r = GetReadoutRowRect(noteRow ? 1 : 0);
+  if (noteRow)
+    r = IRECT(r.MW() - 0.4f * r.W(), r.T, r.MW() + 0.4f * r.W(), r.B);
+  const std::string text = noteRow ? NoteNumberToName(NoteOfFrequency(hz, A4()), 2) : FixedText(hz, 2, false) + " Hz";
+  if (selection)
+    OpenEntry(r, text, [this](std::string typed) { OnSelectionFrequencyEntered(typed); });
+  else
+    OpenEntry(r, text, [this](std::string typed) { OnFrequencyEntered(typed); });
 }
 
 void EQGUI::FinishGesture()
@@ -525,14 +520,11 @@ void EQGUI::OnReadoutWheel(float x, float y, float delta)
       // follows the handle: 1 dB per step, up for a positive delta.
       const double gain = std::clamp(p->dblattri[kGain] + delta, -EQMath::kMaxGainDb, EQMath::kMaxGainDb);
       m->SetupGain(gain, 100);
-      p->dblattri[kGain] = m->GetGain();
-      Model.UpdateFilterMod(p, true, false, false);
     } else {
       m->SetupQ(p->dblattri[kQ]);
       m->QHolder.SetValue(std::log2(m->GetQ()) + delta / 5.0, true);
-      p->dblattri[kQ] = m->GetQ();
-      Model.UpdateFilterMod(p, false, false, true);
     }
+    WriteBack(Model, p, *m, *HolderOf(kModeQ, p));
   }
   (void)x;
   (void)y;
@@ -557,9 +549,8 @@ void EQGUI::OnFrequencyEntered(const std::string& typed)
   SyncModel();
   m->SetupFreqText(Model.Axis, p->dblattri[kFrequency]);
   m->FreqHolder.SetValueFromText(text);
-  p->dblattri[kFrequency] = m->GetFrequency();
-  m->EntryOpen = m->FrequencyEntry = m->NoteEntry = m->QEntry = m->GainEntry = false;
-  Model.UpdateFilterMod(p, false, true, false);
+  WriteBack(Model, p, *m, kFrequencyHolder);
+  m->CloseEntry();
   BandChanged();
   FitView();
 }

@@ -132,15 +132,7 @@ void EQGUI::Construct(VELMOR::Hub* hub, std::string name, int, const IRECT* rect
   }
 
   FreqBridge.Construct(hub, Name + ":DPB", -1, rect, nullptr, parent, false);
-  FreqBridge.MinVisible = 0.005f;
-  FreqBridge.MinZoom = 0.5f;
-  FreqBridge.MarginStart = 0.f;
-  FreqBridge.MarginEnd = 0.f;
-  FreqBridge.OnViewChanged = [this] {
-    UpdateGainAxis();
-    Chain.Redraw();
-    KeyBoard.Plane.Redraw();
-  };
+  SetUpBridge(FreqBridge);
   LayoutManager::LayoutRect* area = FreqBridge.Plane.Layout.get();
 
   Chain.Construct(hub, Name + ":BezierChain", -1, rect, nullptr, area, false);
@@ -150,15 +142,7 @@ void EQGUI::Construct(VELMOR::Hub* hub, std::string name, int, const IRECT* rect
   GainBridge.Construct(hub, Name + ":GDPB", -1, rect, nullptr, area, false);
   GainBridge.Horizontal = false;
   GainBridge.Inverted = true;
-  GainBridge.MinVisible = 0.005f;
-  GainBridge.MinZoom = 0.5f;
-  GainBridge.MarginStart = 0.f;
-  GainBridge.MarginEnd = 0.f;
-  GainBridge.OnViewChanged = [this] {
-    UpdateGainAxis();
-    Chain.Redraw();
-    KeyBoard.Plane.Redraw();
-  };
+  SetUpBridge(GainBridge);
   GainBridge.OnReset = [this] { FitView(); };
 
   GainAxis.Range = 30.f;
@@ -182,6 +166,31 @@ void EQGUI::Construct(VELMOR::Hub* hub, std::string name, int, const IRECT* rect
 
   KeyBoard.View = &FreqBridge;
   KeyBoard.Settings.Angle = 180;
+  KeyBoard.Settings.FrequencyGrid = false;
+  SetUpCurve();
+
+  SyncModel();
+  InstallChainHooks();
+  InstallCallbacks();
+  SetGainRange(7.0);
+  FitView();
+}
+
+void EQGUI::SetUpBridge(DataPixelBridge& bridge)
+{
+  bridge.MinVisible = 0.005f;
+  bridge.MinZoom = 0.5f;
+  bridge.MarginStart = 0.f;
+  bridge.MarginEnd = 0.f;
+  bridge.OnViewChanged = [this] {
+    UpdateGainAxis();
+    Chain.Redraw();
+    KeyBoard.Plane.Redraw();
+  };
+}
+
+void EQGUI::SetUpCurve()
+{
   Chain.Points.clear();
   Chain.ForgetAllPoints();
   Chain.AddPoint(0.0, 0.5, 0.5, 0.5, true, true, false, {}, {}, false);
@@ -198,13 +207,6 @@ void EQGUI::Construct(VELMOR::Hub* hub, std::string name, int, const IRECT* rect
   Chain.EdgeGrips = false;
   Chain.InsertPreview = false;
   Chain.CurveColor = Style.Curve;
-  KeyBoard.Settings.FrequencyGrid = false;
-
-  SyncModel();
-  InstallChainHooks();
-  InstallCallbacks();
-  SetGainRange(7.0);
-  FitView();
 }
 
 void EQGUI::InstallChainHooks()
@@ -466,7 +468,22 @@ bool EQGUI::StringToState(const std::string& text)
 
 namespace VELMOR {
 
+PlaneGfxFunc EQGUI::DrawingWith(void (EQGUI::*draw)(IGfx&))
+{
+  return [this, draw](IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
+    if (g)
+      (this->*draw)(*g);
+  };
+}
+
 void EQGUI::InstallCallbacks()
+{
+  InstallBridgeCallbacks();
+  InstallCurveCallbacks();
+  InstallStripCallbacks();
+}
+
+void EQGUI::InstallBridgeCallbacks()
 {
   using ikit::igfx::IControl;
   Plane& bridge = FreqBridge.Plane;
@@ -510,10 +527,7 @@ void EQGUI::InstallCallbacks()
                   curve.MouseWheel(c, r, x, y, d, mod);
                   bridge.StopRemoteMouseWheelFuncs = true;
                 });
-  Plane::Append(bridge.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g)
-      DrawReadout(*g);
-  });
+  Plane::Append(bridge.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawReadout));
   Plane::Append(bridge.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { UpdateGainAxis(); });
   Plane::Append(bridge.RemoteMouseOutFuncs, [this, &curve](IGfx* g, IControl* c, Plane*, const IRECT& r) {
     curve.OnMouseOut(g, c, r);
@@ -522,8 +536,13 @@ void EQGUI::InstallCallbacks()
     KeyBoard.Plane.Redraw();
     Chain.Redraw();
   });
+}
 
-  // The curve: readout gestures first, the spectrum plane follows its redraws.
+// The curve: readout gestures first, the spectrum plane follows its redraws.
+void EQGUI::InstallCurveCallbacks()
+{
+  using ikit::igfx::IControl;
+  Plane& curve = Chain.Plane;
   Chain.Plane.RedrawHook = [this] {
     SpectrumPlane.Layout->Rect = FreqBridge.GetDataRect(false);
     SpectrumPlane.Redraw();
@@ -572,7 +591,12 @@ void EQGUI::InstallCallbacks()
                     curve.StopRemoteMouseDoubleFuncs = true;
                   }
                 });
+}
 
+// The keyboard strip, the drawn planes and the gain strip.
+void EQGUI::InstallStripCallbacks()
+{
+  using ikit::igfx::IControl;
   Plane::Append(KeyBoard.Plane.RemoteMouseDownFuncs,
                 [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
                   OnKeyboardDown(x, y, mod);
@@ -591,24 +615,12 @@ void EQGUI::InstallCallbacks()
                   FreqBridge.Plane.Redraw();
                 });
 
-  Plane::Append(DecibelScale.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g)
-      DrawDecibelScale(*g);
-  });
-  Plane::Append(SpectrumPlane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g)
-      DrawSpectrumPlane(*g);
-  });
-  Plane::Append(SpectrumButton.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g)
-      DrawSpectrumButton(*g);
-  });
+  Plane::Append(DecibelScale.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawDecibelScale));
+  Plane::Append(SpectrumPlane.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawSpectrumPlane));
+  Plane::Append(SpectrumButton.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawSpectrumButton));
   Plane::Append(SpectrumButton.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SpectrumPlane.Redraw(); });
-  Plane::Append(FitViewPlane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g)
-      DrawFitViewButton(*g);
-  });
+  Plane::Append(FitViewPlane.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawFitViewButton));
   Plane::Append(FitViewPlane.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     FitViewOn = true;
     FitView();

@@ -222,6 +222,15 @@ public:
 
 private:
   void InstallCallbacks();
+  void InstallBridgeCallbacks();
+  void InstallCurveCallbacks();
+  void InstallStripCallbacks();
+  // A plane's draw function that calls `draw` when there is a graphics context.
+  PlaneGfxFunc DrawingWith(void (EQGUI::*draw)(IGfx&));
+  // The settings the frequency and the gain bridge share.
+  void SetUpBridge(DataPixelBridge& bridge);
+  // The curve as the band editor uses it: two fixed end points, nodes only.
+  void SetUpCurve();
   void InstallChainHooks();
   double A4() const;
   float Unit(float factor = 1.f) const;

@@ -1,4 +1,5 @@
-// The EQ device's render: 500 ms at 48 kHz plus the 2001-sample tail, both
+// The EQ device's render: 500 ms at 48 kHz plus the 2001-sample tail (and,
+// with Kick, other lengths in ms: its cost follows the length), both
 // channels through one FFT each, with four bands (a high-pass, a bell, a
 // notch and a high shelf); the synchronisation that samples the response;
 // and one spectrum update (one channel filtered with its analyser spectrum,
@@ -20,10 +21,10 @@ using namespace VELMOR::EQMath;
 constexpr double kRate = 48000.0;
 constexpr size_t kSignal = 24000 + 2001;
 
-std::vector<double> Kick() {
-  std::vector<double> out(kSignal);
+std::vector<double> Kick(size_t length = kSignal) {
+  std::vector<double> out(length);
   double phase = 0.0;
-  for (size_t i = 0; i < kSignal; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / kRate;
     phase += (50.0 + 150.0 * std::exp(-t * 20.0)) / kRate;
     out[i] = 0.9 * std::sin(2.0 * std::numbers::pi * phase) * std::exp(-t * 4.0);
@@ -50,7 +51,7 @@ void BM_EQDeviceRender(benchmark::State& state) {
   FourBands bands;
   EQProcessor eq;
   eq.Sync(bands.chain, bands.model.Axis, kRate, true, true);
-  const std::vector<double> kick = Kick();
+  const std::vector<double> kick = Kick(static_cast<size_t>(state.range(0)) * 48 + 2001);
   std::vector<double> left, right;
   for (auto _ : state) {
     left = kick;
@@ -61,7 +62,7 @@ void BM_EQDeviceRender(benchmark::State& state) {
     benchmark::DoNotOptimize(right.data());
   }
 }
-BENCHMARK(BM_EQDeviceRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EQDeviceRender)->ArgName("Kick")->Arg(500)->Arg(20)->Arg(50)->Arg(100)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_EQDeviceSync(benchmark::State& state) {
   FourBands bands;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 namespace VELMOR {
 
@@ -38,7 +37,25 @@ void FixedDataFFT::SetBlockSize(int n)
   BlockSize = n;
   for (auto& c : Channels)
     InitPlans(*c, n);
-  mKeptValid = false;
+}
+
+int FixedDataFFT::FilteredBins(const std::vector<double>& signal, const std::vector<double>& gains)
+{
+  const size_t len = signal.size();
+  const int n = BlockSize;
+  Channel& ch = *Channels.front();
+  if (ch.block.Size() != n || !ch.plans || ch.plans->Size() != n)
+    InitPlans(ch, n);
+  const int b = n / 2 - static_cast<int>(len / 2);
+  double* x = ch.block.Data();
+  std::fill(x, x + b, 0.0);
+  std::memcpy(x + b, signal.data(), len * sizeof(double));
+  std::fill(x + b + static_cast<int>(len), x + n, 0.0);
+  ch.plans->Forward(ch.block, ch.bins);
+  Complex* X = ch.bins.Data();
+  for (int k = 0; k <= n / 2; ++k)
+    X[k] *= gains[static_cast<size_t>(k)];
+  return b;
 }
 
 void FixedDataFFT::Process(std::vector<double>& signal, const std::vector<double>& response,
@@ -48,48 +65,86 @@ void FixedDataFFT::Process(std::vector<double>& signal, const std::vector<double
   const int n = BlockSize;
   if (double(len) * Headroom > double(n) || Channels.empty())
     return;
+  const std::vector<double>& gains = GainsFor(response, preserveSymmetry);
+  LastOffset = n / 2 - static_cast<int>(len / 2);
+  if (!spectrumOut) {
+    mKept.assign(signal.begin(), signal.end());
+    mKeptValid = true;
+    int size = 2;
+    while (size < 2 * static_cast<int>(len) - 1)
+      size *= 2;
+    if (size < n) {
+      FilterShort(signal, size);
+      return;
+    }
+  }
+  Channel& ch = *Channels.front();
+  const int b = FilteredBins(signal, gains);
+  if (spectrumOut)
+    TakeSpectrum(ch.bins.Data(), 1.0, spectrumOut);
+  ch.plans->Inverse(ch.bins, ch.block);
+  const double* x = ch.block.Data();
+  for (size_t i = 0; i < len; ++i)
+    signal[i] = x[b + static_cast<int>(i)] / double(n);
+}
+
+// The block's filter is a circular convolution with the gains' impulse
+// response h: output i is the sum over input j of x[j] h[(i - j) mod N].
+// Only lags within the signal matter, so h cut to them, in a block of at
+// least 2 len - 1 where no lag wraps onto another, gives the same sums.
+void FixedDataFFT::FilterShort(std::vector<double>& signal, int size)
+{
+  const int n = BlockSize;
+  const size_t len = signal.size();
   Channel& ch = *Channels.front();
   if (ch.block.Size() != n || !ch.plans || ch.plans->Size() != n)
     InitPlans(ch, n);
-  const int b = n / 2 - static_cast<int>(len / 2);
-  LastOffset = b;
-  double* x = ch.block.Data();
-  std::fill(x, x + b, 0.0);
-  std::memcpy(x + b, signal.data(), len * sizeof(double));
-  std::fill(x + b + static_cast<int>(len), x + n, 0.0);
-
-  ch.plans->Forward(ch.block, ch.bins);
-  Complex* X = ch.bins.Data();
-  const std::vector<double>& gains = GainsFor(response, preserveSymmetry);
-  const int half = n / 2;
-  for (int k = 0; k <= half; ++k)
-    X[k] *= gains[static_cast<size_t>(k)];
-  if (spectrumOut)
-    TakeSpectrum(X, 1.0, spectrumOut);
-  ch.plans->Inverse(ch.bins, ch.block);
-
-  for (size_t i = 0; i < len; ++i)
-    signal[i] = x[b + static_cast<int>(i)] / double(n);
-  if (!spectrumOut) {
-    // The filtered block goes aside whole (its padding holds the filter's
-    // spread too); the next Process fills the other block anew.
-    mKept.Resize(n);
-    std::swap(mKept, ch.block);
-    mKeptValid = true;
+  if (mTapsGeneration != mGainsGeneration || mResponseTaps.size() != static_cast<size_t>(n)) {
+    Complex* bins = ch.bins.Data();
+    for (int k = 0; k <= n / 2; ++k)
+      bins[k] = Complex(mGains[static_cast<size_t>(k)], 0.0);
+    ch.plans->Inverse(ch.bins, ch.block);
+    mResponseTaps.assign(ch.block.Data(), ch.block.Data() + n);
+    for (double& tap : mResponseTaps)
+      tap /= double(n);
+    mTapsGeneration = mGainsGeneration;
   }
+  if (mShort.block.Size() != size || !mShort.plans || mShort.plans->Size() != size)
+    InitPlans(mShort, size);
+  double* x = mShort.block.Data();
+  const int last = static_cast<int>(len) - 1;
+  if (mCutSize != size || mCutLength != len || mCutGeneration != mGainsGeneration) {
+    std::fill(x, x + size, 0.0);
+    x[0] = mResponseTaps[0];
+    for (int m = 1; m <= last; ++m) {
+      x[m] = mResponseTaps[static_cast<size_t>(m)];
+      x[size - m] = mResponseTaps[static_cast<size_t>(n - m)];
+    }
+    mCutBins.Resize(size / 2 + 1);
+    mShort.plans->Forward(mShort.block, mCutBins);
+    mCutSize = size;
+    mCutLength = len;
+    mCutGeneration = mGainsGeneration;
+  }
+  std::memcpy(x, signal.data(), len * sizeof(double));
+  std::fill(x + len, x + size, 0.0);
+  mShort.plans->Forward(mShort.block, mShort.bins);
+  Complex* X = mShort.bins.Data();
+  const Complex* cut = mCutBins.Data();
+  for (int k = 0; k <= size / 2; ++k)
+    X[k] *= cut[k];
+  mShort.plans->Inverse(mShort.bins, mShort.block);
+  for (size_t i = 0; i < len; ++i)
+    signal[i] = x[i] / double(size);
 }
 
 bool FixedDataFFT::SpectrumOfLast(EQMath::EQBandModel* spectrumOut)
 {
-  if (!mKeptValid || Channels.empty() || !spectrumOut)
+  if (!mKeptValid || Channels.empty() || !spectrumOut || double(mKept.size()) * Headroom > double(BlockSize) ||
+      mGains.size() != static_cast<size_t>(BlockSize / 2 + 1))
     return false;
-  Channel& ch = *Channels.front();
-  const int n = BlockSize;
-  if (mKept.Size() != n || ch.bins.Size() != n / 2 + 1 || !ch.plans || ch.plans->Size() != n)
-    return false;
-  ch.plans->Forward(mKept, ch.bins);
-  // The kept block is N times the filtered one (the inverse is unscaled).
-  TakeSpectrum(ch.bins.Data(), 1.0 / double(n), spectrumOut);
+  FilteredBins(mKept, mGains);
+  TakeSpectrum(Channels.front()->bins.Data(), 1.0, spectrumOut);
   return true;
 }
 
@@ -149,6 +204,7 @@ const std::vector<double>& FixedDataFFT::GainsFor(const std::vector<double>& res
   mGainsAxis = Axis;
   mGainsSymmetry = preserveSymmetry;
   mGainsResponse = response;
+  ++mGainsGeneration;
 
   const bool flat = response.empty();
   const auto gain = [&](double hz) { return flat ? 1.0 : ResponseAt(response, hz); };

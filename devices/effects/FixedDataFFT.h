@@ -5,8 +5,12 @@
 // twelve times per key, is the editor's analyser. No window, no overlap.
 // The bins' gains are kept until the response, block size, rate, axis or
 // symmetry option changes; the analyser's taps until the grid, block size or
-// rate does. A channel filtered without a spectrum keeps its filtered block,
-// so that the spectrum can be taken from it later (SpectrumOfLast).
+// rate does. A channel of at most a quarter of the block is
+// filtered in a smaller block instead, by the part of the block's impulse
+// response that reaches from any of its samples to any other (the same
+// result, at a cost that follows the channel's length). A channel filtered
+// without a spectrum is kept, so that the spectrum can be taken later
+// (SpectrumOfLast).
 // Thread: render (the EQ's processing part runs it); the owner sets the
 // block size, sample rate and key axis on ui at sync, never during a run.
 // Owns: its channel record (blocks and plans), the kept block, the gains,
@@ -16,6 +20,7 @@
 #include "devices/effects/ComplexFFT.h"
 #include "devices/effects/EQBandModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,13 +50,12 @@ public:
 
   // Filters `signal` in place by `response` (the EQ response sampled across
   // the key axis; empty = flat) and, when `spectrumOut` is given, hands it
-  // the spectrum; without one the filtered block is kept for
-  // SpectrumOfLast. A signal longer than the block allows is left unchanged.
+  // the spectrum; without one the signal is kept for SpectrumOfLast. A
+  // signal longer than the block allows is left unchanged.
   void Process(std::vector<double>& signal, const std::vector<double>& response, EQMath::EQBandModel* spectrumOut,
                bool preserveSymmetry);
-  // Hands `spectrumOut` the spectrum of the block the last Process without
-  // a spectrum kept (as that Process would have given it); false when none
-  // is kept.
+  // Hands `spectrumOut` the spectrum the last Process without a spectrum
+  // would have given (of the signal it kept); false when none is kept.
   bool SpectrumOfLast(EQMath::EQBandModel* spectrumOut);
   // The response table read at hz (linear interpolation, ends held).
   double ResponseAt(const std::vector<double>& response, double hz) const;
@@ -86,6 +90,12 @@ private:
   // The spectrum of `bins` (the half spectrum of a block, times `scale`).
   void TakeSpectrum(const Complex* bins, double scale, EQMath::EQBandModel* spectrumOut);
   void UpdateTaps();
+  // Places `signal` in the middle of the channel record's block (zeros
+  // around it), transforms it and applies the gains; the offset it sat at.
+  int FilteredBins(const std::vector<double>& signal, const std::vector<double>& gains);
+  // Filters `signal` (2 length - 1 <= size) in a block of `size` by the
+  // impulse response of the gains' block, cut to the lags within the signal.
+  void FilterShort(std::vector<double>& signal, int size);
 
   EQMath::KeyAxis mGridAxis;
   std::vector<double> mGains;
@@ -98,8 +108,18 @@ private:
   int mTapsBlock = 0;
   double mTapsRate = 0.0;
   EQMath::KeyAxis mTapsAxis;
-  RealBlock mKept;        // the filtered block of the last Process without a spectrum
+  uint64_t mGainsGeneration = 0;  // counts every new set of gains
+  std::vector<double> mKept;      // the signal of the last Process without a spectrum
   bool mKeptValid = false;
+  // The impulse response of the gains' block (size BlockSize, divided by
+  // it), and its cut to a short block's lags as that block's bins.
+  std::vector<double> mResponseTaps;
+  uint64_t mTapsGeneration = 0;
+  Channel mShort;
+  ComplexBlock mCutBins;
+  int mCutSize = 0;
+  size_t mCutLength = 0;
+  uint64_t mCutGeneration = 0;
 };
 
 }  // namespace VELMOR

@@ -131,7 +131,43 @@ TEST(FixedDataFFTTest, BellBoostsItsCentreAndLeavesTwoOctavesAway) {
   EXPECT_GT(model.SpectrumMax, 0.f);
 }
 
-TEST(FixedDataFFTTest, AKeptBlockGivesTheSpectrumTheFilterWouldHaveGiven) {
+TEST(FixedDataFFTTest, ShortChannelsFilterAsTheirWholeBlockDoes) {
+  // A channel much shorter than its block is filtered in a smaller block;
+  // asking for the spectrum filters it in the whole block. Both must agree
+  // for every length, with and without symmetry, the response edited between.
+  const double fs = 48000;
+  BezierChainModel chain;
+  chain.ResetPoints(true, true, false);
+  EQBandModel model(chain);
+  model.SampleRate = fs;
+  model.InstallChainHooks();
+  model.AddFilter(40, HighPass, 0.707, -2.7);
+  model.AddFilter(110, Bell, 4.0, 9.0);
+  model.AddFilter(2500, Notch, 4.0, 0.0);
+  BezierChainModel sinkChain;
+  EQBandModel sink(sinkChain);
+  FixedDataFFT shortcut, whole;
+  for (FixedDataFFT* fft : {&shortcut, &whole}) {
+    fft->SampleRate = fs;
+    fft->SetBlockSize(FixedDataFFT::BlockSizeFor(100, fs));
+  }
+  for (bool symmetry : {true, false}) {
+    for (size_t len : {1u, 2u, 100u, 2049u, 6801u, 8192u}) {
+      SCOPED_TRACE(testing::Message() << "length " << len << " symmetry " << symmetry);
+      std::vector<double> a = FftSine(len, 70, fs), b;
+      for (size_t i = 0; i < len; ++i) a[i] += 0.3 * std::sin(0.37 * double(i) * double(i) / double(len + 1));
+      b = a;
+      shortcut.Process(a, model.Response, nullptr, symmetry);
+      whole.Process(b, model.Response, &sink, symmetry);
+      double worst = 0.0;
+      for (size_t i = 0; i < len; ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+      EXPECT_LT(worst, 1e-12);
+    }
+    model.AddFilter(800, Bell, 1.0, -6.0);  // a new response for the next round
+  }
+}
+
+TEST(FixedDataFFTTest, AKeptChannelGivesTheSpectrumTheFilterWouldHaveGiven) {
   const double fs = 48000;
   BezierChainModel chain;
   chain.ResetPoints(true, true, false);

@@ -4,13 +4,16 @@
 // over one 500 ms kick at 48 kHz plus the 2001-sample tail, on the calling
 // thread. "OscillatorEnvelope" leaves the pitch device out (the chain
 // without the transposer). Time per render is the time per iteration;
-// items per second are rendered samples per second.
+// items per second are rendered samples per second. With
+// THUMPKIN_RENDER_DUMP set, the chain's render with the pitch device is
+// written for comparison between builds (RenderDump.h).
 // Thread: any (the benchmark's own). Owns its manager and devices.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/RenderDump.h"
 #include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/OscillatorDevice.h"
@@ -68,6 +71,7 @@ void RunChain(benchmark::State& state, bool withPitch) {
     benchmark::DoNotOptimize(left.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
+  if (withPitch) benchdump::DumpRender("pitch-kick", left, right);
 }
 
 void BM_GeneratorDevices_OscillatorEnvelopePitch(benchmark::State& state) { RunChain(state, true); }

@@ -1,6 +1,7 @@
 // The pitch device's signal core. Thread: render (see PitchRender.h).
 #include "devices/generators/PitchRender.h"
 
+#include "devices/effects/IdenticalChannels.h"
 #include "devices/generators/TransposeByCurve.h"
 #include "foundation/NumericHelpers.h"
 
@@ -34,8 +35,10 @@ bool TransposeChannels(std::span<const double> pitchTable, const std::vector<dou
 
   const std::vector<double> table(pitchTable.begin(), pitchTable.end());
   const std::vector<double> doubled = ResampleMonotone(table, static_cast<int>(2 * table.size()));
+  // A mono kick (both channels alike) is transposed once.
+  const bool mono = IdenticalChannels(left, right);
   left = TransposeByCurve(left, doubled, kPitchMinCents, kPitchMaxCents);
-  right = TransposeByCurve(right, doubled, kPitchMinCents, kPitchMaxCents);
+  right = mono ? left : TransposeByCurve(right, doubled, kPitchMinCents, kPitchMaxCents);
   if (RenderStopped(stop)) return false;
 
   left = ResampleMonotone(left, static_cast<int>(left.size() / 2));

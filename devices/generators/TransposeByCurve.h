@@ -1,8 +1,10 @@
 // The pitch device's processing core: shifts the pitch of one channel along a
 // pitch table (one value per sample, 0 = minCents, 1 = maxCents) without
-// changing its length or timing.
-// Thread: any (the render worker); each call owns its pitch shifter and
-// buffers and shares nothing. Owns nothing between calls.
+// changing its length or timing: a phase vocoder over the whole channel
+// places its frames along a time axis the factors bend, and the output
+// reads that bent signal back at the factors' pace (no delay is left).
+// Thread: any (the render worker); each call owns its buffers and shares
+// nothing but the FFT plans' process-wide cache. Owns nothing between calls.
 #pragma once
 
 #include <span>
@@ -10,16 +12,12 @@
 
 namespace VELMOR {
 
-// The transposer's settings: the shifter's interval and the block of samples
-// that shares one transpose factor. Its block (fixed delay) is 4096 samples,
-// longer for tables that reach below -1200 cents
-// (PitchShifter::BlockSamplesFor).
-inline constexpr int kTransposeIntervalSamples = 1024;
+// The block of samples that shares one transpose factor.
 inline constexpr int kTransposeStepSamples = 32;
 
 // A new signal of exactly signal.size() samples, sample i shifted by the
-// table's value near sample i (the mean over a 32-sample step; past the
-// table's end its last value). Table values outside 0 ... 1 continue the line
+// table's value near sample i (the mean over its 32-sample step, steps
+// counted from sample 0; past the table's end its last value). Table values outside 0 ... 1 continue the line
 // through minCents and maxCents. Every transposition from -4800 to +4800
 // cents renders; beyond that it is held at the nearer of the two (the pitch
 // shifter's factor range 1/16 ... 16). An empty table returns the signal

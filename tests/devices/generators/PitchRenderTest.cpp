@@ -45,6 +45,17 @@ TEST(PitchRenderTest, SemitonesMoveAMeasuredFrequency) {
   }
 }
 
+TEST(PitchRenderTest, ChannelsThatDifferAreTransposedApart) {
+  // Alike channels are transposed once; channels that differ each by itself.
+  Channels c;
+  c.dryRight = Sine(kTotal, 150.0, 0.3);
+  const std::vector<double> table = PitchTableOf(GeneratorLane::Fixed(1.0), kPitchN);
+  ASSERT_TRUE(TransposeChannels(table, c.dryLeft, c.dryRight, c.left, c.right, {}));
+  EXPECT_NEAR(MeanPeriod(c.left, 3000, 9000), 48.0, 0.5);
+  EXPECT_NEAR(MeanPeriod(c.right, 3000, 9000), 75.0, 0.75);
+  EXPECT_NEAR(Rms(c.right, 3000, 9000), 0.3 / std::sqrt(2.0), 0.03);
+}
+
 TEST(PitchRenderTest, AFlatTablePassesTheSignal) {
   Channels c;
   ASSERT_TRUE(TransposeChannels(PitchTableOf(GeneratorLane::Fixed(0.5), kPitchN), c.dryLeft, c.dryRight, c.left,

@@ -9,14 +9,16 @@
 //                         "slowest_ms" the slowest preset's best render
 //                         after its load and "slowest_again_ms" the slowest
 //                         best render of one repeated at once (goal: within
-//                         20 ms on one core), the label names both.
+//                         20 ms on one core), the label names both. These
+//                         times are the thread's CPU time, so that other
+//                         work on a shared core does not count.
 // With THUMPKIN_RENDER_DUMP set, each preset's render after its load is
 // written for comparison between builds (RenderDump.h).
 // Thread: ui (the benchmark's thread plays the user-interface thread).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,7 +29,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Seconds of CPU time the calling thread has used.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 constexpr double kBenchRate = 48000.0;
 
@@ -36,11 +43,11 @@ struct PresetPlayer {
   PresetPlayer() { plugin.SetSampleRate(kBenchRate); }
   VELMOR::DeviceManager& Chain() { return *plugin.main.MainChain; }
   void Load(const VELMOR::HardcodePreset& preset) { plugin.main.State.LoadState(preset.Text, false); }
-  // Seconds one render takes.
+  // CPU seconds one render takes.
   double Render() {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     Chain().processor.RenderNow();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return ThreadSeconds() - start;
   }
   apptest::Plugin plugin;
 };

@@ -78,12 +78,14 @@ PlanPair RealPlansFor(int size)
 
 }  // namespace
 
-void ComplexBlock::Free::operator()(Complex* p) const
+template <typename T>
+void FftwBlock<T>::Free::operator()(T* p) const
 {
   fftw_free(p);
 }
 
-void ComplexBlock::Resize(int size)
+template <typename T>
+void FftwBlock<T>::Resize(int size)
 {
   if (size == mSize)
     return;
@@ -91,12 +93,15 @@ void ComplexBlock::Resize(int size)
   mSize = 0;
   if (size <= 0)
     return;
-  auto* raw = fftw_alloc_complex(static_cast<size_t>(size));
+  auto* raw = static_cast<T*>(fftw_malloc(static_cast<size_t>(size) * sizeof(T)));
   if (!raw)
     throw std::bad_alloc();
-  mData.reset(reinterpret_cast<Complex*>(raw));
+  mData.reset(raw);
   mSize = size;
 }
+
+template class FftwBlock<Complex>;
+template class FftwBlock<double>;
 
 ComplexFFT::ComplexFFT(int size) : mSize(size)
 {
@@ -118,26 +123,6 @@ void ComplexFFT::Inverse(const ComplexBlock& in, ComplexBlock& out) const
   assert(in.Size() >= mSize && out.Size() >= mSize && in.Data() != out.Data());
   fftw_execute_dft(static_cast<fftw_plan>(mInverse), reinterpret_cast<fftw_complex*>(const_cast<Complex*>(in.Data())),
                    reinterpret_cast<fftw_complex*>(out.Data()));
-}
-
-void RealBlock::Free::operator()(double* p) const
-{
-  fftw_free(p);
-}
-
-void RealBlock::Resize(int size)
-{
-  if (size == mSize)
-    return;
-  mData.reset();
-  mSize = 0;
-  if (size <= 0)
-    return;
-  auto* raw = fftw_alloc_real(static_cast<size_t>(size));
-  if (!raw)
-    throw std::bad_alloc();
-  mData.reset(raw);
-  mSize = size;
 }
 
 RealFFT::RealFFT(int size) : mSize(size)

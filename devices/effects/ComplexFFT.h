@@ -15,28 +15,33 @@ namespace VELMOR {
 
 using Complex = std::complex<double>;
 
-// N complex values from FFTW's allocator, so that every block has the
-// alignment the cached plans were made for. Contents undefined after Resize.
-class ComplexBlock
+// N values from FFTW's allocator (complex or real), so that every block has
+// the alignment the cached plans were made for. Contents undefined after
+// Resize.
+template <typename T>
+class FftwBlock
 {
 public:
-  ComplexBlock() = default;
-  explicit ComplexBlock(int size) { Resize(size); }
+  FftwBlock() = default;
+  explicit FftwBlock(int size) { Resize(size); }
   void Resize(int size);
   int Size() const { return mSize; }
-  Complex* Data() { return mData.get(); }
-  const Complex* Data() const { return mData.get(); }
-  Complex& operator[](int i) { return mData.get()[i]; }
-  const Complex& operator[](int i) const { return mData.get()[i]; }
+  T* Data() { return mData.get(); }
+  const T* Data() const { return mData.get(); }
+  T& operator[](int i) { return mData.get()[i]; }
+  const T& operator[](int i) const { return mData.get()[i]; }
 
 private:
   struct Free
   {
-    void operator()(Complex* p) const;
+    void operator()(T* p) const;
   };
-  std::unique_ptr<Complex, Free> mData;
+  std::unique_ptr<T, Free> mData;
   int mSize = 0;
 };
+
+using ComplexBlock = FftwBlock<Complex>;
+using RealBlock = FftwBlock<double>;
 
 // The forward and inverse plans of one size, made on first use. `size` must
 // be a power of two of at least 2; the blocks must be distinct ComplexBlocks
@@ -53,27 +58,6 @@ private:
   int mSize = 0;
   void* mForward = nullptr;  // fftw_plan, owned by the process-wide cache
   void* mInverse = nullptr;
-};
-
-// N real values from FFTW's allocator (the alignment the real plans were
-// made for). Contents undefined after Resize.
-class RealBlock
-{
-public:
-  RealBlock() = default;
-  explicit RealBlock(int size) { Resize(size); }
-  void Resize(int size);
-  int Size() const { return mSize; }
-  double* Data() { return mData.get(); }
-  const double* Data() const { return mData.get(); }
-
-private:
-  struct Free
-  {
-    void operator()(double* p) const;
-  };
-  std::unique_ptr<double, Free> mData;
-  int mSize = 0;
 };
 
 // The forward and inverse real transforms of one size, made on first use:

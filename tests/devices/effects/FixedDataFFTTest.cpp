@@ -31,6 +31,17 @@ double FftAmplitudeAt(const std::vector<double>& x, double hz, double rate, size
   return 2.0 * std::hypot(re, im) / double(to - from);
 }
 
+// A band model over its own curve at `fs`, ready for AddFilter.
+struct FftBands {
+  explicit FftBands(double fs) {
+    chain.ResetPoints(true, true, false);
+    model.SampleRate = fs;
+    model.InstallChainHooks();
+  }
+  BezierChainModel chain;
+  EQBandModel model{chain};
+};
+
 TEST(ComplexFFTTest, MatchesANaiveDftBothWaysUnscaled) {
   for (int n : {8, 64, 4096}) {
     SCOPED_TRACE(n);
@@ -109,11 +120,8 @@ TEST(FixedDataFFTTest, FlatResponseKeepsOrRemovesTheDc) {
 
 TEST(FixedDataFFTTest, BellBoostsItsCentreAndLeavesTwoOctavesAway) {
   const double fs = 48000;
-  BezierChainModel chain;
-  chain.ResetPoints(true, true, false);
-  EQBandModel model(chain);
-  model.SampleRate = fs;
-  model.InstallChainHooks();
+  FftBands bands(fs);
+  EQBandModel& model = bands.model;
   model.AddFilter(1000, Bell, 2.0, 9.0);
   FixedDataFFT fft;
   fft.SampleRate = fs;
@@ -136,11 +144,8 @@ TEST(FixedDataFFTTest, ShortChannelsFilterAsTheirWholeBlockDoes) {
   // asking for the spectrum filters it in the whole block. Both must agree
   // for every length, with and without symmetry, the response edited between.
   const double fs = 48000;
-  BezierChainModel chain;
-  chain.ResetPoints(true, true, false);
-  EQBandModel model(chain);
-  model.SampleRate = fs;
-  model.InstallChainHooks();
+  FftBands bands(fs);
+  EQBandModel& model = bands.model;
   model.AddFilter(40, HighPass, 0.707, -2.7);
   model.AddFilter(110, Bell, 4.0, 9.0);
   model.AddFilter(2500, Notch, 4.0, 0.0);
@@ -169,11 +174,8 @@ TEST(FixedDataFFTTest, ShortChannelsFilterAsTheirWholeBlockDoes) {
 
 TEST(FixedDataFFTTest, AKeptChannelGivesTheSpectrumTheFilterWouldHaveGiven) {
   const double fs = 48000;
-  BezierChainModel chain;
-  chain.ResetPoints(true, true, false);
-  EQBandModel model(chain);
-  model.SampleRate = fs;
-  model.InstallChainHooks();
+  FftBands bands(fs);
+  EQBandModel& model = bands.model;
   model.AddFilter(300, Bell, 1.0, 8.0);
   std::vector<double> x = FftSine(20000, 90, fs);
   const std::vector<double> y = FftSine(20000, 700, fs, 0.3);
@@ -203,11 +205,8 @@ TEST(FixedDataFFTTest, BinGainsFollowEveryChangeOfTheirInputs) {
   // One engine through a run of settings; each result must equal a fresh
   // engine's, so no gain is kept past a change of what it was made from.
   const double fs = 48000;
-  BezierChainModel chain;
-  chain.ResetPoints(true, true, false);
-  EQBandModel model(chain);
-  model.SampleRate = fs;
-  model.InstallChainHooks();
+  FftBands bands(fs);
+  EQBandModel& model = bands.model;
   model.AddFilter(200, Bell, 1.0, 6.0);
   const std::vector<double> boosted = model.Response;
   const std::vector<double> flat;

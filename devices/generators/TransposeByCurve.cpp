@@ -10,7 +10,9 @@
 // relation to the peak). S thus holds the signal with its timing bent by T
 // and its pitch unchanged. Output sample i reads S at T(i): where the
 // factor is f, S passes f times as fast, which multiplies every frequency
-// by f and puts input sample i's sound at output sample i. No delay is left.
+// by f and puts input sample i's sound at output sample i. No delay is left,
+// and the silence before the first sample that sounds and after the last
+// stays silent.
 #include "devices/generators/TransposeByCurve.h"
 
 #include <algorithm>
@@ -169,6 +171,11 @@ std::vector<double> TransposeByCurve(const std::vector<double>& signal, std::spa
   if (pitchTable.empty()) return signal;
   const size_t n = signal.size();
   if (n == 0) return {};
+  const auto sounding = [](double x) { return x != 0.0; };
+  const auto firstIt = std::find_if(signal.begin(), signal.end(), sounding);
+  if (firstIt == signal.end()) return std::vector<double>(n, 0.0);
+  const size_t first = static_cast<size_t>(firstIt - signal.begin());
+  const size_t last = n - 1 - static_cast<size_t>(std::find_if(signal.rbegin(), signal.rend(), sounding) - signal.rbegin());
   const std::vector<double> factors = StepFactors(n, pitchTable, minCents, maxCents);
   const WarpedTime warp(factors, n);
   const double highest = *std::max_element(factors.begin(), factors.end());
@@ -216,8 +223,10 @@ std::vector<double> TransposeByCurve(const std::vector<double>& signal, std::spa
   for (size_t i = 0; i < weight.size(); ++i)
     stretched.samples[i] = weight[i] > kLeastWeight ? stretched.samples[i] / weight[i] : 0.0;
 
-  std::vector<double> out(n);
-  for (size_t i = 0; i < n; ++i) out[i] = stretched.At(warp.At(static_cast<long long>(i)));
+  // The timing is kept, so silence before the first sound and after the
+  // last stays silent (no frame spreads its sound into it).
+  std::vector<double> out(n, 0.0);
+  for (size_t i = first; i <= last; ++i) out[i] = stretched.At(warp.At(static_cast<long long>(i)));
   return out;
 }
 

@@ -17,11 +17,11 @@ inline constexpr int kTransposeStepSamples = 32;
 
 // A new signal of exactly signal.size() samples, sample i shifted by the
 // table's value near sample i (the mean over its 32-sample step, steps
-// counted from sample 0; past the table's end its last value). Table values outside 0 ... 1 continue the line
-// through minCents and maxCents. Every transposition from -4800 to +4800
-// cents renders; beyond that it is held at the nearer of the two (the pitch
-// shifter's factor range 1/16 ... 16). An empty table returns the signal
-// unchanged.
+// counted from sample 0; past the table's end its last value). Table values
+// outside 0 ... 1 continue the line through minCents and maxCents. Every
+// transposition from -4800 to +4800 cents renders; beyond that it is held at
+// the nearer of the two (factors 1/16 ... 16). Samples before the first non-zero input sample and after
+// the last are 0. An empty table returns the signal unchanged.
 std::vector<double> TransposeByCurve(const std::vector<double>& signal, std::span<const double> pitchTable,
                                      double minCents, double maxCents);
 

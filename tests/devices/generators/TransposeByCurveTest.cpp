@@ -165,6 +165,21 @@ TEST(TransposeByCurveTest, RunsRepeatExactly) {
   EXPECT_EQ(TransposeByCurve(x, table, -1200.0, 1200.0), TransposeByCurve(x, table, -1200.0, 1200.0));
 }
 
+TEST(TransposeByCurveTest, SilenceAroundTheSoundStaysSilent) {
+  // A sine from 6000 to 14000 in 20000 samples of silence, shifted both
+  // ways: nothing sounds before it starts or after it ends.
+  for (double value : {0.0, 1.0}) {
+    SCOPED_TRACE(value);
+    std::vector<double> x(20000, 0.0);
+    const std::vector<double> tone = Sine(8000, 90.0);
+    std::copy(tone.begin() + 1, tone.end(), x.begin() + 6001);
+    const std::vector<double> out = TransposeByCurve(x, Constant(20000, value), -1200.0, 1200.0);
+    for (size_t i = 0; i <= 6000; ++i) ASSERT_EQ(out[i], 0.0) << i;
+    for (size_t i = 14000; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0) << i;
+    EXPECT_GT(Rms(out, 8000, 12000), 0.2);
+  }
+}
+
 TEST(TransposeByCurveTest, SilenceStaysSilent) {
   std::vector<double> table(9000);
   for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<double>(i % 700) / 700.0;

@@ -120,6 +120,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   const IRECT c = ContentRect();
   ViewPort& vp = &chain == &DesignerChain ? WTDVP : CDCVP;
   s.SplitRect = Win.SidePanel;
+  s.SplitLaidOut = true;
   s.SplitFraction = 0.f;
   s.SplitAlongX = false;
   s.TableHeightFactor = MainLayout::kMasterScale;

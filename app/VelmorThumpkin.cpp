@@ -11,9 +11,6 @@
 #include "app/DefaultLayout.h"
 #include "app/InitialPreset.h"
 #include "devices/frames/DeviceTypes.h"
-#include "devices/frames/OscillatorWaveTableLink.h"
-#include "devices/models/OscillatorDevice.h"
-#include "devices/models/SamplerDevice.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -108,50 +105,14 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
-  SamplerDevice::libraryOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->Samples : nullptr; };
-  // Samplers start their browsers from the global settings and play through this object.
-  SamplerDevice::mainLinks.defaultBrowserMode = [](VelmorThumpkin* main) {
-    return main != nullptr ? main->State.Settings.DefaultSampleLengthAdaption : 0;
-  };
-  SamplerDevice::mainLinks.sampleFolder = [](VelmorThumpkin* main) {
-    return main != nullptr ? Utf8ToPath(main->State.Settings.DefaultSampleBrowserPath) : std::filesystem::path();
-  };
-  SamplerDevice::mainLinks.playWhenRendered = [](VelmorThumpkin* main) {
-    if (main != nullptr) main->PlayWhenRendered.store(true);
-  };
-  SamplerDevice::mainLinks.rangeSelectorOpen = [](VelmorThumpkin* main) {
-    return main != nullptr && main->Range.IsAttached() && main->Range.Sampler != nullptr;
-  };
-  SamplerDevice::mainLinks.reopenRangeSelector = [](SamplerDevice& sampler) {
-    if (sampler.owner != nullptr && sampler.CurrentSample != nullptr)
-      sampler.owner->OpenRangeSelector(sampler.CurrentSample, &sampler, false);
-  };
-  SamplerDevice::mainLinks.presetBrowserShown = [](VelmorThumpkin* main) {
-    return main != nullptr && main->Win.OptionsOpen && main->Win.PresetsTab.GetState() == 1;
-  };
-  SamplerDevice::mainLinks.converterPanelOpen = [](VelmorThumpkin* main) {
-    return main != nullptr && main->STD.PanelOpen;
-  };
-  // Oscillators edit their waves through this object's wave-table switch.
-  OscillatorWaveTableLink::switchOf = [](VelmorThumpkin* main) { return main != nullptr ? &main->TableSwitch : nullptr; };
-  // Oscillators read the global phase and the concert pitch from here.
-  OscillatorDevice::mainSettingsOf = [](VelmorThumpkin* main) {
-    OscillatorDevice::MainSettings settings;
-    if (main == nullptr) return settings;
-    settings.useGlobalPhase = &main->State.UseGlobalPhase;
-    settings.globalPhaseStart = &main->State.GPhaseStartPerc;
-    settings.globalPhaseInverted = &main->State.GPhaseStartInverted;
-    if (main->mHub.Tune) settings.referenceA4 = &main->mHub.Tune->A4;
-    return settings;
-  };
   // The view ports first: the chains' devices are built on their time axes.
   MainChain = std::make_shared<DeviceManager>();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  MainChain->Construct(this, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceCreators());
+  MainChain->Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceCreators());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  DesignerChain.Construct(this, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceCreators());
+  DesignerChain.Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceCreators());
   LinkDeviceScreenSkin(MainChain->Screen, Skin);
   LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
   MainChain->HoldBackBehind(DesignerChain);

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "app/AudioStreamer.h"
+#include "app/MainDeviceHost.h"
 #include "app/MainWindow.h"
 #include "app/NoteEnvelopeDsp.h"
 #include "app/NoteEnvelopeModel.h"
@@ -233,6 +234,8 @@ class VelmorThumpkin {
   SaveState HostState;             // the state exchanged with the host's project
   SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
+  // What the chains' devices ask of this instance (handed to both chains).
+  MainDeviceHost DeviceHostOfMain{*this};
   std::shared_ptr<DeviceManager> MainChain;  // the main chain, whose result the notes play
   DeviceManager DesignerChain;                // the chain that designs a wave-table wave
   // Moves the editor between the two chains; built after both. The chains'

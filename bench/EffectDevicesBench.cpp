@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/LibraryHost.h"
 #include "bench/RenderDump.h"
 #include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
@@ -101,10 +102,10 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
   std::uniform_real_distribution<double> uniform(-0.5, 0.5);
   for (double& v : noise) v = uniform(rng);
   SampleLibrary::Sample* burst = library.AddSampleData("burst", 48000.0, noise, {});
-  SamplerDevice::libraryOf = [&library](VelmorThumpkin*) { return &library; };
+  benchhost::LibraryHost host(library);
   Hub hub;
   DeviceManager manager;
-  manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceCreators());
+  manager.Construct(&host, &hub, PlaneStyle(), false, ThumpkinDeviceCreators());
   manager.SignalLength = kEffectSignal;
 
   auto* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
@@ -139,7 +140,6 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(manager.processor.Engine.RenderLeft.size()));
   if (!editCurves)
     benchdump::DumpRender("reference-kick", manager.processor.Engine.RenderLeft, manager.processor.Engine.RenderRight);
-  SamplerDevice::libraryOf = nullptr;
 }
 void BM_ReferenceKickOfDevices(benchmark::State& state) { ReferenceKickOfDevices(state, false); }
 void BM_ReferenceKickOfDevicesCurvesEdited(benchmark::State& state) { ReferenceKickOfDevices(state, true); }

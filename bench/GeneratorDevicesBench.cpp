@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/LibraryHost.h"
 #include "bench/RenderDump.h"
 #include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
@@ -90,10 +91,10 @@ void BM_GeneratorDevices_SamplerOneSecond(benchmark::State& state) {
   std::vector<double> sine(48000);
   for (size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(0.02 * static_cast<double>(i));
   SampleLibrary::Sample* sample = library.AddSampleData("bench", 48000.0, sine, {});
-  SamplerDevice::libraryOf = [&library](VelmorThumpkin*) { return &library; };
+  benchhost::LibraryHost host(library);
   Hub hub;
   DeviceManager manager;
-  manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceCreators());
+  manager.Construct(&host, &hub, PlaneStyle(), false, ThumpkinDeviceCreators());
   manager.SignalLength = 48000;
   auto* sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
   sampler->dsp->sampleRate = 48000.0;
@@ -108,7 +109,6 @@ void BM_GeneratorDevices_SamplerOneSecond(benchmark::State& state) {
     benchmark::DoNotOptimize(sampler->dsp->wetLeft.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sampler->dsp->wetLeft.size()));
-  SamplerDevice::libraryOf = nullptr;
 }
 BENCHMARK(BM_GeneratorDevices_SamplerOneSecond)->Unit(benchmark::kMillisecond);
 

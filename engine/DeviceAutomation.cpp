@@ -19,7 +19,6 @@ DeviceAutomation::DeviceAutomation(DeviceFrame& frameIn, LaneModel& laneIn)
       frame(&frameIn),
       device(&frameIn.device),
       hub(HubOf(frameIn.device)),
-      owner(frameIn.device.owner),
       LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) {
   lane.MoveCurveInto(curve, adjuster);
 }

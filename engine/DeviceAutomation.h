@@ -6,7 +6,7 @@
 // Thread: ui.
 // Owns its planes, its value editor, its adjuster and its curve editor (with
 // the lane's curve moved into it until the row goes); the lane, the frame,
-// the device, the hub and the owner are observed (the frame owns the row
+// the device and the hub are observed (the frame owns the row
 // through its lane table).
 #pragma once
 
@@ -28,7 +28,6 @@ namespace VELMOR {
 class DeviceFrame;
 class Hub;
 class ThumpkinDevice;
-class VelmorThumpkin;
 
 class DeviceAutomation : public Plane {
  public:
@@ -97,7 +96,6 @@ class DeviceAutomation : public Plane {
   DeviceFrame* frame = nullptr;
   ThumpkinDevice* device = nullptr;
   VELMOR::Hub* hub = nullptr;
-  VelmorThumpkin* owner = nullptr;
   std::weak_ptr<VarTable::Var> row;
   Variable variable;  // the value editor, bound to Value by SetRange
   Plane controls;     // mode switch and automation adjuster

@@ -41,9 +41,9 @@ DeviceManager::~DeviceManager() {
   processor.StopWorker();
 }
 
-void DeviceManager::Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+void DeviceManager::Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer,
                               DeviceCreators creators) {
-  Main = main;
+  Host = host != nullptr ? host : &DeviceHost::None();
   Creators = std::move(creators);
   Hub = hub;
   IsDesignerChain = designer;

@@ -9,7 +9,7 @@
 // Thread: ui; only the processor's flags and slots cross threads (see
 // RenderProcessor.h).
 // Owns its table (and through its rows the devices) and its processor; the
-// hub, the main object and the designer chain are observed, the owner device
+// hub, the host and the designer chain are observed, the owner device
 // of a designer chain is held weakly.
 #pragma once
 
@@ -42,7 +42,6 @@ namespace VELMOR {
 
 class DataPixelBridge;
 class Hub;
-class VelmorThumpkin;
 
 class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree {
  public:
@@ -61,13 +60,15 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
 
-  // Builds the device table and takes the main object's hub, the style new
-  // devices copy, whether this is the designer chain and the creators of
+  // Builds the device table and takes the host handed to every device it
+  // builds (its plug-in instance; null: DeviceHost::None()), the main
+  // object's hub, the style new devices copy, whether this is the designer
+  // chain and the creators of
   // the device types (before the designer chain's default tree is loaded
   // through them). The default is value-initialised, not `= {}`: clang 14
   // never emits std::function's constructor for an array list-initialised in
   // a default argument (an undefined reference at link time).
-  void Construct(VelmorThumpkin* main, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+  void Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer,
                  DeviceCreators creators = DeviceCreators());
   // Main chain: the designer chain whose worker runs first. While it runs,
   // this chain takes no request; stopping this chain stops it first. When
@@ -198,13 +199,13 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
 
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
   // The creator of a device type: builds the model T (its Construct with
-  // the hub, the main object, the view port's data bridge and the manager)
-  // and then its frame F over it (the common frame alone by default).
+  // the manager's host and the manager as its chain) and then its frame F
+  // over it (the common frame alone by default).
   template <class T, class F = DeviceFrame>
   static DeviceCreator CreatorOf() {
     return [](DeviceManager& manager) {
       auto device = std::make_shared<T>();
-      device->Construct(manager.Main, &manager);
+      device->Construct(manager.Host, &manager);
       device->SetFrame(std::make_unique<F>(*device));
       return std::static_pointer_cast<ThumpkinDevice>(device);
     };
@@ -353,7 +354,7 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   std::function<void()> OnUserInteraction = [] {};
 
   VELMOR::Hub* Hub = nullptr;
-  VelmorThumpkin* Main = nullptr;
+  DeviceHost* Host = &DeviceHost::None();
   // Designer chain only: the device whose wave it designs (a device sets
   // itself with weak_from_this()); GetFlatPosFromDevice checks it.
   std::weak_ptr<ThumpkinDevice> Owner;

@@ -33,6 +33,7 @@ struct DeviceScreen {
 
   // ---- Layout values of the main window ----
   ikit::igfx::IRECT SplitRect{0.f, 0.f, 1200.f, 500.f};
+  bool SplitLaidOut = false;  // a main window lays the split out (wave-selector handles follow it)
   float SplitFraction = 0.5f;
   bool SplitAlongX = false;  // the split position is measured along x
   float TableHeightFactor = 1.f;

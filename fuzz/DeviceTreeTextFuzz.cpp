@@ -26,10 +26,10 @@ using VELMOR::ThumpkinDevice;
 class FuzzDevice : public ThumpkinDevice {
  public:
   explicit FuzzDevice(Type kind) : mKind(kind) {}
-  void Construct(VELMOR::VelmorThumpkin* main, DeviceManager* m) {
+  void Construct(VELMOR::DeviceHost* host, DeviceManager* m) {
     auto processing = std::make_shared<VELMOR::DeviceDSP>();
     processing->isEffect = !(mKind == Oscillator || mKind == WaveDesigner || mKind == Sampler);
-    ConstructDevice(TypeToTag(mKind), mKind, processing, main, m);
+    ConstructDevice(TypeToTag(mKind), mKind, processing, host, m);
   }
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
   void StringToState(VELMOR::StorageItem* item, const std::string& text) override {
@@ -48,7 +48,7 @@ std::unique_ptr<DeviceManager> MakeChain(VELMOR::Hub& hub, bool designer) {
     const auto type = static_cast<ThumpkinDevice::Type>(t);
     creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
       auto device = std::make_shared<FuzzDevice>(type);
-      device->Construct(m.Main, &m);
+      device->Construct(m.Host, &m);
       return device;
     };
   }

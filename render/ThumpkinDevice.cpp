@@ -34,9 +34,9 @@ ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
 }
 
 void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
-                                     VelmorThumpkin* ownerIn, DeviceChain* chainIn) {
+                                     DeviceHost* hostIn, DeviceChain* chainIn) {
   deviceName = name;
-  owner = ownerIn;
+  host = hostIn != nullptr ? hostIn : &DeviceHost::None();
   type = typeIn;
   dsp = std::move(dspIn);
   chain = chainIn;

@@ -12,8 +12,8 @@
 // (DeviceManager::CreatorOf<Model, Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
-// Owns its lanes and its frame, and shares its processing part with the render's item tree; the main object and
-// the chain (its manager) are observed.
+// Owns its lanes and its frame, and shares its processing part with the render's item tree; its host (the
+// plug-in instance) and its chain (its manager) are observed.
 #pragma once
 
 #include <array>
@@ -28,6 +28,7 @@
 #include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
 #include "render/DeviceFrameHooks.h"
+#include "render/DeviceHost.h"
 #include "render/DeviceTree.h"
 #include "render/DeviceViews.h"
 #include "foundation/DrawAdjusterSettings.h"
@@ -36,7 +37,6 @@
 namespace VELMOR {
 
 class DeviceFrame;
-class VelmorThumpkin;
 
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
  public:
@@ -68,10 +68,11 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   ThumpkinDevice(const ThumpkinDevice&) = delete;
   ThumpkinDevice& operator=(const ThumpkinDevice&) = delete;
 
-  // Names the device, stores its identity, gives it a fresh id and creates
-  // the common lanes (their states go to `dsp`, whose effect flag must
-  // already be set).
-  void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, VelmorThumpkin* owner,
+  // Names the device, stores its identity, its instance's host (null:
+  // DeviceHost::None()) and its chain, gives it a fresh id and creates the
+  // common lanes (their states go to `dsp`, whose effect flag must already
+  // be set).
+  void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, DeviceHost* host,
                        DeviceChain* chain);
 
   // One automation lane as a device asks for it (AddLane).
@@ -174,7 +175,10 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   virtual void SyncDeviceState(DeviceDSP& processing) {}
   virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
 
-  VelmorThumpkin* owner = nullptr;
+  // The instance the device belongs to; never null (DeviceHost::None()
+  // without one).
+  DeviceHost& Host() const { return *host; }
+  DeviceHost* host = &DeviceHost::None();
   DeviceChain* chain = nullptr;  // the chain the device sits in (its manager); null without one
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders

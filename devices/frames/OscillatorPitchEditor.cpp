@@ -88,11 +88,8 @@ double OscillatorPitchEditor::NoteAt(float y) const {
 }
 
 double OscillatorPitchEditor::ReferenceA4() const {
-  if (OscillatorDevice::mainSettingsOf) {
-    const auto main = OscillatorDevice::mainSettingsOf(osc.owner);
-    if (main.referenceA4 != nullptr) return *main.referenceA4;
-  }
-  return osc.referenceFrequency;
+  const OscillatorDevice::MainSettings main = osc.Host().Oscillators();
+  return main.referenceA4 != nullptr ? *main.referenceA4 : osc.referenceFrequency;
 }
 
 double OscillatorPitchEditor::FrequencyOf(double note) const {
@@ -223,8 +220,7 @@ void OscillatorPitchEditor::SetOpacity(float opacity) {
 // ---- Phase-start handle ----
 
 bool OscillatorPitchEditor::GlobalPhase() const {
-  if (!OscillatorDevice::mainSettingsOf) return false;
-  const OscillatorDevice::MainSettings main = OscillatorDevice::mainSettingsOf(osc.owner);
+  const OscillatorDevice::MainSettings main = osc.Host().Oscillators();
   return main.useGlobalPhase != nullptr && *main.useGlobalPhase;
 }
 
@@ -239,9 +235,8 @@ IRECT OscillatorPitchEditor::PhaseStartRect() const {
   const float margin = scale != nullptr && scale->MarginStart > 0.f ? scale->MarginStart : 0.1f;
   const float h = extent * margin, w = 0.5f * h;
   double p = osc.PhaseStartPerc;
-  if (GlobalPhase() && OscillatorDevice::mainSettingsOf) {
-    const auto main = OscillatorDevice::mainSettingsOf(osc.owner);
-    if (main.globalPhaseStart != nullptr) p = *main.globalPhaseStart;
+  if (GlobalPhase()) {
+    if (const double* global = osc.Host().Oscillators().globalPhaseStart) p = *global;
   }
   const float x = static_cast<float>(time->DataToPixel(p));
   const float top = time->Plane.Rect().T;

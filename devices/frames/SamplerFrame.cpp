@@ -289,7 +289,7 @@ void SamplerFrame::BuildButtons() {
   // mark while the sample-to-devices panel is open.
   preDraw(converterButton, [this, image] {
     PlaneStyle& style = converterButton.States.front();
-    const bool open = SamplerDevice::mainLinks.converterPanelOpen(device.owner);
+    const bool open = device.Host().ConverterPanelOpen();
     style.Image = image(open ? kFinishIcon : kSparkleIcon);
     style.ImageScale = open ? 0.5f : 0.7f;
     if (converterButton.Hovered) UpdateConverterGradient();
@@ -303,7 +303,7 @@ void SamplerFrame::BuildButtons() {
   }
   Plane::Append(converterButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                            const IMouseMod&) {
-    if (SamplerDevice::mainLinks.presetBrowserShown(device.owner)) return;
+    if (device.Host().PresetBrowserShown()) return;
     converterButton.States.front().FillColor.SetLink(&controlFill);
     sampler.OpenConverterRequested = true;
     converterButton.Redraw();
@@ -334,12 +334,12 @@ void SamplerFrame::BuildButtons() {
     } else {
       style.FillColor.SetLink(&folderFill);
     }
-    if (SamplerDevice::mainLinks.converterPanelOpen(device.owner)) folderButton.StopRemotePreDrawFuncs = true;
+    if (device.Host().ConverterPanelOpen()) folderButton.StopRemotePreDrawFuncs = true;
   });
   Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                           const IMouseMod&) {
-    if (SamplerDevice::mainLinks.presetBrowserShown(device.owner) ||
-        SamplerDevice::mainLinks.converterPanelOpen(device.owner))
+    if (device.Host().PresetBrowserShown() ||
+        device.Host().ConverterPanelOpen())
       return;
     SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
     folderButton.Redraw();
@@ -356,7 +356,7 @@ void SamplerFrame::BuildButtons() {
 void SamplerFrame::BuildBrowser() {
   VELMOR::Hub* hub = HubOf(device);
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
-  browser.SetRootFolder(SamplerDevice::mainLinks.sampleFolder(device.owner));
+  browser.SetRootFolder(device.Host().SampleFolder());
   browser.ExtensionFilter = {".wav", ".aiff", ".aif"};
   const IColor fixed[22] = {kBrowserFill,  kBrowserBorder, kInfoFill,    kBrowserBorder, kInfoText,    kInfoFill,
                             kBrowserList,  kInfoText,      kControlFill, kBrowserBorder, kInfoText,    kControlFill,
@@ -399,7 +399,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   } else {
     sampler.RequestLoad(sample, true, false);
   }
-  if (browser.GetListenOnClick()) SamplerDevice::mainLinks.playWhenRendered(device.owner);
+  if (browser.GetListenOnClick()) device.Host().PlayWhenRendered();
 }
 
 IRECT SamplerFrame::SideArea() const {
@@ -577,7 +577,7 @@ void SamplerFrame::OnIdleGui() {
     AfterEdit();
   }
   // The converter's icon and the folder button follow the sample-to-devices panel.
-  const bool converterOpen = SamplerDevice::mainLinks.converterPanelOpen(device.owner);
+  const bool converterOpen = device.Host().ConverterPanelOpen();
   if (converterOpen != shownConverterOpen) {
     shownConverterOpen = converterOpen;
     converterButton.Redraw();

@@ -67,7 +67,7 @@ WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {
   layout.right = r.R;
   layout.bottom = r.B;
   layout.split = 0.5f * (r.T + r.B);
-  if (Selector().grab.followSplit && ManagerOf(device) != nullptr && device.owner != nullptr)
+  if (Selector().grab.followSplit && ManagerOf(device) != nullptr && ManagerOf(device)->Screen.SplitLaidOut)
     layout.split = std::clamp(ManagerOf(device)->Screen.SplitLine(), r.T, r.B);
   layout.unit = SizeUnitOf(HubOf(device), 1.f);
   if (DataPixelBridge* axis = TimeAxis()) layout.toPixel = [axis](double p) { return axis->DataToPixel(p); };

@@ -10,7 +10,6 @@
 
 namespace VELMOR {
 
-std::function<WaveTableSwitch*(VelmorThumpkin*)> WaveTableDesignerLink::switchOf;
 
 namespace {
 
@@ -64,11 +63,11 @@ DeviceManager* WaveTableDesignerLink::Designer() const {
 }
 
 SampleLibrary* WaveTableDesignerLink::Library() {
-  SampleLibrary* main = SamplerDevice::libraryOf ? SamplerDevice::libraryOf(device.owner) : nullptr;
+  SampleLibrary* main = device.Host().Library();
   return main != nullptr ? main : &ownLibrary;
 }
 
-WaveTableSwitch* WaveTableDesignerLink::Switch() const { return switchOf ? switchOf(device.owner) : nullptr; }
+WaveTableSwitch* WaveTableDesignerLink::Switch() const { return device.Host().TableSwitch(); }
 
 std::function<void()> WaveTableDesignerLink::WhileAlive(void (WaveTableDesignerLink::*call)()) {
   std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();

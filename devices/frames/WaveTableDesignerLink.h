@@ -9,8 +9,9 @@
 // from its designer text by the same rule.
 // Thread: ui (the designer's synchronous render runs on the calling thread).
 // Owns the window (and with it the table) and a sample library for a
-// device whose main object has none; the device, the designer chain, the
-// main object's library and its wave-table switch are observed. The designer
+// device whose host has none; the device, the designer chain, the host's
+// library and its wave-table switch (no edit target without one: finished
+// designer renders change no wave) are observed. The designer
 // chain's hooks hold the device weakly and do nothing once it is gone.
 #pragma once
 
@@ -33,10 +34,6 @@ class WaveTableDesignerLink : public DeviceTableLink {
  public:
   static constexpr int kDesignerLength = 4096;
   static constexpr double kDesignedRate = 48000.0;
-
-  // The main object's wave-table switch (installed by the main object; empty
-  // or null: no edit target, so finished designer renders change no wave).
-  static std::function<WaveTableSwitch*(VelmorThumpkin*)> switchOf;
 
   // Builds the window named `windowName` and points the device's `slot` at
   // the link (cleared again by the destructor).
@@ -70,7 +67,7 @@ class WaveTableDesignerLink : public DeviceTableLink {
   WaveSelectorDevice* LastSelector() const;
 
   ThumpkinDevice& device;
-  SampleLibrary ownLibrary;  // used when the main object has no library
+  SampleLibrary ownLibrary;  // used when the host has no library
   WaveTableEditorGUI window;
   bool waveEdited = false;   // the wave table's edited flag
 

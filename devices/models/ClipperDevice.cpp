@@ -20,9 +20,9 @@ void ClipperDSP::Render() {
                EffectLaneOf(OwnLane(2), 0.0, 100.0, 0.0), [this] { return Aborted(); });
 }
 
-void ClipperDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void ClipperDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<ClipperDSP>();
-  ConstructDevice("CLIP", Clipper, processing, main, chainIn);
+  ConstructDevice("CLIP", Clipper, processing, hostIn, chainIn);
   AddLaneSpacer();
   LaneOptions ceiling;
   ceiling.key = "CLIP:DA_Ceiling";

@@ -27,7 +27,7 @@ class ClipperDSP : public DeviceDSP {
 
 class ClipperDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

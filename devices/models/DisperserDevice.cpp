@@ -78,9 +78,9 @@ void DisperserDSP::Render() {
   channel(dryRight, wetRight);
 }
 
-void DisperserDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void DisperserDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DisperserDSP>();
-  ConstructDevice("DSPRSR", Disperser, processing, main, chainIn);
+  ConstructDevice("DSPRSR", Disperser, processing, hostIn, chainIn);
   AddLaneSpacer();
   std::array<LaneModel**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
                                                &stereoLane, &latencyLane, &trimLane};

@@ -58,9 +58,9 @@ WaveTableRenderTable DistortionDevice::DefaultTable() {
 // The frame goes first: its link holds the table while the device lives.
 DistortionDevice::~DistortionDevice() { DestroyFrame(); }
 
-void DistortionDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void DistortionDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DistortionDSP>();
-  ConstructDevice("DISTORT", Distortion, processing, main, chainIn);
+  ConstructDevice("DISTORT", Distortion, processing, hostIn, chainIn);
   LaneOptions morph;
   morph.key = "DISTORT:DA_WaveMorph";
   morph.label = "WT";

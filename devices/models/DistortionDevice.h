@@ -46,7 +46,7 @@ class DistortionDevice : public ThumpkinDevice {
     if (tableLink != nullptr) tableLink->InitCallbacks();
   }
 
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -31,9 +31,9 @@ EQDevice::EQDevice() {
 
 EQDevice::~EQDevice() { DestroyFrame(); }
 
-void EQDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void EQDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<EQDSP>();
-  ConstructDevice("EQ", EQ, processing, main, chainIn);
+  ConstructDevice("EQ", EQ, processing, hostIn, chainIn);
 }
 
 void EQDevice::UseCurve(BezierChainModel* editorCurve) {

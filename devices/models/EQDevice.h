@@ -40,7 +40,7 @@ class EQDevice : public ThumpkinDevice {
   EQDevice();
   // The frame goes first: it hands the curve back while the device lives.
   ~EQDevice() override;
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

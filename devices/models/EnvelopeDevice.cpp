@@ -22,9 +22,9 @@ void EnvelopeDSP::Render() {
                 [this] { return Aborted(); });
 }
 
-void EnvelopeDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void EnvelopeDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<EnvelopeDSP>();
-  ConstructDevice("ENV", Envelope, processing, main, chainIn);
+  ConstructDevice("ENV", Envelope, processing, hostIn, chainIn);
   curve.Name = "ENV:BezierChain";
   curve.ResetPoints(false, false, false);
   curve.Points.front()->yperc = 1.0;

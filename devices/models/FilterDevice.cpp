@@ -33,9 +33,9 @@ void FilterDSP::Render() {
                  gainState ? &gain : nullptr, pass, scratch);
 }
 
-void FilterDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void FilterDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<FilterDSP>();
-  ConstructDevice("FILT", Filter, processing, main, chainIn);
+  ConstructDevice("FILT", Filter, processing, hostIn, chainIn);
   // The Freq lane stores a keyboard position and shows Hz; the axis is read
   // when a value is converted, so a new A4 moves the shown frequency.
   LaneOptions freq;

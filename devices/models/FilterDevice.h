@@ -37,7 +37,7 @@ class FilterDevice : public ThumpkinDevice {
   static constexpr int kMaxOrder = 8;
   static constexpr const char* kTypeNames[kFilterTypeCount] = {"LP", "HP", "BP", "Notch", "Peak", "LS", "HS"};
 
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -29,9 +29,9 @@ void MultibandDSP::Render() {
   wetRight = bandRight[band];
 }
 
-void MultibandDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void MultibandDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<MultibandDSP>();
-  ConstructDevice("MULTIBAND", Multiband, processing, main, chainIn);
+  ConstructDevice("MULTIBAND", Multiband, processing, hostIn, chainIn);
   AddLaneSpacer();
   LaneOptions low;
   low.key = "MULTIBAND:DA_SplitLow";

@@ -37,7 +37,7 @@ class MultibandDSP : public DeviceDSP {
 
 class MultibandDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override { needsUpdate = true; }

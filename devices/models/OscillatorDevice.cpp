@@ -39,8 +39,6 @@ WaveTableRenderWave ShapeAt(double position, int32_t shape) {
 
 }  // namespace
 
-std::function<OscillatorDevice::MainSettings(VelmorThumpkin*)> OscillatorDevice::mainSettingsOf;
-
 OscillatorDSP::OscillatorDSP() {
   isEffect = false;
   render = [this] { Render(); };
@@ -75,9 +73,9 @@ double OscillatorDevice::KeyPosition(double note) const {
   return (note - keyboardStartNote) / span + 0.5 / span;
 }
 
-void OscillatorDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void OscillatorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<OscillatorDSP>();
-  ConstructDevice("OSC", Oscillator, processing, main, chainIn);
+  ConstructDevice("OSC", Oscillator, processing, hostIn, chainIn);
 
   pitchCurve.Name = "OSC:BezierChain";
   pitchCurve.LogScaleSwitchable = true;  // its editor may show the time axis logarithmically
@@ -168,10 +166,6 @@ bool OscillatorDevice::TakeChanged() {
   const bool changed = pitchCurve.Changed;
   pitchCurve.Changed = false;
   return changed;
-}
-
-OscillatorDevice::MainSettings OscillatorDevice::Main() const {
-  return mainSettingsOf ? mainSettingsOf(owner) : MainSettings{};
 }
 
 OscillatorSettings OscillatorDevice::CurrentSettings(bool& global) const {

@@ -41,7 +41,7 @@ class OscillatorDSP : public DeviceDSP {
   WaveTableRenderTable waveTable;  // the render's copy of the wave table
   std::vector<double> pitchTable;  // n keyboard positions, made by every render
   CurveTableMemo pitchMemo;        // kept while the pitch curve is unchanged
-  bool globalPhase = false;        // the phase start came from the main object's global phase
+  bool globalPhase = false;        // the phase start came from the host's global phase
 
  private:
   void Render();
@@ -53,20 +53,10 @@ class OscillatorDevice : public ThumpkinDevice {
 
   ~OscillatorDevice() override;
 
-  // The main object's settings an oscillator reads (each may be null): the
-  // global phase ("UseGlobalPhase", "GPhaseStartPerc", "GPhaseStartInverted")
-  // and the concert pitch A4 of the hub's tuning.
-  struct MainSettings {
-    const bool* useGlobalPhase = nullptr;
-    double* globalPhaseStart = nullptr;  // scaled with the oscillator's own in ScaleInTime
-    const bool* globalPhaseInverted = nullptr;
-    const double* referenceA4 = nullptr;
-  };
-  // Installed by the main object (the model cannot see its class); empty or
-  // null fields: the oscillator's own phase start and 440 Hz.
-  static std::function<MainSettings(VelmorThumpkin*)> mainSettingsOf;
+  // The instance's settings an oscillator reads (its host's).
+  using MainSettings = DeviceHost::OscillatorSettings;
 
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   // The keyboard position of a note: the centre of its key.
   double KeyPosition(double note) const;
@@ -100,13 +90,13 @@ class OscillatorDevice : public ThumpkinDevice {
   OscillatorRootNote rootNote{*this};  // "RootNote": the pitch adjuster and its linked point
   double PhaseStartPerc = 1.0;
   bool PhaseStartInverted = false;
-  double referenceFrequency = 440.0;  // A4 without a main object's tuning
+  double referenceFrequency = 440.0;  // A4 without a host's tuning
   LaneModel* morphLane = nullptr;
   LaneModel* harmoMixLane = nullptr;
   std::shared_ptr<OscillatorDSP> processing;
 
  private:
-  MainSettings Main() const;
+  MainSettings Main() const { return Host().Oscillators(); }
   // The snapshot the render would take now; `global` tells where the phase
   // start came from.
   OscillatorSettings CurrentSettings(bool& global) const;

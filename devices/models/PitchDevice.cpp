@@ -25,9 +25,9 @@ void PitchDSP::Render() {
   TransposeChannels(table, dryLeft, dryRight, wetLeft, wetRight, [this] { return Aborted(); });
 }
 
-void PitchDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void PitchDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<PitchDSP>();
-  ConstructDevice("PITCH", Pitch, processing, main, chainIn);
+  ConstructDevice("PITCH", Pitch, processing, hostIn, chainIn);
   LaneOptions options;
   options.key = "Pitch";
   options.label = "Pitch";

@@ -29,7 +29,7 @@ class PitchDSP : public DeviceDSP {
 
 class PitchDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -34,9 +34,9 @@ void RoomDSP::Render() {
   RenderRoom(dryLeft, dryRight, length, settings, [this] { return Aborted(); }, network, wetLeft, wetRight);
 }
 
-void RoomDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void RoomDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<RoomDSP>();
-  ConstructDevice("REVERB", Room, processing, main, chainIn);
+  ConstructDevice("REVERB", Room, processing, hostIn, chainIn);
   if (mixLane != nullptr) mixLane->SetShownValue(10.0);  // a room mixes 10 % in
   AddLaneSpacer();
   const auto lane = [this](const char* key, const char* label, const char* tip, double low, double high, double def,

@@ -30,7 +30,7 @@ class RoomDSP : public DeviceDSP {
 
 class RoomDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

@@ -13,9 +13,6 @@
 
 namespace VELMOR {
 
-std::function<SampleLibrary*(VelmorThumpkin*)> SamplerDevice::libraryOf;
-SamplerDevice::MainLinks SamplerDevice::mainLinks;
-
 SamplerDSP::SamplerDSP() {
   isEffect = false;
   render = [this] { Render(); };
@@ -35,11 +32,11 @@ void SamplerDSP::Render() {
 
 SamplerDevice::~SamplerDevice() { DestroyFrame(); }
 
-void SamplerDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void SamplerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<SamplerDSP>();
-  ConstructDevice("SAMPLE", Sampler, processing, main, chainIn);
-  if (libraryOf) library = libraryOf(main);
-  if (mainLinks.defaultBrowserMode) BrowserMode = std::clamp(mainLinks.defaultBrowserMode(main), 0, 2);
+  ConstructDevice("SAMPLE", Sampler, processing, hostIn, chainIn);
+  library = Host().Library();
+  BrowserMode = std::clamp(Host().DefaultSampleBrowserMode(), 0, 2);
   ownCurve.Name = "SAMPLE:BezierChain";
   // 0 at both ends, 1 from just after the start to just before the end.
   ownCurve.ResetPoints(false, false, false);
@@ -77,7 +74,7 @@ void SamplerDevice::OnSampleLoaded(Sample* sample, bool adaptLength, bool openCo
   SetSample(sample);
   interacted = true;
   needsUpdate = true;
-  if (mainLinks.rangeSelectorOpen && mainLinks.rangeSelectorOpen(owner)) OpenRangeSelectorRequested = true;
+  if (Host().RangeSelectorOpen()) OpenRangeSelectorRequested = true;
   if (openConverter) OpenConverterRequested = true;
 }
 
@@ -103,7 +100,7 @@ void SamplerDevice::IdleRequests() {
   }
   if (OpenRangeSelectorRequested) {
     OpenRangeSelectorRequested = false;
-    if (mainLinks.reopenRangeSelector) mainLinks.reopenRangeSelector(*this);
+    Host().ReopenRangeSelector(*this);
   }
 }
 

@@ -43,36 +43,10 @@ class SamplerDevice : public ThumpkinDevice {
  public:
   using Sample = SampleLibrary::Sample;
 
-  // Where a sampler finds the plug-in's sample library: set once by the main
-  // object when it starts; without it a sampler finds no sample by id.
-  static std::function<SampleLibrary*(VelmorThumpkin*)> libraryOf;
-  // What a sampler asks of the main object, installed once by it when it
-  // starts; the defaults serve samplers without one (tests).
-  struct MainLinks {
-    // The length adaption a new sampler's browser starts with (0 Keep, 1 Extend, 2 Fit).
-    std::function<int(VelmorThumpkin*)> defaultBrowserMode = [](VelmorThumpkin*) { return 0; };
-    // The folder the sample browser starts in; empty: the browser's own fallback.
-    std::function<std::filesystem::path(VelmorThumpkin*)> sampleFolder = [](VelmorThumpkin*) {
-      return std::filesystem::path();
-    };
-    // Plays the kick once the render under way (or the next) has finished.
-    std::function<void(VelmorThumpkin*)> playWhenRendered = [](VelmorThumpkin*) {};
-    // The main window's range selector serves a sampler.
-    std::function<bool(VelmorThumpkin*)> rangeSelectorOpen = [](VelmorThumpkin*) { return false; };
-    // Opens the range selector again on the sampler's (new) sample.
-    std::function<void(SamplerDevice&)> reopenRangeSelector = [](SamplerDevice&) {};
-    // The main window shows its preset browser (the folder and converter buttons do nothing then).
-    std::function<bool(VelmorThumpkin*)> presetBrowserShown = [](VelmorThumpkin*) { return false; };
-    // The sample-to-devices panel is open (the folder button does nothing then, the
-    // converter button shows the finish mark).
-    std::function<bool(VelmorThumpkin*)> converterPanelOpen = [](VelmorThumpkin*) { return false; };
-  };
-  static MainLinks mainLinks;
-
   // The frame goes first, while the device's own curve lives.
   ~SamplerDevice() override;
 
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   // The sample played (null: none); a sample resets the modifier to it.
   void SetSample(Sample* sample);
@@ -117,7 +91,7 @@ class SamplerDevice : public ThumpkinDevice {
   // sampler is silent and keeps the id for the next save.
   bool SampleMissing() const { return CurrentSample == nullptr && !missingSampleId.empty(); }
 
-  SampleLibrary* library = nullptr;
+  SampleLibrary* library = nullptr;  // the host's, taken at construction; null: none
   Sample* CurrentSample = nullptr;
   std::string missingSampleId;
   SampleModifier Modifier;

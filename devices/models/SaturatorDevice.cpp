@@ -18,9 +18,9 @@ void SaturatorDSP::Render() {
                    EffectLaneOf(OwnLane(1), -100.0, 100.0, 0.0), EffectLaneOf(OwnLane(2), -100.0, 100.0, 0.0));
 }
 
-void SaturatorDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void SaturatorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<SaturatorDSP>();
-  ConstructDevice("SAT", Saturator, processing, main, chainIn);
+  ConstructDevice("SAT", Saturator, processing, hostIn, chainIn);
   const auto lane = [](const char* key, const char* label, double low, double high, double def,
                            const char* tip) {
     LaneOptions options;

@@ -26,7 +26,7 @@ class SaturatorDSP : public DeviceDSP {
 
 class SaturatorDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override {}

@@ -79,9 +79,9 @@ void ToolDevice::MakeDefaultCurve(BezierChainModel& chain) {
   chain.OrderPoints(false);
 }
 
-void ToolDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void ToolDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<ToolDSP>();
-  ConstructDevice("Tool", Tool, processing, main, chainIn);
+  ConstructDevice("Tool", Tool, processing, hostIn, chainIn);
   OSCColorIndex = 1;
   ownCurve.Name = "Tool:BezierChain";
   MakeDefaultCurve(ownCurve);

@@ -45,7 +45,7 @@ class ToolDevice : public ThumpkinDevice {
   // The readout rows of the controls panel.
   enum class Row { Start, End, Speed, Pitch };
 
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
   ~ToolDevice() override;
 
   std::string StateToString() override;

@@ -35,9 +35,9 @@ void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
   curve = next;
 }
 
-void WaveDesignerDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void WaveDesignerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<WaveDesignerDSP>();
-  ConstructDevice("DESIGN", WaveDesigner, processing, main, chainIn);
+  ConstructDevice("DESIGN", WaveDesigner, processing, hostIn, chainIn);
   curve->Name = "DESIGN:BezierChain";
   // The cycle is drawn over the middle half of the chain's time axis.
   curve->DataRangeStart = kWindowStart;

@@ -42,7 +42,7 @@ class WaveDesignerDevice : public ThumpkinDevice {
   // The frame goes first: it hands the curve back while the device lives.
   ~WaveDesignerDevice() override;
 
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
   // The curve the device reads and writes from now on (null: its own); the
   // points move over as text, with the cycle's window.
   void UseCurve(BezierChainModel* editorCurve);

@@ -159,10 +159,10 @@ void WaveSelectorDSP::Render() {
   wetRight.assign(output.begin(), output.end());
 }
 
-void WaveSelectorDevice::Construct(VelmorThumpkin* main, DeviceChain* chainIn) {
+void WaveSelectorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<WaveSelectorDSP>();
   onDesignerRendered = [this] { OnRenderFinished(); };
-  ConstructDevice("SELECT", WaveSelector, processing, main, chainIn);
+  ConstructDevice("SELECT", WaveSelector, processing, hostIn, chainIn);
   grab.onRelease = [this] { interacted = true; };
   grab.onChange = [this] { needsUpdate = true; };
 }

@@ -81,7 +81,7 @@ class WaveSelectorDSP : public DeviceDSP {
 
 class WaveSelectorDevice : public ThumpkinDevice {
  public:
-  void Construct(VelmorThumpkin* main, DeviceChain* chain);
+  void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -1,7 +1,7 @@
 // The main object's two device chains: built with it, driven by its idle
 // step (designer chain first), the main chain's result taken over on the
 // audio thread, both renders stopped when it goes; the initial sound renders
-// a kick that dies away.
+// a kick that dies away; two instances built at once keep their devices apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "TestPlugin.h"
 #include "foundation/TransportRates.h"
 #include "devices/models/EQDevice.h"
+#include "devices/models/SamplerDevice.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetLeft.begin(), d->wetLeft.end(), value);
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
-  device->ConstructDevice("source", ThumpkinDevice::Oscillator, dsp, manager.Main, &manager);
+  device->ConstructDevice("source", ThumpkinDevice::Oscillator, dsp, manager.Host, &manager);
   manager.Table.AddVariable(device->Name(), VELMOR::DeviceManager::RowPlane(device), -1, nullptr, false);
   return device;
 }
@@ -181,6 +182,65 @@ TEST(DeviceChainsTest, TheInitialSoundRendersADecayingKick) {
   }
   VELMOR::TransportRates::SampleRate = savedRate;
   VELMOR::TransportRates::SamplesPerBeat = savedBeat;
+}
+
+}  // namespace
+
+namespace {
+
+// Two instances built at once on two threads, as a host that loads two does,
+// then played side by side: each sampler finds its samples in its own
+// instance's library only, each instance plays its own sample, and a state
+// of one loaded into the other finds no sample there.
+TEST(DeviceChainsTest, TwoInstancesBuiltAtOnceKeepTheirDevicesApart) {
+  std::unique_ptr<Plugin> built[2];
+  {
+    std::thread first([&] { built[0] = std::make_unique<Plugin>(); });
+    std::thread second([&] { built[1] = std::make_unique<Plugin>(); });
+    first.join();
+    second.join();
+  }
+  const double levels[2] = {0.8, 0.3};
+  VELMOR::SamplerDevice* samplers[2] = {};
+  std::string ids[2];
+  for (int i = 0; i < 2; ++i) {
+    VELMOR::VelmorThumpkin& main = built[i]->main;
+    main.OnIdle();  // the initial sound, then one sampler of its own sample instead
+    VELMOR::DeviceManager& chain = *main.MainChain;
+    chain.DeleteAllDevices();
+    const auto* sample = main.Samples.AddSampleData("level", 48000.0, std::vector<double>(48000, levels[i]), {});
+    ASSERT_NE(sample, nullptr);
+    ids[i] = sample->UniqueID;
+    samplers[i] = chain.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, true)->As<VELMOR::SamplerDevice>();
+    ASSERT_NE(samplers[i], nullptr);
+    EXPECT_EQ(samplers[i]->library, &main.Samples);
+    samplers[i]->OnSampleLoaded(main.Samples.FindSample(ids[i]), false, false);
+  }
+  EXPECT_EQ(built[0]->main.Samples.FindSample(ids[1]), nullptr);
+  EXPECT_EQ(built[1]->main.Samples.FindSample(ids[0]), nullptr);
+
+  double peaks[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    VELMOR::VelmorThumpkin& main = built[i]->main;
+    VELMOR::DeviceManager& chain = *main.MainChain;
+    ASSERT_TRUE(IdleUntil(main, [&] { return chain.processor.ResultReady() && !chain.processor.RenderRequested; }));
+    double left[1] = {0.0}, right[1] = {0.0};
+    double* outputs[2] = {left, right};
+    main.RenderSample(0, nullptr, outputs, 1);  // the audio side takes the result over
+    for (double v : chain.processor.LeftSlot(chain.processor.PlayingSlot())->Samples)
+      peaks[i] = std::max(peaks[i], std::abs(v));
+  }
+  EXPECT_NEAR(peaks[0], levels[0], 0.05);
+  EXPECT_NEAR(peaks[1], levels[1], 0.05);
+
+  // The first instance's sound in the second: its sample is not there.
+  const std::string tree = built[0]->main.MainChain->DevicesToString();
+  VELMOR::DeviceManager& other = *built[1]->main.MainChain;
+  ASSERT_TRUE(other.StringToDevices(tree, VELMOR::StorageProcessor::Process(tree).Find("TH-Devices")));
+  const auto loaded = other.GetDevicesOfType<VELMOR::SamplerDevice>(ThumpkinDevice::Sampler);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_TRUE(loaded.front()->SampleMissing());
+  EXPECT_EQ(loaded.front()->missingSampleId, ids[0]);
 }
 
 }  // namespace

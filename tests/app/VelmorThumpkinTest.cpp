@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
-#include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
@@ -46,16 +45,17 @@ TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
 
 TEST(VelmorThumpkinTest, OscillatorsReachTheGlobalPhaseConcertPitchAndWaveTableSwitchOfTheirMainObject) {
   Plugin p;
-  ASSERT_TRUE(VELMOR::OscillatorDevice::mainSettingsOf);
-  const VELMOR::OscillatorDevice::MainSettings settings = VELMOR::OscillatorDevice::mainSettingsOf(&p.main);
+  VELMOR::ThumpkinDevice* osc =
+      p.main.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false);
+  ASSERT_NE(osc, nullptr);
+  const VELMOR::OscillatorDevice::MainSettings settings = osc->Host().Oscillators();
   EXPECT_EQ(settings.useGlobalPhase, &p.main.State.UseGlobalPhase);
   EXPECT_EQ(settings.globalPhaseStart, &p.main.State.GPhaseStartPerc);
   EXPECT_EQ(settings.globalPhaseInverted, &p.main.State.GPhaseStartInverted);
   EXPECT_EQ(settings.referenceA4, &p.main.mHub.Tune->A4);
-  EXPECT_EQ(VELMOR::OscillatorDevice::mainSettingsOf(nullptr).useGlobalPhase, nullptr);
+  EXPECT_EQ(VELMOR::DeviceHost::None().Oscillators().useGlobalPhase, nullptr);
   // Their designed waves go through this main object's wave-table switch.
-  ASSERT_TRUE(VELMOR::OscillatorWaveTableLink::switchOf);
-  EXPECT_EQ(VELMOR::OscillatorWaveTableLink::switchOf(&p.main), &p.main.TableSwitch);
+  EXPECT_EQ(osc->Host().TableSwitch(), &p.main.TableSwitch);
 }
 
 TEST(VelmorThumpkinTest, TheSixHostParametersHaveTheirExactRanges) {

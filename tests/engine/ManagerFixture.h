@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/render/FakeChain.h"
+#include "tests/render/StubDeviceHost.h"
 #include "TestDevices.h"
 #include "host/IKitProcessor.h"
 #include "planes/Hub.h"
@@ -28,7 +29,7 @@ class ManagerFixture : public ::testing::Test {
  protected:
   explicit ManagerFixture(bool designer = false) {
     hub.Processor = &rate;
-    manager.Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer);
+    manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
     manager.SignalLength = 480;
     manager.OnRenderSettled = [this] { ++settled; };
   }
@@ -50,6 +51,7 @@ class ManagerFixture : public ::testing::Test {
 
   RateSource rate;
   VELMOR::Hub hub;
+  rendertest::StubDeviceHost host;  // what the devices built by the manager ask of their instance
   DeviceManager manager;
   int settled = 0;
 };

@@ -96,7 +96,7 @@ class ScreenFixture : public ::testing::Test {
     screen.SidePanelZ = [this] { return sidePanel.GetControlIndex(); };
     manager.Links.WorkAreaZIndex = [this] { return workArea.GetControlIndex(); };
     manager.ViewBridge = &time;
-    manager.Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer);
+    manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
     manager.SignalLength = 480;
   }
   ~ScreenFixture() override {
@@ -187,6 +187,7 @@ class ScreenFixture : public ::testing::Test {
   RateSource rate;
   TestApi api;
   VELMOR::Hub hub;
+  rendertest::StubDeviceHost host;  // what the devices built by the manager ask of their instance
   VELMOR::DataPixelBridge time;
   VELMOR::DataPixelBridge scale;
   VELMOR::Plane workArea, controlsPanel, sidePanel, masterOut;

@@ -20,7 +20,7 @@ class KnobDevice : public ThumpkinDevice {
  public:
   explicit KnobDevice(Type kind) : mKind(kind) {}
 
-  void Construct(VELMOR::VelmorThumpkin* main, DeviceManager* managerIn) {
+  void Construct(VELMOR::DeviceHost* host, DeviceManager* managerIn) {
     static int count = 0;
     const bool source = mKind == Oscillator || mKind == WaveDesigner || mKind == Sampler;
     std::shared_ptr<DeviceDSP> processing;
@@ -29,7 +29,7 @@ class KnobDevice : public ThumpkinDevice {
     else
       processing = std::make_shared<GainEffectDsp>(1.0);
     processing->laneStates.clear();  // the lanes bring their own states
-    ConstructDevice(TypeToTag(mKind) + "#" + std::to_string(++count), mKind, processing, main, managerIn);
+    ConstructDevice(TypeToTag(mKind) + "#" + std::to_string(++count), mKind, processing, host, managerIn);
   }
 
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
@@ -54,7 +54,7 @@ inline DeviceManager::DeviceCreators KnobCreators() {
     const auto type = static_cast<ThumpkinDevice::Type>(t);
     creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
       auto device = std::make_shared<KnobDevice>(type);
-      device->Construct(m.Main, &m);
+      device->Construct(m.Host, &m);
       return device;
     };
   }

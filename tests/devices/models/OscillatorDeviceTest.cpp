@@ -108,11 +108,8 @@ TEST_F(OscillatorDeviceTest, AChangedRateOrStateAsksForAnotherRender) {
 class OscillatorMainSettingsTest : public OscillatorDeviceTest {
  protected:
   OscillatorMainSettingsTest() {
-    OscillatorDevice::mainSettingsOf = [this](VELMOR::VelmorThumpkin*) {
-      return OscillatorDevice::MainSettings{&useGlobal, &globalStart, &globalInverted, &a4};
-    };
+    host.oscillators = OscillatorDevice::MainSettings{&useGlobal, &globalStart, &globalInverted, &a4};
   }
-  ~OscillatorMainSettingsTest() override { OscillatorDevice::mainSettingsOf = nullptr; }
 
   bool useGlobal = false;
   double globalStart = 1.0;

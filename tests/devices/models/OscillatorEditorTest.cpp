@@ -28,7 +28,6 @@ class OscillatorEditorTest : public ScreenFixture {
     OpenEditor();
     ShowSelected(osc);
   }
-  ~OscillatorEditorTest() override { OscillatorDevice::mainSettingsOf = nullptr; }
   OscillatorPitchEditor& Editor() { return frame->pitchEditor; }
   void DragHandleTo(float x) {
     const IRECT r = Editor().PhaseStartRect();
@@ -68,12 +67,8 @@ TEST_F(OscillatorEditorTest, ThePhaseStartHandleDragsAndAClickInverts) {
 TEST_F(OscillatorEditorTest, WithTheGlobalPhaseTheHandleIsInert) {
   static bool useGlobal = true;
   static double globalStart = 0.5;
-  OscillatorDevice::mainSettingsOf = [](VELMOR::VelmorThumpkin*) {
-    OscillatorDevice::MainSettings s;
-    s.useGlobalPhase = &useGlobal;
-    s.globalPhaseStart = &globalStart;
-    return s;
-  };
+  host.oscillators.useGlobalPhase = &useGlobal;
+  host.oscillators.globalPhaseStart = &globalStart;
   const double before = osc->PhaseStartPerc;
   const IRECT r = Editor().PhaseStartRect();
   Click(r.MW(), r.MH());

@@ -68,22 +68,15 @@ class SampleBrowserTest : public ScreenFixture {
     shortFile = folder.Write("short.wav", BrowserTestWav(8000, 12000));  // 1.5 s
     longFile = folder.Write("long.wav", BrowserTestWav(1000, 61000));    // 61 s
     folder.Write("notes.txt", "not audio");
-    SamplerDevice::libraryOf = [this](VELMOR::VelmorThumpkin*) { return &library; };
-    SamplerDevice::mainLinks.sampleFolder = [this](VELMOR::VelmorThumpkin*) { return folder.Path(); };
-    SamplerDevice::mainLinks.defaultBrowserMode = [](VELMOR::VelmorThumpkin*) { return 1; };
-    SamplerDevice::mainLinks.rangeSelectorOpen = [this](VELMOR::VelmorThumpkin*) { return rangeOpen; };
-    SamplerDevice::mainLinks.reopenRangeSelector = [this](SamplerDevice& s) { reopened.push_back(&s); };
-    SamplerDevice::mainLinks.playWhenRendered = [this](VELMOR::VelmorThumpkin*) { ++plays; };
+    host.library = &library;
+    host.sampleFolder = folder.Path();
+    host.browserMode = 1;
     manager.Creators = VELMOR::ThumpkinDeviceCreators();
     manager.SignalLength = 4800;  // 100 ms
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
     frame = static_cast<SamplerFrame*>(sampler->GetFrame());
     OpenEditor();
     ShowSelected(sampler);
-  }
-  ~SampleBrowserTest() override {
-    SamplerDevice::libraryOf = nullptr;
-    SamplerDevice::mainLinks = SamplerDevice::MainLinks();
   }
 
   // Opens the side panel with the folder button and waits for the listing.
@@ -126,9 +119,10 @@ class SampleBrowserTest : public ScreenFixture {
   SampleLibrary library;
   SamplerDevice* sampler = nullptr;
   SamplerFrame* frame = nullptr;
-  bool rangeOpen = false;
-  std::vector<SamplerDevice*> reopened;
-  int plays = 0;
+  // What the sampler told its host, and whether the range selector is open.
+  bool& rangeOpen = host.rangeSelectorOpen;
+  std::vector<SamplerDevice*>& reopened = host.reopened;
+  int& plays = host.plays;
 };
 
 TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {

@@ -29,10 +29,9 @@ std::string SamplerRampWav(size_t n) {
 class SamplerDeviceTest : public ModelsFixture {
  protected:
   SamplerDeviceTest() {
-    SamplerDevice::libraryOf = [this](VELMOR::VelmorThumpkin*) { return &library; };
+    host.library = &library;
     second = library.AddSampleFromFile(folder.Write("second.wav", SamplerRampWav(48000)));
   }
-  ~SamplerDeviceTest() override { SamplerDevice::libraryOf = nullptr; }
   SamplerDevice* AddSampler() { return Add(ThumpkinDevice::Sampler)->As<SamplerDevice>(); }
 
   testaudio::TempFolder folder;

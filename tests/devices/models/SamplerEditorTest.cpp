@@ -29,7 +29,7 @@ constexpr int kEditorSampleLength = 48000;
 class SamplerEditorTest : public ScreenFixture {
  protected:
   SamplerEditorTest() {
-    SamplerDevice::libraryOf = [this](VELMOR::VelmorThumpkin*) { return &library; };
+    host.library = &library;
     std::vector<double> left(kEditorSampleLength);
     for (size_t i = 0; i < left.size(); ++i)
       left[i] = std::sin(0.02 * static_cast<double>(i)) * std::exp(-static_cast<double>(i) / 9000.0);
@@ -42,7 +42,6 @@ class SamplerEditorTest : public ScreenFixture {
     OpenEditor();
     ShowSelected(sampler);
   }
-  ~SamplerEditorTest() override { SamplerDevice::libraryOf = nullptr; }
 
   void Load() {
     sampler->OnSampleLoaded(sample, false, false);
@@ -339,7 +338,7 @@ TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPane
     return it != skin.end() ? &it->second : nullptr;
   };
   bool panelOpen = false;
-  SamplerDevice::mainLinks.converterPanelOpen = [&](VELMOR::VelmorThumpkin*) { return panelOpen; };
+  host.converterPanelOpen = [&] { return panelOpen; };
   frame->LinkSkinColors();
   Load();
 
@@ -388,7 +387,7 @@ TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPane
   panelOpen = false;
   Click(folder.MW(), folder.MH());
   EXPECT_TRUE(sampler->SidePanelIsOpen);
-  SamplerDevice::mainLinks.converterPanelOpen = [](VELMOR::VelmorThumpkin*) { return false; };
+  host.converterPanelOpen = [] { return false; };
   manager.Screen.SkinColor = [](std::string_view) -> VELMOR::VelmorColor* { return nullptr; };
 }
 

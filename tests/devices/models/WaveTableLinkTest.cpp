@@ -12,6 +12,7 @@
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
 #include "ModelsFixture.h"
+#include "tests/render/StubDeviceHost.h"
 #include "wavetables/WaveTableSwitch.h"
 
 namespace modelstest {
@@ -30,8 +31,10 @@ using VELMOR::WaveTable;
 // has them.
 struct LinkedChains {
   explicit LinkedChains(VELMOR::Hub& hub) {
-    designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceCreators());
-    main.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceCreators());
+    host.library = &library;
+    host.tableSwitch = &tableSwitch;
+    designer.Construct(&host, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceCreators());
+    main.Construct(&host, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceCreators());
     main.SignalLength = 4800;
     main.HoldBackBehind(designer);
     VELMOR::WaveTableSwitch::MainLinks links;
@@ -47,6 +50,7 @@ struct LinkedChains {
     ASSERT_TRUE(enginetest::TickUntil([this] { designer.processor.Process(); }, [&] { return settled > before; }));
   }
 
+  rendertest::StubDeviceHost host;
   DeviceManager designer;
   DeviceManager main;
   VELMOR::WaveTableSwitch tableSwitch;
@@ -58,12 +62,6 @@ class WaveTableLinkTest : public ::testing::Test {
  protected:
   WaveTableLinkTest() {
     hub.Processor = &rate;
-    SamplerDevice::libraryOf = [this](VELMOR::VelmorThumpkin*) { return &current->library; };
-    OscillatorWaveTableLink::switchOf = [this](VELMOR::VelmorThumpkin*) { return &current->tableSwitch; };
-  }
-  ~WaveTableLinkTest() override {
-    SamplerDevice::libraryOf = nullptr;
-    OscillatorWaveTableLink::switchOf = nullptr;
   }
   using SamplerDevice = VELMOR::SamplerDevice;
 
@@ -71,7 +69,6 @@ class WaveTableLinkTest : public ::testing::Test {
     return static_cast<OscillatorFrame*>(osc->GetFrame())->link;
   }
   OscillatorDevice* AddOscillator(LinkedChains& chains) {
-    current = &chains;
     return chains.main.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
   }
   // Opens a new custom wave of the oscillator's table in the designer chain,
@@ -86,7 +83,6 @@ class WaveTableLinkTest : public ::testing::Test {
 
   enginetest::RateSource rate;
   VELMOR::Hub hub;
-  LinkedChains* current = nullptr;
 };
 
 TEST_F(WaveTableLinkTest, AFinishedDesignerRenderStoresTheCycleAndPointsTheWaveAtIt) {
@@ -166,7 +162,6 @@ TEST_F(WaveTableLinkTest, AProjectWhoseWaveSampleIsMissingReloadsWithTheSameWave
   const std::string project = saved.main.DevicesToString();
 
   LinkedChains reloaded(hub);  // its library does not hold the wave's sample
-  current = &reloaded;
   ASSERT_TRUE(reloaded.main.StringToDevices(project, VELMOR::StorageProcessor::Process(project).Find("TH-Devices")));
   auto* again = reloaded.main.GetAllDevices().front()->As<OscillatorDevice>();
   ASSERT_NE(again, nullptr);
@@ -187,7 +182,6 @@ namespace {
 
 TEST_F(WaveTableLinkTest, ADistortionsWaveIsDesignedInTheDistortionsDefaultChain) {
   LinkedChains chains(hub);
-  current = &chains;
   auto* distortion =
       chains.main.AddDeviceOfType(ThumpkinDevice::Distortion, -1, nullptr, false)->As<VELMOR::DistortionDevice>();
   ASSERT_NE(distortion, nullptr);

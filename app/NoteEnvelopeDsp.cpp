@@ -14,6 +14,12 @@ namespace {
 
 double Clamp01(double v) noexcept { return std::clamp(v, 0.0, 1.0); }
 
+// A level easing down to `value` lands on it once it is within a
+// millionth of a millionth (-240 dB) of it, rather than creeping on for
+// thousands of samples through numbers too small to hear (and slow to
+// multiply).
+double Eased(double level, double value) noexcept { return level - value < 1e-12 ? value : level; }
+
 enum EnvelopePoint { kStart = 0, kPeak, kDecayEnd, kSustainEnd, kReleaseEnd };
 
 }  // namespace
@@ -121,9 +127,79 @@ double NoteEnvelopeDsp::CurveAt(double x) noexcept {
   // A held sustain reads one place of an unchanged curve sample after sample.
   if (mCurveAtValid && x == mCurveAtX) return mCurveAtValue;
   mCurveAtX = x;
-  mCurveAtValue = BezierEvaluation::GetValueAt(x, &mPoints, false);
+  // BezierEvaluation::GetValueAt without corner rounding, each segment's
+  // shape made once when the curve was placed.
+  const double at = std::clamp(x, 0.0, 1.0);
+  // The segment of the last call first: a stage walks along one segment
+  // (the points are placed in order, so it is the one FindSegment finds).
+  const size_t last = mPoints.size() - 1;
+  const auto inside = [&](size_t s) { return mPoints[s]->xperc <= at && at < mPoints[s + 1]->xperc; };
+  const int i = mSegment < last && inside(mSegment) ? static_cast<int>(mSegment)
+                                                    : BezierEvaluation::FindSegment(at, false, &mPoints);
+  if (i >= 0) mSegment = static_cast<size_t>(i);
+  if (i < 0) {
+    mCurveAtValue = mPoints.front()->yperc;
+  } else if (static_cast<size_t>(i) == last) {
+    mCurveAtValue = mPoints[static_cast<size_t>(i)]->yperc;
+  } else {
+    mCurveAtValue = mShapes[static_cast<size_t>(i)].ValueAt(at);
+  }
   mCurveAtValid = true;
   return mCurveAtValue;
+}
+
+bool NoteEnvelopeDsp::GlidesSettled() const noexcept {
+  // SetTarget and Process would change nothing: every target as loaded
+  // (the stored targets are within 0..1 already) and every value within
+  // its snap distance of it.
+  for (size_t i = 0; i < mSmooth.size(); ++i) {
+    const SmoothedValue& s = mSmooth[i];
+    if (mTargets[i].load(std::memory_order_relaxed) != s.target || std::fabs(s.value - s.target) > s.threshold)
+      return false;
+  }
+  return true;
+}
+
+double NoteEnvelopeDsp::StageValue(double t, bool* holds) noexcept {
+  const BezierSplinePoint& peak = *mPoints[kPeak];
+  const BezierSplinePoint& decayEnd = *mPoints[kDecayEnd];
+  const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
+  const BezierSplinePoint& releaseEnd = *mPoints[kReleaseEnd];
+  if (mGate) {
+    double x;
+    if (mTa > t) {
+      const double u = mTa <= 0.0 ? 1.0 : Clamp01(t / mTa);
+      x = peak.xperc * u;
+    } else {
+      const double u = mTd <= 0.0 ? 1.0 : Clamp01((t - mTa) / mTd);
+      x = peak.xperc + (decayEnd.xperc - peak.xperc) * u;
+      if (holds != nullptr) *holds = u >= 1.0;  // the sustain
+    }
+    x = std::clamp(x, 0.0, decayEnd.xperc);
+    mHeld = CurveAt(x);
+    return mHeld;
+  }
+  const double b = mTr == 0.0 ? 0.0 : Clamp01((t - mReleaseStartMs) / mTr);
+  if (mTr < 1.0 || b >= 1.0) {
+    if (holds != nullptr) *holds = true;  // the silence after the release
+    return 0.0;
+  }
+  double x = sustainEnd.xperc + (releaseEnd.xperc - sustainEnd.xperc) * b;
+  x = std::clamp(x, sustainEnd.xperc, releaseEnd.xperc);
+  const double c = CurveAt(x);
+  const double w = (3.0 - 2.0 * b) * b * b;
+  return (1.0 - w) * mHeld + w * c;
+}
+
+double NoteEnvelopeDsp::Smoothed(double y, double rate) noexcept {
+  if (rate != mFallRate) {  // the falling-edge coefficient, once per rate
+    mFallRate = rate;
+    mFallQ = std::exp(-1.0 / (rate * kFallMs / 1000.0));
+  }
+  const double q = mFallQ;
+  if (mPrevious > y) y = Eased(y * (1.0 - q) + mPrevious * q, y);
+  mPrevious = y;
+  return y;
 }
 
 double NoteEnvelopeDsp::GetValue(double rate) noexcept {
@@ -139,12 +215,12 @@ double NoteEnvelopeDsp::GetValue(double rate) noexcept {
       moved = true;
     }
   }
-  const BezierSplinePoint& peak = *mPoints[kPeak];
-  const BezierSplinePoint& decayEnd = *mPoints[kDecayEnd];
-  const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
-  const BezierSplinePoint& releaseEnd = *mPoints[kReleaseEnd];
   if (moved) {
     Place(mPlacedFrom.data());
+    const BezierSplinePoint& peak = *mPoints[kPeak];
+    const BezierSplinePoint& decayEnd = *mPoints[kDecayEnd];
+    const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
+    const BezierSplinePoint& releaseEnd = *mPoints[kReleaseEnd];
     const double fa = peak.xperc / kSpan;
     const double fd = sustainEnd.xperc == peak.xperc
                           ? 0.0
@@ -153,56 +229,71 @@ double NoteEnvelopeDsp::GetValue(double rate) noexcept {
     mTa = StageMs(fa);
     mTd = StageMs(fd);
     mTr = StageMs(fr);
+    for (size_t i = 0; i < mShapes.size(); ++i)
+      mShapes[i] = BezierEvaluation::SegmentShape::Of(*mPoints[i], *mPoints[i + 1]);
     mPlaced = true;
     mCurveAtValid = false;
   }
-  const double Ta = mTa;
-  const double Td = mTd;
-  const double Tr = mTr;
 
   const double t = static_cast<double>(mSamples) / rate * 1000.0;
   mElapsedMs = t;
-  double value = 0.0;
-  if (mGate) {
-    double x;
-    if (Ta > t) {
-      const double u = Ta <= 0.0 ? 1.0 : Clamp01(t / Ta);
-      x = peak.xperc * u;
-    } else {
-      const double u = Td <= 0.0 ? 1.0 : Clamp01((t - Ta) / Td);
-      x = peak.xperc + (decayEnd.xperc - peak.xperc) * u;
-    }
-    x = std::clamp(x, 0.0, decayEnd.xperc);
-    value = CurveAt(x);
-    mHeld = value;
-  } else {
-    const double b = Tr == 0.0 ? 0.0 : Clamp01((t - mReleaseStartMs) / Tr);
-    if (Tr < 1.0 || b >= 1.0) {
-      value = 0.0;
-    } else {
-      double x = sustainEnd.xperc + (releaseEnd.xperc - sustainEnd.xperc) * b;
-      x = std::clamp(x, sustainEnd.xperc, releaseEnd.xperc);
-      const double c = CurveAt(x);
-      const double w = (3.0 - 2.0 * b) * b * b;
-      value = (1.0 - w) * mHeld + w * c;
-    }
-  }
+  const double value = StageValue(t);
   if (mSamples < 0x7fffffff) ++mSamples;
+  const double y = Smoothed(Clamp01(value), rate);
 
-  double y = Clamp01(value);
-  if (rate != mFallRate) {  // the falling-edge coefficient, once per rate
-    mFallRate = rate;
-    mFallQ = std::exp(-1.0 / (rate * kFallMs / 1000.0));
-  }
-  const double q = mFallQ;
-  if (mPrevious > y) y = y * (1.0 - q) + mPrevious * q;
-  mPrevious = y;
-
-  for (size_t i = 0; i < mSmooth.size(); ++i) {
-    mSmooth[i].SetTarget(mTargets[i].load(std::memory_order_relaxed));
-    mSmooth[i].Process(rate);
+  if (!GlidesSettled()) {
+    for (size_t i = 0; i < mSmooth.size(); ++i) {
+      mSmooth[i].SetTarget(mTargets[i].load(std::memory_order_relaxed));
+      mSmooth[i].Process(rate);
+    }
   }
   return y;
+}
+
+int64_t NoteEnvelopeDsp::SteadyRun(double rate) const noexcept {
+  if (!mActiveOn || !(rate > 0.0) || rate != mFallRate || !mPlaced || !GlidesSettled()) return 0;
+  for (size_t i = 0; i < 11; ++i)
+    if (mPlacedFrom[i] != mSmooth[i].value) return 0;
+  return int64_t{1} << 30;
+}
+
+int NoteEnvelopeDsp::SteadyValues(int count, double rate, double* levels) noexcept {
+  int k = 0;
+  // Along a stage: GetValue's steps but the placing and the glides, which
+  // change nothing while the glides are settled.
+  for (; k < count; ++k) {
+    const double t = static_cast<double>(mSamples) / rate * 1000.0;
+    bool holds = false;
+    const double value = StageValue(t, &holds);
+    if (holds) break;
+    mElapsedMs = t;
+    if (mSamples < 0x7fffffff) ++mSamples;
+    levels[k] = Smoothed(Clamp01(value), rate);
+  }
+  if (k == count) return count;
+  // The sustain or the silence after the release: the same stage value for
+  // every sample left (taken once, at the first); the sample count moves on
+  // as the calls move it.
+  const int rest = count - k;
+  const double first = static_cast<double>(mSamples) / rate * 1000.0;
+  const double value = Clamp01(StageValue(first));
+  const int64_t last = std::min<int64_t>(int64_t{mSamples} + rest - 1, 0x7fffffff);
+  mSamples = static_cast<int>(std::min<int64_t>(last + 1, 0x7fffffff));
+  mElapsedMs = static_cast<double>(last) / rate * 1000.0;
+  // Smoothed's step with its product of the value taken once (the same
+  // product every step): the previous level eases down to the value.
+  const double eased = value * (1.0 - mFallQ);
+  const double q = mFallQ;
+  double previous = mPrevious;
+  for (; k < count && previous > value; ++k) levels[k] = previous = Eased(eased + previous * q, value);
+  // Nothing left to ease: the rest are the value itself.
+  const int varying = k;
+  if (k < count) {
+    previous = value;
+    if (levels != nullptr) std::fill(levels + k, levels + count, value);
+  }
+  mPrevious = previous;
+  return varying;
 }
 
 }  // namespace VELMOR

@@ -14,9 +14,11 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
-#include "render/SplinePoint.h"
 #include "foundation/Smoothing.h"
+#include "render/BezierEvaluation.h"
+#include "render/SplinePoint.h"
 
 namespace VELMOR {
 
@@ -50,13 +52,35 @@ class NoteEnvelopeDsp {
   // that is not positive; 1 while the envelope is off.
   double GetValue(double sampleRate) noexcept;
 
+  // How many of the next GetValue calls place nothing anew: no glide under
+  // way, no target moved since the last call, the same rate (0 when the next
+  // call must take the full step, or the envelope is off).
+  int64_t SteadyRun(double sampleRate) const noexcept;
+  // `count` (at most SteadyRun) GetValue calls at once: the same values into
+  // levels[0 .. count - 1] and the same state afterwards. Returns from which
+  // value on they are all alike, and every call after them gives that value
+  // too while SteadyRun allows (count: none known alike). Once they are, the
+  // levels may be null: the calls are only counted.
+  int SteadyValues(int count, double sampleRate, double* levels) noexcept;
+
   // Stage time in ms of a normalised position.
   static double StageMs(double position) noexcept;
 
  private:
   void Place(const double* m) noexcept;
-  // The curve's value at x (cached for a repeated x while the curve stays placed).
+  // The curve's value at x (cached for a repeated x while the curve stays
+  // placed): GetValueAt's value, from the segments' shapes kept since the
+  // curve was placed.
   double CurveAt(double x) noexcept;
+  // The envelope's value at time t (ms) before its smoothing: along the
+  // attack and decay while the gate is open, else along the release. With
+  // `holds`, whether the value stays the same from t on (the sustain, the
+  // silence after the release; left alone otherwise).
+  double StageValue(double t, bool* holds = nullptr) noexcept;
+  // The falling-edge smoothing of one value (0..1) at `rate`.
+  double Smoothed(double y, double rate) noexcept;
+  // Whether a step leaves the eleven smoothed values and targets as they are.
+  bool GlidesSettled() const noexcept;
 
   SplinePointList mPoints;  // start, tags 0..3
   std::array<std::atomic<double>, 11> mTargets{};
@@ -79,6 +103,8 @@ class NoteEnvelopeDsp {
   bool mCurveAtValid = false;
   double mCurveAtX = 0.0;
   double mCurveAtValue = 0.0;
+  std::array<BezierEvaluation::SegmentShape, 4> mShapes{};  // of the placed curve
+  size_t mSegment = 0;  // the segment CurveAt read last
 };
 
 }  // namespace VELMOR

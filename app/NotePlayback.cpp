@@ -72,9 +72,12 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
   mSteady = 0;
   const bool fadeActive = FadeActive.load(std::memory_order_relaxed);
   if (!(sampleRate > 0.0) || (fadeActive && mFade.value != mFade.target) || mGain.value != mGain.target) return;
-  if (Envelope != nullptr && Envelope->IsActive()) return;
   if (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) return;
   int64_t run = std::min(mLeft.SteadyRun(), mRight.SteadyRun());
+  // A note envelope whose glides have settled: the run takes its values one
+  // by one from it, as the full step would.
+  mSteadyEnvelope = Envelope != nullptr && Envelope->IsActive();
+  if (mSteadyEnvelope) run = std::min(run, Envelope->SteadyRun(sampleRate));
   // The end-of-buffer fade starts at size - kEndFade: a full step runs there.
   for (const BufferPlayer* player : {&mLeft, &mRight}) {
     if (!player->IsPlaying()) continue;
@@ -94,7 +97,8 @@ int NotePlayback::SteadySpan(double sampleRate, int count) const noexcept {
   if (mSteady <= 0 || count <= 0 || sampleRate != mSteadyRate ||
       FadeActive.load(std::memory_order_relaxed) != mSteadyFadeActive || RestartPlayback.load(std::memory_order_relaxed) ||
       GainDb.load(std::memory_order_relaxed) != mGain.value || (Source != nullptr && Source->ResultWaiting()) ||
-      (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)))
+      (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) ||
+      (mSteadyEnvelope && (Envelope == nullptr || Envelope->SteadyRun(sampleRate) <= 0)))
     return 0;
   int64_t span = std::min<int64_t>(mSteady, count);
   if (Midi != nullptr) span = std::min<int64_t>(span, Midi->QuietRun());
@@ -115,14 +119,49 @@ void NotePlayback::PlaySteadyRun(int count, double* left, double* right, double 
   }
 }
 
+void NotePlayback::PlaySteadyEnvelope(int count, double* left, double* right) noexcept {
+  // The levels as the full step forms them, with the envelope's values.
+  const auto levelOf = [this](double envelope) { return mGainFactor * mVelocityFactor * envelope * mFade.value; };
+  const auto play = [&](int at, int n, const double* levels, double level) {
+    for (auto [player, out] : {std::pair{&mLeft, left}, std::pair{&mRight, right}}) {
+      if (out == nullptr) {
+        player->PlaySteady(n, [](int64_t, double) noexcept {});
+      } else if (levels != nullptr) {
+        player->PlaySteadyLevels(n, out + at, levels, kClamp);
+      } else {
+        player->PlaySteadyScaled(n, out + at, level, kClamp);
+      }
+    }
+  };
+  constexpr int kChunk = 256;
+  double levels[kChunk];
+  for (int done = 0; done < count;) {
+    const int n = std::min(kChunk, count - done);
+    const int varying = Envelope->SteadyValues(n, mSteadyRate, levels);
+    for (int i = 0; i < varying; ++i) levels[i] = levelOf(levels[i]);
+    play(done, varying, levels, 0.0);
+    if (varying < n) {
+      // One value from here to the end of the run.
+      const double level = levelOf(levels[varying]);
+      Envelope->SteadyValues(count - done - n, mSteadyRate, nullptr);
+      play(done + varying, count - done - varying, nullptr, level);
+      return;
+    }
+    done += n;
+  }
+}
+
 void NotePlayback::PlaySteady(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
-  // The same values as count full steps: only the players move.
+  // The same values as count full steps: only the players (and an
+  // envelope's falling-edge smoothing) move.
   mSteady -= count;
   if (Midi != nullptr) Midi->SkipQuiet(count);
   double* left = outputs != nullptr && nOutputs >= 1 && outputs[0] != nullptr ? outputs[0] + sampleIndex : nullptr;
   double* right = outputs != nullptr && nOutputs >= 2 && outputs[1] != nullptr ? outputs[1] + sampleIndex : nullptr;
   const double level = mSteadyLevel;
-  if (count == 1) {
+  if (mSteadyEnvelope) {
+    PlaySteadyEnvelope(count, left, right);
+  } else if (count == 1) {
     // One sample (a call per sample): the players' inline step.
     const double l = mLeft.NextSteady() * level;
     const double r = mRight.NextSteady() * level;

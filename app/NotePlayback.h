@@ -119,6 +119,7 @@ class NotePlayback {
   int SteadySpan(double sampleRate, int count) const noexcept;
   void PlaySteady(int sampleIndex, int count, double** outputs, int nOutputs) noexcept;
   void PlaySteadyRun(int count, double* left, double* right, double level) noexcept;
+  void PlaySteadyEnvelope(int count, double* left, double* right) noexcept;
   void FullStep(int sampleIndex, double** outputs, int nOutputs, double sampleRate) noexcept;
   void Trigger(bool noteOn) noexcept;
   void FadeOutAtEnd(BufferPlayer& player) noexcept;
@@ -138,6 +139,7 @@ class NotePlayback {
   double mSteadyRate = 0.0;
   double mSteadyPerValue = 0.0;  // 1 / the left buffer's length, for the play position
   bool mSteadyFadeActive = false;
+  bool mSteadyEnvelope = false;  // the run follows an active note envelope's values
 };
 
 }  // namespace VELMOR

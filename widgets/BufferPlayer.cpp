@@ -143,7 +143,7 @@ namespace {
 using Pair = double __attribute__((vector_size(16)));
 
 // Values source[i] x gain of pair `at` into played (with Copy) and, times
-// level and held like std::clamp, into out.
+// their levels and held like std::clamp, into out.
 template <bool Copy>
 [[gnu::always_inline]] inline void ScalePair(const double* source, double* played, double* out, int64_t at, Pair g,
                                              Pair l, Pair lo, Pair hi) noexcept {
@@ -157,30 +157,64 @@ template <bool Copy>
   std::memcpy(out + at, &v, sizeof v);
 }
 
-// `count` values source[i] x gain into played (with Copy) and, times level
-// and held like std::clamp, into out.
-template <bool Copy>
-void ScaleInto(const double* source, double gain, double* played, double* out, int64_t count, double level,
+// The level of value i: one for all, or one per value.
+struct OneLevel {
+  double level;
+  friend OneLevel Shifted(OneLevel l, int64_t) noexcept { return l; }
+  Pair At(int64_t) const noexcept { return Pair{level, level}; }
+  double operator[](int64_t) const noexcept { return level; }
+};
+struct EachLevel {
+  const double* levels;
+  friend EachLevel Shifted(EachLevel l, int64_t by) noexcept { return {l.levels + by}; }
+  Pair At(int64_t i) const noexcept {
+    Pair l;
+    std::memcpy(&l, levels + i, sizeof l);
+    return l;
+  }
+  double operator[](int64_t i) const noexcept { return levels[i]; }
+};
+
+// `count` values source[i] x gain into played (with Copy) and, times their
+// levels and held like std::clamp, into out.
+template <bool Copy, class Levels>
+void ScaleInto(const double* source, double gain, double* played, double* out, int64_t count, Levels levels,
                double limit) noexcept {
-  const Pair g = {gain, gain}, l = {level, level}, hi = {limit, limit}, lo = -hi;
+  const Pair g = {gain, gain}, hi = {limit, limit}, lo = -hi;
   int64_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    ScalePair<Copy>(source, played, out, i, g, l, lo, hi);
-    ScalePair<Copy>(source, played, out, i + 2, g, l, lo, hi);
+    ScalePair<Copy>(source, played, out, i, g, levels.At(i), lo, hi);
+    ScalePair<Copy>(source, played, out, i + 2, g, levels.At(i + 2), lo, hi);
   }
   for (; i < count; ++i) {
     const double value = source[i] * gain;
     if constexpr (Copy) played[i] = value;
-    out[i] = std::clamp(value * level, -limit, limit);
+    out[i] = std::clamp(value * levels[i], -limit, limit);
   }
 }
 
 }  // namespace
 
-void BufferPlayer::PlaySteadyScaled(int64_t count, double* out, double level, double limit) noexcept {
+template <class Levels>
+void BufferPlayer::PlayLeveled(int64_t count, double* out, Levels levels, double limit) noexcept {
   if (count <= 0) return;
   if (mSource == nullptr || !Inside(mSource, mPosition, 0)) {
     // Idle: every value is the silence PlaySteady hands on.
+    PlaySteady(count, [](int64_t, double) noexcept {});
+    for (int64_t i = 0; i < count; ++i) out[i] = std::clamp(0.0 * levels[i], -limit, limit);
+    return;
+  }
+  const double* source = mSource->data() + mPosition;
+  const int64_t copied = std::clamp<int64_t>(mPlayedSize - mPosition, 0, count);
+  if (copied > 0) ScaleInto<true>(source, mGain, mPlayed.data() + mPosition, out, copied, levels, limit);
+  ScaleInto<false>(source + copied, mGain, nullptr, out + copied, count - copied, Shifted(levels, copied), limit);
+  mLastValue = source[count - 1] * mGain;
+  mPosition += count;
+}
+
+void BufferPlayer::PlaySteadyScaled(int64_t count, double* out, double level, double limit) noexcept {
+  if (count > 0 && (mSource == nullptr || !Inside(mSource, mPosition, 0))) {
+    // Idle: one value of silence for all.
     PlaySteady(count, [](int64_t, double) noexcept {});
     const double value = std::clamp(0.0 * level, -limit, limit);
     if (value == 0.0 && !std::signbit(value)) {
@@ -190,12 +224,11 @@ void BufferPlayer::PlaySteadyScaled(int64_t count, double* out, double level, do
     }
     return;
   }
-  const double* source = mSource->data() + mPosition;
-  const int64_t copied = std::clamp<int64_t>(mPlayedSize - mPosition, 0, count);
-  if (copied > 0) ScaleInto<true>(source, mGain, mPlayed.data() + mPosition, out, copied, level, limit);
-  ScaleInto<false>(source + copied, mGain, nullptr, out + copied, count - copied, level, limit);
-  mLastValue = source[count - 1] * mGain;
-  mPosition += count;
+  PlayLeveled(count, out, OneLevel{level}, limit);
+}
+
+void BufferPlayer::PlaySteadyLevels(int64_t count, double* out, const double* levels, double limit) noexcept {
+  PlayLeveled(count, out, EachLevel{levels}, limit);
 }
 
 }  // namespace VELMOR

@@ -117,6 +117,8 @@ class BufferPlayer {
   // PlaySteady writing out[i] = std::clamp(value x level, -limit, limit) for
   // each value, two values at a time (the same numbers).
   void PlaySteadyScaled(int64_t count, double* out, double level, double limit) noexcept;
+  // The same with a level per value, levels[i].
+  void PlaySteadyLevels(int64_t count, double* out, const double* levels, double limit) noexcept;
 
   bool Loop = false;  // a position that ran outside the source returns to 0
   bool RewindRequest = false;
@@ -138,6 +140,9 @@ class BufferPlayer {
  private:
   // Whether position + offset indexes the buffer (no overflow for any
   // position, kIdle included).
+  template <class Levels>
+  void PlayLeveled(int64_t count, double* out, Levels levels, double limit) noexcept;
+
   static bool Inside(const Buffer* buffer, int64_t position, int64_t offset) noexcept {
     if (buffer == nullptr || position < 0 || offset < 0) return false;
     const int64_t size = static_cast<int64_t>(buffer->size());

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -86,6 +88,46 @@ TEST(NoteEnvelopeDsp, NanStagesKeepTheShape) {
   env.SetOn(true);
   env.Trigger();
   for (double v : Play(env, 700.0)) ASSERT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 1.0);
+}
+
+TEST(NoteEnvelopeDsp, SteadyRunsGiveTheValuesEveryCallGives) {
+  // Two envelopes through one note: one value by value, the other taking
+  // every steady run at once. Both must give the same values, through the
+  // sustain held, the release and the ease to silence after it.
+  VELMOR::NoteEnvelopeDsp each, runs;
+  for (VELMOR::NoteEnvelopeDsp* e : {&each, &runs}) {
+    e->SetADSR(0.1, 0.15, 0.4, 0.2);
+    e->SetOn(true);
+    e->Trigger();
+  }
+  std::vector<double> a, b;
+  int64_t steadyHeld = 0, steadyReleased = 0;
+  const auto play = [&](int samples, bool held) {
+    for (int done = 0; done < samples;) {
+      a.push_back(each.GetValue(kRate));
+      const int64_t run = std::min<int64_t>(runs.SteadyRun(kRate), 97);
+      if (run <= 0) {
+        b.push_back(runs.GetValue(kRate));
+        ++done;
+        continue;
+      }
+      const int n = static_cast<int>(std::min<int64_t>(run, samples - done));
+      std::vector<double> levels(static_cast<size_t>(n));
+      runs.SteadyValues(n, kRate, levels.data());
+      b.insert(b.end(), levels.begin(), levels.end());
+      for (int i = 1; i < n; ++i) a.push_back(each.GetValue(kRate));
+      (held ? steadyHeld : steadyReleased) += n;
+      done += n;
+    }
+  };
+  play(30000, true);
+  each.NoteOff();
+  runs.NoteOff();
+  play(30000, false);
+  EXPECT_EQ(a, b);
+  EXPECT_GT(steadyHeld, 10000) << "the sustain ran steady";
+  EXPECT_GT(steadyReleased, 10000) << "the silence after the release ran steady";
+  EXPECT_GT(b[30000 + 2500], 0.0) << "the release eases down over its steady run";
 }
 
 }  // namespace

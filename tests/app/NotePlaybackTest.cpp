@@ -439,4 +439,36 @@ TEST(NotePlayback, PlayingSpanBySpanPlaysWhatEverySamplePlays) {
   EXPECT_EQ(positions[0], positions[1]);
 }
 
+TEST(NotePlayback, TheNoteEnvelopePlaysAlikeSpanBySpanThroughEveryStage) {
+  // A held note through attack and decay into the sustain, a knob moved
+  // while it is held (the curve glides), the release and the long ease to
+  // silence after it: the spans play each sample as the full step does.
+  std::vector<double> kick(60000);
+  for (size_t i = 0; i < kick.size(); ++i) kick[i] = std::sin(0.01 * static_cast<double>(i));
+  std::vector<std::vector<double>> played[2];
+  for (int spans = 0; spans < 2; ++spans) {
+    Rig rig;
+    VELMOR::NoteEnvelopeDsp envelope;
+    envelope.SetADSR(0.05, 0.1, 0.6, 0.15);
+    envelope.SetOn(true);
+    rig.spans = spans == 1;
+    rig.PublishAndSettle(kick);
+    rig.playback.Envelope = &envelope;
+    const auto keep = [&](int n) {
+      rig.Run(n);
+      played[spans].push_back(rig.left);
+      played[spans].push_back(rig.right);
+    };
+    rig.Note(20);
+    keep(4000);  // attack, decay, sustain
+    envelope.SetADSR(0.05, 0.1, 0.3, 0.15);  // the sustain glides down
+    keep(12000);
+    rig.midi.QueueNote(rig.pitch - 1, 0, false, 0, 100);
+    keep(30000);  // release, then the ease to silence
+  }
+  ASSERT_EQ(played[0].size(), played[1].size());
+  for (size_t i = 0; i < played[0].size(); ++i) EXPECT_EQ(played[0][i], played[1][i]) << "run " << i;
+  EXPECT_GT(*std::max_element(played[0][2].begin(), played[0][2].end()), 0.1) << "the note sounds";
+}
+
 }  // namespace

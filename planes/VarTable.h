@@ -230,6 +230,19 @@ class VarTable {
   void DropEmptyEntries(Rows& chain);
   void PlaceChain(const Rows& chain, const ikit::igfx::IRECT& content, double& position);
   bool AncestorsHidden(const RowPtr& row) const;
+  // The row follows the pointer in a drag: the selected row or one of its
+  // subtree while Dragging.
+  bool DraggedNow(const RowPtr& row, const RowPtr& selected) const;
+  // The line that joins a nested row to its siblings' span below the
+  // parent: from `start` (after the subtree of an earlier sibling when
+  // `followsSubtree`) along `top` to `end`.
+  struct Connector {
+    float start = 0.f, end = 0.f, top = 0.f;
+    bool followsSubtree = false;
+  };
+  Connector ConnectorOf(const RowPtr& row, const RowPtr& parent) const;
+  void DrawConnector(ikit::igfx::IGfx& g, const RowPtr& row, const RowPtr& parent, const RowPtr& selected,
+                     const Connector& c, const ikit::igfx::IColor& color);
   // A right-button event that scrolls the table instead of reaching rows.
   bool RightButtonScrolls(const ikit::igfx::IMouseMod& mod) const;
   void Redraw();

@@ -77,21 +77,76 @@ void VarTable::UpdateTextStyle(IGfx& g, const IRECT& nameRect) {
   NameText.mSize = size;
 }
 
+bool VarTable::DraggedNow(const RowPtr& row, const RowPtr& selected) const {
+  if (!Dragging || !selected) return false;
+  if (row == selected) return true;
+  const Rows* rows = selected->ActiveRows();
+  if (rows == nullptr) return false;
+  Rows part;
+  CollectVars(part, *rows);
+  return std::find(part.begin(), part.end(), row) != part.end();
+}
+
+VarTable::Connector VarTable::ConnectorOf(const RowPtr& row, const RowPtr& parent) const {
+  const float t = ConnectorThickness;
+  Connector c;
+  const Rows* siblings = parent->ActiveRows();
+  float n = t;
+  if (siblings != nullptr && !siblings->empty()) {
+    n = t + siblings->front()->Rect.L;
+    c.end = siblings->back()->Rect.R - t;
+  }
+  const int at = LaidOutIndex(row);
+  for (int i = at - 1; i >= 0; --i) {
+    const RowPtr before = LaidOut[static_cast<size_t>(i)].Row.lock();
+    if (!before) continue;
+    if (before == parent) break;
+    const Rows* rows = before->ActiveRows();
+    if (rows == nullptr || rows->empty()) continue;
+    n = rows->back()->Rect.R + t;
+    c.followsSubtree = true;
+    break;
+  }
+  c.start = std::clamp(n, mDrawRect.L, mDrawRect.R);
+  c.top = mDrawRect.T;
+  return c;
+}
+
+void VarTable::DrawConnector(IGfx& g, const RowPtr& row, const RowPtr& parent, const RowPtr& selected,
+                             const Connector& c, const IColor& color) {
+  const float t = ConnectorThickness;
+  const IRECT& own = row->Rect;
+  const IBlend erase(6, 1.f);  // destination out: erases what lies under the mask
+  g.FillRect(IColor(255, 0, 0, 0), IRECT(c.start - t, c.top - 10.f, c.end + t, own.T - 1.f), &erase);
+  ikit::igfx::IPattern pattern(color);
+  bool siblingSelected = false;
+  if (const Rows* siblings = parent->ActiveRows()) {
+    siblingSelected = selected && std::find(siblings->begin(), siblings->end(), selected) != siblings->end();
+  }
+  if (siblingSelected) pattern = ikit::igfx::IPattern(WebColor("#2a00ff"));
+  else if (parent != Root && parent == selected) pattern = Config.SelectedParentConnectorColor.GetPattern();
+  g.PathClear();
+  if (!c.followsSubtree) {
+    g.PathMoveTo(c.start, own.T - 4.f);
+    g.PathLineTo(c.start, c.top + t);
+  } else {
+    g.PathMoveTo(c.start, c.top + t);
+  }
+  g.PathLineTo(c.end, c.top + t);
+  g.PathLineTo(c.end, own.T - 4.f);
+  ikit::igfx::IStrokeStyle stroke;
+  stroke.mMiterLimit = 10.f;
+  stroke.mCapOption = 1;   // round
+  stroke.mJoinOption = 1;  // round
+  g.PathStroke(pattern, t, stroke);
+}
+
 void VarTable::DrawRow(IGfx& g, const RowPtr& row, int index, bool nested, float depth) {
   if (!row) return;
   IRECT current = row->Rect;
   const bool hiddenAbove = AncestorsHidden(row);
   const RowPtr selected = Selected.lock();
-  bool dragged = false;
-  if (Dragging && selected) {
-    if (row == selected) {
-      dragged = true;
-    } else if (const Rows* rows = selected->ActiveRows()) {
-      Rows part;
-      CollectVars(part, *rows);
-      dragged = std::find(part.begin(), part.end(), row) != part.end();
-    }
-  }
+  const bool dragged = DraggedNow(row, selected);
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
@@ -103,33 +158,8 @@ void VarTable::DrawRow(IGfx& g, const RowPtr& row, int index, bool nested, float
   }
 
   const RowPtr parent = row->Parent.lock();
-  const float t = ConnectorThickness;
   const bool connected = nested && !row->PlusRow && !row->Hidden && !hiddenAbove && parent;
-  float m = 0.f;
-  float e = 0.f;
-  float top = 0.f;
-  bool followsSubtree = false;
-  if (connected) {
-    const Rows* siblings = parent->ActiveRows();
-    float n = t;
-    if (siblings != nullptr && !siblings->empty()) {
-      n = t + siblings->front()->Rect.L;
-      e = siblings->back()->Rect.R - t;
-    }
-    const int at = LaidOutIndex(row);
-    for (int i = at - 1; i >= 0; --i) {
-      const RowPtr before = LaidOut[static_cast<size_t>(i)].Row.lock();
-      if (!before) continue;
-      if (before == parent) break;
-      const Rows* rows = before->ActiveRows();
-      if (rows == nullptr || rows->empty()) continue;
-      n = rows->back()->Rect.R + t;
-      followsSubtree = true;
-      break;
-    }
-    m = std::clamp(n, mDrawRect.L, mDrawRect.R);
-    top = mDrawRect.T;
-  }
+  const Connector connector = connected ? ConnectorOf(row, parent) : Connector{};
 
   // Background, on the row's own rectangle without its top tenth.
   const IRECT& own = row->Rect;
@@ -137,7 +167,6 @@ void VarTable::DrawRow(IGfx& g, const RowPtr& row, int index, bool nested, float
   const float radius = 0.2f * std::min(band.W(), band.H());
   const float f = 1.f - (depth - 2.f) * 0.15f;
   const IColor fill = ScaleColorBrightness(Config.NestedRowColor.GetColor(), f);
-  const IColor connector = ScaleColorBrightness(Config.ConnectorColor.GetColor(), f);
   if (dragged && !row->PlusRow && !mDrawingDraggedCopy) {
     const IBlend blend(ikit::igfx::kBlendDefault, 0.3f);
     g.FillRoundRect(ScaleColorBrightness(WebColor("#8759e2"), 0.3f), band, radius, &blend);
@@ -153,31 +182,8 @@ void VarTable::DrawRow(IGfx& g, const RowPtr& row, int index, bool nested, float
     DrawRowPlane(g, row, current);
   }
 
-  if (connected && !dragged) {
-    const IBlend erase(6, 1.f);  // destination out: erases what lies under the mask
-    g.FillRect(IColor(255, 0, 0, 0), IRECT(m - t, top - 10.f, e + t, own.T - 1.f), &erase);
-    ikit::igfx::IPattern pattern(connector);
-    bool siblingSelected = false;
-    if (const Rows* siblings = parent->ActiveRows()) {
-      siblingSelected = selected && std::find(siblings->begin(), siblings->end(), selected) != siblings->end();
-    }
-    if (siblingSelected) pattern = ikit::igfx::IPattern(WebColor("#2a00ff"));
-    else if (parent != Root && parent == selected) pattern = Config.SelectedParentConnectorColor.GetPattern();
-    g.PathClear();
-    if (!followsSubtree) {
-      g.PathMoveTo(m, own.T - 4.f);
-      g.PathLineTo(m, top + t);
-    } else {
-      g.PathMoveTo(m, top + t);
-    }
-    g.PathLineTo(e, top + t);
-    g.PathLineTo(e, own.T - 4.f);
-    ikit::igfx::IStrokeStyle stroke;
-    stroke.mMiterLimit = 10.f;
-    stroke.mCapOption = 1;   // round
-    stroke.mJoinOption = 1;  // round
-    g.PathStroke(pattern, t, stroke);
-  }
+  if (connected && !dragged)
+    DrawConnector(g, row, parent, selected, connector, ScaleColorBrightness(Config.ConnectorColor.GetColor(), f));
 
   if (const Rows* rows = row->ActiveRows()) {
     for (size_t i = 0; i < rows->size(); ++i) DrawRow(g, (*rows)[i], static_cast<int>(i), true, depth + 1.f);

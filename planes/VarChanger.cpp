@@ -203,7 +203,22 @@ double VarChanger::ScreenRangeLength() const {
 
 void VarChanger::OnMouseDrag(float x, float y, const ikit::igfx::IMouseMod& mod) {
   if (Kind == Bool || Kind == Text || !Editable || ResetDone) return;
+  FollowPointer(x, y);
+  double v = 0.0;
+  if (!DraggedValue(mod, v)) return;
+  SetValue(v, false);
 
+  if (NotifyWhileDragging) {
+    if (Kind == Function) {
+      RunClickTarget();
+    } else {
+      const bool undecidedClick = DragAxis == 0 && Kind != Bool && Editable && TextEntryEnabled;
+      if (!undecidedClick) RunClickTarget();
+    }
+  }
+}
+
+void VarChanger::FollowPointer(float x, float y) {
   DragBox.MaxX = std::max(DragBox.MaxX, x);
   DragBox.MinX = std::min(DragBox.MinX, x);
   BoxSpanX = (BoxSpanX + (DragBox.MaxX - DragBox.MinX)) / 2.f;
@@ -238,7 +253,9 @@ void VarChanger::OnMouseDrag(float x, float y, const ikit::igfx::IMouseMod& mod)
     DragDelta = std::fabs(dx) >= std::fabs(dy) ? dx : -dy;
   }
   if (InvertDrag) DragDelta = -DragDelta;
+}
 
+bool VarChanger::DraggedValue(const ikit::igfx::IMouseMod& mod, double& v) const {
   const bool list = ListApplies();
   double length = ScreenRangeLength();
   double lo = Min;
@@ -258,11 +275,11 @@ void VarChanger::OnMouseDrag(float x, float y, const ikit::igfx::IMouseMod& mod)
   }
   // A range without a finite span (the default +-DBL_MAX) cannot be mapped
   // onto pointer travel: no movement rather than an infinite or NaN value.
-  if (!std::isfinite(hi - lo) || !std::isfinite(StartValue)) return;
+  if (!std::isfinite(hi - lo) || !std::isfinite(StartValue)) return false;
 
   const double f = lo == hi ? 0.0 : (StartValue - lo) / (hi - lo);
   const double g = length == 0.0 ? 0.0 : DragDelta / length;
-  double v = (g + f) * (hi - lo) + lo;
+  v = (g + f) * (hi - lo) + lo;
   if (v < lo) v = lo;
   if (v > hi) v = hi;
 
@@ -291,16 +308,7 @@ void VarChanger::OnMouseDrag(float x, float y, const ikit::igfx::IMouseMod& mod)
     }
     v = ToValue(d);
   }
-  SetValue(v, false);
-
-  if (NotifyWhileDragging) {
-    if (Kind == Function) {
-      RunClickTarget();
-    } else {
-      const bool undecidedClick = DragAxis == 0 && Kind != Bool && Editable && TextEntryEnabled;
-      if (!undecidedClick) RunClickTarget();
-    }
-  }
+  return true;
 }
 
 void VarChanger::RunClickTarget() const {

@@ -148,6 +148,11 @@ class VarChanger {
   bool ResetDone = false;
 
  private:
+  // The drag's pointer box, axis and DragDelta follow the pointer at (x, y).
+  void FollowPointer(float x, float y);
+  // The value DragDelta gives from StartValue (range, option list, kept
+  // fraction, snapping); false when the range has no finite span.
+  bool DraggedValue(const ikit::igfx::IMouseMod& mod, double& v) const;
   bool ListApplies() const;
   double ListValue(size_t index) const;
   size_t ListSize() const;

@@ -34,7 +34,8 @@ IRECT VelmorThumpkin::GlobalPhaseRect() const {
 
 void VelmorThumpkin::UpdateGlobalPhaseMarker() {
   const ThumpkinDevice* selected = MainChain ? MainChain->GetSelectedDevice() : nullptr;
-  const bool hidden = !State.UseGlobalPhase || (selected != nullptr && selected->type == ThumpkinDevice::EQ);
+  const bool hidden =
+      !State.UseGlobalPhase || (selected != nullptr && WorkAreaOf(*selected) == DeviceKind::WorkArea::Spectrum);
   GPhaseStart.Hide(hidden);
   GPhaseStart.Layout->SetRect(GlobalPhaseRect(), true);
   GPhaseStart.Redraw();

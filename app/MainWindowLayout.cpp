@@ -226,9 +226,10 @@ void VelmorThumpkin::UpdateGainScaling() {
 
 void VelmorThumpkin::UpdateGridLines(bool recompute) {
   ViewPort& vp = ActiveViewPort();
-  bool eqSelected = false;
-  if (ThumpkinDevice* selected = MainChain->GetSelectedDevice()) eqSelected = selected->type == 5;
-  const bool show = State.Settings.ShowGrid && !eqSelected && !vp.GridOff;
+  bool spectrumShown = false;  // a spectrum has no time to grid
+  if (ThumpkinDevice* selected = MainChain->GetSelectedDevice())
+    spectrumShown = WorkAreaOf(*selected) == DeviceKind::WorkArea::Spectrum;
+  const bool show = State.Settings.ShowGrid && !spectrumShown && !vp.GridOff;
   vp.Grid.Enabled = show;
   vp.Grid.GridPlane.Hide(!show || vp.Hidden);
   if (!show) return;

@@ -37,15 +37,15 @@ void VelmorThumpkin::SetupViewPorts() {
     };
     links.DesignerShown = [this] { return TableSwitch.WTSwitch.GetState() != 0; };
     links.ScaleShown = [this] { return State.Settings.ShowScale; };
-    // Lines for a selected device that is neither a pitch device nor an EQ;
-    // labels unless a pitch device is selected.
+    // Lines for a selected device that draws a level (neither a pitch nor a
+    // spectrum); labels unless the selected device draws a pitch.
     links.DecibelLinesWanted = [this] {
       const ThumpkinDevice* d = MainChain ? MainChain->GetSelectedDevice() : nullptr;
-      return d != nullptr && d->type != ThumpkinDevice::EQ && d->type != ThumpkinDevice::Pitch;
+      return d != nullptr && WorkAreaOf(*d) == DeviceKind::WorkArea::Level;
     };
     links.DecibelLabelsWanted = [this] {
       const ThumpkinDevice* d = MainChain ? MainChain->GetSelectedDevice() : nullptr;
-      return d == nullptr || d->type != ThumpkinDevice::Pitch || TableSwitch.WTSwitch.GetState() != 0;
+      return d == nullptr || WorkAreaOf(*d) != DeviceKind::WorkArea::Pitch || TableSwitch.WTSwitch.GetState() != 0;
     };
     DeviceManager& chain = designer ? DesignerChain : *MainChain;
     vp->Construct(&mHub, designer ? "WTD:" : "", &chain.SignalLength, &kNoOffset, std::move(links));

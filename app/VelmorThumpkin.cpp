@@ -110,9 +110,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  MainChain->Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceCreators());
+  MainChain->Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  DesignerChain.Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceCreators());
+  DesignerChain.Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   LinkDeviceScreenSkin(MainChain->Screen, Skin);
   LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
   MainChain->HoldBackBehind(DesignerChain);

@@ -11,29 +11,26 @@ namespace VELMOR {
 
 ThumpkinDevice* DeviceManager::AddDeviceOfType(ThumpkinDevice::Type type, int position, ThumpkinDevice* parent,
                                                bool select) {
-  const auto index = static_cast<size_t>(type);
-  if (type == ThumpkinDevice::None || index >= Creators.size() || !Creators[index]) {
+  const DeviceKind* kind = Kinds.Find(type);
+  if (kind == nullptr || !kind->create) {
     Logger::LogWith([type] {
-      return "[Thumpkin:DeviceManager]AddDevice(): no device class for " + ThumpkinDevice::TypeToTag(type);
+      return "[Thumpkin:DeviceManager]AddDevice(): no device class for type " + std::to_string(type);
     });
     return nullptr;
   }
-  return AddDeviceWith(Creators[index], position, parent, select);
-}
-
-ThumpkinDevice* DeviceManager::AddDeviceWith(const DeviceCreator& create, int position, ThumpkinDevice* parent,
-                                             bool select) {
   Logger::Log("[Thumpkin:DeviceManager]AddDevice()");
   TerminateProcessThread();
-  std::shared_ptr<ThumpkinDevice> device = create ? create(*this) : nullptr;
+  std::shared_ptr<ThumpkinDevice> device = kind->create(Host, this);
   // A refused device is released here, fully built as it is.
   if (!device || RefusesType(device->type)) return nullptr;
+  const auto index = static_cast<size_t>(device->type);
+  if (index < Frames.size() && Frames[index]) device->SetFrame(Frames[index](*device));
   const std::shared_ptr<Plane> plane = RowPlane(device);
   plane->Style = DeviceStyle;
 
   const Row parentRow = parent != nullptr ? GetVariableByDevice(parent) : nullptr;
   device->Frame().treeEntry = Table.AddVariable(device->Name(), plane, position, parentRow, false);
-  if (device->type == ThumpkinDevice::Multiband) SetupBandSubChains(device.get());
+  SetupBandSubChains(device.get());
   if (mRead.depth > 0) {
     // A tree read lays out, shows and selects once, at its end.
     mRead.added.push_back(device);
@@ -54,18 +51,18 @@ ThumpkinDevice* DeviceManager::AddDeviceWith(const DeviceCreator& create, int po
 }
 
 bool DeviceManager::RefusesType(ThumpkinDevice::Type type) const {
-  if (IsDesignerChain) return type == ThumpkinDevice::Oscillator || type == ThumpkinDevice::Distortion;
-  return type == ThumpkinDevice::WaveDesigner || type == ThumpkinDevice::WaveSelector;
+  const DeviceKind* kind = Kinds.Find(type);
+  return kind == nullptr || !kind->TakenBy(IsDesignerChain);
 }
 
 void DeviceManager::SetupBandSubChains(ThumpkinDevice* device) {
-  if (device == nullptr || ManagerOf(*device) == nullptr || !ManagerOf(*device)->Table.Root) return;
-  const Row row = ManagerOf(*device)->GetVariableByDevice(device);
+  if (device == nullptr || device->kind == nullptr || device->kind->bands.empty()) return;
+  const Row row = GetVariableByDevice(device);
   if (!row) return;
   row->SubChains.clear();
-  for (const char* name : {"Low", "Mid", "High"}) {
+  for (std::string_view name : device->kind->bands) {
     auto chain = std::make_shared<VarTable::SubChain>();
-    chain->Name = name;
+    chain->Name = std::string(name);
     row->SubChains.push_back(chain);
   }
   row->ActiveChain = row->SubChains.front();

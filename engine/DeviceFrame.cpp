@@ -36,25 +36,6 @@ VelmorColor Gradient(const char* first, const char* second) {
   return VelmorColor(TwoColorGradient(WebColor(first), WebColor(second), 45.f, kGradientArea));
 }
 
-// The colour of each device type; other types keep the default colour.
-const char* const* TypeColors(ThumpkinDevice::Type type) {
-  static const char* const red[] = {"#ff0100", "#fff200"};
-  static const char* const blue[] = {"#0075ec", "#01a4fe"};
-  static const char* const green[] = {"#008d83", "#00ff07"};
-  static const char* const yellow[] = {"#c4ce18", "#eaff02"};
-  static const char* const pink[] = {"#ff0099", "#ffcc00"};
-  switch (type) {
-    case ThumpkinDevice::Oscillator:
-    case ThumpkinDevice::WaveDesigner:
-    case ThumpkinDevice::WaveSelector: return red;
-    case ThumpkinDevice::Envelope: return blue;
-    case ThumpkinDevice::EQ: return green;
-    case ThumpkinDevice::Sampler: return yellow;
-    case ThumpkinDevice::Filter: return pink;
-    default: return nullptr;
-  }
-}
-
 // A decaying wave across the rectangle, filled down to its centre line or stroked.
 void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, bool filled) {
   const IRECT r = SubRectByFraction(rect, 0.8, 0.7, 0.5, 0.5);
@@ -133,7 +114,8 @@ void DeviceFrame::ConstructFrame() {
   const std::string name = Name();
   DeviceScreen* screen = ManagerOf(device) != nullptr ? &ManagerOf(device)->Screen : nullptr;
 
-  if (const char* const* colors = TypeColors(device.type)) deviceColor = Gradient(colors[0], colors[1]);
+  if (device.kind != nullptr && device.kind->headerColors[0] != nullptr && device.kind->headerColors[1] != nullptr)
+    deviceColor = Gradient(device.kind->headerColors[0], device.kind->headerColors[1]);
   Style.Text = name;
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
@@ -145,13 +127,6 @@ void DeviceFrame::ConstructFrame() {
                                                                {device.widthLane, &screen->Skin.LaneWidth}};
     for (const auto& [lane, color] : laneColors)
       if (DeviceAutomation* row = RowOf(lane)) row->LaneColor.SetLink(color);
-  }
-  if (device.type == ThumpkinDevice::Sampler) {
-    device.onSelected = [this] {
-      if (!device.views.list.empty()) return;
-      device.oscillogramAdjuster.IsOn = true;
-      device.views.list.push_back({device.DeviceID, device.oscillogramAdjuster.WriteState()});
-    };
   }
   Append(laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     laneTable.Plane.Redraw();
@@ -306,7 +281,7 @@ void DeviceFrame::Idle() {
   if (++clipboardCheckCounter > 10) {
     clipboardCheckCounter = 0;
     if (ManagerOf(device) != nullptr && device.IsSelected()) {
-      const bool same = ManagerOf(device)->DeviceInClipBoard() && ThumpkinDevice::TagToType(ClipboardFile().stem().string()) == device.type;
+      const bool same = ManagerOf(device)->DeviceInClipBoard() && ClipboardFile().stem().string() == device.TypeToTag();
       if (same != pasteButton.Enabled) {
         pasteButton.SetEnabled(same);
         pasteButton.Redraw();

@@ -61,8 +61,8 @@ void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
     if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
     device.interacted = true;
-  } else if (inside(Icon) && device.type == ThumpkinDevice::Multiband && ManagerOf(device) != nullptr) {
-    // The band the table shows: "Low", "Mid", "High", "Low", ...
+  } else if (inside(Icon) && device.kind != nullptr && !device.kind->bands.empty() && ManagerOf(device) != nullptr) {
+    // The band the table shows, in turn: "Low", "Mid", "High", "Low", ...
     if (const auto row = ManagerOf(device)->GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
       const auto current = row->ActiveChain.lock();
       const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);

@@ -41,10 +41,11 @@ DeviceManager::~DeviceManager() {
   processor.StopWorker();
 }
 
-void DeviceManager::Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer,
-                              DeviceCreators creators) {
+void DeviceManager::Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer, DeviceKinds kinds,
+                              DeviceFrames frames) {
   Host = host != nullptr ? host : &DeviceHost::None();
-  Creators = std::move(creators);
+  Kinds = std::move(kinds);
+  Frames = std::move(frames);
   Hub = hub;
   IsDesignerChain = designer;
   processor.Manager = this;

@@ -26,6 +26,7 @@
 #include "engine/DeviceMenu.h"
 #include "engine/DeviceScreen.h"
 #include "render/DeviceChain.h"
+#include "render/DeviceKind.h"
 #include "render/RenderClient.h"
 #include "render/DeviceTree.h"
 #include "render/DeviceTreeText.h"
@@ -47,10 +48,10 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
-  // Makes and builds a device of one class for a manager; null when it cannot.
-  using DeviceCreator = std::function<std::shared_ptr<ThumpkinDevice>(DeviceManager&)>;
-  // One creator per type (index = type value); an empty one: no such device.
-  using DeviceCreators = std::array<DeviceCreator, ThumpkinDevice::kTypeCount + 1>;
+  // Builds the frame that shows a device of one type on screen.
+  using FrameMaker = std::function<std::unique_ptr<DeviceFrame>(ThumpkinDevice&)>;
+  // One frame maker per type (index = type value); an empty one: the common frame.
+  using DeviceFrames = std::array<FrameMaker, ThumpkinDevice::kTypeCount + 1>;
   static constexpr int kTailLength = 2001;
 
   DeviceManager();
@@ -63,13 +64,13 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // Builds the device table and takes the host handed to every device it
   // builds (its plug-in instance; null: DeviceHost::None()), the main
   // object's hub, the style new devices copy, whether this is the designer
-  // chain and the creators of
-  // the device types (before the designer chain's default tree is loaded
-  // through them). The default is value-initialised, not `= {}`: clang 14
-  // never emits std::function's constructor for an array list-initialised in
-  // a default argument (an undefined reference at link time).
-  void Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer,
-                 DeviceCreators creators = DeviceCreators());
+  // chain, the kinds of device it builds and the frames it shows them with
+  // (before the designer chain's default tree is loaded through them). The
+  // defaults are value-initialised, not `= {}`: clang 14 never emits
+  // std::function's constructor for an array list-initialised in a default
+  // argument (an undefined reference at link time).
+  void Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer, DeviceKinds kinds = DeviceKinds(),
+                 DeviceFrames frames = DeviceFrames());
   // Main chain: the designer chain whose worker runs first. While it runs,
   // this chain takes no request; stopping this chain stops it first. When
   // this chain's render starts, the designer chain's tree is copied and
@@ -169,8 +170,9 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // stays.
   ThumpkinDevice* StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
                                  int position);
-  // The name, with "<" and ">" removed when both are there, is a device tag.
-  static bool IsValidDeviceByStorageItem(const std::string& name);
+  // The name, with "<" and ">" removed when both are there, is the tag of
+  // a kind of this chain's list.
+  bool IsValidDeviceByStorageItem(const std::string& name) const;
   // Gives `justRead` a new id while another device of the tree has its id
   // (during a tree read: a device read before it or in the tree when the
   // read began). Devices that were already in the tree keep theirs.
@@ -198,38 +200,28 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   static constexpr uintmax_t kMaxClipboardFileBytes = 32u << 20;
 
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
-  // The creator of a device type: builds the model T (its Construct with
-  // the manager's host and the manager as its chain) and then its frame F
-  // over it (the common frame alone by default).
-  template <class T, class F = DeviceFrame>
-  static DeviceCreator CreatorOf() {
-    return [](DeviceManager& manager) {
-      auto device = std::make_shared<T>();
-      device->Construct(manager.Host, &manager);
-      device->SetFrame(std::make_unique<F>(*device));
-      return std::static_pointer_cast<ThumpkinDevice>(device);
-    };
+  // The frame maker of a frame class F over its model.
+  template <class F>
+  static FrameMaker FrameOf() {
+    return [](ThumpkinDevice& model) { return std::make_unique<F>(model); };
   }
   // The plane of the device's table row: its frame (a common frame is made
   // when it has none yet), sharing the device's ownership, so that the row
   // owns the device.
   static std::shared_ptr<Plane> RowPlane(const std::shared_ptr<ThumpkinDevice>& device);
-  // Creates a T, builds it and puts it into the tree under `parent` (the top
-  // level when null or not in this tree) at `position` (-1 or past the end
-  // appends); selects it when `select`, else keeps the selection. Null when
-  // this chain refuses the type. During a tree read the layout, the
-  // selection, the editor and the main object's hooks wait for its end.
-  template <class T>
-  ThumpkinDevice* AddDevice(int position, ThumpkinDevice* parent, bool select) {
-    return AddDeviceWith(CreatorOf<T>(), position, parent, select);
-  }
-  // The same through the creator registered for `type` (null without one).
+  // Creates a device of the type through its kind's creator, builds its
+  // frame and puts it into the tree under `parent` (the top level when null
+  // or not in this tree) at `position` (-1 or past the end appends); selects
+  // it when `select`, else keeps the selection. Null when this chain's list
+  // has no such kind or this chain refuses it. During a tree read the
+  // layout, the selection, the editor and the main object's hooks wait for
+  // its end.
   ThumpkinDevice* AddDeviceOfType(ThumpkinDevice::Type type, int position, ThumpkinDevice* parent, bool select);
-  ThumpkinDevice* AddDeviceWith(const DeviceCreator& create, int position, ThumpkinDevice* parent, bool select);
-  // The designer chain refuses oscillators and distortions, the main chain
-  // wave designers and wave selectors.
+  // A type this chain's list lacks, or whose kind the chain does not take
+  // (the designer chain takes no oscillators and distortions, the main chain
+  // no wave designers and wave selectors).
   bool RefusesType(ThumpkinDevice::Type type) const;
-  // A multiband row gets the band sub-chains "Low", "Mid" and "High", "Low" current.
+  // A device whose kind has bands gets their sub-chains, the first current.
   void SetupBandSubChains(ThumpkinDevice* device);
   // The add-device menu for a new device in `parent`'s chain (the top level
   // for null) at `position`: one row per kind this chain accepts, two
@@ -285,9 +277,11 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   DataPixelBridge* ViewBridge = nullptr;
   // The work area's time axis: the view port's own, else ViewBridge (may be null).
   DataPixelBridge* TimeBridge() const { return Screen.View.Time != nullptr ? Screen.View.Time : ViewBridge; }
-  // One creator per type (index = type), handed to Construct, which loads
-  // the designer's default tree through them.
-  DeviceCreators Creators;
+  // The kinds this chain builds (their creators make the models) and the
+  // frames it shows them with, handed to Construct, which loads the
+  // designer's default tree through them.
+  DeviceKinds Kinds;
+  DeviceFrames Frames;
   bool DeleteAllRequested = false;
   bool CommitAfterDeleteAll = false;
   ikit::igfx::IText MenuTextStyle;

@@ -1,10 +1,12 @@
-// The device manager's menus: the add-device menu (one row per device kind
-// the chain accepts, two separators and the paste row) and the delete-all
-// menu, as context-menu records.
+// The device manager's menus: the add-device menu (one row per kind of its
+// list that the menu offers and the chain takes, two separators and the
+// paste row) and the delete-all menu, as context-menu records.
 // Thread: ui.
 #include "engine/DeviceMenu.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
@@ -18,35 +20,32 @@ using Type = ThumpkinDevice::Type;
 using Look = DeviceMenuLook;
 using MenuPoint = ContextMenu::MenuPoint;
 
-// The rows of the add-device menu in order: look, caption, the type added,
-// the chains that show the row, the name of its hover log line.
+// One row of the add-device menu: its look, caption, the type it adds and
+// the name of its hover log line (none: no line).
 struct RowPlan {
   Look look;
-  const char* caption;
-  Type type;
-  bool mainChain;
-  bool designerChain;
-  const char* hoverName;
+  std::string caption;
+  Type type = Type::None;
+  std::string hoverName;
 };
 
-constexpr RowPlan kAddRows[] = {
-    {Look::Blank, "", Type::None, true, true, nullptr},
-    {Look::Caption, "Oscillator", Type::Oscillator, true, false, "OSC"},
-    {Look::Caption, "Wave Design", Type::WaveDesigner, false, true, "DESIGN"},
-    {Look::Caption, "Wave Select", Type::WaveSelector, false, true, "SELECT"},
-    {Look::Caption, "Sampler", Type::Sampler, true, true, "SAMPLE"},
-    {Look::Separator, "", Type::None, true, true, nullptr},
-    {Look::Caption, "Envelope", Type::Envelope, true, true, "ENV"},
-    {Look::Caption, "Equalizer", Type::EQ, true, true, "EQ"},
-    {Look::Caption, "Pitch", Type::Pitch, true, true, "PITCH"},
-    {Look::Caption, "Saturator", Type::Saturator, true, true, "SAT"},
-    {Look::Caption, "Clipper", Type::Clipper, true, true, "CLIP"},
-    {Look::Caption, "Distortion", Type::Distortion, true, false, "DISTORT"},
-    {Look::Caption, "Reverb", Type::Room, true, true, "REVERB"},
-    {Look::WhiteSeparator, "", Type::None, true, true, nullptr},
-    {Look::Caption, "Tool", Type::Tool, true, true, "TOOL"},
-    {Look::PasteIcon, "", Type::None, true, true, "Paste"},
-};
+// The rows of the add-device menu for the kinds a chain takes: a blank row,
+// the kinds of each section in list order with a line before the effects
+// and a white line before the tools, then the paste row.
+std::vector<RowPlan> AddRows(const DeviceKinds& kinds, bool designer) {
+  using Section = DeviceKind::MenuSection;
+  std::vector<RowPlan> rows{{Look::Blank, "", Type::None, ""}};
+  for (const auto& [section, line] : {std::pair{Section::Sources, Look::Blank},
+                                      std::pair{Section::Effects, Look::Separator},
+                                      std::pair{Section::Tools, Look::WhiteSeparator}}) {
+    if (line != Look::Blank) rows.push_back({line, "", Type::None, ""});
+    for (const DeviceKind& kind : kinds.list)
+      if (kind.section == section && kind.TakenBy(designer))
+        rows.push_back({Look::Caption, std::string(kind.caption), kind.type, std::string(kind.hoverName)});
+  }
+  rows.push_back({Look::PasteIcon, "", Type::None, "Paste"});
+  return rows;
+}
 
 // Rows are one size unit (times the menu scaling) high and the menu eight
 // wide; its top-left corner is the click point.
@@ -83,8 +82,7 @@ ContextMenu::Menu DeviceManager::GetAddDeviceMenu(float x, float y, int position
   MenuTextStyle.mFGColor = Links.MenuTextColor();
 
   ContextMenu::Menu menu;
-  for (const RowPlan& plan : kAddRows) {
-    if (!(IsDesignerChain ? plan.designerChain : plan.mainChain)) continue;
+  for (const RowPlan& plan : AddRows(Kinds, IsDesignerChain)) {
     std::function<void()> mouseDown;
     if (plan.look == Look::Caption) {
       // The rows read the latest menu's position and parent when pressed.
@@ -100,8 +98,8 @@ ContextMenu::Menu DeviceManager::GetAddDeviceMenu(float x, float y, int position
       };
     }
     std::function<void()> mouseOver;
-    if (plan.hoverName != nullptr)
-      mouseOver = [name = std::string(plan.hoverName)] { Logger::Log("menu point mouse over: " + name); };
+    if (!plan.hoverName.empty())
+      mouseOver = [name = plan.hoverName] { Logger::Log("menu point mouse over: " + name); };
     menu.Points.push_back(MenuRow(Links.MenuRowDrawer(plan.look, plan.caption), std::move(mouseDown),
                               std::move(mouseOver), true));
   }

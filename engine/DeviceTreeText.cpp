@@ -115,11 +115,11 @@ bool DeviceManager::TakesElement(const std::string& name) {
   if (!IsValidDeviceByStorageItem(name)) return false;
   std::string_view bare = name;
   if (bare.size() >= 2 && bare.front() == '<' && bare.back() == '>') bare = bare.substr(1, bare.size() - 2);
-  return !RefusesType(ThumpkinDevice::TagToType(std::string(bare)));
+  return !RefusesType(Kinds.TypeOf(bare));
 }
 
 DeviceTreeNode* DeviceManager::AddNode(std::string_view tag, DeviceTreeNode* parent, int position) {
-  return AddDeviceOfType(ThumpkinDevice::TagToType(std::string(tag)), position, static_cast<ThumpkinDevice*>(parent),
+  return AddDeviceOfType(Kinds.TypeOf(tag), position, static_cast<ThumpkinDevice*>(parent),
                          false);
 }
 
@@ -127,11 +127,11 @@ void DeviceManager::NodeRead(DeviceTreeNode& node) { MakeDeviceIDsUnique(static_
 
 void DeviceManager::RemoveNode(DeviceTreeNode& node) { RemoveDevice(static_cast<ThumpkinDevice*>(&node)); }
 
-bool DeviceManager::IsValidDeviceByStorageItem(const std::string& name) {
+bool DeviceManager::IsValidDeviceByStorageItem(const std::string& name) const {
   LogManagerCall("IsValidDeviceByStorageItem");
   std::string_view bare = name;
   if (bare.size() >= 2 && bare.front() == '<' && bare.back() == '>') bare = bare.substr(1, bare.size() - 2);
-  return ThumpkinDevice::TagToType(std::string(bare)) != ThumpkinDevice::None;
+  return Kinds.FindTag(bare) != nullptr;
 }
 
 void DeviceManager::MakeDeviceIDsUnique(ThumpkinDevice* justRead) {

@@ -145,11 +145,7 @@ void DeviceManager::UpdateAttachOrder() {
 
   UpdateAllDataDrawers();
   LogManagerCall("UpdateAllEnvAndEQConnectionStates");
-  for (ThumpkinDevice* device : devices) {
-    if (device->type != ThumpkinDevice::Envelope && device->type != ThumpkinDevice::EQ) continue;
-    ThumpkinDevice* parent = GetParent(device);
-    device->parentOscillator = parent != nullptr && parent->type == ThumpkinDevice::Oscillator ? parent : nullptr;
-  }
+  for (ThumpkinDevice* device : devices) device->FindParentOscillator();
   UpdateHideFromTableStates();
   LogManagerCall("UpdateAllVarRects");
   for (ThumpkinDevice* device : devices)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "render/DeviceDSP.h"
+#include "devices/models/DeviceKinds.h"
 #include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
 #include "foundation/Storage.h"
@@ -26,10 +27,11 @@ using VELMOR::ThumpkinDevice;
 class FuzzDevice : public ThumpkinDevice {
  public:
   explicit FuzzDevice(Type kind) : mKind(kind) {}
-  void Construct(VELMOR::DeviceHost* host, DeviceManager* m) {
+  void Construct(VELMOR::DeviceHost* host, VELMOR::DeviceChain* chain) {
     auto processing = std::make_shared<VELMOR::DeviceDSP>();
     processing->isEffect = !(mKind == Oscillator || mKind == WaveDesigner || mKind == Sampler);
-    ConstructDevice(TypeToTag(mKind), mKind, processing, host, m);
+    const VELMOR::DeviceKind& kind = VELMOR::KindOf(mKind);
+    ConstructDevice(kind, processing, host, chain, std::string(kind.tag));
   }
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
   void StringToState(VELMOR::StorageItem* item, const std::string& text) override {
@@ -43,16 +45,14 @@ class FuzzDevice : public ThumpkinDevice {
 
 std::unique_ptr<DeviceManager> MakeChain(VELMOR::Hub& hub, bool designer) {
   auto chain = std::make_unique<DeviceManager>();
-  DeviceManager::DeviceCreators creators;
-  for (int t = 1; t <= ThumpkinDevice::kTypeCount; ++t) {
-    const auto type = static_cast<ThumpkinDevice::Type>(t);
-    creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
+  VELMOR::DeviceKinds kinds = VELMOR::ThumpkinDeviceKinds();
+  for (VELMOR::DeviceKind& kind : kinds.list)
+    kind.create = [type = kind.type](VELMOR::DeviceHost* host, VELMOR::DeviceChain* in) {
       auto device = std::make_shared<FuzzDevice>(type);
-      device->Construct(m.Host, &m);
-      return device;
+      device->Construct(host, in);
+      return std::static_pointer_cast<ThumpkinDevice>(device);
     };
-  }
-  chain->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer, std::move(creators));
+  chain->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer, std::move(kinds));
   return chain;
 }
 

@@ -2,15 +2,12 @@
 // Thread: ui.
 #include "render/ThumpkinDevice.h"
 
+#include "render/DeviceKind.h"
 #include "foundation/Logger.h"
 #include "foundation/RandomNumbers.h"
 
 namespace VELMOR {
 namespace {
-
-constexpr const char* kTags[ThumpkinDevice::kTypeCount + 1] = {
-    "",        "TH-OSC",  "TH-WD",   "TH-WS",   "TH-ENV",  "TH-EQ", "TH-SMPLR", "TH-PTCH",
-    "TH-SAT",  "TH-CLIP", "TH-DIST", "TH-TOOL", "TH-ROOM", "TH-DSPR", "TH-MB", "TH-FILT"};
 
 double Identity(double x) { return x; }
 
@@ -23,21 +20,14 @@ ThumpkinDevice::ThumpkinDevice() {
 // The frame goes first: its planes and callbacks observe the lanes.
 ThumpkinDevice::~ThumpkinDevice() { DestroyFrame(); }
 
-std::string ThumpkinDevice::TypeToTag(Type type) {
-  return type >= 1 && type <= kTypeCount ? kTags[type] : "";
-}
+std::string ThumpkinDevice::TypeToTag() const { return kind != nullptr ? std::string(kind->tag) : std::string(); }
 
-ThumpkinDevice::Type ThumpkinDevice::TagToType(const std::string& tag) {
-  for (int t = 1; t <= kTypeCount; ++t)
-    if (tag == kTags[t]) return static_cast<Type>(t);
-  return None;
-}
-
-void ThumpkinDevice::ConstructDevice(const std::string& name, Type typeIn, std::shared_ptr<DeviceDSP> dspIn,
-                                     DeviceHost* hostIn, DeviceChain* chainIn) {
-  deviceName = name;
+void ThumpkinDevice::ConstructDevice(const DeviceKind& kindIn, std::shared_ptr<DeviceDSP> dspIn, DeviceHost* hostIn,
+                                     DeviceChain* chainIn, const std::string& name) {
+  kind = &kindIn;
+  deviceName = name.empty() ? std::string(kindIn.name) : name;
   host = hostIn != nullptr ? hostIn : &DeviceHost::None();
-  type = typeIn;
+  type = kindIn.type;
   dsp = std::move(dspIn);
   chain = chainIn;
   signalLength = [this] { return chain != nullptr ? chain->GetSignalLength() : -1; };
@@ -128,10 +118,13 @@ bool ThumpkinDevice::ParentsAreOn() const {
 
 void ThumpkinDevice::OnIdle() {
   if (frame) frame->ModelIdle();
-  if ((type == Envelope || type == EQ) && chain != nullptr) {
-    ThumpkinDevice* parent = chain->GetParent(this);
-    parentOscillator = parent != nullptr && parent->type == Oscillator ? parent : nullptr;
-  }
+  FindParentOscillator();
+}
+
+void ThumpkinDevice::FindParentOscillator() {
+  if (kind == nullptr || !kind->followsOscillator || chain == nullptr) return;
+  ThumpkinDevice* parent = chain->GetParent(this);
+  parentOscillator = parent != nullptr && parent->type == Oscillator ? parent : nullptr;
 }
 
 }  // namespace VELMOR

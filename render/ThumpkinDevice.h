@@ -37,12 +37,14 @@
 namespace VELMOR {
 
 class DeviceFrame;
+struct DeviceKind;
 
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
  public:
   using DeviceDSP = VELMOR::DeviceDSP;
 
-  // Values are stored in states; the tag names the device's element.
+  // Values are stored in states; the device's kind (DeviceKind) tells the
+  // rest of the type.
   enum Type : int {
     None = 0,
     Oscillator = 1,
@@ -68,12 +70,13 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   ThumpkinDevice(const ThumpkinDevice&) = delete;
   ThumpkinDevice& operator=(const ThumpkinDevice&) = delete;
 
-  // Names the device, stores its identity, its instance's host (null:
+  // Stores the device's kind (which must outlive it) and type, names it
+  // (`name`, else its kind's name), stores its instance's host (null:
   // DeviceHost::None()) and its chain, gives it a fresh id and creates the
   // common lanes (their states go to `dsp`, whose effect flag must already
   // be set).
-  void ConstructDevice(const std::string& name, Type type, std::shared_ptr<DeviceDSP> dsp, DeviceHost* host,
-                       DeviceChain* chain);
+  void ConstructDevice(const DeviceKind& kind, std::shared_ptr<DeviceDSP> dsp, DeviceHost* host, DeviceChain* chain,
+                       const std::string& name = {});
 
   // One automation lane as a device asks for it (AddLane).
   using LaneOptions = VELMOR::LaneOptions;
@@ -122,19 +125,19 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // The name ConstructDevice gave (its frame's plane has it too).
   const std::string& Name() const override { return deviceName; }
 
-  // "TH-OSC" ... "TH-FILT"; empty outside 1..15. TagToType: the exact,
-  // case-sensitive tag, else 0.
-  std::string TypeToTag() const override { return TypeToTag(type); }
-  static std::string TypeToTag(Type type);
-  static Type TagToType(const std::string& tag);
+  // Its kind's tag ("TH-OSC" ... "TH-FILT"); empty before ConstructDevice.
+  std::string TypeToTag() const override;
 
   // The device's row has depth 0 (its parent is the table's root).
   bool IsTopLevel();
   // The device's row is its manager's selected row.
   bool IsSelected() const;
   // The base idle step, run by the manager for every device on every tick:
-  // the device's own idle step, then the parent link of envelopes and EQs.
+  // the device's own idle step, then FindParentOscillator.
   void OnIdle();
+  // A kind that follows the oscillator above it (envelopes, EQs) takes its
+  // parent as parentOscillator when that is an oscillator, else null.
+  void FindParentOscillator();
 
   // The common state text (DeviceBaseText.cpp): identity, every lane, the
   // oscillogram and frame settings, the stored views, then the device's own
@@ -182,6 +185,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   DeviceChain* chain = nullptr;  // the chain the device sits in (its manager); null without one
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
+  const DeviceKind* kind = nullptr;  // set by ConstructDevice
   Type type = None;
   std::vector<LaneModel*> lanes;  // mix or volume, gain (effects), pan, width, then the device's own
   bool needsUpdate = true;
@@ -202,7 +206,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   LaneModel* widthLane = nullptr;
   LaneModel* gainLane = nullptr;  // effects only
   bool interacted = false;  // raised by the device's own editors; read and cleared by the manager
-  ThumpkinDevice* parentOscillator = nullptr;  // envelopes and EQs: the parent when it is an oscillator
+  ThumpkinDevice* parentOscillator = nullptr;  // see FindParentOscillator
 
   // Frame settings kept in the common state text.
   DeviceViews views{this};  // stored oscillogram views

@@ -1,7 +1,7 @@
-// The creator of every device type, one line each:
-//   creators[ThumpkinDevice::<Type>] = DeviceManager::CreatorOf<<Name>Device, <Name>Frame>();
-// with the model from devices/models/<Name>Device.h and the frame from
-// devices/frames/<Name>Frame.h.
+// The frame of every kind of device, one line each:
+//   frames[ThumpkinDevice::<Type>] = DeviceManager::FrameOf<<Name>Frame>();
+// with the frame from devices/frames/<Name>Frame.h (its model, built by the
+// kind's record, is devices/models/<Name>Device.h's).
 // Thread: ui.
 #include "devices/frames/DeviceTypes.h"
 
@@ -23,24 +23,29 @@
 
 namespace VELMOR {
 
-DeviceManager::DeviceCreators ThumpkinDeviceCreators() {
-  DeviceManager::DeviceCreators creators;
-  creators[ThumpkinDevice::Oscillator] = DeviceManager::CreatorOf<OscillatorDevice, OscillatorFrame>();
-  creators[ThumpkinDevice::Envelope] = DeviceManager::CreatorOf<EnvelopeDevice, EnvelopeFrame>();
-  creators[ThumpkinDevice::Pitch] = DeviceManager::CreatorOf<PitchDevice, PitchFrame>();
-  creators[ThumpkinDevice::EQ] = DeviceManager::CreatorOf<EQDevice, EQFrame>();
-  creators[ThumpkinDevice::Sampler] = DeviceManager::CreatorOf<SamplerDevice, SamplerFrame>();
-  creators[ThumpkinDevice::WaveDesigner] = DeviceManager::CreatorOf<WaveDesignerDevice, WaveDesignerFrame>();
-  creators[ThumpkinDevice::WaveSelector] = DeviceManager::CreatorOf<WaveSelectorDevice, WaveSelectorFrame>();
-  creators[ThumpkinDevice::Saturator] = DeviceManager::CreatorOf<SaturatorDevice, SaturatorFrame>();
-  creators[ThumpkinDevice::Clipper] = DeviceManager::CreatorOf<ClipperDevice, ClipperFrame>();
-  creators[ThumpkinDevice::Room] = DeviceManager::CreatorOf<RoomDevice, RoomFrame>();
-  creators[ThumpkinDevice::Disperser] = DeviceManager::CreatorOf<DisperserDevice, DisperserFrame>();
-  creators[ThumpkinDevice::Filter] = DeviceManager::CreatorOf<FilterDevice, FilterFrame>();
-  creators[ThumpkinDevice::Distortion] = DeviceManager::CreatorOf<DistortionDevice, DistortionFrame>();
-  creators[ThumpkinDevice::Multiband] = DeviceManager::CreatorOf<MultibandDevice, MultibandFrame>();
-  creators[ThumpkinDevice::Tool] = DeviceManager::CreatorOf<ToolDevice, ToolFrame>();
-  return creators;
+DeviceManager::DeviceFrames ThumpkinDeviceFrames() {
+  DeviceManager::DeviceFrames frames;
+  frames[ThumpkinDevice::Oscillator] = DeviceManager::FrameOf<OscillatorFrame>();
+  frames[ThumpkinDevice::Envelope] = DeviceManager::FrameOf<EnvelopeFrame>();
+  frames[ThumpkinDevice::Pitch] = DeviceManager::FrameOf<PitchFrame>();
+  frames[ThumpkinDevice::EQ] = DeviceManager::FrameOf<EQFrame>();
+  frames[ThumpkinDevice::Sampler] = DeviceManager::FrameOf<SamplerFrame>();
+  frames[ThumpkinDevice::WaveDesigner] = DeviceManager::FrameOf<WaveDesignerFrame>();
+  frames[ThumpkinDevice::WaveSelector] = DeviceManager::FrameOf<WaveSelectorFrame>();
+  frames[ThumpkinDevice::Saturator] = DeviceManager::FrameOf<SaturatorFrame>();
+  frames[ThumpkinDevice::Clipper] = DeviceManager::FrameOf<ClipperFrame>();
+  frames[ThumpkinDevice::Room] = DeviceManager::FrameOf<RoomFrame>();
+  frames[ThumpkinDevice::Disperser] = DeviceManager::FrameOf<DisperserFrame>();
+  frames[ThumpkinDevice::Filter] = DeviceManager::FrameOf<FilterFrame>();
+  frames[ThumpkinDevice::Distortion] = DeviceManager::FrameOf<DistortionFrame>();
+  frames[ThumpkinDevice::Multiband] = DeviceManager::FrameOf<MultibandFrame>();
+  frames[ThumpkinDevice::Tool] = DeviceManager::FrameOf<ToolFrame>();
+  return frames;
+}
+
+void UseThumpkinDevices(DeviceManager& manager) {
+  manager.Kinds = ThumpkinDeviceKinds();
+  manager.Frames = ThumpkinDeviceFrames();
 }
 
 }  // namespace VELMOR

@@ -85,12 +85,19 @@ SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
     if (sampler.CurrentSample == nullptr) chain.Plane.StopRemoteDrawFuncs = true;
   });
   overlay.onEdited = [this] { AfterEdit(); };
+  // Selected for the first time, a sampler stores its oscillogram's view.
+  device.onSelected = [this] {
+    if (!device.views.list.empty()) return;
+    device.oscillogramAdjuster.IsOn = true;
+    device.views.list.push_back({device.DeviceID, device.oscillogramAdjuster.WriteState()});
+  };
   BuildRows();
   BuildButtons();
   BuildBrowser();
 }
 
 SamplerFrame::~SamplerFrame() {
+  device.onSelected = [] {};
   onSidePanelOpened = [] {};
   onSidePanelClosed = [] {};
   sampler.browserState = nullptr;

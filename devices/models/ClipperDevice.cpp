@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devices/effects/ClipCurve.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 
 namespace VELMOR {
@@ -22,7 +23,7 @@ void ClipperDSP::Render() {
 
 void ClipperDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<ClipperDSP>();
-  ConstructDevice("CLIP", Clipper, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Clipper), processing, hostIn, chainIn);
   AddLaneSpacer();
   LaneOptions ceiling;
   ceiling.key = "CLIP:DA_Ceiling";

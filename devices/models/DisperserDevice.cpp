@@ -6,6 +6,7 @@
 #include <array>
 
 #include "devices/effects/DispersionEngine.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 
 namespace VELMOR {
@@ -80,7 +81,7 @@ void DisperserDSP::Render() {
 
 void DisperserDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DisperserDSP>();
-  ConstructDevice("DSPRSR", Disperser, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Disperser), processing, hostIn, chainIn);
   AddLaneSpacer();
   std::array<LaneModel**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
                                                &stereoLane, &latencyLane, &trimLane};

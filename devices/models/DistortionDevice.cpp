@@ -3,6 +3,7 @@
 #include "devices/models/DistortionDevice.h"
 
 #include "devices/effects/DistortionShaper.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 #include "foundation/StringUtils.h"
 
@@ -60,7 +61,7 @@ DistortionDevice::~DistortionDevice() { DestroyFrame(); }
 
 void DistortionDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DistortionDSP>();
-  ConstructDevice("DISTORT", Distortion, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Distortion), processing, hostIn, chainIn);
   LaneOptions morph;
   morph.key = "DISTORT:DA_WaveMorph";
   morph.label = "WT";

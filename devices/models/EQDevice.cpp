@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
@@ -33,7 +34,7 @@ EQDevice::~EQDevice() { DestroyFrame(); }
 
 void EQDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<EQDSP>();
-  ConstructDevice("EQ", EQ, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(EQ), processing, hostIn, chainIn);
 }
 
 void EQDevice::UseCurve(BezierChainModel* editorCurve) {

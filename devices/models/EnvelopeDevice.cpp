@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "devices/generators/EnvelopeRender.h"
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
@@ -24,7 +25,7 @@ void EnvelopeDSP::Render() {
 
 void EnvelopeDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<EnvelopeDSP>();
-  ConstructDevice("ENV", Envelope, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Envelope), processing, hostIn, chainIn);
   curve.Name = "ENV:BezierChain";
   curve.ResetPoints(false, false, false);
   curve.Points.front()->yperc = 1.0;

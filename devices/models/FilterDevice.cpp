@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
@@ -35,7 +36,7 @@ void FilterDSP::Render() {
 
 void FilterDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<FilterDSP>();
-  ConstructDevice("FILT", Filter, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Filter), processing, hostIn, chainIn);
   // The Freq lane stores a keyboard position and shows Hz; the axis is read
   // when a value is converted, so a new A4 moves the shown frequency.
   LaneOptions freq;

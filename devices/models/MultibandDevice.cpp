@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "devices/effects/ButterworthSplit.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 
 namespace VELMOR {
@@ -31,7 +32,7 @@ void MultibandDSP::Render() {
 
 void MultibandDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<MultibandDSP>();
-  ConstructDevice("MULTIBAND", Multiband, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Multiband), processing, hostIn, chainIn);
   AddLaneSpacer();
   LaneOptions low;
   low.key = "MULTIBAND:DA_SplitLow";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
@@ -75,7 +76,7 @@ double OscillatorDevice::KeyPosition(double note) const {
 
 void OscillatorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<OscillatorDSP>();
-  ConstructDevice("OSC", Oscillator, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Oscillator), processing, hostIn, chainIn);
 
   pitchCurve.Name = "OSC:BezierChain";
   pitchCurve.LogScaleSwitchable = true;  // its editor may show the time axis logarithmically

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "devices/generators/PitchRender.h"
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "render/BezierEvaluation.h"
 
@@ -27,7 +28,7 @@ void PitchDSP::Render() {
 
 void PitchDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<PitchDSP>();
-  ConstructDevice("PITCH", Pitch, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Pitch), processing, hostIn, chainIn);
   LaneOptions options;
   options.key = "Pitch";
   options.label = "Pitch";

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "devices/effects/RoomRender.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 
 namespace VELMOR {
@@ -36,7 +37,7 @@ void RoomDSP::Render() {
 
 void RoomDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<RoomDSP>();
-  ConstructDevice("REVERB", Room, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Room), processing, hostIn, chainIn);
   if (mixLane != nullptr) mixLane->SetShownValue(10.0);  // a room mixes 10 % in
   AddLaneSpacer();
   const auto lane = [this](const char* key, const char* label, const char* tip, double low, double high, double def,

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "devices/generators/SamplerRender.h"
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/Files.h"
 #include "foundation/StringUtils.h"
@@ -34,7 +35,7 @@ SamplerDevice::~SamplerDevice() { DestroyFrame(); }
 
 void SamplerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<SamplerDSP>();
-  ConstructDevice("SAMPLE", Sampler, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Sampler), processing, hostIn, chainIn);
   library = Host().Library();
   BrowserMode = std::clamp(Host().DefaultSampleBrowserMode(), 0, 2);
   ownCurve.Name = "SAMPLE:BezierChain";

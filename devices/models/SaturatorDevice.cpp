@@ -3,6 +3,7 @@
 #include "devices/models/SaturatorDevice.h"
 
 #include "devices/effects/SaturatorCurve.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EffectLanes.h"
 
 namespace VELMOR {
@@ -20,7 +21,7 @@ void SaturatorDSP::Render() {
 
 void SaturatorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<SaturatorDSP>();
-  ConstructDevice("SAT", Saturator, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Saturator), processing, hostIn, chainIn);
   const auto lane = [](const char* key, const char* label, double low, double high, double def,
                            const char* tip) {
     LaneOptions options;

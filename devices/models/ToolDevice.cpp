@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
@@ -81,7 +82,7 @@ void ToolDevice::MakeDefaultCurve(BezierChainModel& chain) {
 
 void ToolDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<ToolDSP>();
-  ConstructDevice("Tool", Tool, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(Tool), processing, hostIn, chainIn);
   OSCColorIndex = 1;
   ownCurve.Name = "Tool:BezierChain";
   MakeDefaultCurve(ownCurve);

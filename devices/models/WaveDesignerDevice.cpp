@@ -3,6 +3,7 @@
 #include "devices/models/WaveDesignerDevice.h"
 
 #include "devices/generators/WaveDesignerRender.h"
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 #include "render/BezierEvaluation.h"
@@ -37,7 +38,7 @@ void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
 
 void WaveDesignerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<WaveDesignerDSP>();
-  ConstructDevice("DESIGN", WaveDesigner, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(WaveDesigner), processing, hostIn, chainIn);
   curve->Name = "DESIGN:BezierChain";
   // The cycle is drawn over the middle half of the chain's time axis.
   curve->DataRangeStart = kWindowStart;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "devices/generators/WaveSelectorRender.h"
+#include "devices/models/DeviceKinds.h"
 #include "render/DeviceTextNumbers.h"
 #include "foundation/StringUtils.h"
 
@@ -162,7 +163,7 @@ void WaveSelectorDSP::Render() {
 void WaveSelectorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<WaveSelectorDSP>();
   onDesignerRendered = [this] { OnRenderFinished(); };
-  ConstructDevice("SELECT", WaveSelector, processing, hostIn, chainIn);
+  ConstructDevice(KindOf(WaveSelector), processing, hostIn, chainIn);
   grab.onRelease = [this] { interacted = true; };
   grab.onChange = [this] { needsUpdate = true; };
 }

@@ -70,15 +70,16 @@ bool SampleToDevices::BuildWaveTableFromCycles(const std::vector<double>& signal
   const double step = chosen.size() > 1 ? 1.0 / static_cast<double>(chosen.size() - 1) : 0.0;
   const double kick = static_cast<double>(MainChain->SignalLength);
   const double len = static_cast<double>(designer->SignalLength);
-  const auto& makeSampler = designer->Creators[ThumpkinDevice::Sampler];
-  const auto& makeSelector = designer->Creators[ThumpkinDevice::WaveSelector];
-  if (!makeSampler || !makeSelector) return true;
+  // Models of their own, outside the tree and without frames, write the texts.
+  const DeviceKind* samplerKind = designer->Kinds.Find(ThumpkinDevice::Sampler);
+  const DeviceKind* selectorKind = designer->Kinds.Find(ThumpkinDevice::WaveSelector);
+  if (samplerKind == nullptr || !samplerKind->create || selectorKind == nullptr || !selectorKind->create) return true;
   ConversionPoints morph;
   double p = 0.0;
   for (size_t index : chosen) {
     if (CancelRequest.load()) return false;
     const SampleCycle& cycle = kept[index];
-    std::shared_ptr<ThumpkinDevice> samplerDevice = makeSampler(*designer);
+    std::shared_ptr<ThumpkinDevice> samplerDevice = samplerKind->create(designer->Host, designer);
     auto* sampler = samplerDevice != nullptr ? samplerDevice->As<SamplerDevice>() : nullptr;
     if (sampler == nullptr) continue;
     try {
@@ -88,7 +89,7 @@ bool SampleToDevices::BuildWaveTableFromCycles(const std::vector<double>& signal
     } catch (const std::exception&) {
       continue;
     }
-    std::shared_ptr<ThumpkinDevice> selectorDevice = makeSelector(*designer);
+    std::shared_ptr<ThumpkinDevice> selectorDevice = selectorKind->create(designer->Host, designer);
     auto* selector = selectorDevice != nullptr ? selectorDevice->As<WaveSelectorDevice>() : nullptr;
     if (selector == nullptr) continue;
     const double offset = 0.2 * len - cycle[0];

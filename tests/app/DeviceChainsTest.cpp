@@ -12,6 +12,7 @@
 
 #include "TestPlugin.h"
 #include "foundation/TransportRates.h"
+#include "devices/models/DeviceKinds.h"
 #include "devices/models/EQDevice.h"
 #include "devices/models/SamplerDevice.h"
 
@@ -31,7 +32,7 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetLeft.begin(), d->wetLeft.end(), value);
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
-  device->ConstructDevice("source", ThumpkinDevice::Oscillator, dsp, manager.Host, &manager);
+  device->ConstructDevice(VELMOR::KindOf(ThumpkinDevice::Oscillator), dsp, manager.Host, &manager, "source");
   manager.Table.AddVariable(device->Name(), VELMOR::DeviceManager::RowPlane(device), -1, nullptr, false);
   return device;
 }

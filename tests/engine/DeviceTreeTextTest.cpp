@@ -87,7 +87,7 @@ TEST_F(DeviceTreeTextTest, ATreeReadsBackAsItWasWritten) {
   const std::string text = manager.DevicesToString();
 
   DeviceManager other;
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobCreators());
+  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
   other.SignalLength = manager.SignalLength;
   ASSERT_TRUE(LoadTree(other, text));
   other.Table.UpdateVarRects();
@@ -112,18 +112,20 @@ TEST_F(DeviceTreeTextTest, ReadingATreeSelectsOnceAtTheEnd) {
   manager.SelectDevice(eq, false);
   const std::string text = manager.DevicesToString();
   DeviceManager other;
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobCreators());
+  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
   int selections = 0, snaps = 0;
   other.Links.PlaceViewPortScales = [&] { ++selections; };
   other.Links.ApplyKeySnap = [&] { ++snaps; };
   std::vector<std::string> told;
-  other.Creators[Type::Saturator] = [&told, base = other.Creators[Type::Saturator]](DeviceManager& m) {
-    auto device = base(m);
+  VELMOR::DeviceKind& saturator = *other.Kinds.Find(Type::Saturator);
+  saturator.create = [&told, base = saturator.create](VELMOR::DeviceHost* h, VELMOR::DeviceChain* c) {
+    auto device = base(h, c);
     device->onSelected = [&told] { told.push_back("TH-SAT"); };
     return device;
   };
-  other.Creators[Type::EQ] = [&told, base = other.Creators[Type::EQ]](DeviceManager& m) {
-    auto device = base(m);
+  VELMOR::DeviceKind& eqKind = *other.Kinds.Find(Type::EQ);
+  eqKind.create = [&told, base = eqKind.create](VELMOR::DeviceHost* h, VELMOR::DeviceChain* c) {
+    auto device = base(h, c);
     device->onSelected = [&told] { told.push_back("TH-EQ"); };
     return device;
   };
@@ -185,7 +187,7 @@ TEST_F(DeviceTreeTextTest, EachChainRefusesItsBannedElementsAndTheirChildren) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeviceManager chain;
-    chain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), c.designer, KnobCreators());
+    chain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), c.designer, KnobKinds());
     ASSERT_TRUE(LoadTree(chain, Tag("TH-Devices", c.tags)));
     std::vector<std::string> shape;
     chain.Table.UpdateVarRects();
@@ -343,7 +345,7 @@ class DesignerDefaultsTest : public TreeFixture {};
 TEST_F(DesignerDefaultsTest, TheDesignerChainStartsWithItsDefaultTree) {
   // The creators come with Construct, which loads the tree through them.
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobCreators());
+  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobKinds());
   designer.Table.UpdateVarRects();
   std::vector<std::string> tags;
   for (ThumpkinDevice* device : designer.GetListedDevices()) tags.push_back(device->TypeToTag());

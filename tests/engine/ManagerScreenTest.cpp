@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "ScreenFixture.h"
+#include "TextDevices.h"
 #include "foundation/Files.h"
 #include "platform/win/WinClipboard.h"
 #include "tests/support/WindowClipboard.h"
@@ -14,8 +15,11 @@
 namespace enginetest {
 namespace {
 
+// The manager knows the plug-in's kinds: its add-menu rows and the tags
+// its clipboard files are named by.
 class ManagerScreenTest : public ScreenFixture {
  protected:
+  ManagerScreenTest() { RegisterKnobDevices(manager); }
   int ZOf(const ThumpkinDevice& device) const { return device.Frame().deviceDraw.GetControlIndex(); }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/render/TestDsp.h"
+#include "devices/models/DeviceKinds.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
@@ -27,7 +28,7 @@ class TestDevice : public ThumpkinDevice {
   void Build(DeviceManager& manager, const std::string& name, Type deviceType, Args... args) {
     processing = std::make_shared<Dsp>(args...);
     processing->laneStates.clear();  // the device's lanes bring their own states
-    ConstructDevice(name, deviceType, processing, nullptr, &manager);
+    ConstructDevice(VELMOR::KindOf(deviceType), processing, nullptr, &manager, name);
   }
   // The device's own state as DeviceStateEquals reports it; onSync runs
   // whenever the state is handed to the render.

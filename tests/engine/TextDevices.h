@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ManagerFixture.h"
+#include "devices/models/DeviceKinds.h"
 #include "foundation/StringUtils.h"
 
 namespace enginetest {
@@ -20,7 +21,7 @@ class KnobDevice : public ThumpkinDevice {
  public:
   explicit KnobDevice(Type kind) : mKind(kind) {}
 
-  void Construct(VELMOR::DeviceHost* host, DeviceManager* managerIn) {
+  void Construct(VELMOR::DeviceHost* host, VELMOR::DeviceChain* chainIn) {
     static int count = 0;
     const bool source = mKind == Oscillator || mKind == WaveDesigner || mKind == Sampler;
     std::shared_ptr<DeviceDSP> processing;
@@ -29,7 +30,8 @@ class KnobDevice : public ThumpkinDevice {
     else
       processing = std::make_shared<GainEffectDsp>(1.0);
     processing->laneStates.clear();  // the lanes bring their own states
-    ConstructDevice(TypeToTag(mKind) + "#" + std::to_string(++count), mKind, processing, host, managerIn);
+    const VELMOR::DeviceKind& kind = VELMOR::KindOf(mKind);
+    ConstructDevice(kind, processing, host, chainIn, std::string(kind.tag) + "#" + std::to_string(++count));
   }
 
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
@@ -47,21 +49,20 @@ class KnobDevice : public ThumpkinDevice {
   Type mKind;
 };
 
-// A creator for every type, as the main object hands the real ones to Construct.
-inline DeviceManager::DeviceCreators KnobCreators() {
-  DeviceManager::DeviceCreators creators;
-  for (int t = 1; t <= ThumpkinDevice::kTypeCount; ++t) {
-    const auto type = static_cast<ThumpkinDevice::Type>(t);
-    creators[static_cast<size_t>(t)] = [type](DeviceManager& m) -> std::shared_ptr<ThumpkinDevice> {
+// Every kind of the plug-in, each made as a knob device, as the main object
+// hands the real kinds to Construct.
+inline VELMOR::DeviceKinds KnobKinds() {
+  VELMOR::DeviceKinds kinds = VELMOR::ThumpkinDeviceKinds();
+  for (VELMOR::DeviceKind& kind : kinds.list)
+    kind.create = [type = kind.type](VELMOR::DeviceHost* host, VELMOR::DeviceChain* chain) {
       auto device = std::make_shared<KnobDevice>(type);
-      device->Construct(m.Host, &m);
-      return device;
+      device->Construct(host, chain);
+      return std::static_pointer_cast<ThumpkinDevice>(device);
     };
-  }
-  return creators;
+  return kinds;
 }
 
-inline void RegisterKnobDevices(DeviceManager& manager) { manager.Creators = KnobCreators(); }
+inline void RegisterKnobDevices(DeviceManager& manager) { manager.Kinds = KnobKinds(); }
 
 inline KnobDevice* Knob(ThumpkinDevice* device) { return static_cast<KnobDevice*>(device); }
 

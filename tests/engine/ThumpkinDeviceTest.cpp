@@ -13,18 +13,19 @@ using namespace enginetest;
 using VELMOR::DeviceAutomation;
 
 TEST(ThumpkinDeviceTypeTest, TagsAndTypesMapBothWays) {
+  const VELMOR::DeviceKinds& kinds = VELMOR::ThumpkinDeviceKinds();
   const char* tags[] = {"TH-OSC", "TH-WD", "TH-WS", "TH-ENV", "TH-EQ", "TH-SMPLR", "TH-PTCH", "TH-SAT",
                         "TH-CLIP", "TH-DIST", "TH-TOOL", "TH-ROOM", "TH-DSPR", "TH-MB", "TH-FILT"};
   for (int t = 1; t <= 15; ++t) {
     SCOPED_TRACE(tags[t - 1]);
-    EXPECT_EQ(ThumpkinDevice::TypeToTag(static_cast<ThumpkinDevice::Type>(t)), tags[t - 1]);
-    EXPECT_EQ(ThumpkinDevice::TagToType(tags[t - 1]), t);
+    EXPECT_EQ(kinds.Tag(static_cast<ThumpkinDevice::Type>(t)), tags[t - 1]);
+    EXPECT_EQ(kinds.TypeOf(tags[t - 1]), t);
   }
-  EXPECT_EQ(ThumpkinDevice::TypeToTag(ThumpkinDevice::None), "");
-  EXPECT_EQ(ThumpkinDevice::TypeToTag(static_cast<ThumpkinDevice::Type>(16)), "");
-  EXPECT_EQ(ThumpkinDevice::TagToType("th-osc"), ThumpkinDevice::None);  // case matters
-  EXPECT_EQ(ThumpkinDevice::TagToType("TH-OSC "), ThumpkinDevice::None);
-  EXPECT_EQ(ThumpkinDevice::TagToType(""), ThumpkinDevice::None);
+  EXPECT_EQ(kinds.Tag(ThumpkinDevice::None), "");
+  EXPECT_EQ(kinds.Tag(static_cast<ThumpkinDevice::Type>(16)), "");
+  EXPECT_EQ(kinds.TypeOf("th-osc"), ThumpkinDevice::None);  // case matters
+  EXPECT_EQ(kinds.TypeOf("TH-OSC "), ThumpkinDevice::None);
+  EXPECT_EQ(kinds.TypeOf(""), ThumpkinDevice::None);
 }
 
 class ThumpkinDeviceTest : public ManagerFixture {};

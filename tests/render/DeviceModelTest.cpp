@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/DeviceDSP.h"
+#include "render/DeviceKind.h"
 
 namespace {
 
@@ -16,11 +17,12 @@ using VELMOR::DeviceDSP;
 using VELMOR::ThumpkinDevice;
 
 std::unique_ptr<ThumpkinDevice> LoneModel(bool effect) {
+  static const VELMOR::DeviceKind source{.type = ThumpkinDevice::Oscillator, .tag = "TH-OSC"};
+  static const VELMOR::DeviceKind saturator{.type = ThumpkinDevice::Saturator, .tag = "TH-SAT"};
   auto model = std::make_unique<ThumpkinDevice>();
   auto processing = std::make_shared<DeviceDSP>();
   processing->isEffect = effect;
-  model->ConstructDevice("Lone", effect ? ThumpkinDevice::Saturator : ThumpkinDevice::Oscillator, processing,
-                         nullptr, nullptr);
+  model->ConstructDevice(effect ? saturator : source, processing, nullptr, nullptr, "Lone");
   return model;
 }
 

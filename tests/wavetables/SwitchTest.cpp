@@ -28,7 +28,8 @@ class TableDevice : public ThumpkinDevice {
     static int count = 0;
     auto processing = std::make_shared<enginetest::ConstantSourceDsp>(0.5, 0.5);
     processing->laneStates.clear();
-    ConstructDevice(TypeToTag(kind) + "#" + std::to_string(++count), kind, processing, nullptr, &manager);
+    const VELMOR::DeviceKind& record = VELMOR::KindOf(kind);
+    ConstructDevice(record, processing, nullptr, &manager, std::string(record.tag) + "#" + std::to_string(++count));
     window.Construct(manager.Hub, Name() + ":WaveTableEditor", library);
     switchControl = owner;
     SetFrame(std::make_unique<WindowFrame>(*this));

@@ -19,7 +19,7 @@ const ikit::igfx::IColor kSkinRange(255, 40, 220, 200);
 class DesignerFramesPictureTest : public ScreenFixture {
  protected:
   DesignerFramesPictureTest() : ScreenFixture(true) {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = 4096;
     manager.OnRenderSettled = [this] { ++designerSettled; };
   }

@@ -90,7 +90,7 @@ TEST_F(EffectDevicesTest, EachConstructsWithItsLanes) {
        100.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(ThumpkinDevice::TypeToTag(c.type));
+    SCOPED_TRACE(VELMOR::ThumpkinDeviceKinds().Tag(c.type));
     ThumpkinDevice* device = Add(c.type);
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->dsp->isEffect);
@@ -136,7 +136,7 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     VELMOR::Hub otherHub;
     otherHub.Processor = &otherRate;
     other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
-    other.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(other);
     other.SignalLength = kKickLength;
     ASSERT_TRUE(enginetest::LoadTree(other, tree));
     const auto loaded = other.GetListedDevices();

@@ -36,7 +36,7 @@ void ShowSpectrum(ThumpkinDevice* device) {
 }
 
 TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(manager);
   manager.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   struct Shot {
@@ -75,12 +75,12 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
 }
 
 TEST_F(EffectFramesPictureTest, RightButtonDragsOverAnEffectEditorMoveTheWorkArea) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(manager);
   manager.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   OpenEditor();
   for (ThumpkinDevice::Type type : {ThumpkinDevice::EQ, ThumpkinDevice::Filter, ThumpkinDevice::Multiband}) {
-    SCOPED_TRACE(ThumpkinDevice::TypeToTag(type));
+    SCOPED_TRACE(VELMOR::ThumpkinDeviceKinds().Tag(type));
     ThumpkinDevice* device = manager.AddDeviceOfType(type, -1, osc, false);
     manager.SelectDevice(device, false);
     manager.UpdateHideFromTableStates();
@@ -115,7 +115,7 @@ namespace enginetest {
 namespace {
 
 TEST_F(EffectFramesPictureTest, TheDistortionsPreviewRowOpensTheSidePanelAndExpandsTheEditor) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(manager);
   manager.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Distortion, -1, osc, false);

@@ -22,7 +22,7 @@ class GeneratorFramesPictureTest : public ScreenFixture {
   // An oscillator alone in the tree, the editor open and the oscillator
   // selected; its frame, or null when the device could not be made.
   VELMOR::OscillatorFrame* ShowOscillator() {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
     if (device == nullptr) return nullptr;
     osc = device->As<VELMOR::OscillatorDevice>();
@@ -36,7 +36,7 @@ class GeneratorFramesPictureTest : public ScreenFixture {
 };
 
 TEST_F(GeneratorFramesPictureTest, EachDeviceSelectedShowsItsFrame) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(manager);
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   ThumpkinDevice* env = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, osc, false);
   ThumpkinDevice* pitch = manager.AddDeviceOfType(ThumpkinDevice::Pitch, -1, osc, false);
@@ -56,7 +56,7 @@ TEST_F(GeneratorFramesPictureTest, EachDeviceSelectedShowsItsFrame) {
 }
 
 TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNote) {
-  manager.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(manager);
   ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   ASSERT_NE(device, nullptr);
   auto* osc = device->As<VELMOR::OscillatorDevice>();

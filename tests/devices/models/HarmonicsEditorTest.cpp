@@ -24,7 +24,7 @@ using VELMOR::OscillatorFrame;
 class HarmonicsEditorTest : public ScreenFixture {
  protected:
   HarmonicsEditorTest() {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
     frame = static_cast<OscillatorFrame*>(osc->GetFrame());
     manager.Screen.SidePanelEdge = 760.f;  // a wide side panel

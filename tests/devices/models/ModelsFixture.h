@@ -19,7 +19,7 @@ constexpr int kKickLength = 24000;  // 500 ms at 48 kHz
 class ModelsFixture : public enginetest::ManagerFixture {
  protected:
   ModelsFixture() {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = kKickLength;
   }
   ThumpkinDevice* Add(ThumpkinDevice::Type type, ThumpkinDevice* parent = nullptr) {

@@ -192,7 +192,7 @@ TEST_F(OscillatorDeviceTest, StateTextsRoundTripThroughTheTreeAndLegacyKeysAreRe
   VELMOR::Hub otherHub;
   otherHub.Processor = &otherRate;
   other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
-  other.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(other);
   other.SignalLength = kKickLength;
   ASSERT_TRUE(enginetest::LoadTree(other, tree));
   auto loaded = other.GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator);

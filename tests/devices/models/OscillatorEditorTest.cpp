@@ -22,7 +22,7 @@ using VELMOR::OscillatorPitchEditor;
 class OscillatorEditorTest : public ScreenFixture {
  protected:
   OscillatorEditorTest() {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
     frame = static_cast<OscillatorFrame*>(osc->GetFrame());
     OpenEditor();

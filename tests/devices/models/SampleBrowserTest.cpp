@@ -71,7 +71,7 @@ class SampleBrowserTest : public ScreenFixture {
     host.library = &library;
     host.sampleFolder = folder.Path();
     host.browserMode = 1;
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = 4800;  // 100 ms
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
     frame = static_cast<SamplerFrame*>(sampler->GetFrame());

@@ -34,7 +34,7 @@ class SamplerEditorTest : public ScreenFixture {
     for (size_t i = 0; i < left.size(); ++i)
       left[i] = std::sin(0.02 * static_cast<double>(i)) * std::exp(-static_cast<double>(i) / 9000.0);
     sample = library.AddSampleData("kick one.wav", 48000.0, left, {});
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = kEditorKick;
     time.ResetView(false, false);
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();

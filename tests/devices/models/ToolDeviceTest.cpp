@@ -225,7 +225,7 @@ TEST_F(ToolDeviceTest, ReadsItsStateBackThroughTheTreeText) {
   VELMOR::Hub otherHub;
   otherHub.Processor = &otherRate;
   other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
-  other.Creators = VELMOR::ThumpkinDeviceCreators();
+  VELMOR::UseThumpkinDevices(other);
   other.SignalLength = 22050;
   ASSERT_TRUE(enginetest::LoadTree(other, tree));
   auto tools = other.GetDevicesOfType<ToolDevice>(ThumpkinDevice::Tool);

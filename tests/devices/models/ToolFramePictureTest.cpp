@@ -17,7 +17,7 @@ using Grip = VELMOR::ToolRegionLayout::Grip;
 class ToolFramePictureTest : public ScreenFixture {
  protected:
   ToolFramePictureTest() {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = 480;
   }
   ToolDevice* ShowTool() {

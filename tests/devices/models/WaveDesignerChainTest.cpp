@@ -20,7 +20,7 @@ constexpr int kDesignerLength = 4096;
 class WaveDesignerChainTest : public enginetest::ManagerFixture {
  protected:
   WaveDesignerChainTest() : ManagerFixture(true) {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = kDesignerLength;
   }
   std::vector<double> RenderedWave() {
@@ -85,7 +85,7 @@ TEST_F(WaveDesignerChainTest, TheChainsTreeTextReadsBackTheSameWithTheDesignersE
   const std::string tree = manager.DevicesToString();
 
   VELMOR::DeviceManager second;
-  second.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceCreators());
+  second.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
   second.SignalLength = kDesignerLength;
   ASSERT_TRUE(second.StringToDevices(tree, VELMOR::StorageProcessor::Process(tree).Find("TH-Devices")));
   EXPECT_EQ(second.DevicesToString(), tree);

@@ -33,8 +33,8 @@ struct LinkedChains {
   explicit LinkedChains(VELMOR::Hub& hub) {
     host.library = &library;
     host.tableSwitch = &tableSwitch;
-    designer.Construct(&host, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceCreators());
-    main.Construct(&host, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceCreators());
+    designer.Construct(&host, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+    main.Construct(&host, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
     main.SignalLength = 4800;
     main.HoldBackBehind(designer);
     VELMOR::WaveTableSwitch::MainLinks links;

@@ -15,7 +15,7 @@ namespace {
 class SampleToDevicesPanelsTest : public ScreenFixture {
  protected:
   SampleToDevicesPanelsTest() {
-    manager.Creators = VELMOR::ThumpkinDeviceCreators();
+    VELMOR::UseThumpkinDevices(manager);
     manager.SignalLength = 4800;
     convert.Main.EditorOpen = [] { return true; };
     convert.Main.SidePanelZ = [this] { return sidePanel.GetControlIndex(); };

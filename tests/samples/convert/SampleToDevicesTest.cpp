@@ -50,8 +50,8 @@ class SampleToDevicesTest : public ::testing::Test {
  protected:
   SampleToDevicesTest() {
     hub.Processor = &rate;
-    designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceCreators());
-    main.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceCreators());
+    designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+    main.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
     main.SignalLength = kConvertKick;
     main.HoldBackBehind(designer);
     convert = std::make_unique<SampleToDevices>();

@@ -246,6 +246,12 @@ private:
   SplinePoint* NodeAt(float x, float y) const;
   void RemoveTempPoint();
   void ShowInsertPreview();
+  // Hit-test steps: a press on the hovered node (its grips, another node,
+  // its smoothing ring), on the selection's frame (grips, zones) and on a
+  // segment. The first two answer whether a grip was hit.
+  bool HitHoveredNode(float x, float y, SplinePoint* under, bool held);
+  bool HitSelectionFrame(float x, float y);
+  void HitNearSegment(float x, float y, bool held);
   void ClearSelection();
   void SelectAll();
   void FinishEdit();

@@ -30,6 +30,71 @@ void BezierChain::ClearSelection()
   Snapshot.clear();
 }
 
+bool BezierChain::HitHoveredNode(float x, float y, SplinePoint* under, bool held)
+{
+  Mode = kCurveModeNodeHovered;
+  const int side = HitTestGrips(GetPointRect(Hovered), x, y, -1);
+  if ((side == 0 || side == 2) && !Hovered->fixedy) {
+    Mode = kCurveModeGripY;
+    return true;
+  }
+  if ((side == 1 || side == 3) && !Hovered->fixedx) {
+    Mode = kCurveModeGripX;
+    return true;
+  }
+  if (HoverFollowsPointer) {
+    if (under != nullptr) Hovered = under;
+  } else if (held) {
+    Hovered = under;
+  }
+  if (Hovered != nullptr && Hovered == under) LastHovered = under;
+  if (Hovered == nullptr) {
+    Mode = kCurveModeIdle;
+  } else if (SmoothingAllowed && !SmoothingRingOff && !IsEndPoint(Hovered)) {
+    const IRECT node = GetPointRect(Hovered);
+    const IRECT core = ScaleRectAboutCentre(node, 0.666);
+    if (InsideInclusive(node, x, y) && !InsideInclusive(core, x, y)) {
+      Mode = held ? kCurveModeSmoothRingDrag : kCurveModeSmoothRing;
+    }
+  }
+  return false;
+}
+
+bool BezierChain::HitSelectionFrame(float x, float y)
+{
+  Mode = kCurveModeSelection;
+  const IRECT frame = SelectionFrame();
+  const float grow = 2.f * SizeUnit(GripGapFactor);
+  ZoneRect = GetRectZone(SubRectBySize(frame, grow, grow, 0.5, 0.5), x, y, 0.25, &Zone);
+  if (Zone != 0) Mode = kCurveModeZone;
+  const int side = HitTestGrips(frame, x, y, kDefaultGripGap);
+  if (side == 0 || side == 2) {
+    Mode = kCurveModeSelectionGripY;
+    return true;
+  }
+  if (side == 1 || side == 3) {
+    Mode = kCurveModeSelectionGripX;
+    return true;
+  }
+  return false;
+}
+
+void BezierChain::HitNearSegment(float x, float y, bool held)
+{
+  if (SplinePoint* segment = FindSegmentNear(x, y, NodeRadius())) {
+    SegmentPoint = segment;
+    Mode = kCurveModeOnSegment;
+    if (held) {
+      Hovered = nullptr;
+      ClearSelection();
+      Mode = kCurveModeBendDrag;
+    }
+  } else if (held) {
+    Mode = kCurveModeIdle;
+    Hovered = nullptr;
+  }
+}
+
 void BezierChain::HitTest(float x, float y, const IMouseMod& mod)
 {
   const bool held = mod.L;
@@ -44,46 +109,9 @@ void BezierChain::HitTest(float x, float y, const IMouseMod& mod)
     bool gripHit = false;
 
     if (Hovered != nullptr) {
-      Mode = kCurveModeNodeHovered;
-      const int side = HitTestGrips(GetPointRect(Hovered), x, y, -1);
-      if ((side == 0 || side == 2) && !Hovered->fixedy) {
-        Mode = kCurveModeGripY;
-        gripHit = true;
-      } else if ((side == 1 || side == 3) && !Hovered->fixedx) {
-        Mode = kCurveModeGripX;
-        gripHit = true;
-      }
-      if (!gripHit) {
-        if (HoverFollowsPointer) {
-          if (under != nullptr) Hovered = under;
-        } else if (held) {
-          Hovered = under;
-        }
-        if (Hovered != nullptr && Hovered == under) LastHovered = under;
-        if (Hovered == nullptr) {
-          Mode = kCurveModeIdle;
-        } else if (SmoothingAllowed && !SmoothingRingOff && !IsEndPoint(Hovered)) {
-          const IRECT node = GetPointRect(Hovered);
-          const IRECT core = ScaleRectAboutCentre(node, 0.666);
-          if (InsideInclusive(node, x, y) && !InsideInclusive(core, x, y)) {
-            Mode = held ? kCurveModeSmoothRingDrag : kCurveModeSmoothRing;
-          }
-        }
-      }
+      gripHit = HitHoveredNode(x, y, under, held);
     } else if (Selection.size() >= 2) {
-      Mode = kCurveModeSelection;
-      const IRECT frame = SelectionFrame();
-      const float grow = 2.f * SizeUnit(GripGapFactor);
-      ZoneRect = GetRectZone(SubRectBySize(frame, grow, grow, 0.5, 0.5), x, y, 0.25, &Zone);
-      if (Zone != 0) Mode = kCurveModeZone;
-      const int side = HitTestGrips(frame, x, y, kDefaultGripGap);
-      if (side == 0 || side == 2) {
-        Mode = kCurveModeSelectionGripY;
-        gripHit = true;
-      } else if (side == 1 || side == 3) {
-        Mode = kCurveModeSelectionGripX;
-        gripHit = true;
-      }
+      gripHit = HitSelectionFrame(x, y);
       if (held && !gripHit && Zone == 0) {
         ClearSelection();
         Hovered = nullptr;
@@ -96,20 +124,7 @@ void BezierChain::HitTest(float x, float y, const IMouseMod& mod)
       Mode = kCurveModeNodeHovered;
     }
 
-    if (under == nullptr && !gripHit && Zone == 0) {
-      if (SplinePoint* segment = FindSegmentNear(x, y, NodeRadius())) {
-        SegmentPoint = segment;
-        Mode = kCurveModeOnSegment;
-        if (held) {
-          Hovered = nullptr;
-          ClearSelection();
-          Mode = kCurveModeBendDrag;
-        }
-      } else if (held) {
-        Mode = kCurveModeIdle;
-        Hovered = nullptr;
-      }
-    }
+    if (under == nullptr && !gripHit && Zone == 0) HitNearSegment(x, y, held);
 
     ShowInsertPreview();
     if (InsertPreviewShown && Hovered != &TempPoint && Mode != kCurveModeFlatSegment &&

@@ -272,7 +272,10 @@ private:
   void DrawSpotlight(IGfx& g);
   void DrawDefaultSmoothIcon(IGfx& g, const IRECT& r, const ikit::igfx::IBlend& blend);
   ikit::igfx::IColor NodeColorOf(const SplinePoint* p);
-  // Menu rows.
+  // Menu rows: those for the hovered or selected nodes (smoothing, key
+  // snap), those for the whole curve (simplify, scale, selection).
+  void AddNodeRows(ContextMenu::Menu& menu);
+  void AddCurveRows(ContextMenu::Menu& menu);
   void AddMenuRow(ContextMenu::Menu& menu, ContextMenu::MenuPoint row, std::string tooltip);
   void DrawMenuWord(IGfx& g, const IRECT& r, const std::string& word);
   void BuildSlider();

@@ -48,9 +48,21 @@ ContextMenu::Menu BezierChain::GetContextMenu(float x, float y)
     Redraw();
     Changed = true;
   };
-  const bool target = Hovered != nullptr || !Selection.empty();
+  if (Hovered != nullptr || !Selection.empty()) AddNodeRows(menu);
+  AddCurveRows(menu);
+  for (const ContextMenu::MenuPoint& extra : ExtraMenuPoints) menu.Points.push_back(extra);
 
-  if (target && SmoothingAllowed) {
+  const float u = SizeUnit();
+  const float left = x + 0.6f * u, top = y - 0.75f * u;
+  const IRECT anchor(left, top, left + 3.f * u, top + static_cast<float>(menu.Points.size()) * 1.5f * u);
+  menu.Anchor = KeepRectInside(ViewRect(), anchor);
+  menu.Style = MenuStyle;
+  return menu;
+}
+
+void BezierChain::AddNodeRows(ContextMenu::Menu& menu)
+{
+  if (SmoothingAllowed) {
     ContextMenu::MenuPoint row(
       "", [] {}, [this](IGfx& g, const IRECT& r, const IBlend&) { DrawSmoothIcon(g, r, IBlend(0, 1.f)); },
       IBlend(0, 1.f), true, [](float, float, const IMouseMod&) {},
@@ -63,7 +75,7 @@ ContextMenu::Menu BezierChain::GetContextMenu(float x, float y)
     AddMenuRow(menu, std::move(row),
                "Mouse up/down drag smoothes<br>the currently selected node,<br>or multiple selected nodes");
   }
-  if (target && KeyBoard != nullptr) {
+  if (KeyBoard != nullptr) {
     ContextMenu::MenuPoint row(
       "",
       [this] {
@@ -75,6 +87,10 @@ ContextMenu::Menu BezierChain::GetContextMenu(float x, float y)
       });
     AddMenuRow(menu, std::move(row), "Snaps the currently selected Nodes<br> to the nearest Key");
   }
+}
+
+void BezierChain::AddCurveRows(ContextMenu::Menu& menu)
+{
   const bool innerDeleteable =
     Points.size() <= 2 || std::all_of(Points.begin() + 1, Points.end() - 1, [](const auto& p) { return p->deleteable; });
   if (innerDeleteable) {
@@ -118,14 +134,6 @@ ContextMenu::Menu BezierChain::GetContextMenu(float x, float y)
       [this](IGfx& g, const IRECT& r, const IBlend&) { DrawMenuWord(g, r, "deselect"); });
     AddMenuRow(menu, std::move(row), "Deselect currently<br>selected Nodes");
   }
-  for (const ContextMenu::MenuPoint& extra : ExtraMenuPoints) menu.Points.push_back(extra);
-
-  const float u = SizeUnit();
-  const float left = x + 0.6f * u, top = y - 0.75f * u;
-  const IRECT anchor(left, top, left + 3.f * u, top + static_cast<float>(menu.Points.size()) * 1.5f * u);
-  menu.Anchor = KeepRectInside(ViewRect(), anchor);
-  menu.Style = MenuStyle;
-  return menu;
 }
 
 void BezierChain::AddMenuRow(ContextMenu::Menu& menu, ContextMenu::MenuPoint row, std::string tooltip)

@@ -16,9 +16,17 @@ namespace {
 using VELMOR::DeviceDSP;
 using VELMOR::ThumpkinDevice;
 
+// A kind of its own: a type and a tag, nothing else.
+VELMOR::DeviceKind BareKind(ThumpkinDevice::Type type, const char* tag) {
+  VELMOR::DeviceKind kind;
+  kind.type = type;
+  kind.tag = tag;
+  return kind;
+}
+
 std::unique_ptr<ThumpkinDevice> LoneModel(bool effect) {
-  static const VELMOR::DeviceKind source{.type = ThumpkinDevice::Oscillator, .tag = "TH-OSC"};
-  static const VELMOR::DeviceKind saturator{.type = ThumpkinDevice::Saturator, .tag = "TH-SAT"};
+  static const VELMOR::DeviceKind source = BareKind(ThumpkinDevice::Oscillator, "TH-OSC");
+  static const VELMOR::DeviceKind saturator = BareKind(ThumpkinDevice::Saturator, "TH-SAT");
   auto model = std::make_unique<ThumpkinDevice>();
   auto processing = std::make_shared<DeviceDSP>();
   processing->isEffect = effect;

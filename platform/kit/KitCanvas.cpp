@@ -12,6 +12,7 @@
 #include "platform/kit/KitBlur.h"
 #include "platform/kit/KitGradientRaster.h"
 #include "platform/kit/KitPixelPool.h"
+#include "platform/kit/KitRasterCache.h"
 #include "platform/kit/KitSurface.h"
 
 namespace kit {
@@ -243,19 +244,27 @@ void Canvas::SetSource(const Paint& paint, const Rect& deviceBounds, bool device
     const int x1 = std::min(int(std::ceil(std::min(deviceBounds.right, clip.right))), mWidth);
     const int y1 = std::min(int(std::ceil(std::min(deviceBounds.bottom, clip.bottom))), mHeight);
     const int w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
-    cairo_surface_t* img = MakePooledSurface(CAIRO_FORMAT_ARGB32, w, h, false);
+    cairo_surface_t* img = nullptr;
+    if (!sweep && invertible) {
+      // Kept for the next frame when the clip leaves the shape whole.
+      const bool whole = clip.left <= std::max(deviceBounds.left, 0.f) && clip.top <= std::max(deviceBounds.top, 0.f) &&
+                         clip.right >= std::min(deviceBounds.right, float(mWidth)) &&
+                         clip.bottom >= std::min(deviceBounds.bottom, float(mHeight));
+      img = LinearRasterImage(linear, toShader, x0, y0, w, h, whole);
+    } else if ((img = MakePooledSurface(CAIRO_FORMAT_ARGB32, w, h, false))) {
+      cairo_surface_flush(img);
+      uint8_t* px = cairo_image_surface_get_data(img);
+      const int stride = cairo_image_surface_get_stride(img);
+      if (sweep)
+        RasterSweep(*s, paint.alpha, invertible ? &toShader : nullptr, x0, y0, w, h, px, stride);
+      else
+        linear.Raster(nullptr, x0, y0, w, h, px, stride);
+      cairo_surface_mark_dirty(img);
+    }
     if (!img) {
       cairo_set_source_rgba(mCr, 0, 0, 0, 0);
       return;
     }
-    cairo_surface_flush(img);
-    uint8_t* px = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
-    if (sweep)
-      RasterSweep(*s, paint.alpha, invertible ? &toShader : nullptr, x0, y0, w, h, px, stride);
-    else
-      linear.Raster(invertible ? &toShader : nullptr, x0, y0, w, h, px, stride);
-    cairo_surface_mark_dirty(img);
     cairo_pattern_t* pat = cairo_pattern_create_for_surface(img);
     cairo_surface_destroy(img);
     // Pattern space = device space shifted to the raster's origin.

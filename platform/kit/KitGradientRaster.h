@@ -37,6 +37,10 @@ class LinearRaster {
   bool ConstantRows(const Matrix& deviceToShader) const;
   // As RasterSweep; only when Ok.
   void Raster(const Matrix* deviceToShader, int x0, int y0, int w, int h, uint8_t* pixels, int stride) const;
+  // The colour table (the same object for the same stops and alpha while
+  // the thread's cache keeps it) and the shader it was made for.
+  const std::shared_ptr<const std::vector<uint32_t>>& Table() const { return mTable; }
+  const Shader& GetShader() const { return mShader; }
 
  private:
   // Fills `out` (empty when Cairo should draw the gradient).

@@ -118,6 +118,13 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
   MainChain->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
+  // A finished render wakes the idle step, which publishes it at once
+  // rather than a tick later (the timer is the one running at the launch).
+  MainChain->processor.WakeWhenDone = [this] {
+    ikit::Timer* timer = mHub.API != nullptr ? mHub.API->GetTimer() : nullptr;
+    return timer != nullptr ? std::function<void()>([timer] { ikit::Timer::TickSoon(timer); })
+                            : std::function<void()>();
+  };
   MainChain->OnResultPublished = [this] {
     NewRender = true;
     State.LoadPending = false;  // the render a load asked for is out: undo may step again
@@ -240,6 +247,8 @@ void VelmorThumpkin::OnIdle() {
     CommitState();
     MainChain->processor.RequestRender();
   });
+  // The render an edit asked for starts in the tick that noticed the edit.
+  if (MainChain->processor.RenderRequested) Guarded("edit render", [this] { MainChain->processor.Process(); });
   // 17. The sample-to-devices conversion.
   Guarded("sample to devices", [this] { SampleToDevicesIdle(); });
 }

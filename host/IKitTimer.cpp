@@ -105,6 +105,32 @@ void Timer_impl::CALLBACK_TimerFired(void* parameter, BOOL) noexcept {
     timer->mPending.store(0);
 }
 
+void Timer::TickSoon(Timer* timer) {
+  if (timer == nullptr) return;
+  Timer_impl* impl = nullptr;
+  HWND window = nullptr;
+  {
+    // Only a timer on the live list is touched (found by address: the
+    // pointer itself may be stale); it cannot be destroyed while the lock is
+    // held (Stop takes it to leave the list).
+    CriticalSectionLock guard(S().lock);
+    auto& live = S().live;
+    const auto found = std::find_if(live.begin(), live.end(), [timer](Timer_impl* t) { return t == timer; });
+    if (found == live.end() || (*found)->mActive.load() == 0) return;
+    impl = *found;
+    uint8_t expected = 0;
+    if (!impl->mPending.compare_exchange_strong(expected, 1)) return;  // a tick is on its way
+    window = impl->mWindow;
+  }
+  // Posted outside the lock (the window layer may take the user-interface
+  // lock, which comes first). A failed post clears the mark again if the
+  // timer is still there.
+  if (window != nullptr && PostMessageW(window, kTickMessage, reinterpret_cast<WPARAM>(impl), 0)) return;
+  CriticalSectionLock guard(S().lock);
+  auto& live = S().live;
+  if (std::find(live.begin(), live.end(), impl) != live.end()) impl->mPending.store(0);
+}
+
 LRESULT Timer_impl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != kTickMessage) return DefWindowProcW(hwnd, msg, wParam, lParam);
   auto* timer = reinterpret_cast<Timer_impl*>(wParam);

@@ -3,7 +3,8 @@
 // message-only window; that window's procedure runs the timer function on the
 // thread that pumps the window (the user-interface thread). Ticks coalesce:
 // at most one message is in flight per timer, and a message for a timer that
-// has been stopped since is ignored.
+// has been stopped since is ignored. Any thread may ask for the next tick at
+// once (TickSoon: a render worker that has finished).
 // Thread: ui (or the host's setup thread) constructs and stops it.
 // Owns its timer-queue timer; the window, class and timer queue are
 // process-wide and live until the process ends.
@@ -29,6 +30,12 @@ class Timer {
   // A running timer, or an inactive one when the platform refused (the
   // plug-in then works without idle ticks).
   static Timer* Create(ITimerFunction function);
+
+  // Any thread: the timer's next tick is delivered now rather than at the
+  // end of its period (coalesced with one already on its way). Nothing when
+  // the timer is null, stopped or destroyed, so a pointer taken earlier on
+  // the user-interface thread stays safe to pass.
+  static void TickSoon(Timer* timer);
 };
 
 class Timer_impl final : public Timer {
@@ -46,6 +53,7 @@ class Timer_impl final : public Timer {
   static int LiveTimers();
 
  private:
+  friend class Timer;
   static void CALLBACK_TimerFired(void* parameter, BOOL) noexcept;
   static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

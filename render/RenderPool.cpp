@@ -46,9 +46,10 @@ RenderPool::~RenderPool() {
   for (auto& thread : mThreads) thread.join();
 }
 
-RenderTask RenderPool::Submit(std::function<void()> job) {
+RenderTask RenderPool::Submit(std::function<void()> job, std::function<void()> whenDone) {
   auto state = std::make_shared<RenderTask::State>();
   state->job = std::move(job);
+  state->whenDone = std::move(whenDone);
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mQueue.push_back(state);
@@ -79,11 +80,18 @@ void RenderPool::Run() {
       // A job reports its own failures; nothing may end the pool's thread.
     }
     state->job = nullptr;
+    std::function<void()> whenDone = std::move(state->whenDone);
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       state->phase.store(RenderTask::kDone, std::memory_order_release);
     }
     state->done.notify_all();
+    if (whenDone) {
+      try {
+        whenDone();
+      } catch (...) {
+      }
+    }
   }
 }
 

@@ -41,6 +41,7 @@ class RenderTask {
   struct State {
     std::atomic<int> phase{kQueued};
     std::function<void()> job;
+    std::function<void()> whenDone;  // run after the phase is kDone
     std::mutex mutex;
     std::condition_variable done;
   };
@@ -63,7 +64,10 @@ class RenderPool {
 
   // Queues `job`; it runs on one of the pool's threads. A job must not
   // throw (the pool swallows what escapes, so that its thread survives).
-  RenderTask Submit(std::function<void()> job);
+  // `whenDone`, when given, runs on that thread once the handle reports the job
+  // finished (never for a cancelled job): whoever submitted may be gone by
+  // then, so it must own what it touches.
+  RenderTask Submit(std::function<void()> job, std::function<void()> whenDone = {});
 
   // The threads the pool runs once started.
   int ThreadCount() const { return mThreadCount; }

@@ -49,7 +49,8 @@ void RenderProcessor::Start() {
   const int signalLength = Manager->GetSignalLength();
   const int tailLength = Manager->GetTailLength();
   const int target = mSlots.Index(SlotRotation::kTarget);
-  Worker = mPool.Submit([this, signalLength, tailLength, target] { RunWorker(signalLength, tailLength, target); });
+  Worker = mPool.Submit([this, signalLength, tailLength, target] { RunWorker(signalLength, tailLength, target); },
+                        WakeWhenDone ? WakeWhenDone() : std::function<void()>());
 }
 
 void RenderProcessor::RunWorker(int signalLength, int tailLength, int targetSlot) {

@@ -1,8 +1,9 @@
 // RenderProcessor (DeviceManager::Processor): a device manager's offline
 // renderer. On request it copies the device states, builds the item tree and
-// renders it on a worker of the shared render pool; a later idle tick finds
-// the worker finished, fades a quiet tail, and hands the result to the audio
-// thread through three slots per channel (render target, ready, playing).
+// renders it on a worker of the shared render pool; a later idle tick (woken
+// by the worker's end where the owner asks for it) finds the worker
+// finished, fades a quiet tail, and hands the result to the audio thread
+// through three slots per channel (render target, ready, playing).
 // An edit made while a render runs (a request, or a device whose live state
 // differs from the copy) is followed by exactly one more render.
 // Thread: ui for Process, RequestRender, StopWorker, PrepareSynchronous and
@@ -105,6 +106,11 @@ class RenderProcessor {
   AudioRenderEngine Engine;
   RenderClient* Manager = nullptr;
   std::function<void()> OnRenderPublished = [] {};  // once per published result
+  // ui, at each worker launch: what it returns (when not empty) runs on the
+  // render thread once the worker is done, so that the idle step can
+  // publish the result at once instead of on its next tick. It must own
+  // what it touches: the processor may be gone by then.
+  std::function<std::function<void()>()> WakeWhenDone;
   // Main chain: the designer chain's processor. While its worker runs this
   // processor takes no request and polls nothing.
   const RenderProcessor* HeldBackBy = nullptr;

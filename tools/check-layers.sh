@@ -28,6 +28,9 @@ ALLOWED=(
   # The factory preset renders load each preset into the main object as its
   # tests do (their plug-in).
   "bench/FactoryPresetsBench.cpp tests/app/TestPlugin.h"
+  # The edit-to-published benchmark runs the main object's idle step from its
+  # timer as the idle step's tests do (their ticking plug-in).
+  "bench/EditLatencyBench.cpp tests/app/TestPlugin.h"
   # The device types' test program builds each type with its frame, as its
   # creator does, in one program (tests/devices/models) rather than two; the
   # frames join the wave tables' chain switch.

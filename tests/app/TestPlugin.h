@@ -57,4 +57,15 @@ class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
   VELMOR::VelmorThumpkin main;
 };
 
+// The plug-in whose idle timer ticks run the main object's idle step, as
+// the plug-in class's do (CreateTimer starts it; a pump delivers the ticks).
+class TickingPlugin : public Plugin {
+ public:
+  void OnIdle() override {
+    ++ticks;
+    main.OnIdle();
+  }
+  int ticks = 0;
+};
+
 }  // namespace apptest

@@ -1,8 +1,10 @@
 // The idle timer on the stand-in message queue, driven by the test clock:
-// ticks every 20 ms, coalesced, never delivered to a stopped timer.
+// ticks every 20 ms, coalesced, never delivered to a stopped timer; any
+// thread may ask for the next tick at once.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "host/IKitTimer.h"
 #include "platform/common/StandIn.h"
@@ -93,6 +95,37 @@ TEST_F(IKitTimerTest, AStrayTickMessageIsIgnored) {
   EXPECT_EQ(SendMessageW(window, ikit::Timer::kTickMessage, 0, 0), 0);
   int unknown = 0;
   EXPECT_EQ(SendMessageW(window, ikit::Timer::kTickMessage, reinterpret_cast<WPARAM>(&unknown), 0), 0);
+  EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(IKitTimerTest, AskedFromAnotherThreadTheNextTickComesAtOnce) {
+  int ticks = 0;
+  std::unique_ptr<ikit::Timer> timer(ikit::Timer::Create([&](ikit::Timer&) { ++ticks; }));
+  Advance(5);  // a quarter of a period: no tick due
+  std::thread worker([t = timer.get()] {
+    ikit::Timer::TickSoon(t);
+    ikit::Timer::TickSoon(t);  // coalesced with the first
+  });
+  worker.join();
+  EXPECT_EQ(standin::win::PumpMessages(), 1);
+  EXPECT_EQ(ticks, 1);
+  // The period goes on as before.
+  Advance(15);
+  standin::win::PumpMessages();
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(IKitTimerTest, AskingAStoppedOrDestroyedTimerForATickDoesNothing) {
+  int ticks = 0;
+  std::unique_ptr<ikit::Timer> timer(ikit::Timer::Create([&](ikit::Timer&) { ++ticks; }));
+  ikit::Timer* stale = timer.get();
+  timer->Stop();
+  ikit::Timer::TickSoon(stale);
+  EXPECT_EQ(standin::win::PumpMessages(), 0);
+  timer.reset();
+  ikit::Timer::TickSoon(stale);  // only compared with the live timers, never touched
+  ikit::Timer::TickSoon(nullptr);
+  EXPECT_EQ(standin::win::PumpMessages(), 0);
   EXPECT_EQ(ticks, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -297,6 +299,49 @@ TEST(RenderPoolTest, WaitingForARunningJobReturnsOnlyOnceItFinished) {
   EXPECT_TRUE(finished.load());
   EXPECT_FALSE(task.WasCancelled());
   releaser.join();
+}
+
+TEST(RenderPoolTest, TheDoneCallbackRunsOnceTheJobReportsReadyAndNeverForACancelledJob) {
+  RenderPool pool(1);
+  std::atomic<bool> blocking{true}, readyInside{false};
+  std::atomic<int> called{0};
+  RenderTask blocker = pool.Submit([&] {
+    while (blocking.load()) std::this_thread::yield();
+  });
+  RenderTask cancelled = pool.Submit([] {}, [&] { called += 100; });
+  cancelled.CancelOrWait();
+  ASSERT_TRUE(cancelled.WasCancelled());
+  // The handle is written before the callback runs; read only through a
+  // copy here, as an owner that outlives the job would.
+  auto task = std::make_shared<RenderTask>();
+  *task = pool.Submit([] {}, [&, task] {
+    readyInside = task->IsReady();
+    ++called;
+  });
+  blocking = false;
+  blocker.CancelOrWait();
+  ASSERT_TRUE(WaitFor([&] { return called.load() > 0; }));
+  EXPECT_EQ(called.load(), 1);
+  EXPECT_TRUE(readyInside.load());
+}
+
+TEST(RenderProcessorTest, AFinishedWorkerCallsWhatItsLaunchAskedFor) {
+  RenderProcessor proc;
+  FakeChain chain(proc);
+  chain.devices.push_back(std::make_shared<ConstantSourceDsp>(0.5, -0.25));
+  auto woken = std::make_shared<std::atomic<int>>(0);
+  int launches = 0;
+  proc.WakeWhenDone = [&launches, woken] {
+    ++launches;
+    return std::function<void()>([woken] { ++*woken; });
+  };
+  proc.RequestRender();
+  proc.Process();
+  EXPECT_EQ(launches, 1);
+  ASSERT_TRUE(WaitFor([&] { return woken->load() == 1; }));
+  // Woken, the next Process publishes at once: the worker is done.
+  proc.Process();
+  EXPECT_EQ(chain.published, 1);
 }
 
 }  // namespace

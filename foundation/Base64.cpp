@@ -32,9 +32,16 @@ uint32_t Sextet(char c) {
 }  // namespace
 
 std::string Base64Encode(const unsigned char* bytes, size_t count) {
-  std::string out((count + 2) / 3 * 4, '=');
-  if (count == 0) return out;
-  char* o = out.data();
+  std::string out;
+  Base64EncodeAppend(bytes, count, out);
+  return out;
+}
+
+void Base64EncodeAppend(const unsigned char* bytes, size_t count, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + (count + 2) / 3 * 4, '=');
+  if (count == 0) return;
+  char* o = out.data() + start;
   size_t i = 0;
   for (; i + 3 <= count; i += 3) {
     const uint32_t v = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
@@ -54,7 +61,6 @@ std::string Base64Encode(const unsigned char* bytes, size_t count) {
     o[1] = kAlphabet[(v >> 12) & 63];
     o[2] = kAlphabet[(v >> 6) & 63];
   }
-  return out;
 }
 
 std::string Base64Decode(std::string_view text) {

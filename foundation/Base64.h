@@ -11,6 +11,9 @@ namespace VELMOR {
 
 // 4 x ceil(count / 3) characters.
 std::string Base64Encode(const unsigned char* bytes, size_t count);
+// The same characters appended to `out` (grown once): large data written
+// into a longer text without a copy of its own.
+void Base64EncodeAppend(const unsigned char* bytes, size_t count, std::string& out);
 
 // Raw decoder: throws std::runtime_error with exactly one of
 // "Invalid base64 encoded data - Size not divisible by 4",

@@ -1,6 +1,7 @@
 // The library's state text: "SampleLibrary" with one "Sample" element per
 // sample, channels as Base64 of raw little-endian doubles. Reading checks
 // every value: a damaged entry is skipped alone. Thread: ui.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -26,14 +27,28 @@ std::string NameForText(const std::string& name) {
 std::vector<double> DecodeChannel(std::string_view base64) {
   const std::string bytes = DecodeBase64(base64);  // invalid text: empty
   std::vector<double> values(bytes.size() / 8);    // a remainder below 8 bytes is ignored
-  for (size_t i = 0; i < values.size(); ++i) {
-    uint64_t bits = 0;
-    for (int b = 0; b < 8; ++b) bits |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[8 * i + b])) << (8 * b);
-    double value;
-    std::memcpy(&value, &bits, 8);
-    values[i] = std::isfinite(value) ? value : 0.0;  // NaN and infinities would poison every render
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * 8);
+  } else {
+    for (size_t i = 0; i < values.size(); ++i) {
+      uint64_t bits = 0;
+      for (int b = 0; b < 8; ++b) bits |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[8 * i + b])) << (8 * b);
+      std::memcpy(&values[i], &bits, 8);
+    }
   }
+  for (double& value : values)
+    if (!std::isfinite(value)) value = 0.0;  // NaN and infinities would poison every render
   return values;
+}
+
+// Appends a channel's values as Base64 of their little-endian bytes.
+void AppendChannel(const std::vector<double>& values, std::string& out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Base64EncodeAppend(reinterpret_cast<const unsigned char*>(values.data()), values.size() * 8, out);
+  } else {
+    const std::string bytes = DoublesToBytes(values);
+    Base64EncodeAppend(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out);
+  }
 }
 
 // A number element: 0 when missing or empty; throws for a value that is not
@@ -66,17 +81,33 @@ SampleLibrary::Sample ReadSample(const StorageItem& item, std::string_view text)
 }  // namespace
 
 std::string SampleLibrary::LibraryToString() const {
-  std::string samples;
+  // Written into one buffer sized once: a second of audio is half a
+  // megabyte of text, and every copy of it costs about what encoding it does.
+  size_t size = 32;
   for (const auto& sample : Samples) {
-    std::string channels;
-    for (size_t i = 0; i < sample->Channels.size(); ++i) {
-      channels += Tag("C" + std::to_string(i), EncodeBase64(DoublesToBytes(sample->Channels[i])));
-    }
-    samples += Tag("Sample", Tag("UniqueID", sample->UniqueID) + Tag("FileName", NameForText(sample->FileName)) +
-                                 Tag("SampleRate", ToStringFixed(sample->SampleRate, 16, true)) +
-                                 Tag("ms", ToStringFixed(sample->LengthMs, 16, true)) + Tag("ChannelData", channels));
+    size += 256 + sample->UniqueID.size() + sample->FileName.size();
+    for (const auto& channel : sample->Channels) size += 24 + (channel.size() * 8 + 2) / 3 * 4;
   }
-  return Tag("SampleLibrary", samples);
+  std::string out;
+  out.reserve(size);
+  out += "<SampleLibrary>";
+  for (const auto& sample : Samples) {
+    out += "<Sample>";
+    out += Tag("UniqueID", sample->UniqueID);
+    out += Tag("FileName", NameForText(sample->FileName));
+    out += Tag("SampleRate", ToStringFixed(sample->SampleRate, 16, true));
+    out += Tag("ms", ToStringFixed(sample->LengthMs, 16, true));
+    out += "<ChannelData>";
+    for (size_t i = 0; i < sample->Channels.size(); ++i) {
+      const std::string name = "C" + std::to_string(i);
+      out.append("<").append(name).append(">");
+      AppendChannel(sample->Channels[i], out);
+      out.append("</").append(name).append(">");
+    }
+    out += "</ChannelData></Sample>";
+  }
+  out += "</SampleLibrary>";
+  return out;
 }
 
 void SampleLibrary::StringToLibrary(const StorageItem& item, std::string_view text) {

@@ -17,6 +17,10 @@ TEST(Base64, EncodesTheStandardVectors) {
   for (const auto& [bytes, text] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(VELMOR::EncodeBase64(bytes), text);
+    // Appended after text already there, which stays as it was.
+    std::string after = "<C0>";
+    VELMOR::Base64EncodeAppend(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), after);
+    EXPECT_EQ(after, "<C0>" + text);
     EXPECT_EQ(VELMOR::Base64Decode(text), bytes);
     EXPECT_EQ(VELMOR::DecodeBase64(text), bytes);
   }

@@ -65,6 +65,35 @@ TEST(SampleLibraryText, RoundTripKeepsIdsNamesRatesLengthsAndData) {
   }
 }
 
+TEST(SampleLibraryText, TheTextIsTheStoredElementFormByteForByte) {
+  // Stored states and presets hold this form: the samples in order, each
+  // with its id, name (angle brackets replaced), rate, length and channels.
+  SampleLibrary library;
+  library.AddSampleData("a<b>.wav", 48000.0, {0.5, -0.25, 1e-300, 7.0}, {0.125});
+  SampleLibrary::Sample three;
+  three.FileName = "three";
+  three.SampleRate = 1234.5;
+  three.LengthMs = 2.5;
+  three.Channels = {{1.0}, {}, {3.0, 4.0, 5.0}};
+  three.UpdateId();
+  library.AddSample(three);
+  std::string want;
+  for (const auto& sample : library.Samples) {
+    std::string channels;
+    for (size_t i = 0; i < sample->Channels.size(); ++i)
+      channels += Tag("C" + std::to_string(i), Channel(sample->Channels[i]));
+    std::string name = sample->FileName;
+    for (char& ch : name)
+      if (ch == '<' || ch == '>') ch = '_';
+    want += Tag("Sample", Tag("UniqueID", sample->UniqueID) + Tag("FileName", name) +
+                              Tag("SampleRate", VELMOR::ToStringFixed(sample->SampleRate, 16, true)) +
+                              Tag("ms", VELMOR::ToStringFixed(sample->LengthMs, 16, true)) +
+                              Tag("ChannelData", channels));
+  }
+  EXPECT_EQ(library.LibraryToString(), Tag("SampleLibrary", want));
+  EXPECT_EQ(SampleLibrary().LibraryToString(), "<SampleLibrary></SampleLibrary>");
+}
+
 TEST(SampleLibraryText, ReadingAccumulatesAndCollapsesDuplicates) {
   SampleLibrary library;
   library.AddSampleData("a", 48000.0, {0.5}, {});

@@ -30,6 +30,7 @@
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
 #include "planes/Variable.h"
+#include "widgets/ContextMenu.h"
 #include "wavetables/WaveTable.h"
 
 namespace VELMOR {
@@ -109,6 +110,15 @@ class WaveTableEditor : public Plane {
   void DeleteMarkedWaves();
   bool PointerOverOpenMenu(float x, float y) const;
   bool MenuHasPlus() const;
+  // The context menu's rows: over a gap the new-wave shapes, paste and "+";
+  // over a designed wave edit and copy. A row's rectangle is looked up in
+  // the open menu when its callbacks run.
+  void AddNewWaveRows(ContextMenu::Menu& menu);
+  ContextMenu::MenuPoint ShapeRow(int wft, size_t index);
+  void AddDesignedWaveRows(ContextMenu::Menu& menu);
+  ikit::igfx::IRECT MenuRowRect(size_t index) const;
+  // After a menu command changed the table: notify and close the menu.
+  void FinishMenuEdit();
   void CloseMenuNow();
   void PasteWave();
   float SizeUnit(float factor = 1.f) const;

@@ -69,6 +69,98 @@ bool WaveTableEditor::MenuHasPlus() const {
   return !points.empty() && points.back().Caption == "+";
 }
 
+IRECT WaveTableEditor::MenuRowRect(size_t index) const {
+  const ContextMenu& menu = *Hub->Menu;
+  return index < menu.Current.Points.size() ? menu.Current.Points[index].Rect : IRECT();
+}
+
+void WaveTableEditor::FinishMenuEdit() {
+  OnEdited();
+  OnTableChanged();
+  CloseMenuRequest = true;
+}
+
+void WaveTableEditor::AddNewWaveRows(ContextMenu::Menu& menu) {
+  using Point = ContextMenu::MenuPoint;
+  const std::vector<int> shapes = TransferShapes ? std::vector<int>{8, 9, 10, 11, 12, 13, 14}
+                                                 : std::vector<int>{0, 1, 2, 3, 4, 7};
+  for (int wft : shapes) menu.Points.push_back(ShapeRow(wft, menu.Points.size()));
+
+  const size_t pasteIndex = menu.Points.size();
+  Point paste("", [this] { PasteWave(); });
+  paste.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
+    IBlend icon = blend;
+    if (!WaveTable::ClipboardHasWave()) icon.mWeight *= 0.5f;
+    DrawIcon(Hub, g, kPasteImage, r, 0.7f, icon);
+  };
+  paste.OnMouseOver = [this, pasteIndex](float px, float py, const IMouseMod&) {
+    ShowEditorToolTip(Hub, MenuRowRect(pasteIndex), kMenuPasteTip, px, py);
+  };
+  paste.Hidden = true;
+  menu.Points.push_back(std::move(paste));
+
+  const size_t plusIndex = menu.Points.size();
+  Point plus("+", [this] {
+    auto wave = std::make_shared<WaveTable::Wave>();
+    wave->Pos = XToPosition(MenuX);
+    WaveTable::Wave* added = Table->AddWave(wave);
+    Table->Callbacks.EditWave(Table, added);
+    FinishMenuEdit();
+  });
+  plus.OnMouseOver = [this, plusIndex](float px, float py, const IMouseMod&) {
+    for (ContextMenu::MenuPoint& point : Hub->Menu->Current.Points) point.Hidden = false;
+    ShowEditorToolTip(Hub, MenuRowRect(plusIndex), kPlusTip, px, py);
+  };
+  menu.Points.push_back(std::move(plus));
+}
+
+ContextMenu::MenuPoint WaveTableEditor::ShapeRow(int wft, size_t index) {
+  ContextMenu::MenuPoint entry(wft == kWaveSeededNoise ? kSeededNoiseName : "", [this, wft] {
+    Table->CreateWave(XToPosition(MenuX), wft, static_cast<uint32_t>(NoiseSeed));
+    FinishMenuEdit();
+  });
+  entry.CustomDraw = true;
+  entry.DrawFunc = [this, wft, index](IGfx& g, const IRECT& r, const IBlend& blend) {
+    DrawShapeIcon(g, r, wft, static_cast<uint32_t>(NoiseSeed), blend);
+    if (wft != kWaveSeededNoise || NoiseSeedField.Control != nullptr) return;
+    if (InsideInclusive(MenuRowRect(index), Hub->MouseX, Hub->MouseY)) return;
+    const IText text(14.f, IColor(255, 255, 127, 0), "Roboto-Regular");
+    const IRECT box(r.R - 0.7f * r.W(), r.T, r.R, r.T + 0.6f * r.H());
+    g.DrawMultiLineText(text, std::to_string(NoiseSeed).c_str(), box, &blend);
+  };
+  entry.OnMouseOver = [this, index](float px, float py, const IMouseMod&) {
+    ShowEditorToolTip(Hub, MenuRowRect(index), kShapeTip, px, py);
+  };
+  entry.Hidden = true;
+  return entry;
+}
+
+void WaveTableEditor::AddDesignedWaveRows(ContextMenu::Menu& menu) {
+  using Point = ContextMenu::MenuPoint;
+  const std::weak_ptr<WaveTable::Wave> target = Table->Waves[static_cast<size_t>(HoveredWave)];
+  Point edit("", [this, target] {
+    const std::shared_ptr<WaveTable::Wave> wave = target.lock();
+    if (!wave) return;
+    Table->Callbacks.LoadDesignerChain(wave->WaveDesignerStorage, wave.get());
+    Table->Callbacks.EditWave(Table, wave.get());
+    FinishMenuEdit();
+  });
+  edit.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kEditIcon, r, 0.7f, blend); };
+  edit.OnMouseOver = [this](float px, float py, const IMouseMod&) {
+    ShowEditorToolTip(Hub, MenuRowRect(0), kEditTip, px, py);
+  };
+  menu.Points.push_back(std::move(edit));
+
+  Point copy("", [target] {
+    if (const std::shared_ptr<WaveTable::Wave> wave = target.lock()) WaveTable::CopyWaveToClipboard(*wave);
+  });
+  copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyImage, r, 0.6f, blend); };
+  copy.OnMouseOver = [this](float px, float py, const IMouseMod&) {
+    ShowEditorToolTip(Hub, MenuRowRect(1), kMenuCopyTip, px, py);
+  };
+  menu.Points.push_back(std::move(copy));
+}
+
 void WaveTableEditor::UpdateContextMenu(float x, float y) {
   if (Table == nullptr || Hub == nullptr || Hub->Menu == nullptr) return;
   const IRECT data = Bridge.GetDataRect(true);
@@ -83,96 +175,14 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
   }
   MenuWave = HoveredWave;
 
-  using Point = ContextMenu::MenuPoint;
   ContextMenu::Menu menu;
   menu.Style = PlaneStyle(0.1f, IColor(255, 50, 50, 50));
   menu.WholeWindow = false;
   ContextMenu* hubMenu = Hub->Menu;
-  // The row an entry was laid out in, looked up when its callbacks run.
-  const auto entryRect = [hubMenu](size_t index) {
-    return index < hubMenu->Current.Points.size() ? hubMenu->Current.Points[index].Rect : IRECT();
-  };
-  const auto finish = [this] {
-    OnEdited();
-    OnTableChanged();
-    CloseMenuRequest = true;
-  };
-
   if (HoveredWave < 0) {
-    const std::vector<int> shapes = TransferShapes ? std::vector<int>{8, 9, 10, 11, 12, 13, 14}
-                                                   : std::vector<int>{0, 1, 2, 3, 4, 7};
-    for (int wft : shapes) {
-      const size_t index = menu.Points.size();
-      Point entry(wft == kWaveSeededNoise ? kSeededNoiseName : "",
-                  [this, wft, finish] {
-                    Table->CreateWave(XToPosition(MenuX), wft, static_cast<uint32_t>(NoiseSeed));
-                    finish();
-                  });
-      entry.CustomDraw = true;
-      entry.DrawFunc = [this, wft, index, entryRect](IGfx& g, const IRECT& r, const IBlend& blend) {
-        DrawShapeIcon(g, r, wft, static_cast<uint32_t>(NoiseSeed), blend);
-        if (wft != kWaveSeededNoise || NoiseSeedField.Control != nullptr) return;
-        if (InsideInclusive(entryRect(index), Hub->MouseX, Hub->MouseY)) return;
-        const IText text(14.f, IColor(255, 255, 127, 0), "Roboto-Regular");
-        const IRECT box(r.R - 0.7f * r.W(), r.T, r.R, r.T + 0.6f * r.H());
-        g.DrawMultiLineText(text, std::to_string(NoiseSeed).c_str(), box, &blend);
-      };
-      entry.OnMouseOver = [this, index, entryRect](float px, float py, const IMouseMod&) {
-        ShowEditorToolTip(Hub, entryRect(index), kShapeTip, px, py);
-      };
-      entry.Hidden = true;
-      menu.Points.push_back(std::move(entry));
-    }
-
-    const size_t pasteIndex = menu.Points.size();
-    Point paste("", [this] { PasteWave(); });
-    paste.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) {
-      IBlend icon = blend;
-      if (!WaveTable::ClipboardHasWave()) icon.mWeight *= 0.5f;
-      DrawIcon(Hub, g, kPasteImage, r, 0.7f, icon);
-    };
-    paste.OnMouseOver = [this, pasteIndex, entryRect](float px, float py, const IMouseMod&) {
-      ShowEditorToolTip(Hub, entryRect(pasteIndex), kMenuPasteTip, px, py);
-    };
-    paste.Hidden = true;
-    menu.Points.push_back(std::move(paste));
-
-    const size_t plusIndex = menu.Points.size();
-    Point plus("+", [this, finish] {
-      auto wave = std::make_shared<WaveTable::Wave>();
-      wave->Pos = XToPosition(MenuX);
-      WaveTable::Wave* added = Table->AddWave(wave);
-      Table->Callbacks.EditWave(Table, added);
-      finish();
-    });
-    plus.OnMouseOver = [this, hubMenu, plusIndex, entryRect](float px, float py, const IMouseMod&) {
-      for (ContextMenu::MenuPoint& point : hubMenu->Current.Points) point.Hidden = false;
-      ShowEditorToolTip(Hub, entryRect(plusIndex), kPlusTip, px, py);
-    };
-    menu.Points.push_back(std::move(plus));
+    AddNewWaveRows(menu);
   } else if (WaveTable::Wave* hovered = WaveAt(HoveredWave); hovered != nullptr && !hovered->WaveDesignerStorage.empty()) {
-    const std::weak_ptr<WaveTable::Wave> target = Table->Waves[static_cast<size_t>(HoveredWave)];
-    Point edit("", [this, target, finish] {
-      const std::shared_ptr<WaveTable::Wave> wave = target.lock();
-      if (!wave) return;
-      Table->Callbacks.LoadDesignerChain(wave->WaveDesignerStorage, wave.get());
-      Table->Callbacks.EditWave(Table, wave.get());
-      finish();
-    });
-    edit.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kEditIcon, r, 0.7f, blend); };
-    edit.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
-      ShowEditorToolTip(Hub, entryRect(0), kEditTip, px, py);
-    };
-    menu.Points.push_back(std::move(edit));
-
-    Point copy("", [target] {
-      if (const std::shared_ptr<WaveTable::Wave> wave = target.lock()) WaveTable::CopyWaveToClipboard(*wave);
-    });
-    copy.DrawFunc = [this](IGfx& g, const IRECT& r, const IBlend& blend) { DrawIcon(Hub, g, kCopyImage, r, 0.6f, blend); };
-    copy.OnMouseOver = [this, entryRect](float px, float py, const IMouseMod&) {
-      ShowEditorToolTip(Hub, entryRect(1), kMenuCopyTip, px, py);
-    };
-    menu.Points.push_back(std::move(copy));
+    AddDesignedWaveRows(menu);
   }
 
   // Opens upwards: 1.6 size units wide, 0.8 per entry, its bottom on the bar.

@@ -139,6 +139,9 @@ void VelmorThumpkin::InstallPresetSettings(PlugState::Hooks& h) {
   h.PresetFoldersChanged = [this] {
     Presets.SetPresetsRootFolder(Utf8ToPath(State.Settings.PresetsRootFolder));
     Presets.PresetBrowser.SetCurrentFolder(Utf8ToPath(State.Settings.PresetsCurrentFolder));
+    // A scan of the new folders: it is the last one queued, so a scan that
+    // still runs with the old ones (the start-up scan) cannot put them back.
+    Presets.PresetBrowser.QueueScanRequest({}, {}, std::string(), {});
   };
 }
 

@@ -200,3 +200,31 @@ TEST(MainPresetsTest, ThePresetSwitchesAndFoldersTravelWithTheGlobalSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up scan still runs with the default folder when a host state
+// names the user's own: the user's folders stay, tick after tick, and go
+// back into the next state.
+TEST(MainPresetsTest, APresetFolderFromAHostStateOutlivesTheStartUpScan) {
+  OwnDocuments docs;
+  const fs::path root = docs.dir / "my kicks";
+  const fs::path current = root / "hard";
+  fs::create_directories(current);
+  apptest::Plugin p;
+  p.main.OnIdle();  // the initial sound and the start-up scan of the default folder
+  const std::string settings =
+      VELMOR::Tag("PresetsRootFolder", VELMOR::WorkPreset::PathToText(root.string())) +
+      VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(current.string()));
+  p.main.HostState.QueueText("<CompareSlot>0</CompareSlot><PlugInterface>" + settings + "</PlugInterface>");
+  for (int tick = 0; tick < 20; ++tick) {
+    p.main.OnIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a scan ends between ticks
+  }
+  EXPECT_EQ(p.main.Presets.PresetBrowser.RootFolder, root);
+  EXPECT_EQ(p.main.Presets.PresetBrowser.CurrentFolder, current);
+  const std::string saved = p.main.State.SaveState(true, false, false, false);
+  EXPECT_NE(saved.find(settings), std::string::npos) << saved.substr(0, 400);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/InitialPreset.h"
 #include "app/VelmorThumpkin.h"
+#include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceFrame.h"
 #include "foundation/Logger.h"
@@ -113,6 +114,22 @@ void VelmorThumpkin::InstallStateHooks() {
     SetViewLoopLength(length.mLength, SampleLength::Unclassified);
   };
   h.DevicesText = [this] { return MainChain ? MainChain->DevicesToString() : std::string(); };
+  // "RootNote": every oscillator of the main chain's tree counts for "-";
+  // the root notes are those of the oscillators that are on.
+  const auto oscillators = [this] {
+    std::vector<OscillatorDevice*> found;
+    if (!MainChain) return found;
+    for (ThumpkinDevice* device : MainChain->GetAllDevices())
+      if (auto* osc = dynamic_cast<OscillatorDevice*>(device)) found.push_back(osc);
+    return found;
+  };
+  h.HasOscillator = [oscillators] { return !oscillators().empty(); };
+  h.RootNotes = [oscillators] {
+    std::vector<double> notes;
+    for (const OscillatorDevice* osc : oscillators())
+      if (osc->DeviceIsOn) notes.push_back(osc->rootNote.PointNoteNumber());
+    return notes;
+  };
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
     if (!MainChain || !MainChain->StringToDevices(text, item)) return false;
     // Reading the curves marks them changed; a load is no edit of the user's.

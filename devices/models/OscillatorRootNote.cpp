@@ -70,8 +70,11 @@ double OscillatorRootNote::RootValue() const {
   return (point != nullptr ? point->yperc : 0.0) + keyOffset / 100.0 / kKeys;
 }
 
-double OscillatorRootNote::RootNoteNumber() const {
-  return osc.keyboardStartNote + kKeys * RootValue() - 0.5;
+double OscillatorRootNote::RootNoteNumber() const { return PointNoteNumber() + keyOffset / 100.0; }
+
+double OscillatorRootNote::PointNoteNumber() const {
+  const BezierSplinePoint* point = GetLinkedPoint();
+  return osc.keyboardStartNote + kKeys * (point != nullptr ? point->yperc : 0.0) - 0.5;
 }
 
 bool OscillatorRootNote::KeySnap() const { return osc.pitchCurve.KeySnap; }

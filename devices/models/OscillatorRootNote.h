@@ -44,6 +44,9 @@ class OscillatorRootNote {
   // Curve value of the root note (point y + offset), and its MIDI note.
   double RootValue() const;
   double RootNoteNumber() const;
+  // The MIDI note of the root note's point alone (the key offset, which
+  // moves only the shown note, left out): what the plug-in state stores.
+  double PointNoteNumber() const;
 
   // Pointer. `y` in pixels (growing downwards); `axisSide` is the larger side
   // of the pitch axis's data rectangle.

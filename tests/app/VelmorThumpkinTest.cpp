@@ -403,3 +403,44 @@ TEST(VelmorThumpkinTest, TheKickLengthFollowsTheLoadedLoopAndTheTempo) {
 }
 
 }  // namespace
+
+namespace {
+
+// "RootNote" of a saved sound: the lowest root note among the main chain's
+// oscillators that are on, at its point (the key offset only moves the shown
+// note); "-" when none is on.
+TEST(VelmorThumpkinTest, TheSavedRootNoteIsTheLowestOfTheOscillatorsThatAreOn) {
+  Plugin p;
+  p.main.OnIdle();  // the initial sound: one oscillator whose curve ends on D1
+  std::vector<VELMOR::OscillatorDevice*> oscs =
+      p.main.MainChain->GetDevicesOfType<VELMOR::OscillatorDevice>(VELMOR::ThumpkinDevice::Oscillator);
+  ASSERT_EQ(oscs.size(), 1u);
+  VELMOR::OscillatorDevice* initial = oscs[0];
+  auto* fresh = dynamic_cast<VELMOR::OscillatorDevice*>(
+      p.main.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false));
+  ASSERT_NE(fresh, nullptr);  // its curve falls to G1
+  const auto rootNote = [&] {
+    const std::string text = p.main.State.SaveState(false, true, false, true);
+    return VELMOR::StorageProcessor::Process(text).GetChildContent(text, "RootNote");
+  };
+  struct Case {
+    const char* name;
+    bool initialOn, freshOn;
+    double initialOffset;
+    const char* expected;
+  } cases[] = {
+      {"both on: the lower", true, true, 0.0, "D1 "},
+      {"a key offset moves no stored note", true, true, 700.0, "D1 "},
+      {"the lower one off", false, true, 0.0, "G1 "},
+      {"none on", false, false, 0.0, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    initial->DeviceIsOn = c.initialOn;
+    fresh->DeviceIsOn = c.freshOn;
+    initial->rootNote.keyOffset = c.initialOffset;
+    EXPECT_EQ(rootNote(), c.expected);
+  }
+}
+
+}  // namespace

@@ -30,10 +30,22 @@ constexpr const char* kControllerNames[kMidiControllerCount] = {
     "PolyModeOn", "Channel Aftertouch", "Pitch Bend",
 };
 
-uint8_t ToSevenBits(double value) noexcept {
-  // value x 127 cut toward zero, kept inside the data-byte range.
-  const double v = std::clamp(value, 0.0, 1.0) * 127.0;
-  return static_cast<uint8_t>(static_cast<int>(v));
+// value x 127 cut toward zero, kept inside the data-byte range (NaN: 0).
+// In single precision: VST 3 sends velocities and pressures as floats, and a
+// host's n/127 held in a float comes back as exactly n only at that
+// precision (in double, 67 of the 128 values come back one step low).
+uint8_t ToSevenBits(float value) noexcept {
+  if (!(value > 0.f)) return 0;
+  return static_cast<uint8_t>(std::min(value, 1.f) * 127.f);
+}
+
+// A controller parameter's value (a double from the host's queue).
+uint8_t ToSevenBits(double value) noexcept { return ToSevenBits(static_cast<float>(std::clamp(value, 0.0, 1.0))); }
+
+// A note-on's velocity: any velocity above 0 sounds, at least at 1 (a 0
+// would make the note-on a note-off).
+uint8_t VelocityToSevenBits(float velocity) noexcept {
+  return velocity > 0.f ? std::max<uint8_t>(1, ToSevenBits(velocity)) : 0;
 }
 
 }  // namespace
@@ -81,7 +93,7 @@ bool MidiFromEvent(const Steinberg::Vst::Event& e, IMidiMsg& out) noexcept {
   switch (e.type) {
     case Event::kNoteOnEvent:
       out = IMidiMsg(e.sampleOffset, static_cast<uint8_t>(0x90 | (e.noteOn.channel & 0x0F)),
-                     static_cast<uint8_t>(e.noteOn.pitch & 0x7F), ToSevenBits(e.noteOn.velocity));
+                     static_cast<uint8_t>(e.noteOn.pitch & 0x7F), VelocityToSevenBits(e.noteOn.velocity));
       return true;
     case Event::kNoteOffEvent:
       out = IMidiMsg(e.sampleOffset, static_cast<uint8_t>(0x80 | (e.noteOff.channel & 0x0F)),

@@ -1,12 +1,14 @@
 // The MIDI engine: note timing, velocity scaling, held/empty/ending rules,
 // the retrigger window, the monophonic cut, the stop flush and the mended
-// input faults (notes outside 0..127, negative offsets).
+// input faults (notes outside 0..127, negative offsets), and a host's
+// note-on velocities as they reach the engine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "host/IKitVST3Tables.h"
 #include "host/MidiEngine.h"
 #include "tests/host/EngineTestRig.h"
 
@@ -401,6 +403,48 @@ TEST(MidiEngineTest, SkippingQuietRunsMatchesEveryStep) {
       EXPECT_EQ(sent[0][i].mData1, sent[1][i].mData1) << i;
       EXPECT_EQ(sent[0][i].mData2, sent[1][i].mData2) << i;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A host's note-on velocity (a float n/127) through the event conversion and
+// the engine at 100 % sensitivity: velocity n plays at n, and any velocity
+// above 0 stays audible.
+TEST(MidiEngineTest, HostVelocitiesPlayAtTheirOwnStepAtFullSensitivity) {
+  struct Case {
+    const char* name;
+    float velocity;
+    int expected;
+  } cases[] = {
+      {"0 is silent", 0.f, 0},
+      {"1/127", 1.f / 127.f, 1},
+      {"64/127", static_cast<float>(64.0 / 127.0), 64},
+      {"127/127", 1.f, 127},
+      {"a whisper above 0 stays audible", 1e-6f, 1},
+      {"above 1 is 127", 1.5f, 127},
+  };
+  const auto played = [](float velocity) {
+    Steinberg::Vst::Event on{};
+    on.type = Steinberg::Vst::Event::kNoteOnEvent;
+    on.noteOn = {0, 36, 0.f, velocity, 0, -1};
+    ikit::IMidiMsg m;
+    EXPECT_TRUE(ikit::vst3::MidiFromEvent(on, m));
+    MidiRig rig;
+    rig.midi->VelocityScale = 1.0f;
+    rig.midi->QueueMidiMsg(m);
+    rig.Step(0);
+    return rig.midi->Started().size() == 1 ? rig.midi->LastStartedVelocity() : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(played(c.velocity), c.expected);
+  }
+  for (int n = 1; n <= 127; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(played(static_cast<float>(n / 127.0)), n) << "every n/127 plays at n";
   }
 }
 

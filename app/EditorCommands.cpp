@@ -1,11 +1,11 @@
 // The main window's key commands (device clipboard, deletion, selection
-// cycling, preset stepping) and its audio-file drop (a sampler for the
-// file and the range selector over it).
+// cycling, preset stepping), its audio-file drop (a sampler for the file and
+// the range selector over it) and the message of a file that did not load.
 // Thread: ui.
 #include "app/EditorCommands.h"
 
-#include <cctype>
 #include <string>
+#include <utility>
 
 #include "app/VelmorThumpkin.h"
 #include "devices/models/SamplerDevice.h"
@@ -25,6 +25,7 @@ constexpr int kVkUp = 38;
 constexpr int kVkDown = 40;
 constexpr int kVkDelete = 46;
 constexpr int kVkC = 67, kVkD = 68, kVkV = 86, kVkX = 88;
+constexpr int kMessageBoxOk = 0;  // a box with one OK button (the window layer's MB_OK)
 }  // namespace
 
 KeyCommand Classify(const ikit::igfx::IKeyPress& key) {
@@ -40,12 +41,6 @@ KeyCommand Classify(const ikit::igfx::IKeyPress& key) {
   if (key.VK == kVkDelete) return KeyCommand::Delete;
   if (key.VK == kVkTab) return KeyCommand::Cycle;
   return KeyCommand::None;
-}
-
-bool IsAudioFileName(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".wav" || ext == ".aiff" || ext == ".aif";
 }
 
 }  // namespace EditorCommands
@@ -110,7 +105,7 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
   DeviceManager* chain = mDesignerShown ? &DesignerChain : MainChain.get();
   if (chain == nullptr) return;
   for (const std::filesystem::path& path : paths) {
-    if (!EditorCommands::IsAudioFileName(path)) continue;
+    if (!IsAudioFileName(path)) continue;
     std::string reason;
     SampleLibrary::Sample* sample = Samples.AddSampleFromFile(path.u16string(), &reason);
     // The sampler the pointer is over: its row, or the selected sampler's
@@ -127,7 +122,7 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
         candidate = selected;
     }
     if (sample == nullptr) {
-      Logger::LogWith([&] { return "[Thumpkin] dropped file not read: " + reason; });
+      ReportRefusedFile(path, reason);
       continue;
     }
     if (candidate == nullptr) candidate = chain->AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, true);
@@ -135,6 +130,22 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
     OpenRangeSelector(sample, candidate, true);
     return;
   }
+}
+
+void VelmorThumpkin::ReportRefusedFile(const std::filesystem::path& file, const std::string& reason) {
+  const std::string name = WideToUtf8Text(file.filename());
+  Logger::LogWith([&] { return "[Thumpkin] file not loaded: " + WideToUtf8Text(file) + ": " + reason; });
+  mRefusedFileMessage = "\"" + name + "\" was not loaded: " + (reason.empty() ? "it cannot be read" : reason) + ".";
+}
+
+void VelmorThumpkin::RefusedFileIdle() {
+  if (mRefusedFileMessage.empty()) return;
+  ikit::igfx::IGfx* g = mHub.Graphics();
+  if (g == nullptr || !mAttached) return;
+  // Taken first: the box runs the window layer's queue, and with it idle
+  // ticks, until the user answers.
+  const std::string message = std::exchange(mRefusedFileMessage, std::string());
+  g->ShowMessageBox(message.c_str(), "Thumpkin", EditorCommands::kMessageBoxOk);
 }
 
 }  // namespace VELMOR

@@ -1,11 +1,7 @@
-// The editor's answers to keys that no plane used and to files dropped
-// from the desktop: which key is which device command, and which dropped
-// file the sample readers are asked to read (by its extension only; the
-// readers check the content and refuse what they cannot read).
+// The editor's answers to keys that no plane used: which key is which
+// device command.
 // Thread: ui.
 #pragma once
-
-#include <filesystem>
 
 #include "graphics/IGestureInfo.h"
 
@@ -15,8 +11,5 @@ enum class KeyCommand { None, Copy, Cut, Paste, Duplicate, Delete, Cycle };
 
 // Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+D, Delete, Tab; anything else is None.
 KeyCommand Classify(const ikit::igfx::IKeyPress& key);
-
-// ".wav", ".aiff" or ".aif" in any case.
-bool IsAudioFileName(const std::filesystem::path& path);
 
 }  // namespace VELMOR::EditorCommands

@@ -39,6 +39,10 @@ bool MainDeviceHost::PresetBrowserShown() const {
 
 bool MainDeviceHost::ConverterPanelOpen() const { return mMain.STD.PanelOpen; }
 
+void MainDeviceHost::FileRefused(const std::filesystem::path& file, const std::string& reason) {
+  mMain.ReportRefusedFile(file, reason);
+}
+
 WaveTableSwitch* MainDeviceHost::TableSwitch() { return &mMain.TableSwitch; }
 
 }  // namespace VELMOR

@@ -25,6 +25,7 @@ class MainDeviceHost : public DeviceHost {
   void ReopenRangeSelector(SamplerDevice& sampler) override;
   bool PresetBrowserShown() const override;
   bool ConverterPanelOpen() const override;
+  void FileRefused(const std::filesystem::path& file, const std::string& reason) override;
   WaveTableSwitch* TableSwitch() override;
 
  private:

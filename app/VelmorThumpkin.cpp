@@ -251,6 +251,8 @@ void VelmorThumpkin::OnIdle() {
   if (MainChain->processor.RenderRequested) Guarded("edit render", [this] { MainChain->processor.Process(); });
   // 17. The sample-to-devices conversion.
   Guarded("sample to devices", [this] { SampleToDevicesIdle(); });
+  // Last (its box runs idle ticks of its own): a file that did not load.
+  Guarded("refused file", [this] { RefusedFileIdle(); });
 }
 
 void VelmorThumpkin::StateIdle() {

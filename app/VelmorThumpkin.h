@@ -182,12 +182,19 @@ class VelmorThumpkin {
   // main chain; the preset list's arrows while the options are open. True
   // when it was used.
   bool OnKey(const ikit::igfx::IKeyPress& key);
-  // The first dropped WAV or AIFF file that reads becomes a library sample
-  // for the sampler under the pointer (a new one at the end otherwise),
-  // and the range selector opens on it.
+  // The first dropped audio file (IsAudioFileName) that reads becomes a
+  // library sample for the sampler under the pointer (a new one at the end
+  // otherwise), and the range selector opens on it; a file the readers
+  // refuse is reported (ReportRefusedFile). Files of other names are skipped.
   void OnFilesDropped(std::vector<std::filesystem::path> paths);
   // The same with the pointer at (x, y).
   void DropFilesAt(const std::vector<std::filesystem::path>& paths, float x, float y);
+  // An audio file the user chose (browser, clipboard, drop) that did not
+  // load: logged, and its reason shown to the user in a message box over the
+  // editor at the next idle tick (RefusedFileIdle). The last one counts.
+  void ReportRefusedFile(const std::filesystem::path& file, const std::string& reason);
+  // The message waiting for the next idle tick; empty when none.
+  const std::string& RefusedFileMessage() const { return mRefusedFileMessage; }
   // The range selector over a sampler, on screen when an editor is attached.
   void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
 
@@ -381,6 +388,8 @@ class VelmorThumpkin {
   void ShowOptionsTable(bool shown);
   // The range selector's step and the samplers' requests to open it.
   void RangeSelectorIdle();
+  // Shows the message of a refused file while an editor is open.
+  void RefusedFileIdle();
   void SetupSampleToDevices();
   void SetupKeyboardBridge();
   // Step 17: the conversion's requests and its state machine.
@@ -453,6 +462,7 @@ class VelmorThumpkin {
 
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   bool mDesignerShown = false;  // the designer chain's view port is the active one
+  std::string mRefusedFileMessage;  // ReportRefusedFile's, until shown
   std::map<std::string, std::string> mIconNames;  // lasting image names, by file
   std::array<DrawAdjuster::ContentFunc, 3> mMasterIcons;  // the master draw adjuster's faces
   std::atomic<bool> mGainChanged{false};

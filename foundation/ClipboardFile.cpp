@@ -2,9 +2,7 @@
 // spares a clipboard read on every query, and the texts copied as files.
 // Thread: ui (the cache is process-wide and locked; the installed table is an
 // atomic pointer, so a reader on any thread sees one table whole).
-#include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <mutex>
 
 #include "foundation/Files.h"
@@ -83,10 +81,6 @@ Path ClipboardFile() {
   return cache.file;
 }
 
-bool ClipboardHasAudioFile() {
-  std::string ext = ClipboardFile().extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".wav" || ext == ".aiff";
-}
+bool ClipboardHasAudioFile() { return IsAudioFileName(ClipboardFile()); }
 
 }  // namespace VELMOR

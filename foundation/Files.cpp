@@ -404,4 +404,18 @@ std::string ReadFileUntil(const Path& path, std::string_view marker, bool keepMa
   return result;
 }
 
+const std::vector<std::string>& AudioFileExtensions() {
+  static const std::vector<std::string> extensions = {".wav", ".wave", ".aif", ".aiff", ".aifc", ".flac"};
+  return extensions;
+}
+
+bool IsAudioFileName(const Path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+  });
+  const std::vector<std::string>& known = AudioFileExtensions();
+  return std::find(known.begin(), known.end(), ext) != known.end();
+}
+
 }  // namespace VELMOR

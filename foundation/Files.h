@@ -24,6 +24,13 @@ namespace VELMOR {
 
 using Path = std::filesystem::path;
 
+// The extensions of the audio files the sample readers read, lower-case
+// with their dot: ".wav", ".wave", ".aif", ".aiff", ".aifc", ".flac".
+const std::vector<std::string>& AudioFileExtensions();
+// The path's extension is one of them, in any ASCII case ("KICK.WAV" is;
+// "kick.wav.txt" and a folder "a.wav/b" are not).
+bool IsAudioFileName(const Path& path);
+
 // Conversions at the file-system boundary.
 Path Utf8ToPath(std::string_view text);
 std::string WideToUtf8Text(const std::u16string& wide);
@@ -105,7 +112,7 @@ void SetClipboardFile(const Path& path);
 Path ClipboardFile();
 // The cache becomes this path (for the next 500 ms); returns it.
 Path ClipboardFile(const Path& path);
-// The clipboard file's extension, lower-cased, is ".wav" or ".aiff".
+// The clipboard file is an audio file by its name (IsAudioFileName).
 bool ClipboardHasAudioFile();
 
 // Existing absolute paths written in a text (dropped text): a candidate

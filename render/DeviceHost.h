@@ -2,7 +2,8 @@
 // instance it belongs to, beside the chain it sits in: the instance's
 // sample library, the global phase and concert pitch its oscillators read,
 // the sampler's browser settings and what the main window shows (range
-// selector, preset browser, conversion panel), and the wave-table switch.
+// selector, preset browser, conversion panel), the report of a file that did
+// not load, and the wave-table switch.
 // Every device is handed its instance's host when it is built, so that two
 // instances in one process never reach each other's. This class itself
 // answers as an instance without any of these does (no library, the
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace VELMOR {
 
@@ -61,6 +63,9 @@ class DeviceHost {
   // The sample-to-devices panel is open (a sampler's folder button does
   // nothing then, its converter button shows the finish mark).
   virtual bool ConverterPanelOpen() const { return false; }
+  // An audio file the user chose (a sampler's browser or clipboard button)
+  // did not load: the instance tells the user the reader's reason.
+  virtual void FileRefused(const std::filesystem::path& file, const std::string& reason) {}
 
   // The switch between the main and designer chains that oscillators and
   // distortions edit their waves through; null: no edit target, so finished

@@ -20,7 +20,7 @@ Data ReadFile(const std::u16string& path, Reader&& reader) noexcept {
   });
 }
 
-constexpr const char* kNotAudio = "not a .wav, .aif, .aiff or .flac file";
+constexpr const char* kNotAudio = "not a .wav, .wave, .aif, .aiff, .aifc or .flac file";
 
 }  // namespace
 
@@ -32,8 +32,8 @@ Format FormatOfPath(const std::u16string& path) {
   for (auto& ch : ext) {
     if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
   }
-  if (ext == u".wav") return Format::Wav;
-  if (ext == u".aif" || ext == u".aiff") return Format::Aiff;
+  if (ext == u".wav" || ext == u".wave") return Format::Wav;
+  if (ext == u".aif" || ext == u".aiff" || ext == u".aifc") return Format::Aiff;
   if (ext == u".flac") return Format::Flac;
   return Format::Unknown;
 }

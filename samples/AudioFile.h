@@ -53,8 +53,9 @@ struct Info {
 
 enum class Format { Unknown, Wav, Aiff, Flac };
 
-// By the extension alone, ignoring ASCII case: ".wav"; ".aif" and ".aiff";
-// ".flac". Anything else is Unknown.
+// By the extension alone, ignoring ASCII case: ".wav" and ".wave"; ".aif",
+// ".aiff" and ".aifc"; ".flac" (every one of AudioFileExtensions). Anything
+// else is Unknown.
 Format FormatOfPath(const std::u16string& path);
 // The path's last component, after the last "\" or "/".
 std::u16string FileNameOfPath(const std::u16string& path);

@@ -284,7 +284,8 @@ void SamplerFrame::BuildButtons() {
   PlaneStyle clipboard = control;
   clipboard.Image = image(kClipboardIcon);
   clipboard.ContentScale = 0.8f;
-  build(clipboardButton, ":B_LoadSampleFromCB", clipboard, "Pastes .wav/.aiff from the clipboard into this device");
+  build(clipboardButton, ":B_LoadSampleFromCB", clipboard,
+        "Pastes an audio file (WAV, AIFF or FLAC) from the clipboard into this device");
 
   // First in the pre-draw lists, before the buttons paint their style.
   const auto preDraw = [](Button& button, std::function<void()> step) {
@@ -364,7 +365,7 @@ void SamplerFrame::BuildBrowser() {
   VELMOR::Hub* hub = HubOf(device);
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
   browser.SetRootFolder(device.Host().SampleFolder());
-  browser.ExtensionFilter = {".wav", ".aiff", ".aif"};
+  browser.ExtensionFilter = AudioFileExtensions();
   const IColor fixed[22] = {kBrowserFill,  kBrowserBorder, kInfoFill,    kBrowserBorder, kInfoText,    kInfoFill,
                             kBrowserList,  kInfoText,      kControlFill, kBrowserBorder, kInfoText,    kControlFill,
                             kBrowserBorder, kFolderFill,   kBrowserBorder, kInfoText,   kRangeFill,   kControlFill,
@@ -392,8 +393,12 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   const FileBrowser::FileItem* item = FileBrowser::FileItem::From(row->Plane.get());
   if (item == nullptr || item->IsFolderRow()) return;
   const std::u16string path = item->GetPath().u16string();
-  SamplerDevice::Sample* sample = sampler.library->AddSampleFromFile(path);
-  if (sample == nullptr) return;
+  std::string reason;
+  SamplerDevice::Sample* sample = sampler.library->AddSampleFromFile(path, &reason);
+  if (sample == nullptr) {
+    device.Host().FileRefused(path, reason);
+    return;
+  }
   // The file's own length: the library keeps at most its first seconds.
   AudioFile::Info info;
   const double fileMs = AudioFile::ReadInfo(path, info) ? info.LengthMs : sample->LengthMs;

@@ -11,12 +11,14 @@
 //   Reset      start 0, full length, speed 100 %, no inversion
 //   Inv        toggles the phase inversion (nothing without a sample)
 //   folder     opens or closes the device's side panel, which shows the
-//              sample browser (".wav", ".aiff", ".aif" files with their
-//              lengths) above the options panel (Keep, Extend, Fit)
-//   clipboard  loads the clipboard's .wav/.aiff file
+//              sample browser (the audio files the readers read, with
+//              their lengths) above the options panel (Keep, Extend, Fit)
+//   clipboard  loads the clipboard's audio file
 // A file chosen in the browser is added to the library and loaded at the
 // next idle step; one longer than a minute and than the kick is loaded
-// without adapting the kick's length and opens the range selector.
+// without adapting the kick's length and opens the range selector. A file
+// the readers refuse is reported to the instance (DeviceHost::FileRefused),
+// which tells the user why.
 // Thread: ui. Owns the curve editor, the overlay, the row planes and the
 // buttons; the model reads and writes the editor's curve while the frame
 // lives.

@@ -122,8 +122,12 @@ bool SamplerDevice::LoadFile(const std::u16string& path, bool adaptLength, bool 
     if (!ClipboardHasAudioFile()) return false;
     file = ClipboardFile().u16string();
   }
-  Sample* sample = library->AddSampleFromFile(file);
-  if (sample == nullptr) return false;
+  std::string reason;
+  Sample* sample = library->AddSampleFromFile(file, &reason);
+  if (sample == nullptr) {
+    Host().FileRefused(file, reason);
+    return false;
+  }
   OnSampleLoaded(sample, adaptLength, openConverter);
   return true;
 }

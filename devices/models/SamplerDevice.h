@@ -64,7 +64,8 @@ class SamplerDevice : public ThumpkinDevice {
   void IdleRequests();
   // Adds the audio file to the library and loads it at once; an empty path
   // takes the clipboard's audio file, and nothing happens without one.
-  // False when no sample resulted.
+  // False when no sample resulted; a file the readers refused is reported
+  // to the host (DeviceHost::FileRefused).
   bool LoadFile(const std::u16string& path, bool adaptLength, bool openConverter);
   // Start 0, full length (up to the kick's), speed 100 %; with a sample the
   // phase inversion is cleared and a render requested. Marks an edit.

@@ -1,7 +1,8 @@
 // The editor's key commands on the main chain (clipboard, deletion, pinned
 // and table selection cycling, the preset list's arrows) and the audio-file
 // drop (extension filter, the first readable file only, a new sampler or
-// the one under the pointer, the range selector opened on it).
+// the one under the pointer, the range selector opened on it, FLAC as well,
+// and the reason of a refused file shown in a message box).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "foundation/Files.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
+#include "tests/samples/FlacFixture.h"
 
 namespace {
 
@@ -39,14 +41,6 @@ TEST(EditorCommandKeys, EachCommandHasItsKey) {
       {IKeyPress("a", 65, false, true), KeyCommand::None},
   };
   for (const Case& c : cases) EXPECT_EQ(VELMOR::EditorCommands::Classify(c.key), c.command) << c.key.VK;
-}
-
-TEST(EditorCommandKeys, OnlyWavAndAiffNamesAreDropped) {
-  const std::pair<const char*, bool> cases[] = {
-      {"/a/kick.wav", true},  {"/a/KICK.WAV", true}, {"b.Aif", true},     {"c.aiff", true}, {"d.flac", false},
-      {"e.mp3", false},       {"wav", false},         {"/a.wav/f", false}, {"g.wav.txt", false},
-  };
-  for (const auto& [name, accepted] : cases) EXPECT_EQ(VELMOR::EditorCommands::IsAudioFileName(name), accepted) << name;
 }
 
 class EditorCommandsTest : public ::testing::Test {
@@ -164,6 +158,53 @@ TEST_F(EditorCommandsTest, OnlyTheFirstReadableAudioFileMakesANewSamplerAndOpens
   EXPECT_EQ(p->main.Range.Current, sampler->CurrentSample);
   EXPECT_EQ(p->main.Range.Sampler, sampler);
   p->main.Range.StopTasks();
+}
+
+TEST_F(EditorCommandsTest, ADroppedFlacFileLoads) {
+  std::vector<int32_t> frames(4800);
+  for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<int32_t>((i % 48) * 600) - 14000;
+  const fs::path flac = Write("kick.FLAC", testaudio::EncodeFlac(frames, 1, 16, 48000));
+  p->main.DropFilesAt({Write("notes.txt", "not audio"), flac}, -1.f, -1.f);
+  ASSERT_EQ(Devices().size(), 1u);
+  auto* sampler = Devices()[0]->As<VELMOR::SamplerDevice>();
+  ASSERT_NE(sampler, nullptr);
+  ASSERT_NE(sampler->CurrentSample, nullptr);
+  EXPECT_EQ(sampler->CurrentSample->FileName, "kick.FLAC");
+  EXPECT_EQ(p->main.Range.Current, sampler->CurrentSample);
+  EXPECT_EQ(p->main.RefusedFileMessage(), "") << "nothing to report";
+  p->main.Range.StopTasks();
+}
+
+// The editor's graphics, recording the message boxes it is asked to show.
+class BoxRecordingGfx : public ikit::igfx::IGfxSkia {
+ public:
+  using IGfxSkia::IGfxSkia;
+  int ShowMessageBox(const char* text, const char* caption, int type) override {
+    shown.push_back(std::string(caption) + ": " + text);
+    EXPECT_EQ(type, 0) << "one OK button";
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(EditorCommandsTest, ARefusedFileShowsItsReasonOverTheEditor) {
+  p->SetGraphicsFactory([this] {
+    auto* g = new BoxRecordingGfx(*p, 1200, 500, 60, 1.f);
+    g->MakeRasterDrawingSurface();
+    return g;
+  });
+  auto* g = dynamic_cast<BoxRecordingGfx*>(p->OpenEditor());
+  ASSERT_NE(g, nullptr);
+  p->main.DropFilesAt({Write("broken.flac", "fLaC")}, -1.f, -1.f);
+  EXPECT_TRUE(Devices().empty()) << "nothing loaded";
+  const std::string message = p->main.RefusedFileMessage();
+  EXPECT_NE(message.find("\"broken.flac\" was not loaded: "), std::string::npos) << message;
+  EXPECT_NE(message.find("FLAC"), std::string::npos) << "the reader's reason: " << message;
+  ASSERT_TRUE(g->shown.empty()) << "shown by the idle step, not inside the drop";
+  p->main.OnIdle();
+  EXPECT_EQ(g->shown, std::vector<std::string>{"Thumpkin: " + message});
+  p->main.OnIdle();
+  EXPECT_EQ(g->shown.size(), 1u) << "once";
 }
 
 TEST_F(EditorCommandsTest, AFileDroppedOnASamplersRowFeedsThatSampler) {

@@ -269,7 +269,9 @@ TEST_F(FilesTest, ReadFileUntilFindsAMarkerAcrossBlocks) {
 
 TEST_F(FilesTest, ClipboardHasAudioFileByExtension) {
   const std::pair<const char*, bool> cases[] = {
-      {"/k/kick.WAV", true}, {"/k/kick.aiff", true}, {"/k/kick.aif", false}, {"/k/kick.wav.txt", false}, {"", false}};
+      {"/k/kick.WAV", true},      {"/k/kick.aiff", true},    {"/k/kick.aif", true},  {"/k/kick.Wave", true},
+      {"/k/kick.aifc", true},     {"/k/kick.FLAC", true},    {"/k/kick.mp3", false}, {"/k/kick.wav.txt", false},
+      {"/k.wav/kick", false},     {"/k/wav", false},         {"", false}};
   for (const auto& [path, audio] : cases) {
     SCOPED_TRACE(path);
     VELMOR::ClipboardFile(VELMOR::Path(path));

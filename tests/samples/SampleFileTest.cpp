@@ -8,6 +8,7 @@
 
 #include "AudioFixtures.h"
 #include "FlacFixture.h"
+#include "foundation/Files.h"
 #include "samples/AudioFile.h"
 #include "samples/SampleLibrary.h"
 
@@ -36,6 +37,8 @@ TEST_F(SampleFiles, ExtensionChoosesTheReader) {
       {"upper-case WAV", "b.WAV", wav, true},
       {"aif", "c.aif", aiff, true},
       {"aiff", "d.AIFF", aiff, true},
+      {"wave", "k.wave", wav, true},
+      {"aifc", "l.AIFC", aiff, true},
       {"WAV bytes named .aiff", "e.aiff", wav, false},
       {"other extension", "f.mp3", wav, false},
       {"no extension", "g", wav, false},
@@ -57,6 +60,11 @@ TEST_F(SampleFiles, ExtensionChoosesTheReader) {
     EXPECT_EQ(sample->FilePath, path);
     EXPECT_EQ(sample->FileName, c.file);
     EXPECT_EQ(info.FileName, VELMOR::Utf8ToWideText(c.file));
+  }
+  // Every extension the editor offers files by has its reader.
+  for (const std::string& extension : VELMOR::AudioFileExtensions()) {
+    SCOPED_TRACE(extension);
+    EXPECT_NE(AF::FormatOfPath(VELMOR::Utf8ToWideText("x" + extension)), AF::Format::Unknown);
   }
 }
 

@@ -70,7 +70,8 @@ std::string ModuleInfoJson(std::string_view moduleName, const Steinberg::PFactor
   out += "  \"Name\": " + Quoted(moduleName) + ",\n";
   out += "  \"Version\": " + Quoted(version) + ",\n";
   out += "  \"Factory Info\": {\n";
-  out += "    \"Vendor\": " + Quoted(Field(factory.vendor, sizeof factory.vendor)) + ",\n";
+  const std::string_view factoryVendor = Field(factory.vendor, sizeof factory.vendor);
+  out += "    \"Vendor\": " + Quoted(factoryVendor) + ",\n";
   out += "    \"URL\": " + Quoted(Field(factory.url, sizeof factory.url)) + ",\n";
   out += "    \"E-Mail\": " + Quoted(Field(factory.email, sizeof factory.email)) + ",\n";
   out += "    \"Flags\": {\n";
@@ -89,7 +90,10 @@ std::string ModuleInfoJson(std::string_view moduleName, const Steinberg::PFactor
     out += "      \"CID\": " + Quoted(HexId(c.cid)) + ",\n";
     out += "      \"Category\": " + Quoted(Field(c.category, sizeof c.category)) + ",\n";
     out += "      \"Name\": " + Quoted(Field(c.name, sizeof c.name)) + ",\n";
-    out += "      \"Vendor\": " + Quoted(Field(c.vendor, sizeof c.vendor)) + ",\n";
+    // A class without a vendor of its own is the factory's: hosts and the
+    // validating tools compare it with that.
+    const std::string_view classVendor = Field(c.vendor, sizeof c.vendor);
+    out += "      \"Vendor\": " + Quoted(classVendor.empty() ? factoryVendor : classVendor) + ",\n";
     out += "      \"Version\": " + Quoted(Field(c.version, sizeof c.version)) + ",\n";
     out += "      \"SDKVersion\": " + Quoted(Field(c.sdkVersion, sizeof c.sdkVersion)) + ",\n";
     out += "      \"Sub Categories\": " + SubCategories(Field(c.subCategories, sizeof c.subCategories)) + ",\n";

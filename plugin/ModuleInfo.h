@@ -15,8 +15,9 @@ namespace ikit {
 // JSON (no trailing commas): "Name" (the module's name), "Version" (the
 // first class's version), "Factory Info" (vendor, URL, e-mail and the three
 // flags), and "Classes", each with its id as 32 upper-case hex digits of its
-// 16 bytes in order, category, name, vendor, version, SDK version, the
-// sub-categories split at '|', class flags, cardinality and no snapshots.
+// 16 bytes in order, category, name, vendor (the factory's when the class
+// names none), version, SDK version, the sub-categories split at '|', class
+// flags, cardinality and no snapshots.
 std::string ModuleInfoJson(std::string_view moduleName, const Steinberg::PFactoryInfo& factory,
                            std::span<const Steinberg::PClassInfo2> classes);
 

@@ -193,7 +193,11 @@ TEST(Vst3ModuleInfo, TheBundleDescribesTheFactoryItHolds) {
     EXPECT_EQ(k["CID"].text, HexId(c.cid));
     EXPECT_EQ(k["Category"].text, Text8(c.category, 32));
     EXPECT_EQ(k["Name"].text, Text8(c.name, 64));
-    EXPECT_EQ(k["Vendor"].text, Text8(c.vendor, 64));
+    // A class without a vendor of its own carries the factory's, as the
+    // validating tools expect.
+    const std::string classVendor = Text8(c.vendor, 64);
+    EXPECT_EQ(k["Vendor"].text, classVendor.empty() ? Text8(f.vendor, 64) : classVendor);
+    EXPECT_NE(k["Vendor"].text, "");
     EXPECT_EQ(k["Version"].text, Text8(c.version, 64));
     EXPECT_EQ(k["SDKVersion"].text, Text8(c.sdkVersion, 64));
     EXPECT_EQ(k["Class Flags"].number, static_cast<double>(c.classFlags));

@@ -8,6 +8,7 @@
 // Owns its configurations, channel records, pointer arrays and delay line.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 
@@ -151,8 +152,10 @@ class IKitProcessor {
   int GetBlockSize() const noexcept { return mBlockSize; }
   int GetLatency() const noexcept { return mLatency; }
   int GetTailSize() const noexcept { return mTailSize; }
-  bool GetBypassed() const noexcept { return mBypassed; }
-  void SetBypassed(bool bypassed) noexcept { mBypassed = bypassed; }
+  // The audio thread sets it (the host's bypass parameter); the
+  // user-interface thread reads it for the host's state.
+  bool GetBypassed() const noexcept { return mBypassed.load(std::memory_order_relaxed); }
+  void SetBypassed(bool bypassed) noexcept { mBypassed.store(bypassed, std::memory_order_relaxed); }
   int GetPlugType() const noexcept { return mPlugType; }
   bool IsInstrument() const noexcept { return mPlugType == 1; }
   bool DoesMIDIIn() const noexcept { return mDoesMIDIIn; }
@@ -171,7 +174,7 @@ class IKitProcessor {
   double mSampleRate = 48000.0;
   int32_t mBlockSize = 0;
   int32_t mTailSize = 0;
-  bool mBypassed = false;
+  std::atomic<bool> mBypassed{false};
   PtrList<IOConfig> mIOConfigs;
   HeapBuffer mInData{HeapBuffer::PageGranularity};
   HeapBuffer mOutData{HeapBuffer::PageGranularity};

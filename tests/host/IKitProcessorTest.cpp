@@ -1,7 +1,10 @@
 // The audio processor base: channel-configuration parsing, lookups, bus
-// names, block size, pass-through and the MIDI send list.
+// names, block size, pass-through, the MIDI send list and the bypass switch
+// shared by the audio and user-interface threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "host/IKitProcessor.h"
@@ -158,6 +161,27 @@ TEST(IKitProcessorTest, FloatBuffersRoundTripThroughScratch) {
   p.ProcessBlock(p.GetInputs(), p.GetOutputs(), 3);
   p.CopyOutputsToHost(0, 1, outs, 3);
   EXPECT_EQ(fout[1], -0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+// The audio thread switches bypass (the host's parameter) while the
+// user-interface thread reads it for the host's state: no data race (the
+// thread sanitizer's run checks this).
+TEST(IKitProcessorTest, TheBypassSwitchIsSharedByTheAudioAndUserInterfaceThreads) {
+  Processor p("2-2");
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int i = 0; i < 20000; ++i) p.SetBypassed(i % 2 == 0);
+    done.store(true);
+  });
+  bool seenOn = false;
+  while (!done.load()) seenOn = p.GetBypassed() || seenOn;
+  audio.join();
+  EXPECT_FALSE(p.GetBypassed()) << "the last switch counts";
+  (void)seenOn;
 }
 
 }  // namespace

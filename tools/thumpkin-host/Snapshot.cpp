@@ -1,14 +1,17 @@
 // `thumpkin-host snapshot BUNDLE --out editor.png [--scale S] [--state FILE]
 // [--wait S]`: attaches the editor view to a host window of its own, lets the
 // plug-in's window layer run, then reads the editor window's picture through
-// the bundle's headless display table and writes it as a PNG.
+// the bundle's headless display table and writes it as a PNG, which appears
+// only when the command succeeded (OutputFile.h).
 // Thread: ui (the tool's main thread only). Owns the module, the instance and the view.
 #include "tools/thumpkin-host/Snapshot.h"
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/win/WinDisplay.h"
 #include "tools/vst3host/PluginModule.h"
 #include "tools/thumpkin-host/CommandLine.h"
+#include "tools/thumpkin-host/OutputFile.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -51,6 +55,11 @@ int Snapshot(const SnapshotOptions& o)
   if (o.out.empty()) return Fail("snapshot needs --out FILE.png");
   if (!(o.scale >= 0.25 && o.scale <= 4.0)) return Fail("--scale must be 0.25..4");
   if (!(o.waitSeconds >= 0.05 && o.waitSeconds <= 60.0)) return Fail("--wait must be 0.05..60");
+
+  // Opened first, so a bad path fails at once; the picture takes its name
+  // only once it is wholly written (an existing one stays until then).
+  OutputFile png;
+  if (std::string failure = png.Open(o.out); !failure.empty()) return Fail(failure);
 
   vst3host::PluginModule module;
   if (!module.Load(o.bundle)) return Fail(module.error());
@@ -104,7 +113,14 @@ int Snapshot(const SnapshotOptions& o)
   if (!count || w <= 0 || h <= 0) return Fail("the editor window showed no picture");
 
   const kit::ImagePtr image = kit::Image::MakeRasterCopy(w, h, pixels.data(), sizeof(uint32_t) * size_t(w));
-  if (!image || !image->EncodePNG(o.out)) return Fail("cannot write " + o.out);
+  const std::vector<uint8_t> bytes = image ? image->EncodePNG() : std::vector<uint8_t>();
+  if (bytes.empty()) return Fail("cannot write " + o.out + ": the picture cannot be encoded");
+  if (std::fwrite(bytes.data(), 1, bytes.size(), png.Stream()) != bytes.size())
+  {
+    return Fail("cannot write " + o.out + ": " + std::strerror(errno));
+  }
+  if (std::string failure = png.Close(); !failure.empty()) return Fail(failure);
+  if (std::string failure = png.Commit(); !failure.empty()) return Fail(failure);
   std::printf("editor %dx%d at scale %.2f -> %s\n", w, h, o.scale, o.out.c_str());
   return 0;
 }

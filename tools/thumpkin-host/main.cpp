@@ -144,7 +144,7 @@ struct RenderOptions {
 // Writes the state chunk into its output; the error text, empty on success.
 std::string WriteState(OutputFile& file, const std::vector<uint8>& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-    return "cannot write state file " + file.Path();
+    return "cannot write state file " + file.Path() + ": " + std::strerror(errno);
   }
   if (std::string closed = file.Close(); !closed.empty()) return "cannot write state file: " + closed;
   return {};
@@ -168,6 +168,9 @@ int RunRender(const RenderOptions& o) {
   }
   if (!o.saveState.empty()) {
     if (std::string failure = stateFile.Open(o.saveState); !failure.empty()) return Fail(failure);
+  }
+  if (!o.out.empty() && !o.saveState.empty() && wavFile.SameFileAs(stateFile)) {
+    return Fail("--out and --save-state name the same file: " + o.out);
   }
   FloatWavWriter wav;
   std::string error;

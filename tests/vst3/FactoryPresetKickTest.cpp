@@ -2,8 +2,9 @@
 // state whose sound is the preset's (the limiter off, so the level is the
 // preset's own), plays note 36 once the sound has reached the audio thread,
 // and must sound: not silent, below the output's ±1.2 bound, as long as the
-// preset says, and in character (the 808s ring long, the 909 and the short
-// pop kicks are over quickly, the hardstyle kicks are driven flat).
+// preset says, died away below -60 dBFS where its length cuts it, and in
+// character (the 808s ring long, the 909 and the short pop kicks are over
+// quickly, the hardstyle kicks are driven flat).
 // Instances are played on a few threads at once (each one waits on its own
 // message thread's render).
 // Thread: ui (main thread); workers each own their instances.
@@ -32,6 +33,7 @@ struct PresetKick {
   double lengthMs = 0.0;    // the preset's kick length
   double audibleMs = 0.0;   // until the last 10 ms window above -40 dB
   double crest = 0.0;       // RMS over peak of the first 60 % of the kick
+  float endPeak = 0.f;      // the peak of the kick's last millisecond, where its length cuts it
 };
 
 // The host chunk of a fresh instance with its text replaced by one slot
@@ -79,6 +81,11 @@ PresetKick Play(const VELMOR::HardcodePreset& preset) {
     for (size_t i = from; i < from + kWindow; ++i) sum += double(left[i]) * left[i];
     if (std::sqrt(sum / kWindow) > 0.01 * out.peak) out.audibleMs = (from + kWindow) / 48.0;
   }
+  const auto start = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.f; }) - left.begin();
+  const auto end = std::min<size_t>(left.size(), static_cast<size_t>(start) + static_cast<size_t>(out.lengthMs * 48.0));
+  constexpr size_t kLast = 48;
+  for (size_t i = end > kLast ? end - kLast : 0; i < end; ++i)
+    for (const auto& channel : kick) out.endPeak = std::max(out.endPeak, std::abs(channel[i]));
   const size_t body = static_cast<size_t>(out.lengthMs * 48.0 * 0.6);
   double sum = 0.0;
   for (size_t i = 0; i < body && i < left.size(); ++i) sum += double(left[i]) * left[i];
@@ -109,6 +116,7 @@ TEST(Vst3FactoryPresets, EveryFactoryPresetPlaysItsKick) {
     EXPECT_GE(k.lengthMs, 200.0);
     EXPECT_GT(k.audibleMs, 0.5 * k.lengthMs) << "it sounds for most of its length";
     EXPECT_LE(k.audibleMs, k.lengthMs + 100.0) << "and ends with it";
+    EXPECT_LT(k.endPeak, 0.001f) << "its sound has died away (below -60 dBFS) where the kick's length cuts it";
   }
   // Character: the 808s are long and boomy, the 909 and the pop kicks short
   // and punchy, the hardstyle kicks driven nearly square.

@@ -92,7 +92,9 @@ def p_basically():
 
 
 def p_bloom_chord():
-    k = Kick(900)
+    # The body blooms for 900 ms; the kick lasts twice that, so that the
+    # room's tail dies away before the kick's length cuts it.
+    k = Kick(1800)
     chord = [(1.0, 0.0), (0.7, 400.0), (0.6, 700.0), (0.4, 1200.0), (0.25, 1900.0)]
     pitch = [(0, 160, 0.0, 1.0), (k.x(30), 80), (1, 78)]
     body = oscillator(pitch, [k.env([(0, 1.0, 0.3, 0.1), (900, 0.0)])], vol_db=-9.0, harmonics=chord,
@@ -209,8 +211,11 @@ def p_rap_up():
 
 def hard(length, start, mid, end, drop, amount, drive, lp):
     k = Kick(length)
-    devices = [k.body(start, mid, end, drop, [(0, 1.0, 0.2, 0.0), (length * 0.75, 0.85, 0.0, 0.0), (length, 0.0)],
-                      vol=0.0),
+    # The body holds, then drops to silence a little before the kick's end:
+    # the distortion lifts every level above silence, so only silence ends
+    # the kick quietly.
+    devices = [k.body(start, mid, end, drop, [(0, 1.0, 0.2, 0.0), (length * 0.75, 0.85, 0.0, 0.0),
+                                              (length * 0.95, 0.0)], vol=0.0),
                distortion(amount=amount, morph=1.0), saturator(drive=drive, pressure=50),
                filt("HP", 30), filt("LP", lp, order=2), clipper(ceiling_db=-1.0, soft=10)]
     return end, devices
@@ -352,7 +357,8 @@ PRESETS = [
     ("shorty", "pop", "15-07-2025 14:54:20", p_shorty),
     ("snare 01", "basic", "12-07-2025 16:53:29", lambda: snare(200, 190, 110, 180, 1500, -10.0, False, 101)),
     ("snare 02", "basic", "12-07-2025 16:53:48", lambda: snare(250, 175, 130, 230, 2000, -10.0, False, 202)),
-    ("snare 03", "basic", "12-07-2025 16:54:30", lambda: snare(350, 200, 100, 260, 1800, -10.0, True, 303)),
+    # Long enough for its room's tail to die away.
+    ("snare 03", "basic", "12-07-2025 16:54:30", lambda: snare(800, 200, 100, 260, 1800, -10.0, True, 303)),
     ("spring", "hip hop", "12-07-2025 16:13:09", p_spring),
     ("telos", "pop", "15-07-2025 13:57:16", p_telos),
     ("thumb", "basic", "17-07-2025 15:47:50", p_thumb),

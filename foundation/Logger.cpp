@@ -7,6 +7,7 @@
 
 #include "foundation/Base64.h"
 #include "foundation/Files.h"
+#include "platform/common/ModuleObjects.h"
 
 namespace {
 
@@ -21,16 +22,18 @@ void Report(std::ostream& errors, const char* text) {
   errors.flush();
 }
 
+// A module object: freed when the host is done with the module, never by
+// static destruction (code that runs then may still log). Every line is
+// flushed, so nothing is lost when the process ends.
+standin::ModuleObject<Logger> gLogger;
+
 // Built while the library is loaded, before other code can log.
 [[maybe_unused]] const bool gBuiltAtLoad = (Logger::Instance(), true);
 
 }  // namespace
 
 Logger& Logger::Instance() {
-  // Never destroyed: code that runs during static destruction may still log.
-  // Every line is flushed, so nothing is lost when the process ends.
-  static Logger* const logger = new Logger(DefaultLogFile(), KeyFromSetting(), std::cerr);
-  return *logger;
+  return gLogger.Get([] { return new Logger(DefaultLogFile(), KeyFromSetting(), std::cerr); });
 }
 
 std::string Logger::KeyFromSetting() {

@@ -1,5 +1,6 @@
 // The optional diagnostic log: one process-wide Logger, built on first use
-// (and at library load), writes each message as one scrambled Base64 line to
+// (and at library load; a module object, freed when the host is done with
+// the module), writes each message as one scrambled Base64 line to
 // Documents/Velmor/Velmor.log -- only when that file existed at load.
 // Thread: any (audio included): the disabled path is one flag test and never
 // builds text, locks or allocates; enabled writers are serialised by a mutex.

@@ -7,23 +7,32 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/common/ModuleObjects.h"
+
 namespace ikit {
 namespace {
 
 struct Shared {
   Shared() { InitializeCriticalSection(&lock); }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  // Once every timer has stopped. The window goes with the window layer's
+  // tables.
+  ~Shared() {
+    if (queue != nullptr) DeleteTimerQueue(queue);
+    DeleteCriticalSection(&lock);
+  }
   CRITICAL_SECTION lock;
   HWND window = nullptr;
   HANDLE queue = nullptr;
   std::vector<Timer_impl*> live;
 };
 
-// Built by a static initialiser; never destroyed, because posted ticks and
-// the window outlive static destruction order.
-Shared& S() {
-  static Shared* shared = new Shared();
-  return *shared;
-}
+// Built by a static initialiser; a module object: never destroyed at exit,
+// because posted ticks and the window outlive static destruction order, and
+// freed when the host is done with the module.
+constinit standin::ModuleObject<Shared> gShared;
+Shared& S() { return gShared.Get(); }
 [[maybe_unused]] const bool kSharedReady = (S(), true);
 
 class CriticalSectionLock {

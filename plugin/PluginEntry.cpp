@@ -1,13 +1,16 @@
-// The library's entry points: module counting, load-time module record and
-// the factory export. Thread: setup (the host's main thread).
+// The library's entry points: module counting, load-time module record, the
+// factory export and, at the module's exit, the end of its process-wide
+// objects. Thread: setup (the host's main thread).
 #include "plugin/PluginEntry.h"
 
 #include <dlfcn.h>
 
 #include <atomic>
 
-#include "plugin/ThumpkinFactory.h"
+#include "platform/common/ModuleObjects.h"
 #include "platform/win/WinMessageThread.h"
+#include "plugin/ThumpkinDemo.h"
+#include "plugin/ThumpkinFactory.h"
 
 namespace {
 
@@ -47,7 +50,7 @@ bool InitDll() {
 }
 
 bool ExitDll() {
-  // Nothing is released at 0: objects may outlive the count in some hosts.
+  // Nothing is released here: objects may outlive the count in some hosts.
   return --gModuleUseCount >= 0;
 }
 
@@ -60,6 +63,17 @@ bool ModuleEntry(void* sharedLibraryHandle) {
   return InitDll();
 }
 
-bool ModuleExit() { return ExitDll(); }
+bool ModuleExit() {
+  const bool counted = ExitDll();
+  // The host is done with the module once its count is back at 0 and neither
+  // the factory nor a plug-in object is left: the layer's message thread
+  // ends and the process-wide objects are freed, so that unloading the
+  // library loses nothing. A later ModuleEntry starts again from scratch.
+  if (gModuleUseCount.load() <= 0 && !ikit::PluginFactoryAlive() && ThumpkinDemo::LiveInstances() == 0) {
+    standin::win::EndMessageThread();
+    standin::FreeModuleObjects();
+  }
+  return counted;
+}
 
 Steinberg::IPluginFactory* GetPluginFactory() { return ikit::AcquirePluginFactory(); }

@@ -19,6 +19,8 @@ class IPluginFactory;
 THUMPKIN_EXPORT bool InitDll();
 THUMPKIN_EXPORT bool ExitDll();
 THUMPKIN_EXPORT bool ModuleEntry(void* sharedLibraryHandle);
+// Ends the module's use; once the host is done with it (count 0, no
+// factory, no plug-in object) its process-wide objects are freed.
 THUMPKIN_EXPORT bool ModuleExit();
 THUMPKIN_EXPORT Steinberg::IPluginFactory* GetPluginFactory();
 

@@ -5,6 +5,7 @@
 #include "plugin/ThumpkinDemo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -54,6 +55,10 @@ ikit::PluginConfig ThumpkinDemo::MakeConfig() {
   return c;
 }
 
+namespace {
+std::atomic<int> gLiveInstances{0};
+}  // namespace
+
 ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
   mMain = nullptr;
   Logger::Log("[IKIT] Constructor");
@@ -68,9 +73,13 @@ ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
   SetLayoutFunction([this](ikit::igfx::IGfx* graphics) { LayoutEditor(graphics); });
   mMainObject.Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
   mMain = &mMainObject;
+  gLiveInstances.fetch_add(1);
 }
 
+int ThumpkinDemo::LiveInstances() { return gLiveInstances.load(); }
+
 ThumpkinDemo::~ThumpkinDemo() {
+  gLiveInstances.fetch_sub(1);
   Logger::Log("[IKIT] Destructor");
   // No idle tick may reach the main object while it goes.
   StopTimer();

@@ -42,6 +42,8 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
 
   // Test and diagnostics access to the main object (null while building or destroying).
   VELMOR::VelmorThumpkin* Main() const { return mMain; }
+  // Plug-in objects built and not yet destroyed (any thread).
+  static int LiveInstances();
 
  private:
   void LayoutEditor(ikit::igfx::IGfx* graphics);

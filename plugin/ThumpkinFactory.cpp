@@ -80,6 +80,8 @@ Steinberg::FUnknown* CreateInstance(void*) {
 
 }  // namespace
 
+bool PluginFactoryAlive() { return gPluginFactory != nullptr; }
+
 Steinberg::IPluginFactory* AcquirePluginFactory() {
   if (gPluginFactory != nullptr) {
     gPluginFactory->addRef();

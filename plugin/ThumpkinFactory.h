@@ -11,5 +11,7 @@ namespace ikit {
 
 // The factory with one more reference (made on the first call).
 Steinberg::IPluginFactory* AcquirePluginFactory();
+// The factory exists (the host holds a reference).
+bool PluginFactoryAlive();
 
 }  // namespace ikit

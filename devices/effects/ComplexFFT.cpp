@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/common/ModuleObjects.h"
+
 namespace VELMOR {
 
 namespace {
@@ -19,23 +21,44 @@ struct PlanPair
   fftw_plan inverse = nullptr;
 };
 
-// Plans stay until the process ends (they are small next to the blocks, and
-// sizes are few: powers of two from 4096 up to a few seconds of samples).
+// Plans stay until the host is done with the module (they are small next to
+// the blocks, and sizes are few: powers of two from 4096 up to a few seconds
+// of samples).
 std::mutex& PlannerMutex()
 {
   static std::mutex m;
   return m;
 }
 
+// The plans by size and kind (complex or real). A module object: never
+// destroyed at exit (a map destroyed then would leave the plans behind
+// unreferenced), freed with its plans when the host is done with the module.
+struct PlanCache
+{
+  PlanCache() = default;
+  PlanCache(const PlanCache&) = delete;
+  PlanCache& operator=(const PlanCache&) = delete;
+  ~PlanCache()
+  {
+    std::lock_guard<std::mutex> lock(PlannerMutex());
+    for (auto& [key, plans] : byKind)
+    {
+      fftw_destroy_plan(plans.forward);
+      fftw_destroy_plan(plans.inverse);
+    }
+  }
+  std::map<std::pair<int, bool>, PlanPair> byKind;
+};
+constinit standin::ModuleObject<PlanCache> gPlans;
+
 // The plans of one size and kind (complex or real), made by `make` under
 // the planner lock the first time.
 template <typename Make>
 PlanPair PlansFor(int size, bool real, Make make)
 {
+  PlanCache& plans = gPlans.Get();
   std::lock_guard<std::mutex> lock(PlannerMutex());
-  // Never destroyed: the plans stay reachable through it until the process
-  // ends (a map destroyed at exit would leave them behind unreferenced).
-  static auto* const cache = new std::map<std::pair<int, bool>, PlanPair>();
+  auto* const cache = &plans.byKind;
   auto it = cache->find({size, real});
   if (it != cache->end())
     return it->second;

@@ -1,9 +1,11 @@
 // Double-precision FFTs of power-of-two sizes, over FFTW3: complex ones,
 // X[k] = sum x[n] e^(-2 pi i k n / N) forward, the same with +i inverse,
-// and the same pair for real blocks (the half spectrum), all unscaled. Plans are made once per size and kept for the process: FFTW's
-// planner is not thread-safe, so every planner call (the user-interface
-// thread, render workers and destructors all reach it) runs under one
-// process-wide lock, while executing a plan on new arrays takes no lock.
+// and the same pair for real blocks (the half spectrum), all unscaled. Plans
+// are made once per size and kept until the host is done with the module (a
+// module object of platform/common/ModuleObjects.h): FFTW's planner is not
+// thread-safe, so every planner call (the user-interface thread, render
+// workers and destructors all reach it) runs under one process-wide lock,
+// while executing a plan on new arrays takes no lock.
 // Thread: any. A ComplexBlock belongs to its owner; plans belong to the cache.
 #pragma once
 

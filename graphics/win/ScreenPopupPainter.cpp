@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/Utf.h"
 #include "platform/kit/KitCanvas.h"
 #include "platform/kit/KitFontCollection.h"
@@ -25,16 +26,16 @@ using standin::win::MenuMetrics;
 using standin::win::MenuRow;
 using standin::win::ScreenPopupColors;
 
+// A module object: kept to the end (popups may show at exit), freed when
+// the host is done with the module.
+constinit standin::ModuleObject<kit::FontCollectionPtr> gPopupFonts;
 kit::FontCollectionPtr PopupFonts() {
-  static std::once_flag once;
-  static kit::FontCollectionPtr* fonts = nullptr;  // kept to the end: popups may show at exit
-  std::call_once(once, [] {
+  return gPopupFonts.Get([] {
     auto collection = std::make_shared<kit::FontCollection>();
     collection->SetDefaultFontManager(kit::FontMgr::RefDefault());
     collection->EnableFontFallback();
-    fonts = new kit::FontCollectionPtr(std::move(collection));
+    return new kit::FontCollectionPtr(std::move(collection));
   });
-  return *fonts;
 }
 
 std::unique_ptr<kit::Paragraph> PopupLine(const std::u16string& text, float size, uint32_t color) {
@@ -398,8 +399,8 @@ standin::win::ScreenPopupPainter KitScreenPopupPainter()
 
 void InstallScreenPopupPainter()
 {
-  static std::once_flag once;
-  std::call_once(once, [] { standin::win::SetScreenPopupPainter(KitScreenPopupPainter()); });
+  static constinit standin::ModuleOnce once;
+  once.Run([] { standin::win::SetScreenPopupPainter(KitScreenPopupPainter()); });
 }
 
 } // namespace ikit::igfx

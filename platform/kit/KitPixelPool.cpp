@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/common/ModuleObjects.h"
+
 namespace kit {
 namespace {
 
@@ -23,23 +25,29 @@ struct Block {
   size_t bytes = 0;
 };
 
+void Free(Block* b) {
+  std::free(b->pixels);
+  delete b;
+}
+
 struct Pool {
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    for (Block* b : idle) Free(b);
+  }
   std::mutex lock;
   std::vector<Block*> idle;  // oldest first
   size_t idleBytes = 0;
   size_t live = 0;  // pooled surfaces not yet destroyed
 };
 
-// Never destroyed: surfaces may outlive static destruction.
-Pool& ThePool() {
-  static Pool* pool = new Pool;
-  return *pool;
-}
-
-void Free(Block* b) {
-  std::free(b->pixels);
-  delete b;
-}
+// A module object: never destroyed at exit (surfaces may outlive static
+// destruction), freed with its idle buffers when the host is done with the
+// module.
+constinit standin::ModuleObject<Pool> gPool;
+Pool& ThePool() { return gPool.Get(); }
 
 Block* Take(size_t bytes) {
   Pool& pool = ThePool();

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <mutex>
+#include <new>
 
 namespace kit {
 namespace {
@@ -19,9 +20,13 @@ struct FreeTypeLibrary {
   FT_Library library = nullptr;
 };
 
+// In static storage and never destroyed, its FreeType library with it: Cairo
+// may hold faces made from it past static destruction, and past the
+// module's exit (its font caches let go of them only when they overflow).
 FreeTypeLibrary& FreeType() {
-  static FreeTypeLibrary* lib = [] {
-    auto* l = new FreeTypeLibrary;  // lives for the process: faces may outlive static destruction order
+  alignas(FreeTypeLibrary) static unsigned char storage[sizeof(FreeTypeLibrary)];
+  static FreeTypeLibrary* const lib = [] {
+    auto* l = new (storage) FreeTypeLibrary;
     FT_Init_FreeType(&l->library);
     return l;
   }();

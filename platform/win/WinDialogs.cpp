@@ -13,6 +13,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinComObject.h"
 #include "platform/win/WinUser.h"
@@ -275,8 +276,8 @@ BOOL ChooseColorW(CHOOSECOLORW* dialog) {
     r = {r.shown + 1, u"", u"", u"", u"", u"", dialog->Flags, dialog->hwndOwner, false, 0, false};
   }
   Log("ChooseColorW");
-  static std::once_flag registered;
-  std::call_once(registered, [] {
+  static constinit standin::ModuleOnce registered;
+  registered.Run([] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &ColorDialogProc;
     wc.lpszClassName = u"#32770";

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/win/WinMessageThread.h"
 #include "platform/win/WinPaint.h"
 #include "platform/win/WinScreen.h"
@@ -38,8 +39,8 @@ LRESULT ForeignProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void EnsureClassAndObserver() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static constinit standin::ModuleOnce once;
+  once.Run([] {
     standin::win::AddDestroyObserver([](standin::win::WindowRecord& record) {
       std::lock_guard<std::mutex> guard(Table().lock);
       auto it = Table().byWindow.find(record.handle);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinMemory.h"
@@ -274,8 +275,8 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 namespace standin::win {
 
 void EnsureSystemClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static constinit ModuleOnce once;
+  once.Run([] {
     WNDCLASSW wc{};
     wc.style = 0;
     wc.lpfnWndProc = &EditWindowProc;

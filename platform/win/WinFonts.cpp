@@ -18,6 +18,7 @@
 
 #include "platform/common/Ascii.h"
 #include "platform/common/FileBytes.h"
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 #include "platform/win/WinFontsInternal.h"
@@ -48,17 +49,28 @@ struct FontObject {
 };
 
 struct FontState {
+  FontState() = default;
+  FontState(const FontState&) = delete;
+  FontState& operator=(const FontState&) = delete;
+  // Fontconfig stays set up: the host's own code may use it.
+  ~FontState() {
+    for (Registration* r : registrations) delete r;
+    for (const void* font : fonts) delete static_cast<const FontObject*>(font);
+    if (freetype != nullptr) FT_Done_FreeType(freetype);
+  }
   std::mutex lock;
   FT_Library freetype = nullptr;
   bool fontconfigReady = false;
   std::vector<Registration*> registrations;  // in installation order
   std::set<const void*> fonts;
+  FontObject* systemFont = nullptr;  // the two stock fonts, made when first asked for
+  FontObject* guiFont = nullptr;
 };
 
-FontState& State() {
-  static FontState* state = new FontState;  // kept for the process: stock fonts point into it
-  return *state;
-}
+// A module object: never destroyed at exit (stock fonts point into it),
+// freed when the host is done with the module.
+constinit standin::ModuleObject<FontState> gFonts;
+FontState& State() { return gFonts.Get(); }
 
 // Lock held. The faces of a font file; empty when FreeType does not read it.
 std::vector<Face> ReadFaces(FontState& s, const Bytes& bytes) {
@@ -382,11 +394,9 @@ int CopyLogFont(const void* object, int size, void* buffer) {
 }
 
 HGDIOBJ StockFont(int which) {
-  static FontObject* system = nullptr;
-  static FontObject* gui = nullptr;
   FontState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  FontObject*& slot = which == DEFAULT_GUI_FONT ? gui : system;
+  FontObject*& slot = which == DEFAULT_GUI_FONT ? s.guiFont : s.systemFont;
   if (!slot) {
     slot = new FontObject;
     slot->stock = true;

@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinKernel.h"
 #include "platform/win/WinMessages.h"
@@ -21,6 +22,17 @@ namespace {
 thread_local int tUiLockDepth = 0;
 
 struct MessageThreadState {
+  MessageThreadState() = default;
+  MessageThreadState(const MessageThreadState&) = delete;
+  MessageThreadState& operator=(const MessageThreadState&) = delete;
+  // The thread has ended: joined, or (left inside a message of its own)
+  // waited for until its loop let go of this state.
+  ~MessageThreadState() {
+    stop.store(true);
+    parkChange.notify_all();
+    if (thread.joinable()) thread.join();
+    while (loops.load() > 0) std::this_thread::yield();
+  }
   std::mutex lock;  // guards the fields below (never held while dispatching)
   bool enabled = false;
   int users = 0;
@@ -32,11 +44,13 @@ struct MessageThreadState {
   // dispatch, so a pauser that holds that lock knows the thread is idle.
   std::atomic<int> paused{0};
   std::condition_variable parkChange;
+  std::atomic<int> loops{0};  // message loops still using this state (a detached one included)
 };
-MessageThreadState& M() {
-  static MessageThreadState* state = new MessageThreadState();
-  return *state;
-}
+// Module objects (freed when the host is done with the module, never at
+// exit): the state and the user-interface lock.
+constinit ModuleObject<MessageThreadState> gState;
+constinit ModuleObject<std::recursive_mutex> gUserInterfaceLock;
+MessageThreadState& M() { return gState.Get(); }
 
 // Lets go of the user-interface lock the calling thread holds (as often as
 // it holds it) and answers how often; RetakeUserInterfaceLock takes it back.
@@ -76,6 +90,7 @@ bool DispatchOne(MessageThreadState& m, bool displayEvents) {
 
 void MessageLoop(std::promise<void>* ready) {
   auto& m = M();
+  m.loops.fetch_add(1);
   auto queue = LayerQueue();
   AdoptQueue(queue);
   m.threadId.store(GetCurrentThreadId());
@@ -94,8 +109,11 @@ void MessageLoop(std::promise<void>* ready) {
     if (queue->posted.empty() && !m.stop.load()) queue->wake.wait_for(guard, std::chrono::milliseconds(waitMs));
   }
   m.threadId.store(0);
-  std::lock_guard<std::mutex> guard(queue->lock);
-  queue->threadId = 0;
+  {
+    std::lock_guard<std::mutex> guard(queue->lock);
+    queue->threadId = 0;
+  }
+  m.loops.fetch_sub(1);  // the last use of the state
 }
 
 // Starts the thread and returns once it pumps the layer's queue.
@@ -129,10 +147,7 @@ void StopThreadLocked(MessageThreadState& m, std::unique_lock<std::mutex>& guard
 
 }  // namespace
 
-std::recursive_mutex& UserInterfaceLock() {
-  static std::recursive_mutex* lock = new std::recursive_mutex();
-  return *lock;
-}
+std::recursive_mutex& UserInterfaceLock() { return gUserInterfaceLock.Get(); }
 
 bool HoldsUserInterfaceLock() { return tUiLockDepth > 0; }
 
@@ -155,6 +170,12 @@ void EnableMessageThread(bool enabled) {
   } else if (m.users > 0 && !m.thread.joinable()) {
     StartThreadLocked(m);
   }
+}
+
+void EndMessageThread() {
+  EnableMessageThread(false);
+  // A thread left inside a message of its own was detached: it ends at once.
+  while (M().loops.load() > 0) std::this_thread::yield();
 }
 
 bool MessageThreadEnabled() {

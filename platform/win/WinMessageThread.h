@@ -30,6 +30,10 @@ class UserInterfaceLockGuard {
 // themselves) and while at least one user (plug-in object) is registered:
 // started with the first user, stopped (and joined) with the last.
 void EnableMessageThread(bool enabled);
+// Disables the thread and returns once no message loop runs any more (also
+// one detached because its last user left inside a message it dispatched).
+// Not on the message thread.
+void EndMessageThread();
 bool MessageThreadEnabled();
 void AddMessageThreadUser();
 void RemoveMessageThreadUser();

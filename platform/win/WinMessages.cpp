@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinKernel.h"
 #include "platform/win/WinMessageThread.h"
@@ -35,20 +36,25 @@ struct Tables {
   std::map<int, WindowObserver> destroyObservers;
   int nextObserverId = 1;
 };
-Tables& T() {
-  static Tables* tables = new Tables();  // never destroyed: windows may outlive static destruction order
-  return *tables;
-}
+// Module objects: never destroyed at exit (windows may outlive static
+// destruction order), freed when the host is done with the module.
+constinit ModuleObject<Tables> gTables;
+Tables& T() { return gTables.Get(); }
 
+// Which table of queues a thread's queue is listed in: the table is made
+// again after the module's objects were freed, and a thread that kept its
+// queue lists it again.
+std::atomic<unsigned> gQueuesMade{0};
 struct Queues {
+  Queues() { gQueuesMade.fetch_add(1); }
   std::mutex lock;
   std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>> byThread;
 };
-Queues& Q() {
-  static Queues* queues = new Queues();
-  return *queues;
-}
+constinit ModuleObject<Queues> gQueues;
+Queues& Q() { return gQueues.Get(); }
+constinit ModuleObject<std::shared_ptr<ThreadQueue>> gLayerQueue;
 thread_local std::shared_ptr<ThreadQueue> tQueue;
+thread_local unsigned tQueueListedIn = 0;  // gQueuesMade when tQueue was listed
 std::atomic<PaintSource> gPaintSource{nullptr};
 constexpr UINT kWmPaint = WM_PAINT;
 
@@ -246,8 +252,13 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
   if (!tQueue) {
     tQueue = std::make_shared<ThreadQueue>();
     tQueue->threadId = GetCurrentThreadId();
-    std::lock_guard<std::mutex> guard(Q().lock);
-    Q().byThread[tQueue->threadId] = tQueue;
+    tQueueListedIn = 0;
+  }
+  Queues& queues = Q();
+  if (tQueueListedIn != gQueuesMade.load()) {
+    std::lock_guard<std::mutex> guard(queues.lock);
+    queues.byThread[tQueue->threadId] = tQueue;
+    tQueueListedIn = gQueuesMade.load();
   }
   return tQueue;
 }
@@ -259,8 +270,7 @@ std::shared_ptr<ThreadQueue> FindThreadQueue(DWORD threadId) {
 }
 
 std::shared_ptr<ThreadQueue> LayerQueue() {
-  static std::shared_ptr<ThreadQueue>* queue = new std::shared_ptr<ThreadQueue>(std::make_shared<ThreadQueue>());
-  return *queue;
+  return gLayerQueue.Get([] { return new std::shared_ptr<ThreadQueue>(std::make_shared<ThreadQueue>()); });
 }
 
 void AdoptQueue(std::shared_ptr<ThreadQueue> queue) {
@@ -271,6 +281,7 @@ void AdoptQueue(std::shared_ptr<ThreadQueue> queue) {
   std::lock_guard<std::mutex> guard(Q().lock);
   Q().byThread[GetCurrentThreadId()] = queue;
   tQueue = std::move(queue);
+  tQueueListedIn = gQueuesMade.load();
 }
 
 std::shared_ptr<ThreadQueue> ExchangeThreadQueue(std::shared_ptr<ThreadQueue> queue) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 #include "platform/win/WinComObject.h"
@@ -41,8 +42,8 @@ void Log(const std::string& entry) { standin::CallLog::Record("win", entry); }
 
 // A destroyed window loses its registration (its reference is released).
 void EnsureObserver() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static constinit standin::ModuleOnce once;
+  once.Run([] {
     standin::win::AddDestroyObserver([](standin::win::WindowRecord& record) {
       IDropTarget* target = nullptr;
       {

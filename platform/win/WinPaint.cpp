@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinScreen.h"
 #include "platform/win/WinWindowRecord.h"
@@ -58,8 +59,8 @@ bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // A destroyed window's region and pixels go with it.
 void EnsureObserver() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static constinit standin::ModuleOnce once;
+  once.Run([] {
     standin::win::AddDestroyObserver(
         [](standin::win::WindowRecord& record) { standin::win::ForgetWindowPaintState(record.handle); });
   });

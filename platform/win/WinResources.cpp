@@ -10,6 +10,7 @@
 
 #include "img/EmbeddedResources.h"
 #include "platform/common/Ascii.h"
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/common/Utf.h"
 
@@ -30,9 +31,12 @@ struct ModuleTables {
   std::map<HMODULE, std::vector<std::unique_ptr<ResourceRecord>>> testModules;
 };
 
+// A module object: resource pointers stay valid until the host is done with
+// the module (never destroyed at exit).
+constinit standin::ModuleObject<ModuleTables> gResources;
 ModuleTables& Tables() {
-  static ModuleTables* tables = [] {
-    auto* t = new ModuleTables;  // lives for the process: resource pointers must stay valid
+  return gResources.Get([] {
+    auto* t = new ModuleTables;
     for (const auto& r : thumpkin::resources::EmbeddedTable()) {
       auto rec = std::make_unique<ResourceRecord>();
       rec->type = r.type;
@@ -42,8 +46,7 @@ ModuleTables& Tables() {
       t->embedded.push_back(std::move(rec));
     }
     return t;
-  }();
-  return *tables;
+  });
 }
 
 // The records a module handle reads; the lock must be held.

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinEdit.h"
@@ -50,6 +51,13 @@ struct HostWindow {
 };
 
 struct ScreenTable {
+  ScreenTable() = default;
+  ScreenTable(const ScreenTable&) = delete;
+  ScreenTable& operator=(const ScreenTable&) = delete;
+  ~ScreenTable() {
+    for (auto& [connection, events] : stashed)
+      for (xcb_generic_event_t* e : events) std::free(e);
+  }
   std::mutex lock;
   std::unordered_map<HWND, HostWindow> hosts;
   std::vector<std::unique_ptr<X11Mirror>> mirrors;
@@ -74,10 +82,10 @@ struct ScreenTable {
   // Drags of other programs over mirrored windows (XDND), by X11 window.
   std::map<xcb_window_t, X11DragState> drags;
 };
-ScreenTable& S() {
-  static ScreenTable* table = new ScreenTable();  // never destroyed: observers may run at exit
-  return *table;
-}
+// A module object: never destroyed at exit (observers may run then), freed
+// when the host is done with the module.
+constinit ModuleObject<ScreenTable> gScreens;
+ScreenTable& S() { return gScreens.Get(); }
 
 X11Mirror* MirrorOf(HWND window) {
   for (auto& m : S().mirrors)
@@ -193,8 +201,8 @@ void OnWindowDestroyed(WindowRecord& record) {
 void InstallSystemClipboard();
 
 void EnsureObservers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static constinit ModuleOnce once;
+  once.Run([] {
     AddCreateObserver(&OnWindowCreated);
     AddDestroyObserver(&OnWindowDestroyed);
     InstallSystemClipboard();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinScreen.h"
 #include "platform/win/WinWindowRecord.h"
@@ -68,8 +69,8 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) {
   if (standin::Faults::Take("InitCommonControlsEx")) return FALSE;
   standin::CallLog::Record("win", "InitCommonControlsEx " + std::to_string(controls->dwICC));
   if (controls->dwICC & ICC_TAB_CLASSES) {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static constinit standin::ModuleOnce once;
+    once.Run([] {
       WNDCLASSW wc{};
       wc.lpfnWndProc = &TooltipProc;
       wc.lpszClassName = u"tooltips_class32";

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinKernel.h"
@@ -69,8 +70,8 @@ void ForgetWindow(standin::win::WindowRecord& record) {
 }
 
 void EnsureObservers() {
-  static std::once_flag once;
-  std::call_once(once, [] { standin::win::AddDestroyObserver(&ForgetWindow); });
+  static constinit standin::ModuleOnce once;
+  once.Run([] { standin::win::AddDestroyObserver(&ForgetWindow); });
 }
 
 // Screen position of the window's top-left corner.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinMessageThread.h"
 #include "platform/win/WinScreen.h"
@@ -28,10 +29,10 @@ struct MenuRecords {
   std::vector<uint32_t> openWindows;
   int shown = 0;
 };
-MenuRecords& Records() {
-  static MenuRecords* records = new MenuRecords();  // never destroyed: menus may close at exit
-  return *records;
-}
+// A module object: never destroyed at exit (menus may close then), freed
+// when the host is done with the module.
+constinit ModuleObject<MenuRecords> gMenus;
+MenuRecords& Records() { return gMenus.Get(); }
 
 ScreenPopupPainter Painter() {
   std::lock_guard<std::mutex> guard(Records().lock);

@@ -9,6 +9,7 @@
 #include "colors/ColorManager.h"
 #include "colors/ColorNodes.h"
 #include "colors/ColorSelector.h"
+#include "colors/EditorFields.h"
 #include "colors/GlobalControls.h"
 #include "colors/GraphLayer.h"
 #include "colors/OutputNodes.h"
@@ -47,13 +48,7 @@ void DrawCheckerboard(IGfx& g, const IRECT& r, float cellSize) {
 
 void DrawPatternSwatch(IGfx& g, const IRECT& sw, const ikit::igfx::IPattern& pattern) {
   DrawCheckerboard(g, IRECT(sw.L + 2.f, sw.T + 2.f, sw.R - 2.f, sw.B - 2.f), 0.25f * sw.H());
-  g.PathClear();
-  g.PathMoveTo(sw.L, sw.T);
-  g.PathLineTo(sw.R, sw.T);
-  g.PathLineTo(sw.R, sw.B);
-  g.PathLineTo(sw.L, sw.B);
-  g.PathClose();
-  g.PathFill(pattern);
+  FillRectPath(g, sw, pattern);
   g.DrawRect(IColor(100, 80, 80, 80), sw);
 }
 

@@ -26,14 +26,7 @@ constexpr const char* kSelectorName = "ColorSelectorPlane";
 
 void SetupRow(Variable& row, Hub* hub, const char* suffix, const char* label, double min, double max, double def,
               double* value, std::function<void()> changed) {
-  row.Changer.SetRange(min, max, def, 0, 200, nullptr, nullptr);
-  row.Construct(hub, std::string(kSelectorName) + suffix, -1, nullptr, nullptr, nullptr, false);
-  row.Changer.Kind = VarChanger::Double;
-  row.Changer.BoundDouble = value;
-  row.UnitText = label;
-  row.UnitAfterValue = false;
-  row.Changer.NotifyWhileDragging = true;
-  row.Changer.OnChange = std::move(changed);
+  SetupNumberField(row, hub, std::string(kSelectorName) + suffix, label, min, max, def, value, std::move(changed));
 }
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
@@ -252,13 +245,7 @@ void ColorManager::ColorSelectorPlane::DrawPanel(IGfx& g, const IRECT& q) {
   DrawField(AlphaVar, &g, Control, AlphaRow);
   IPattern hues = IPattern::MakeLinear(HueBar.L, 0.f, HueBar.R, 0.f, {});
   for (int i = 0; i <= 6; ++i) hues.AddStop(HSVToColor(360.0 * i / 6.0, 1.0, 1.0), static_cast<float>(i) / 6.f);
-  g.PathClear();
-  g.PathMoveTo(HueBar.L, HueBar.T);
-  g.PathLineTo(HueBar.R, HueBar.T);
-  g.PathLineTo(HueBar.R, HueBar.B);
-  g.PathLineTo(HueBar.L, HueBar.B);
-  g.PathClose();
-  g.PathFill(hues);
+  FillRectPath(g, HueBar, hues);
   if (colour) {
     const float x = HueBar.L + (HueBar.R - HueBar.L) * Hue / 360.f;
     g.FillRect(IColor(255, 255, 255, 255), IRECT(x - 2.f, HueBar.T, x + 2.f, HueBar.B));

@@ -2,6 +2,8 @@
 // Thread: ui. Owns nothing.
 #include "colors/EditorFields.h"
 
+#include "graphics/IGfx.h"
+
 namespace VELMOR {
 
 using ikit::igfx::IRECT;
@@ -13,7 +15,12 @@ bool FieldContains(const IRECT& r, float x, float y) {
 
 void SetupPercentField(Variable& field, Hub* hub, const std::string& name, const std::string& label, double* value,
                        std::function<void()> changed) {
-  field.Changer.SetRange(-100.0, 100.0, 0.0, 0, 200, nullptr, nullptr);
+  SetupNumberField(field, hub, name, label, -100.0, 100.0, 0.0, value, std::move(changed));
+}
+
+void SetupNumberField(Variable& field, Hub* hub, const std::string& name, const std::string& label, double min,
+                      double max, double def, double* value, std::function<void()> changed) {
+  field.Changer.SetRange(min, max, def, 0, 200, nullptr, nullptr);
   field.Construct(hub, name, -1, nullptr, nullptr, nullptr, false);
   field.Changer.Kind = VarChanger::Double;
   field.Changer.BoundDouble = value;
@@ -21,6 +28,16 @@ void SetupPercentField(Variable& field, Hub* hub, const std::string& name, const
   field.UnitAfterValue = false;
   field.Changer.NotifyWhileDragging = true;
   field.Changer.OnChange = std::move(changed);
+}
+
+void FillRectPath(ikit::igfx::IGfx& g, const IRECT& r, const ikit::igfx::IPattern& pattern) {
+  g.PathClear();
+  g.PathMoveTo(r.L, r.T);
+  g.PathLineTo(r.R, r.T);
+  g.PathLineTo(r.R, r.B);
+  g.PathLineTo(r.L, r.B);
+  g.PathClose();
+  g.PathFill(pattern);
 }
 
 void DrawField(Variable& field, ikit::igfx::IGfx* g, ikit::igfx::IControl* control, const IRECT& r) {

@@ -106,13 +106,12 @@ double BufferPlayer::Next() noexcept {
     RewindRequest = false;
   }
 
-  double value = 0.0;
   // A crossfade that the position ran out of is over: the player is idle.
   if (mFading && !Inside(mSource, mPosition, 0) && !RestartRequest) mFading = false;
   if (Inside(mSource, mPosition, 0) || RestartRequest) {
     if (mFading) {
       if (mCrossfadePosition < mCrossfadeLength) {
-        value = mCrossfade[static_cast<size_t>(mCrossfadePosition)];
+        const double value = mCrossfade[static_cast<size_t>(mCrossfadePosition)];
         ++mCrossfadePosition;
         // Played out: the player is idle or playing from the next call on.
         if (mCrossfadePosition >= mCrossfadeLength) mFading = false;
@@ -126,14 +125,10 @@ double BufferPlayer::Next() noexcept {
       RestartRequest = false;
       mPosition = 0;
     }
-    if (Inside(mSource, mPosition, 0)) {
-      value = (*mSource)[static_cast<size_t>(mPosition)] * mGain;
-      if (mPosition < mPlayedSize) mPlayed[static_cast<size_t>(mPosition)] = value;
-    }
   }
-  Advance();
-  mLastValue = value;
-  return value;
+  // From here on a step like any of a steady run: the source's value while
+  // inside it, 0 while idle.
+  return NextSteady();
 }
 
 namespace {

@@ -178,28 +178,25 @@ BOOL UpdateWindow(HWND window) {
   return TRUE;
 }
 
-COLORREF SetBkColor(HDC dc, COLORREF color) {
+namespace {
+
+// Sets one of a DC's colour settings; answers the one it had.
+template <typename T>
+T ExchangeDcSetting(HDC dc, T standin::win::DcColors::*setting, T value) {
   std::lock_guard<std::mutex> guard(Table().lock);
-  auto& c = Table().dcColors[dc];
-  return std::exchange(c.background, color);
+  return std::exchange(Table().dcColors[dc].*setting, value);
 }
 
-COLORREF SetTextColor(HDC dc, COLORREF color) {
-  std::lock_guard<std::mutex> guard(Table().lock);
-  auto& c = Table().dcColors[dc];
-  return std::exchange(c.text, color);
-}
+}  // namespace
 
-int SetBkMode(HDC dc, int mode) {
-  std::lock_guard<std::mutex> guard(Table().lock);
-  auto& c = Table().dcColors[dc];
-  return std::exchange(c.backgroundMode, mode);
-}
+COLORREF SetBkColor(HDC dc, COLORREF color) { return ExchangeDcSetting(dc, &standin::win::DcColors::background, color); }
+
+COLORREF SetTextColor(HDC dc, COLORREF color) { return ExchangeDcSetting(dc, &standin::win::DcColors::text, color); }
+
+int SetBkMode(HDC dc, int mode) { return ExchangeDcSetting(dc, &standin::win::DcColors::backgroundMode, mode); }
 
 COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
-  std::lock_guard<std::mutex> guard(Table().lock);
-  auto& c = Table().dcColors[dc];
-  return std::exchange(c.brush, color);
+  return ExchangeDcSetting(dc, &standin::win::DcColors::brush, color);
 }
 
 namespace standin::win {

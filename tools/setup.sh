@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libicu-dev libexpat1-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev
-  libfftw3-dev librubberband-dev libflac-dev
+  libfftw3-dev libflac-dev
   fonts-roboto-unhinted fonts-comfortaa
   libxcb1-dev libxcb-shm0-dev libxcb-cursor-dev libxkbcommon-x11-dev
   libxcb-xtest0-dev xvfb

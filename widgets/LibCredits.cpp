@@ -40,7 +40,6 @@ const std::vector<LibCredits::Library>& LibCredits::BundleLibraries() {
        "../../../../VelmorClasses/img/vst_logo_steinberg.png", true, true},
       {"IKit", kMakerLink, "GPL-3.0-or-later", "../../../../VelmorClasses/img/ikit_logo.png", true, true},
       {"FFTW", "https://www.fftw.org/", "GPL-2.0-or-later", nullptr, false, true},
-      {"Rubber Band", "https://breakfastquay.com/rubberband/", "GPL-2.0-or-later", nullptr, false, true},
       {"libFLAC", "https://xiph.org/flac/", "BSD-3-Clause", nullptr, false, true},
       {"Cairo", "https://www.cairographics.org/", "LGPL-2.1 or MPL-1.1", nullptr, false, true},
       {"FreeType", "https://freetype.org/", "FreeType License", nullptr, false, true},

@@ -77,9 +77,9 @@ TEST_F(LibCreditsTest, TheCreditsNameWhatTheBundleLinksWithTheirLicences) {
       EXPECT_FALSE(std::string(library.License).empty()) << library.Name;
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"VST 3", "IKit", "FFTW", "Rubber Band", "libFLAC", "Cairo", "FreeType", "HarfBuzz",
-                                             "ICU", "expat", "libpng", "libjpeg-turbo", "zlib", "fontconfig",
-                                             "Roboto font", "Comfortaa font", "[...]"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"VST 3", "IKit", "FFTW", "libFLAC", "Cairo", "FreeType", "HarfBuzz", "ICU",
+                                             "expat", "libpng", "libjpeg-turbo", "zlib", "fontconfig", "Roboto font",
+                                             "Comfortaa font", "[...]"}));
   const VELMOR::VarTable::Rows* rows = credits.Table.GetVars();
   ASSERT_EQ(rows->size(), names.size());
   EXPECT_EQ((*rows)[0]->Plane->Name(), "LibCredits:VST 3");
@@ -90,11 +90,11 @@ TEST_F(LibCreditsTest, CollapsedTheStripShowsTheLogosAndTheExpander) {
   EXPECT_TRUE(credits.Table.Bridge.Horizontal);
   EXPECT_TRUE(credits.Table.Bridge.Locked);
   for (const char* shown : {"VST 3", "IKit", "[...]"}) EXPECT_FALSE(Hidden(shown)) << shown;
-  for (const char* hidden : {"FFTW", "Rubber Band", "Comfortaa font"}) EXPECT_TRUE(Hidden(hidden)) << hidden;
+  for (const char* hidden : {"FFTW", "libFLAC", "Comfortaa font"}) EXPECT_TRUE(Hidden(hidden)) << hidden;
   // The unit length shares the strip (less its rounded ends) among all
-  // seventeen rows, the hidden ones included.
+  // sixteen rows, the hidden ones included.
   const float inset = 0.1f * kStrip.H() / 3.14159265f;
-  EXPECT_NEAR(credits.Table.UnitLength, (kStrip.W() - 2.f * inset) / 17.f, 1e-3f);
+  EXPECT_NEAR(credits.Table.UnitLength, (kStrip.W() - 2.f * inset) / 16.f, 1e-3f);
   EXPECT_NEAR(RowRect("IKit").W(), credits.Table.UnitLength, 1e-3f);
   EXPECT_LT(RowRect("VST 3").R, RowRect("IKit").L + 0.01f);
 }
@@ -108,7 +108,7 @@ TEST_F(LibCreditsTest, APressOnTheStripExpandsInsteadOfOpeningALink) {
   EXPECT_FALSE(credits.Table.Bridge.Horizontal);
   int shown = 0;
   for (const auto& row : *credits.Table.GetVars()) shown += !row->Hidden;
-  EXPECT_EQ(shown, 16);  // every library, not the expander
+  EXPECT_EQ(shown, 15);  // every library, not the expander
   EXPECT_TRUE(Hidden("[...]"));
 }
 
@@ -117,12 +117,12 @@ TEST_F(LibCreditsTest, APressOnALineOpensItsWebPageThroughTheShellWithoutAShell)
   ASSERT_FALSE(credits.Collapsed);
   Frame(*g);
   const int before = standin::win::LastShellExecute().calls;
-  Press("Rubber Band");
-  EXPECT_EQ(Links().links, std::vector<std::string>{"https://breakfastquay.com/rubberband/"});
+  Press("FFTW");
+  EXPECT_EQ(Links().links, std::vector<std::string>{"https://www.fftw.org/"});
   const standin::win::ShellRecord shell = standin::win::LastShellExecute();
   EXPECT_EQ(shell.calls, before + 1);
   EXPECT_EQ(shell.operation, u"open");
-  EXPECT_EQ(shell.file, u"https://breakfastquay.com/rubberband/");
+  EXPECT_EQ(shell.file, u"https://www.fftw.org/");
   EXPECT_TRUE(shell.parameters.empty());
   EXPECT_FALSE(credits.Collapsed);
 }

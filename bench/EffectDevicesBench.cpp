@@ -65,7 +65,7 @@ void BM_EffectDevice(benchmark::State& state) {
   if (type == ThumpkinDevice::Multiband) device->dsp->branchIndex = 1;  // the mid band: two sections
   device->dsp->SyncBaseState(device);
   device->dsp->sampleRate = 48000.0;
-  device->SyncDeviceState(*device->dsp);
+  device->SyncDeviceState();
   std::vector<double> kick(kEffectSignal + 2001);
   for (size_t i = 0; i < kick.size(); ++i)
     kick[i] = std::sin(2.0 * std::numbers::pi * 60.0 * double(i) / 48000.0) * std::exp(-double(i) / 9000.0);

@@ -50,7 +50,7 @@ struct GeneratorChain {
     for (ThumpkinDevice* device : devices) {
       device->dsp->SyncBaseState(device);
       device->dsp->sampleRate = 48000.0;
-      device->SyncDeviceState(*device->dsp);
+      device->SyncDeviceState();
     }
   }
 
@@ -101,7 +101,7 @@ void BM_GeneratorDevices_SamplerOneSecond(benchmark::State& state) {
   sampler->OnSampleLoaded(sample, false, false);
   sampler->dsp->SyncBaseState(sampler);
   sampler->dsp->sampleRate = 48000.0;
-  sampler->SyncDeviceState(*sampler->dsp);
+  sampler->SyncDeviceState();
   std::vector<double> left, right;
   for (auto _ : state) {
     sampler->dsp->RenderLaneTables();

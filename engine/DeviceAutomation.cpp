@@ -3,6 +3,7 @@
 #include "engine/DeviceAutomation.h"
 
 #include "engine/DeviceFrame.h"
+#include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
@@ -18,7 +19,7 @@ DeviceAutomation::DeviceAutomation(DeviceFrame& frameIn, LaneModel& laneIn)
     : lane(laneIn),
       frame(&frameIn),
       device(&frameIn.device),
-      hub(HubOf(frameIn.device)),
+      hub(frameIn.manager.Hub),
       LaneColor(ikit::igfx::IColor(255, 128, 0, 255)) {
   lane.MoveCurveInto(curve, adjuster);
 }

@@ -26,12 +26,12 @@ IRECT Column(const IRECT& r, int count, int index) {
 }  // namespace
 
 void DeviceFrame::DrawColorOptions(IGfx& g, const IRECT& r) {
-  if (ManagerOf(device) == nullptr || ManagerOf(device)->Screen.MainMenuOpen) return;
+  if (manager.Screen.MainMenuOpen) return;
   colorPopup.SetIgnoreMouse(true);
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
-  const bool tablePressed = ManagerOf(device)->Table.Plane.MouseIsDown;
+  const bool tablePressed = manager.Table.Plane.MouseIsDown;
   if (InsideInclusive(headerRects[Oscillogram], px, py)) {
     colorPopupTimer.Start();
   } else if (InsideInclusive(r, px, py) && !colorPopupTimer.IsExpired() && !tablePressed) {
@@ -40,7 +40,7 @@ void DeviceFrame::DrawColorOptions(IGfx& g, const IRECT& r) {
     return;  // invisible, and the mouse passes through
   }
   colorPopup.SetIgnoreMouse(false);
-  g.FillRoundRect(ManagerOf(device)->Screen.Skin.PopupBackground.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
+  g.FillRoundRect(manager.Screen.Skin.PopupBackground.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
 
   const int count = static_cast<int>(colorOptions.size());
   for (int i = 0; i < count; ++i) {
@@ -70,14 +70,12 @@ void DeviceFrame::PickColorOption(float x, float y) {
     device.OSCColorIndex = index;
     if (!device.oscillogramAdjuster.IsOn) {
       device.oscillogramAdjuster.IsOn = true;
-      if (ManagerOf(device) != nullptr) ManagerOf(device)->Table.Plane.Redraw();
+      manager.Table.Plane.Redraw();
     }
     device.views.UpdateLock();
-    if (ManagerOf(device) != nullptr) {
-      if (ManagerOf(device)->Links.AdvancedOscillograms())
-        if (ThumpkinDevice* selected = ManagerOf(device)->GetSelectedDevice()) selected->views.Capture();
-      ManagerOf(device)->Links.CommitState();
-    }
+    if (manager.Links.AdvancedOscillograms())
+      if (ThumpkinDevice* selected = manager.GetSelectedDevice()) selected->views.Capture();
+    manager.Links.CommitState();
   }
   RefreshOscillogram();
 }

@@ -24,7 +24,7 @@ ThumpkinDevice* DeviceManager::AddDeviceOfType(ThumpkinDevice::Type type, int po
   // A refused device is released here, fully built as it is.
   if (!device || RefusesType(device->type)) return nullptr;
   const auto index = static_cast<size_t>(device->type);
-  if (index < Frames.size() && Frames[index]) device->SetFrame(Frames[index](*device));
+  if (index < Frames.size() && Frames[index]) device->SetFrame(Frames[index](*device, *this));
   const std::shared_ptr<Plane> plane = RowPlane(device);
   plane->Style = DeviceStyle;
 

@@ -39,7 +39,7 @@ void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
     const LaneModel* lane = LaneOf(*device, *laneStates[i], i);
     if (lane != nullptr) lane->CopyInto(*laneStates[i]);
   }
-  device->SyncDeviceState(*this);
+  device->SyncDeviceState();
 }
 
 bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
@@ -59,7 +59,7 @@ bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
     const LaneModel* lane = LaneOf(*device, *laneStates[i], i);
     if (lane != nullptr && !lane->EqualsCopy(*laneStates[i])) return false;
   }
-  return device->DeviceStateEquals(*this);
+  return device->DeviceStateEquals();
 }
 
 }  // namespace VELMOR

@@ -60,18 +60,14 @@ void DrawWaveIcon(IGfx& g, const IRECT& rect, const ikit::igfx::IBlend& blend, b
 
 }  // namespace
 
-VELMOR::Hub* HubOf(const ThumpkinDevice& device) {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->Hub : nullptr;
-}
-
 void DeviceFrame::ViewsLockChanged() { oscillogramControl.RoundMarker = !device.views.ShowsLock(); }
 
-DeviceFrame::DeviceFrame(ThumpkinDevice& model) : device(model) {
-  Plane::Construct(HubOf(device), device.Name(), -1, nullptr, nullptr, nullptr, false);
+DeviceFrame::DeviceFrame(ThumpkinDevice& model, DeviceManager& managerIn) : device(model), manager(managerIn) {
+  Plane::Construct(manager.Hub, device.Name(), -1, nullptr, nullptr, nullptr, false);
   // Marks the plane as a device's row, so that the manager can tell the
   // device of a table row (see DeviceManager::GetDevice).
   UserData = static_cast<void*>(&device);
-  laneTable.Construct(HubOf(device), device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
+  laneTable.Construct(manager.Hub, device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
   laneTable.Config.Spacing = 1.1f;
   for (LaneModel* lane : device.LaneLayout()) {
     if (lane != nullptr)
@@ -107,33 +103,31 @@ void DeviceFrame::ConstructFrame() {
   RemoteFunctions();
   // The device's plane is drawn by the device table.
   RedrawHook = [this] {
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->Table.Plane.Redraw();
+    manager.Table.Plane.Redraw();
   };
   DrawStyle = false;  // the header bar draws the whole row
   laneTable.Plane.Style.FillOn = false;  // the controls background shows through
   const std::string name = Name();
-  DeviceScreen* screen = ManagerOf(device) != nullptr ? &ManagerOf(device)->Screen : nullptr;
+  DeviceScreen& screen = manager.Screen;
 
   if (device.kind != nullptr && device.kind->headerColors[0] != nullptr && device.kind->headerColors[1] != nullptr)
     deviceColor = Gradient(device.kind->headerColors[0], device.kind->headerColors[1]);
   Style.Text = name;
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
-  if (HubOf(device) != nullptr && HubOf(device)->Images != nullptr) trashImage = HubOf(device)->Images->GetImage(kTrashImage, false);
-  if (screen != nullptr) {
-    const std::pair<LaneModel*, VelmorColor*> laneColors[] = {{device.mixLane, &screen->Skin.LaneMix},
-                                                               {device.gainLane, &screen->Skin.LaneGain},
-                                                               {device.panLane, &screen->Skin.LanePan},
-                                                               {device.widthLane, &screen->Skin.LaneWidth}};
-    for (const auto& [lane, color] : laneColors)
-      if (DeviceAutomation* row = RowOf(lane)) row->LaneColor.SetLink(color);
-  }
+  if (manager.Hub != nullptr && manager.Hub->Images != nullptr) trashImage = manager.Hub->Images->GetImage(kTrashImage, false);
+  const std::pair<LaneModel*, VelmorColor*> laneColors[] = {{device.mixLane, &screen.Skin.LaneMix},
+                                                             {device.gainLane, &screen.Skin.LaneGain},
+                                                             {device.panLane, &screen.Skin.LanePan},
+                                                             {device.widthLane, &screen.Skin.LaneWidth}};
+  for (const auto& [lane, color] : laneColors)
+    if (DeviceAutomation* row = RowOf(lane)) row->LaneColor.SetLink(color);
   Append(laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     laneTable.Plane.Redraw();
   });
 
   // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
-  colorPopup.Construct(HubOf(device), name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
+  colorPopup.Construct(manager.Hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
   colorPopup.DrawStyle = false;
   colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
                   Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
@@ -159,7 +153,7 @@ void DeviceFrame::ConstructFrame() {
     const IRECT r = SubRectBySize(controlsBorder.Rect(), -2.0 * half, -2.0 * half, 0.5, 0.5);
     g.FillRoundRect(IColor(255, 0, 0, 0), r, 0.95f * controlsBorder.Style.CornerRadius * std::min(r.W(), r.H()));
   };
-  PlaneStyle buttonStyle = screen != nullptr ? screen->IconButtonStyle : PlaneStyle();
+  PlaneStyle buttonStyle = screen.IconButtonStyle;
   buttonStyle.ImageScale = 0.5f;
   struct ButtonSpec {
     Button& button;
@@ -173,29 +167,27 @@ void DeviceFrame::ConstructFrame() {
         ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
                    "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
     PlaneStyle style = buttonStyle;
-    if (HubOf(device) != nullptr && HubOf(device)->Images != nullptr) style.Image = HubOf(device)->Images->GetImage(entry.image, false);
-    entry.button.Construct(HubOf(device), name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
+    if (manager.Hub != nullptr && manager.Hub->Images != nullptr) style.Image = manager.Hub->Images->GetImage(entry.image, false);
+    entry.button.Construct(manager.Hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
     entry.button.SetStateStyles(1, &style);
     entry.button.SetToolTip(entry.tip);
     entry.button.SetLayerFunction(clip);
   }
   Append(copyButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->CopyDeviceToClipBoard(&device);
+    manager.CopyDeviceToClipBoard(&device);
   });
   Append(pasteButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->RequestPaste(&device, -1, true);
+    manager.RequestPaste(&device, -1, true);
   });
 
   // The oscillogram: adjuster (over the device's settings), drawer and its
   // plane over the view port.
   oscillogramControl.BindSettings(device.oscillogramAdjuster);
   ViewsLockChanged();
-  oscillogramControl.Hub = HubOf(device);
-  if (screen != nullptr) {
-    oscillogramControl.OnColor.SetLink(&screen->Skin.OscillogramOn);
-    oscillogramControl.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    oscillogramControl.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
-  }
+  oscillogramControl.Hub = manager.Hub;
+  oscillogramControl.OnColor.SetLink(&screen.Skin.OscillogramOn);
+  oscillogramControl.WeightBackground.SetLink(&screen.Skin.OscillogramBack);
+  oscillogramControl.ToggleBackground.SetLink(&screen.Skin.OscillogramToggle);
   oscillogramControl.OnChange = [this] {
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) {
@@ -209,19 +201,19 @@ void DeviceFrame::ConstructFrame() {
     DrawWaveIcon(g, r, blend, device.oscillogramAdjuster.ModeA);
   };
   oscillogramControl.DrawMain = &oscillogramIcon;
-  const IRECT drawRect = screen != nullptr ? screen->View.DrawRect : kGradientArea;
-  oscillogram.Bind(HubOf(device), drawRect);
-  oscillogram.Bridge = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+  const IRECT drawRect = screen.View.DrawRect;
+  oscillogram.Bind(manager.Hub, drawRect);
+  oscillogram.Bridge = manager.TimeBridge();
   oscillogram.Data = device.dsp ? &device.dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
   oscillogram.Kept.OwnerDrawn = true;
-  deviceDraw.Construct(HubOf(device), name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
+  deviceDraw.Construct(manager.Hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
   deviceDraw.DrawStyle = false;
   deviceDraw.SetIgnoreMouse(true);
   Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) return;
-    if (!device.DeviceIsSolo && ManagerOf(device) != nullptr && ManagerOf(device)->SoloActive) return;
+    if (!device.DeviceIsSolo && manager.SoloActive) return;
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     oscillogram.LayerBlend.mWeight = std::clamp(device.oscillogramAdjuster.OnWeight, 0.f, 1.f);
     oscillogram.CheckChanged();
@@ -230,47 +222,47 @@ void DeviceFrame::ConstructFrame() {
   });
   deviceDraw.Hide(true);
 
-  controlsBackground.Construct(HubOf(device), name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
-  if (screen != nullptr) controlsBackground.Style = screen->ControlsPanelStyle;
+  controlsBackground.Construct(manager.Hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
+  controlsBackground.Style = screen.ControlsPanelStyle;
   controlsBackground.Style.CornerRadius = 0.1f;
   controlsBackground.SetIgnoreMouse(true);
-  controlsBorder.Construct(HubOf(device), name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
+  controlsBorder.Construct(manager.Hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
   controlsBorder.Style.FillOn = false;
   controlsBorder.Style.BorderOn = true;
-  if (screen != nullptr) controlsBorder.Style.BorderColor.SetLink(&screen->Skin.ControlsBorder);
+  controlsBorder.Style.BorderColor.SetLink(&screen.Skin.ControlsBorder);
   controlsBorder.Style.CornerRadius = 0.1f;
   controlsBorder.Style.BorderWidth = 2.f;
   controlsBorder.Style.BorderRelative = false;
   controlsBorder.SetIgnoreMouse(true);
 
-  sidePanelBackground.ConstructIn(HubOf(device), name + "P_SidePanelBG", nullptr);
+  sidePanelBackground.ConstructIn(manager.Hub, name + "P_SidePanelBG", nullptr);
   sidePanelBackground.Opacity = 0.9f;
   sidePanelBackground.DrawStyle = false;
   Append(sidePanelBackground.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
     const IRECT whole(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));
-    if (ManagerOf(device) != nullptr && ManagerOf(device)->Screen.DrawStyledBackground) {
-      ManagerOf(device)->Screen.DrawStyledBackground(*g, whole, true, 1.f);
-    } else if (ManagerOf(device) != nullptr) {
-      g->FillRect(ManagerOf(device)->Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
+    if (manager.Screen.DrawStyledBackground) {
+      manager.Screen.DrawStyledBackground(*g, whole, true, 1.f);
+    } else {
+      g->FillRect(manager.Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
     }
   });
 }
 
 void DeviceFrame::RefreshOscillogram() {
   oscillogramControl.OnChange();
-  if (ManagerOf(device) != nullptr) ManagerOf(device)->Screen.RedrawDeviceDrawings();
+  manager.Screen.RedrawDeviceDrawings();
 }
 
 void DeviceFrame::SetControlsOpacity(float opacity) {
   if (controlsOpacity == opacity) return;
   controlsOpacity = opacity;
-  const bool menuOpen = ManagerOf(device) != nullptr && ManagerOf(device)->Screen.MainMenuOpen;
+  const bool menuOpen = manager.Screen.MainMenuOpen;
   SetOpacity(menuOpen ? 0.1f : opacity);
 }
 
 void DeviceFrame::Idle() {
-  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+  IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
   if (graphics != nullptr && colorPopupCloseRequest) {
     colorPopupCloseRequest = false;
     colorPopup.Remove(graphics);
@@ -280,8 +272,8 @@ void DeviceFrame::Idle() {
   // The paste button takes the mouse only while the clipboard holds a device of this type.
   if (++clipboardCheckCounter > 10) {
     clipboardCheckCounter = 0;
-    if (ManagerOf(device) != nullptr && device.IsSelected()) {
-      const bool same = ManagerOf(device)->DeviceInClipBoard() && ClipboardFile().stem().string() == device.TypeToTag();
+    if (device.IsSelected()) {
+      const bool same = manager.DeviceInClipBoard() && ClipboardFile().stem().string() == device.TypeToTag();
       if (same != pasteButton.Enabled) {
         pasteButton.SetEnabled(same);
         pasteButton.Redraw();
@@ -294,16 +286,16 @@ void DeviceFrame::Idle() {
 // ---- Attach, detach, layout ------------------------------------------------------
 
 void DeviceFrame::Attach(IGfx* graphics, int z) {
-  if (graphics == nullptr || ManagerOf(device) == nullptr) return;
-  if (ManagerOf(device)->Table.Plane.GetControlIndex() < 0) {
-    ManagerOf(device)->Table.UpdateVarRects();
+  if (graphics == nullptr) return;
+  if (manager.Table.Plane.GetControlIndex() < 0) {
+    manager.Table.UpdateVarRects();
     bool anyAttached = false;
-    for (ThumpkinDevice* device : ManagerOf(device)->GetListedDevices())
+    for (ThumpkinDevice* device : manager.GetListedDevices())
       anyAttached = anyAttached || device->Frame().deviceDraw.GetControlIndex() >= 0;
     if (!anyAttached) return;
   }
   deviceDraw.Attach(graphics, z++);
-  int b = ManagerOf(device)->Screen.ControlsPanelZ();
+  int b = manager.Screen.ControlsPanelZ();
   if (b < 0) b = graphics->NControls() - 2;  // no panel: on top
   controlsBackground.Attach(graphics, b + 2);
   laneTable.Bridge.Plane.Attach(graphics, b + 3);
@@ -316,7 +308,7 @@ void DeviceFrame::Attach(IGfx* graphics, int z) {
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && !editorOpen(lane)) lane->Attach(graphics, z++);
   AttachPlanes(graphics, z);
-  const int workArea = ManagerOf(device)->Links.WorkAreaZIndex();
+  const int workArea = manager.Links.WorkAreaZIndex();
   for (DeviceAutomation* lane : laneRows)
     if (lane != nullptr && editorOpen(lane)) lane->Attach(graphics, workArea >= 0 ? workArea : z);
   UpdateBaseBounds();
@@ -345,29 +337,27 @@ namespace {
 
 // The side panel: from the content's left edge to the main window's side
 // panel edge, from the device table's bottom to the content's bottom.
-IRECT SidePanelRect(const ThumpkinDevice& device) {
-  const IRECT content = ContentRectOf(HubOf(device));
-  const float top = ManagerOf(device) != nullptr ? ManagerOf(device)->Table.Plane.Rect().B : content.T;
-  const float edge = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.SidePanelEdge : content.L;
+IRECT SidePanelRect(const DeviceManager& manager) {
+  const IRECT content = ContentRectOf(manager.Hub);
+  const float top = manager.Table.Plane.Rect().B;
+  const float edge = manager.Screen.SidePanelEdge;
   return IRECT(content.L, top, edge, content.B);
 }
 
 }  // namespace
 
 void DeviceFrame::UpdateBaseBounds() {
-  if (ManagerOf(device) != nullptr) {
-    const DeviceScreen& screen = ManagerOf(device)->Screen;
-    const IRECT drawRect = screen.View.DrawRect;
-    deviceDraw.Layout->SetRect(drawRect, true);
-    oscillogram.Rect = drawRect;
-    if (screen.View.Scale != nullptr && drawRect.B != drawRect.T) {
-      const double y = screen.View.Scale->DataToPixel(0.5);
-      oscillogram.CenterFraction = static_cast<float>((y - drawRect.T) / (drawRect.B - drawRect.T));
-    }
+  const DeviceScreen& screen = manager.Screen;
+  const IRECT drawRect = screen.View.DrawRect;
+  deviceDraw.Layout->SetRect(drawRect, true);
+  oscillogram.Rect = drawRect;
+  if (screen.View.Scale != nullptr && drawRect.B != drawRect.T) {
+    const double y = screen.View.Scale->DataToPixel(0.5);
+    oscillogram.CenterFraction = static_cast<float>((y - drawRect.T) / (drawRect.B - drawRect.T));
   }
   ApplyOscillogramColor();
 
-  const IRECT a = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.DeviceControls : IRECT();
+  const IRECT a = manager.Screen.DeviceControls;
   const double w = a.W();
   controlsBackground.Layout->SetRect(a, true);
   controlsBorder.Layout->SetRect(a, true);
@@ -375,7 +365,7 @@ void DeviceFrame::UpdateBaseBounds() {
   table.B -= static_cast<float>(0.125 * w);
   laneTable.Plane.Layout->SetRect(table, true);
 
-  laneTable.UnitLength = 0.9f * SizeUnitOf(HubOf(device), 1.f);
+  laneTable.UnitLength = 0.9f * SizeUnitOf(manager.Hub, 1.f);
   laneTable.UpdateVarRects();
   if (VarTable::Rows* rows = laneTable.GetVars())
     for (const auto& row : *rows)
@@ -389,7 +379,7 @@ void DeviceFrame::UpdateBaseBounds() {
   const float strip = static_cast<float>(0.175 * w);
   copyButton.Layout->SetRect(IRECT(a.L, a.B - strip, a.MW(), a.B), true);
   pasteButton.Layout->SetRect(IRECT(a.MW(), a.B - strip, a.R, a.B), true);
-  sidePanelBackground.Layout->SetRect(SidePanelRect(device), true);
+  sidePanelBackground.Layout->SetRect(SidePanelRect(manager), true);
   UpdateBounds();
 }
 
@@ -409,19 +399,19 @@ void DeviceFrame::HideControls(bool hide) {
   float opacity = device.IsPinned ? device.DeviceInactiveWeight : 0.f;
   if (device.IsSelected()) opacity = 1.f;
   controlsOpacity = opacity;
-  const bool menuOpen = ManagerOf(device) != nullptr && ManagerOf(device)->Screen.MainMenuOpen;
+  const bool menuOpen = manager.Screen.MainMenuOpen;
   SetOpacity(menuOpen ? 0.1f : opacity);
 }
 
 void DeviceFrame::SetSidePanel(bool open, float width) {
-  if (ManagerOf(device) == nullptr || ManagerOf(device)->Screen.SidePanelBlocked) return;
-  DeviceScreen& screen = ManagerOf(device)->Screen;
+  if (manager.Screen.SidePanelBlocked) return;
+  DeviceScreen& screen = manager.Screen;
   if (width != -1.f) device.SidePanelWidthPerc = width;
   screen.SidePanelWidth = device.SidePanelWidthPerc;
   device.SidePanelIsOpen = open;
   screen.SyncViewPortRanges(open);
-  sidePanelBackground.Layout->SetRect(SidePanelRect(device), true);
-  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+  sidePanelBackground.Layout->SetRect(SidePanelRect(manager), true);
+  IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
   if (open) {
     if (graphics != nullptr) sidePanelBackground.Attach(graphics, screen.SidePanelZ());
     onSidePanelOpened();
@@ -432,10 +422,9 @@ void DeviceFrame::SetSidePanel(bool open, float width) {
 }
 
 IRECT DeviceFrame::GetDrawRect(bool limitTop, bool limitBottom, bool keepHorizontal, bool noExtension) const {
-  if (ManagerOf(device) == nullptr) return IRECT();
-  const DeviceScreen& screen = ManagerOf(device)->Screen;
+    const DeviceScreen& screen = manager.Screen;
   const DeviceScreen::ViewPort& view = screen.View;
-  const DataPixelBridge* time = ManagerOf(device)->TimeBridge();
+  const DataPixelBridge* time = manager.TimeBridge();
   const IRECT a = time != nullptr ? time->GetDataRect(true) : view.DrawRect;
   const IRECT b = view.Scale != nullptr ? view.Scale->GetDataRect(true) : view.DrawRect;
   IRECT r(a.L, b.T, a.R, b.B);

@@ -36,6 +36,7 @@ class IGfx;
 namespace VELMOR {
 
 class DeviceAutomation;
+class DeviceManager;
 class LaneModel;
 class ThumpkinDevice;
 
@@ -118,25 +119,16 @@ struct DeviceFrameMembers {
   std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> headerIcon;
 };
 
-// The hub of the device's manager (its screen); null without a manager.
-VELMOR::Hub* HubOf(const ThumpkinDevice& device);
-
 class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameHooks {
  public:
   // Builds the common frame over the device (its lanes, identity and
-  // processing part made already): the row's plane under the device's name
-  // with the header bar's callbacks, the colours, popup, buttons,
-  // oscillogram, controls panel and side panel.
-  explicit DeviceFrame(ThumpkinDevice& model);
+  // processing part made already) for the manager whose table shows it: the
+  // row's plane under the device's name with the header bar's callbacks,
+  // the colours, popup, buttons, oscillogram, controls panel and side panel.
+  DeviceFrame(ThumpkinDevice& model, DeviceManager& manager);
   virtual ~DeviceFrame();
   DeviceFrame(const DeviceFrame&) = delete;
   DeviceFrame& operator=(const DeviceFrame&) = delete;
-
-  // The device under its own class (the creator pairs the two).
-  template <class T>
-  T& Model() const {
-    return static_cast<T&>(device);
-  }
 
   // ---- The common frame (DeviceFrame.cpp, DeviceColorPopup.cpp) --------------
   // Puts the device's planes into the editor: the oscillogram and the lanes
@@ -216,6 +208,7 @@ class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameH
   void ViewsLockChanged() override;
 
   ThumpkinDevice& device;
+  DeviceManager& manager;  // the manager whose table shows the frame (its screen, hub and tree)
   // The controls panel's table: the lane rows and spacers in the device's
   // lane layout, then the rows the device type's frame adds.
   VarTable laneTable;
@@ -225,6 +218,17 @@ class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameH
  private:
   // The frame's planes, colours, popup, buttons and oscillogram.
   void ConstructFrame();
+};
+
+// A device type's frame over its own model class M, which it reaches typed
+// as `model` (the same object as `device`).
+template <class M>
+class DeviceFrameFor : public DeviceFrame {
+ public:
+  using Model = M;
+  DeviceFrameFor(M& modelIn, DeviceManager& managerIn) : DeviceFrame(modelIn, managerIn), model(modelIn) {}
+
+  M& model;
 };
 
 }  // namespace VELMOR

@@ -54,7 +54,7 @@ void DeviceFrame::HeaderLayout(const IRECT& rect) {
   const float h = row.H();
   colorPopup.Layout->SetRect(IRECT(row.L, row.T + 1.05f * h, row.R, row.T + 1.35f * h), true);
 
-  const float tableHeight = ManagerOf(device) != nullptr ? ManagerOf(device)->Table.Plane.Rect().H() : rect.H();
+  const float tableHeight = manager.Table.Plane.Rect().H();
   const float g = 0.85f * tableHeight / 35.f;
   headerBorder = g;
   const IRECT frame = SubRectBySize(row, -g, -g, 0.5, 0.5);
@@ -88,7 +88,7 @@ void DeviceFrame::HeaderLayout(const IRECT& rect) {
   const float w = upper.W();
   const float k = (topLevel ? 0.95f : 0.6f) * w;
   IRECT label(headerRects[Power].R, upper.T, upper.L + (w + k) / 2.f, upper.T + 0.3f * upper.H());
-  if (IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr) {
+  if (IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr) {
     // The name's height at the size that fits seven capitals into the band's top half.
     const IRECT half = SubRectByFraction(upper, 1.0, 0.5, 0.0, 0.0);
     const ikit::igfx::IText style = FitTextToRect(*graphics, half, "AAAAAAA", nullptr, 1.f);
@@ -120,23 +120,21 @@ void DeviceFrame::ShowHeaderToolTip(float x, float y) {
   };
   for (const Tip& tip : kTips) {
     const IRECT& r = headerRects[static_cast<size_t>(tip.part)];
-    if (InsideInclusive(r, x, y)) PointToolTip(HubOf(device), r, tip.text);
+    if (InsideInclusive(r, x, y)) PointToolTip(manager.Hub, r, tip.text);
   }
 }
 
 void DeviceFrame::ApplyOscillogramColor() {
-  if (ManagerOf(device) != nullptr) {
-    // A scale the view port has not set yet (-1) leaves the drawing unscaled.
-    const double scale = ManagerOf(device)->Screen.View.DisplayScale;
-    oscillogram.Gain = scale > 0.0 ? static_cast<float>(scale) : 1.f;
-  }
+  // A scale the view port has not set yet (-1) leaves the drawing unscaled.
+  const double scale = manager.Screen.View.DisplayScale;
+  oscillogram.Gain = scale > 0.0 ? static_cast<float>(scale) : 1.f;
   if (!colorOptions.empty()) {
     const int last = static_cast<int>(colorOptions.size()) - 1;
     const size_t i = static_cast<size_t>(std::clamp(device.OSCColorIndex, 0, last));
     const ikit::igfx::IPattern option = colorOptions[i].GetPattern();
     const ikit::igfx::IColor first = option.GetStop(0).mColor;
     const ikit::igfx::IColor second = option.NStops() > 1 ? option.GetStop(1).mColor : first;
-    const IRECT master = HubOf(device) != nullptr && HubOf(device)->Master != nullptr ? HubOf(device)->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
+    const IRECT master = manager.Hub != nullptr && manager.Hub->Master != nullptr ? manager.Hub->Master->Plane.Rect() : IRECT(0, 0, 1200, 500);
     oscillogram.WaveColor = VelmorColor(ikit::igfx::IPattern::MakeLinear(
         master.MW(), master.T, master.MW(), master.B, {{first, 0.f}, {second, 0.5f}, {first, 1.f}}));
   }

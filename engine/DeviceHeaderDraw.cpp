@@ -35,12 +35,6 @@ const IColor kOpaqueBlack(255, 0, 0, 0);
 const IColor kWhite(255, 255, 255, 255);
 const IColor kOrange(255, 255, 127, 0);
 
-// The colours of a header without a manager.
-DeviceScreen& FallbackScreen() {
-  static DeviceScreen screen;
-  return screen;
-}
-
 // Lit: hue and saturation raised by 5 %. Unlit: hue lowered by 10 % and the
 // first stop alone at 70 % brightness.
 IPattern OnStateRule(const IPattern& pattern, bool lit) {
@@ -105,14 +99,14 @@ void DrawPowerSymbol(IGfx& g, const IRECT& square, const IColor& color, float we
 
 void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
   HeaderLayout(r);
-  DeviceScreen& screen = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen : FallbackScreen();
+  DeviceScreen& screen = manager.Screen;
   DeviceScreen::Colors& skin = screen.Skin;
   const IRECT row = headerRects[Row];
   const IRECT frame = headerRects[Frame];
   const bool effect = device.dsp && device.dsp->isEffect;
   const bool selected = device.IsSelected();
-  const float fade = ManagerOf(device) != nullptr ? ManagerOf(device)->GetTableHoverFade() : 1.f;
-  const bool overTable = ManagerOf(device) != nullptr && ManagerOf(device)->TablePointerOver;
+  const float fade = manager.GetTableHoverFade();
+  const bool overTable = manager.TablePointerOver;
   float px = 0.f;
   float py = 0.f;
   g.GetMouseLocation(px, py);
@@ -125,7 +119,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
 
   deviceColor.SetPattern(OrientPattern(deviceColor, row, 45.f, false));
   // Through the link to the skin colour: its stops and its own angle.
-  const VelmorColor borderBase = *(ManagerOf(device) != nullptr && ManagerOf(device)->IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
+  const VelmorColor borderBase = *(manager.IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
   const IRECT borderBox(frame.L, frame.B - 0.8f * frame.W(), frame.R, frame.B);
   const IPattern border = OrientPattern(borderBase, borderBox, borderBase.Angle, true);
   const bool lit = device.ParentsAreOn() && device.DeviceIsOn;
@@ -236,7 +230,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
   });
 
   // Children: the number of devices below and the collapse state.
-  const int count = ManagerOf(device) != nullptr ? static_cast<int>(ManagerOf(device)->GetDeviceChildren(&device).size()) : 0;
+  const int count = static_cast<int>(manager.GetDeviceChildren(&device).size());
   if (count > 0) {
     const IRECT& element = headerRects[Children];
     const bool hovered = InsideInclusive(element, px, py);

@@ -44,49 +44,48 @@ void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     device.interacted = true;
   } else if (inside(Solo)) {
     pressedPart = PressedSolo;
-    if (mod.S && ManagerOf(device) != nullptr) ManagerOf(device)->ResetAllSoloStates();
+    if (mod.S) manager.ResetAllSoloStates();
     device.DeviceIsSolo = !device.DeviceIsSolo;
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->SetDeviceSolo(&device, device.DeviceIsSolo);
+    manager.SetDeviceSolo(&device, device.DeviceIsSolo);
     device.requestUpdate();
     device.interacted = true;
   } else if (inside(Delete)) {
     if (deleteArmed) {
       pressedPart = PressedDelete;
-      if (ManagerOf(device) != nullptr) ManagerOf(device)->DeleteDevice(&device);
+      manager.DeleteDevice(&device);
     } else {
       deleteArmed = true;  // lights up and waits for the second click
     }
   } else if (inside(Children)) {
     pressedPart = PressedChildren;
     device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
+    manager.UpdateAttachOrder();
     device.interacted = true;
-  } else if (inside(Icon) && device.kind != nullptr && !device.kind->bands.empty() && ManagerOf(device) != nullptr) {
+  } else if (inside(Icon) && device.kind != nullptr && !device.kind->bands.empty()) {
     // The band the table shows, in turn: "Low", "Mid", "High", "Low", ...
-    if (const auto row = ManagerOf(device)->GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
+    if (const auto row = manager.GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
       const auto current = row->ActiveChain.lock();
       const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
       const size_t index = found == row->SubChains.end() ? 0 : static_cast<size_t>(found - row->SubChains.begin());
       row->ActiveChain = row->SubChains[(index + 1) % row->SubChains.size()];
-      ManagerOf(device)->UpdateDeviceList();
-      ManagerOf(device)->Table.Plane.Redraw();
+      manager.UpdateDeviceList();
+      manager.Table.Plane.Redraw();
       device.interacted = true;
     }
   } else if (inside(Row)) {
     pressedPart = PressedBody;
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->SelectDevice(&device, true);
+    manager.SelectDevice(&device, true);
     device.interacted = true;
   }
   Redraw();
 }
 
 void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const IMouseMod&) {
-  if (ManagerOf(device) == nullptr) return;
-  // Only a press on the header's body drags the device's row.
-  if (pressedPart != PressedBody) ManagerOf(device)->Table.Dragging = false;
-  const bool moved = ManagerOf(device)->Table.Plane.MovedBeyondClick;
+    // Only a press on the header's body drags the device's row.
+  if (pressedPart != PressedBody) manager.Table.Dragging = false;
+  const bool moved = manager.Table.Plane.MovedBeyondClick;
   if (pressedPart == PressedOscillogram && moved) {
-    oscillogramControl.OnMouseDrag(ManagerOf(device)->Table.Plane, x, y, dx, dy);
+    oscillogramControl.OnMouseDrag(manager.Table.Plane, x, y, dx, dy);
     RefreshOscillogram();
   } else if (pressedPart == PressedPin && moved) {
     // The pin is a slider for the pinned opacity; dragging up raises it.
@@ -112,17 +111,17 @@ void DeviceFrame::OnHeaderMouseUp(float x, float y, const IMouseMod& mod) {
       device.IsPinned = !device.IsPinned;
       HideControls(!device.IsPinned);
     }
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->SelectDevice(nullptr, false);
+    manager.SelectDevice(nullptr, false);
     device.interacted = true;
   }
   oscillogramControl.OnMouseUp(x, y);
   if (oscillogramControl.Changed) {
     oscillogramControl.Changed = false;
     device.interacted = true;
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
+    manager.UpdateAttachOrder();
     device.views.UpdateLock();
-    if (ManagerOf(device) != nullptr && ManagerOf(device)->Links.AdvancedOscillograms())
-      if (ThumpkinDevice* selected = ManagerOf(device)->GetSelectedDevice()) selected->views.Capture();
+    if (manager.Links.AdvancedOscillograms())
+      if (ThumpkinDevice* selected = manager.GetSelectedDevice()) selected->views.Capture();
   }
   Redraw();
 }
@@ -132,10 +131,10 @@ void DeviceFrame::OnHeaderMouseDouble(float x, float y, const IMouseMod&) {
   if (inside(Children)) {
     pressedPart = PressedChildren;
     device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->UpdateAttachOrder();
+    manager.UpdateAttachOrder();
     device.interacted = true;
   } else if (inside(Delete)) {
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->DeleteDevice(&device);
+    manager.DeleteDevice(&device);
     deleteArmed = false;
   } else if (inside(Oscillogram)) {
     // Off and stroked; the weight, lock and colour stay.
@@ -156,15 +155,15 @@ void DeviceFrame::OnHeaderMouseOver(float x, float y) {
   }
   if (InsideInclusive(headerRects[Oscillogram], x, y)) {
     colorPopupTimer.Start();
-    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
-    if (graphics != nullptr && colorPopup.GetControlIndex() < 0 && ManagerOf(device) != nullptr)
-      colorPopup.Attach(graphics, ManagerOf(device)->Screen.MasterOutZ());
+    IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
+    if (graphics != nullptr && colorPopup.GetControlIndex() < 0)
+      colorPopup.Attach(graphics, manager.Screen.MasterOutZ());
   }
   colorPopup.Redraw();
   if (InsideInclusive(headerRects[Pin], x, y)) {
-    PlayCursor(HubOf(device), headerRects[Pin]);
+    PlayCursor(manager.Hub, headerRects[Pin]);
   } else if (InsideInclusive(headerRects[Oscillogram], x, y)) {
-    PlayCursor(HubOf(device), headerRects[Oscillogram]);
+    PlayCursor(manager.Hub, headerRects[Oscillogram]);
   }
 }
 

@@ -215,7 +215,7 @@ ThumpkinDevice* DeviceManager::GetDevice(const Row& row) {
 
 std::shared_ptr<Plane> DeviceManager::RowPlane(const std::shared_ptr<ThumpkinDevice>& device) {
   if (!device) return nullptr;
-  if (device->GetFrame() == nullptr) device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  if (device->GetFrame() == nullptr) device->SetFrame(std::make_unique<DeviceFrame>(*device, *this));
   return std::shared_ptr<Plane>(device, device->GetFrame());
 }
 

@@ -48,8 +48,8 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
  public:
   using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
-  // Builds the frame that shows a device of one type on screen.
-  using FrameMaker = std::function<std::unique_ptr<DeviceFrame>(ThumpkinDevice&)>;
+  // Builds the frame that shows a device of one type on screen for a manager.
+  using FrameMaker = std::function<std::unique_ptr<DeviceFrame>(ThumpkinDevice&, DeviceManager&)>;
   // One frame maker per type (index = type value); an empty one: the common frame.
   using DeviceFrames = std::array<FrameMaker, ThumpkinDevice::kTypeCount + 1>;
   static constexpr int kTailLength = 2001;
@@ -200,15 +200,20 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   static constexpr uintmax_t kMaxClipboardFileBytes = 32u << 20;
 
   // ---- Creation (DeviceCreation.cpp, DeviceMenu.cpp) ----------------------------
-  // The frame maker of a frame class F over its model.
+  // The frame maker of a frame class F over its model class (F::Model, as
+  // its kind's creator makes it; a device of another class gets the common
+  // frame).
   template <class F>
   static FrameMaker FrameOf() {
-    return [](ThumpkinDevice& model) { return std::make_unique<F>(model); };
+    return [](ThumpkinDevice& device, DeviceManager& manager) -> std::unique_ptr<DeviceFrame> {
+      if (auto* model = dynamic_cast<typename F::Model*>(&device)) return std::make_unique<F>(*model, manager);
+      return std::make_unique<DeviceFrame>(device, manager);
+    };
   }
   // The plane of the device's table row: its frame (a common frame is made
   // when it has none yet), sharing the device's ownership, so that the row
   // owns the device.
-  static std::shared_ptr<Plane> RowPlane(const std::shared_ptr<ThumpkinDevice>& device);
+  std::shared_ptr<Plane> RowPlane(const std::shared_ptr<ThumpkinDevice>& device);
   // Creates a device of the type through its kind's creator, builds its
   // frame and puts it into the tree under `parent` (the top level when null
   // or not in this tree) at `position` (-1 or past the end appends); selects

@@ -32,7 +32,7 @@ void Prepend(PlaneFuncList<F>& list, Callable&& callable) {
 }  // namespace
 
 void DeviceAutomation::ConstructCurve() {
-  DeviceManager* manager = device != nullptr ? ManagerOf(*device) : nullptr;
+  DeviceManager* manager = &frame->manager;
   DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;
   if (time != nullptr) curve.SetDataPixelBridge(time, 0.f, 1.f);
   curve.Plane.DrawStyle = false;
@@ -78,7 +78,7 @@ BezierChain::TagSystem::Tag DeviceAutomation::MakeHoverTag(const Point& p) {
   const VarChanger& changer = variable.Changer;
   const std::string& unit = variable.UnitText;
 
-  DeviceManager* manager = device != nullptr ? ManagerOf(*device) : nullptr;
+  DeviceManager* manager = &frame->manager;
   const int length = device != nullptr ? device->signalLength() : 0;
   const double rate = manager != nullptr ? manager->GetSampleRate() : 0.0;
   const DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;

@@ -41,11 +41,9 @@ void DeviceAutomation::ConstructRow() {
   Append(RemoteMouseOverFuncs, [](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {});
 
   DrawIcon = DrawAutomationIcon;
-  DeviceScreen* screen = device != nullptr && ManagerOf(*device) != nullptr ? &ManagerOf(*device)->Screen : nullptr;
-  if (screen != nullptr) {
-    variable.Style.FillColor.SetLink(&screen->Skin.LaneValue);
-    variable.Style.TextColor.SetLink(&screen->Skin.LaneLabel);
-  }
+  DeviceScreen& screen = frame->manager.Screen;
+  variable.Style.FillColor.SetLink(&screen.Skin.LaneValue);
+  variable.Style.TextColor.SetLink(&screen.Skin.LaneLabel);
   Append(variable.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
     OnVariableMouseOver(r, x, y);
   });
@@ -57,15 +55,13 @@ void DeviceAutomation::ConstructRow() {
   adjuster.ClickTogglesOnOff = false;
   adjuster.DrawMain = &DrawIcon;
   adjuster.OnColor.SetLink(&LaneColor);
-  if (screen != nullptr) {
-    adjuster.WeightBackground.SetLink(&screen->Skin.OscillogramBack);
-    adjuster.ToggleBackground.SetLink(&screen->Skin.OscillogramToggle);
-  }
+  adjuster.WeightBackground.SetLink(&screen.Skin.OscillogramBack);
+  adjuster.ToggleBackground.SetLink(&screen.Skin.OscillogramToggle);
   // A press on the lamp opens or closes the curve editor.
   adjuster.OnChange = [this] { SetActive(adjuster.IsOn); };
   ConstructCurve();
 
-  if (device != nullptr && ManagerOf(*device) != nullptr) controls.Style = ManagerOf(*device)->DeviceStyle;
+  controls.Style = frame->manager.DeviceStyle;
   controls.DrawStyle = false;
   Append(controls.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g != nullptr) DrawControls(*g, r);
@@ -172,15 +168,13 @@ void DeviceAutomation::ApplyValueEditorVisibility() {
 }
 
 void DeviceAutomation::UpdateLayout() {
-  if (device != nullptr && ManagerOf(*device) != nullptr) {
-    const DeviceManager& manager = *ManagerOf(*device);
-    const DeviceScreen& screen = manager.Screen;
-    const DataPixelBridge* time = manager.TimeBridge();
-    const IRECT d = time != nullptr ? time->GetDataRect(true) : screen.View.DrawRect;
-    const IRECT v = screen.View.Scale != nullptr ? screen.View.Scale->GetDataRect(true) : screen.View.DrawRect;
-    curve.Plane.Layout->SetRect(IRECT(d.L, std::max(v.T, screen.SplitLine()), d.R, std::min(v.B, screen.View.Rect.B)),
-                                true);
-  }
+  const DeviceManager& manager = frame->manager;
+  const DeviceScreen& screen = manager.Screen;
+  const DataPixelBridge* time = manager.TimeBridge();
+  const IRECT d = time != nullptr ? time->GetDataRect(true) : screen.View.DrawRect;
+  const IRECT v = screen.View.Scale != nullptr ? screen.View.Scale->GetDataRect(true) : screen.View.DrawRect;
+  curve.Plane.Layout->SetRect(IRECT(d.L, std::max(v.T, screen.SplitLine()), d.R, std::min(v.B, screen.View.Rect.B)),
+                              true);
   if (const auto row = GetVar()) UpdateBounds(row->Rect);
 }
 
@@ -225,7 +219,7 @@ void DeviceAutomation::OnControlsMouseUp(float x, float y) {
     adjuster.OnMouseUp(x, y);
   }
   // The lane's planes move between the curve-editor layer and the device's.
-  if (device != nullptr && ManagerOf(*device) != nullptr) ManagerOf(*device)->AttachOrderRequested = true;
+  frame->manager.AttachOrderRequested = true;
 }
 
 void DeviceAutomation::OnVariableMouseOver(const IRECT& rect, float x, float y) {

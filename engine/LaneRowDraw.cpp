@@ -32,7 +32,7 @@ void DeviceAutomation::DrawLabel(IGfx& g, const IRECT& rect) {
   if (lane.Label.empty()) return;
   ikit::igfx::IText style = frame != nullptr ? frame->laneTable.Plane.Style.TextStyle : DefaultTextStyle();
   style.mAlign = ikit::igfx::kAlignNear;
-  if (device != nullptr && ManagerOf(*device) != nullptr) style.mFGColor = ManagerOf(*device)->Screen.Skin.LaneLabel.GetColor();
+  style.mFGColor = frame->manager.Screen.Skin.LaneLabel.GetColor();
   // The label keeps to the switch's part of the row, a little in from its edge.
   const float inset = 0.08f * rect.H();
   const IRECT area(rect.L + inset, rect.T, static_cast<float>(rect.L + LabelFraction * rect.W()), rect.B);

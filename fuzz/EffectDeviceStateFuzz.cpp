@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pair.fresh->StateToString() != written) std::abort();
   }
   auto* tool = tools.device->As<VELMOR::ToolDevice>();
-  tool->SyncDeviceState(*tool->processing);
+  tool->SyncDeviceState();
   VELMOR::ToolDSP& dsp = *tool->processing;
   constexpr size_t kToolLength = 300;
   dsp.dryLeft.assign(kToolLength, 0.5);

@@ -34,10 +34,11 @@ class DeviceDSP {
   // Below this magnitude a channel enters the width stage as exactly 0.
   static constexpr double kSilentMagnitude = 1e-9;
 
-  // Copies the device's base state into the part (ui, before a render): the
-  // manager's abort test, lengths, sample rate, the on/solo flags and the
-  // solo-active flag of its manager, each lane's value, mode, converters and
-  // a private copy of its curve points; then the device's SyncDeviceState.
+  // Copies the base state of the device whose processing part this is into
+  // it (ui, before a render): the manager's abort test, lengths, sample
+  // rate, the on/solo flags and the solo-active flag of its manager, each
+  // lane's value, mode, converters and a private copy of its curve points;
+  // then the device's SyncDeviceState, which fills this part's own fields.
   void SyncBaseState(ThumpkinDevice* device);
 
   // Whether the device's live base state still equals the copy taken by the

@@ -3,7 +3,8 @@
 // radius and the cache of the rounded corner.
 // Thread: any (plain value type); a point held by a chain belongs to the
 // chain's thread (ui), copies handed to renders belong to the render.
-// Owns: its vectors; `ownerptr` is the owner's object, never dereferenced here.
+// Owns: its vectors; `ownerptr` is observed (the owner's object for the point,
+// which the owner finds again under its own class).
 #pragma once
 
 #include <complex>
@@ -13,6 +14,12 @@
 #include <vector>
 
 namespace VELMOR {
+
+// What a chain's owner keeps for one point (a band filter for an EQ's
+// points); the owner reaches it under its own class.
+struct PointOwner {
+  virtual ~PointOwner() = default;
+};
 
 // A point of the plane of a curve: real part x, imaginary part y.
 using CurveVec = std::complex<double>;
@@ -48,7 +55,7 @@ struct BezierSplinePoint
   std::vector<std::string> tags;  // owner labels; compared, never saved
   std::vector<double> dblattri;   // owner numbers; saved with the point
   double smooth = 0.0;            // corner radius in unit coordinates; 0 = sharp
-  void* ownerptr = nullptr;       // owner object, compared by identity only
+  PointOwner* ownerptr = nullptr;  // the owner's object for the point; compared by identity, never copied
   bool temp = false;              // insert preview: never saved, copied for renders or deleted
 };
 

@@ -170,13 +170,14 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
 
   // The device's own state for the render (ui). SyncDeviceState copies
   // whatever the render of the device reads besides the lanes into its
-  // processing part before a render starts; DeviceStateEquals says whether
-  // the live state still equals that copy, and is asked when a render has
-  // finished: false renders once more, so an edit made during a render is
-  // never missed. A device that copies something in the one compares it in
-  // the other; the render reads nothing else of the device.
-  virtual void SyncDeviceState(DeviceDSP& processing) {}
-  virtual bool DeviceStateEquals(const DeviceDSP& processing) const { return true; }
+  // processing part (which a device type holds under its own class) before
+  // a render starts; DeviceStateEquals says whether the live state still
+  // equals that copy, and is asked when a render has finished: false
+  // renders once more, so an edit made during a render is never missed. A
+  // device that copies something in the one compares it in the other; the
+  // render reads nothing else of the device.
+  virtual void SyncDeviceState() {}
+  virtual bool DeviceStateEquals() const { return true; }
 
   // The instance the device belongs to; never null (DeviceHost::None()
   // without one).

@@ -62,7 +62,7 @@ double QToHandle(int order, double q)
 
 bool IsBand(const BezierSplinePoint& p) { return p.dblattri.size() >= kBandFields; }
 
-BandFilter* BandFilterOf(const BezierSplinePoint& p) { return static_cast<BandFilter*>(p.ownerptr); }
+BandFilter* BandFilterOf(const BezierSplinePoint& p) { return dynamic_cast<BandFilter*>(p.ownerptr); }
 
 EQBandModel::EQBandModel(BezierChainModel& chain) : Chain(chain)
 {

@@ -65,9 +65,8 @@ double QToHandle(int order, double q);
 
 // The per-band state the model owns; the shown editor derives its FilterMod
 // (with the value holders of the readout gestures) from it.
-struct BandFilter
+struct BandFilter : PointOwner
 {
-  virtual ~BandFilter() = default;
   FilterRecord filter{};
 };
 

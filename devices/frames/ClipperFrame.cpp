@@ -7,10 +7,9 @@
 
 namespace VELMOR {
 
-ClipperFrame::ClipperFrame(ThumpkinDevice& base) : DeviceFrame(base) {
-  ClipperDevice& model = Model<ClipperDevice>();
+ClipperFrame::ClipperFrame(ClipperDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
   headerIcon = DrawClipperIcon;
-  curvePlane = AddDrawingRow(*this, "CLIP:CLIP-Curve", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  curvePlane = AddDrawingRow(*this, "CLIP:CLIP-Curve", 4.0, [&model = model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     ClipCurve curve;
     curve.Set(static_cast<float>(20.0 * std::log10(std::fabs(model.ceilingLane->Value))),
               static_cast<float>(model.softnessLane->Value), static_cast<float>(model.ratioLane->Value));

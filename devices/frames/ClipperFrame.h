@@ -13,9 +13,9 @@
 
 namespace VELMOR {
 
-class ClipperFrame : public DeviceFrame {
+class ClipperFrame : public DeviceFrameFor<ClipperDevice> {
  public:
-  explicit ClipperFrame(ThumpkinDevice& device);
+  ClipperFrame(ClipperDevice& model, DeviceManager& manager);
 
   std::shared_ptr<Plane> curvePlane;
 };

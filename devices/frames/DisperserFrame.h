@@ -8,9 +8,9 @@
 
 namespace VELMOR {
 
-class DisperserFrame : public DeviceFrame {
+class DisperserFrame : public DeviceFrameFor<DisperserDevice> {
  public:
-  explicit DisperserFrame(ThumpkinDevice& device) : DeviceFrame(device) { headerIcon = DrawDisperserIcon; }
+  DisperserFrame(DisperserDevice& model, DeviceManager& manager) : DeviceFrameFor(model, manager) { headerIcon = DrawDisperserIcon; }
 };
 
 }  // namespace VELMOR

@@ -22,10 +22,9 @@ const IColor kDistortionPreviewLine(255, 0xff, 0x7f, 0x00);
 
 }  // namespace
 
-DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
-    : DeviceFrame(owner),
-      link(owner, "DISTORT:WaveTableEditor", &owner.As<DistortionDevice>()->tableLink) {
-  DistortionDevice& model = Model<DistortionDevice>();
+DistortionFrame::DistortionFrame(DistortionDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn),
+      link(modelIn, managerIn, "DISTORT:WaveTableEditor", &modelIn.tableLink) {
   headerIcon = DrawDistortionIcon;
   link.window.Strip.TransferShapes = true;
   link.window.Scene.rotX = 20.0;
@@ -36,7 +35,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   LoadDefaultTable();
 
   preview = std::make_shared<Plane>();
-  preview->Construct(HubOf(device), "DISTORT:WTE_RemoteWave", -1, nullptr, nullptr, nullptr, false);
+  preview->Construct(manager.Hub, "DISTORT:WTE_RemoteWave", -1, nullptr, nullptr, nullptr, false);
   preview->DrawStyle = false;
   Plane::Append(preview->RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawPreview(*g);
@@ -47,7 +46,7 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
                                                       const IMouseMod&) {
     const IRECT r = preview->Rect();
     const bool over = x >= r.L && x <= r.R && y >= r.T && y <= r.B;
-    if (over) PointToolTip(HubOf(device), r, "Opens or closes advanced options");
+    if (over) PointToolTip(manager.Hub, r, "Opens or closes advanced options");
     if (over != hovered) {
       hovered = over;
       preview->Redraw();
@@ -65,16 +64,16 @@ DistortionFrame::DistortionFrame(ThumpkinDevice& owner)
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
 
   onSidePanelOpened = [this] {
-    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
-    if (graphics == nullptr || ManagerOf(device) == nullptr) return;
-    const int z = ManagerOf(device)->Screen.SidePanelZ();
+    IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
+    if (graphics == nullptr) return;
+    const int z = manager.Screen.SidePanelZ();
     link.ApplyWaveTableEditorStyle("Devices.Distortion.WaveTable.");
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     editorAttached = true;
     link.window.UpdateBounds();
   };
   onSidePanelClosed = [this] {
-    IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+    IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
     if (graphics == nullptr || !editorAttached) return;
     link.window.Detach(graphics);
     editorAttached = false;
@@ -97,8 +96,8 @@ void DistortionFrame::LoadDefaultTable() {
 }
 
 IRECT DistortionFrame::EditorRect() const {
-  if (!device.IsSelected() || ManagerOf(device) == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
-  const DeviceScreen& screen = ManagerOf(device)->Screen;
+  if (!device.IsSelected()) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  const DeviceScreen& screen = manager.Screen;
   const IRECT panel = sidePanelBackground.Rect();
   const float unit = screen.UIScaling;
   const float left = panel.L + unit;
@@ -145,7 +144,6 @@ void DistortionFrame::DrawPreview(IGfx& g) {
 }
 
 void DistortionFrame::OnIdleGui() {
-  const DistortionDevice& model = Model<DistortionDevice>();
   if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition) {
     link.window.SetMorphPosition(model.morphLane->Value);
     preview->Redraw();

@@ -23,9 +23,9 @@
 
 namespace VELMOR {
 
-class DistortionFrame : public DeviceFrame, public WaveTableDevice {
+class DistortionFrame : public DeviceFrameFor<DistortionDevice>, public WaveTableDevice {
  public:
-  explicit DistortionFrame(ThumpkinDevice& device);
+  DistortionFrame(DistortionDevice& model, DeviceManager& manager);
   ~DistortionFrame() override;
 
   // WaveTableDevice: the link's window and callbacks.

@@ -26,9 +26,8 @@ void ApplyView(DataPixelBridge& bridge, const std::string& name, const std::stri
 
 }  // namespace
 
-EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
-  EQDevice& model = Model<EQDevice>();
-  VELMOR::Hub* hub = HubOf(model);
+EQFrame::EQFrame(EQDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
+  VELMOR::Hub* hub = manager.Hub;
   LayoutManager::LayoutRect* parent = hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
   editor.Style.StripOn = false;
   editor.Style.TextEntry = VelmorColor(ikit::igfx::IColor(255, 0x06, 0x05, 0x2c));
@@ -41,7 +40,7 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   // The device reads and writes the editor's curve from now on.
   model.UseCurve(&editor.Chain);
   editor.Chain.Changed = true;
-  editor.Chain.SetOnChange([&model] { model.BandsEdited(); });
+  editor.Chain.SetOnChange([&model = model] { model.BandsEdited(); });
   editor.VisibilityHook = [this] {
     editor.FreqBridge.Plane.Hide(!editor.Visible);
     editor.Chain.Changed = true;
@@ -62,7 +61,7 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   ApplyView(editor.GainBridge, "GDPB", model.gainView);
 
   headerIcon = [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) { DrawIcon(g, r); };
-  ForwardRightButtonToViewPort(editor.FreqBridge.Plane, model);
+  ForwardRightButtonToViewPort(editor.FreqBridge.Plane, manager);
   // The key under the pointer is drawn as hovered.
   Plane::Append(editor.KeyBoard.Plane.RemoteMouseOverFuncs,
                 [this](ikit::igfx::IControl*, Plane*, const ikit::igfx::IRECT&, float, float,
@@ -71,7 +70,7 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
   laneTable.AddEmptyVar(1.f, 1.f);
   symmetryRow = laneTable.AddBoolVar("PS", &model.preserveSymmetry);
   if (symmetryRow && symmetryRow->Variable) {
-    symmetryRow->Variable->Changer.OnChange = [&model] {
+    symmetryRow->Variable->Changer.OnChange = [&model = model] {
       model.interacted = true;
       model.needsUpdate = true;
     };
@@ -79,7 +78,6 @@ EQFrame::EQFrame(ThumpkinDevice& base) : DeviceFrame(base) {
 }
 
 EQFrame::~EQFrame() {
-  EQDevice& model = Model<EQDevice>();
   model.UseCurve(nullptr);
   model.freqView = ViewContent(editor.FreqBridge);
   model.gainView = ViewContent(editor.GainBridge);
@@ -139,7 +137,6 @@ void EQFrame::OnIdleGui() {
   }
   // The spectrum is computed only for an editor that shows it: while the
   // spectrum plane is not on a window the last render's waits.
-  EQDevice& model = Model<EQDevice>();
   if (model.processing && editor.SpectrumPlane.GetControlIndex() >= 0 &&
       model.processing->eq.TryTakeSpectrum(editor.Model.Spectrum, editor.Model.SpectrumMax))
     editor.SpectrumPlane.Redraw();

@@ -17,9 +17,9 @@
 
 namespace VELMOR {
 
-class EQFrame : public DeviceFrame {
+class EQFrame : public DeviceFrameFor<EQDevice> {
  public:
-  explicit EQFrame(ThumpkinDevice& device);
+  EQFrame(EQDevice& model, DeviceManager& manager);
   ~EQFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;

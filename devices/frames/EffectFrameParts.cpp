@@ -52,7 +52,7 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
                                      std::function<void(IGfx&, const IRECT&)> draw) {
   ThumpkinDevice& device = frame.device;
   auto plane = std::make_shared<Plane>();
-  plane->Construct(HubOf(device), key, -1, nullptr, nullptr, nullptr, false);
+  plane->Construct(frame.manager.Hub, key, -1, nullptr, nullptr, nullptr, false);
   plane->DrawStyle = false;
   Plane::Append(plane->RemoteDrawFuncs, [raw = plane.get(), draw = std::move(draw)](
                                             IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
@@ -68,21 +68,21 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
   return plane;
 }
 
-void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device) {
-  ForwardRightButtonTo(plane, [&device]() -> Plane* {
-    DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+void ForwardRightButtonToViewPort(Plane& plane, DeviceManager& manager) {
+  ForwardRightButtonTo(plane, [&manager]() -> Plane* {
+    DataPixelBridge* time = manager.TimeBridge();
     return time != nullptr ? &time->Plane : nullptr;
   });
 }
 
-void ForwardWheelToViewPort(Plane& plane, ThumpkinDevice& device) {
+void ForwardWheelToViewPort(Plane& plane, DeviceManager& manager) {
   using ikit::igfx::IControl;
   using ikit::igfx::IMouseMod;
   plane.RemotePreMouseWheelFuncs.insert(
       plane.RemotePreMouseWheelFuncs.begin(),
-      std::make_shared<PlaneDragFunc>([&plane, &device](IControl* c, Plane*, const IRECT&, float x, float y, float d,
-                                                         float, const IMouseMod& mod) {
-        DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+      std::make_shared<PlaneDragFunc>([&plane, &manager](IControl* c, Plane*, const IRECT&, float x, float y, float d,
+                                                          float, const IMouseMod& mod) {
+        DataPixelBridge* time = manager.TimeBridge();
         if (time == nullptr) return;
         if (plane.RemotePreMouseWheelFuncs.size() > 1) plane.StopRemotePreMouseWheelFuncs = true;
         plane.StopRemoteMouseWheelFuncs = true;

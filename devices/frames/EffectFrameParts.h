@@ -31,12 +31,12 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
 // double-click) go to the work area's view port (the plane of the device
 // manager's time bridge) instead of the plane's own handlers, so they pan
 // and zoom the work area as if the plane were not there.
-void ForwardRightButtonToViewPort(Plane& plane, ThumpkinDevice& device);
+void ForwardRightButtonToViewPort(Plane& plane, DeviceManager& manager);
 // The same towards any plane; nothing is forwarded while target gives null.
 void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target);
 // The wheel over `plane` zooms and scrolls the work area (the plane of the
 // device manager's time bridge) instead of running the plane's own handlers.
-void ForwardWheelToViewPort(Plane& plane, ThumpkinDevice& device);
+void ForwardWheelToViewPort(Plane& plane, DeviceManager& manager);
 
 // The saturator's transfer view: T(x) / max(T(1), 0.1) over x and y in
 // -2..2 in the largest square inside r, on a rounded background.

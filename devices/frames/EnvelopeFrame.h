@@ -8,9 +8,9 @@
 
 namespace VELMOR {
 
-class EnvelopeFrame : public DeviceFrame {
+class EnvelopeFrame : public DeviceFrameFor<EnvelopeDevice> {
  public:
-  using DeviceFrame::DeviceFrame;
+  using DeviceFrameFor::DeviceFrameFor;
 };
 
 }  // namespace VELMOR

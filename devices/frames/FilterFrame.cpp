@@ -6,6 +6,7 @@
 
 #include "devices/effects/FilterBiquad.h"
 #include "devices/frames/EffectFrameParts.h"
+#include "engine/DeviceManager.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
@@ -28,9 +29,8 @@ double FilterFrameRate() {
 
 }  // namespace
 
-FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
-  FilterDevice& model = Model<FilterDevice>();
-  VELMOR::Hub* hub = HubOf(model);
+FilterFrame::FilterFrame(FilterDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
+  VELMOR::Hub* hub = manager.Hub;
   if (hub != nullptr) model.concertPitch = [hub] { return hub->Tune != nullptr ? hub->Tune->A4 : 440.0; };
 
   keyboard.Construct(hub, "FILT:KB");
@@ -46,13 +46,13 @@ FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     if (g != nullptr) DrawResponse(*g, display.Rect(), 2.f, 2.f, true, opacity);
   });
   headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawResponse(g, r, 1.f, 1.f, false, 1.f); };
-  ForwardRightButtonToViewPort(display, model);
+  ForwardRightButtonToViewPort(display, manager);
 
   // The order is the device's own state: an edit asks for a render and is a
   // user edit (an undo step), as a lane's is.
   orderRow = laneTable.AddIntVar("Order", &model.order, FilterDevice::kMinOrder, FilterDevice::kMaxOrder, 1, 0);
   if (orderRow && orderRow->Variable) {
-    orderRow->Variable->Changer.OnChange = [&model, this] {
+    orderRow->Variable->Changer.OnChange = [&model = model, this] {
       model.interacted = true;
       model.requestUpdate();
       display.Redraw();
@@ -68,7 +68,6 @@ FilterFrame::FilterFrame(ThumpkinDevice& base) : DeviceFrame(base) {
 
 void FilterFrame::DrawResponse(ikit::igfx::IGfx& g, const IRECT& r, float step, float thickness, bool lines,
                                float weight) {
-  FilterDevice& model = Model<FilterDevice>();
   if (weight <= 0.01f || r.W() <= 0.f) return;
   if (model.freqLane == nullptr || model.qLane == nullptr || model.filterGainLane == nullptr || model.typeLane == nullptr)
     return;

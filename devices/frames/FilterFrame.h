@@ -16,9 +16,9 @@
 
 namespace VELMOR {
 
-class FilterFrame : public DeviceFrame {
+class FilterFrame : public DeviceFrameFor<FilterDevice> {
  public:
-  explicit FilterFrame(ThumpkinDevice& device);
+  FilterFrame(FilterDevice& model, DeviceManager& manager);
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;

@@ -6,6 +6,7 @@
 
 #include "devices/frames/HarmonicsEditor.h"
 #include "engine/DeviceFrame.h"
+#include "engine/DeviceManager.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
@@ -35,7 +36,7 @@ HarmonicOptionPanel::HarmonicOptionPanel(HarmonicsEditor& owner) : editor(owner)
 
 void HarmonicOptionPanel::BindFields() {
   if (plane.Constructed) return;
-  VELMOR::Hub* hub = HubOf(editor.osc);
+  VELMOR::Hub* hub = editor.manager.Hub;
   const std::string name = editor.osc.Name() + ":OptionsPanel";
   plane.ConstructIn(hub, name, nullptr);
   plane.SetDblAsSingleClick(true);
@@ -90,7 +91,7 @@ void HarmonicOptionPanel::BindFields() {
 }
 
 void HarmonicOptionPanel::SetHarmonic(int index) {
-  VELMOR::Hub* hub = HubOf(editor.osc);
+  VELMOR::Hub* hub = editor.manager.Hub;
   IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
   // Shown only beside the expanded view, whose columns place it.
   if (graphics == nullptr || !editor.Valid(index) || !editor.ExpandedAttached()) return;
@@ -116,7 +117,7 @@ void HarmonicOptionPanel::SetHarmonic(int index) {
 
 bool HarmonicOptionPanel::IsInUse() const {
   if (selected == -1 || !plane.Constructed) return false;
-  VELMOR::Hub* hub = HubOf(editor.osc);
+  VELMOR::Hub* hub = editor.manager.Hub;
   IGfx* graphics = hub != nullptr ? hub->Graphics() : nullptr;
   float px = -1.f, py = -1.f;
   if (graphics != nullptr) graphics->GetMouseLocation(px, py);
@@ -198,7 +199,7 @@ void HarmonicOptionPanel::Draw(IGfx& g) {
   const IRECT p = PanelRect(false);
   const float radius = 0.1f * std::min(p.W(), p.H());
   g.FillRoundRect(kOptionPanelFill, p, radius);
-  g.DrawRoundRect(kOptionPanelBorder, p, radius, nullptr, std::max(0.05f * SizeUnitOf(HubOf(editor.osc), 1.f), 0.5f));
+  g.DrawRoundRect(kOptionPanelBorder, p, radius, nullptr, std::max(0.05f * SizeUnitOf(editor.manager.Hub, 1.f), 0.5f));
   float px = 0.f, py = 0.f;
   g.GetMouseLocation(px, py);
   const bool idle = editor.Valid(selected) && static_cast<size_t>(selected) < editor.bars.size() &&

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/DeviceFrame.h"
+#include "engine/DeviceManager.h"
 #include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
@@ -41,8 +42,9 @@ bool HoldsPoint(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R 
 
 }  // namespace
 
-HarmonicsEditor::HarmonicsEditor(OscillatorDevice& oscillator) : panel(*this), osc(oscillator) {
-  VELMOR::Hub* hub = HubOf(osc);
+HarmonicsEditor::HarmonicsEditor(OscillatorDevice& oscillator, DeviceManager& deviceManager)
+    : panel(*this), osc(oscillator), manager(deviceManager) {
+  VELMOR::Hub* hub = manager.Hub;
   const std::string name = osc.Name();
   mini = std::make_shared<Plane>();
   mini->Construct(hub, name + ":OSC-Harmonics", -1, nullptr, nullptr, nullptr, false);
@@ -76,7 +78,7 @@ void HarmonicsEditor::ListReplaced() {
   active = -1;
   pendingInsertion = pendingRemoval = -1;
   Rebuild();
-  IGfx* graphics = HubOf(osc) != nullptr ? HubOf(osc)->Graphics() : nullptr;
+  IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
   panel.Close(graphics);
   mini->Redraw();
   expandedView.Redraw();
@@ -325,7 +327,7 @@ void HarmonicsEditor::OnIdle() {
     }
     pendingRemoval = -1;
   }
-  if (panel.closeRequest) panel.Close(HubOf(osc) != nullptr ? HubOf(osc)->Graphics() : nullptr);
+  if (panel.closeRequest) panel.Close(manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr);
   if (++idleCounter > 25) {
     idleCounter = 0;
     if (ExpandedAttached()) {

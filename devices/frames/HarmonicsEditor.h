@@ -42,7 +42,7 @@ class HarmonicsEditor {
     bool changed = false;  // a drag changed the amplitude; reported at mouse up
   };
 
-  explicit HarmonicsEditor(OscillatorDevice& oscillator);
+  HarmonicsEditor(OscillatorDevice& oscillator, DeviceManager& manager);
   ~HarmonicsEditor();
 
   HarmonicList& List() { return osc.harmonics; }
@@ -95,6 +95,7 @@ class HarmonicsEditor {
   int pendingRemoval = -1;
   HarmonicOptionPanel panel;
   OscillatorDevice& osc;
+  DeviceManager& manager;  // the oscillator's frame's
 
  private:
   void InstallHandlers();

@@ -6,6 +6,7 @@
 
 #include "devices/effects/ButterworthSplit.h"
 #include "devices/frames/EffectFrameParts.h"
+#include "engine/DeviceManager.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
 
@@ -26,9 +27,9 @@ double MultibandFrameRate() {
 
 }  // namespace
 
-MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
-  MultibandDevice& model = Model<MultibandDevice>();
-  editor.Construct(HubOf(model), "MULTIBAND:UI", -1);
+MultibandFrame::MultibandFrame(MultibandDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn) {
+  editor.Construct(manager.Hub, "MULTIBAND:UI", -1);
   editor.DrawStyle = false;
   Plane::Append(editor.RemoteDrawFuncs, [this](ikit::igfx::IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawBands(*g);
@@ -38,7 +39,7 @@ MultibandFrame::MultibandFrame(ThumpkinDevice& base) : DeviceFrame(base) {
     if (!mod.R) DragTo(x);
   });
   headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
-  ForwardRightButtonToViewPort(editor, model);
+  ForwardRightButtonToViewPort(editor, manager);
   std::function<void()> previous = model.requestUpdate;
   model.requestUpdate = [previous, this] {
     if (previous) previous();
@@ -57,7 +58,6 @@ double MultibandFrame::XToFrequency(float x, float left, float right) {
 }
 
 void MultibandFrame::DragTo(float x) {
-  MultibandDevice& model = Model<MultibandDevice>();
   const IRECT r = editor.Rect();
   const double hz = std::clamp(XToFrequency(x, r.L, r.R), kMultibandLowest, kMultibandHighest);
   const float low = FrequencyToX(model.splitLowLane->Value, r.L, r.R);
@@ -68,7 +68,6 @@ void MultibandFrame::DragTo(float x) {
 }
 
 void MultibandFrame::DrawBands(ikit::igfx::IGfx& g) {
-  MultibandDevice& model = Model<MultibandDevice>();
   if (opacity <= 0.01f || model.splitLowLane == nullptr || model.splitHighLane == nullptr) return;
   const IRECT r = editor.Rect();
   if (r.W() <= 0.f) return;
@@ -112,7 +111,7 @@ void MultibandFrame::DrawBands(ikit::igfx::IGfx& g) {
 
 void MultibandFrame::DrawIcon(ikit::igfx::IGfx& g, const IRECT& r) {
   g.FillRect(IColor(255, 0, 0, 0), r);
-  const int current = Model<MultibandDevice>().CurrentBand();
+  const int current = model.CurrentBand();
   for (int i = 0; i < 3; ++i) {
     const float left = r.L + float(i) * r.W() / 3.f;
     const float right = i == 2 ? r.R : r.L + float(i + 1) * r.W() / 3.f;

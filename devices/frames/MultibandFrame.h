@@ -12,9 +12,9 @@
 
 namespace VELMOR {
 
-class MultibandFrame : public DeviceFrame {
+class MultibandFrame : public DeviceFrameFor<MultibandDevice> {
  public:
-  explicit MultibandFrame(ThumpkinDevice& device);
+  MultibandFrame(MultibandDevice& model, DeviceManager& manager);
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;

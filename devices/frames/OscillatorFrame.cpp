@@ -15,10 +15,12 @@ using ikit::igfx::IColor;
 using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
 
-OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), link(Model<OscillatorDevice>()),
-      rootNotePanel(Model<OscillatorDevice>(), ManagerOf(owner)),
-      pitchEditor(Model<OscillatorDevice>(), rootNotePanel), harmonics(Model<OscillatorDevice>()) {
-  OscillatorDevice& model = Model<OscillatorDevice>();
+OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn),
+      link(model, managerIn),
+      rootNotePanel(model, managerIn),
+      pitchEditor(model, managerIn, rootNotePanel),
+      harmonics(model, managerIn) {
   // The row does not own the window's plane: the frame removes it first.
   const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
@@ -61,9 +63,9 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
   link.window.GetBounds = [this] { return SidePanelPart(false); };
   harmonics.expandedRect = [this] { return SidePanelPart(true); };
   onSidePanelOpened = [this] {
-    ikit::igfx::IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
-    if (graphics == nullptr || ManagerOf(device) == nullptr) return;
-    const int z = ManagerOf(device)->Screen.SidePanelZ();
+    ikit::igfx::IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
+    if (graphics == nullptr) return;
+    const int z = manager.Screen.SidePanelZ();
     // Both just above the side panel's background.
     harmonics.Attach(graphics, z >= 0 ? z + 1 : -1);
     link.ApplyWaveTableEditorStyle("Devices.OSC.WaveTable.");
@@ -73,7 +75,7 @@ OscillatorFrame::OscillatorFrame(ThumpkinDevice& owner) : DeviceFrame(owner), li
     rootNotePanel.UpdateBounds();
   };
   onSidePanelClosed = [this] {
-    ikit::igfx::IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+    ikit::igfx::IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
     if (graphics == nullptr || !sidePanelAttached) return;
     link.window.Detach(graphics);
     harmonics.Detach(graphics);
@@ -101,7 +103,6 @@ void OscillatorFrame::DrawPreviewRow(IGfx& g, const IRECT& r) {
 }
 
 OscillatorFrame::~OscillatorFrame() {
-  OscillatorDevice& model = Model<OscillatorDevice>();
   model.rootNote.onRefresh = [] {};
   onSidePanelOpened = [] {};
   onSidePanelClosed = [] {};
@@ -110,9 +111,9 @@ OscillatorFrame::~OscillatorFrame() {
 }
 
 IRECT OscillatorFrame::SidePanelPart(bool lower) const {
-  if (!device.IsSelected() || ManagerOf(device) == nullptr) return IRECT(-10.f, -10.f, -9.f, -9.f);
+  if (!device.IsSelected()) return IRECT(-10.f, -10.f, -9.f, -9.f);
   const IRECT panel = sidePanelBackground.Rect();
-  const float unit = ManagerOf(device)->Screen.UIScaling;
+  const float unit = manager.Screen.UIScaling;
   const float left = panel.L + unit;
   const float span = std::max(0.f, panel.R - left);
   const float centre = left + 0.5f * span;
@@ -122,7 +123,6 @@ IRECT OscillatorFrame::SidePanelPart(bool lower) const {
 }
 
 void OscillatorFrame::OnIdleGui() {
-  const OscillatorDevice& model = Model<OscillatorDevice>();
   if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition)
     link.window.SetMorphPosition(model.morphLane->Value);
   harmonics.OnIdle();
@@ -130,7 +130,7 @@ void OscillatorFrame::OnIdleGui() {
   pitchEditor.chain.OnIdle();
   pitchEditor.Sync();
   rootNotePanel.OnIdle();
-  Model<OscillatorDevice>().rootNote.CompleteLink();
+  model.rootNote.CompleteLink();
   rootNotePanel.CollapseOnPressElsewhere();
   pitchEditor.SyncLink();
 }

@@ -22,9 +22,9 @@
 
 namespace VELMOR {
 
-class OscillatorFrame : public DeviceFrame, public WaveTableDevice {
+class OscillatorFrame : public DeviceFrameFor<OscillatorDevice>, public WaveTableDevice {
  public:
-  explicit OscillatorFrame(ThumpkinDevice& device);
+  OscillatorFrame(OscillatorDevice& model, DeviceManager& manager);
   ~OscillatorFrame() override;
 
   // WaveTableDevice: the link's window and callbacks.

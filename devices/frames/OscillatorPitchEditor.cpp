@@ -41,12 +41,13 @@ void Front(PlaneFuncList<F>& list, Callable&& callable) {
 
 }  // namespace
 
-OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, OscillatorRootNotePanel& panel)
-    : osc(oscillator), rootNote(panel) {
+OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, DeviceManager& deviceManager,
+                                             OscillatorRootNotePanel& panel)
+    : osc(oscillator), manager(deviceManager), rootNote(panel) {
   const IRECT view = ViewRect();
-  chain.Construct(HubOf(osc), osc.Name() + ":BezierChain", -1, &view);
+  chain.Construct(manager.Hub, osc.Name() + ":BezierChain", -1, &view);
   chain.Plane.DrawStyle = false;
-  chain.SetDataPixelBridge(ManagerOf(osc) != nullptr ? ManagerOf(osc)->TimeBridge() : nullptr, 0.f, 1.f);
+  chain.SetDataPixelBridge(manager.TimeBridge(), 0.f, 1.f);
   chain.CurveColor = VelmorColor(kPitchCurveColor);
   chain.HandleColor = VelmorColor(kPitchHandleColor);
   chain.NodeColor = VelmorColor(IColor(255, 0x4e, 0x89, 0xb3));  // the curve colour at 0.7
@@ -59,22 +60,19 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Oscil
     osc.pitchCurve.Changed = true;
     osc.needsUpdate = true;
   });
-  keyboard.Construct(HubOf(osc), "KeyBoard", &view);
+  keyboard.Construct(manager.Hub, "KeyBoard", &view);
   rootNote.keyboard = &keyboard;
   keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
   keyboard.Settings.Angle = 90;  // notes rise from bottom to top
   keyboard.Settings.FrequencyGrid = false;  // the keys themselves
-  phaseStart.ConstructIn(HubOf(osc), "Plane:PhaseStart", nullptr);
+  phaseStart.ConstructIn(manager.Hub, "Plane:PhaseStart", nullptr);
   phaseStart.DrawStyle = false;
   rootNote.plane.SetIgnoreMouse(true);  // the curve's plane hands it the presses on the panel
   InstallCurveHandlers();
   InstallKeyboardHandlers();
   InstallPhaseHandlers();
-  if (ManagerOf(osc) != nullptr) {
-    DeviceManager* manager = ManagerOf(osc);
-    chain.Labels.LabelStyle = manager->Screen.CurveLabelStyle;
-    chain.Labels.PointTagsVisible = [manager] { return manager->Screen.ShowFreqLabels(); };
-  }
+  chain.Labels.LabelStyle = manager.Screen.CurveLabelStyle;
+  chain.Labels.PointTagsVisible = [this] { return manager.Screen.ShowFreqLabels(); };
   chain.Labels.PointTag = [this](const Point& p) { return PointLabel(p, false); };
   chain.Labels.HoverTag = [this](const Point& p) { return PointLabel(p, true); };
 }
@@ -113,19 +111,19 @@ BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bo
   tag.Rows.push_back({{" " + NoteNumberToName(note, 2)}, {noteStyle}, {" F#10 +88 "}});
   tag.Rows.push_back({{" / " + ToStringFixed(hz, 1, false) + " Hz"}, {style},
                       {withTime ? " / 20000.99 Hz" : " / 20000Hz"}});
-  if (withTime && ManagerOf(osc) != nullptr) {
-    const DataPixelBridge* time = ManagerOf(osc)->TimeBridge();
-    const double rate = ManagerOf(osc)->GetSampleRate();
+  if (withTime) {
+    const DataPixelBridge* time = manager.TimeBridge();
+    const double rate = manager.GetSampleRate();
     const double at = time != nullptr ? time->PixelToData(p.x) : 0.0;
     const double ms = rate > 0.0 ? osc.signalLength() * at / (rate / 1000.0) : 0.0;
     tag.Rows.push_back({{" / " + ToStringFixed(ms, 2, false) + " ms "}, {style}, {" / 20000.99 ms "}});
   }
-  tag.TextSizeFactor = ManagerOf(osc) != nullptr ? ManagerOf(osc)->Screen.LabelScale() : 1.f;
+  tag.TextSizeFactor = manager.Screen.LabelScale();
   return tag;
 }
 
 IRECT OscillatorPitchEditor::ViewRect() const {
-  return ManagerOf(osc) != nullptr ? ManagerOf(osc)->Screen.View.Rect : IRECT(0.f, 0.f, 100.f, 100.f);
+  return manager.Screen.View.Rect;
 }
 
 void OscillatorPitchEditor::SyncLink() {
@@ -192,7 +190,7 @@ void OscillatorPitchEditor::Detach(IGfx* graphics) {
 IRECT OscillatorPitchEditor::KeyboardRect() const { return rootNote.StripRect(); }
 
 DataPixelBridge* OscillatorPitchEditor::PitchAxis() const {
-  return ManagerOf(osc) != nullptr ? ManagerOf(osc)->Screen.View.Pitch : nullptr;
+  return manager.Screen.View.Pitch;
 }
 
 void OscillatorPitchEditor::UpdateBounds() {
@@ -225,9 +223,9 @@ bool OscillatorPitchEditor::GlobalPhase() const {
 }
 
 IRECT OscillatorPitchEditor::PhaseStartRect() const {
-  const DataPixelBridge* time = ManagerOf(osc) != nullptr ? ManagerOf(osc)->TimeBridge() : nullptr;
+  const DataPixelBridge* time = manager.TimeBridge();
   if (time == nullptr) return IRECT();
-  const DeviceScreen::ViewPort& view = ManagerOf(osc)->Screen.View;
+  const DeviceScreen::ViewPort& view = manager.Screen.View;
   IRECT d = time->GetDataRect(false);
   d.R = std::min(d.R, view.SecondLeft);
   const DataPixelBridge* scale = view.Scale;
@@ -326,11 +324,11 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
   Plane& c = chain.Plane;
   // The phase-start line, under the curve.
   Front(c.RemotePreDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g == nullptr || GlobalPhase() || ManagerOf(osc) == nullptr) return;
-    const DataPixelBridge* time = ManagerOf(osc)->TimeBridge();
+    if (g == nullptr || GlobalPhase()) return;
+    const DataPixelBridge* time = manager.TimeBridge();
     if (time == nullptr) return;
     const float x = static_cast<float>(time->DataToPixel(osc.PhaseStartPerc));
-    const DataPixelBridge* scale = ManagerOf(osc)->Screen.View.Scale;
+    const DataPixelBridge* scale = manager.Screen.View.Scale;
     const float bottom = scale != nullptr ? scale->Plane.Rect().B : ViewRect().B;
     const ikit::igfx::IBlend blend(0, osc.PhaseStartInverted ? 1.f : 0.2f);
     g->DrawLine(kPhaseStartColor, x, PhaseStartRect().B, x, bottom, &blend, 1.f);
@@ -347,10 +345,10 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
   });
   RoutePanelEvents(c, true);
   // Right-button gestures pan and zoom the work area; so does the wheel.
-  ForwardRightButtonToViewPort(c, osc);
+  ForwardRightButtonToViewPort(c, manager);
   Front(c.RemotePreMouseWheelFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float d, float,
                                            const IMouseMod& mod) {
-    DataPixelBridge* time = ManagerOf(osc) != nullptr ? ManagerOf(osc)->TimeBridge() : nullptr;
+    DataPixelBridge* time = manager.TimeBridge();
     if (time == nullptr) return;
     chain.Plane.StopRemoteMouseWheelFuncs = true;
     time->Plane.MouseWheel(control, time->Plane.Rect(), x, y, d, mod);
@@ -419,8 +417,8 @@ void OscillatorPitchEditor::InstallPhaseHandlers() {
   });
   Plane::Append(phaseStart.RemoteMouseDragFuncs, [this](IControl*, Plane*, const IRECT&, float x, float, float,
                                                         float, const IMouseMod&) {
-    if (GlobalPhase() || !phaseDragging || !phaseStart.MovedBeyondClick || ManagerOf(osc) == nullptr) return;
-    const DataPixelBridge* time = ManagerOf(osc)->TimeBridge();
+    if (GlobalPhase() || !phaseDragging || !phaseStart.MovedBeyondClick) return;
+    const DataPixelBridge* time = manager.TimeBridge();
     if (time == nullptr) return;
     const double p = std::clamp(time->PixelToData(x), 0.0, 1.0);
     if (p != osc.PhaseStartPerc) {

@@ -34,7 +34,7 @@ namespace VELMOR {
 
 class OscillatorPitchEditor {
  public:
-  OscillatorPitchEditor(OscillatorDevice& oscillator, OscillatorRootNotePanel& rootNote);
+  OscillatorPitchEditor(OscillatorDevice& oscillator, DeviceManager& manager, OscillatorRootNotePanel& rootNote);
 
   void Attach(ikit::igfx::IGfx* graphics, int z);
   void Detach(ikit::igfx::IGfx* graphics);
@@ -86,6 +86,7 @@ class OscillatorPitchEditor {
   DataPixelBridge* PitchAxis() const;
 
   OscillatorDevice& osc;
+  DeviceManager& manager;  // the oscillator's frame's
   OscillatorRootNotePanel& rootNote;
   SplinePointList synced;  // the points both held at the last sync
   bool syncedLogScale = false;  // the time axis's scale both held at the last sync

@@ -38,9 +38,9 @@ bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x < r.R && y 
 
 }  // namespace
 
-OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager* deviceManager)
+OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager& deviceManager)
     : osc(oscillator), manager(deviceManager) {
-  plane.Construct(HubOf(osc), osc.Name() + ":RootNoteAdjuster:Plane");
+  plane.Construct(manager.Hub, osc.Name() + ":RootNoteAdjuster:Plane");
   plane.DrawStyle = false;
   InstallHandlers();
   ConstructKeyOffsetField();
@@ -55,12 +55,12 @@ OscillatorRootNotePanel::OscillatorRootNotePanel(OscillatorDevice& oscillator, D
 }
 
 IRECT OscillatorRootNotePanel::ViewRect() const {
-  return manager != nullptr ? manager->Screen.View.Rect : plane.Rect();
+  return manager.Screen.View.Rect;
 }
 
 IRECT OscillatorRootNotePanel::PitchRect() const {
   IRECT v = ViewRect();
-  const DataPixelBridge* pitch = manager != nullptr ? manager->Screen.View.Pitch : nullptr;
+  const DataPixelBridge* pitch = manager.Screen.View.Pitch;
   if (pitch == nullptr) return v;
   const IRECT span = pitch->GetDataRect(true);
   if (span.H() > 0.f) {
@@ -77,7 +77,7 @@ float OscillatorRootNotePanel::RootHeight() const {
 
 IRECT OscillatorRootNotePanel::StripRect() const {
   const IRECT v = PitchRect();
-  const DataPixelBridge* pitch = manager != nullptr ? manager->Screen.View.Pitch : nullptr;
+  const DataPixelBridge* pitch = manager.Screen.View.Pitch;
   if (pitch != nullptr && pitch->Plane.Rect().W() > 0.f) {
     const IRECT axis = pitch->Plane.Rect();
     return IRECT(axis.L, v.T, axis.R, v.B);
@@ -105,7 +105,7 @@ IRECT OscillatorRootNotePanel::UpArrow() const { return SubRect(PanelRect(0), 1.
 IRECT OscillatorRootNotePanel::DownArrow() const { return SubRect(PanelRect(0), 1.f, 0.1f, 0.5f, 0.975f); }
 
 void OscillatorRootNotePanel::ConstructKeyOffsetField() {
-  keyOffsetField.Construct(HubOf(osc), osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
+  keyOffsetField.Construct(manager.Hub, osc.Name() + ":RootNoteAdjuster:V_KeyOffSet", -1, nullptr, nullptr, nullptr,
                            false);
   VarChanger& changer = keyOffsetField.Changer;
   changer.Kind = VarChanger::Double;
@@ -140,8 +140,8 @@ void OscillatorRootNotePanel::Collapse() {
 }
 
 void OscillatorRootNotePanel::CollapseOnPressElsewhere() {
-  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || HubOf(osc) == nullptr) return;
-  const Hub& hub = *HubOf(osc);
+  if (!expanded || osc.rootNote.InLinkMode() || keyOffsetField.Busy() || manager.Hub == nullptr) return;
+  const Hub& hub = *manager.Hub;
   if (!hub.MouseMod.L && !hub.MouseMod.R) return;
   if (Inside(PanelRect(1), hub.MouseX, hub.MouseY)) return;
   Collapse();
@@ -151,8 +151,8 @@ void OscillatorRootNotePanel::PointerAt(float x, float y) {
   const bool over = Inside(PanelRect(), x, y);
   pointerX = x;
   pointerY = y;
-  if (over && HubOf(osc) != nullptr && HubOf(osc)->ToolTipCallback)
-    HubOf(osc)->ToolTipCallback(PanelRect(),
+  if (over && manager.Hub != nullptr && manager.Hub->ToolTipCallback)
+    manager.Hub->ToolTipCallback(PanelRect(),
                              "Pitch Adjuster:<br>Shifts the OSC keyboard, changing the pitch for all nodes. It is "
                              "affected by the main menu key snap option<br>- Drag: Shifts all pitch nodes of the "
                              "OSC<br>- Double-click: Resets the pitch offset");
@@ -180,7 +180,7 @@ void OscillatorRootNotePanel::UpdateBounds() {
 }
 
 float OscillatorRootNotePanel::SizeUnit() const {
-  return HubOf(osc) != nullptr && HubOf(osc)->Master != nullptr ? HubOf(osc)->Master->GetSizeUnit(1.f) : 10.f;
+  return manager.Hub != nullptr && manager.Hub->Master != nullptr ? manager.Hub->Master->GetSizeUnit(1.f) : 10.f;
 }
 
 void OscillatorRootNotePanel::Draw(IGfx& g) {
@@ -229,7 +229,7 @@ void OscillatorRootNotePanel::DrawContents(IGfx& g) {
   arrow(DownArrow(), false);
 
   // The root line from the keyboard strip's left edge to the time axis's end.
-  const DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;
+  const DataPixelBridge* time = manager.TimeBridge();
   const float lineEnd = time != nullptr ? time->Plane.Rect().R : ViewRect().R;
   const float lineStart = keyboard != nullptr ? keyboard->Plane.Rect().L : ViewRect().L;
   const bool lit = hovered || root.dragged;
@@ -279,10 +279,9 @@ void OscillatorRootNotePanel::HighlightRootKey(const IColor& color) {
 }
 
 void OscillatorRootNotePanel::LinkSkinColors() {
-  if (manager == nullptr) return;
-  manager->Screen.LinkSkin(panelColor, "Devices.OSC.Panel");
-  manager->Screen.LinkSkin(lineColor, "Devices.OSC.RootNote");
-  manager->Screen.LinkSkin(highlightColor, "Devices.OSC.RootNote.Highlight");
+  manager.Screen.LinkSkin(panelColor, "Devices.OSC.Panel");
+  manager.Screen.LinkSkin(lineColor, "Devices.OSC.RootNote");
+  manager.Screen.LinkSkin(highlightColor, "Devices.OSC.RootNote.Highlight");
 }
 
 std::string OscillatorRootNotePanel::ChainLinkSvgText(const IColor& color) {

@@ -33,7 +33,7 @@ class DeviceManager;
 
 class OscillatorRootNotePanel {
  public:
-  OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager* manager);
+  OscillatorRootNotePanel(OscillatorDevice& oscillator, DeviceManager& manager);
 
   // The view's rectangle the panel and its line are laid out in.
   IRECT ViewRect() const;
@@ -104,7 +104,7 @@ class OscillatorRootNotePanel {
                      float opacity);
 
   OscillatorDevice& osc;
-  DeviceManager* manager;
+  DeviceManager& manager;
   // The plug-in master's size unit (10 without one).
   float SizeUnit() const;
 

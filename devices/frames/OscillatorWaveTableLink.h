@@ -10,8 +10,8 @@ namespace VELMOR {
 
 class OscillatorWaveTableLink : public WaveTableDesignerLink {
  public:
-  explicit OscillatorWaveTableLink(OscillatorDevice& oscillator)
-      : WaveTableDesignerLink(oscillator, "OSC:WaveTableEditor", &oscillator.tableLink) {}
+  OscillatorWaveTableLink(OscillatorDevice& oscillator, DeviceManager& manager)
+      : WaveTableDesignerLink(oscillator, manager, "OSC:WaveTableEditor", &oscillator.tableLink) {}
 };
 
 }  // namespace VELMOR

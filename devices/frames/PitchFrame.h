@@ -9,9 +9,9 @@
 
 namespace VELMOR {
 
-class PitchFrame : public DeviceFrame {
+class PitchFrame : public DeviceFrameFor<PitchDevice> {
  public:
-  using DeviceFrame::DeviceFrame;
+  using DeviceFrameFor::DeviceFrameFor;
 };
 
 }  // namespace VELMOR

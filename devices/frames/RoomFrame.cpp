@@ -18,13 +18,12 @@ std::pair<float, float> RoomPositions(const RoomDevice& room) {
 
 }  // namespace
 
-RoomFrame::RoomFrame(ThumpkinDevice& base) : DeviceFrame(base) {
-  RoomDevice& model = Model<RoomDevice>();
-  headerIcon = [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+RoomFrame::RoomFrame(RoomDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
+  headerIcon = [&model = model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     const auto [s, t] = RoomPositions(model);
     DrawRoomPicture(g, r, s, t, false);
   };
-  picture = AddDrawingRow(*this, "REVERB:ReverbUI", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  picture = AddDrawingRow(*this, "REVERB:ReverbUI", 4.0, [&model = model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     const auto [s, t] = RoomPositions(model);
     DrawRoomPicture(g, r, s, t, true);
   });

@@ -13,9 +13,9 @@
 
 namespace VELMOR {
 
-class RoomFrame : public DeviceFrame {
+class RoomFrame : public DeviceFrameFor<RoomDevice> {
  public:
-  explicit RoomFrame(ThumpkinDevice& device);
+  RoomFrame(RoomDevice& model, DeviceManager& manager);
 
   std::shared_ptr<Plane> picture;
 };

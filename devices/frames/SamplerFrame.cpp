@@ -60,8 +60,8 @@ void ShowTip(Hub* hub, const IRECT& r, float x, float y, const std::string& text
 
 }  // namespace
 
-SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
-    : DeviceFrame(owner), sampler(Model<SamplerDevice>()), readouts(sampler), overlay(sampler, chain) {
+SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn), sampler(model), readouts(sampler), overlay(sampler, managerIn, chain) {
   readoutText = IText(14.f, kInfoText, "Roboto-Regular", ikit::igfx::kAlignNear, ikit::igfx::kVAlignMiddle);
   controlFill = VelmorColor(kControlFill);
   controlBorder = VelmorColor(kBrowserBorder);
@@ -72,7 +72,7 @@ SamplerFrame::SamplerFrame(ThumpkinDevice& owner)
   infoFill = VelmorColor(kInfoFill);
   entryFill = VelmorColor(kInfoFill);
   entryText = VelmorColor(kInfoText);
-  chain.Construct(HubOf(device), device.Name() + ":BezierChain");
+  chain.Construct(manager.Hub, device.Name() + ":BezierChain");
   chain.Plane.DrawStyle = false;
   chain.CurveColor = VelmorColor(kSamplerCurve);
   chain.NodeColor = VelmorColor(kSamplerCurve);
@@ -119,7 +119,7 @@ void SamplerFrame::BuildRows() {
   };
   const auto space = [&](double length) {
     auto plane = std::make_shared<Plane>();
-    plane->Construct(HubOf(device), "space", -1, nullptr, nullptr, nullptr, false);
+    plane->Construct(manager.Hub, "space", -1, nullptr, nullptr, nullptr, false);
     plane->DrawStyle = false;
     spaces.push_back(plane);
     add("space", plane, length);
@@ -129,7 +129,7 @@ void SamplerFrame::BuildRows() {
 
   space(0.15);
   nameRow = std::make_shared<Plane>();
-  nameRow->Construct(HubOf(device), "P_SampleName", -1, nullptr, &info, nullptr, false);
+  nameRow->Construct(manager.Hub, "P_SampleName", -1, nullptr, &info, nullptr, false);
   Plane::Append(nameRow->RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr || sampler.CurrentSample == nullptr) return;
     const IRECT r = nameRow->Rect();
@@ -139,7 +139,7 @@ void SamplerFrame::BuildRows() {
   });
   Plane::Append(nameRow->RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
                                                       const IMouseMod&) {
-    if (sampler.CurrentSample != nullptr) ShowTip(HubOf(device), nameRow->Rect(), x, y, sampler.CurrentSample->FileName);
+    if (sampler.CurrentSample != nullptr) ShowTip(manager.Hub, nameRow->Rect(), x, y, sampler.CurrentSample->FileName);
   });
   nameVar = add("P_SampleName", nameRow, 0.800000011920929);
   if (auto row = nameVar.lock()) row->TakesMouse = true;
@@ -149,7 +149,7 @@ void SamplerFrame::BuildRows() {
   rangeStyle.Text = "Select Range";
   rangeStyle.TextSizeFactor = 0.8f;
   rangeButton = std::make_shared<Button>();
-  rangeButton->Construct(HubOf(device), device.Name() + ":B_SelectRange", -1, nullptr, &rangeStyle, nullptr, false);
+  rangeButton->Construct(manager.Hub, device.Name() + ":B_SelectRange", -1, nullptr, &rangeStyle, nullptr, false);
   rangeButton->SetStateStyles(1, &rangeStyle);
   Plane::Append(rangeButton->RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                         const IMouseMod&) {
@@ -163,7 +163,7 @@ void SamplerFrame::BuildRows() {
   for (int k = 0; k < SamplerReadouts::kCount; ++k) {
     auto plane = std::make_shared<Plane>();
     const std::string name = k == SamplerReadouts::Pitch ? device.Name() + ":" + names[k] : names[k];
-    plane->Construct(HubOf(device), name, -1, nullptr, &info, nullptr, false);
+    plane->Construct(manager.Hub, name, -1, nullptr, &info, nullptr, false);
     readoutPlanes[static_cast<size_t>(k)] = plane;
     InstallReadout(static_cast<SamplerReadouts::Kind>(k));
     const VarTable::RowPtr row = add(name, plane, 0.800000011920929);
@@ -176,14 +176,14 @@ void SamplerFrame::BuildRows() {
   space(0.15);
 
   buttonRow = std::make_shared<Plane>();
-  buttonRow->Construct(HubOf(device), device.Name() + ":PL_ButtonRow0", -1, nullptr, nullptr, nullptr, false);
+  buttonRow->Construct(manager.Hub, device.Name() + ":PL_ButtonRow0", -1, nullptr, nullptr, nullptr, false);
   buttonRow->DrawStyle = false;
   Plane::Append(buttonRow->RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     LayoutButtonRow(buttonRow->Rect());
   });
   buttonVar = add(device.Name() + ":ButtonRow0", buttonRow, 1.0);
   loadRow = std::make_shared<Plane>();
-  loadRow->Construct(HubOf(device), device.Name() + ":P_LoadButtonPlane", -1, nullptr, nullptr, nullptr, false);
+  loadRow->Construct(manager.Hub, device.Name() + ":P_LoadButtonPlane", -1, nullptr, nullptr, nullptr, false);
   loadRow->DrawStyle = false;
   Plane::Append(loadRow->RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     LayoutLoadRow(loadRow->Rect());
@@ -223,12 +223,12 @@ void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
   });
   Plane::Append(plane.RemoteMouseOverFuncs, [this, kind, &plane](IControl*, Plane*, const IRECT&, float x, float y,
                                                                  const IMouseMod&) {
-    ShowTip(HubOf(device), plane.Rect(), x, y, SamplerReadouts::ToolTip(kind));
+    ShowTip(manager.Hub, plane.Rect(), x, y, SamplerReadouts::ToolTip(kind));
   });
 }
 
 void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
-  VELMOR::Hub* hub = HubOf(device);
+  VELMOR::Hub* hub = manager.Hub;
   IControl* requester = laneTable.Plane.Control;
   if (hub == nullptr || hub->TextEntry == nullptr || requester == nullptr) return;
   const std::string prefilled = readouts.Text(kind);
@@ -253,7 +253,7 @@ void SamplerFrame::AfterEdit() {
 }
 
 void SamplerFrame::BuildButtons() {
-  VELMOR::Hub* hub = HubOf(device);
+  VELMOR::Hub* hub = manager.Hub;
   const auto image = [hub](const char* name) {
     return hub != nullptr && hub->Images != nullptr ? hub->Images->GetImage(name, false) : nullptr;
   };
@@ -362,7 +362,7 @@ void SamplerFrame::BuildButtons() {
 }
 
 void SamplerFrame::BuildBrowser() {
-  VELMOR::Hub* hub = HubOf(device);
+  VELMOR::Hub* hub = manager.Hub;
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
   browser.SetRootFolder(device.Host().SampleFolder());
   browser.ExtensionFilter = AudioFileExtensions();
@@ -403,7 +403,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   AudioFile::Info info;
   const double fileMs = AudioFile::ReadInfo(path, info) ? info.LengthMs : sample->LengthMs;
   const double rate = sampler.RenderRate();
-  const int signal = ManagerOf(device) != nullptr ? ManagerOf(device)->SignalLength : sampler.signalLength();
+  const int signal = manager.SignalLength;
   const double kickMs = rate > 0.0 ? 1000.0 * static_cast<double>(signal) / rate : 0.0;
   if (fileMs > 60000.0 && fileMs > kickMs) {
     sampler.RequestLoad(sample, false, false);
@@ -415,9 +415,9 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
 }
 
 IRECT SamplerFrame::SideArea() const {
-  if (!device.SidePanelIsOpen || !device.IsSelected() || ManagerOf(device) == nullptr) return IRECT();
+  if (!device.SidePanelIsOpen || !device.IsSelected()) return IRECT();
   const IRECT panel = sidePanelBackground.Rect();
-  const float left = std::min(panel.R, panel.L + ManagerOf(device)->Screen.UIScaling);
+  const float left = std::min(panel.R, panel.L + manager.Screen.UIScaling);
   return IRECT(left, panel.T, panel.R, panel.B);
 }
 
@@ -435,10 +435,10 @@ void SamplerFrame::UpdateSampleBrowserBounds() {
 }
 
 void SamplerFrame::OnSidePanelOpened() {
-  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
-  if (graphics != nullptr && ManagerOf(device) != nullptr && !browserAttached) {
+  IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
+  if (graphics != nullptr && !browserAttached) {
     // Just above the side panel's background (on top without one).
-    const int z = ManagerOf(device)->Screen.SidePanelZ();
+    const int z = manager.Screen.SidePanelZ();
     const int last = browser.Attach(graphics, z >= 0 ? z : graphics->NControls() - 1);
     options.Attach(graphics, last + 1);
     browserAttached = true;
@@ -453,7 +453,7 @@ void SamplerFrame::OnSidePanelOpened() {
 }
 
 void SamplerFrame::OnSidePanelClosed() {
-  IGfx* graphics = HubOf(device) != nullptr ? HubOf(device)->Graphics() : nullptr;
+  IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
   if (graphics != nullptr && browserAttached) {
     browser.Detach(graphics);
     options.Remove(graphics);
@@ -501,8 +501,7 @@ void SamplerFrame::UpdateControls() {
 }
 
 void SamplerFrame::LinkSkinColors() {
-  if (ManagerOf(device) == nullptr) return;
-  const DeviceScreen& screen = ManagerOf(device)->Screen;
+    const DeviceScreen& screen = manager.Screen;
   static const char* const kBrowserKeys[22] = {
       "Browser.BG.Start", "Browser.Border",      "Search.BG",           "Search.Border",        "Search.Text",
       "TextEntry.BG",     "FileList.BG",         "FileList.Text",       "SortBar.BG",           "SortBar.Border",
@@ -571,8 +570,8 @@ void SamplerFrame::DetachPlanes(IGfx* graphics) {
 }
 
 void SamplerFrame::UpdateBounds() {
-  if (ManagerOf(device) != nullptr && overlay.plane.Layout != nullptr)
-    overlay.plane.Layout->SetRect(ManagerOf(device)->Screen.View.Rect, true);
+  if (overlay.plane.Layout != nullptr)
+    overlay.plane.Layout->SetRect(manager.Screen.View.Rect, true);
   overlay.plane.Redraw();
   overlay.UpdateCurveRect();
   chain.Redraw();

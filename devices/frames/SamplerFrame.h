@@ -40,9 +40,9 @@
 
 namespace VELMOR {
 
-class SamplerFrame : public DeviceFrame {
+class SamplerFrame : public DeviceFrameFor<SamplerDevice> {
  public:
-  explicit SamplerFrame(ThumpkinDevice& device);
+  SamplerFrame(SamplerDevice& model, DeviceManager& manager);
   ~SamplerFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;

@@ -33,16 +33,17 @@ void DrawRangeHandle(IGfx& g, float x, float y, float u) {
   g.FillTriangle(kOverlayOrange, x + 0.6f * u, top, x + 0.6f * u, bottom, x + 1.5f * u, y);
 }
 
-SamplerRangeOverlay::SamplerRangeOverlay(SamplerDevice& sampler, BezierChain& curve) : device(sampler), chain(curve) {
-  const IRECT view = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : IRECT();
-  plane.Construct(HubOf(device), device.Name() + ":P_SampleControl", -1, &view, nullptr, nullptr, false);
+SamplerRangeOverlay::SamplerRangeOverlay(SamplerDevice& sampler, DeviceManager& deviceManager, BezierChain& curve)
+    : device(sampler), manager(deviceManager), chain(curve) {
+  const IRECT view = manager.Screen.View.Rect;
+  plane.Construct(manager.Hub, device.Name() + ":P_SampleControl", -1, &view, nullptr, nullptr, false);
   plane.DrawStyle = false;
   plane.SetIgnoreMouse(false);
   InstallHandlers();
 }
 
 DataPixelBridge* SamplerRangeOverlay::Time() const {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+  return manager.TimeBridge();
 }
 
 Plane* SamplerRangeOverlay::ViewPortPlane() const {
@@ -50,28 +51,27 @@ Plane* SamplerRangeOverlay::ViewPortPlane() const {
   return time != nullptr ? &time->Plane : nullptr;
 }
 
-float SamplerRangeOverlay::SizeUnit() const { return SizeUnitOf(HubOf(device), 1.f); }
+float SamplerRangeOverlay::SizeUnit() const { return SizeUnitOf(manager.Hub, 1.f); }
 
 float SamplerRangeOverlay::LeftLimit() const {
-  if (ManagerOf(device) == nullptr) return plane.Rect().L;
-  const DeviceScreen::ViewPort& view = ManagerOf(device)->Screen.View;
+    const DeviceScreen::ViewPort& view = manager.Screen.View;
   return view.SplitAlongX ? view.Rect.L + view.SplitFraction * view.Rect.W() : view.Rect.L;
 }
 
 float SamplerRangeOverlay::RightLimit() const {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.SecondLeft : plane.Rect().R;
+  return manager.Screen.View.SecondLeft;
 }
 
 float SamplerRangeOverlay::Top() const {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect.T : plane.Rect().T;
+  return manager.Screen.View.Rect.T;
 }
 
 float SamplerRangeOverlay::Bottom() const {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect.B : plane.Rect().B;
+  return manager.Screen.View.Rect.B;
 }
 
 float SamplerRangeOverlay::ZeroLine() const {
-  const DataPixelBridge* scale = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Scale : nullptr;
+  const DataPixelBridge* scale = manager.Screen.View.Scale;
   if (scale == nullptr) return 0.5f * (Top() + Bottom());
   return static_cast<float>(scale->DataToPixel(0.5));
 }
@@ -130,11 +130,9 @@ int SamplerRangeOverlay::HitTest(float x, float y) const {
 void SamplerRangeOverlay::UpdateCurveRect() {
   if (chain.Plane.Layout == nullptr) return;
   float top = Top();
-  if (ManagerOf(device) != nullptr) {
-    const DeviceScreen& screen = ManagerOf(device)->Screen;
-    if (screen.View.Scale != nullptr) top = screen.View.Scale->GetDataRect(true).T;
-    top = std::max(top, screen.SplitLine());
-  }
+  const DeviceScreen& screen = manager.Screen;
+  if (screen.View.Scale != nullptr) top = screen.View.Scale->GetDataRect(true).T;
+  top = std::max(top, screen.SplitLine());
   const IRECT r(PixelOf(device.Modifier.DestStart, false), top, PixelOf(device.Modifier.DestEnd, false), ZeroLine());
   chain.Plane.Layout->SetRect(r, true);
 }

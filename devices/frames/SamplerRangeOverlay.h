@@ -41,7 +41,7 @@ class SamplerRangeOverlay {
  public:
   enum Zone : int { None = 0, Move = 1, TrimStart = 2, TrimEnd = 3, StretchStart = 4, StretchEnd = 5 };
 
-  SamplerRangeOverlay(SamplerDevice& sampler, BezierChain& curve);
+  SamplerRangeOverlay(SamplerDevice& sampler, DeviceManager& manager, BezierChain& curve);
 
   // ---- Geometry (pixels of the editor) ----
   float SizeUnit() const;
@@ -99,6 +99,7 @@ class SamplerRangeOverlay {
   void CorrectFirstMove();
 
   SamplerDevice& device;
+  DeviceManager& manager;  // the sampler's frame's
   BezierChain& chain;
   bool rightGesture = false;
 };

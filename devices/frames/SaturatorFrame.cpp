@@ -5,10 +5,10 @@
 
 namespace VELMOR {
 
-SaturatorFrame::SaturatorFrame(ThumpkinDevice& base) : DeviceFrame(base) {
-  SaturatorDevice& model = Model<SaturatorDevice>();
+SaturatorFrame::SaturatorFrame(SaturatorDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn) {
   headerIcon = DrawSaturatorIcon;
-  curvePlane = AddDrawingRow(*this, "SAT:SAT-Curve", 4.0, [&model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  curvePlane = AddDrawingRow(*this, "SAT:SAT-Curve", 4.0, [&model = model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     // The lanes' values (not their curves), in single precision as shown.
     const float drive = static_cast<float>(model.driveLane->Value) / 100.f;
     const float pressure = static_cast<float>(model.pressureLane->Value);

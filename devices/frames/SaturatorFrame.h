@@ -12,9 +12,9 @@
 
 namespace VELMOR {
 
-class SaturatorFrame : public DeviceFrame {
+class SaturatorFrame : public DeviceFrameFor<SaturatorDevice> {
  public:
-  explicit SaturatorFrame(ThumpkinDevice& device);
+  SaturatorFrame(SaturatorDevice& model, DeviceManager& manager);
 
   std::shared_ptr<Plane> curvePlane;
 };

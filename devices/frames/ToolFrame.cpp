@@ -106,10 +106,10 @@ ToolRegionLayout::Grip ToolRegionLayout::Hit(float x, float y) const {
 
 // ---- Frame -------------------------------------------------------------------------
 
-ToolFrame::ToolFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
+ToolFrame::ToolFrame(ToolDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
   headerIcon = DrawToolIcon;
   textStyle = IText(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
-  chain.Construct(HubOf(device), "Tool:BezierChain");
+  chain.Construct(manager.Hub, "Tool:BezierChain");
   chain.Plane.DrawStyle = false;
   chain.CurveColor = VelmorColor(IColor(255, 255, 127, 0));
   chain.NodeSize = 0.5f;
@@ -147,7 +147,7 @@ void ToolFrame::BuildRows() {
                           bool drawStyle) -> std::pair<VarTable::RowPtr, std::shared_ptr<Plane>> {
     auto plane = std::make_shared<Plane>();
     const PlaneStyle style(0.1f, kToolRowFill);
-    plane->Construct(HubOf(device), planeName, -1, nullptr, &style, nullptr, false);
+    plane->Construct(manager.Hub, planeName, -1, nullptr, &style, nullptr, false);
     plane->DrawStyle = drawStyle;
     VarTable::RowPtr row = laneTable.AddVariable(key, plane, -1, nullptr, false);
     if (row) row->Length = length;
@@ -178,7 +178,7 @@ void ToolFrame::BuildRows() {
     Plane::Append(plane->RemoteMouseOverFuncs, [this, i, raw = plane.get()](IControl*, Plane*, const IRECT&, float x,
                                                                             float y, const IMouseMod&) {
       const IRECT r = raw->Rect();
-      if (x >= r.L && x <= r.R && y >= r.T && y <= r.B) PointToolTip(HubOf(device), r, kToolRowTips[i]);
+      if (x >= r.L && x <= r.R && y >= r.T && y <= r.B) PointToolTip(manager.Hub, r, kToolRowTips[i]);
     });
   }
   auto [buttonRowEntry, plane] = addRow(tool.Name() + ":ButtonRow0", tool.Name() + ":PL_ButtonRow0", 1.0, false);
@@ -216,9 +216,9 @@ void ToolFrame::RowReleased(size_t i, const IMouseMod& mod) {
     tool.interacted = true;
     return;
   }
-  if (HubOf(device) == nullptr || HubOf(device)->TextEntry == nullptr || valueRows[i]->Control == nullptr) return;
+  if (manager.Hub == nullptr || manager.Hub->TextEntry == nullptr || valueRows[i]->Control == nullptr) return;
   const IText entryStyle(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
-  HubOf(device)->TextEntry->OpenTextEntry(
+  manager.Hub->TextEntry->OpenTextEntry(
       reinterpret_cast<IControl*>(valueRows[i]->Control), valueRows[i]->Rect(), tool.RowReadout(kToolRows[i]),
       entryStyle, [this, i](const char* typed) { Tool().EnterRowText(kToolRows[i], typed != nullptr ? typed : ""); },
       0.2f, 0.05f, ikit::igfx::IPattern(IColor(255, 0x22, 0x18, 0x4a)));
@@ -227,19 +227,19 @@ void ToolFrame::RowReleased(size_t i, const IMouseMod& mod) {
 void ToolFrame::BuildButtons() {
   const std::string name = Tool().Name();
   PlaneStyle style(0.2f, IColor(255, 48, 46, 80));
-  if (ManagerOf(device) != nullptr) style = ManagerOf(device)->Screen.IconButtonStyle;
+  style = manager.Screen.IconButtonStyle;
   style.FillBlend.mWeight = 1.f;
   style.Text = "Reset";
-  resetButton.Construct(HubOf(device), name + ":B_ResetSample");
+  resetButton.Construct(manager.Hub, name + ":B_ResetSample");
   resetButton.SetStateStyles(1, &style);
   style.Text = "Inv";
-  invertButton.Construct(HubOf(device), name + ":B_InvertPhase");
+  invertButton.Construct(manager.Hub, name + ":B_InvertPhase");
   invertButton.SetStateStyles(1, &style);
   Plane::Append(resetButton.RemoteMouseDownFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { Tool().ResetSample(); });
   Plane::Append(resetButton.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT& r, float, float,
                                                          const IMouseMod&) {
-    PointToolTip(HubOf(device), resetButton.Rect(), "Resets the sample to its original state");
+    PointToolTip(manager.Hub, resetButton.Rect(), "Resets the sample to its original state");
     (void)r;
   });
   // The Inv button fades while the piece is inverted.
@@ -252,34 +252,32 @@ void ToolFrame::BuildButtons() {
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { Tool().InvertPhase(-1); });
   Plane::Append(invertButton.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                           const IMouseMod&) {
-    PointToolTip(HubOf(device), invertButton.Rect(), "Inverts the phase of the sample");
+    PointToolTip(manager.Hub, invertButton.Rect(), "Inverts the phase of the sample");
   });
 }
 
 ToolRegionLayout ToolFrame::CurrentLayout() const {
   ToolRegionLayout layout;
-  const IRECT area = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : overlay.Rect();
+  const IRECT area = manager.Screen.View.Rect;
   layout.top = area.T;
   layout.bottom = area.B;
   layout.zeroLine = 0.5f * (area.T + area.B);
-  layout.unit = SizeUnitOf(HubOf(device), 1.f);
+  layout.unit = SizeUnitOf(manager.Hub, 1.f);
   layout.length = std::max(device.signalLength(), 0);
   layout.plotLeft = area.L;
   layout.plotRight = area.R;
-  DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+  DataPixelBridge* time = manager.TimeBridge();
   if (time != nullptr) {
     layout.toPixel = [time](double u) { return time->DataToPixel(u); };
     layout.plotLeft = area.L + time->MarginStart * area.W();
   } else {
     layout.toPixel = [area](double u) { return area.L + u * area.W(); };
   }
-  if (ManagerOf(device) != nullptr) {
-    const DeviceScreen& screen = ManagerOf(device)->Screen;
-    layout.plotRight = std::min(area.R, screen.View.SecondLeft);
-    if (screen.View.Scale != nullptr) {
-      const double zero = screen.View.Scale->DataToPixel(0.5);
-      if (std::isfinite(zero)) layout.zeroLine = std::clamp(static_cast<float>(zero), area.T, area.B);
-    }
+  const DeviceScreen& screen = manager.Screen;
+  layout.plotRight = std::min(area.R, screen.View.SecondLeft);
+  if (screen.View.Scale != nullptr) {
+    const double zero = screen.View.Scale->DataToPixel(0.5);
+    if (std::isfinite(zero)) layout.zeroLine = std::clamp(static_cast<float>(zero), area.T, area.B);
   }
   const SampleModifier& m = Tool().modifier;
   layout.Place(m.DestStart, m.DestEnd);
@@ -289,7 +287,7 @@ ToolRegionLayout ToolFrame::CurrentLayout() const {
 void ToolFrame::DragGrip(int grip, float dx) {
   SampleModifier& m = Tool().modifier;
   const ToolRegionLayout layout = CurrentLayout();
-  DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+  DataPixelBridge* time = manager.TimeBridge();
   // |v| pixels in samples: the data position of the pixel |v| past the data's start.
   const auto samples = [&](double v) -> double {
     if (time == nullptr) return layout.length * std::fabs(v) / std::max(1.f, layout.plotRight - layout.plotLeft);
@@ -349,7 +347,7 @@ void ToolFrame::PlaceCurve() {
   const float left = static_cast<float>(layout.toPixel(n > 0.0 ? m.DestStart / n : 0.0));
   const float right = static_cast<float>(layout.toPixel(n > 0.0 ? m.DestEnd / n : 0.0));
   float top = layout.top;
-  if (ManagerOf(device) != nullptr) top = std::max(top, ManagerOf(device)->Screen.SplitLine());
+  top = std::max(top, manager.Screen.SplitLine());
   if (chain.Plane.Layout != nullptr)
     chain.Plane.Layout->SetRect(IRECT(left, std::min(top, layout.zeroLine), std::max(right, left), layout.zeroLine),
                                 true);
@@ -357,7 +355,7 @@ void ToolFrame::PlaceCurve() {
 }
 
 void ToolFrame::BuildOverlay() {
-  overlay.Construct(HubOf(device), Tool().Name() + ":P_SampleControl");
+  overlay.Construct(manager.Hub, Tool().Name() + ":P_SampleControl");
   overlay.DrawStyle = false;
   Plane::Append(overlay.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawRegion(*g);
@@ -373,7 +371,7 @@ void ToolFrame::BuildOverlay() {
     overlay.Redraw();
   });
   const auto workArea = [this]() -> Plane* {
-    DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+    DataPixelBridge* time = manager.TimeBridge();
     return time != nullptr ? &time->Plane : nullptr;
   };
   overlay.RemotePreMouseDownFuncs.push_back(std::make_shared<PlaneMouseFunc>(
@@ -450,8 +448,8 @@ void ToolFrame::DetachPlanes(IGfx* graphics) {
 }
 
 void ToolFrame::UpdateBounds() {
-  IRECT rect = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : overlay.Rect();
-  if (DataPixelBridge* time = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr) {
+  IRECT rect = manager.Screen.View.Rect;
+  if (DataPixelBridge* time = manager.TimeBridge()) {
     const IRECT data = time->GetDataRect(false);
     rect.L = std::max(rect.L, data.L);
     rect.R = std::min(rect.R, data.R);

@@ -58,9 +58,9 @@ struct ToolRegionLayout {
   Grip Hit(float x, float y) const;
 };
 
-class ToolFrame : public DeviceFrame {
+class ToolFrame : public DeviceFrameFor<ToolDevice> {
  public:
-  explicit ToolFrame(ThumpkinDevice& device);
+  ToolFrame(ToolDevice& model, DeviceManager& manager);
   ~ToolFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
@@ -89,7 +89,7 @@ class ToolFrame : public DeviceFrame {
   bool correctionPending = false;
 
  private:
-  ToolDevice& Tool() const { return Model<ToolDevice>(); }
+  ToolDevice& Tool() const { return model; }
   void BuildRows();
   void BuildButtons();
   void BuildOverlay();

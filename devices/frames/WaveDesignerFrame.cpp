@@ -9,11 +9,11 @@
 
 namespace VELMOR {
 
-WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
-  WaveDesignerDevice& model = Model<WaveDesignerDevice>();
-  chain.Construct(HubOf(device), "DESIGN:BezierChain");
+WaveDesignerFrame::WaveDesignerFrame(WaveDesignerDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn) {
+  chain.Construct(manager.Hub, "DESIGN:BezierChain");
   chain.Plane.DrawStyle = false;  // the waveform below stays visible
-  DataPixelBridge* axis = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+  DataPixelBridge* axis = manager.TimeBridge();
   chain.SetDataPixelBridge(axis, static_cast<float>(WaveDesignerDevice::kWindowStart),
                            static_cast<float>(WaveDesignerDevice::kWindowEnd));
   chain.CurveColor = VelmorColor(ikit::igfx::IColor(255, 255, 255, 255));
@@ -21,29 +21,29 @@ WaveDesignerFrame::WaveDesignerFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
   chain.NodeColor = VelmorColor(ikit::igfx::IColor(255, 178, 178, 178));  // the line colour x 0.7
   chain.NodeSize = 0.5f;
   model.UseCurve(&chain);
-  chain.SetOnChange([&model] { model.needsUpdate = true; });
+  chain.SetOnChange([&model = model] { model.needsUpdate = true; });
   // Right-button gestures and the wheel pan and zoom the designer chain's view.
-  ForwardRightButtonToViewPort(chain.Plane, device);
-  ForwardWheelToViewPort(chain.Plane, device);
+  ForwardRightButtonToViewPort(chain.Plane, manager);
+  ForwardWheelToViewPort(chain.Plane, manager);
 }
 
-WaveDesignerFrame::~WaveDesignerFrame() { Model<WaveDesignerDevice>().UseCurve(nullptr); }
+WaveDesignerFrame::~WaveDesignerFrame() { model.UseCurve(nullptr); }
 
 void WaveDesignerFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
-  if (ManagerOf(device) != nullptr) ManagerOf(device)->Screen.LinkSkin(chain.HandleColor, "Devices.WaveDesigner.LineHighlight");
+  manager.Screen.LinkSkin(chain.HandleColor, "Devices.WaveDesigner.LineHighlight");
   chain.Plane.Attach(graphics, z);
 }
 
 void WaveDesignerFrame::DetachPlanes(ikit::igfx::IGfx* graphics) { chain.Plane.Remove(graphics); }
 
 void WaveDesignerFrame::UpdateBounds() {
-  IRECT rect = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : chain.Plane.Rect();
-  if (DataPixelBridge* axis = ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr) {
+  IRECT rect = manager.Screen.View.Rect;
+  if (DataPixelBridge* axis = manager.TimeBridge()) {
     const IRECT data = axis->GetDataRect(true);
     rect.L = data.L;
     rect.R = data.R;
   }
-  if (DataPixelBridge* pitch = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Pitch : nullptr) {
+  if (DataPixelBridge* pitch = manager.Screen.View.Pitch) {
     const IRECT span = pitch->GetDataRect(true);
     const float top = std::max(rect.T, span.T), bottom = std::min(rect.B, span.B);
     if (bottom > top) {

@@ -13,9 +13,9 @@
 
 namespace VELMOR {
 
-class WaveDesignerFrame : public DeviceFrame {
+class WaveDesignerFrame : public DeviceFrameFor<WaveDesignerDevice> {
  public:
-  explicit WaveDesignerFrame(ThumpkinDevice& device);
+  WaveDesignerFrame(WaveDesignerDevice& model, DeviceManager& manager);
   ~WaveDesignerFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;

@@ -37,8 +37,9 @@ WaveGrab::Handle WaveGrabLayout::Hit(const WaveGrab& grab, float x, float y) con
   return WaveGrab::None;
 }
 
-WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner) {
-  grabPlane.Construct(HubOf(device), device.Name() + ":P_WaveGrab");
+WaveSelectorFrame::WaveSelectorFrame(WaveSelectorDevice& modelIn, DeviceManager& managerIn)
+    : DeviceFrameFor(modelIn, managerIn) {
+  grabPlane.Construct(manager.Hub, device.Name() + ":P_WaveGrab");
   grabPlane.DrawStyle = false;  // the waveform below stays visible
   InstallHandlers();
   AddPanelRows();
@@ -48,7 +49,7 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
   device.onDesignerRendered = [this] {
     modelRendered();
     if (DataPixelBridge* axis = TimeAxis()) axis->Plane.Redraw();
-    if (ManagerOf(device) != nullptr) ManagerOf(device)->Screen.RedrawDeviceDrawings();
+    manager.Screen.RedrawDeviceDrawings();
     grabPlane.Redraw();
   };
 }
@@ -56,7 +57,7 @@ WaveSelectorFrame::WaveSelectorFrame(ThumpkinDevice& owner) : DeviceFrame(owner)
 WaveSelectorFrame::~WaveSelectorFrame() { device.onDesignerRendered = modelRendered; }
 
 DataPixelBridge* WaveSelectorFrame::TimeAxis() const {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->TimeBridge() : nullptr;
+  return manager.TimeBridge();
 }
 
 WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {
@@ -67,9 +68,9 @@ WaveGrabLayout WaveSelectorFrame::CurrentLayout() const {
   layout.right = r.R;
   layout.bottom = r.B;
   layout.split = 0.5f * (r.T + r.B);
-  if (Selector().grab.followSplit && ManagerOf(device) != nullptr && ManagerOf(device)->Screen.SplitLaidOut)
-    layout.split = std::clamp(ManagerOf(device)->Screen.SplitLine(), r.T, r.B);
-  layout.unit = SizeUnitOf(HubOf(device), 1.f);
+  if (Selector().grab.followSplit && manager.Screen.SplitLaidOut)
+    layout.split = std::clamp(manager.Screen.SplitLine(), r.T, r.B);
+  layout.unit = SizeUnitOf(manager.Hub, 1.f);
   if (DataPixelBridge* axis = TimeAxis()) layout.toPixel = [axis](double p) { return axis->DataToPixel(p); };
   else layout.toPixel = [r](double p) { return r.L + p * (r.R - r.L); };
   return layout;
@@ -109,8 +110,8 @@ void WaveSelectorFrame::DrawGrab(IGfx& g) {
 
 void WaveSelectorFrame::InstallHandlers() {
   // Right-button gestures and the wheel pan and zoom the designer chain's view.
-  ForwardRightButtonToViewPort(grabPlane, device);
-  ForwardWheelToViewPort(grabPlane, device);
+  ForwardRightButtonToViewPort(grabPlane, manager);
+  ForwardWheelToViewPort(grabPlane, manager);
   Plane::Append(grabPlane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawGrab(*g);
   });
@@ -158,15 +159,15 @@ void WaveSelectorFrame::AddPanelRows() {
   cutRow = laneTable.AddBoolVar("Cut at ZC", &model.grab.CutAtZeroCrossing);
   if (cutRow && cutRow->Variable) {
     cutRow->HeightScale = 0.6;  // the switch fills 0.6 of its row, centred
-    cutRow->Variable->Changer.OnChange = [&model] { model.grab.onRelease(); };
+    cutRow->Variable->Changer.OnChange = [&model = model] { model.grab.onRelease(); };
     cutRow->Variable->SetToolTip(
         "Cut at Zero Crossing:<br>- On: Searches for the zero crossings closest to the left and right selection "
         "grabbers<br>- Off: Cuts the wave directly where the selection grabbers are");
   }
   wavePanel = std::make_shared<WaveSettingsPanel>();
-  wavePanel->construct(HubOf(device), "WS_WaveGUI", &model.grab.wave, PlaneStyle());
+  wavePanel->construct(manager.Hub, "WS_WaveGUI", &model.grab.wave, PlaneStyle());
   wavePanel->SetToolTip(WaveSettingsPanel::kWaveHelp);
-  wavePanel->OnChange = [this, &model] {
+  wavePanel->OnChange = [this, &model = model] {
     model.grab.UpdateBlendMarkers(0);
     model.interacted = true;
     grabPlane.Redraw();
@@ -180,13 +181,11 @@ void WaveSelectorFrame::OnIdleGui() {
 }
 
 void WaveSelectorFrame::AttachPlanes(IGfx* graphics, int z) {
-  if (ManagerOf(device) != nullptr) {
-    WaveGrab& grab = Selector().grab;
-    const DeviceScreen& screen = ManagerOf(device)->Screen;
-    screen.LinkSkin(grab.blendColor, "Devices.WaveSelector.Blend");
-    screen.LinkSkin(grab.rangeColor, "Devices.WaveSelector.StartEnd");
-    screen.LinkSkin(grab.highlightColor, "Devices.WaveSelector.Highlight");
-  }
+  WaveGrab& grab = Selector().grab;
+  const DeviceScreen& screen = manager.Screen;
+  screen.LinkSkin(grab.blendColor, "Devices.WaveSelector.Blend");
+  screen.LinkSkin(grab.rangeColor, "Devices.WaveSelector.StartEnd");
+  screen.LinkSkin(grab.highlightColor, "Devices.WaveSelector.Highlight");
   grabPlane.Attach(graphics, z + 1);
 }
 
@@ -194,7 +193,7 @@ void WaveSelectorFrame::DetachPlanes(IGfx* graphics) { grabPlane.Remove(graphics
 
 void WaveSelectorFrame::UpdateBounds() {
   DataPixelBridge* axis = TimeAxis();
-  IRECT rect = ManagerOf(device) != nullptr ? ManagerOf(device)->Screen.View.Rect : grabPlane.Rect();
+  IRECT rect = manager.Screen.View.Rect;
   if (axis != nullptr) {
     const IRECT data = axis->GetDataRect(true);
     rect.L = data.L;

@@ -43,9 +43,9 @@ struct WaveGrabLayout {
   WaveGrab::Handle Hit(const WaveGrab& grab, float x, float y) const;
 };
 
-class WaveSelectorFrame : public DeviceFrame {
+class WaveSelectorFrame : public DeviceFrameFor<WaveSelectorDevice> {
  public:
-  explicit WaveSelectorFrame(ThumpkinDevice& device);
+  WaveSelectorFrame(WaveSelectorDevice& model, DeviceManager& manager);
   ~WaveSelectorFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
@@ -67,7 +67,7 @@ class WaveSelectorFrame : public DeviceFrame {
   VarTable::RowPtr panelRow;  // "WS_WaveGUI"
 
  private:
-  WaveSelectorDevice& Selector() const { return Model<WaveSelectorDevice>(); }
+  WaveSelectorDevice& Selector() const { return model; }
   DataPixelBridge* TimeAxis() const;
   void InstallHandlers();
   void AddPanelRows();

@@ -44,12 +44,12 @@ void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave)
 
 }  // namespace
 
-WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, const std::string& windowName,
-                                             DeviceTableLink** tableSlot)
-    : device(owner), slot(tableSlot) {
+WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, DeviceManager& deviceManager,
+                                             const std::string& windowName, DeviceTableLink** tableSlot)
+    : device(owner), manager(deviceManager), slot(tableSlot) {
   // Most devices' editors are never opened: their 3D scene waits for a drawing.
   window.DeferScene = true;
-  window.Construct(HubOf(device), windowName, Library());
+  window.Construct(manager.Hub, windowName, Library());
   if (slot != nullptr) *slot = this;
   InitCallbacks();
 }
@@ -59,7 +59,7 @@ WaveTableDesignerLink::~WaveTableDesignerLink() {
 }
 
 DeviceManager* WaveTableDesignerLink::Designer() const {
-  return ManagerOf(device) != nullptr ? ManagerOf(device)->Designer : nullptr;
+  return manager.Designer;
 }
 
 SampleLibrary* WaveTableDesignerLink::Library() {
@@ -204,8 +204,7 @@ void WaveTableDesignerLink::TakeDesignedWave() {
 }
 
 void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix) {
-  if (ManagerOf(device) == nullptr) return;
-  const DeviceScreen& screen = ManagerOf(device)->Screen;
+    const DeviceScreen& screen = manager.Screen;
   const std::pair<VelmorColor*, const char*> rows[] = {
       {&window.BackgroundColor, "Expanded.BG"},         {&window.SettingsFillColor, "Settings.BG"},
       {&window.SettingsBorderColor, "Frame.Border"},    {&window.Strip.FrameColor, "Frame.Border"},

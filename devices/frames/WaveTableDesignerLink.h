@@ -37,7 +37,8 @@ class WaveTableDesignerLink : public DeviceTableLink {
 
   // Builds the window named `windowName` and points the device's `slot` at
   // the link (cleared again by the destructor).
-  WaveTableDesignerLink(ThumpkinDevice& device, const std::string& windowName, DeviceTableLink** slot);
+  WaveTableDesignerLink(ThumpkinDevice& device, DeviceManager& manager, const std::string& windowName,
+                        DeviceTableLink** slot);
   ~WaveTableDesignerLink() override;
 
   // OscillatorTableLink.
@@ -67,6 +68,7 @@ class WaveTableDesignerLink : public DeviceTableLink {
   WaveSelectorDevice* LastSelector() const;
 
   ThumpkinDevice& device;
+  DeviceManager& manager;  // the device's frame's
   SampleLibrary ownLibrary;  // used when the host has no library
   WaveTableEditorGUI window;
   bool waveEdited = false;   // the wave table's edited flag

@@ -99,13 +99,13 @@ void DistortionDevice::StringToState(StorageProcessor::StorageItem* item, const 
   }
 }
 
-void DistortionDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* distortion = dynamic_cast<DistortionDSP*>(&target))
+void DistortionDevice::SyncDeviceState() {
+  if (auto* distortion = processing.get())
     distortion->table = tableLink != nullptr ? tableLink->RenderTable() : table;
 }
 
-bool DistortionDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* distortion = dynamic_cast<const DistortionDSP*>(&target);
+bool DistortionDevice::DeviceStateEquals() const {
+  const auto* distortion = processing.get();
   if (distortion == nullptr) return true;
   return tableLink != nullptr ? tableLink->RenderTableCurrent(distortion->table)
                               : distortion->table.Text == table.Text;

@@ -50,8 +50,8 @@ class DistortionDevice : public ThumpkinDevice {
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The six waves of a new distortion, from the identity ramp to a hard clip.
   static WaveTableRenderTable DefaultTable();

@@ -111,13 +111,13 @@ bool EQDevice::TakeChanged() {
   return changed;
 }
 
-void EQDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* eq = dynamic_cast<EQDSP*>(&target))
+void EQDevice::SyncDeviceState() {
+  if (auto* eq = processing.get())
     eq->eq.Sync(*curve, keyAxis(), eq->sampleRate, DeviceIsOn, preserveSymmetry);
 }
 
-bool EQDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* eq = dynamic_cast<const EQDSP*>(&target);
+bool EQDevice::DeviceStateEquals() const {
+  const auto* eq = processing.get();
   return eq == nullptr || eq->eq.StateEquals(*curve, DeviceIsOn, preserveSymmetry);
 }
 

@@ -45,8 +45,8 @@ class EQDevice : public ThumpkinDevice {
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The curve the device reads and writes: its own, or the editor's after
   // UseCurve (null gives its own back). The current points move over.

@@ -58,12 +58,12 @@ bool EnvelopeDevice::TakeChanged() {
   return changed;
 }
 
-void EnvelopeDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* env = dynamic_cast<EnvelopeDSP*>(&target)) env->points = curve.GetPointsCopy();
+void EnvelopeDevice::SyncDeviceState() {
+  if (auto* env = processing.get()) env->points = curve.GetPointsCopy();
 }
 
-bool EnvelopeDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* env = dynamic_cast<const EnvelopeDSP*>(&target);
+bool EnvelopeDevice::DeviceStateEquals() const {
+  const auto* env = processing.get();
   return env == nullptr || curve.PointsAreEqual(&env->points);
 }
 

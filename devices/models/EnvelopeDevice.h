@@ -38,8 +38,8 @@ class EnvelopeDevice : public ThumpkinDevice {
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   void ScaleInTime(bool apply, double factor) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   BezierChainModel curve;  // gain 0..1 over the kick's length
   std::shared_ptr<EnvelopeDSP> processing;

@@ -105,16 +105,16 @@ void FilterDevice::StringToState(StorageProcessor::StorageItem* item, const std:
   }
 }
 
-void FilterDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* filter = dynamic_cast<FilterDSP*>(&target)) {
+void FilterDevice::SyncDeviceState() {
+  if (auto* filter = processing.get()) {
     filter->settings.order = order;
     filter->settings.sampleRate = filter->sampleRate;
     filter->settings.axis = Axis();
   }
 }
 
-bool FilterDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* filter = dynamic_cast<const FilterDSP*>(&target);
+bool FilterDevice::DeviceStateEquals() const {
+  const auto* filter = processing.get();
   if (filter == nullptr) return true;
   const FilterKeyAxis axis = Axis();
   return filter->settings.order == order && filter->settings.axis.a4 == axis.a4 &&

@@ -41,8 +41,8 @@ class FilterDevice : public ThumpkinDevice {
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The keyboard axis the Freq lane lives on (A4 from the frame's tuning).
   FilterKeyAxis Axis() const;

@@ -57,15 +57,15 @@ int MultibandDevice::CurrentBand() const {
   return chain != nullptr ? chain->CurrentSubChain(this) : 0;
 }
 
-void MultibandDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* multiband = dynamic_cast<MultibandDSP*>(&target)) {
+void MultibandDevice::SyncDeviceState() {
+  if (auto* multiband = processing.get()) {
     multiband->lowCrossover = splitLowLane->Value;
     multiband->highCrossover = splitHighLane->Value;
   }
 }
 
-bool MultibandDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* multiband = dynamic_cast<const MultibandDSP*>(&target);
+bool MultibandDevice::DeviceStateEquals() const {
+  const auto* multiband = processing.get();
   return multiband == nullptr ||
          (multiband->lowCrossover == splitLowLane->Value && multiband->highCrossover == splitHighLane->Value);
 }

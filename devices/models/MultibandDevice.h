@@ -41,8 +41,8 @@ class MultibandDevice : public ThumpkinDevice {
 
   std::string StateToString() override { return {}; }
   void StringToState(StorageProcessor::StorageItem*, const std::string&) override { needsUpdate = true; }
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The index of the row's current sub-chain (0 when none is current).
   int CurrentBand() const;

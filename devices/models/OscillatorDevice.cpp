@@ -185,8 +185,8 @@ OscillatorSettings OscillatorDevice::CurrentSettings(bool& global) const {
   return s;
 }
 
-void OscillatorDevice::SyncDeviceState(DeviceDSP& target) {
-  auto* osc = dynamic_cast<OscillatorDSP*>(&target);
+void OscillatorDevice::SyncDeviceState() {
+  auto* osc = processing.get();
   if (osc == nullptr) return;
   osc->pitchPoints = pitchCurve.GetPointsCopy();
   osc->waveTable = tableLink != nullptr ? tableLink->RenderTable() : waveTable;
@@ -194,8 +194,8 @@ void OscillatorDevice::SyncDeviceState(DeviceDSP& target) {
   osc->settings.sampleRate = osc->sampleRate;  // the rate of this render, taken with the base state
 }
 
-bool OscillatorDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* osc = dynamic_cast<const OscillatorDSP*>(&target);
+bool OscillatorDevice::DeviceStateEquals() const {
+  const auto* osc = processing.get();
   if (osc == nullptr) return true;
   bool global = false;
   OscillatorSettings now = CurrentSettings(global);

@@ -66,8 +66,8 @@ class OscillatorDevice : public ThumpkinDevice {
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   void ScaleInTime(bool apply, double factor) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The oscillator's default wave table: a sine at 0, a square at 0.5 and a
   // triangle at 1.

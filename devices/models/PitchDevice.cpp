@@ -69,13 +69,13 @@ bool PitchDevice::TakeChanged() {
   return changed;
 }
 
-void PitchDevice::SyncDeviceState(DeviceDSP& target) {
-  if (auto* pitch = dynamic_cast<PitchDSP*>(&target); pitch != nullptr && pitchLane != nullptr)
+void PitchDevice::SyncDeviceState() {
+  if (auto* pitch = processing.get(); pitch != nullptr && pitchLane != nullptr)
     pitch->pitchPoints = pitchLane->Curve().GetPointsCopy();
 }
 
-bool PitchDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* pitch = dynamic_cast<const PitchDSP*>(&target);
+bool PitchDevice::DeviceStateEquals() const {
+  const auto* pitch = processing.get();
   return pitch == nullptr || pitchLane == nullptr || pitchLane->Curve().PointsAreEqual(&pitch->pitchPoints);
 }
 

@@ -35,8 +35,8 @@ class PitchDevice : public ThumpkinDevice {
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   void ScaleInTime(bool apply, double factor) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   LaneModel* pitchLane = nullptr;
   std::shared_ptr<PitchDSP> processing;

@@ -196,8 +196,8 @@ bool SamplerDevice::TakeChanged() {
   return changed;
 }
 
-void SamplerDevice::SyncDeviceState(DeviceDSP& target) {
-  auto* sampler = dynamic_cast<SamplerDSP*>(&target);
+void SamplerDevice::SyncDeviceState() {
+  auto* sampler = processing.get();
   if (sampler == nullptr) return;
   sampler->points = Curve().GetPointsCopy();
   sampler->modifier = Modifier;
@@ -214,8 +214,8 @@ void SamplerDevice::SyncDeviceState(DeviceDSP& target) {
   if (channels.size() > 1) sampler->right = std::move(channels[1]);
 }
 
-bool SamplerDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* sampler = dynamic_cast<const SamplerDSP*>(&target);
+bool SamplerDevice::DeviceStateEquals() const {
+  const auto* sampler = processing.get();
   if (sampler == nullptr) return true;
   const std::string id = CurrentSample != nullptr ? CurrentSample->UniqueID : std::string();
   return Curve().PointsAreEqual(&sampler->points) && Modifier == sampler->modifier && id == sampler->sampleId;

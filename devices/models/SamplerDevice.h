@@ -83,8 +83,8 @@ class SamplerDevice : public ThumpkinDevice {
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The render rate: the manager's, else the last rate the render had.
   double RenderRate() const;

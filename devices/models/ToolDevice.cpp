@@ -131,8 +131,8 @@ bool ToolDevice::TakeChanged() {
   return changed;
 }
 
-void ToolDevice::SyncDeviceState(DeviceDSP& target) {
-  auto* tool = dynamic_cast<ToolDSP*>(&target);
+void ToolDevice::SyncDeviceState() {
+  auto* tool = processing.get();
   if (tool == nullptr) return;
   tool->points = curve->GetPointsCopy();
   const int32_t length = signalLength();
@@ -141,8 +141,8 @@ void ToolDevice::SyncDeviceState(DeviceDSP& target) {
   tool->reserveLength = std::max(length, 0);
 }
 
-bool ToolDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* tool = dynamic_cast<const ToolDSP*>(&target);
+bool ToolDevice::DeviceStateEquals() const {
+  const auto* tool = processing.get();
   return tool == nullptr || (curve->PointsAreEqual(&tool->points) && tool->modifier == modifier);
 }
 

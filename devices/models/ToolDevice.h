@@ -51,8 +51,8 @@ class ToolDevice : public ThumpkinDevice {
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   // The whole signal again at speed 1, not inverted; a user edit and a render.
   void ResetSample();

@@ -83,16 +83,16 @@ bool WaveDesignerDevice::TakeChanged() {
   return changed;
 }
 
-void WaveDesignerDevice::SyncDeviceState(DeviceDSP& target) {
-  auto* designer = dynamic_cast<WaveDesignerDSP*>(&target);
+void WaveDesignerDevice::SyncDeviceState() {
+  auto* designer = processing.get();
   if (designer == nullptr) return;
   designer->points = curve->GetPointsCopy();
   designer->windowStart = curve->DataRangeStart;
   designer->windowEnd = curve->DataRangeEnd;
 }
 
-bool WaveDesignerDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* designer = dynamic_cast<const WaveDesignerDSP*>(&target);
+bool WaveDesignerDevice::DeviceStateEquals() const {
+  const auto* designer = processing.get();
   return designer == nullptr || curve->PointsAreEqual(&designer->points);
 }
 

@@ -51,8 +51,8 @@ class WaveDesignerDevice : public ThumpkinDevice {
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
   void ScaleInTime(bool apply, double factor) override;
   bool TakeChanged() override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
 
   BezierChainModel ownCurve;
   BezierChainModel* curve = &ownCurve;  // one cycle: a triangle by default

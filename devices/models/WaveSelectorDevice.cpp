@@ -184,15 +184,15 @@ bool WaveSelectorDevice::OwnedByDistortion() const {
   return owner != nullptr && owner->type == Distortion;
 }
 
-void WaveSelectorDevice::SyncDeviceState(DeviceDSP& target) {
-  auto* selector = dynamic_cast<WaveSelectorDSP*>(&target);
+void WaveSelectorDevice::SyncDeviceState() {
+  auto* selector = processing.get();
   if (selector == nullptr) return;
   selector->grab = grab;
   selector->distortionOwner = OwnedByDistortion();
 }
 
-bool WaveSelectorDevice::DeviceStateEquals(const DeviceDSP& target) const {
-  const auto* selector = dynamic_cast<const WaveSelectorDSP*>(&target);
+bool WaveSelectorDevice::DeviceStateEquals() const {
+  const auto* selector = processing.get();
   if (selector == nullptr) return true;
   const WaveGrab& copy = selector->grab;
   return copy.WaveStart == grab.WaveStart && copy.WaveEnd == grab.WaveEnd && copy.followSplit == grab.followSplit &&

@@ -85,8 +85,8 @@ class WaveSelectorDevice : public ThumpkinDevice {
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;
-  void SyncDeviceState(DeviceDSP& processing) override;
-  bool DeviceStateEquals(const DeviceDSP& processing) const override;
+  void SyncDeviceState() override;
+  bool DeviceStateEquals() const override;
   // A published render: the cycle and the cut positions come back.
   void OnRenderFinished();
 

@@ -33,7 +33,7 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
   device->ConstructDevice(VELMOR::KindOf(ThumpkinDevice::Oscillator), dsp, manager.Host, &manager, "source");
-  manager.Table.AddVariable(device->Name(), VELMOR::DeviceManager::RowPlane(device), -1, nullptr, false);
+  manager.Table.AddVariable(device->Name(), manager.RowPlane(device), -1, nullptr, false);
   return device;
 }
 

@@ -361,7 +361,7 @@ TEST(ChainCopies, CopiesAndComparisons)
 {
   BezierChain chain;
   Fill(chain, {{0, 0}, {0.3, 0.6}, {1, 1}});
-  int owner = 0;
+  VELMOR::PointOwner owner;
   chain.Points[1]->ownerptr = &owner;
   chain.Points[1]->tags = {"stage"};
   chain.Points[1]->temp = true;

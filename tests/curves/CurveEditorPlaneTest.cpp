@@ -115,7 +115,8 @@ TEST_F(CurvePlaneTest, CopyTakesPointsAndEditorSettings)
   other.NodeSize = 0.5f;
   other.MenuEnabled = false;
   other.CurveColor = VELMOR::VelmorColor(IColor(255, 1, 2, 3));
-  other.Points.front()->ownerptr = &other;
+  VELMOR::PointOwner owner;
+  other.Points.front()->ownerptr = &owner;
   Move(400.f, 160.f);
   chain.CopyStateFrom(other);
   ASSERT_EQ(chain.Points.size(), 2u);

@@ -27,7 +27,7 @@ class DeviceFrameTest : public ScreenFixture {
   void SetUp() override {
     probe = std::make_shared<OpacityProbe>();
     probe->Build(manager, "PROBE", ThumpkinDevice::Tool, 0.5);
-    probe->SetFrame(std::make_unique<OpacityFrame>(*probe));
+    probe->SetFrame(std::make_unique<OpacityFrame>(*probe, manager));
     AddToTree(manager, probe);
     other = AddSource(manager, "OSC", 1.0, 1.0);
     manager.Links.CommitState = [this] { ++commits; };

@@ -32,8 +32,8 @@ class TestDevice : public ThumpkinDevice {
   }
   // The device's own state as DeviceStateEquals reports it; onSync runs
   // whenever the state is handed to the render.
-  void SyncDeviceState(VELMOR::DeviceDSP&) override { onSync(); }
-  bool DeviceStateEquals(const VELMOR::DeviceDSP&) const override { return ownStateEquals(); }
+  void SyncDeviceState() override { onSync(); }
+  bool DeviceStateEquals() const override { return ownStateEquals(); }
   std::function<bool()> ownStateEquals = [] { return true; };
   std::function<void()> onSync = [] {};
   std::shared_ptr<Dsp> processing;
@@ -53,7 +53,7 @@ using SplitterDevice = TestDevice<BandSplitDsp>;
 inline DeviceManager::Row AddToTree(DeviceManager& manager, const std::shared_ptr<ThumpkinDevice>& device,
                                     ThumpkinDevice* parent = nullptr) {
   const DeviceManager::Row parentRow = parent != nullptr ? manager.GetVariableByDevice(parent) : nullptr;
-  return manager.Table.AddVariable(device->Name(), DeviceManager::RowPlane(device), -1, parentRow, false);
+  return manager.Table.AddVariable(device->Name(), manager.RowPlane(device), -1, parentRow, false);
 }
 
 inline std::shared_ptr<SourceDevice> AddSource(DeviceManager& manager, const std::string& name, double left,

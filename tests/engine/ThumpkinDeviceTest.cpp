@@ -121,7 +121,7 @@ TEST_F(ThumpkinDeviceTest, TopLevelParentAndChildrenFollowTheTree) {
 TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLanesThereAre) {
   auto device = std::make_shared<EffectDevice>();  // in no table: its frame can go
   device->Build(manager, "fx", ThumpkinDevice::Saturator, 1.0);
-  device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  device->SetFrame(std::make_unique<DeviceFrame>(*device, manager));
   DeviceAutomation& gain = RowOfLane(*device, device->gainLane);
   EXPECT_EQ(&device->gainLane->Curve(), &gain.curve);  // the row edits the lane's curve
   gain.curve.Points.front()->yperc = 0.25;
@@ -138,7 +138,7 @@ TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLane
 
   device->SetFrame(nullptr);
   EXPECT_EQ(device->gainLane->AutomationToString(), text);
-  device->SetFrame(std::make_unique<DeviceFrame>(*device));
+  device->SetFrame(std::make_unique<DeviceFrame>(*device, manager));
   DeviceAutomation& again = RowOfLane(*device, device->gainLane);
   EXPECT_EQ(again.curve.Points.front()->yperc, 0.25);
   EXPECT_EQ(again.adjuster.OffWeight, 0.75f);

@@ -32,7 +32,7 @@ class TableDevice : public ThumpkinDevice {
     ConstructDevice(record, processing, nullptr, &manager, std::string(record.tag) + "#" + std::to_string(++count));
     window.Construct(manager.Hub, Name() + ":WaveTableEditor", library);
     switchControl = owner;
-    SetFrame(std::make_unique<WindowFrame>(*this));
+    SetFrame(std::make_unique<WindowFrame>(*this, manager));
     InitWaveTableCallbacks();
   }
   void InitWaveTableCallbacks() {
@@ -53,11 +53,11 @@ class TableDevice : public ThumpkinDevice {
   int inits = 0;
 
  private:
-  class WindowFrame : public VELMOR::DeviceFrame, public VELMOR::WaveTableDevice {
+  class WindowFrame : public VELMOR::DeviceFrameFor<TableDevice>, public VELMOR::WaveTableDevice {
    public:
-    using DeviceFrame::DeviceFrame;
-    VELMOR::WaveTableEditorGUI& WaveTableWindow() override { return Model<TableDevice>().window; }
-    void InitWaveTableCallbacks() override { Model<TableDevice>().InitWaveTableCallbacks(); }
+    using DeviceFrameFor::DeviceFrameFor;
+    VELMOR::WaveTableEditorGUI& WaveTableWindow() override { return model.window; }
+    void InitWaveTableCallbacks() override { model.InitWaveTableCallbacks(); }
   };
 };
 

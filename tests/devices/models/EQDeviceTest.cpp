@@ -51,7 +51,7 @@ class EQDeviceTest : public ModelsFixture {
   // render does after the sync, and returns the left channel.
   std::vector<double> Process(EQDevice* eq, const std::vector<double>& input) {
     eq->processing->sampleRate = 48000.0;
-    eq->SyncDeviceState(*eq->processing);
+    eq->SyncDeviceState();
     eq->processing->wetLeft = input;
     eq->processing->wetRight = input;
     eq->processing->render();
@@ -190,8 +190,8 @@ TEST_F(EQDeviceTest, AViewReadFromAnyTextIsWrittenSoThatItReadsBack) {
 TEST_F(EQDeviceTest, AnEditThePowerSwitchOrTheOptionAsksForAnotherRender) {
   EQDevice* eq = AddEQ();
   eq->processing->sampleRate = 48000.0;
-  eq->SyncDeviceState(*eq->processing);
-  ASSERT_TRUE(eq->DeviceStateEquals(*eq->processing));
+  eq->SyncDeviceState();
+  ASSERT_TRUE(eq->DeviceStateEquals());
   struct Case {
     const char* name;
     std::function<void()> change, undo;
@@ -204,9 +204,9 @@ TEST_F(EQDeviceTest, AnEditThePowerSwitchOrTheOptionAsksForAnotherRender) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
-    EXPECT_FALSE(eq->DeviceStateEquals(*eq->processing));
+    EXPECT_FALSE(eq->DeviceStateEquals());
     c.undo();
-    EXPECT_TRUE(eq->DeviceStateEquals(*eq->processing));
+    EXPECT_TRUE(eq->DeviceStateEquals());
   }
 }
 

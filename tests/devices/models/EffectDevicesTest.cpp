@@ -484,7 +484,7 @@ TEST_F(EffectDevicesTest, EveryOwnLaneAtEitherEndGivesFiniteOutput) {
       if (type == ThumpkinDevice::Multiband) device->dsp->branchIndex = 2;
       device->dsp->SyncBaseState(device);
       device->dsp->sampleRate = 44100.0;
-      device->SyncDeviceState(*device->dsp);
+      device->SyncDeviceState();
       device->dsp->RenderLaneTables();
       std::vector<double> left = burst, right = burst;
       ASSERT_TRUE(device->dsp->ProcessDevice(left, right));

@@ -23,7 +23,7 @@ void ShowSpectrum(ThumpkinDevice* device) {
   editor.AddFilter(110.0, VELMOR::EQMath::Bell, 1.5, 6.0);
   editor.AddFilter(2500.0, VELMOR::EQMath::Bell, 2.0, -8.0);
   eq->processing->sampleRate = 48000.0;
-  eq->SyncDeviceState(*eq->processing);
+  eq->SyncDeviceState();
   std::vector<double> kick(24000);
   for (size_t i = 0; i < kick.size(); ++i) {
     const double t = double(i) / 48000.0;

@@ -114,7 +114,7 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
     Click(b.MW(), b.MH());
   };
   std::string tip;
-  HubOf(*device)->ToolTipCallback = [&](IRECT, std::string text) { tip = std::move(text); };
+  device->Frame().manager.Hub->ToolTipCallback = [&](IRECT, std::string text) { tip = std::move(text); };
   const auto icon = [&](const char* name, IColor color, float low, float high) {
     const auto now = panel.LinkIconNow();
     EXPECT_STREQ(now.name, name);

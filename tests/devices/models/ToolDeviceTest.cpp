@@ -29,7 +29,7 @@ class ToolDeviceTest : public ModelsFixture {
   // Runs the tool's render on a ramp input (value i + 1 at sample i) of the
   // kick's length plus `tail`, as the chain hands it over.
   static std::vector<double> RenderRamp(ToolDevice& tool, size_t length) {
-    tool.SyncDeviceState(*tool.processing);
+    tool.SyncDeviceState();
     std::vector<double> input(length);
     for (size_t i = 0; i < length; ++i) input[i] = static_cast<double>(i + 1);
     auto& dsp = *tool.processing;
@@ -144,7 +144,7 @@ TEST_F(ToolDeviceTest, AHostileModifierTextIsRefusedOrStaysWithinTheOutput) {
 TEST_F(ToolDeviceTest, ReadoutRowsDragAndTakeTypedValues) {
   ToolDevice* tool = NewTool();
   ASSERT_NE(tool, nullptr);
-  tool->SyncDeviceState(*tool->processing);  // the record knows the signal's length now
+  tool->SyncDeviceState();  // the record knows the signal's length now
   struct Drag {
     const char* name;
     Row row;

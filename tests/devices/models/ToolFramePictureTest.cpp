@@ -25,7 +25,7 @@ class ToolFramePictureTest : public ScreenFixture {
     ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Tool, -1, osc, false);
     ToolDevice* tool = device != nullptr ? device->As<ToolDevice>() : nullptr;
     if (tool == nullptr) return nullptr;
-    tool->SyncDeviceState(*tool->processing);  // the record knows the signal's length
+    tool->SyncDeviceState();  // the record knows the signal's length
     OpenEditor();
     ShowSelected(tool);
     return tool;

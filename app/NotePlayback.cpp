@@ -56,6 +56,12 @@ void NotePlayback::Trigger(bool noteOn) noexcept {
       player->RestartRequest = true;
     }
   }
+  // A note starts the kick at its first sample: nothing sounding is cut, so
+  // the start-up fade has nothing left to soften. The first note after the
+  // first result plays at the level every later one does (a host that plays
+  // at once hears what one that waited hears). A note with no result yet
+  // keeps the fade for the result that arrives in the middle of it.
+  if (noteOn && mLeft.Source() != nullptr) mFade.value = mFade.target;
   mVelocity = kFullVelocity;
   if (noteOn && Midi != nullptr) mVelocity = std::clamp(static_cast<double>(Midi->LastStartedVelocity()), 0.0, 127.0);
   mVelocityFactor = mVelocity / kFullVelocity;

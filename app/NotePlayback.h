@@ -3,7 +3,8 @@
 // newly published result over (a crossfade of 1000 values while the kick
 // sounds, a plain switch while it is idle), restarts the kick on a note-on or
 // an audition request, and writes the kick times velocity, note envelope,
-// ramped gain and start-up fade, clamped to +-1.2, to one or two outputs.
+// ramped gain and start-up fade (which a note-on that finds a result ends at
+// once), clamped to +-1.2, to one or two outputs.
 //
 // The results arrive through a Feed: three buffers per channel whose roles
 // (render target, ready, playing) rotate lock-free (render/SlotRotation); the

@@ -495,18 +495,50 @@ std::string PlugState::WriteHostText() {
   return t;
 }
 
-bool PlugState::ReadHostText(std::string text) {
+namespace {
+
+constexpr const char* kHostTextKeys[] = {"CompareSlot", "SampleLibrary", "StateA", "StateB", "StateC", "PlugInterface"};
+
+bool HoldsAHostElement(const StorageItem& root) {
+  for (const char* key : kHostTextKeys)
+    if (root.Find(key) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string PlugState::WithHostLevels(std::string text, double gainDb, double velocityPercent) {
+  const size_t from = text.rfind("<PlugInterface>");
+  if (from == std::string::npos) return text;
+  const auto put = [&](const std::string& key, const std::string& value) {
+    const std::string open = "<" + key + ">";
+    const size_t start = text.find(open, from);
+    if (start == std::string::npos) return;
+    const size_t content = start + open.size();
+    const size_t end = text.find("</" + key + ">", content);
+    if (end != std::string::npos) text.replace(content, end - content, value);
+  };
+  put("GainAdjust", ToStringFixed<double>(std::pow(10.0, gainDb / 20.0)));
+  put("Velocity", ToStringFixed<double>(velocityPercent));
+  return text;
+}
+
+bool PlugState::HostTextReadable(std::string_view text) const {
   if (text.size() > MaxHostTextBytes) {
-    Logger::Log("[Thumpkin] host state not read: the text is too large; the running sound stays");
+    Logger::Log("[Thumpkin] host state refused: the text is too large; the running sound stays");
     return false;
   }
+  if (!HoldsAHostElement(StorageProcessor::Process(text))) {
+    Logger::Log("[Thumpkin] host state refused: it holds none of its elements; the running sound stays");
+    return false;
+  }
+  return true;
+}
+
+bool PlugState::ReadHostText(std::string text) {
+  if (!HostTextReadable(text)) return false;
   SampleLibrary::EmptySampleRepair::Instance().Apply(text);
   const StorageItem root = StorageProcessor::Process(text);
-  bool readable = false;
-  for (const char* key : {"CompareSlot", "SampleLibrary", "StateA", "StateB", "StateC", "PlugInterface"})
-    readable = readable || root.Find(key) != nullptr;
-  if (!readable)
-    Logger::Log("[Thumpkin] host state holds none of its elements; the running sound stays and goes to slot A");
 
   int index = 0;
   if (const StorageItem* item = root.Find("CompareSlot")) {

@@ -182,8 +182,17 @@ class PlugState {
   // The host state text: "CompareSlot", "SampleLibrary", "StateA".."StateC",
   // "PlugInterface".
   std::string WriteHostText();
-  // Applies a host state text. False when it was refused whole (too large):
-  // nothing changed.
+  // The host text with the "GainAdjust" and "Velocity" of its
+  // "PlugInterface" (the settings that the host's parameters change between
+  // two commits) written from these values as the writer writes them;
+  // unchanged when it holds no such element. Any thread (pure).
+  static std::string WithHostLevels(std::string text, double gainDb, double velocityPercent);
+  // Whether a host state text can be read at all: within the size cap and
+  // holding at least one of the host text's six elements. A text that is
+  // not is refused whole (the running sound, slots and settings stay).
+  bool HostTextReadable(std::string_view text) const;
+  // Applies a host state text. False when it was refused whole (as
+  // HostTextReadable says): nothing changed.
   bool ReadHostText(std::string text);
 
   size_t MaxHostTextBytes = kMaxHostTextBytes;

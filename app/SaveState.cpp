@@ -43,6 +43,11 @@ int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& positio
                             : static_cast<size_t>(length);
     Text.assign(text, used);
   }
+  if (!Text.empty() && Accepts && !Accepts(Text)) {
+    Text.clear();
+    position = -1;
+    return position;
+  }
   position = static_cast<int>(end);
   if (!Text.empty()) QueueText(Text);
   return position;

@@ -32,7 +32,9 @@ class SaveState {
   // record running past the end of the chunk is malformed: `position` becomes
   // -1 and nothing is queued. A length of 0 gives an empty text and the
   // position behind the length field. A NUL byte inside the text ends it early.
-  // A non-empty text becomes `Text` and is appended to LoadQueue.
+  // A non-empty text becomes `Text` and is appended to LoadQueue, unless
+  // Accepts refuses it: then the record counts as malformed (position -1,
+  // Text empty, nothing queued).
   // Returns the new position (also written back).
   int Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position);
   int Unserialize(const HeapBuffer& chunk, int& position) {
@@ -55,6 +57,8 @@ class SaveState {
   std::function<void()> SaveFunc;
   std::function<void()> LoadFunc;
   std::function<bool()> TryLoadFunc;
+  // Whether a received text can be read at all (default: every text).
+  std::function<bool(const std::string&)> Accepts = [](const std::string&) { return true; };
 
  private:
   mutable std::mutex mQueueLock;

@@ -84,10 +84,10 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // at every commit, load and undo step. A host text that waits for the idle
   // step is what the plug-in is about to become: a save before that tick
   // hands it back rather than the old sound.
-  HostState.SaveFunc = [this] {
-    if (!HostState.NewestQueued(HostState.Text)) HostState.Text = HostStateText();
-  };
-  HostState.LoadFunc = [this] { State.ReadHostText(HostState.Text); };
+  HostState.SaveFunc = [this] { HostState.Text = HostStateToSave(); };
+  HostState.LoadFunc = [this] { State.ReadHostText(std::move(HostState.Text)); };
+  // A text that cannot be read at all is refused before anything changes.
+  HostState.Accepts = [this](const std::string& text) { return State.HostTextReadable(text); };
   DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
   DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
@@ -163,8 +163,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   LinkChainsToWindow();
   SetupPresets();
 
-  // The first undo entry; the first idle tick loads the initial sound unless
-  // the host has queued a state of its own by then.
+  // The first undo entry; the plug-in's initialize (or else the first idle
+  // tick) loads the start sound unless the host has queued a state of its
+  // own by then.
   CommitState();
   ResetToInitRequested = true;
   mConstructed.store(true);
@@ -241,6 +242,16 @@ void VelmorThumpkin::OnIdle() {
   Guarded("main render", [this] { MainChain->processor.Process(); });
   // 16. A change the user made: the work preset is altered, the sound committed.
   Guarded("user edit", [this] {
+    if (mLoadEchoes) {
+      // The first tick after a load: what the new devices' editors report
+      // as they take the loaded values (their first change notice) is no
+      // edit of the user's. Each report names one device.
+      mLoadEchoes = false;
+      const size_t most = MainChain->GetAllDevices().size() + 2;
+      for (size_t i = 0; i < most && MainChain->GetUserInteracted(); ++i) {
+      }
+      return;
+    }
     if (!MainChain->GetUserInteracted()) return;
     State.Work.IsAltered = true;
     State.Work.OnNameChanged();
@@ -255,14 +266,37 @@ void VelmorThumpkin::OnIdle() {
   Guarded("refused file", [this] { RefusedFileIdle(); });
 }
 
+std::string VelmorThumpkin::HostStateToSave() const {
+  std::string text;
+  if (HostState.NewestQueued(text)) return text;
+  // The gain and the velocity sensitivity as the host's parameters have
+  // them now, which may be later than the last commit.
+  return PlugState::WithHostLevels(HostStateText(), Playback.GainDb.load(), mVelocityPercent.load());
+}
+
+bool VelmorThumpkin::ApplyReceivedHostStates() {
+  bool applied = false;
+  while (HostState.TakeQueued()) {
+    Logger::Log("[STATE] loaded");
+    HostState.LoadFunc();
+    applied = true;
+  }
+  return applied;
+}
+
+bool VelmorThumpkin::RunRequestedReset() {
+  if (!ResetToInitRequested) return false;
+  ResetToInitRequested = false;
+  // A state the host delivered first wins; it is taken on the next tick.
+  if (HostState.QueuedCount() != 0) return false;
+  Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
+  LoadStartSound();
+  return true;
+}
+
 void VelmorThumpkin::StateIdle() {
   if (ResetToInitRequested) {
-    ResetToInitRequested = false;
-    // A state the host delivered first wins; it is taken on the next tick.
-    if (HostState.QueuedCount() == 0) {
-      Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
-      LoadStartSound();
-    }
+    RunRequestedReset();
   } else if (HostState.TakeQueued()) {
     Logger::Log("[STATE] loaded");
     HostState.LoadFunc();
@@ -339,6 +373,15 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
   return fits;
 }
 
+
+bool VelmorThumpkin::RenderStepForNote() {
+  if (!mConstructed.load() || !MainChain) return false;
+  Guarded("loop length", [this] { LoopLengthIdle(); });
+  Guarded("designer render", [this] { DesignerChain.processor.Process(); });
+  Guarded("main render", [this] { MainChain->processor.Process(); });
+  const RenderProcessor& main = MainChain->processor;
+  return main.RenderRequested || main.WorkerRunning;
+}
 
 void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;

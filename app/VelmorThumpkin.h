@@ -164,6 +164,14 @@ class VelmorThumpkin {
   // The view port of the chain shown (the designer's while the wave-table
   // switch is on).
   ViewPort& ActiveViewPort() { return mDesignerShown ? WTDVP : CDCVP; }
+  // One round of what the idle step does for the kick's render: the kick
+  // length at the host's rate and tempo, then both chains' render steps
+  // (a requested render starts, a finished one is published). True while
+  // the main chain's render of the current sound is still requested or
+  // running. ui: offline processing runs it under the user-interface lock,
+  // round after round, so that a note due in the block plays the finished
+  // render of the current sound.
+  bool RenderStepForNote();
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
   // Audio thread, after the sync engine's update of sampleIndex: sample
@@ -211,6 +219,13 @@ class VelmorThumpkin {
   // thread: a copy taken under a lock, so a host thread never reads what the
   // user-interface thread edits).
   std::string HostStateText() const;
+  // What the host's save stores (any thread): a host text that waits to be
+  // applied (what the plug-in is about to become), else HostStateText.
+  std::string HostStateToSave() const;
+  // Applies every host text that waits, oldest first, now (ui: the host's
+  // setState, after the chunk was read whole, so that the state plays from
+  // the next process call on). True when one was applied.
+  bool ApplyReceivedHostStates();
   // Velocity sensitivity in whole percent (also the MIDI engine's), sent to
   // the host as parameter 1 when the host's value differs; true when sent.
   bool SetVelocitySensitivity(int percent);
@@ -348,6 +363,12 @@ class VelmorThumpkin {
   // What a new instance and "load default config" start with: the default
   // configuration, else the built-in initial sound.
   void LoadStartSound();
+  // The reset that construction and "load default config" ask for, now:
+  // the start sound unless a host state waits (the request goes either way).
+  // Run by the idle step, and by the plug-in once the host has initialised
+  // it, so that the host's first getState already holds the start sound (its
+  // render follows on the idle loop). True when the start sound was loaded.
+  bool RunRequestedReset();
 
  private:
   // The hub's members in their construction order.
@@ -472,6 +493,9 @@ class VelmorThumpkin {
   std::atomic<double> mVelocityPercent{0.0};
   std::atomic<bool> mVelocityLoaded{false};
   std::atomic<bool> mVelocityHold{false};
+  // A device tree was loaded: the next idle tick takes what the new
+  // devices report as edits for the echo of the load (ui).
+  bool mLoadEchoes = false;
   mutable std::mutex mHostTextLock;  // guards mHostText
   std::string mHostText;
   std::function<void()> mOnTransportStop;

@@ -146,6 +146,7 @@ void VelmorThumpkin::InstallStateHooks() {
     }
     // A load renders (and its render lowers the load-pending flag).
     MainChain->processor.RequestRender();
+    mLoadEchoes = true;
     return true;
   };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };

@@ -91,6 +91,7 @@ tresult IKitVST3::initialize(FUnknown* context) {
   OnParamReset(kReset);
   // No idle timer yet: an instance that is only scanned starts no thread.
   mIdleAllowed = true;
+  OnInitialized();
   return kResultOk;
 }
 
@@ -263,12 +264,32 @@ void IKitVST3::GetChannelName(HeapString& name) const { name.Set(mChannelName.Ge
 
 void IKitVST3::GetChannelNamespace(HeapString& name) const { name.Set(mChannelNamespace.Get()); }
 
-void IKitVST3::BeginInformHostOfParamChange(int paramIdx) { beginEdit(static_cast<ParamID>(paramIdx)); }
+void IKitVST3::BeginInformHostOfParamChange(int paramIdx) {
+  if (mHoldingEdits) mHeldEdits.push_back({HeldEdit::kBegin, paramIdx, 0.0});
+  else beginEdit(static_cast<ParamID>(paramIdx));
+}
 
-void IKitVST3::EndInformHostOfParamChange(int paramIdx) { endEdit(static_cast<ParamID>(paramIdx)); }
+void IKitVST3::EndInformHostOfParamChange(int paramIdx) {
+  if (mHoldingEdits) mHeldEdits.push_back({HeldEdit::kEnd, paramIdx, 0.0});
+  else endEdit(static_cast<ParamID>(paramIdx));
+}
 
 void IKitVST3::InformHostOfParamChange(int paramIdx, double normalizedValue) {
-  performEdit(static_cast<ParamID>(paramIdx), normalizedValue);
+  if (mHoldingEdits) mHeldEdits.push_back({HeldEdit::kPerform, paramIdx, normalizedValue});
+  else performEdit(static_cast<ParamID>(paramIdx), normalizedValue);
+}
+
+void IKitVST3::SendHeldEdits() {
+  UiLock lock;
+  if (mHoldingEdits || mHeldEdits.empty()) return;
+  std::vector<HeldEdit> edits;
+  edits.swap(mHeldEdits);
+  for (const HeldEdit& e : edits) {
+    const auto id = static_cast<ParamID>(e.param);
+    if (e.kind == HeldEdit::kBegin) beginEdit(id);
+    else if (e.kind == HeldEdit::kEnd) endEdit(id);
+    else performEdit(id, e.value);
+  }
 }
 
 void IKitVST3::SetLatency(int samples) {

@@ -130,6 +130,16 @@ class IKitVST3 : public IKitAPIBase,
   // The view made by the last createView (cleared by that view's destructor).
   IKitVST3View* mEditorView = nullptr;
 
+  // ui, from the idle step: the parameter edits a state load made, told to
+  // the host now (a host is not called back from inside its setState).
+  void SendHeldEdits();
+
+ protected:
+  // The end of a successful initialize, the user-interface lock held: what
+  // the plug-in must hold before the host may ask for its state. No thread
+  // may be started here (an instance that is only scanned starts none).
+  virtual void OnInitialized() {}
+
  private:
   void PublishUnitsAndParameters();
   void IdentifyHost(Steinberg::FUnknown* context);
@@ -141,6 +151,15 @@ class IKitVST3 : public IKitAPIBase,
 
   std::vector<std::string> mParamGroups;
   bool mIdleAllowed = false;  // initialized and not terminated
+  // While setState applies a chunk, the edits it makes wait here for the
+  // next idle step (ui; guarded by the user-interface lock).
+  struct HeldEdit {
+    enum Kind { kBegin, kPerform, kEnd } kind;
+    int param;
+    double value;
+  };
+  bool mHoldingEdits = false;
+  std::vector<HeldEdit> mHeldEdits;
 };
 
 }  // namespace ikit

@@ -1,6 +1,8 @@
 // The host state chunk of the VST 3 component: getState writes the plug-in
 // state and the bypass flag; setState reads the stream into a chunk, hands it
-// to UnserializeState and reads the bypass flag behind it.
+// to UnserializeState, reads the bypass flag behind it and has the state
+// applied before it returns (the parameter edits the load makes reach the
+// host from the next idle step).
 // Thread: ui (takes the user-interface lock). Owns only its temporary chunk.
 #include <algorithm>
 #include <cstring>
@@ -43,7 +45,7 @@ tresult IKitVST3::getComponentChunk(IBStream* state) {
 tresult IKitVST3::setComponentChunk(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
   standin::win::UserInterfaceLockGuard lock;
-  StartIdleOnNeed();  // the idle loop loads the state
+  StartIdleOnNeed();  // the idle loop renders the state and tells the host what it changed
   HeapBuffer chunk(HeapBuffer::PageGranularity);
   const bool wavelab = GetHost() == kHostWavelab;
   uint8_t piece[kReadPiece];
@@ -61,6 +63,13 @@ tresult IKitVST3::setComponentChunk(IBStream* state) {
     std::memcpy(chunk.Bytes() + oldSize, piece, static_cast<size_t>(got));
   }
 
+  // What the load tells the host waits for the next idle step: the host is
+  // not called back from inside its own setState.
+  struct Hold {
+    bool& flag;
+    explicit Hold(bool& f) : flag(f) { flag = true; }
+    ~Hold() { flag = false; }
+  } hold(mHoldingEdits);
   const int pos = UnserializeState(chunk, 0);
   // A malformed or short chunk leaves no place for the bypass value.
   if (pos < 0) return kResultFalse;
@@ -72,10 +81,11 @@ tresult IKitVST3::setComponentChunk(IBStream* state) {
   for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(bypassBytes[i]) << (8 * i);
   const int32_t bypass = static_cast<int32_t>(raw);
 
+  if (mBypassParameter) mBypassParameter->setNormalized(bypass != 0 ? 1.0 : 0.0);
+  OnRestoreState();  // applies the state text
+  // The controller's values as the load left them.
   for (int i = 0; i < NParams(); ++i)
     SetVST3ParamNormalized(static_cast<ParamID>(i), ParamAt(i)->GetNormalizedValue());
-  if (mBypassParameter) mBypassParameter->setNormalized(bypass != 0 ? 1.0 : 0.0);
-  OnRestoreState();
   return kResultOk;
 }
 

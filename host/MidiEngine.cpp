@@ -184,6 +184,12 @@ bool MidiEngine::Quiet() const noexcept {
   return mSync == nullptr || !mSync->Stopped();
 }
 
+bool MidiEngine::NoteOnQueued() const noexcept {
+  for (int i = 0; i < mInput.size(); ++i)
+    if (mInput.at(i).IsNoteOn() && mInput.at(i).Velocity() > 0) return true;
+  return false;
+}
+
 int MidiEngine::QuietRun() const noexcept {
   if (mSync != nullptr && mSync->Stopped()) return 0;
   // Only the queue's front is looked at: it is handled at the step its

@@ -78,6 +78,9 @@ class MidiEngine {
   // The sync engine raises its stop only at a block's first sample, so a run
   // found after the update of sample j holds for the rest of that block.
   int QuietRun() const noexcept;
+  // Whether a note-on (velocity above 0) waits in the input queue: a note
+  // that the next steps of this block will start.
+  bool NoteOnQueued() const noexcept;
   // `steps` (at most QuietRun()) steps at once: the same counting, and the
   // started and ended lists emptied as the first of them would.
   void SkipQuiet(int steps) noexcept;

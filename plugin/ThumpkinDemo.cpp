@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "foundation/ColorFunctions.h"
 #include "foundation/Logger.h"
@@ -21,6 +23,7 @@
 #include "host/SyncEngine.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
+#include "platform/win/WinMessageThread.h"
 
 
 using ikit::ParamChangeSource;
@@ -109,7 +112,12 @@ void ThumpkinDemo::LayoutEditor(ikit::igfx::IGfx* g) {
 
 void ThumpkinDemo::OnIdle() {
   Logger::Log("[IKIT] OnIdle()");
+  SendHeldEdits();
   if (mMain) mMain->OnIdle();
+}
+
+void ThumpkinDemo::OnInitialized() {
+  if (mMain) mMain->RunRequestedReset();
 }
 
 void ThumpkinDemo::OnParamChange(int paramIdx, ParamChangeSource source, int) {
@@ -153,33 +161,38 @@ void ThumpkinDemo::OnUIClose() {
 
 bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
   Logger::Log("[IKIT] SerializeState()");
-  if (mMain) {
-    Logger::Log("[SERIALIZE]");
-    VELMOR::SaveState& state = mMain->HostState;
-    state.Text.clear();
-    if (state.SaveFunc) state.SaveFunc();
-    const int64_t length = static_cast<int64_t>(state.Text.size());
-    if (length > INT32_MAX - 64 - chunk.Size()) return false;
-    const int at = chunk.Size();
-    chunk.Resize(at + 4 + static_cast<int>(length));
-    if (chunk.Size() != at + 4 + static_cast<int>(length)) return false;
-    const auto l = static_cast<uint32_t>(length);
-    for (int i = 0; i < 4; ++i) chunk.Bytes()[at + i] = static_cast<uint8_t>(l >> (8 * i));
-    if (length > 0) std::memcpy(chunk.Bytes() + at + 4, state.Text.data(), static_cast<size_t>(length));
-  } else {
-    const int at = chunk.Size();
-    chunk.Resize(at + 4);
-    if (chunk.Size() != at + 4) return false;
-    std::memset(chunk.Bytes() + at, 0, 4);
-  }
+  // A local copy of the last complete state: a save on a host thread never
+  // touches what the user-interface thread loads or edits.
+  const std::string text = mMain ? mMain->HostStateToSave() : std::string();
+  if (mMain) Logger::Log("[SERIALIZE]");
+  const int64_t length = static_cast<int64_t>(text.size());
+  if (length > INT32_MAX - 64 - chunk.Size()) return false;
+  const int at = chunk.Size();
+  chunk.Resize(at + 4 + static_cast<int>(length));
+  if (chunk.Size() != at + 4 + static_cast<int>(length)) return false;
+  const auto l = static_cast<uint32_t>(length);
+  for (int i = 0; i < 4; ++i) chunk.Bytes()[at + i] = static_cast<uint8_t>(l >> (8 * i));
+  if (length > 0) std::memcpy(chunk.Bytes() + at + 4, text.data(), static_cast<size_t>(length));
   return SerializeParams(chunk);
 }
 
 int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
   Logger::Log("[IKIT] UnserializeState()");
   int pos = startPos;
-  if (mMain) mMain->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
+  if (mMain) {
+    // A text that cannot be read at all is refused here, before the
+    // parameters: nothing of the chunk is applied.
+    mMain->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
+    if (pos < 0) return -1;
+  }
   return UnserializeParams(chunk, pos);
+}
+
+void ThumpkinDemo::OnRestoreState() {
+  // The chunk was read whole: its text is applied before setState returns,
+  // so the next process call (and a save) has the new sound.
+  if (mMain) mMain->ApplyReceivedHostStates();
+  IKitVST3::OnRestoreState();
 }
 
 void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept {
@@ -192,9 +205,34 @@ void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) 
   const ikit::ITimeInfo& info = GetTimeInfo();
   for (int j = 0; j < nFrames;) {
     if (sync) sync->Update(info, j);
+    if (j == 0 && IsRenderingOffline()) WaitForTheKickOfANote();
     const int n = std::max(1, mMain->RenderSpan(j, nFrames - j, outputs, connected));
     for (int k = j + 1; k < j + n && sync != nullptr; ++k) sync->Update(info, k);
     j += n;
+  }
+}
+
+void ThumpkinDemo::WaitForTheKickOfANote() noexcept {
+  if (mMain->mHub.Midi == nullptr || !mMain->mHub.Midi->NoteOnQueued()) return;
+  // The host renders offline and waits for each block: a note due in it
+  // plays the finished render of the current sound (a state just loaded,
+  // the kick length at this rate and tempo), never the old sound or
+  // silence. The rounds run under the user-interface lock as the idle
+  // step's would; between them the lock is free and the worker renders.
+  constexpr auto kRound = std::chrono::milliseconds(1);
+  constexpr auto kLongest = std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + kLongest;
+  try {
+    for (;;) {
+      {
+        standin::win::UserInterfaceLockGuard lock;
+        if (!mMain->RenderStepForNote()) return;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return;  // played as it stands
+      std::this_thread::sleep_for(kRound);
+    }
+  } catch (...) {
+    // A lock that cannot be taken: the block plays what is there.
   }
 }
 

@@ -3,7 +3,9 @@
 // the editor's graphics context and forwards host, audio, MIDI and editor
 // events to the main object.
 // Thread: audio for ProcessBlock, ProcessMidiMsg and host-automation
-// OnParamChange; ui for everything else. Owns the main object.
+// OnParamChange (offline processing only, ProcessBlock lets a note wait for
+// its render under the user-interface lock); ui for everything else. Owns
+// the main object.
 #pragma once
 
 #include "app/VelmorThumpkin.h"
@@ -33,9 +35,13 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   bool ConstrainEditorResize(int& width, int& height) const override;
   bool SerializeState(HeapBuffer& chunk) override;
   int UnserializeState(const HeapBuffer& chunk, int startPos) override;
+  void OnRestoreState() override;
   bool IsViewConfigurationSupported(int width, int height) const override;
   void OnViewConfigurationSelected(int width, int height) override;
   void OnIdle() override;
+  // The start sound is loaded here, so that a host that saves before the
+  // first idle tick stores it (its render waits for the idle loop).
+  void OnInitialized() override;
 
   void ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept override;
   void ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept override;
@@ -47,6 +53,11 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
 
  private:
   void LayoutEditor(ikit::igfx::IGfx* graphics);
+  // Offline processing only: a note-on due in the block waits until the
+  // main chain's render of the current sound is published (at most a
+  // minute). The processing thread waits, locks and sleeps here, as only
+  // an offline render lets it.
+  void WaitForTheKickOfANote() noexcept;
 
   VELMOR::VelmorThumpkin mMainObject;
   VELMOR::VelmorThumpkin* mMain = nullptr;

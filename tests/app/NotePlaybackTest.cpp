@@ -103,6 +103,36 @@ TEST(NotePlayback, TheStartUpFadeRisesOnceFromTheFirstResult) {
   EXPECT_EQ(rig.playback.FadeValue(), 1.0) << "a later result does not fade in again";
 }
 
+TEST(NotePlayback, ANoteThatFindsAResultEndsTheStartUpFade) {
+  // A host that plays at once after the first result hears the level of one
+  // that waited; a note that came before any result is still faded in.
+  const struct {
+    const char* name;
+    bool noteFirst;
+    int waited;  // samples between the result and the note
+  } rows[] = {{"at once", false, 0}, {"10 ms later", false, 480}, {"note before the result", true, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Rig rig;
+    const std::vector<double> kick(4000, 0.5);
+    if (row.noteFirst) {
+      rig.Note(0);
+      rig.Run(1);
+    }
+    rig.Publish(kick);
+    if (row.waited > 0) rig.Run(row.waited);
+    if (!row.noteFirst) rig.Note(0);
+    rig.Run(100);
+    if (row.noteFirst) {
+      EXPECT_LT(rig.left[99], 0.5 * 0.05) << "the kick that was waiting rises from silence";
+    } else {
+      EXPECT_EQ(rig.left[0], 0.5);
+      EXPECT_EQ(rig.left[99], 0.5);
+      EXPECT_EQ(rig.playback.FadeValue(), 1.0);
+    }
+  }
+}
+
 TEST(NotePlayback, ANoteOnPlaysFromTheFirstSampleAtItsVelocity) {
   for (int velocity : {127, 64, 1}) {
     SCOPED_TRACE(velocity);

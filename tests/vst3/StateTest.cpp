@@ -68,12 +68,6 @@ TEST(Vst3State, GetStateThenSetStateRoundTripsByteForByte) {
   EXPECT_EQ(bypassA, bypassB);
 }
 
-std::string TextOf(const std::vector<uint8>& chunk) {
-  int32_t length = 0;
-  std::memcpy(&length, chunk.data(), 4);
-  return std::string(reinterpret_cast<const char*>(chunk.data()) + 4, static_cast<size_t>(length));
-}
-
 // Lets the bundle's idle timer run until `done` (at most a few seconds).
 template <class Done>
 bool IdleUntil(Done done) {
@@ -93,13 +87,21 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   ASSERT_TRUE(a);
   ASSERT_EQ(a->SetState(Chunk(static_cast<int32_t>(text.size()), text, kDefaults, 0)), kResultOk);
   // The plug-in's own idle step may already have applied it on a busy machine.
-  const std::string early = TextOf(a->GetState());
+  const std::string early = StateText(a->GetState());
   EXPECT_TRUE(early == text || early.find("<StateA><WorkPreset>") != std::string::npos)
       << "a save before the idle step hands back the waiting text";
-  ASSERT_TRUE(IdleUntil([&] { return TextOf(a->GetState()).find("<StateA><WorkPreset>") != std::string::npos; }))
+  ASSERT_TRUE(IdleUntil([&] { return StateText(a->GetState()).find("<StateA><WorkPreset>") != std::string::npos; }))
       << "the idle step applied the text and committed slot A";
-  const std::vector<uint8> first = a->GetState();
-  EXPECT_NE(TextOf(first).find(sample->UniqueID + "</UniqueID>"), std::string::npos) << "the sample is kept";
+  // The idle steps after the load (its render; a device that follows the
+  // host's rate) may still commit: save once the state has settled.
+  std::vector<uint8> first = a->GetState();
+  for (int i = 0; i < 20; ++i) {
+    StandInDisplay()->Pump(100);
+    std::vector<uint8> again = a->GetState();
+    if (again == first) break;
+    first = std::move(again);
+  }
+  EXPECT_NE(StateText(first).find(sample->UniqueID + "</UniqueID>"), std::string::npos) << "the sample is kept";
 
   auto b = MakeInstance();
   ASSERT_TRUE(b);
@@ -107,7 +109,7 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   // The idle step applies the text; on a busy machine the plug-in's own
   // steps after it (its first render) may take longer than the pump.
   StandInDisplay()->Pump(300);
-  EXPECT_TRUE(IdleUntil([&] { return b->GetState() == first; })) << TextOf(b->GetState());
+  EXPECT_TRUE(IdleUntil([&] { return b->GetState() == first; })) << StateText(b->GetState());
 }
 
 TEST(Vst3State, ChunkEdgeCases) {

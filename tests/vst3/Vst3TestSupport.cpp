@@ -55,6 +55,14 @@ const ThumpkinStandInDisplay* StandInDisplay() {
   return display;
 }
 
+std::string StateText(const std::vector<uint8>& chunk) {
+  int32_t length = 0;
+  if (chunk.size() < 4) return {};
+  std::memcpy(&length, chunk.data(), 4);
+  if (length <= 0 || chunk.size() < 4 + static_cast<size_t>(length)) return {};
+  return std::string(reinterpret_cast<const char*>(chunk.data()) + 4, static_cast<size_t>(length));
+}
+
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out) {
   for (int32 i = 0; i < controller->getParameterCount(); ++i) {
     ParameterInfo info{};

@@ -39,6 +39,9 @@ std::unique_ptr<vst3host::PluginInstance> MakeInstance(bool initialize = true,
 // The bundle's own window layer as hosts reach it (its exported C table).
 const ThumpkinStandInDisplay* StandInDisplay();
 
+// The state text of a host chunk (empty when the chunk holds none).
+std::string StateText(const std::vector<uint8>& chunk);
+
 // Finds the parameter info by tag through the controller.
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out);
 

@@ -116,8 +116,9 @@ tresult PluginInstance::Initialize() {
   return kResultOk;
 }
 
-tresult PluginInstance::Prepare(double sampleRate, int32 maxBlock, int32 sampleSize) {
-  ProcessSetup setup{kRealtime, sampleSize, maxBlock, sampleRate};
+tresult PluginInstance::Prepare(double sampleRate, int32 maxBlock, int32 sampleSize, int32 mode) {
+  processMode = mode;
+  ProcessSetup setup{mode, sampleSize, maxBlock, sampleRate};
   tresult r = processor->setupProcessing(setup);
   if (r != kResultOk) return r;
   r = component->setActive(1);
@@ -170,7 +171,7 @@ tresult PluginInstance::Process(const Block& b) {
     out.channelBuffers32 = out32p.data();
   }
   ProcessData data{};
-  data.processMode = kRealtime;
+  data.processMode = processMode;
   data.symbolicSampleSize = b.sampleSize;
   data.numSamples = b.numSamples;
   data.numInputs = b.numInputBuses;

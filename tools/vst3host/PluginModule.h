@@ -72,8 +72,9 @@ class PluginInstance {
   bool Create(IPluginFactory* factory, const char* classId, std::string* error = nullptr);
   // initialize with the host application, then setComponentHandler.
   tresult Initialize();
-  // setupProcessing + setActive(true) + setProcessing(true).
-  tresult Prepare(double sampleRate, int32 maxBlock, int32 sampleSize);
+  // setupProcessing + setActive(true) + setProcessing(true); the blocks that
+  // follow are processed in `mode` (kRealtime or kOffline).
+  tresult Prepare(double sampleRate, int32 maxBlock, int32 sampleSize, int32 mode = kRealtime);
   void Unprepare();
   // terminate (if initialized) and release every interface.
   void Destroy();
@@ -106,6 +107,7 @@ class PluginInstance {
   HostApplication* host = nullptr;
   ComponentHandler* handler = nullptr;
   bool initialized = false;
+  int32 processMode = kRealtime;  // of the last Prepare
   // The name the host application reports (set before Create).
   std::u16string hostName = u"Thumpkin Test Host";
 };

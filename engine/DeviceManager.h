@@ -154,20 +154,24 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // Replaces the tree by the device elements that are the children of
   // `item` (the "TH-Devices" item of `text`), or without an item the
   // top-level elements of `text`. Elements of other names and types this
-  // chain refuses are skipped. All or nothing: a text that is not made of
-  // whole elements, nests deeper than kMaxTreeDepth, or holds an element
-  // that cannot be read is refused, the tree stays as it was and the failure
-  // is logged; false then. Never throws. Pending paste and delete requests
-  // are cancelled either way. The table is laid out and a device selected
-  // once, after the whole tree was read: the last device whose text says it
-  // was selected, else the first.
+  // chain refuses are skipped. A damaged text keeps what reads: a device
+  // whose own text (without its children) is damaged, cannot be read or
+  // nests deeper than kMaxTreeDepth is left out with everything below it,
+  // logged and named in LeftOut; its siblings, parent and readable children
+  // stay, and a bad number keeps its field's default. True once the tree is
+  // replaced. Never throws. Pending paste and delete requests are cancelled
+  // either way. The table is laid out and a device selected once, after the
+  // whole tree was read: the last device whose text says it was selected,
+  // else the first.
   bool StringToDevices(const std::string& text, const StorageItem* item = nullptr);
+  // The devices the last StringToDevices left out, by element name.
+  std::vector<std::string> LeftOut;
   // Reads one device element (and its children) into a new device under
   // `parent` at `position` (-1 appends). Null for elements of other names,
   // refused types, types without a creator, and elements that cannot be read
-  // (then nothing of it stays in the tree). Never throws. Selects once, at
-  // the end: a device whose text says it was selected, else the selection
-  // stays.
+  // whole, a device below included (then nothing of it stays in the tree).
+  // Never throws. Selects once, at the end: a device whose text says it was
+  // selected, else the selection stays.
   ThumpkinDevice* StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
                                  int position);
   // The name, with "<" and ">" removed when both are there, is the tag of

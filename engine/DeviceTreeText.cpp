@@ -53,17 +53,14 @@ bool DeviceManager::StringToDevices(const std::string& text, const StorageItem* 
     parsed = StorageProcessor::Process(text);
     source = &parsed;
   }
-  if (!DeviceTreeText::IsWholeElement(*source, text)) {
-    Logger::Log("[Thumpkin:DeviceManager]StringToDevices() refused a damaged text; the tree was kept");
-    return false;
-  }
-
-  // The old tree waits aside until the new one is read completely.
+  // The old tree waits aside while the new one is read. A damaged text
+  // keeps every device whose own text reads; each one left out is named in
+  // the log (and in LeftOut).
   DetachedTree old = DetachTree();
   BeginTreeRead();
+  LeftOut.clear();
   try {
-    for (const auto& element : source->children)
-      if (element) DeviceTreeText::ReadNode(*this, *element, nullptr, text, -1, 0);
+    DeviceTreeText::ReadNodes(*this, source->children, nullptr, text, 0, &LeftOut);
   } catch (const std::exception& e) {
     Logger::LogWith([&] {
       return "[Thumpkin:DeviceManager]StringToDevices() failed, the tree was kept: " + std::string(e.what());
@@ -95,9 +92,16 @@ ThumpkinDevice* DeviceManager::StringToDevice(const StorageItem& item, ThumpkinD
   BeginTreeRead();
   try {
     if (!DeviceTreeText::IsWholeElement(item, text)) throw DeviceTextError("the element is damaged");
-    auto* device = static_cast<ThumpkinDevice*>(DeviceTreeText::ReadNode(*this, item, parent, text, position, 0));
+    // A pasted device comes whole or not at all: one left out below it
+    // takes the device out again.
+    std::vector<std::string> skipped;
+    DeviceTreeNode* node = DeviceTreeText::ReadNode(*this, item, parent, text, position, 0, &skipped);
+    if (node != nullptr && !skipped.empty()) {
+      RemoveNode(*node);
+      throw DeviceTextError(skipped.front() + " below it cannot be read");
+    }
     EndTreeRead();
-    return device;
+    return static_cast<ThumpkinDevice*>(node);
   } catch (const std::exception& e) {
     AbandonTreeRead();
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace VELMOR {
 namespace {
@@ -20,18 +21,18 @@ constexpr std::string_view kPoint = "splinepoint";
 bool Plausible(double v) { return std::isfinite(v) && std::fabs(v) <= CurveText::kLargestNumber; }
 
 // The content of the element as a number: `fallback` when the element is
-// missing or empty, nothing when its content is not a plausible number.
-std::optional<double> ReadNumber(const StorageItem* item, std::string_view text, double fallback)
+// missing or empty, or its content is not a plausible number (a bad number
+// keeps the field's default).
+double ReadNumber(const StorageItem* item, std::string_view text, double fallback)
 {
   if (item == nullptr) return fallback;
   const std::string content = item->GetContent(text, false);
   if (content.empty()) return fallback;
   try {
     const double v = ToDouble(content);
-    if (!Plausible(v)) return std::nullopt;
-    return v;
+    return Plausible(v) ? v : fallback;
   } catch (const std::exception&) {
-    return std::nullopt;
+    return fallback;
   }
 }
 
@@ -120,14 +121,11 @@ std::optional<ParsedChain> Parse(std::string_view text)
   ParsedChain parsed;
   if (const StorageItem* settings = FindSettings(root)) {
     if (const StorageItem* log = settings->Find("LogScale")) {
-      const auto v = ReadNumber(log, text, 0.0);
-      if (!v) return std::nullopt;
-      parsed.logScale = *v != 0.0;
+      const double v = ReadNumber(log, text, std::numeric_limits<double>::quiet_NaN());
+      if (!std::isnan(v)) parsed.logScale = v != 0.0;
     }
   }
-  const auto ms = ReadNumber(root.Find("DPBDataSizeMs"), text, -1.0);
-  if (!ms) return std::nullopt;
-  parsed.dataSizeMs = *ms;
+  parsed.dataSizeMs = ReadNumber(root.Find("DPBDataSizeMs"), text, -1.0);
   for (const StorageItem* element : root.FindAll(kPoint)) {
     auto point = CurveText::StringToPoint(element->GetContent(text, false));
     if (!point) return std::nullopt;
@@ -186,25 +184,19 @@ std::optional<BezierSplinePoint> CurveText::StringToPoint(std::string_view conte
   try {
     const StorageItem root = StorageProcessor::Process(content);
     if (!IsWholeElementText(root, content)) return std::nullopt;
+    // A field that is missing or holds a bad number keeps the point's
+    // default (0, off).
     BezierSplinePoint p;
     double* const numbers[] = {&p.xperc, &p.yperc, &p.bxp, &p.byp, &p.smooth};
     const char* const numberNames[] = {"xperc", "yperc", "bxp", "byp", "smooth"};
-    for (size_t i = 0; i < std::size(numbers); ++i) {
-      const auto v = ReadNumber(root.Find(numberNames[i]), content, 0.0);
-      if (!v) return std::nullopt;
-      *numbers[i] = *v;
-    }
+    for (size_t i = 0; i < std::size(numbers); ++i) *numbers[i] = ReadNumber(root.Find(numberNames[i]), content, *numbers[i]);
     bool* const flags[] = {&p.fixedx, &p.fixedy, &p.deleteable};
     const char* const flagNames[] = {"fixedx", "fixedy", "deleteable"};
-    for (size_t i = 0; i < std::size(flags); ++i) {
-      const auto v = ReadNumber(root.Find(flagNames[i]), content, 0.0);
-      if (!v) return std::nullopt;
-      *flags[i] = *v != 0.0;
-    }
+    for (size_t i = 0; i < std::size(flags); ++i)
+      *flags[i] = ReadNumber(root.Find(flagNames[i]), content, *flags[i] ? 1.0 : 0.0) != 0.0;
+    // A list with a bad number keeps the point's attributes empty.
     if (const StorageItem* attributes = root.Find("dblattri")) {
-      auto values = ReadNumberList(attributes->GetContent(content, false));
-      if (!values) return std::nullopt;
-      p.dblattri = std::move(*values);
+      if (auto values = ReadNumberList(attributes->GetContent(content, false))) p.dblattri = std::move(*values);
     }
     return p;
   } catch (const std::exception&) {

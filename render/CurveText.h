@@ -17,16 +17,19 @@ namespace VELMOR {
 class CurveText
 {
 public:
-  // Numbers beyond this magnitude are no curve's: they are refused on reading.
+  // Numbers beyond this magnitude are no curve's: on reading they count as
+  // bad numbers.
   static constexpr double kLargestNumber = 1e12;
 
   static std::string ChainToString(const BezierChainModel& chain);
   static std::string PointToString(const BezierSplinePoint& p);
-  // The point of one "splinepoint" element's content; missing elements keep
-  // a new point's defaults. Nothing when a number cannot be read.
+  // The point of one "splinepoint" element's content; missing elements and
+  // bad numbers (none, not finite, beyond kLargestNumber) keep a new point's
+  // defaults. Nothing when the content is not made of whole elements.
   static std::optional<BezierSplinePoint> StringToPoint(std::string_view content);
   // Replaces the chain's points (and LogScale when the text has it) from the
-  // text; false, with the chain unchanged, when the text cannot be read.
+  // text; false, with the chain unchanged, when the text is not made of
+  // whole elements (a bad number keeps its field's default).
   static bool StringToChain(BezierChainModel& chain, std::string_view text, bool notify, bool crop);
 };
 

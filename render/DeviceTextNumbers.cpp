@@ -3,6 +3,7 @@
 #include "render/DeviceTextNumbers.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -13,7 +14,12 @@ std::optional<double> Finite(const StorageItem* item, std::string_view text) {
   if (item == nullptr) return std::nullopt;
   const std::string content = item->GetContent(text, false);
   if (content.empty()) return std::nullopt;
-  const double value = ToDouble(content);
+  double value = 0.0;
+  try {
+    value = ToDouble(content);
+  } catch (const std::exception&) {
+    return std::nullopt;  // no number, or beyond a double's range
+  }
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }

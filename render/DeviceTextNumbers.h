@@ -1,8 +1,8 @@
 // Numbers of the device texts (device tree, device base state, lanes): the
-// content of an element read as a number, where a present element whose
-// content is no number at all stops the read with an error, and a number
-// that the field cannot hold (not finite, or outside the field's range)
-// counts as absent. Also the wholeness test of a tag text.
+// content of an element read as a number, where content that is no number,
+// a number beyond a double's range and a number the field cannot hold (not
+// finite, or outside the field's range) count as absent, so the field keeps
+// its default. Also the wholeness test of a tag text.
 // Thread: any (pure). Owns nothing.
 #pragma once
 
@@ -25,12 +25,11 @@ class DeviceTextError : public std::runtime_error {
 namespace DeviceTextNumbers {
 
 // The finite number of `item` (may be null); nothing when the item is
-// missing, empty or not finite. Content that starts with no number, or a
-// number beyond the range of a double, throws std::invalid_argument or
-// std::out_of_range.
+// missing or empty, its content starts with no number, or the number is
+// beyond a double's range or not finite. Never throws.
 std::optional<double> Finite(const StorageItem* item, std::string_view text);
 // The number truncated to an int when it lies in [low, high]; otherwise
-// nothing (as for Finite; throws as Finite).
+// nothing (as for Finite).
 std::optional<int> IntIn(const StorageItem* item, std::string_view text, int low, int high);
 // The number as a float when a float holds it (finite); otherwise nothing.
 std::optional<float> Float(const StorageItem* item, std::string_view text);

@@ -27,26 +27,64 @@ std::string NodeToString(const DeviceTree& tree, DeviceTreeNode& node) {
   return Tag(tag, content);
 }
 
+namespace {
+
+// The element's text without its "Children" element: what the device
+// itself reads. Whole when every tag in it is closed in order.
+bool OwnTextIsWhole(const StorageItem& item, std::string_view text) {
+  const std::string_view span = ElementSpan(item, text);
+  for (const auto& children : item.children) {
+    if (!children || children->name != "<Children>") continue;
+    const std::string_view inner = ElementSpan(*children, text);
+    const size_t at = static_cast<size_t>(inner.data() - span.data());
+    if (at > span.size()) break;
+    std::string own(span.substr(0, at));
+    own += span.substr(std::min(span.size(), at + inner.size()));
+    return IsWholeTagText(own);
+  }
+  return IsWholeTagText(span);
+}
+
+void NoteSkipped(const StorageItem& item, const std::string& reason, std::vector<std::string>* skipped) {
+  const std::string name(item.BareName());
+  Logger::LogWith([&] { return "[Thumpkin:DeviceManager] device " + name + " left out: " + reason; });
+  if (skipped != nullptr) skipped->push_back(name);
+}
+
+}  // namespace
+
 DeviceTreeNode* ReadNode(DeviceTree& tree, const StorageItem& item, DeviceTreeNode* parent, const std::string& text,
-                         int position, int depth) {
+                         int position, int depth, std::vector<std::string>* skipped) {
   if (!tree.TakesElement(item.name)) return nullptr;
   if (depth >= kMaxDepth) throw DeviceTextError("devices nested too deeply");
+  if (!OwnTextIsWhole(item, text)) throw DeviceTextError(std::string(item.BareName()) + " is damaged");
   DeviceTreeNode* node = tree.AddNode(item.BareName(), parent, position);
   if (node == nullptr) return nullptr;
   try {
     if (!node->StringToBaseState(&item, text))
       throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
     tree.NodeRead(*node);
-    for (const auto& children : item.children) {
-      if (!children || children->name != "<Children>") continue;
-      for (const auto& element : children->children)
-        if (element) ReadNode(tree, *element, node, text, -1, depth + 1);
-    }
   } catch (...) {
     tree.RemoveNode(*node);
     throw;
   }
+  for (const auto& children : item.children)
+    if (children && children->name == "<Children>") ReadNodes(tree, children->children, node, text, depth + 1, skipped);
   return node;
+}
+
+int ReadNodes(DeviceTree& tree, const std::vector<std::shared_ptr<StorageItem>>& items, DeviceTreeNode* parent,
+              const std::string& text, int depth, std::vector<std::string>* skipped) {
+  int read = 0;
+  for (const auto& element : items) {
+    if (!element) continue;
+    try {
+      if (ReadNode(tree, *element, parent, text, -1, depth, skipped) != nullptr) ++read;
+    } catch (const std::exception& e) {
+      NoteSkipped(*element, e.what(), skipped);
+    }
+  }
+  return read;
 }
 
 std::string_view ElementSpan(const StorageItem& item, std::string_view text) {

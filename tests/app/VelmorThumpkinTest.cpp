@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +157,33 @@ TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTickAfterTheDroppedReset)
   p.main.OnIdle();
   EXPECT_EQ(p.main.State.ActiveSlot, 2);
   EXPECT_EQ(p.main.HostState.QueuedCount(), 0u);
+}
+
+TEST(VelmorThumpkinTest, AHostTextThatCannotBeReadIsRefusedBeforeAnythingChanges) {
+  const struct {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"over the size cap", VELMOR::Tag("CompareSlot", "1") + VELMOR::Tag("StateA", std::string(1500, 'x'))},
+      {"none of the host text's elements", VELMOR::Tag("Unknown", "1")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Plugin p;
+    p.main.RunRequestedReset();  // the start sound, as the plug-in's initialize loads it
+    p.main.State.MaxHostTextBytes = 1000;
+    const std::string before = p.main.HostStateText();
+    std::vector<uint8_t> chunk(4 + row.text.size());
+    const auto length = static_cast<uint32_t>(row.text.size());
+    for (int i = 0; i < 4; ++i) chunk[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    std::memcpy(chunk.data() + 4, row.text.data(), row.text.size());
+    int position = 0;
+    EXPECT_EQ(p.main.HostState.Unserialize(chunk.data(), static_cast<int64_t>(chunk.size()), position), -1);
+    EXPECT_EQ(p.main.HostState.QueuedCount(), 0u);
+    EXPECT_FALSE(p.main.ApplyReceivedHostStates());
+    EXPECT_EQ(p.main.HostStateText(), before);
+    EXPECT_EQ(p.main.State.ActiveSlot, 0);
+  }
 }
 
 TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {

@@ -156,6 +156,52 @@ TEST(CurveText, DataSizeIsWrittenAndAppliedOnlyBesideTheChain)
   VELMOR::TransportRates::SampleRate = 0.0;
 }
 
+TEST(CurveText, ABadNumberKeepsItsFieldsDefaultAndTheRestIsRead)
+{
+  BezierChain source;
+  Varied(source);
+  const std::string good = source.ChainToString();
+  const auto with = [&](const std::string& from, const std::string& to) {
+    EXPECT_NE(good.find(from), std::string::npos) << from;
+    return VELMOR::ReplaceAll(good, from, to);
+  };
+  const std::string attributes = "<dblattri>3|85.6447130237555854|0.707|-1</dblattri>";
+  // The bad text, and the text it reads as.
+  const struct
+  {
+    const char* name;
+    std::string text;
+    std::string readsAs;
+  } cases[] = {
+    {"NaN value", with("<yperc>0.25</yperc>", "<yperc>nan</yperc>"), with("<yperc>0.25</yperc>", "<yperc>0</yperc>")},
+    {"infinite position", with("<xperc>0.3</xperc>", "<xperc>inf</xperc>"), with("<xperc>0.3</xperc>", "<xperc>0</xperc>")},
+    {"negative infinite handle", with("<bxp>0.1</bxp>", "<bxp>-inf</bxp>"), with("<bxp>0.1</bxp>", "<bxp>0</bxp>")},
+    {"huge value", with("<yperc>0.25</yperc>", "<yperc>1e300</yperc>"), with("<yperc>0.25</yperc>", "<yperc>0</yperc>")},
+    {"beyond a double", with("<yperc>0.25</yperc>", "<yperc>1e999</yperc>"), with("<yperc>0.25</yperc>", "<yperc>0</yperc>")},
+    {"word for a number", with("<smooth>0.05</smooth>", "<smooth>soft</smooth>"),
+     with("<smooth>0.05</smooth>", "<smooth>0</smooth>")},
+    {"word for a flag", with("<fixedx>1</fixedx>", "<fixedx>yes</fixedx>"), with("<fixedx>1</fixedx>", "<fixedx>0</fixedx>")},
+    {"NaN in the numbers", with("|0.707|", "|-nan|"), with(attributes, "")},
+    {"huge in the numbers", with("|0.707|", "|1e300|"), with(attributes, "")},
+    {"a lone minus in the numbers", with("|0.707|", "|-x|"), with(attributes, "")},
+    {"NaN log scale (the chain's stays)", with("<LogScale>0</LogScale>", "<LogScale>nan</LogScale>"),
+     with("<LogScale>0</LogScale>", "<LogScale>1</LogScale>")},
+    {"infinite data size beside the chain", "<DPBDataSizeMs>inf</DPBDataSizeMs>" + good, good},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BezierChain expected;
+    expected.LogScale = true;
+    ASSERT_TRUE(expected.StringToChain(c.readsAs, false, true));
+    BezierChain chain;
+    chain.LogScale = true;
+    bool read = false;
+    EXPECT_NO_THROW(read = chain.StringToChain(c.text, true, true));
+    EXPECT_TRUE(read);
+    EXPECT_EQ(chain.ChainToString(), expected.ChainToString());
+  }
+}
+
 TEST(CurveText, UnreadableTextsChangeNothing)
 {
   BezierChain source;
@@ -170,18 +216,6 @@ TEST(CurveText, UnreadableTextsChangeNothing)
     const char* name;
     std::string text;
   } cases[] = {
-    {"NaN value", with("<yperc>0.25</yperc>", "<yperc>nan</yperc>")},
-    {"infinite position", with("<xperc>0.3</xperc>", "<xperc>inf</xperc>")},
-    {"negative infinite handle", with("<bxp>0.1</bxp>", "<bxp>-inf</bxp>")},
-    {"huge value", with("<yperc>0.25</yperc>", "<yperc>1e300</yperc>")},
-    {"beyond a double", with("<yperc>0.25</yperc>", "<yperc>1e999</yperc>")},
-    {"word for a number", with("<smooth>0.05</smooth>", "<smooth>soft</smooth>")},
-    {"word for a flag", with("<fixedx>1</fixedx>", "<fixedx>yes</fixedx>")},
-    {"NaN in the numbers", with("|0.707|", "|-nan|")},
-    {"huge in the numbers", with("|0.707|", "|1e300|")},
-    {"a lone minus in the numbers", with("|0.707|", "|-x|")},
-    {"NaN log scale", with("<LogScale>0</LogScale>", "<LogScale>nan</LogScale>")},
-    {"infinite data size beside the chain", "<DPBDataSizeMs>inf</DPBDataSizeMs>" + good},
     {"unclosed settings", with("</LogScale></Settings>", "</LogScale>")},
     {"unclosed value element", with("<yperc>0.75</yperc>", "<yperc>0.75")},
     {"stray text after the chain", good + "tail"},

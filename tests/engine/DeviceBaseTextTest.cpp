@@ -245,19 +245,25 @@ TEST_F(DeviceBaseTextTest, NumbersAFieldCannotHoldAreIgnored) {
 
 // Content that is no number, or beyond the range of a double, stops the read
 // with a failure (and no exception).
-TEST_F(DeviceBaseTextTest, ContentThatIsNoNumberStopsTheRead) {
-  const ElementContent cases[] = {
-      {"DeviceSignalLength", "many"}, {"DeviceSignalLength", "1e999"}, {"OSCColorIndex", "x1"},
-      {"IsPinned", "yes"},            {"Value", "abc"},                {"UseValue", "-"},
-      {"xperc", "zero"},              {"Knob", "bad"},
+TEST_F(DeviceBaseTextTest, ABadNumberKeepsItsFieldAndTheDeviceReads) {
+  // Only a device's own reader that refuses its text ("Knob" of the test
+  // device) leaves the device unread.
+  const struct {
+    ElementContent element;
+    bool reads;
+  } cases[] = {
+      {{"DeviceSignalLength", "many"}, true}, {{"DeviceSignalLength", "1e999"}, true}, {{"OSCColorIndex", "x1"}, true},
+      {{"IsPinned", "yes"}, true},            {{"Value", "abc"}, true},                {{"Value", "1e309"}, true},
+      {{"UseValue", "-"}, true},              {{"xperc", "zero"}, true},               {{"byp", "nan"}, true},
+      {{"Knob", "bad"}, false},
   };
-  for (const ElementContent& c : cases) {
-    SCOPED_TRACE(std::string(c.element) + " " + c.content);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.element.element) + " " + c.element.content);
     ThumpkinDevice* device = Add(ThumpkinDevice::Clipper);
-    const std::string text = WithContent(device, c.element, c.content, true);
-    bool read = true;
+    const std::string text = WithContent(device, c.element.element, c.element.content, true);
+    bool read = !c.reads;
     EXPECT_NO_THROW(read = Read(device, text));
-    EXPECT_FALSE(read);
+    EXPECT_EQ(read, c.reads);
   }
 }
 

@@ -221,7 +221,19 @@ TEST_F(DeviceTreeTextTest, OnlyDevicesJustReadGetNewIds) {
 
 // A text that cannot be read whole is refused: the tree, its devices and the
 // selection stay as they were.
-TEST_F(DeviceTreeTextTest, DamagedTextsLeaveTheTreeAsItWas) {
+// The manager's tree as "TAG(CHILD CHILD) TAG", its direct children in
+// brackets.
+std::string TreeShape(const VELMOR::DeviceTree& tree, const VELMOR::DeviceTreeNode* parent = nullptr) {
+  std::string shape;
+  for (VELMOR::DeviceTreeNode* node : parent != nullptr ? tree.ChildNodes(*parent) : tree.TopLevelNodes()) {
+    if (!shape.empty()) shape += " ";
+    shape += node->TypeToTag();
+    if (!tree.ChildNodes(*node).empty()) shape += "(" + TreeShape(tree, node) + ")";
+  }
+  return shape;
+}
+
+TEST_F(DeviceTreeTextTest, ADamagedTextKeepsEveryDeviceThatReads) {
   BuildNestedTree();
   manager.SelectDevice(eq, false);
   const std::string good = manager.DevicesToString();
@@ -237,32 +249,51 @@ TEST_F(DeviceTreeTextTest, DamagedTextsLeaveTheTreeAsItWas) {
   deep += "<TH-ENV></TH-ENV>";
   for (int i = 0; i <= DeviceManager::kMaxTreeDepth; ++i) deep += "</Children></TH-ENV>";
   deep += "</TH-Devices>";
+  const std::string whole = "TH-OSC(TH-ENV(TH-EQ)) TH-SAT";
+  std::string deepest = "TH-ENV";
+  for (int i = 1; i < DeviceManager::kMaxTreeDepth; ++i) deepest = "TH-ENV(" + deepest + ")";
 
-  std::vector<std::pair<std::string, std::string>> cases = {
-      {"a knob that is no number", replaced("<Knob>0.5", "<Knob>zz")},
-      {"a length beyond a double", replaced("<DeviceSignalLength>480", "<DeviceSignalLength>1e999")},
-      {"a lane value that is no number", replaced("<Value>0</Value>", "<Value>o</Value>")},
-      {"a curve point that is no number", replaced("<xperc>1</xperc>", "<xperc>one</xperc>")},
-      {"a mode flag that is no number", replaced("<UseValue>1</UseValue>", "<UseValue>?</UseValue>")},
-      {"crossed nesting", replaced("</TH-EQ></Children>", "</Children></TH-EQ>")},
-      {"a stray closing tag", replaced("<TH-SAT>", "</TH-OSC><TH-SAT>")},
-      {"an unclosed element", replaced("</TH-Devices>", "<TH-EQ></TH-Devices>")},
-      {"a tag left open", replaced("<TH-SAT>", "<TH-SAT")},
-      {"devices nested too deeply", deep},
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shape;     // of the tree read
+    std::string leftOut;   // the devices left out, named
+  } cases[] = {
+      {"a device whose own reader refuses its text", replaced("<Knob>0.5", "<Knob>zz"), "TH-OSC(TH-ENV) TH-SAT",
+       "TH-EQ"},
+      {"a length beyond a double", replaced("<DeviceSignalLength>480", "<DeviceSignalLength>1e999"), whole, ""},
+      {"a lane value that is no number", replaced("<Value>0</Value>", "<Value>o</Value>"), whole, ""},
+      {"a lane value beyond a double", replaced("<Value>0</Value>", "<Value>1e309</Value>"), whole, ""},
+      {"a curve point that is no number", replaced("<xperc>1</xperc>", "<xperc>one</xperc>"), whole, ""},
+      {"a curve point that is not finite", replaced("<byp>0.5</byp>", "<byp>nan</byp>"), whole, ""},
+      {"a mode flag that is no number", replaced("<UseValue>1</UseValue>", "<UseValue>?</UseValue>"), whole, ""},
+      {"a broken tag in the innermost device", replaced("<DeviceIsSolo>0</DeviceIsSolo>", "<DeviceIsSolo>0</DeviceIsSol>"),
+       "TH-OSC(TH-ENV) TH-SAT", "TH-EQ"},
+      {"a broken tag in the last device", replaced("<TH-SAT><IsSelected>0</IsSelected>", "<TH-SAT><IsSelected>0</IsSel>"),
+       "TH-OSC(TH-ENV(TH-EQ))", "TH-SAT"},
+      {"crossed nesting", replaced("</TH-EQ></Children>", "</Children></TH-EQ>"), "TH-OSC TH-SAT", "TH-ENV"},
+      {"a stray closing tag between devices", replaced("<TH-SAT>", "</TH-OSC><TH-SAT>"), whole, ""},
+      {"an unclosed element", replaced("</TH-Devices>", "<TH-EQ></TH-Devices>"), whole, ""},
+      {"a tag left open", replaced("<TH-SAT>", "<TH-SAT"), "TH-OSC(TH-ENV(TH-EQ))", ""},
+      {"devices nested too deeply: the deepest are left out", deep, deepest, "TH-ENV"},
   };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildNestedTree();
+    bool read = false;
+    EXPECT_NO_THROW(read = LoadTree(manager, c.text));
+    EXPECT_TRUE(read);
+    std::string left;
+    for (const std::string& name : manager.LeftOut) left += (left.empty() ? "" : " ") + name;
+    EXPECT_EQ(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager)), c.shape);
+    EXPECT_EQ(left, c.leftOut);
+  }
+  // A text cut short keeps the devices before the cut.
   for (int i = 1; i < 24; ++i) {
     const size_t cut = good.size() * static_cast<size_t>(i) / 24;
-    cases.emplace_back("cut after " + std::to_string(cut) + " bytes", good.substr(0, cut));
-  }
-  const auto devicesBefore = manager.GetAllDevices();
-  for (const auto& [name, text] : cases) {
-    SCOPED_TRACE(name);
-    bool read = true;
-    EXPECT_NO_THROW(read = LoadTree(manager, text));
-    EXPECT_FALSE(read);
-    EXPECT_EQ(manager.GetAllDevices(), devicesBefore);
-    EXPECT_EQ(manager.GetSelectedDevice(), eq);
-    EXPECT_TRUE(manager.DevicesToString() == good);
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    EXPECT_NO_THROW(LoadTree(manager, good.substr(0, cut)));
+    EXPECT_EQ(whole.rfind(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager)), 0), 0u) << TreeShape(static_cast<const VELMOR::DeviceTree&>(manager));
   }
 }
 

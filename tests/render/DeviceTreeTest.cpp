@@ -85,11 +85,12 @@ class PlainTree : public DeviceTree {
 };
 
 // Reads every element of the text's top level; the nodes read.
-std::vector<DeviceTreeNode*> ReadAll(PlainTree& tree, const std::string& text) {
+std::vector<DeviceTreeNode*> ReadAll(PlainTree& tree, const std::string& text,
+                                     std::vector<std::string>* skipped = nullptr) {
   const StorageItem root = StorageProcessor::Process(text);
   std::vector<DeviceTreeNode*> nodes;
   for (const auto& element : root.children)
-    if (element) nodes.push_back(TreeText::ReadNode(tree, *element, nullptr, text, -1, 0));
+    if (element) nodes.push_back(TreeText::ReadNode(tree, *element, nullptr, text, -1, 0, skipped));
   return nodes;
 }
 
@@ -118,33 +119,45 @@ TEST(DeviceTreeTest, ATreeIsWrittenChildrenFirstAndReadsBackToTheSameText) {
   EXPECT_EQ(copy.read, 5);
 }
 
-TEST(DeviceTreeTest, AReadSkipsWhatTheTreeDoesNotMakeAndRemovesWhatItCannotRead) {
+TEST(DeviceTreeTest, AReadSkipsWhatTheTreeDoesNotMakeAndLeavesOutWhatItCannotRead) {
   std::string deep = Tag("A", Tag("Knob", "0"));
   for (int i = 1; i < TreeText::kMaxDepth; ++i) deep = Tag("A", Tag("Children", deep));
   struct Case {
     const char* name;
     std::string text;
-    bool throws;
-    size_t nodes;  // left in the tree
+    bool throws;      // the top-level device itself cannot be read
+    size_t nodes;     // left in the tree
+    std::string left;  // the devices left out below it
   };
   const Case cases[] = {
-      {"unknown names are skipped", Tag("X", Tag("Knob", "1")) + Tag("A", Tag("Children", Tag("Z", ""))), false, 1},
-      {"a taken name without a maker is skipped", Tag("C", "") + Tag("B", Tag("Children", Tag("C", ""))), false, 1},
-      {"a child that cannot be read removes its parent",
-       Tag("A", Tag("Children", Tag("B", "") + Tag("B", Tag("Knob", "bad")))), true, 0},
-      {"nesting as deep as allowed", deep, false, static_cast<size_t>(TreeText::kMaxDepth)},
-      {"one level deeper", Tag("B", Tag("Children", deep)), true, 0},
+      {"unknown names are skipped", Tag("X", Tag("Knob", "1")) + Tag("A", Tag("Children", Tag("Z", ""))), false, 1,
+       ""},
+      {"a taken name without a maker is skipped", Tag("C", "") + Tag("B", Tag("Children", Tag("C", ""))), false, 1,
+       ""},
+      {"a child that cannot be read is left out, its parent and sibling stay",
+       Tag("A", Tag("Children", Tag("B", "") + Tag("B", Tag("Knob", "bad")))), false, 2, "B"},
+      {"a child with a broken tag is left out, its parent and sibling stay",
+       Tag("A", Tag("Children", "<B><Knob>1</Kno></B>" + Tag("C", "") + Tag("A", ""))), false, 2, "B"},
+      {"a device whose own text is damaged is not read", "<A><Knob>1</Knb>" + Tag("Children", Tag("B", "")) + "</A>",
+       true, 0, ""},
+      {"nesting as deep as allowed", deep, false, static_cast<size_t>(TreeText::kMaxDepth), ""},
+      {"one level deeper leaves out the deepest", Tag("B", Tag("Children", deep)), false,
+       static_cast<size_t>(TreeText::kMaxDepth), "A"},
   };
   for (const Case& c : cases) {
     PlainTree tree;
+    std::vector<std::string> skipped;
     bool threw = false;
     try {
-      ReadAll(tree, c.text);
+      ReadAll(tree, c.text, &skipped);
     } catch (const VELMOR::DeviceTextError&) {
       threw = true;
     }
+    std::string left;
+    for (const std::string& name : skipped) left += name;
     EXPECT_EQ(threw, c.throws) << c.name;
     EXPECT_EQ(tree.Count(), c.nodes) << c.name;
+    EXPECT_EQ(left, c.left) << c.name;
   }
 }
 

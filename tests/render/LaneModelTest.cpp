@@ -55,7 +55,7 @@ TEST(LaneModelTest, ALaneReadsOnlyTheElementsThatAreThere) {
   EXPECT_EQ(lane.textsRead, 5);
 }
 
-TEST(LaneModelTest, ALaneTextRoundTripsToSixteenDecimalsAndABadOneChangesNothing) {
+TEST(LaneModelTest, ALaneTextRoundTripsToSixteenDecimalsABadNumberKeepsItsFieldABrokenCurveChangesNothing) {
   PlainLane a;
   PlainLane b;
   a.Value = 0.1234567890123456;
@@ -70,9 +70,19 @@ TEST(LaneModelTest, ALaneTextRoundTripsToSixteenDecimalsAndABadOneChangesNothing
   EXPECT_EQ(b.AutomationToString(), a.AutomationToString());
 
   const std::string before = b.AutomationToString();
-  EXPECT_FALSE(b.StringToAutomation(Tag("Value", "0.5") + Tag("UseValue", "x")));
-  EXPECT_EQ(b.AutomationToString(), before);
+  EXPECT_FALSE(b.StringToAutomation(Tag("Value", "0.5") + "<BezierChain><splinepoint><xperc>1</yperc></BezierChain>"));
+  EXPECT_EQ(b.AutomationToString(), before) << "a curve with a broken tag changes nothing";
   EXPECT_EQ(b.textsRead, 2);
+
+  // A bad number keeps its field; the rest is read.
+  for (const char* bad : {"x", "nan", "1e309", "Infinity"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(b.StringToAutomation(Tag("Value", "0.5") + Tag("UseValue", bad)));
+    EXPECT_EQ(b.Value, 0.5);
+    EXPECT_FALSE(b.UseValue);
+    EXPECT_TRUE(b.StringToAutomation(Tag("Value", bad) + Tag("UseValue", "0")));
+    EXPECT_EQ(b.Value, 0.5);
+  }
 }
 
 TEST(LaneModelTest, TheRenderCopyEqualsTheLaneUntilAnEditThatChangesTheRender) {

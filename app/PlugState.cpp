@@ -566,7 +566,8 @@ bool PlugState::ReadHostText(std::string text) {
   for (int i = 0; i < 3; ++i)
     if (const StorageItem* item = root.Find(SlotKey(i))) SlotTexts[i] = item->GetContent(text);
   ActiveSlot = index;
-  hooks.StateChanged();
+  // The slots, buttons and host text follow with the commit at the end: a
+  // save while the text loads answers from the last complete state.
 
   if (const StorageItem* item = root.Find(SlotKey(index))) Apply(text, *item, true, true, false);
   if (const StorageItem* item = root.Find("PlugInterface")) Apply(text, *item, true, false, false);

@@ -98,6 +98,7 @@ tresult IKitVST3::initialize(FUnknown* context) {
 tresult IKitVST3::terminate() {
   UiLock lock;
   mIdleAllowed = false;
+  mIdleStarted.store(false, std::memory_order_release);
   StopTimer();  // no idle tick after the host let go of the plug-in
   mBypassParameter = nullptr;
   mParamGroups.clear();  // a new initialize numbers the group units again
@@ -161,8 +162,13 @@ void IKitVST3::IdentifyHost(FUnknown* context) {
 }
 
 void IKitVST3::StartIdleOnNeed() {
+  // Once the timer runs, nothing here needs the user-interface lock (a load
+  // that holds it on another thread does not hold this call up).
+  if (mIdleStarted.load(std::memory_order_acquire)) return;
   UiLock lock;
-  if (mIdleAllowed) CreateTimer();
+  if (!mIdleAllowed) return;
+  CreateTimer();
+  mIdleStarted.store(true, std::memory_order_release);
 }
 
 tresult IKitVST3::setActive(TBool state) {

@@ -3,12 +3,15 @@
 // initialisation with host identification, buses, units and parameters,
 // parameter exchange both ways, MIDI controller mapping, channel context,
 // the host state chunk and view creation.
-// Thread: ui for edit-controller calls, state and view (they take the window
-// layer's user-interface lock); audio for process (never locks). Owns the
+// Thread: ui for edit-controller calls, setState and view (they take the
+// window layer's user-interface lock); getState and setActive once the idle
+// timer runs on any host thread without it; audio for process (never locks;
+// offline, the plug-in may let a block with a note wait for its render). Owns the
 // VST 3 parameter objects (through the component's container), the channel
 // texts and a pointer to its last view.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,7 @@ class IKitVST3 : public IKitAPIBase,
 
   std::vector<std::string> mParamGroups;
   bool mIdleAllowed = false;  // initialized and not terminated
+  std::atomic<bool> mIdleStarted{false};  // the idle timer runs (set under the lock, read without)
   // While setState applies a chunk, the edits it makes wait here for the
   // next idle step (ui; guarded by the user-interface lock).
   struct HeldEdit {

@@ -3,7 +3,9 @@
 // to UnserializeState, reads the bypass flag behind it and has the state
 // applied before it returns (the parameter edits the load makes reach the
 // host from the next idle step).
-// Thread: ui (takes the user-interface lock). Owns only its temporary chunk.
+// Thread: any for getState (a host thread; it takes no user-interface lock
+// and answers from the last complete state), ui for setState (it takes the
+// user-interface lock). Owns only its temporary chunk.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -30,7 +32,9 @@ bool WriteAll(IBStream* stream, const void* data, int32 size) {
 
 tresult IKitVST3::getComponentChunk(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
-  standin::win::UserInterfaceLockGuard lock;
+  // No user-interface lock: the state is copied from the last complete one
+  // (SerializeState reads only what is guarded on its own), so a save never
+  // waits for a load or an idle step that holds the lock.
   HeapBuffer chunk(HeapBuffer::PageGranularity);
   if (!SerializeState(chunk)) return kResultFalse;
   const int32_t bypass = GetBypassed() ? 1 : 0;

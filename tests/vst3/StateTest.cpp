@@ -1,8 +1,10 @@
 // The host state chunk through getState/setState: round trip, edge cases of
 // the length field, short chunks, failing streams, independence of instances.
 // Thread: ui (the test's main thread plays the host's).
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "foundation/StringUtils.h"
 #include "samples/SampleLibrary.h"
@@ -110,6 +112,43 @@ TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   // steps after it (its first render) may take longer than the pump.
   StandInDisplay()->Pump(300);
   EXPECT_TRUE(IdleUntil([&] { return b->GetState() == first; })) << StateText(b->GetState());
+}
+
+TEST(Vst3State, ASaveWhileALoadRunsAnswersFromTheLastCompleteState) {
+  // A state that takes a while to load: seconds of sample data,
+  // which slot B names.
+  std::vector<double> data(48000 * 3);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = std::sin(0.003 * static_cast<double>(i)) * 0.5;
+  VELMOR::SampleLibrary library;
+  const auto* sample = library.AddSampleData("long", 48000.0, data, data);
+  const std::string text = VELMOR::Tag("CompareSlot", "0") + library.LibraryToString() +
+                           VELMOR::Tag("StateB", VELMOR::Tag("Ref", sample->UniqueID));
+  auto p = MakeInstance();
+  ASSERT_TRUE(p);
+  const std::vector<uint8> before = p->GetState();
+  const std::vector<uint8> big = Chunk(static_cast<int32_t>(text.size()), text, kDefaults, 0);
+
+  // A host thread saves over and over while another loads.
+  std::atomic<bool> loading{false}, loaded{false};
+  std::atomic<int> duringLoad{0}, mixed{0};
+  std::thread saver([&] {
+    while (!loaded.load()) {
+      const bool started = loading.load();
+      const std::vector<uint8> saved = p->GetState();
+      if (started && !loaded.load()) {
+        ++duringLoad;
+        if (saved != before) ++mixed;
+      }
+    }
+  });
+  loading.store(true);
+  const tresult result = p->SetState(big);
+  loaded.store(true);
+  saver.join();
+  ASSERT_EQ(result, kResultOk);
+  EXPECT_GT(duringLoad.load(), 0) << "a save while the load ran waited for it";
+  EXPECT_EQ(mixed.load(), 0) << "each save during the load is the state from before it";
+  EXPECT_NE(StateText(p->GetState()).find(sample->UniqueID + "</UniqueID>"), std::string::npos);
 }
 
 TEST(Vst3State, ChunkEdgeCases) {

@@ -156,8 +156,9 @@ TEST_F(EQDeviceTest, StateTextsReadBackAndBadTextsKeepWhatWasThere) {
       {"older mix", "<DSP-Mix>0.3</DSP-Mix>", false, 0.3},
       {"mix beyond its range is clamped", "<DSP-Mix>7</DSP-Mix>", false, 1.0},
       {"mix no number keeps the mix", "<DSP-Mix>x</DSP-Mix>", false, 1.0},
-      {"a curve that cannot be read keeps the bands", "<EQ><EQ-Chain><PointChain><splinepoint><xperc>q</xperc>"
-                                                      "</splinepoint></PointChain></EQ-Chain></EQ>", false, 1.0},
+      {"a curve that cannot be read (a broken tag) keeps the bands",
+       "<EQ><EQ-Chain><PointChain><splinepoint><xperc>0.5</xperx>"
+       "</splinepoint></PointChain></EQ-Chain></EQ>", false, 1.0},
       {"views that cannot be read keep the bands", "<EQ><DPB>x</DPB><GDPB><a></GDPB></EQ>", false, 1.0},
   };
   for (const Case& c : cases) {

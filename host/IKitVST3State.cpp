@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "host/IKitVST3.h"
 #include "platform/win/WinMessageThread.h"
@@ -86,6 +87,7 @@ tresult IKitVST3::setComponentChunk(IBStream* state) {
   const int32_t bypass = static_cast<int32_t>(raw);
 
   if (mBypassParameter) mBypassParameter->setNormalized(bypass != 0 ? 1.0 : 0.0);
+  { HeapBuffer done(std::move(chunk)); }  // the text waits in the plug-in: this copy goes before the load
   OnRestoreState();  // applies the state text
   // The controller's values as the load left them.
   for (int i = 0; i < NParams(); ++i)

@@ -183,6 +183,8 @@ int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
     // A text that cannot be read at all is refused here, before the
     // parameters: nothing of the chunk is applied.
     mMain->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
+    // The queued copy is the one applied: a large text is held once.
+    std::string().swap(mMain->HostState.Text);
     if (pos < 0) return -1;
   }
   return UnserializeParams(chunk, pos);

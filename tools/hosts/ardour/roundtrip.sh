@@ -22,7 +22,8 @@ quiet() { grep -v -e '^MIDI Clock' -e '^MTC in' -e 'Ignored format' -e 'Reasonab
 # own discovery has listed: discover, scan, then use.
 printf '%s\n' 'AudioEngine:set_backend("None (Dummy)", "", "")' 'AudioEngine:start()' \
   'ARDOUR.LuaAPI.list_plugins()' > "$work/discover.lua"
-ardour7-lua "$work/discover.lua" 2>&1 | quiet
+# (ardour7-lua may crash on its way out after a run that only lists.)
+ardour7-lua "$work/discover.lua" 2>&1 | quiet || true
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$HOME/.vst3/Thumpkin.vst3"
 # A 32-bit float WAV, not normalised, so the level is the plug-in's own.
 preset=5e1f3a52-1d2b-4e8e-9f5e-7f0e1c2b3a41

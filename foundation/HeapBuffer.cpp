@@ -241,7 +241,7 @@ HeapBuffer Utf8ToWide(const char* text) {
   std::optional<std::u16string> units;
   if (text != nullptr) units = utf::Utf8ToUtf16Strict(text);
   if (units && units->size() >= 0x3FFFFFFFu) units.reset();  // no buffer that large
-  const size_t count = units ? units->size() + 1 : 1;  // with the closing zero
+  const size_t count = units ? units->size() + 1 : 1;        // with the closing zero
   wide.Resize(static_cast<int>(count * 2), true);
   if (static_cast<size_t>(wide.Size()) != count * 2) return wide;  // memory ran out: Size() stays 0
   auto* out = reinterpret_cast<char16_t*>(wide.Get());

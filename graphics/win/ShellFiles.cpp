@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/win/Windows.h"
 #include "platform/win/WinClipboard.h"
 #include "platform/win/WinMemory.h"
 #include "platform/win/WinShell.h"
+#include "platform/win/Windows.h"
 
 namespace fs = std::filesystem;
 

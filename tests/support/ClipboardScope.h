@@ -16,9 +16,7 @@ namespace testsupport {
 class ClipboardScope : public TempFolderScope {
  public:
   // `area` is the folder below the test output folder, e.g. "wavetables/clipboard".
-  explicit ClipboardScope(const std::filesystem::path& area) : TempFolderScope(area) {
-    standin::win::ResetClipboard();
-  }
+  explicit ClipboardScope(const std::filesystem::path& area) : TempFolderScope(area) { standin::win::ResetClipboard(); }
   ~ClipboardScope() { standin::win::ResetClipboard(); }
 
  private:

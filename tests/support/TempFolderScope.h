@@ -38,8 +38,10 @@ class TempFolderScope {
     standin::Clock::AdvanceMs(1000);
   }
   ~TempFolderScope() {
-    if (mOldTmp.empty()) ::unsetenv("TMPDIR");
-    else ::setenv("TMPDIR", mOldTmp.c_str(), 1);
+    if (mOldTmp.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", mOldTmp.c_str(), 1);
   }
   TempFolderScope(const TempFolderScope&) = delete;
   TempFolderScope& operator=(const TempFolderScope&) = delete;

@@ -24,7 +24,8 @@ class ShellFilesTest : public ::testing::Test {
     standin::ResetAll();
     standin::win::ResetClipboard();
     mPrevious = VELMOR::InstallClipboardFileCalls(&VELMOR::WindowClipboardFileCalls());
-    mDir = fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "shell-files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mDir = fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "shell-files" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(mDir);
     fs::create_directories(mDir);
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -35,8 +36,10 @@ class ShellFilesTest : public ::testing::Test {
     standin::Clock::AdvanceMs(1000);
   }
   void TearDown() override {
-    if (mOldData) ::setenv("XDG_DATA_HOME", mOldData->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (mOldData)
+      ::setenv("XDG_DATA_HOME", mOldData->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
     VELMOR::InstallClipboardFileCalls(mPrevious);
     standin::win::ResetClipboard();
     standin::ResetAll();
@@ -81,7 +84,6 @@ TEST_F(ShellFilesTest, ClipboardFileBlockAndCache) {
   EXPECT_EQ(standin::CallLog::Count("OpenClipboard"), 1u);
 }
 
-
 TEST_F(ShellFilesTest, ClipboardFileReadsLongPathsWhole) {
   const std::string longName = "/" + std::string(300, 'n') + ".wav";
   VELMOR::SetClipboardFile(longName);
@@ -89,7 +91,6 @@ TEST_F(ShellFilesTest, ClipboardFileReadsLongPathsWhole) {
   EXPECT_EQ(VELMOR::ClipboardFile(), fs::path(longName));
   EXPECT_TRUE(VELMOR::ClipboardHasAudioFile());
 }
-
 
 TEST_F(ShellFilesTest, ClipboardFailuresLeaveNoBlockBehind) {
   const size_t live = standin::win::LiveGlobalBlocks();
@@ -107,7 +108,6 @@ TEST_F(ShellFilesTest, ClipboardFailuresLeaveNoBlockBehind) {
   standin::Faults::Script("OpenClipboard", 0);
   EXPECT_TRUE(VELMOR::ClipboardFile().empty());
 }
-
 
 TEST_F(ShellFilesTest, DeleteAndRecycle) {
   standin::CallLog::Clear();
@@ -134,6 +134,5 @@ TEST_F(ShellFilesTest, DeleteAndRecycle) {
   EXPECT_FALSE(VELMOR::DeletePath(mDir / "kept.txt"));
   EXPECT_TRUE(fs::exists(mDir / "kept.txt"));
 }
-
 
 }  // namespace

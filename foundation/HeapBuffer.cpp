@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/common/Utf.h"
@@ -238,14 +237,13 @@ void HeapString::Format(bool append, int maxLength, const char* format, va_list 
 HeapBuffer Utf8ToWide(const char* text) {
   HeapBuffer wide(HeapBuffer::PageGranularity);
   // Ill-formed UTF-8 gives the empty text, as a missing one does.
-  std::optional<std::u16string> units;
-  if (text != nullptr) units = utf::Utf8ToUtf16Strict(text);
-  if (units && units->size() >= 0x3FFFFFFFu) units.reset();  // no buffer that large
-  const size_t count = units ? units->size() + 1 : 1;        // with the closing zero
+  std::u16string units = text != nullptr ? utf::Utf8ToUtf16Strict(text).value_or(std::u16string()) : std::u16string();
+  if (units.size() >= 0x3FFFFFFFu) units.clear();  // no buffer that large
+  const size_t count = units.size() + 1;           // with the closing zero
   wide.Resize(static_cast<int>(count * 2), true);
   if (static_cast<size_t>(wide.Size()) != count * 2) return wide;  // memory ran out: Size() stays 0
   auto* out = reinterpret_cast<char16_t*>(wide.Get());
-  if (units) std::copy(units->begin(), units->end(), out);
+  std::copy(units.begin(), units.end(), out);
   out[count - 1] = 0;
   return wide;
 }

@@ -105,6 +105,11 @@ tresult IKitVST3::terminate() {
   return SingleComponentEffect::terminate();
 }
 
+tresult IKitVST3::setComponentHandler(IComponentHandler* handler) {
+  UiLock lock;
+  return SingleComponentEffect::setComponentHandler(handler);
+}
+
 void IKitVST3::PublishUnitsAndParameters() {
   addUnit(kRootUnitId, kNoParentUnitId, "Root");
   if (!IsInstrument()) {

@@ -89,6 +89,10 @@ class IKitVST3 : public IKitAPIBase,
   Steinberg::uint32 getTailSamples() override;
 
   // IEditController
+  // The idle step on the window layer's message thread calls the handler
+  // (group edits, parameter news) under the user-interface lock; the host
+  // sets or clears it on its own thread, so the swap takes that lock too.
+  Steinberg::tresult setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
   Steinberg::tresult setComponentState(Steinberg::IBStream*) override { return Steinberg::kResultOk; }
   Steinberg::tresult setControllerChunk(Steinberg::IBStream*) override { return Steinberg::kResultOk; }
   Steinberg::tresult getControllerChunk(Steinberg::IBStream*) override { return Steinberg::kResultOk; }

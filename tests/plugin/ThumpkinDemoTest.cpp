@@ -8,8 +8,12 @@
 #include "host/MidiEngine.h"
 #include "platform/vst3/AttributeList.h"
 #include "platform/vst3/MemoryStream.h"
+#include "platform/win/WinMessageThread.h"
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -196,6 +200,55 @@ TEST(ThumpkinDemo, ChannelContextIsStoredAndQueried) {
   EXPECT_STREQ(text.Get(), "Kick \xC3\xA9");
   EXPECT_EQ(other->largestStringRequest(), 0u);
   other->release();
+}
+
+// A host's component handler that only counts its references.
+class CountedHandler : public Steinberg::Vst::IComponentHandler {
+ public:
+  Steinberg::tresult queryInterface(const Steinberg::TUID iid, void** obj) override {
+    if (Steinberg::IidEqual(iid, Steinberg::FUnknown::iid.data) ||
+        Steinberg::IidEqual(iid, IComponentHandler::iid.data)) {
+      addRef();
+      *obj = this;
+      return Steinberg::kResultOk;
+    }
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+  }
+  Steinberg::uint32 addRef() override { return ++references; }
+  Steinberg::uint32 release() override { return --references; }
+  Steinberg::tresult beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+  Steinberg::tresult performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override {
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+  Steinberg::tresult restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
+  std::atomic<Steinberg::uint32> references{1};
+};
+
+// The idle step calls the handler on the window layer's message thread under
+// the user-interface lock; a host sets and clears it on its own thread, which
+// must not swap it under a running idle step.
+TEST(ThumpkinDemo, TheHostsHandlerChangesOnlyUnderTheUserInterfaceLock) {
+  DemoPlugin plugin;
+  CountedHandler handler;
+  std::atomic<bool> swapped{false};
+  std::thread host;
+  {
+    standin::win::UserInterfaceLockGuard idleStep;
+    host = std::thread([&] {
+      plugin->setComponentHandler(&handler);
+      swapped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(swapped.load()) << "the handler changed while an idle step held the lock";
+    EXPECT_EQ(plugin->GetComponentHandler(), nullptr);
+  }
+  host.join();  // the host's call goes on once the step lets go
+  EXPECT_TRUE(swapped.load());
+  EXPECT_EQ(plugin->GetComponentHandler(), &handler);
+  plugin->setComponentHandler(nullptr);
+  EXPECT_EQ(handler.references.load(), 1u) << "the plug-in let go of the handler";
 }
 
 }  // namespace

@@ -89,10 +89,27 @@ TEST_F(ScanTest, TenRequestsWithinOneTickStartOneScanForTheLast) {
 TEST_F(ScanTest, ARequestQueuedDuringAScanStartsAfterItsResultWasShown) {
   tree.File("a/one.wav");
   tree.File("b/two.wav");
-  browser->QueueScanRequest(tree.root / "a", tree.root / "a", {}, {});
+  // The first scan (a search: the scan thread asks for each found row's
+  // cells) waits at its row until the second request is queued; unheld, it
+  // could end, and be shown, within the idle step that starts it.
+  std::mutex gate;
+  std::condition_variable opened;
+  bool open = false;
+  browser->MakeScanItemInfo = [&] {
+    return FileBrowser::ItemInfoFunction([&](FileItem&) {
+      std::unique_lock<std::mutex> lock(gate);
+      opened.wait(lock, [&] { return open; });
+    });
+  };
+  browser->QueueScanRequest(tree.root / "a", tree.root / "a", "one", {});
   browser->OnIdle();  // starts the first scan
   ASSERT_TRUE(browser->IsBusy());
   browser->QueueScanRequest(tree.root / "b", tree.root / "b", {}, {});
+  {
+    std::lock_guard<std::mutex> lock(gate);
+    open = true;
+  }
+  opened.notify_all();
   while (!browser->ResultReady.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   browser->OnIdle();  // shows the first result; the second waits
   EXPECT_THAT(Names(), ElementsAre("one"));

@@ -114,11 +114,14 @@ TEST_F(MainWindowPictureTest, AnIdleEditorAsksForNoFrame) {
     return dirty.empty() ? std::string("(other)") : dirty;
   };
   std::string last = "(none yet)";
-  const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  // More frames than the slowest periodic idle check takes ticks.
+  // More frames than the slowest periodic idle check takes ticks. The bound
+  // counts frames, not time: a loaded machine (a sanitizer build beside other
+  // tests) draws slower, and the tooltip's delay still runs out long before
+  // the last one (each frame waits at least 5 ms).
   constexpr int kQuietFrames = 60;
+  constexpr int kMostFrames = 800;
   int quiet = 0;
-  while (quiet < kQuietFrames && std::chrono::steady_clock::now() < settle) {
+  for (int frames = 0; quiet < kQuietFrames && frames < kMostFrames; ++frames) {
     last = frame();
     quiet = last.empty() ? quiet + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -139,7 +139,7 @@ TEST_F(X11Popups, ARightClickOpensTheMenuOnScreenAndAClickOnARowRunsIt)
       shown = driver.ReadPixels(menu, seen.geometry.width, seen.geometry.height);
       seen.colours = testsupport::DistinctColours(shown);
       return seen.colours >= 3;
-    }, 2000);
+    }, 10000);
     seen.saved = testsupport::SaveX11Picture(shown, seen.geometry.width, seen.geometry.height, "x11", "menu.png");
     driver.Button(3, false);  // the release of the opening click chooses nothing
     driver.MovePointer(menu, 40, RowCentreY(1));
@@ -268,7 +268,7 @@ TEST_F(X11Popups, AMessageBoxShowsOverTheEditorAndAnswersTheClickedButton)
         shown = driver.ReadPixels(box, seen.geometry.width, seen.geometry.height);
         seen.colours = testsupport::DistinctColours(shown);
         return seen.colours >= 4;
-      }, 2000);
+      }, 10000);
       if (!escape) testsupport::SaveX11Picture(shown, seen.geometry.width, seen.geometry.height, "x11", "message-box.png");
       if (escape)
       {
@@ -363,7 +363,7 @@ TEST_F(X11Popups, AHoverShowsTheTooltipBelowThePointerAndLeavingHidesIt)
     shown = host.ReadPixels(tip, at.width, at.height);
     colours = testsupport::DistinctColours(shown);
     return colours >= 3;
-  }, 2000);
+  }, 10000);
   EXPECT_GE(colours, 3u) << "background, border and text";
   EXPECT_TRUE(testsupport::SaveX11Picture(shown, at.width, at.height, "x11", "tooltip.png"));
 
@@ -449,7 +449,7 @@ bool DialogShows(standin::win::DialogItem::Kind kind, const std::u16string& text
 // Escape when the dialog stayed open (a failed step must not hang the test).
 void EnsureClosed(X11TestClient& driver)
 {
-  if (!WaitUntil([] { return standin::win::OpenScreenDialogWindow() == 0; }, 2000)) driver.TypeKeysym(kKeyEscape);
+  if (!WaitUntil([] { return standin::win::OpenScreenDialogWindow() == 0; }, 10000)) driver.TypeKeysym(kKeyEscape);
 }
 
 void Touch(const std::string& path) { std::fclose(std::fopen(path.c_str(), "w")); }
@@ -480,14 +480,14 @@ TEST_F(X11Popups, TheLayersOwnChooserListsOpensAndTakesFilesWhereTheDesktopHasNo
     X11TestClient driver;
     if (!WaitUntil(open, 5000)) return;
     const uint32_t window = standin::win::OpenScreenDialogWindow();
-    WaitUntil([&] { return driver.Viewable(window); }, 2000);
+    WaitUntil([&] { return driver.Viewable(window); }, 10000);
     rows = DialogTexts(Kind::Row);
     geometry = driver.Geometry(window);
     std::vector<uint32_t> shown;
     WaitUntil([&] {
       shown = driver.ReadPixels(window, geometry.width, geometry.height);
       return (colours = testsupport::DistinctColours(shown)) >= 4;
-    }, 2000);
+    }, 10000);
     testsupport::SaveX11Picture(shown, geometry.width, geometry.height, "x11", "chooser.png");
     for (const auto& item : standin::win::OpenScreenDialogPicture().items)
       if (item.kind == Kind::Row && item.text == u"Sub/")
@@ -496,7 +496,7 @@ TEST_F(X11Popups, TheLayersOwnChooserListsOpensAndTakesFilesWhereTheDesktopHasNo
         driver.Click(1);
         driver.Click(1);
       }
-    if (!WaitUntil([&] { return DialogShows(Kind::Row, u"Deep.wav"); }, 2000)) return (void)driver.TypeKeysym(kKeyEscape);
+    if (!WaitUntil([&] { return DialogShows(Kind::Row, u"Deep.wav"); }, 10000)) return (void)driver.TypeKeysym(kKeyEscape);
     driver.TypeKeysym(kKeyDown);
     driver.TypeKeysym(kKeyDown);
     driver.TypeKeysym(kKeyReturn);
@@ -523,7 +523,7 @@ TEST_F(X11Popups, TheLayersOwnChooserListsOpensAndTakesFilesWhereTheDesktopHasNo
       driver.TypeKeysym(kKeyReturn);
       if (existing)
       {
-        if (!WaitUntil([&] { return DialogShows(Kind::Label, u"exists"); }, 2000)) return (void)driver.TypeKeysym(kKeyEscape);
+        if (!WaitUntil([&] { return DialogShows(Kind::Label, u"exists"); }, 10000)) return (void)driver.TypeKeysym(kKeyEscape);
         driver.TypeKeysym(kKeyReturn);
       }
       EnsureClosed(driver);
@@ -581,14 +581,14 @@ TEST_F(X11Popups, TheColourDialogShowsOnScreenAndAnswersTheChosenColour)
     X11TestClient driver;
     if (!WaitUntil(open, 5000)) return;
     const uint32_t window = standin::win::OpenScreenDialogWindow();
-    WaitUntil([&] { return driver.Viewable(window); }, 2000);
+    WaitUntil([&] { return driver.Viewable(window); }, 10000);
     fields = DialogTexts(Kind::Field);
     const testsupport::X11Geometry geometry = driver.Geometry(window);
     std::vector<uint32_t> shown;
     WaitUntil([&] {
       shown = driver.ReadPixels(window, geometry.width, geometry.height);
       return (colours = testsupport::DistinctColours(shown)) > 64;
-    }, 2000);
+    }, 10000);
     testsupport::SaveX11Picture(shown, geometry.width, geometry.height, "x11", "colour-dialog.png");
     driver.TypeKeysym(0xFF09);
     for (uint32_t key : {uint32_t('1'), uint32_t('0'), 0xFF09u, uint32_t('2'), uint32_t('0'), uint32_t('0')})

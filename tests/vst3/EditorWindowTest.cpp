@@ -74,7 +74,7 @@ TEST_F(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   EXPECT_EQ(r - l, 1200);
   EXPECT_EQ(b - t, 500);
 
-  display->Pump(400);
+  IdleUntil([&] { return PixelCount(display, window) > 0; });
   std::vector<uint32_t> pixels;
   EXPECT_EQ(PixelCount(display, window, &pixels), 1200u * 500u) << "the first paint showed the editor";
   // The corner handle sits in the bottom-right corner and is not black.
@@ -85,10 +85,12 @@ TEST_F(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   display->SendInput(window, kMouseMove, kLeftButton, Point(1150, 470));
   display->SendInput(window, kMouseMove, kLeftButton, Point(1100, 450));
   display->SendInput(window, kLeftButtonUp, 0, Point(1100, 450));
-  display->Pump(100);
-  bool resized = false;
-  for (const std::string& call : vst3host::CallsOf(frame->calls)) resized = resized || call.rfind("resizeView", 0) == 0;
-  EXPECT_TRUE(resized) << "the drag reached the corner handle";
+  const auto resized = [&] {
+    for (const std::string& call : vst3host::CallsOf(frame->calls))
+      if (call.rfind("resizeView", 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(IdleUntil(resized)) << "the drag reached the corner handle";
 
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_EQ(display->FindEmbeddedWindow(hostWindow), nullptr) << "removed closes the window";
@@ -96,8 +98,7 @@ TEST_F(Vst3EditorWindow, AttachPaintClickRemoveAndReattach)
   ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), "X11EmbedWindowID"), kResultTrue);
   void* again = display->FindEmbeddedWindow(hostWindow);
   ASSERT_NE(again, nullptr) << "a second attach reopens it";
-  display->Pump(300);
-  EXPECT_GT(PixelCount(display, again), 0u);
+  EXPECT_TRUE(IdleUntil([&] { return PixelCount(display, again) > 0; })) << "and paints it";
 }
 
 TEST_F(Vst3EditorWindow, TheHostsContentScaleOpensTheEditorAndStays)

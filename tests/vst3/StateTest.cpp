@@ -70,13 +70,6 @@ TEST(Vst3State, GetStateThenSetStateRoundTripsByteForByte) {
   EXPECT_EQ(bypassA, bypassB);
 }
 
-// Lets the bundle's idle timer run until `done` (at most a few seconds).
-template <class Done>
-bool IdleUntil(Done done) {
-  for (int i = 0; i < 100 && !done(); ++i) StandInDisplay()->Pump(50);
-  return done();
-}
-
 TEST(Vst3State, AStateHoldingASampleRoundTripsByteForByteThroughTheIdleStep) {
   // One second of a decaying sine that only compare slot B refers to.
   std::vector<double> kick(48000);

@@ -42,6 +42,15 @@ const ThumpkinStandInDisplay* StandInDisplay();
 // The state text of a host chunk (empty when the chunk holds none).
 std::string StateText(const std::vector<uint8>& chunk);
 
+// Lets the bundle's window layer run (its idle timer, its paints) until
+// `done`, at most ten seconds: a loaded machine or an instrumented build
+// takes many times longer than an idle one.
+template <class Done>
+bool IdleUntil(Done done) {
+  for (int i = 0; i < 200 && !done(); ++i) StandInDisplay()->Pump(50);
+  return done();
+}
+
 // Finds the parameter info by tag through the controller.
 bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out);
 

@@ -192,6 +192,7 @@ tresult IKitVST3::canProcessSampleSize(int32 symbolicSampleSize) {
 }
 
 tresult IKitVST3::setupProcessing(ProcessSetup& setup) {
+  UiLock lock;  // the idle step reads the sample rate when it starts a render
   const tresult result = SetupProcessing(setup);
   if (result == kResultOk) SingleComponentEffect::setupProcessing(setup);
   return result;

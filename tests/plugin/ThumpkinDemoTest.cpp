@@ -226,28 +226,45 @@ class CountedHandler : public Steinberg::Vst::IComponentHandler {
   std::atomic<Steinberg::uint32> references{1};
 };
 
-// The idle step calls the handler on the window layer's message thread under
-// the user-interface lock; a host sets and clears it on its own thread, which
-// must not swap it under a running idle step.
-TEST(ThumpkinDemo, TheHostsHandlerChangesOnlyUnderTheUserInterfaceLock) {
-  DemoPlugin plugin;
+// The idle step runs on the window layer's message thread under the
+// user-interface lock and reads what these host calls change (the handler
+// it calls, the sample rate a render starts with); a host makes them on its
+// own thread, so each waits while a step holds the lock.
+TEST(ThumpkinDemo, HostCallsThatChangeWhatTheIdleStepReadsWaitForItsLock) {
   CountedHandler handler;
-  std::atomic<bool> swapped{false};
-  std::thread host;
-  {
-    standin::win::UserInterfaceLockGuard idleStep;
-    host = std::thread([&] {
-      plugin->setComponentHandler(&handler);
-      swapped = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(swapped.load()) << "the handler changed while an idle step held the lock";
-    EXPECT_EQ(plugin->GetComponentHandler(), nullptr);
+  const struct {
+    const char* call;
+    void (*make)(ThumpkinDemo&, Steinberg::Vst::IComponentHandler*);
+    bool (*made)(ThumpkinDemo&, Steinberg::Vst::IComponentHandler*);
+  } rows[] = {
+      {"setComponentHandler", [](ThumpkinDemo& p, Steinberg::Vst::IComponentHandler* h) { p.setComponentHandler(h); },
+       [](ThumpkinDemo& p, Steinberg::Vst::IComponentHandler* h) { return p.GetComponentHandler() == h; }},
+      {"setupProcessing",
+       [](ThumpkinDemo& p, Steinberg::Vst::IComponentHandler*) {
+         Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 96000.0};
+         p.setupProcessing(setup);
+       },
+       [](ThumpkinDemo& p, Steinberg::Vst::IComponentHandler*) { return p.GetSampleRate() == 96000.0; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.call);
+    DemoPlugin plugin;
+    std::atomic<bool> returned{false};
+    std::thread host;
+    {
+      standin::win::UserInterfaceLockGuard idleStep;
+      host = std::thread([&] {
+        row.make(*plugin.p, &handler);
+        returned = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_FALSE(returned.load()) << "the call went on while an idle step held the lock";
+      EXPECT_FALSE(row.made(*plugin.p, &handler));
+    }
+    host.join();  // the host's call goes on once the step lets go
+    EXPECT_TRUE(row.made(*plugin.p, &handler));
+    plugin->setComponentHandler(nullptr);
   }
-  host.join();  // the host's call goes on once the step lets go
-  EXPECT_TRUE(swapped.load());
-  EXPECT_EQ(plugin->GetComponentHandler(), &handler);
-  plugin->setComponentHandler(nullptr);
   EXPECT_EQ(handler.references.load(), 1u) << "the plug-in let go of the handler";
 }
 

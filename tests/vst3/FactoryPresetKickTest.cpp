@@ -67,7 +67,10 @@ PresetKick Play(const VELMOR::HardcodePreset& preset) {
   if (plugin->SetState(ChunkFor(plugin->GetState(), state)) != kResultOk) return {"setState refused"};
   vst3host::HostTransport transport;
   if (plugin->Prepare(transport.sampleRate, transport.block, kSample32) != kResultOk) return {"prepare failed"};
-  if (!vst3host::PlayUntilSounding(*plugin, transport, 36, 30.0, 24000)) return {"never sounded"};
+  // Six instances share the process's render pool, which an instrumented
+  // build beside other tests runs many times slower: the bound only ends a
+  // kick that never comes.
+  if (!vst3host::PlayUntilSounding(*plugin, transport, 36, 120.0, 24000)) return {"never sounded"};
   const int64_t samples = static_cast<int64_t>((out.lengthMs + 300.0) * 48.0);
   const auto kick = vst3host::PlayNotes(*plugin, transport, samples, {{0, 36, 1.f}, {samples / 2, 36, 0.f}});
   plugin->Unprepare();

@@ -73,6 +73,9 @@ void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
 void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   if (g == nullptr) return;
   Logger::Log("[Thumpkin] VelmorThumpkin::Attach");
+  // Hover reaches the planes (highlights, tooltips, a curve's hovered node)
+  // only once the context searches for the control under a resting pointer.
+  g->EnableMouseOver(true);
   mHub.Master->Plane.Attach(g, -1);
   // Untagged (-1), at the end of the control list.
   g->AddControl(new PlugMaster::PlugBoundsListener(&mHub), "", -1);

@@ -98,6 +98,9 @@ TEST_F(EditorPlanesTest, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlaysOnTop) 
   EXPECT_LT(p.main.Win.BackGround.GetControlIndex(), p.main.ZI.Layers[VELMOR::ZIndexes::kUnderWorkArea].Index());
   // Laid out at once: the editor less a bottom strip of 0.075 x 500.
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1200, 462.5f));
+  // A resting pointer finds the plane under it: hover reaches the planes.
+  EXPECT_TRUE(g->HandleMouseOver(600.f, 250.f, ikit::igfx::IMouseMod()));
+  EXPECT_GE(g->GetMouseOverIdx(), 1);
 
   g->ResizeEditor(1000, 400, 1.f, false);
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1000, 370));

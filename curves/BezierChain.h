@@ -255,6 +255,8 @@ private:
   void ClearSelection();
   void SelectAll();
   void FinishEdit();
+  // Closes the hub's context menu when it is open (at a point outside it).
+  void CloseContextMenu();
   // Drag steps.
   void MoveHovered(float dX, float dY);
   void MoveSegmentEnds(float dX, float dY);

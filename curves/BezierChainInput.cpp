@@ -193,6 +193,11 @@ void BezierChain::HandleMouseUp(float x, float y, const IMouseMod& mod)
   Redraw();
 }
 
+void BezierChain::CloseContextMenu()
+{
+  if (Hub != nullptr && Hub->Menu != nullptr && Hub->Menu->IsOpen()) Hub->Menu->Close(-100.f, -100.f);
+}
+
 void BezierChain::FinishEdit()
 {
   if (LockEndPointsX) {
@@ -219,7 +224,7 @@ void BezierChain::FinishEdit()
 void BezierChain::HandleMouseDouble(float x, float y, const IMouseMod& mod)
 {
   if (mod.R) {
-    if (Hub != nullptr && Hub->Menu != nullptr && Hub->Menu->IsOpen()) Hub->Menu->Close(-100.f, -100.f);
+    CloseContextMenu();
     return;
   }
   bool changed = false;
@@ -266,6 +271,9 @@ bool BezierChain::HandleKey(const IKeyPress& key)
   } else if (key.VK == kKeyC && !key.C) {
     Guides = !Guides;
   } else if (key.VK == kKeyEscape && !key.C) {
+    // The menu a right click opened here still lets the keys through to the
+    // curve until the pointer moves onto it: Escape closes it as well.
+    if (MenuOpen) CloseContextMenu();
     ClearSelection();
     Hovered = nullptr;
     Mode = kCurveModeIdle;

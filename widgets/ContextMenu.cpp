@@ -23,6 +23,12 @@ using ikit::igfx::ILayerPtr;
 using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
+namespace {
+
+constexpr int kKeyEscape = 27;
+
+}  // namespace
+
 ContextMenu::MenuPoint::MenuPoint(std::string caption, std::function<void()> action, EntryDrawFunc drawFunc,
                                   IBlend blend, bool hideWhileHeld, PointerFunc onMouseDown, DragFunc onMouseDrag,
                                   PointerFunc onMouseUp, PointerFunc onMouseOver, bool customDraw)
@@ -93,6 +99,14 @@ void ContextMenu::RemoteFunctions() {
                 });
   Plane::Append(Plane.RemoteOnResizeFuncs,
                 [this](IGfx*, IControl*, VELMOR::Plane*, const IRECT&) { OnResized(); });
+  // Escape closes the open menu without choosing (keys reach the menu while
+  // the pointer is over its plane).
+  Plane::Append(Plane.RemoteOnKeyDownFuncs,
+                [this](IGfx*, IControl*, VELMOR::Plane* plane, float, float, const ikit::igfx::IKeyPress& key) {
+                  if (key.VK != kKeyEscape || !IsOpen()) return;
+                  Close(-100.f, -100.f);
+                  plane->KeyHandled = true;
+                });
   AppendNoOps(Plane, {PlaneEvent::MouseDouble, PlaneEvent::MouseOverOnce, PlaneEvent::MouseOut});
 }
 

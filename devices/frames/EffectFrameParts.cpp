@@ -68,11 +68,14 @@ std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key,
   return plane;
 }
 
-void ForwardRightButtonToViewPort(Plane& plane, DeviceManager& manager) {
-  ForwardRightButtonTo(plane, [&manager]() -> Plane* {
-    DataPixelBridge* time = manager.TimeBridge();
-    return time != nullptr ? &time->Plane : nullptr;
-  });
+void ForwardRightButtonToViewPort(Plane& plane, DeviceManager& manager, OwnRightButton own) {
+  ForwardRightButtonTo(
+      plane,
+      [&manager]() -> Plane* {
+        DataPixelBridge* time = manager.TimeBridge();
+        return time != nullptr ? &time->Plane : nullptr;
+      },
+      own);
 }
 
 void ForwardWheelToViewPort(Plane& plane, DeviceManager& manager) {
@@ -90,14 +93,15 @@ void ForwardWheelToViewPort(Plane& plane, DeviceManager& manager) {
       }));
 }
 
-void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target) {
+void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target, OwnRightButton own) {
   using ikit::igfx::IControl;
   using ikit::igfx::IMouseMod;
   auto forwarding = std::make_shared<bool>(false);
-  // Stops the plane's own handling of this event: the rest of its Pre list
-  // (when there is a rest: a flag left set would skip the next event's
-  // first handler) and its main list.
-  const auto stop = [](const auto& pre, bool& stopPre, bool& stopMain) {
+  // Stops the plane's own handling of this event, unless it keeps it: the
+  // rest of its Pre list (when there is a rest: a flag left set would skip
+  // the next event's first handler) and its main list.
+  const auto stop = [own](const auto& pre, bool& stopPre, bool& stopMain) {
+    if (own == OwnRightButton::Kept) return;
     if (pre.size() > 1) stopPre = true;
     stopMain = true;
   };

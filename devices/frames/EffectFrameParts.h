@@ -27,13 +27,19 @@ namespace VELMOR {
 std::shared_ptr<Plane> AddDrawingRow(DeviceFrame& frame, const std::string& key, double rows,
                                      std::function<void(ikit::igfx::IGfx&, const ikit::igfx::IRECT&)> draw);
 
+// Whether a plane's own handlers still see the right-button gestures it
+// hands on. A curve editor keeps them: it ignores right presses and drags
+// itself and opens its context menu on a right click (a release without a
+// drag), while the drags pan and zoom the view.
+enum class OwnRightButton { Skipped, Kept };
+
 // Right-button gestures that start inside `plane` (press, drags, release,
 // double-click) go to the work area's view port (the plane of the device
-// manager's time bridge) instead of the plane's own handlers, so they pan
-// and zoom the work area as if the plane were not there.
-void ForwardRightButtonToViewPort(Plane& plane, DeviceManager& manager);
+// manager's time bridge), so they pan and zoom the work area as if the plane
+// were not there; the plane's own handlers skip them unless `own` keeps them.
+void ForwardRightButtonToViewPort(Plane& plane, DeviceManager& manager, OwnRightButton own = OwnRightButton::Skipped);
 // The same towards any plane; nothing is forwarded while target gives null.
-void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target);
+void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target, OwnRightButton own = OwnRightButton::Skipped);
 // The wheel over `plane` zooms and scrolls the work area (the plane of the
 // device manager's time bridge) instead of running the plane's own handlers.
 void ForwardWheelToViewPort(Plane& plane, DeviceManager& manager);

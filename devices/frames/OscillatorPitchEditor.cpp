@@ -344,8 +344,9 @@ void OscillatorPitchEditor::InstallCurveHandlers() {
     keyboard.PressNote(std::round(first + span * static_cast<float>(chain.Hovered->yperc) - 0.5f));
   });
   RoutePanelEvents(c, true);
-  // Right-button gestures pan and zoom the work area; so does the wheel.
-  ForwardRightButtonToViewPort(c, manager);
+  // Right-button drags pan and zoom the work area (so does the wheel); a
+  // right click opens the curve's menu.
+  ForwardRightButtonToViewPort(c, manager, OwnRightButton::Kept);
   Front(c.RemotePreMouseWheelFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y, float d, float,
                                            const IMouseMod& mod) {
     DataPixelBridge* time = manager.TimeBridge();
@@ -365,6 +366,7 @@ void OscillatorPitchEditor::RoutePanelEvents(Plane& p, bool picksInLinkMode) {
   Front(p.RemotePreMouseDownFuncs, [this, pp = &p, picksInLinkMode](IControl* control, Plane*, const IRECT&, float x, float y,
                                           const IMouseMod& mod) {
     toRootNote = !mod.R && InsidePitchRect(rootNote.PanelRect(), x, y);
+    if (mod.R) return;  // right gestures belong to the view port and the curve's menu
     if (!toRootNote) rootNote.PressElsewhere();
     if (!toRootNote && picksInLinkMode && osc.rootNote.InLinkMode()) {
       // Link mode: the press picks the point under it and edits nothing.

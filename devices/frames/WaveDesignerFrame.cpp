@@ -22,8 +22,9 @@ WaveDesignerFrame::WaveDesignerFrame(WaveDesignerDevice& modelIn, DeviceManager&
   chain.NodeSize = 0.5f;
   model.UseCurve(&chain);
   chain.SetOnChange([&model = model] { model.needsUpdate = true; });
-  // Right-button gestures and the wheel pan and zoom the designer chain's view.
-  ForwardRightButtonToViewPort(chain.Plane, manager);
+  // Right-button drags and the wheel pan and zoom the designer chain's view;
+  // a right click opens the curve's menu.
+  ForwardRightButtonToViewPort(chain.Plane, manager, OwnRightButton::Kept);
   ForwardWheelToViewPort(chain.Plane, manager);
 }
 

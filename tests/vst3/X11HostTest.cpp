@@ -6,7 +6,8 @@
 // kept under x11/), the run loop gets and loses the layer's timer and event
 // handler, the plug-in's calls into the host arrive on the run loop's thread,
 // a drag on the corner resizer resizes the child and asks the host, after a
-// click in the editor its key commands answer the keyboard, twenty
+// click in the editor its key commands answer the keyboard, a right click on
+// a curve point opens the curve's menu and Escape closes it, twenty
 // openings leave nothing behind, and a host that destroys its window before
 // removing the view does not bring the plug-in down.
 // Thread: ui (the test's main thread plays the host's and runs its run loop).
@@ -62,6 +63,14 @@ std::vector<uint32_t> Opaque(std::vector<uint32_t> p) {
   return p;
 }
 
+// Keeps a screenshot (the server's pixels, alpha unset) as x11/<name>.
+bool KeepShot(std::vector<uint32_t> pixels, int width, int height, const std::string& name) {
+  std::filesystem::create_directories(THUMPKIN_TEST_OUTPUT_DIR "/x11");
+  for (uint32_t& p : pixels) p |= 0xFF000000u;
+  const kit::ImagePtr image = kit::Image::MakeRasterCopy(width, height, pixels.data(), size_t(width) * 4);
+  return image && image->EncodePNG(THUMPKIN_TEST_OUTPUT_DIR "/x11/" + name);
+}
+
 class X11Host : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,6 +118,16 @@ class X11Host : public ::testing::Test {
     return shown ? child : xcb_window_t(XCB_WINDOW_NONE);
   }
 
+  // A host window of 1300 x 600 with the editor shown in it and its planes
+  // attached (once the editor has shown); answers the editor's child.
+  xcb_window_t ShowWithPlanes() {
+    const xcb_window_t hostWindow = host->MakeWindow(1300, 600);
+    MakeView();
+    const xcb_window_t child = AttachAndShow(hostWindow);
+    if (child != XCB_WINDOW_NONE) runLoop->RunFor(300);
+    return child;
+  }
+
   // The child shows the picture the layer last presented.
   bool Shows(xcb_window_t hostWindow, xcb_window_t child) {
     void* window = display->FindEmbeddedWindow(hostWindow);
@@ -150,11 +169,7 @@ TEST_F(X11Host, TheHostWindowShowsTheEditorAndTheRunLoopPumpsIt) {
   // The screenshot: the host's whole window, the editor in its top-left corner.
   const std::vector<uint32_t> shot = host->ReadPixels(hostWindow, 1300, 600);
   ASSERT_EQ(shot.size(), 1300u * 600u);
-  std::filesystem::create_directories(THUMPKIN_TEST_OUTPUT_DIR "/x11");
-  std::vector<uint32_t> png(shot);
-  for (uint32_t& p : png) p |= 0xFF000000u;
-  const kit::ImagePtr image = kit::Image::MakeRasterCopy(1300, 600, png.data(), 1300 * 4);
-  ASSERT_TRUE(image && image->EncodePNG(THUMPKIN_TEST_OUTPUT_DIR "/x11/host-window.png"));
+  ASSERT_TRUE(KeepShot(shot, 1300, 600, "host-window.png"));
   const std::vector<uint32_t> editor = Opaque(picture);
   for (int y : {0, 250, 499})
     for (int x : {0, 600, 1199}) {
@@ -269,11 +284,8 @@ size_t DevicesIn(const std::vector<uint8>& state) {
 }
 
 TEST_F(X11Host, AfterAClickInTheEditorItsKeyCommandsAnswer) {
-  const xcb_window_t hostWindow = host->MakeWindow(1300, 600);
-  MakeView();
-  const xcb_window_t child = AttachAndShow(hostWindow);
+  const xcb_window_t child = ShowWithPlanes();
   ASSERT_NE(child, XCB_WINDOW_NONE);
-  runLoop->RunFor(300);  // the planes attach once the editor has shown
   const size_t before = DevicesIn(plugin->GetState());
   ASSERT_GT(before, 0u);
   // Ctrl+D duplicates the selected device (one is selected after opening).
@@ -286,6 +298,51 @@ TEST_F(X11Host, AfterAClickInTheEditorItsKeyCommandsAnswer) {
   ASSERT_TRUE(host->TypeWith(kControl, 'd'));
   EXPECT_TRUE(runLoop->RunUntil([&] { return DevicesIn(plugin->GetState()) > before; }, kLongestWaitMs))
       << "the key command reached the editor";
+}
+
+// Pixels of `box` (left, top, right, bottom in the child's pixels) that
+// differ between two pictures of the child.
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, const int (&box)[4]) {
+  size_t n = 0;
+  for (int y = box[1]; y < box[3]; ++y)
+    for (int x = box[0]; x < box[2]; ++x) {
+      const size_t at = size_t(y) * size_t(width) + size_t(x);
+      n += a[at] != b[at];
+    }
+  return n;
+}
+
+TEST_F(X11Host, ARightClickOnAPitchCurvePointOpensItsMenuAndEscapeClosesIt) {
+  const xcb_window_t child = ShowWithPlanes();
+  ASSERT_NE(child, XCB_WINDOW_NONE);
+  // A point of the initial sound's pitch curve in the work area (its third,
+  // at D2), hovered first as a user's pointer comes to rest on it.
+  const int x = 412, y = 366;
+  host->MovePointer(child, x - 4, y - 4);
+  runLoop->RunFor(100);
+  host->MovePointer(child, x, y);
+  runLoop->RunFor(300);
+  const std::vector<uint32_t> before = host->ReadPixels(child, 1200, 500);
+  // The menu opens beside the pointer (its rows right of it, the first at
+  // its height): this box lies inside it whatever the rows.
+  const int box[4] = {x + 16, y + 5, x + 50, y + 60};
+  const size_t area = size_t(box[2] - box[0]) * size_t(box[3] - box[1]);
+  host->Button(3, true);
+  runLoop->RunFor(50);
+  host->Button(3, false);
+  const bool opened = runLoop->RunUntil(
+      [&] { return Differing(host->ReadPixels(child, 1200, 500), before, 1200, box) > area * 3 / 4; },
+      kLongestWaitMs);
+  const std::vector<uint32_t> open = host->ReadPixels(child, 1200, 500);
+  ASSERT_TRUE(KeepShot(open, 1200, 500, "curve-menu.png"));
+  ASSERT_TRUE(opened) << "the curve's menu shows beside the point";
+
+  // The click gave the editor the keyboard: Escape closes the menu.
+  constexpr uint32_t kEscape = 0xFF1B;
+  ASSERT_TRUE(host->TypeKeysym(kEscape));
+  EXPECT_TRUE(runLoop->RunUntil(
+      [&] { return Differing(host->ReadPixels(child, 1200, 500), before, 1200, box) == 0; }, kLongestWaitMs))
+      << "the work area shows again where the menu was";
 }
 
 TEST_F(X11Host, TwentyOpeningsLeaveNoWindowConnectionSegmentOrThreadBehind) {

@@ -1,6 +1,6 @@
 // The context menu: opening, pressing, dragging and releasing entries with
-// the close counts that follow, the highlight rules, hidden rows, keep-open
-// mode, menus replaced from inside an entry's action, and a picture.
+// the close counts that follow, Escape, the highlight rules, hidden rows,
+// keep-open mode, menus replaced from inside an entry's action, and a picture.
 #include "widgets/ContextMenu.h"
 
 #include <string>
@@ -65,6 +65,17 @@ TEST_F(ContextMenuTest, PressingAnEntryRunsItsActionAndClosesOnce) {
   EXPECT_TRUE(menu.Current.Points.empty());
   Release(200.f, 145.f);  // finds the default menu: nothing more runs
   EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(ContextMenuTest, EscapeOverTheMenuClosesItWithoutAChoiceOtherKeysPass) {
+  menu.Open(ThreeEntries());
+  Frame(*g);
+  EXPECT_FALSE(g->OnKeyDown(200.f, 145.f, ikit::igfx::IKeyPress("a", 65))) << "another key is not the menu's";
+  EXPECT_TRUE(menu.IsOpen());
+  EXPECT_TRUE(g->OnKeyDown(200.f, 145.f, ikit::igfx::IKeyPress("", 27)));
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_EQ(log, (std::vector<std::string>{"close"}));
+  EXPECT_FALSE(g->OnKeyDown(200.f, 145.f, ikit::igfx::IKeyPress("", 27))) << "a closed menu takes no key";
 }
 
 TEST_F(ContextMenuTest, AnEmptyMenuClosesOnTheNextClickAnywhere) {

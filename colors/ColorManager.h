@@ -170,15 +170,21 @@ class ColorManager {
   bool EditorOpen() const { return EditorPlane.Control != nullptr; }
 
   // ---- Commands and the idle step ----
-  // "Save": the exported theme replaces the file at FixedThemePath at once.
-  // False (nothing changed on disk) when it could not be written.
+  // "Save": the exported theme replaces FixedThemeFile() at once. False
+  // (nothing changed on disk) when it could not be written; the next idle
+  // step with an editor then says so in a message box.
   bool SaveTheme();
+  // The file "Save" writes: FixedThemePath, except that a path on a drive
+  // letter ("A:/name"), which names no place here, becomes that name inside
+  // the theme folder (created); empty when there is no theme folder.
+  std::string FixedThemeFile();
   // "Reset": empties the base colours and loads the current theme text again;
   // nothing when there is none.
   void ResetTheme();
   // Every idle tick: with an editor open, carries out the pending requests
   // in the order save as, load, close the colour selector, hide the editor,
-  // refresh. Each flag is cleared before its work, so nothing is retried.
+  // refresh, then shows the message of a save that failed. Each flag is
+  // cleared before its work, so nothing is retried.
   void OnIdle();
 
   // ---- Single colours through the clipboard ----
@@ -252,6 +258,9 @@ class ColorManager {
   bool RefreshRequest = false;
   bool SaveAsRequest = false;
   bool LoadRequest = false;
+  // Why the last "Save" or "Save As" wrote nothing, until a message box with
+  // an editor has shown it (empty: nothing to say).
+  std::string SaveFailedMessage;
 
  private:
   // The theme folder, created; empty when there is none or it can't be made.
@@ -259,6 +268,8 @@ class ColorManager {
   // The file the user picks in the editor's save (1) or open (0) dialog,
   // started in the theme folder; empty when cancelled or without an editor.
   std::string AskForThemeFile(int action);
+  // Replaces the file with the exported theme; on failure, keeps the message.
+  bool WriteThemeFile(const std::string& path);
   void SaveThemeAs();
   void LoadThemeFile();
   void AddExampleGraph();

@@ -1,13 +1,18 @@
 // Theme files and the colour manager's idle step. "Save" writes the fixed
-// theme file at once; "Save As" and "Load" raise requests that the next idle
-// step carries out through the editor's modal file dialogs (whose own message
-// loop keeps idle ticks coming: each flag is cleared before its dialog opens,
-// so a nested tick never opens a second one); "Reset" reloads the current
-// theme text. Files are replaced whole (a new file renamed over the old), so
-// a failed save leaves the old file as it was and no partial file behind.
+// theme file at once (a drive-letter path lands in the theme folder); "Save
+// As" and "Load" raise requests that the next idle step carries out through
+// the editor's modal file dialogs (whose own message loop keeps idle ticks
+// coming: each flag is cleared before its dialog opens, so a nested tick
+// never opens a second one); a save that wrote nothing is reported by a
+// message box from the idle step, never from inside a mouse handler; "Reset"
+// reloads the current theme text. Files are replaced whole (a new file
+// renamed over the old), so a failed save leaves the old file as it was and
+// no partial file behind.
 // Thread: ui. Owns nothing beyond the manager's requests.
+#include <cctype>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "colors/ColorManager.h"
 #include "foundation/Files.h"
@@ -22,16 +27,32 @@ namespace {
 
 constexpr int kThemeDialogOpen = 0;
 constexpr int kThemeDialogSave = 1;
+constexpr int kMessageBoxOk = 0;
 
-bool WriteThemeFile(const std::string& path, const std::string& text) {
-  if (ReplaceFile(Utf8ToPath(path), text)) return true;
-  Logger::LogWith([&] { return "[ColorManager] theme not saved: " + path; });
-  return false;
+// "X:/rest" or "X:\rest": a path on a Windows drive letter.
+bool OnDriveLetter(const std::string& path) {
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         (path[2] == '/' || path[2] == '\\');
 }
 
 }  // namespace
 
-bool ColorManager::SaveTheme() { return WriteThemeFile(FixedThemePath, ExportTheme()); }
+bool ColorManager::WriteThemeFile(const std::string& path) {
+  if (!path.empty() && ReplaceFile(Utf8ToPath(path), ExportTheme())) return true;
+  Logger::LogWith([&] { return "[ColorManager] theme not saved: " + path; });
+  SaveFailedMessage = path.empty() ? "The colour theme was not saved: there is no folder for themes."
+                                   : "The colour theme was not saved to \"" + path + "\".";
+  return false;
+}
+
+std::string ColorManager::FixedThemeFile() {
+  if (!OnDriveLetter(FixedThemePath)) return FixedThemePath;
+  const std::string folder = StartingFolder();
+  if (folder.empty()) return {};
+  return WideToUtf8Text(Utf8ToPath(folder) / Utf8ToPath(FixedThemePath.substr(3)));
+}
+
+bool ColorManager::SaveTheme() { return WriteThemeFile(FixedThemeFile()); }
 
 void ColorManager::ResetTheme() {
   if (CurrentThemeText.empty()) return;
@@ -67,7 +88,7 @@ void ColorManager::SaveThemeAs() {
   if (name.empty()) return;
   const std::string extension = "." + SkinName;
   if (name.size() < extension.size() || name.find(extension) == std::string::npos) name += extension;
-  WriteThemeFile(name, ExportTheme());
+  WriteThemeFile(name);
 }
 
 void ColorManager::LoadThemeFile() {
@@ -101,6 +122,12 @@ void ColorManager::OnIdle() {
     RefreshRequest = false;
     g->ForEachControlFunc([](ikit::igfx::IControl* control) { control->OnResize(); });
     g->SetAllControlsDirty();
+  }
+  if (!SaveFailedMessage.empty()) {
+    // Taken first: the box runs the window layer's queue, and with it idle
+    // ticks, until the user answers.
+    const std::string message = std::exchange(SaveFailedMessage, std::string());
+    g->ShowMessageBox(message.c_str(), "Thumpkin", kMessageBoxOk);
   }
 }
 

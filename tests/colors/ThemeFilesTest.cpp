@@ -1,6 +1,8 @@
-// Theme files and the idle step: "Save" to the fixed file (a setting), "Save
-// As" and "Load" through the file dialogs of an open editor, the extension
-// rule, the starting folder, and the refresh of every control.
+// Theme files and the idle step: "Save" to the fixed file (a setting; a
+// drive-letter path lands in the theme folder) and the message box of a save
+// that wrote nothing, "Save As" and "Load" through the file dialogs of an
+// open editor, the extension rule, the starting folder, and the refresh of
+// every control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +43,12 @@ class DialogGfx : public planestest::TestGfx {
     if (duringDialog) duringDialog();
     file.Set(answer.c_str());
   }
+  int ShowMessageBox(const char* text, const char* caption, int type) override {
+    messages.push_back(std::string(caption) + ": " + text + " (" + std::to_string(type) + ")");
+    return 1;
+  }
   std::vector<Call> calls;
+  std::vector<std::string> messages;
   std::string answer;
   std::function<void()> duringDialog;
 };
@@ -110,15 +117,68 @@ TEST_F(ThemeFiles, SaveReplacesTheFixedFileWholeOrReportsFailure) {
   EXPECT_EQ(ReadAll(dir / "VelmorColorTheme.txt"), manager->ExportTheme());
   EXPECT_EQ(manager->CurrentThemeText, current) << "saving changes no current theme";
 
-  // A folder in the way: nothing is written, the failure is reported and no
-  // temporary file stays behind.
+  // A folder in the way: nothing is written, the failure is reported (by a
+  // message box from the idle step, never from inside the button's handler)
+  // and no temporary file stays behind.
+  DialogGfx* g = OpenEditor();
   fs::create_directories(dir / "taken");
-  manager->FixedThemePath = (dir / "taken").string();
-  EXPECT_FALSE(manager->SaveTheme());
-  manager->FixedThemePath = (dir / "missing" / "theme.txt").string();
-  EXPECT_FALSE(manager->SaveTheme());
+  for (const fs::path& path : {dir / "taken", dir / "missing" / "theme.txt"}) {
+    SCOPED_TRACE(path.string());
+    g->messages.clear();
+    manager->FixedThemePath = path.string();
+    EXPECT_FALSE(manager->SaveTheme());
+    EXPECT_TRUE(g->messages.empty());
+    manager->OnIdle();
+    manager->OnIdle();
+    EXPECT_EQ(g->messages, std::vector<std::string>{"Thumpkin: The colour theme was not saved to \"" +
+                                                     path.string() + "\". (0)"})
+        << "told once, with an OK button";
+  }
   EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"VelmorColorTheme.txt", "taken"}));
   EXPECT_TRUE(fs::is_empty(dir / "taken"));
+}
+
+TEST_F(ThemeFiles, ADriveLetterPathNamesTheFileInTheThemeFolder) {
+  const fs::path folder = dir / "Velmor" / "ThumpkinSkins";
+  struct Case {
+    const char* name;
+    std::string setting;
+    bool themeFolder;
+    fs::path written;  // empty: nothing is written, a message says so
+  };
+  const Case cases[] = {
+      {"the default", "A:/VelmorColorTheme.txt", true, folder / "VelmorColorTheme.txt"},
+      {"any letter, either slash", "c:\\Theme.txt", true, folder / "Theme.txt"},
+      {"a path of this system stays as it is", (dir / "plain.txt").string(), true, dir / "plain.txt"},
+      {"no theme folder (no Documents folder)", "A:/VelmorColorTheme.txt", false, {}},
+  };
+  DialogGfx* g = OpenEditor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    manager->FixedThemePath = c.setting;
+    manager->ThemeFolder = [&] { return c.themeFolder ? folder.string() : std::string(); };
+    g->messages.clear();
+    EXPECT_EQ(manager->SaveTheme(), !c.written.empty());
+    manager->OnIdle();
+    if (c.written.empty()) {
+      EXPECT_EQ(g->messages,
+                std::vector<std::string>{"Thumpkin: The colour theme was not saved: there is no folder for themes. (0)"});
+      EXPECT_FALSE(fs::exists(folder));
+    } else {
+      EXPECT_TRUE(g->messages.empty());
+      EXPECT_EQ(ReadAll(c.written), manager->ExportTheme());
+    }
+  }
+}
+
+TEST_F(ThemeFiles, AFailedSaveWaitsForAnEditorToSaySo) {
+  manager->FixedThemePath = (dir / "missing" / "theme.txt").string();
+  EXPECT_FALSE(manager->SaveTheme());
+  manager->OnIdle();  // no editor: the message waits
+  DialogGfx* g = OpenEditor();
+  manager->OnIdle();
+  EXPECT_EQ(g->messages.size(), 1u);
 }
 
 TEST_F(ThemeFiles, SaveAsAddsTheExtensionUnlessTheNameHoldsIt) {
@@ -145,6 +205,15 @@ TEST_F(ThemeFiles, SaveAsAddsTheExtensionUnlessTheNameHoldsIt) {
   EXPECT_EQ(g->calls[0].extensions, "VelmorThumpkinSkin");
   EXPECT_EQ(g->calls[0].folder, "") << "the default theme folder is none";
   EXPECT_EQ(FilesIn(dir).size(), 4u) << "nothing else written";
+  EXPECT_TRUE(g->messages.empty());
+
+  // A name in a folder that is gone by then: nothing written, and said so.
+  g->answer = (dir / "gone" / "blue").string();
+  manager->SaveAsRequest = true;
+  manager->OnIdle();
+  EXPECT_EQ(g->messages, std::vector<std::string>{"Thumpkin: The colour theme was not saved to \"" +
+                                                   (dir / "gone" / "blue.VelmorThumpkinSkin").string() + "\". (0)"});
+  EXPECT_EQ(FilesIn(dir).size(), 4u);
 }
 
 TEST_F(ThemeFiles, TheDialogsStartInTheThemeFolderMadeEvenWhenCancelled) {

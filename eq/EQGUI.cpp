@@ -12,6 +12,7 @@
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
 #include "planes/PlugMaster.h"
+#include "planes/RectHelpers.h"
 #include "planes/Tuning.h"
 
 namespace VELMOR {
@@ -301,17 +302,22 @@ void EQGUI::UpdateBounds(IRECT rect, float keyboardHeight, float gainStripWidth)
   GainBridge.MarginEnd = 0.f;
   GainBridge.MinZoom = 0.5f;
 
-  // Fit-view button: at the right end of the keyboard's top edge inside the
-  // gain strip; the spectrum button fills the rest of the strip's corner.
+  // Fit-view button: one unit by two at the right end of the keyboard's top
+  // edge (a quarter unit in from both), moved into the gain strip above the
+  // keyboard, then narrowed toward its right side and lowered about its
+  // middle. The spectrum button takes the strip's corner right of it, from
+  // the keyboard's top edge down.
   const float u = Unit();
-  IRECT fit(stripLeft + 0.25f * u, rect.B - keyboardHeight - 2.f * u, stripLeft + 0.25f * u + u,
-            rect.B - keyboardHeight - 0.25f * u);
+  const float keyboardTop = rect.B - keyboardHeight;
+  const IRECT stripAbove(stripLeft, rect.T, stripLeft + gainStripWidth, keyboardTop);
+  IRECT fit = KeepRectInside(stripAbove, IRECT(data.R - 1.25f * u, keyboardTop - 2.25f * u, data.R - 0.25f * u,
+                                               keyboardTop - 0.25f * u));
   const float w = fit.W() * 0.6f;
   const float left = fit.L + (fit.W() - w) * 0.8f;
   const float h = fit.H() * 0.8f;
   fit = IRECT(left, fit.MH() - h / 2.f, left + w, fit.MH() + h / 2.f);
   FitViewPlane.Layout->Rect = fit;
-  SpectrumButton.Layout->Rect = IRECT(stripLeft, rect.B - keyboardHeight, rect.R, rect.B);
+  SpectrumButton.Layout->Rect = IRECT(fit.R, keyboardTop, rect.R, rect.B);
 
   SetGainRange(shown);
   UpdateGainAxis();
@@ -621,7 +627,13 @@ void EQGUI::InstallStripCallbacks()
   Plane::Append(SpectrumButton.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SpectrumPlane.Redraw(); });
   Plane::Append(FitViewPlane.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawFitViewButton));
+  // The button gives way under the press and comes back on the release.
+  Plane::Append(FitViewPlane.RemoteMouseDownFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+                  FitViewPlane.Layout->SetRect(ScaleRectAboutCentre(FitViewPlane.Layout->Rect, 0.8), true);
+                });
   Plane::Append(FitViewPlane.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    FitViewPlane.Layout->SetRect(ScaleRectAboutCentre(FitViewPlane.Layout->Rect, 1.25), true);
     FitViewOn = true;
     FitView();
   });

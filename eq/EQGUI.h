@@ -166,6 +166,11 @@ public:
   // ---- Readout panel and gestures ----------------------------------------------------
   void UpdateReadoutRect();
   IRECT GetReadoutRowRect(int row) const;  // rows 0..5, -1 the header
+  // The row a readout mode edits (the Q and order modes share row 3, left
+  // and right half); empty for kModeNone.
+  IRECT GetReadoutModeRect(int mode) const;
+  // The mode of the row under the point, kModeNone when none.
+  int ReadoutModeAt(float x, float y) const;
   IRECT GetTypeIconRect(int slot) const;
   int TypeIconAt(float x, float y) const;
   void DrawReadout(IGfx& g);
@@ -235,6 +240,11 @@ private:
   double A4() const;
   float Unit(float factor = 1.f) const;
   void OpenEntry(const IRECT& r, const std::string& text, std::function<void(std::string)> completion);
+  // The keyboard marks the key of the frequency the readout shows.
+  void MarkKeyOf(double hz);
+  // The readout rows lit: the one under the pointer while no gesture runs,
+  // the active gesture's, or (instead of both) the one whose entry is open.
+  void DrawRowHighlights(IGfx& g, const FilterMod* mod);
   void FinishGesture();
   // The release of a readout gesture: the mode's holder values into the
   // bands (after a drag), or the text entry of the row clicked.

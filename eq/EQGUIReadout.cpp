@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/NoteColors.h"
 #include "foundation/PitchText.h"
@@ -167,6 +168,37 @@ EQGUI::IRECT EQGUI::GetReadoutRowRect(int row) const
   return IRECT(left, contentTop + rh * row, left + w, contentTop + rh * (row + 1));
 }
 
+EQGUI::IRECT EQGUI::GetReadoutModeRect(int mode) const
+{
+  switch (mode) {
+  case kModeFrequency:
+    return GetReadoutRowRect(0);
+  case kModeNote:
+    return GetReadoutRowRect(1);
+  case kModeGain:
+    return GetReadoutRowRect(2);
+  case kModeQ:
+  case kModeOrder: {
+    const IRECT r3 = GetReadoutRowRect(3);
+    return mode == kModeQ ? IRECT(r3.L, r3.T, r3.MW(), r3.B) : IRECT(r3.MW(), r3.T, r3.R, r3.B);
+  }
+  case kModeType:
+    return GetReadoutRowRect(4);
+  case kModeMute:
+    return GetReadoutRowRect(5);
+  default:
+    return IRECT();
+  }
+}
+
+int EQGUI::ReadoutModeAt(float x, float y) const
+{
+  for (int mode = kModeFrequency; mode <= kModeMute; ++mode)
+    if (GetReadoutModeRect(mode).Contains(x, y))
+      return mode;
+  return kModeNone;
+}
+
 EQGUI::IRECT EQGUI::GetTypeIconRect(int slot) const
 {
   const IRECT r = GetReadoutRowRect(4);
@@ -184,6 +216,32 @@ int EQGUI::TypeIconAt(float x, float y) const
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
+void EQGUI::MarkKeyOf(double hz)
+{
+  // The keyboard shows the key while it shows pressed keys at all.
+  if (KeyBoard.Settings.ShowPressed || KeyBoard.Settings.Active)
+    KeyBoard.PressNote(NoteOfFrequency(hz, A4()));
+}
+
+void EQGUI::DrawRowHighlights(IGfx& g, const FilterMod* mod)
+{
+  const bool entries[] = {false, mod && mod->FrequencyEntry, mod && mod->NoteEntry, mod && mod->GainEntry,
+                          mod && mod->QEntry};
+  const bool anyEntry = mod && mod->EntryOpen;
+  const Plane& pointer = FreqBridge.Plane;
+  const int hovered = pointer.Hovered && ReadoutModeNow == kModeNone ? ReadoutModeAt(pointer.X, pointer.Y) : kModeNone;
+  for (int mode = kModeFrequency; mode <= kModeMute; ++mode) {
+    const bool entry = mode < static_cast<int>(std::size(entries)) && entries[mode];
+    if (!entry && (anyEntry || (mode != ReadoutModeNow && mode != hovered)))
+      continue;
+    const IRECT row = GetReadoutModeRect(mode);
+    const float grow = 0.025f * row.H();
+    const IRECT r(row.L, row.T - grow, row.R, row.B + grow);
+    const IColor color = entry ? Style.TextEntry.GetColor() : Style.ReadoutHover.GetColor();
+    g.FillRoundRect(color, r, 0.2f * std::min(r.W(), r.H()));
+  }
+}
+
 void EQGUI::DrawReadout(IGfx& g)
 {
   UpdateReadoutRect();
@@ -191,6 +249,7 @@ void EQGUI::DrawReadout(IGfx& g)
   if (HoverOnly && ReadoutRect.W() > 0.f && FreqBridge.Plane.Opacity == 1.f) {
     const IText value(14.f, Style.ReadoutText.GetColor(), "Roboto-Regular");
     const double hz = FrequencyAt(Chain.PixelToXPerc(FreqBridge.Plane.X));
+    MarkKeyOf(hz);
     g.BackendDrawText(value, (FixedText(hz, 2, false) + " Hz").c_str(), GetReadoutRowRect(0));
     g.BackendDrawText(value, NoteNumberToName(NoteOfFrequency(hz, A4()), 2).c_str(), GetReadoutRowRect(1));
     g.BackendDrawText(value, (FixedText(PixelToGain(FreqBridge.Plane.Y), 2, false) + "dB").c_str(),
@@ -215,19 +274,10 @@ void EQGUI::DrawReadout(IGfx& g)
   if (SelectionExists && !FocusedBand())
     g.BackendDrawText(small, "lowest:", GetReadoutRowRect(-1));
 
-  const auto highlight = [&](int row, int mode, bool entryOpen) {
-    const IRECT r = GetReadoutRowRect(row);
-    if (entryOpen) {
-      g.FillRoundRect(Style.TextEntry.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
-    } else if (ReadoutModeNow == mode) {
-      g.FillRoundRect(Style.ReadoutHover.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
-    }
-  };
-  highlight(0, kModeFrequency, mod && mod->FrequencyEntry);
-  highlight(1, kModeNote, mod && mod->NoteEntry);
-  highlight(2, kModeGain, mod && mod->GainEntry);
+  DrawRowHighlights(g, mod);
 
   const double hz = d[kFrequency];
+  MarkKeyOf(hz);
   IText freqText = value;
   const IColor noteColor = NoteColor(hz, A4(), Model.Axis.LowEdge(), Model.Axis.HighEdge());
   freqText.mFGColor = IColor(255, (noteColor.R + 255) / 2, (noteColor.G + 255) / 2, (noteColor.B + 255) / 2);
@@ -235,13 +285,10 @@ void EQGUI::DrawReadout(IGfx& g)
   g.BackendDrawText(value, NoteNumberToName(NoteOfFrequency(hz, A4()), 2).c_str(), GetReadoutRowRect(1));
   g.BackendDrawText(value, (FixedText(EQMath::GainAtY(band->yperc), 2, false) + "dB").c_str(), GetReadoutRowRect(2));
 
-  const IRECT r3 = GetReadoutRowRect(3);
-  const IRECT qRect(r3.L, r3.T, r3.MW(), r3.B);
-  const IRECT orderRect(r3.MW(), r3.T, r3.R, r3.B);
-  g.BackendDrawText(small, ("Q " + FixedText(d[kQ], 2, false)).c_str(), qRect);
+  g.BackendDrawText(small, ("Q " + FixedText(d[kQ], 2, false)).c_str(), GetReadoutModeRect(kModeQ));
   const int order = static_cast<int>(d[kOrder]);
   g.BackendDrawText(small, (std::to_string(order) + " | " + std::to_string(6 * order) + " dB/oct").c_str(),
-                    orderRect);
+                    GetReadoutModeRect(kModeOrder));
 
   const int type = static_cast<int>(d[kType]);
   for (int slot = 0; slot < 7; ++slot) {
@@ -280,21 +327,7 @@ bool EQGUI::OnReadoutDown(float x, float y, const IMouseMod& mod)
   UpdateReadoutRect();
   if (!ReadoutRect.Contains(x, y))
     return false;
-  const IRECT r3 = GetReadoutRowRect(3);
-  if (GetReadoutRowRect(0).Contains(x, y))
-    ReadoutModeNow = kModeFrequency;
-  else if (GetReadoutRowRect(1).Contains(x, y))
-    ReadoutModeNow = kModeNote;
-  else if (GetReadoutRowRect(2).Contains(x, y))
-    ReadoutModeNow = kModeGain;
-  else if (IRECT(r3.L, r3.T, r3.MW(), r3.B).Contains(x, y))
-    ReadoutModeNow = kModeQ;
-  else if (IRECT(r3.MW(), r3.T, r3.R, r3.B).Contains(x, y))
-    ReadoutModeNow = kModeOrder;
-  else if (GetReadoutRowRect(4).Contains(x, y))
-    ReadoutModeNow = kModeType;
-  else if (GetReadoutRowRect(5).Contains(x, y))
-    ReadoutModeNow = kModeMute;
+  ReadoutModeNow = ReadoutModeAt(x, y);
   if (ReadoutModeNow != kModeNone)
     PanelPressed = true;
   SyncModel();

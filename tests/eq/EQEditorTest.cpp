@@ -1,14 +1,17 @@
 // The EQ editor on an offscreen editor: the gain view fits the response
 // (+-7 dB at least, 1.1 dB above the largest gain, cuts of passes ignored,
 // 30 dB at most), the state text round trip, the readout gestures (Q drag,
-// typed gain, note names, mute and type icons, the Q wheel), and a picture
-// with a spectrum under test-output/eq/.
+// typed gain, note names, mute and type icons, the Q wheel), the key the
+// readout lights, its lit rows, the fit-view and spectrum buttons, and a
+// picture with a spectrum under test-output/eq/.
 #include "eq/EQGUI.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "devices/effects/FixedDataFFT.h"
 #include "tests/widgets/WidgetTestRig.h"
@@ -193,6 +196,119 @@ TEST_F(EQEditorTest, KeyboardMovesTheFocusedBandToAKey) {
   const double before = bell->xperc;
   eq.OnKeyboardDown(x + 200.f, keys.MH(), kRight);  // the right button scrolls instead
   EXPECT_EQ(bell->xperc, before);
+}
+
+// The notes of the keyboard's pressed keys.
+std::vector<double> PressedNotes(const VELMOR::KeyBoard& keyboard) {
+  std::vector<double> notes;
+  for (const auto& key : keyboard.Keys)
+    if (key.Pressed) notes.push_back(key.Note);
+  return notes;
+}
+
+TEST_F(EQEditorTest, TheReadoutLightsTheKeyOfTheFrequencyItShows) {
+  OpenEditor();
+  struct Row {
+    const char* name;
+    std::function<void()> show;
+    std::vector<double> pressed;
+  } rows[] = {
+      {"a focused band at 440 Hz: A4", [&] { Focus(eq.AddFilter(440.0, Bell, 1.0, 4.0)); }, {69.0}},
+      {"the first selected band at 1000 Hz: B5 (83.2)",
+       [&] {
+         auto* first = eq.AddFilter(1000.0, Bell, 1.0, 4.0);
+         auto* second = eq.AddFilter(3000.0, Bell, 1.0, 4.0);
+         eq.Chain.Hovered = nullptr;  // an added band is the focused one
+         eq.Chain.Selection = {first, second};
+         eq.Chain.SelectionRect = IRECT(400.f, 150.f, 700.f, 250.f);
+       },
+       {83.0}},
+      {"the pointer hovering at 440 Hz: A4",
+       [&] {
+         eq.FreqBridge.Plane.Hovered = true;
+         eq.FreqBridge.Plane.X = eq.Chain.XPercToPixel(eq.Model.Axis.PositionOf(440.0));
+         eq.FreqBridge.Plane.Y = 200.f;
+       },
+       {69.0}},
+      {"nothing to show", [] {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    while (eq.Chain.Points.size() > 2) eq.Chain.DeletePoint(eq.Chain.Points[1].get(), true);
+    eq.Chain.Hovered = nullptr;
+    eq.Chain.Selection.clear();
+    eq.FreqBridge.Plane.Hovered = false;
+    eq.KeyBoard.PressNote(20.0);  // a key left over from before
+    row.show();
+    eq.DrawReadout(*g);
+    EXPECT_EQ(PressedNotes(eq.KeyBoard), row.pressed);
+  }
+}
+
+TEST_F(EQEditorTest, TheRowUnderThePointerIsLitUnlessAGestureOrAnEntryHoldsAnother) {
+  OpenEditor();
+  AddBackground();
+  Focus(eq.AddFilter(1000.0, Bell, 1.0, 4.0));
+  const auto rgb = [](IColor c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B); };
+  const uint32_t hover = rgb(eq.Style.ReadoutHover.GetColor());
+  const uint32_t entry = rgb(eq.Style.TextEntry.GetColor());
+  // A pixel near the left end of a mode's row, clear of its text.
+  const auto rowPixel = [&](int mode) {
+    const IRECT r = eq.GetReadoutModeRect(mode);
+    return Rgb(r.L + 0.4f * r.H(), r.MH());
+  };
+  const IRECT q = eq.GetReadoutModeRect(EQGUI::kModeQ);
+  eq.FreqBridge.Plane.Hovered = true;
+  eq.FreqBridge.Plane.X = q.MW();
+  eq.FreqBridge.Plane.Y = q.MH();
+  const auto draw = [&] {
+    Frame(*g);
+    eq.DrawReadout(*g);
+  };
+  draw();
+  EXPECT_EQ(rowPixel(EQGUI::kModeQ), hover) << "hovered";
+  EXPECT_NE(rowPixel(EQGUI::kModeGain), hover);
+
+  const IRECT gain = eq.GetReadoutModeRect(EQGUI::kModeGain);
+  ASSERT_TRUE(eq.OnReadoutDown(gain.MW(), gain.MH(), kLeft));
+  draw();
+  EXPECT_EQ(rowPixel(EQGUI::kModeGain), hover) << "the gesture's row";
+  EXPECT_NE(rowPixel(EQGUI::kModeQ), hover) << "no hover while a gesture runs";
+  ASSERT_TRUE(eq.OnReadoutUp(gain.MW(), gain.MH(), kLeft));  // a click: the gain's entry opens
+  draw();
+  EXPECT_EQ(rowPixel(EQGUI::kModeGain), entry);
+  EXPECT_NE(rowPixel(EQGUI::kModeQ), hover) << "no hover while an entry is open";
+}
+
+TEST_F(EQEditorTest, TheFitViewButtonGivesWayUnderThePressAndTheSpectrumButtonSitsBesideIt) {
+  const IRECT fit = eq.FitViewPlane.Rect();
+  const IRECT strip = eq.GainBridge.Plane.Rect();
+  const IRECT keys = eq.KeyBoard.Plane.Rect();
+  EXPECT_GE(fit.L, strip.L);
+  EXPECT_LE(fit.R, strip.R);
+  EXPECT_LE(fit.B, keys.T) << "in the gain strip above the keyboard";
+  const IRECT spectrum = eq.SpectrumButton.Rect();
+  EXPECT_EQ(spectrum.L, fit.R);
+  EXPECT_EQ(spectrum.T, keys.T);
+  EXPECT_EQ(spectrum.R, strip.R);
+  EXPECT_EQ(spectrum.B, keys.B);
+
+  eq.FitViewOn = false;
+  eq.FitViewPlane.Hide(false);
+  eq.FitViewPlane.MouseDown(nullptr, fit, fit.MW(), fit.MH(), kLeft);
+  const IRECT pressed = eq.FitViewPlane.Rect();
+  EXPECT_NEAR(pressed.W(), 0.8f * fit.W(), 1e-3);
+  EXPECT_NEAR(pressed.H(), 0.8f * fit.H(), 1e-3);
+  EXPECT_NEAR(pressed.MW(), fit.MW(), 1e-3);
+  EXPECT_NEAR(pressed.MH(), fit.MH(), 1e-3);
+  eq.FitViewPlane.MouseUp(nullptr, pressed, fit.MW(), fit.MH(), kLeft);
+  const IRECT released = eq.FitViewPlane.Rect();
+  EXPECT_NEAR(released.L, fit.L, 1e-3);
+  EXPECT_NEAR(released.T, fit.T, 1e-3);
+  EXPECT_NEAR(released.R, fit.R, 1e-3);
+  EXPECT_NEAR(released.B, fit.B, 1e-3);
+  EXPECT_TRUE(eq.FitViewOn);
+  EXPECT_TRUE(eq.FitViewPlane.Hidden);
 }
 
 TEST_F(EQEditorTest, PlanesCarryTheLayoutTableNames) {

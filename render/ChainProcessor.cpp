@@ -56,6 +56,11 @@ bool ChainProcessor::ProcessChain() {
 // active under the on/solo rule -- the dry/wet sum into the signal. An
 // inactive device is still rendered (its oscillogram shows it); only its
 // mix into the signal is skipped.
+//
+// The signal moves into the device's dry buffers instead of being copied
+// (ProcessTakingInput), and the mix (or, for an inactive device, the dry
+// signal again) is written back into the signal's buffers, which meanwhile
+// hold what the dry buffers held.
 bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right, const ProcItem& item) {
   for (const auto& child : item.Children) {
     if (!child || !child->Dsp) continue;
@@ -65,23 +70,31 @@ bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right,
       if (!WalkBranches(left, right, *child, dsp)) return false;
       continue;
     }
-    if (!dsp.ProcessDevice(left, right)) return false;
+    if (!dsp.ProcessTakingInput(left, right)) return false;
     dsp.ApplyPanWidth(dsp.wetLeft, dsp.wetRight);
     dsp.ApplyVolume(dsp.wetLeft, dsp.wetRight);
     // The output is kept for the oscillogram, and a copy of it is the pair
     // the children process and the chain mixes. Nothing reads the wet
-    // buffers before the device's next ProcessDevice, so they serve as that
-    // pair; without children the kept output itself does (no copy at all).
+    // buffers before the device's next render, so they serve as that pair;
+    // without children the kept output itself does (no copy at all).
+    std::vector<double>* mixedLeft = &dsp.outLeft;
+    std::vector<double>* mixedRight = &dsp.outRight;
     if (child->Children.empty()) {
       dsp.outLeft.swap(dsp.wetLeft);
       dsp.outRight.swap(dsp.wetRight);
-      if (dsp.IsActive()) dsp.MixDryWet(left, left, dsp.outLeft, right, right, dsp.outRight);
-      continue;
+    } else {
+      dsp.outLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
+      dsp.outRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
+      if (!Walk(dsp.wetLeft, dsp.wetRight, *child)) return false;
+      mixedLeft = &dsp.wetLeft;
+      mixedRight = &dsp.wetRight;
     }
-    dsp.outLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
-    dsp.outRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
-    if (!Walk(dsp.wetLeft, dsp.wetRight, *child)) return false;
-    if (dsp.IsActive()) dsp.MixDryWet(left, left, dsp.wetLeft, right, right, dsp.wetRight);
+    if (dsp.IsActive()) {
+      dsp.MixDryWet(left, dsp.dryLeft, *mixedLeft, right, dsp.dryRight, *mixedRight);
+    } else {
+      left.assign(dsp.dryLeft.begin(), dsp.dryLeft.end());
+      right.assign(dsp.dryRight.begin(), dsp.dryRight.end());
+    }
   }
   return true;
 }

@@ -47,16 +47,38 @@ bool DeviceDSP::ProcessDevice(std::vector<double>& left, std::vector<double>& ri
   right.resize(n, 0.0);
   dryLeft.assign(left.begin(), left.end());
   dryRight.assign(right.begin(), right.end());
-  if (isEffect) {
-    wetLeft.assign(left.begin(), left.end());
-    wetRight.assign(right.begin(), right.end());
+  StartWet(n);
+  if (Aborted()) return false;
+  render();
+  return !Aborted();
+}
+
+bool DeviceDSP::ProcessTakingInput(std::vector<double>& left, std::vector<double>& right) {
+  if (Aborted()) return false;
+  const size_t n = static_cast<size_t>(std::max(0, signalLength + tailLength));
+  left.resize(n, 0.0);
+  right.resize(n, 0.0);
+  dryLeft.swap(left);
+  dryRight.swap(right);
+  left.resize(n);
+  right.resize(n);
+  StartWet(n);
+  if (Aborted()) return false;
+  render();
+  return !Aborted();
+}
+
+void DeviceDSP::StartWet(size_t n) {
+  if (rendersWholeWet) {
+    wetLeft.resize(n);
+    wetRight.resize(n);
+  } else if (isEffect) {
+    wetLeft.assign(dryLeft.begin(), dryLeft.end());
+    wetRight.assign(dryRight.begin(), dryRight.end());
   } else {
     wetLeft.assign(n, 0.0);
     wetRight.assign(n, 0.0);
   }
-  if (Aborted()) return false;
-  render();
-  return !Aborted();
 }
 
 void DeviceDSP::ApplyPanWidth(std::vector<double>& left, std::vector<double>& right) const {
@@ -145,7 +167,12 @@ void DeviceDSP::MixDryWet(std::vector<double>& outLeft, std::vector<double>& dry
   const size_t count = wetLeft.size();
   for (auto* buffer : {&outLeft, &dryLeft, &outRight, &dryRight, &wetRight})
     if (buffer->size() != count) buffer->resize(count, 0.0);
-  if (laneStates.empty() || laneStates[0] == nullptr) return;
+  if (laneStates.empty() || laneStates[0] == nullptr) {
+    // No mix to read: the dry signal passes.
+    if (&outLeft != &dryLeft) std::copy(dryLeft.begin(), dryLeft.end(), outLeft.begin());
+    if (&outRight != &dryRight) std::copy(dryRight.begin(), dryRight.end(), outRight.begin());
+    return;
+  }
   const LaneState& mix = *laneStates[0];
   if (!isEffect) {
     for (size_t i = 0; i < count; ++i) {

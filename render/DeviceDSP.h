@@ -51,6 +51,11 @@ class DeviceDSP {
   // the wet buffers from the input (effect) or from silence (source) and runs
   // `render`. False when the render is being aborted.
   bool ProcessDevice(std::vector<double>& left, std::vector<double>& right);
+  // ProcessDevice for the chain's walk, which mixes from the dry buffers:
+  // the input is moved into them instead of copied, and `left`/`right` are
+  // left holding what the dry buffers held (sized to signal + tail, their
+  // values unspecified) until the walk writes the mix into them.
+  bool ProcessTakingInput(std::vector<double>& left, std::vector<double>& right);
 
   // Common stages, in place (render). Each needs the common lane states
   // (four for an effect, three for a source) and changes nothing without.
@@ -58,6 +63,7 @@ class DeviceDSP {
   void ApplyVolume(std::vector<double>& left, std::vector<double>& right) const;
   // out = (1 - mix) x dry + wet (effect) or dry + wet (source); out and dry
   // may be the same buffer. Every buffer is sized to the wet left length.
+  // Without lane states out is the dry signal.
   void MixDryWet(std::vector<double>& outLeft, std::vector<double>& dryLeft, std::vector<double>& wetLeft,
                  std::vector<double>& outRight, std::vector<double>& dryRight,
                  std::vector<double>& wetRight) const;
@@ -91,6 +97,10 @@ class DeviceDSP {
   // the others.
   std::function<std::pair<const std::vector<double>*, const std::vector<double>*>(int)> branchOutputs;
   bool isEffect = true;
+  // Set by a device whose render writes every wet sample without reading
+  // the wet buffers first: they are then only sized, not started from the
+  // input (effect) or from silence (source).
+  bool rendersWholeWet = false;
   std::function<bool()> abortCheck;
   std::function<void()> render = [] {};
   std::vector<std::shared_ptr<LaneState>> laneStates;
@@ -112,6 +122,8 @@ class DeviceDSP {
   bool soloActive = false;
 
  protected:
+  // Sizes the wet buffers to `n` and starts them as the render expects.
+  void StartWet(size_t n);
   // Index of the first common lane state after Mix-Vol: effects carry a gain
   // lane before pan and width.
   int PanLaneIndex() const { return isEffect ? 2 : 1; }

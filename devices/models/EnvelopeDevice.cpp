@@ -13,13 +13,14 @@ namespace VELMOR {
 
 EnvelopeDSP::EnvelopeDSP() {
   isEffect = true;
+  rendersWholeWet = true;  // every wet sample is written from the dry one
   render = [this] { Render(); };
 }
 
 void EnvelopeDSP::Render() {
   const int n = std::max(signalLength, 0);
   curveMemo.Fill(curveTable, n, points);
-  ApplyEnvelope(curveTable, n, std::max(tailLength, 0), wetLeft, wetRight, wetLeft, wetRight,
+  ApplyEnvelope(curveTable, n, std::max(tailLength, 0), dryLeft, dryRight, wetLeft, wetRight,
                 [this] { return Aborted(); });
 }
 

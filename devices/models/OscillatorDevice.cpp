@@ -42,6 +42,7 @@ WaveTableRenderWave ShapeAt(double position, int32_t shape) {
 
 OscillatorDSP::OscillatorDSP() {
   isEffect = false;
+  rendersWholeWet = true;  // the core writes every sample of the kick and its tail
   render = [this] { Render(); };
 }
 

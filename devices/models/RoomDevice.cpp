@@ -21,6 +21,7 @@ double RoomLaneStart(const LaneState* lane, double low, double high, double fall
 
 RoomDSP::RoomDSP() {
   isEffect = true;
+  rendersWholeWet = true;  // the room writes its whole wet signal from the dry one
   render = [this] { Render(); };
 }
 

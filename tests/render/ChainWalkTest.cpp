@@ -108,6 +108,46 @@ TEST_F(ChainWalkTest, AnOffDeviceIsRenderedButNotMixedAndTakesItsChildrenAlong) 
   EXPECT_DOUBLE_EQ(child->outLeft[0], 0.125);
 }
 
+// Multiplies the signal by `factor`, writing every wet sample from the dry
+// one without reading the wet buffers.
+class DryGainDsp : public DeviceDSP {
+ public:
+  explicit DryGainDsp(double factor) {
+    AddCommonLanes(*this);
+    rendersWholeWet = true;
+    render = [this, factor] {
+      for (size_t i = 0; i < wetLeft.size(); ++i) wetLeft[i] = dryLeft[i] * factor;
+      for (size_t i = 0; i < wetRight.size(); ++i) wetRight[i] = dryRight[i] * factor;
+    };
+  }
+};
+
+TEST_F(ChainWalkTest, EachDeviceKeepsItsInputAsDryAndRendersRepeatExactly) {
+  // The signal moves through the devices' dry buffers: a source and an
+  // effect that write their whole wet signal, an off effect and one mixed
+  // half in. Each device's dry buffers hold what reached it, and a second
+  // render, whose buffers have changed hands, repeats the first.
+  auto source = Make<ConstantSourceDsp>(0.5, 0.25);
+  source->rendersWholeWet = true;
+  auto fromDry = Make<DryGainDsp>(0.5);
+  auto off = Make<GainEffectDsp>(0.0);
+  off->deviceIsOn = false;
+  auto halfMix = Make<GainEffectDsp>(0.5);
+  halfMix->laneStates[0]->value = 0.5;
+  for (const auto& dsp : all) Feed(Root(), Item(dsp));
+  const size_t n = kSignal + kTail;
+  for (int render = 0; render < 2; ++render) {
+    SCOPED_TRACE(render);
+    Render();
+    EXPECT_EQ(fromDry->dryLeft, std::vector<double>(n, 0.5));
+    EXPECT_EQ(off->dryLeft, std::vector<double>(n, 0.25));
+    EXPECT_EQ(halfMix->dryRight, std::vector<double>(n, 0.125));
+    // Half of 0.25 plus the wet half of a quarter of it.
+    EXPECT_EQ(engine.RenderLeft, std::vector<double>(n, 0.1875));
+    EXPECT_EQ(engine.RenderRight, std::vector<double>(n, 0.09375));
+  }
+}
+
 TEST_F(ChainWalkTest, WithSoloActiveOnlySoloedDevicesAreMixed) {
   auto parent = Make<ConstantSourceDsp>(0.5, 0.5);        // not soloed
   auto soloChild = Make<ConstantSourceDsp>(0.25, 0.25);   // soloed below it

@@ -34,6 +34,8 @@
 
 namespace VELMOR {
 
+class DeviceManager;
+
 class HarmonicsEditor {
  public:
   enum BarState : int { Idle = 0, Fine = 1, Direct = 2 };

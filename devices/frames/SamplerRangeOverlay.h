@@ -31,6 +31,7 @@
 namespace VELMOR {
 
 class DataPixelBridge;
+class DeviceManager;
 
 // The pair of orange arrows drawn on a grabbed marker at x, centred on y:
 // a box 3u wide and 0.7u tall, a left-pointing triangle in its left 30 % and

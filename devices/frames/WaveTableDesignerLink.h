@@ -27,6 +27,7 @@
 
 namespace VELMOR {
 
+class DeviceManager;
 class WaveSelectorDevice;
 class WaveTableSwitch;
 

@@ -191,6 +191,8 @@ void VelmorThumpkin::LinkChainsToWindow() {
     s.ControlsPanelZ = [this] { return Win.MenuAndOptionsBG.GetControlIndex(); };
     s.ShowFreqLabels = [this] { return State.Settings.ShowFreqLabels; };
     s.LabelScale = [this] { return State.Settings.UIScaling * static_cast<float>(State.Settings.LabelSize); };
+    ViewPort* vp = chain == &DesignerChain ? &WTDVP : &CDCVP;
+    s.PixelToDecibel = [vp](float y) { return vp->Decibels.PixelToDecibel(y); };
     s.RedrawPanel = [this] { Win.MenuAndOptionsBG.Redraw(); };
     s.DrawStyledBackground = [this](IGfx& g, const IRECT& r, bool, float alpha) { DrawStyledBackground(g, r, 1.f, alpha); };
     chain->Links.WorkAreaZIndex = [this] { return ZI[ZIndexes::kWorkArea].Index(); };

@@ -49,6 +49,10 @@ struct DeviceScreen {
   bool MainMenuOpen = false;  // devices dim to 0.1, colour popups stay hidden
   std::function<bool()> ShowFreqLabels = [] { return false; };  // the curves' point labels show
   std::function<float()> LabelScale = [] { return 1.f; };       // "UIScaling" x "LabelSize"
+  // The level in dB at a pixel height of the view port, from its decibel
+  // scale; empty: a decibel scale over the view port's rectangle (centre
+  // line silent, amplitude 1 at twice half its height).
+  std::function<float(float)> PixelToDecibel;
 
   // ---- The view port that shows this chain ----
   struct ViewPort {
@@ -124,6 +128,13 @@ struct DeviceScreen {
     VelmorColor MenuBackground{ikit::igfx::IColor(255, 34, 32, 54)};    // "DeviceManager.Menu.BG"
     VelmorColor MenuBorder{ikit::igfx::IColor(255, 90, 80, 150)};       // "DeviceManager.Menu.Border"
     VelmorColor MenuHighlight{ikit::igfx::IColor(255, 70, 64, 120)};    // "DeviceManager.Menu.Highlight"
+    // The curves over the work area: the level curves' colour (envelope,
+    // sampler), and the accent (grips, guides, the menu's border), segment
+    // highlight and context-menu fill that the device curves link to.
+    VelmorColor LevelCurve{ikit::igfx::IColor(255, 0x00, 0x75, 0xEC)};
+    VelmorColor CurveAccent{ikit::igfx::IColor(255, 255, 127, 0)};
+    VelmorColor CurveSegmentHover{ikit::igfx::IColor(255, 255, 0, 255)};
+    VelmorColor CurveMenu{ikit::igfx::IColor(255, 0x56, 0x2c, 0x2f)};
   } Skin;
 };
 

@@ -51,15 +51,6 @@ OscillatorPitchEditor::OscillatorPitchEditor(OscillatorDevice& oscillator, Devic
   chain.CurveColor = VelmorColor(kPitchCurveColor);
   chain.HandleColor = VelmorColor(kPitchHandleColor);
   chain.NodeColor = VelmorColor(IColor(255, 0x4e, 0x89, 0xb3));  // the curve colour at 0.7
-  chain.Points = osc.pitchCurve.Points;  // shared points: moves show in the model at once
-  synced = chain.Points;
-  chain.LogScaleSwitchable = true;  // the menu entry and the L key switch the time axis
-  chain.LogScale = syncedLogScale = osc.pitchCurve.LogScale;
-  chain.SetOnChange([this] {
-    Sync();
-    osc.pitchCurve.Changed = true;
-    osc.needsUpdate = true;
-  });
   keyboard.Construct(manager.Hub, "KeyBoard", &view);
   rootNote.keyboard = &keyboard;
   keyboard.SetKeys(OscillatorDevice::kKeyCount, osc.keyboardStartNote);
@@ -94,20 +85,22 @@ double OscillatorPitchEditor::FrequencyOf(double note) const {
   return ReferenceA4() / 32.0 * std::pow(2.0, (note - 9.0) / 12.0);
 }
 
+IColor OscillatorPitchEditor::PitchColor(double hz) const {
+  const double first = osc.keyboardStartNote;
+  const IColor c = NoteColor(hz, ReferenceA4(), FrequencyOf(first - 0.5),
+                             FrequencyOf(first + OscillatorDevice::kKeyCount - 0.5));
+  HSV hsv = ColorToHSV(c);
+  hsv.s *= 0.5;
+  return HSVToColor(hsv);
+}
+
 BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bool withTime) const {
   const double note = NoteAt(static_cast<float>(p.y));
   const double hz = FrequencyOf(note);
   BezierChain::TagSystem::Tag tag;
   IText style(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
   IText noteStyle = style;
-  if (withTime) {  // the hovered point's note in the colour of its pitch, half saturated
-    const double first = osc.keyboardStartNote;
-    const IColor c = NoteColor(hz, ReferenceA4(), FrequencyOf(first - 0.5),
-                               FrequencyOf(first + OscillatorDevice::kKeyCount - 0.5));
-    HSV hsv = ColorToHSV(c);
-    hsv.s *= 0.5;
-    noteStyle.mFGColor = HSVToColor(hsv);
-  }
+  if (withTime) noteStyle.mFGColor = PitchColor(hz);  // the hovered point's note
   tag.Rows.push_back({{" " + NoteNumberToName(note, 2)}, {noteStyle}, {" F#10 +88 "}});
   tag.Rows.push_back({{" / " + ToStringFixed(hz, 1, false) + " Hz"}, {style},
                       {withTime ? " / 20000.99 Hz" : " / 20000Hz"}});
@@ -148,31 +141,7 @@ void OscillatorPitchEditor::SyncLink() {
   taggedPoint = linked;
 }
 
-void OscillatorPitchEditor::Sync() {
-  SplinePointList& model = osc.pitchCurve.Points;
-  SplinePointList& edited = chain.Points;
-  if (model != synced) {  // a state text or another owner replaced the model's curve
-    chain.ResetSelection();
-    chain.Hovered = chain.LastHovered = nullptr;
-    edited = model;
-    chain.Redraw();
-  } else if (edited != synced) {  // the editor inserted, deleted or re-ordered points
-    model = edited;
-    osc.needsUpdate = true;
-  }
-  synced = model;
-  // The time axis's scale: the editor's switch goes to the model (it is saved
-  // with the curve, the render ignores it); a text read into the model comes
-  // to the editor.
-  if (chain.LogScale != syncedLogScale) {
-    osc.pitchCurve.LogScale = chain.LogScale;
-    osc.pitchCurve.Changed = true;  // an edit of the user's: recorded for undo
-  } else if (osc.pitchCurve.LogScale != syncedLogScale) {
-    chain.LogScale = osc.pitchCurve.LogScale;
-    chain.Redraw();
-  }
-  syncedLogScale = chain.LogScale;
-}
+void OscillatorPitchEditor::Sync() { curveLink.Sync(); }
 
 void OscillatorPitchEditor::Attach(IGfx* graphics, int z) {
   chain.Plane.Attach(graphics, z);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "curves/BezierChain.h"
+#include "devices/frames/CurveEditorLink.h"
 #include "devices/frames/OscillatorRootNotePanel.h"
 #include "devices/models/OscillatorDevice.h"
 #include "graphics/IGraphicsTypes.h"
@@ -31,6 +32,8 @@
 #include "widgets/KeyBoard.h"
 
 namespace VELMOR {
+
+class DeviceManager;
 
 class OscillatorPitchEditor {
  public:
@@ -65,6 +68,8 @@ class OscillatorPitchEditor {
   double NoteAt(float y) const;
   double FrequencyOf(double note) const;
   double ReferenceA4() const;
+  // The colour of a pitch over the keyboard's range, half saturated.
+  ikit::igfx::IColor PitchColor(double hz) const;
   // Short: " A4 +12" and " / 440.0 Hz" (shown with the main window's
   // "ShowFreqLabels"); long, for the hovered point, adds " / t ms " and
   // colours the note by its pitch over the keyboard's range.
@@ -88,8 +93,7 @@ class OscillatorPitchEditor {
   OscillatorDevice& osc;
   DeviceManager& manager;  // the oscillator's frame's
   OscillatorRootNotePanel& rootNote;
-  SplinePointList synced;  // the points both held at the last sync
-  bool syncedLogScale = false;  // the time axis's scale both held at the last sync
+  CurveEditorLink curveLink{osc.pitchCurve, chain, osc};  // shared points, the time axis's scale
   bool phaseDragging = false;
   bool toRootNote = false;  // a press on the root-note panel: its gesture goes there
   bool linkPress = false;   // a press that picked a point for the root note's link

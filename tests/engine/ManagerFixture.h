@@ -25,6 +25,23 @@ class RateSource : public ikit::IKitProcessor {
   }
 };
 
+// Renders the manager's chain once and waits until the result is published
+// (`settled` counts the manager's OnRenderSettled calls).
+inline void RenderOnce(DeviceManager& manager, const int& settled) {
+  const int before = settled;
+  manager.processor.RequestRender();
+  ASSERT_TRUE(TickUntil([&manager] { manager.processor.Process(); }, [&] { return settled > before; }));
+}
+
+// The published result, taken over as the audio thread would.
+inline std::vector<double> TakePublished(DeviceManager& manager, bool left = true) {
+  const int slot = manager.processor.ClaimResult();
+  if (slot < 0) return {};
+  auto samples = (left ? manager.processor.LeftSlot(slot) : manager.processor.RightSlot(slot))->Samples;
+  manager.processor.FinishTakeOver();
+  return samples;
+}
+
 class ManagerFixture : public ::testing::Test {
  protected:
   explicit ManagerFixture(bool designer = false) {
@@ -35,19 +52,8 @@ class ManagerFixture : public ::testing::Test {
   }
 
   // Requests a render and runs idle ticks until it settled.
-  void Render() {
-    const int before = settled;
-    manager.processor.RequestRender();
-    ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [&] { return settled > before; }));
-  }
-  // The published result, taken over as the audio thread would.
-  std::vector<double> Published(bool left = true) {
-    const int slot = manager.processor.ClaimResult();
-    if (slot < 0) return {};
-    auto samples = (left ? manager.processor.LeftSlot(slot) : manager.processor.RightSlot(slot))->Samples;
-    manager.processor.FinishTakeOver();
-    return samples;
-  }
+  void Render() { RenderOnce(manager, settled); }
+  std::vector<double> Published(bool left = true) { return TakePublished(manager, left); }
 
   RateSource rate;
   VELMOR::Hub hub;

@@ -98,6 +98,7 @@ class ScreenFixture : public ::testing::Test {
     manager.ViewBridge = &time;
     manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
     manager.SignalLength = 480;
+    manager.OnRenderSettled = [this] { ++settled; };
   }
   ~ScreenFixture() override {
     api.CloseEditor();
@@ -132,6 +133,11 @@ class ScreenFixture : public ::testing::Test {
     return g;
   }
 
+  // Renders the chain once; the published left (or right) channel.
+  std::vector<double> RenderKick(bool left = true) {
+    RenderOnce(manager, settled);
+    return TakePublished(manager, left);
+  }
   // One frame; true when anything was drawn.
   bool Draw() { return Frame(*g); }
   // Selects `device` as a click on its box would, lays the table out and
@@ -193,6 +199,7 @@ class ScreenFixture : public ::testing::Test {
   VELMOR::Plane workArea, controlsPanel, sidePanel, masterOut;
   DeviceManager manager;
   TestGfx* g = nullptr;
+  int settled = 0;  // renders published
 };
 
 }  // namespace enginetest

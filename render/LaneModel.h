@@ -26,14 +26,16 @@
 namespace VELMOR {
 
 // One automation lane as a device asks for it (ThumpkinDevice::AddLane).
+// Every member has an initialiser, so that a table may name only the ones
+// it sets (designated initialisers).
 struct LaneOptions {
   using Converter = std::function<double(double)>;
-  std::string key;    // the lane's element in the state text; unique within the device
-  std::string label;  // the row's caption
-  double low = 0.0;   // range and default in shown units
+  std::string key{};    // the lane's element in the state text; unique within the device
+  std::string label{};  // the row's caption
+  double low = 0.0;     // range and default in shown units
   double high = 1.0;
   double def = 0.5;
-  std::string unit;
+  std::string unit{};
   std::string toolTipTitle = "Device Automation";
   double curveEnds = 1.0;      // height (0..1) of both ends of the flat default curve
   double rowLength = 1.0;      // the row's height weight in the lane table
@@ -42,8 +44,8 @@ struct LaneOptions {
   Converter toDisplay = [](double x) { return x; };    // stored -> shown
   int precision = 2;   // decimals of the shown value
   int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
-  std::function<std::string(double)> customText;  // the shown value's text; empty: the number
-  std::optional<double> start;  // a start value other than the default (shown units)
+  std::function<std::string(double)> customText{};  // the shown value's text; empty: the number
+  std::optional<double> start{};                    // a start value other than the default (shown units)
 };
 
 class LaneModel {

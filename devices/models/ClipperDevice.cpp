@@ -2,13 +2,49 @@
 // Thread: ui, except ClipperDSP::Render (render worker).
 #include "devices/models/ClipperDevice.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "devices/effects/ClipCurve.h"
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
+#include "devices/models/LaneTable.h"
 
 namespace VELMOR {
+
+namespace {
+
+struct ClipperLane {
+  enum : size_t { kCeiling, kRatio, kSoftness };
+};
+
+LaneEntry ClipperPercentLane(const char* key, const char* label, double def, const char* tip) {
+  return {
+      .options = {.key = key, .label = label, .low = 0.0, .high = 100.0, .def = def, .unit = "%", .toolTipTitle = tip}};
+}
+
+const std::array<LaneEntry, 3>& ClipperLanes() {
+  static const std::array<LaneEntry, 3> table = {
+      // Stored as the amplitude, shown in dB; the curve's height is the
+      // amplitude itself (bottom: silence).
+      LaneEntry{
+          .options = {.key = "CLIP:DA_Ceiling",
+                      .label = "Ceiling",
+                      .low = -30.0,
+                      .high = 0.0,
+                      .def = 0.0,
+                      .unit = "dB",
+                      .toolTipTitle = "Ceiling (dB):",
+                      .fromDisplay = [](double db) { return std::exp(db * DeviceDSP::kDecibelToExponent); },
+                      .toDisplay = [](double amplitude) { return std::log(std::fabs(amplitude)) * 8.685889638065037; }},
+          .curveRange = std::pair(0.0, 1.0)},
+      ClipperPercentLane("CLIP:DA_Ratio", "Ratio", 100.0, "Ratio (%):"),
+      ClipperPercentLane("CLIP:DA_Softness", "Soft", 0.0, "Softness (%):"),
+  };
+  return table;
+}
+
+}  // namespace
 
 ClipperDSP::ClipperDSP() {
   isEffect = true;
@@ -16,41 +52,16 @@ ClipperDSP::ClipperDSP() {
 }
 
 void ClipperDSP::Render() {
-  // The Ceiling curve's height is the amplitude itself (bottom: silence).
-  ClipChannels(wetLeft, wetRight, EffectLaneOf(OwnLane(0), 0.0, 1.0, 1.0), EffectLaneOf(OwnLane(1), 0.0, 100.0, 100.0),
-               EffectLaneOf(OwnLane(2), 0.0, 100.0, 0.0), [this] { return Aborted(); });
+  const auto& lanes = ClipperLanes();
+  ClipChannels(wetLeft, wetRight, EffectLaneAt(*this, lanes, ClipperLane::kCeiling),
+               EffectLaneAt(*this, lanes, ClipperLane::kRatio), EffectLaneAt(*this, lanes, ClipperLane::kSoftness),
+               [this] { return Aborted(); });
 }
 
 void ClipperDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<ClipperDSP>();
   ConstructDevice(KindOf(Clipper), processing, hostIn, chainIn);
-  AddLaneSpacer();
-  LaneOptions ceiling;
-  ceiling.key = "CLIP:DA_Ceiling";
-  ceiling.label = "Ceiling";
-  ceiling.low = -30.0;
-  ceiling.high = 0.0;
-  ceiling.def = 0.0;
-  ceiling.unit = "dB";
-  ceiling.toolTipTitle = "Ceiling (dB):";
-  ceiling.fromDisplay = [](double db) { return std::exp(db * DeviceDSP::kDecibelToExponent); };
-  ceiling.toDisplay = [](double amplitude) { return std::log(std::fabs(amplitude)) * 8.685889638065037; };
-  ceilingLane = AddEffectLane(*this, ceiling);
-  LaneOptions ratio;
-  ratio.key = "CLIP:DA_Ratio";
-  ratio.label = "Ratio";
-  ratio.low = 0.0;
-  ratio.high = 100.0;
-  ratio.def = 100.0;
-  ratio.unit = "%";
-  ratio.toolTipTitle = "Ratio (%):";
-  ratioLane = AddEffectLane(*this, ratio);
-  LaneOptions softness = ratio;
-  softness.key = "CLIP:DA_Softness";
-  softness.label = "Soft";
-  softness.def = 0.0;
-  softness.toolTipTitle = "Softness (%):";
-  softnessLane = AddEffectLane(*this, softness);
+  AddEffectTableLanes(*this, ClipperLanes(), {&ceilingLane, &ratioLane, &softnessLane});
 }
 
 }  // namespace VELMOR

@@ -7,29 +7,42 @@
 
 #include "devices/effects/DispersionEngine.h"
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
+#include "devices/models/LaneTable.h"
 
 namespace VELMOR {
 
 namespace {
 
-struct DisperserLaneRange {
-  const char* label;
-  const char* key;
-  double low, high, def;
-  const char* unit;
+struct DisperserLane {
+  enum : size_t { kAmount, kTilt, kBandLow, kBandHigh, kStereo, kLatency, kTrim };
 };
 
-// Own lanes 0..6 in order.
-constexpr std::array<DisperserLaneRange, 7> kDisperserLanes = {{
-    {"Amount", "Amount", 0.0, 100.0, 50.0, "%"},
-    {"Tilt", "Tilt", -100.0, 100.0, 0.0, "%"},
-    {"Band-L", "BandL", 20.0, 2000.0, 50.0, "Hz"},
-    {"Band-H", "BandH", 200.0, 20000.0, 12000.0, "Hz"},
-    {"Stereo", "StereoOff", 0.0, 10.0, 0.0, "ms"},
-    {"Latency", "Latency", 0.0, 20.0, 0.0, "ms"},
-    {"Trim", "GainTrim", -24.0, 24.0, 0.0, "dB"},
-}};
+// A disperser lane: its flat default curve stands at the default.
+LaneEntry DisperserLaneEntry(const char* label, const char* key, double low, double high, double def,
+                             const char* unit) {
+  return {.options = {.key = key,
+                      .label = label,
+                      .low = low,
+                      .high = high,
+                      .def = def,
+                      .unit = unit,
+                      .curveEnds = (def - low) / (high - low),
+                      .rowLength = 0.8,
+                      .labelFraction = 0.5}};
+}
+
+const std::array<LaneEntry, 7>& DisperserLanes() {
+  static const std::array<LaneEntry, 7> table = {
+      DisperserLaneEntry("Amount", "Amount", 0.0, 100.0, 50.0, "%"),
+      DisperserLaneEntry("Tilt", "Tilt", -100.0, 100.0, 0.0, "%"),
+      DisperserLaneEntry("Band-L", "BandL", 20.0, 2000.0, 50.0, "Hz"),
+      DisperserLaneEntry("Band-H", "BandH", 200.0, 20000.0, 12000.0, "Hz"),
+      DisperserLaneEntry("Stereo", "StereoOff", 0.0, 10.0, 0.0, "ms"),
+      DisperserLaneEntry("Latency", "Latency", 0.0, 20.0, 0.0, "ms"),
+      DisperserLaneEntry("Trim", "GainTrim", -24.0, 24.0, 0.0, "dB"),
+  };
+  return table;
+}
 
 }  // namespace
 
@@ -42,21 +55,20 @@ void DisperserDSP::Render() {
   if (signalLength <= 0 || Aborted()) return;
   const size_t n = static_cast<size_t>(signalLength) + static_cast<size_t>(std::max(tailLength, 0));
   std::array<EffectLane, 7> own;
-  for (size_t k = 0; k < own.size(); ++k)
-    own[k] = EffectLaneOf(OwnLane(k), kDisperserLanes[k].low, kDisperserLanes[k].high, kDisperserLanes[k].def);
+  for (size_t k = 0; k < own.size(); ++k) own[k] = EffectLaneAt(*this, DisperserLanes(), k);
   // The Mix lane (0..1) is also the engine's wet share in percent.
   const EffectLane mix = EffectLaneOf(laneStates.empty() ? nullptr : laneStates[0].get(), 0.0, 1.0, 1.0);
   bool constant = mix.Constant();
   for (const EffectLane& lane : own) constant = constant && lane.Constant();
   const auto paramsAt = [&](size_t i) {
     DispersionEngine::Params p;
-    p.amount = own[0].At(i);
-    p.tilt = own[1].At(i);
-    p.bandLow = own[2].At(i);
-    p.bandHigh = own[3].At(i);
-    p.stereoOffset = own[4].At(i);
-    p.latency = own[5].At(i);
-    p.trim = own[6].At(i);
+    p.amount = own[DisperserLane::kAmount].At(i);
+    p.tilt = own[DisperserLane::kTilt].At(i);
+    p.bandLow = own[DisperserLane::kBandLow].At(i);
+    p.bandHigh = own[DisperserLane::kBandHigh].At(i);
+    p.stereoOffset = own[DisperserLane::kStereo].At(i);
+    p.latency = own[DisperserLane::kLatency].At(i);
+    p.trim = own[DisperserLane::kTrim].At(i);
     p.mix = 100.0 * mix.At(i);
     return p;
   };
@@ -83,22 +95,8 @@ void DisperserDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DisperserDSP>();
   ConstructDevice(KindOf(Disperser), processing, hostIn, chainIn);
   AddLaneSpacer();
-  std::array<LaneModel**, 7> targets = {&amountLane, &tiltLane,    &bandLowLane, &bandHighLane,
-                                               &stereoLane, &latencyLane, &trimLane};
-  for (size_t k = 0; k < kDisperserLanes.size(); ++k) {
-    const DisperserLaneRange& r = kDisperserLanes[k];
-    LaneOptions options;
-    options.key = r.key;
-    options.label = r.label;
-    options.low = r.low;
-    options.high = r.high;
-    options.def = r.def;
-    options.unit = r.unit;
-    options.rowLength = 0.8;
-    options.labelFraction = 0.5;
-    options.curveEnds = (r.def - r.low) / (r.high - r.low);
-    *targets[k] = AddLane(options);
-  }
+  AddTableLanes(*this, DisperserLanes(),
+                {&amountLane, &tiltLane, &bandLowLane, &bandHighLane, &stereoLane, &latencyLane, &trimLane});
 }
 
 }  // namespace VELMOR

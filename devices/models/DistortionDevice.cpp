@@ -2,9 +2,13 @@
 // Thread: ui, except DistortionDSP::Render (render worker).
 #include "devices/models/DistortionDevice.h"
 
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "devices/effects/DistortionShaper.h"
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
+#include "devices/models/LaneTable.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {
@@ -18,6 +22,33 @@ WaveTableRenderWave DistortionWave(double position, int shape) {
   return wave;
 }
 
+struct DistortionLane {
+  enum : size_t { kMorph, kAmount };
+};
+
+LaneEntry DistortionUnitLane(const char* key, const char* label, const char* tip,
+                             std::optional<std::pair<double, double>> curveRange = std::nullopt) {
+  return {.options = {.key = key,
+                      .label = label,
+                      .low = 0.0,
+                      .high = 1.0,
+                      .def = 0.0,
+                      .toolTipTitle = tip,
+                      .curveEnds = 1.0,
+                      .labelFraction = 0.33},
+          .curveRange = curveRange};
+}
+
+const std::array<LaneEntry, 2>& DistortionLanes() {
+  static const std::array<LaneEntry, 2> table = {
+      // A curve on the morph lane reads 1 - height: the default curve at the
+      // top is position 0, as the constant default is.
+      DistortionUnitLane("DISTORT:DA_WaveMorph", "WT", "WaveTable Morph:", std::pair(1.0, 0.0)),
+      DistortionUnitLane("DISTORT:DA_Amount", "Dist", "Distortion Amount:"),
+  };
+  return table;
+}
+
 }  // namespace
 
 DistortionDSP::DistortionDSP() {
@@ -27,13 +58,8 @@ DistortionDSP::DistortionDSP() {
 
 void DistortionDSP::Render() {
   if (Aborted()) return;
-  // A curve on the morph lane reads 1 - height: the default curve at the top
-  // is position 0, as the constant default is.
-  const LaneState* morphState = OwnLane(0);
-  const EffectLane morph = morphState != nullptr && !morphState->ReadsConstant()
-                               ? EffectLane::Curve(&morphState->table, 1.0, 0.0, morphState->value)
-                               : EffectLaneOf(morphState, 0.0, 1.0, 0.0);
-  const EffectLane amount = EffectLaneOf(OwnLane(1), 0.0, 1.0, 0.0);
+  const EffectLane morph = EffectLaneAt(*this, DistortionLanes(), DistortionLane::kMorph);
+  const EffectLane amount = EffectLaneAt(*this, DistortionLanes(), DistortionLane::kAmount);
   const auto waveAt = [this](double phase, double position) {
     return table.Entries.empty() ? 0.0 : table.GetValue(phase, position, true);
   };
@@ -62,21 +88,7 @@ DistortionDevice::~DistortionDevice() { DestroyFrame(); }
 void DistortionDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DistortionDSP>();
   ConstructDevice(KindOf(Distortion), processing, hostIn, chainIn);
-  LaneOptions morph;
-  morph.key = "DISTORT:DA_WaveMorph";
-  morph.label = "WT";
-  morph.low = 0.0;
-  morph.high = 1.0;
-  morph.def = 0.0;
-  morph.toolTipTitle = "WaveTable Morph:";
-  morph.curveEnds = 1.0;
-  morph.labelFraction = 0.33;
-  morphLane = AddLane(morph);
-  LaneOptions amount = morph;
-  amount.key = "DISTORT:DA_Amount";
-  amount.label = "Dist";
-  amount.toolTipTitle = "Distortion Amount:";
-  amountLane = AddLane(amount);
+  AddTableLanes(*this, DistortionLanes(), {&morphLane, &amountLane});
 }
 
 std::string DistortionDevice::StateToString() {

@@ -6,8 +6,6 @@
 // Owns nothing: an EffectLane points into the lane state it was made from.
 #pragma once
 
-#include <optional>
-
 #include "devices/effects/EffectLane.h"
 #include "render/ThumpkinDevice.h"
 #include "render/LaneState.h"
@@ -18,15 +16,13 @@ namespace VELMOR {
 inline constexpr int kEffectLaneDragPixels = 800;
 
 // Adds one of an effect's own lanes: `options` as the device gives them
-// (key, label, range, default, unit, tooltip, converters), the effect
-// settings above, and a start value other than the default when given.
-inline LaneModel* AddEffectLane(ThumpkinDevice& device, ThumpkinDevice::LaneOptions options,
-                                       std::optional<double> start = std::nullopt) {
+// (key, label, range, default, start value, unit, tooltip, converters) with
+// the effect settings above.
+inline LaneModel* AddEffectLane(ThumpkinDevice& device, ThumpkinDevice::LaneOptions options) {
   options.curveEnds = 0.5;
   options.labelFraction = 0.4;
   options.rowLength = 0.8;
   if (options.resolution <= 0) options.resolution = kEffectLaneDragPixels;
-  if (start) options.start = start;
   return device.AddLane(options);
 }
 

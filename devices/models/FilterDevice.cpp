@@ -3,14 +3,47 @@
 #include "devices/models/FilterDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
-#include "render/DeviceTextNumbers.h"
+#include "devices/models/LaneTable.h"
 #include "foundation/StringUtils.h"
+#include "render/DeviceTextNumbers.h"
 
 namespace VELMOR {
+
+namespace {
+
+struct FilterLane {
+  enum : size_t { kFreq, kQ, kGain, kType };
+};
+
+// Freq stores a keyboard position and shows Hz: its converters, range and
+// default follow the instance's A4, so the device completes them.
+const std::array<LaneEntry, 4>& FilterLanes() {
+  static const std::array<LaneEntry, 4> table = {
+      LaneEntry{.options = {.key = "FILT:DA_Freq", .label = "FREQ", .unit = "Hz"}, .curveRange = std::pair(0.0, 1.0)},
+      LaneEntry{.options = {.key = "FILT:DA_Q", .label = "Q", .low = 0.1, .high = 10.0, .def = 0.707}},
+      LaneEntry{
+          .options = {.key = "FILT:DA_Gain", .label = "GAIN", .low = -24.0, .high = 24.0, .def = 0.0, .unit = "dB"}},
+      LaneEntry{.options = {.key = "FILT:DA_Type",
+                            .label = "TYPE",
+                            .low = 0.0,
+                            .high = kFilterTypeCount - 1,
+                            .def = 0.0,
+                            .precision = 0,
+                            .customText =
+                                [](double shown) {
+                                  const int type = std::clamp(static_cast<int>(shown), 0, kFilterTypeCount - 1);
+                                  return std::string(FilterDevice::kTypeNames[type]);
+                                }}},
+  };
+  return table;
+}
+
+}  // namespace
 
 FilterDSP::FilterDSP() {
   isEffect = true;
@@ -20,13 +53,13 @@ FilterDSP::FilterDSP() {
 void FilterDSP::Render() {
   if (Aborted()) return;
   const size_t n = static_cast<size_t>(std::max(signalLength, 0) + std::max(tailLength, 0));
-  const LaneState* freqState = OwnLane(0);
-  const LaneState* qState = OwnLane(1);
-  const LaneState* gainState = OwnLane(2);
-  const LaneState* typeState = OwnLane(3);
-  const EffectLane freq = EffectLaneOf(freqState, 0.0, 1.0, 0.0);
-  const EffectLane q = EffectLaneOf(qState, 0.1, 10.0, 0.1);
-  const EffectLane gain = EffectLaneOf(gainState, -24.0, 24.0, -24.0);
+  const LaneState* freqState = OwnLane(FilterLane::kFreq);
+  const LaneState* qState = OwnLane(FilterLane::kQ);
+  const LaneState* gainState = OwnLane(FilterLane::kGain);
+  const LaneState* typeState = OwnLane(FilterLane::kType);
+  const EffectLane freq = EffectLaneAt(*this, FilterLanes(), FilterLane::kFreq);
+  const EffectLane q = EffectLaneAt(*this, FilterLanes(), FilterLane::kQ);
+  const EffectLane gain = EffectLaneAt(*this, FilterLanes(), FilterLane::kGain);
   FilterPassSettings pass = settings;
   // The type is the lane's constant whatever its mode.
   pass.type = typeState != nullptr ? std::clamp(static_cast<int>(typeState->value), 0, kFilterTypeCount - 1) : 0;
@@ -37,44 +70,17 @@ void FilterDSP::Render() {
 void FilterDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<FilterDSP>();
   ConstructDevice(KindOf(Filter), processing, hostIn, chainIn);
-  // The Freq lane stores a keyboard position and shows Hz; the axis is read
-  // when a value is converted, so a new A4 moves the shown frequency.
-  LaneOptions freq;
-  freq.key = "FILT:DA_Freq";
-  freq.label = "FREQ";
-  freq.unit = "Hz";
-  freq.fromDisplay = [this](double hz) { return Axis().HzToPosition(hz); };
-  freq.toDisplay = [this](double position) { return Axis().PositionToHz(position); };
-  freq.low = Axis().PositionToHz(0.0);
-  freq.high = Axis().PositionToHz(1.0);
-  freq.def = concertPitch();
-  freqLane = AddLane(freq);
-  LaneOptions q;
-  q.key = "FILT:DA_Q";
-  q.label = "Q";
-  q.low = 0.1;
-  q.high = 10.0;
-  q.def = 0.707;
-  qLane = AddLane(q);
-  LaneOptions gain;
-  gain.key = "FILT:DA_Gain";
-  gain.label = "GAIN";
-  gain.low = -24.0;
-  gain.high = 24.0;
-  gain.def = 0.0;
-  gain.unit = "dB";
-  filterGainLane = AddLane(gain);
-  LaneOptions type;
-  type.key = "FILT:DA_Type";
-  type.label = "TYPE";
-  type.low = 0.0;
-  type.high = kFilterTypeCount - 1;
-  type.def = 0.0;
-  type.precision = 0;
-  type.customText = [](double shown) {
-    return std::string(kTypeNames[std::clamp(static_cast<int>(shown), 0, kFilterTypeCount - 1)]);
-  };
-  typeLane = AddLane(type);
+  // The Freq axis is read when a value is converted, so a new A4 moves the
+  // shown frequency.
+  AddTableLanes(*this, FilterLanes(), {&freqLane, &qLane, &filterGainLane, &typeLane},
+                [this](size_t k, LaneOptions& options) {
+                  if (k != FilterLane::kFreq) return;
+                  options.fromDisplay = [this](double hz) { return Axis().HzToPosition(hz); };
+                  options.toDisplay = [this](double position) { return Axis().PositionToHz(position); };
+                  options.low = Axis().PositionToHz(0.0);
+                  options.high = Axis().PositionToHz(1.0);
+                  options.def = concertPitch();
+                });
 }
 
 FilterKeyAxis FilterDevice::Axis() const {

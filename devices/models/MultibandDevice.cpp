@@ -3,12 +3,31 @@
 #include "devices/models/MultibandDevice.h"
 
 #include <algorithm>
+#include <array>
 
 #include "devices/effects/ButterworthSplit.h"
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
+#include "devices/models/LaneTable.h"
 
 namespace VELMOR {
+
+namespace {
+
+LaneEntry MultibandSplitLane(const char* key, const char* label, double low, double high, double def, const char* tip) {
+  return {
+      .options = {.key = key, .label = label, .low = low, .high = high, .def = def, .unit = "Hz", .toolTipTitle = tip}};
+}
+
+// The render reads the crossovers as the lanes' constants (SyncDeviceState).
+const std::array<LaneEntry, 2>& MultibandLanes() {
+  static const std::array<LaneEntry, 2> table = {
+      MultibandSplitLane("MULTIBAND:DA_SplitLow", "Split Low", 20.0, 2000.0, 100.0, "Split Low Frequency:"),
+      MultibandSplitLane("MULTIBAND:DA_SplitHigh", "Split High", 200.0, 20000.0, 5000.0, "Split High Frequency:"),
+  };
+  return table;
+}
+
+}  // namespace
 
 MultibandDSP::MultibandDSP() {
   isEffect = true;
@@ -33,24 +52,7 @@ void MultibandDSP::Render() {
 void MultibandDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<MultibandDSP>();
   ConstructDevice(KindOf(Multiband), processing, hostIn, chainIn);
-  AddLaneSpacer();
-  LaneOptions low;
-  low.key = "MULTIBAND:DA_SplitLow";
-  low.label = "Split Low";
-  low.low = 20.0;
-  low.high = 2000.0;
-  low.def = 100.0;
-  low.unit = "Hz";
-  low.toolTipTitle = "Split Low Frequency:";
-  splitLowLane = AddEffectLane(*this, low);
-  LaneOptions high = low;
-  high.key = "MULTIBAND:DA_SplitHigh";
-  high.label = "Split High";
-  high.low = 200.0;
-  high.high = 20000.0;
-  high.def = 5000.0;
-  high.toolTipTitle = "Split High Frequency:";
-  splitHighLane = AddEffectLane(*this, high);
+  AddEffectTableLanes(*this, MultibandLanes(), {&splitLowLane, &splitHighLane});
 }
 
 int MultibandDevice::CurrentBand() const {

@@ -2,12 +2,14 @@
 // Thread: ui, except OscillatorDSP::Render (render worker).
 #include "devices/models/OscillatorDevice.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 
 #include "devices/models/DeviceKinds.h"
-#include "render/DeviceTextNumbers.h"
+#include "devices/models/LaneTable.h"
 #include "foundation/StringUtils.h"
+#include "render/DeviceTextNumbers.h"
 
 namespace VELMOR {
 
@@ -25,10 +27,29 @@ class RenderTableWave : public OscillatorWave {
   WaveTableRenderTable& mTable;
 };
 
-GeneratorLane LaneOf(const LaneState* lane, double fallback) {
-  if (lane == nullptr) return GeneratorLane::Fixed(fallback);
-  if (lane->ReadsConstant()) return GeneratorLane::Fixed(lane->value);
-  return GeneratorLane::Table(lane->table);
+struct OscillatorLane {
+  enum : size_t { kMorph, kHarmonicsMix };
+};
+
+const std::array<LaneEntry, 2>& OscillatorLanes() {
+  static const std::array<LaneEntry, 2> table = {
+      LaneEntry{.options = {.key = "WaveTableMorph",
+                            .label = "WT",
+                            .low = 0.0,
+                            .high = 1.0,
+                            .def = 0.0,
+                            .toolTipTitle = "WaveTable Morph:",
+                            .labelFraction = 0.33}},
+      LaneEntry{.options = {.key = "HarmoMix",
+                            .label = "Mix",
+                            .low = 0.0,
+                            .high = 100.0,
+                            .def = 100.0,
+                            .unit = "%",
+                            .toolTipTitle = "Harmonics Mix:",
+                            .labelFraction = 0.33}},
+  };
+  return table;
 }
 
 WaveTableRenderWave ShapeAt(double position, int32_t shape) {
@@ -53,7 +74,8 @@ void OscillatorDSP::Render() {
   settings.sampleRate = sampleRate;
   pitchMemo.Fill(pitchTable, n, pitchPoints);
   RenderTableWave wave(waveTable);
-  OscillatorRender core(settings, pitchTable, wave, LaneOf(OwnLane(0), 0.0), LaneOf(OwnLane(1), 100.0));
+  OscillatorRender core(settings, pitchTable, wave, GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kMorph),
+                        GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kHarmonicsMix));
   core.Render(wetLeft, wetRight, [this] { return Aborted(); });
 }
 
@@ -88,26 +110,7 @@ void OscillatorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   pitchCurve.Points.back()->yperc = KeyPosition(31.0);  // G1
   pitchCurve.OnChange = [this] { needsUpdate = true; };
 
-  LaneOptions morph;
-  morph.key = "WaveTableMorph";
-  morph.label = "WT";
-  morph.low = 0.0;
-  morph.high = 1.0;
-  morph.def = 0.0;
-  morph.toolTipTitle = "WaveTable Morph:";
-  morph.labelFraction = 0.33;
-  morphLane = AddLane(morph);
-
-  LaneOptions mix;
-  mix.key = "HarmoMix";
-  mix.label = "Mix";
-  mix.low = 0.0;
-  mix.high = 100.0;
-  mix.def = 100.0;
-  mix.unit = "%";
-  mix.toolTipTitle = "Harmonics Mix:";
-  mix.labelFraction = 0.33;
-  harmoMixLane = AddLane(mix);
+  AddTableLanes(*this, OscillatorLanes(), {&morphLane, &harmoMixLane});
 }
 
 std::string OscillatorDevice::StateToString() {

@@ -2,14 +2,38 @@
 // Thread: ui, except PitchDSP::Render (render worker).
 #include "devices/models/PitchDevice.h"
 
+#include <array>
 #include <exception>
 
 #include "devices/generators/PitchRender.h"
 #include "devices/models/DeviceKinds.h"
-#include "render/DeviceTextNumbers.h"
+#include "devices/models/LaneTable.h"
 #include "render/BezierEvaluation.h"
+#include "render/DeviceTextNumbers.h"
 
 namespace VELMOR {
+
+namespace {
+
+// Pitch stores 0..1 for -12..12 semitones.
+const std::array<LaneEntry, 1>& PitchLanes() {
+  static const std::array<LaneEntry, 1> table = {
+      LaneEntry{.options = {.key = "Pitch",
+                            .label = "Pitch",
+                            .low = -12.0,
+                            .high = 12.0,
+                            .def = 0.0,
+                            .unit = "st",
+                            .toolTipTitle = "Pitch (semitones):",
+                            .curveEnds = 0.5,
+                            .labelFraction = 0.4,
+                            .fromDisplay = [](double semitones) { return (semitones + 12.0) / 24.0; },
+                            .toDisplay = [](double v) { return v * 24.0 - 12.0; }}},
+  };
+  return table;
+}
+
+}  // namespace
 
 PitchDSP::PitchDSP() {
   isEffect = true;
@@ -18,10 +42,7 @@ PitchDSP::PitchDSP() {
 
 void PitchDSP::Render() {
   const int n = std::max(signalLength, 0);
-  const LaneState* lane = OwnLane(0);
-  GeneratorLane pitch = GeneratorLane::Fixed(0.5);
-  if (lane != nullptr) pitch = lane->ReadsConstant() ? GeneratorLane::Fixed(lane->value) : GeneratorLane::Table(lane->table);
-  std::vector<double> table = PitchTableOf(pitch, n);
+  std::vector<double> table = PitchTableOf(GeneratorLaneAt(*this, PitchLanes(), 0), n);
   if (table.empty() && n > 0) BezierEvaluation::GetBezierData(&table, n, &pitchPoints);
   TransposeChannels(table, dryLeft, dryRight, wetLeft, wetRight, [this] { return Aborted(); });
 }
@@ -29,19 +50,7 @@ void PitchDSP::Render() {
 void PitchDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<PitchDSP>();
   ConstructDevice(KindOf(Pitch), processing, hostIn, chainIn);
-  LaneOptions options;
-  options.key = "Pitch";
-  options.label = "Pitch";
-  options.low = -12.0;
-  options.high = 12.0;
-  options.def = 0.0;
-  options.unit = "st";
-  options.toolTipTitle = "Pitch (semitones):";
-  options.curveEnds = 0.5;
-  options.labelFraction = 0.4;
-  options.fromDisplay = [](double semitones) { return (semitones + 12.0) / 24.0; };
-  options.toDisplay = [](double v) { return v * 24.0 - 12.0; };
-  pitchLane = AddLane(options);
+  AddTableLanes(*this, PitchLanes(), {&pitchLane});
   pitchLane->UseValue = false;  // a new pitch device follows its (flat) curve
 }
 

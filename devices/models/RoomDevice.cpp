@@ -3,19 +3,57 @@
 #include "devices/models/RoomDevice.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "devices/effects/RoomRender.h"
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
+#include "devices/models/LaneTable.h"
 
 namespace VELMOR {
 
 namespace {
 
-// A lane's value at the kick's first sample (the rest of a curve is unused).
-double RoomLaneStart(const LaneState* lane, double low, double high, double fallback) {
-  return EffectLaneOf(lane, low, high, fallback).At(0);
+struct RoomLane {
+  enum : size_t { kSize, kTime, kPreDelay };
+};
+
+LaneEntry RoomLaneEntry(const char* key, const char* label, const char* tip, double low, double high, double def,
+                        const char* unit) {
+  return {.options = {.key = key,
+                      .label = label,
+                      .low = low,
+                      .high = high,
+                      .def = def,
+                      .unit = unit,
+                      .toolTipTitle = tip,
+                      .resolution = 200}};
 }
+
+// ReverbTime: the stored position (0..1) is shown in milliseconds by
+// decades; typed milliseconds are held within 0..10000, and a new room
+// starts at 100 ms (0.25).
+LaneEntry ReverbTimeEntry() {
+  LaneEntry time =
+      RoomLaneEntry("ReverbTime", "Time", "ReverbTime (RT60):", 0.0, 10000.0, RoomTimePositionToMs(0.2), "ms");
+  time.options.fromDisplay = [](double ms) { return RoomTimeMsToPosition(ms); };
+  time.options.toDisplay = [](double position) { return RoomTimePositionToMs(position); };
+  time.options.start = 100.0;
+  time.curveRange = std::pair(0.0, 1.0);
+  return time;
+}
+
+const std::array<LaneEntry, 3>& RoomLanes() {
+  static const std::array<LaneEntry, 3> table = {
+      RoomLaneEntry("Size", "Size", "Size:", 0.0, 100.0, 20.0, "%"),
+      ReverbTimeEntry(),
+      RoomLaneEntry("PreDelay", "PreDelay", "PreDelay:", -500.0, 500.0, -20.0, "ms"),
+  };
+  return table;
+}
+
+// A lane's value at the kick's first sample (the rest of a curve is unused).
+double RoomLaneStart(const DeviceDSP& dsp, size_t k) { return EffectLaneAt(dsp, RoomLanes(), k).At(0); }
 
 }  // namespace
 
@@ -28,9 +66,9 @@ RoomDSP::RoomDSP() {
 void RoomDSP::Render() {
   if (Aborted()) return;
   RoomRenderSettings settings;
-  settings.sizeMs = RoomLaneStart(OwnLane(0), 0.0, 100.0, 20.0);
-  settings.reverbSeconds = RoomTimePositionToMs(RoomLaneStart(OwnLane(1), 0.0, 1.0, 0.25)) / 1000.0;
-  settings.preDelayMs = RoomLaneStart(OwnLane(2), -500.0, 500.0, -20.0);
+  settings.sizeMs = RoomLaneStart(*this, RoomLane::kSize);
+  settings.reverbSeconds = RoomTimePositionToMs(RoomLaneStart(*this, RoomLane::kTime)) / 1000.0;
+  settings.preDelayMs = RoomLaneStart(*this, RoomLane::kPreDelay);
   settings.sampleRate = sampleRate;
   const size_t length = static_cast<size_t>(std::max(signalLength, 0) + std::max(tailLength, 0));
   RenderRoom(dryLeft, dryRight, length, settings, [this] { return Aborted(); }, network, wetLeft, wetRight);
@@ -40,36 +78,7 @@ void RoomDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<RoomDSP>();
   ConstructDevice(KindOf(Room), processing, hostIn, chainIn);
   if (mixLane != nullptr) mixLane->SetShownValue(10.0);  // a room mixes 10 % in
-  AddLaneSpacer();
-  const auto lane = [this](const char* key, const char* label, const char* tip, double low, double high, double def,
-                           const char* unit) {
-    LaneOptions options;
-    options.key = key;
-    options.label = label;
-    options.toolTipTitle = tip;
-    options.low = low;
-    options.high = high;
-    options.def = def;
-    options.unit = unit;
-    options.resolution = 200;
-    return AddEffectLane(*this, options);
-  };
-  sizeLane = lane("Size", "Size", "Size:", 0.0, 100.0, 20.0, "%");
-  // ReverbTime: the stored position (0..1) is shown in milliseconds by
-  // decades; typed milliseconds are held within 0..10000.
-  LaneOptions time;
-  time.key = "ReverbTime";
-  time.label = "Time";
-  time.toolTipTitle = "ReverbTime (RT60):";
-  time.low = 0.0;
-  time.high = 10000.0;
-  time.def = RoomTimePositionToMs(0.2);
-  time.unit = "ms";
-  time.fromDisplay = [](double ms) { return RoomTimeMsToPosition(ms); };
-  time.toDisplay = [](double position) { return RoomTimePositionToMs(position); };
-  time.resolution = 200;
-  timeLane = AddEffectLane(*this, time, 100.0);  // starts at 100 ms (0.25)
-  preDelayLane = lane("PreDelay", "PreDelay", "PreDelay:", -500.0, 500.0, -20.0, "ms");
+  AddEffectTableLanes(*this, RoomLanes(), {&sizeLane, &timeLane, &preDelayLane});
 }
 
 }  // namespace VELMOR

@@ -2,11 +2,43 @@
 // Thread: ui, except SaturatorDSP::Render (render worker).
 #include "devices/models/SaturatorDevice.h"
 
+#include <array>
+#include <optional>
+
 #include "devices/effects/SaturatorCurve.h"
 #include "devices/models/DeviceKinds.h"
-#include "devices/models/EffectLanes.h"
+#include "devices/models/LaneTable.h"
 
 namespace VELMOR {
+
+namespace {
+
+struct SaturatorLane {
+  enum : size_t { kDrive, kPressure, kShape };
+};
+
+LaneEntry SaturatorPercentLane(const char* key, const char* label, double low, double def, const char* tip,
+                               std::optional<double> start = std::nullopt) {
+  return {.options = {.key = key,
+                      .label = label,
+                      .low = low,
+                      .high = 100.0,
+                      .def = def,
+                      .unit = "%",
+                      .toolTipTitle = tip,
+                      .start = start}};
+}
+
+const std::array<LaneEntry, 3>& SaturatorLanes() {
+  static const std::array<LaneEntry, 3> table = {
+      SaturatorPercentLane("SAT:DA_Drive", "Drive", 0.0, 50.0, "Saturation Drive:", 30.0),  // a new one starts at 30 %
+      SaturatorPercentLane("SAT:DA_Pressure", "Pressure", -100.0, 0.0, "Pressure:"),
+      SaturatorPercentLane("SAT:DA_Shape", "Shape", -100.0, 0.0, "Shape:"),
+  };
+  return table;
+}
+
+}  // namespace
 
 SaturatorDSP::SaturatorDSP() {
   isEffect = true;
@@ -15,29 +47,16 @@ SaturatorDSP::SaturatorDSP() {
 
 void SaturatorDSP::Render() {
   if (Aborted()) return;
-  SaturateChannels(wetLeft, wetRight, EffectLaneOf(OwnLane(0), 0.0, 100.0, 30.0),
-                   EffectLaneOf(OwnLane(1), -100.0, 100.0, 0.0), EffectLaneOf(OwnLane(2), -100.0, 100.0, 0.0));
+  const auto& lanes = SaturatorLanes();
+  SaturateChannels(wetLeft, wetRight, EffectLaneAt(*this, lanes, SaturatorLane::kDrive),
+                   EffectLaneAt(*this, lanes, SaturatorLane::kPressure),
+                   EffectLaneAt(*this, lanes, SaturatorLane::kShape));
 }
 
 void SaturatorDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<SaturatorDSP>();
   ConstructDevice(KindOf(Saturator), processing, hostIn, chainIn);
-  const auto lane = [](const char* key, const char* label, double low, double high, double def,
-                           const char* tip) {
-    LaneOptions options;
-    options.key = key;
-    options.label = label;
-    options.low = low;
-    options.high = high;
-    options.def = def;
-    options.unit = "%";
-    options.toolTipTitle = tip;
-    return options;
-  };
-  AddLaneSpacer();
-  driveLane = AddEffectLane(*this, lane("SAT:DA_Drive", "Drive", 0.0, 100.0, 50.0, "Saturation Drive:"), 30.0);
-  pressureLane = AddEffectLane(*this, lane("SAT:DA_Pressure", "Pressure", -100.0, 100.0, 0.0, "Pressure:"));
-  shapeLane = AddEffectLane(*this, lane("SAT:DA_Shape", "Shape", -100.0, 100.0, 0.0, "Shape:"));
+  AddEffectTableLanes(*this, SaturatorLanes(), {&driveLane, &pressureLane, &shapeLane});
 }
 
 }  // namespace VELMOR

@@ -49,7 +49,7 @@ using EditorCommands::KeyCommand;
 
 bool VelmorThumpkin::OnKey(const ikit::igfx::IKeyPress& key) {
   if (key.VK == EditorCommands::kVkCtrl) return false;
-  if (Win.OptionsOpen && (key.VK == EditorCommands::kVkDown || key.VK == EditorCommands::kVkUp)) {
+  if (Window.OptionsOpen && (key.VK == EditorCommands::kVkDown || key.VK == EditorCommands::kVkUp)) {
     Presets.PresetBrowser.StepSelection(key.VK == EditorCommands::kVkDown);
     if (Presets.PlayOnClick) Presets.PlayRequest = true;
     return true;

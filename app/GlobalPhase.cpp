@@ -26,7 +26,7 @@ constexpr IColor kPhaseHandle(255, 190, 180, 255);
 }  // namespace
 
 IRECT VelmorThumpkin::GlobalPhaseRect() const {
-  const IRECT laid = GPhaseStart.Layout->Rect;
+  const IRECT laid = GlobalPhaseStart.Layout->Rect;
   const float w = laid.W() > 0.f ? laid.W() : 11.f;
   const auto x = static_cast<float>(CDCVP.Data.DataToPixel(State.GPhaseStartPerc));
   return IRECT(x - 0.5f * w, laid.T, x + 0.5f * w, laid.B);
@@ -36,13 +36,13 @@ void VelmorThumpkin::UpdateGlobalPhaseMarker() {
   const ThumpkinDevice* selected = MainChain ? MainChain->GetSelectedDevice() : nullptr;
   const bool hidden =
       !State.UseGlobalPhase || (selected != nullptr && WorkAreaOf(*selected) == DeviceKind::WorkArea::Spectrum);
-  GPhaseStart.Hide(hidden);
-  GPhaseStart.Layout->SetRect(GlobalPhaseRect(), true);
-  GPhaseStart.Redraw();
+  GlobalPhaseStart.Hide(hidden);
+  GlobalPhaseStart.Layout->SetRect(GlobalPhaseRect(), true);
+  GlobalPhaseStart.Redraw();
 }
 
 void VelmorThumpkin::SetupGlobalPhase() {
-  Plane& h = GPhaseStart;
+  Plane& h = GlobalPhaseStart;
   h.Construct(&mHub, "Plane:GPhaseStart", -1, nullptr, nullptr, mHub.Master->GetContentRect(), true);
   h.DrawStyle = false;
   h.SetDblAsSingleClick(true);
@@ -119,7 +119,7 @@ void VelmorThumpkin::GlobalPhaseChanged() {
 }
 
 void VelmorThumpkin::AttachGlobalPhase(ikit::igfx::IGfx* g) {
-  GPhaseStart.Attach(g, ZI[ZIndexes::kMasterOut].Index());
+  GlobalPhaseStart.Attach(g, ZI[ZIndexes::kMasterOut].Index());
   UpdateGlobalPhaseMarker();
 }
 

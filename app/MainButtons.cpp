@@ -43,7 +43,7 @@ ImageManager::Image* VelmorThumpkin::IconImage(const char* file, bool bitmap) {
 }
 
 PlaneStyle VelmorThumpkin::IconStyle(const char* file, float scale, bool bitmap) {
-  PlaneStyle s = Win.MainButtonStyle;
+  PlaneStyle s = Window.MainButtonStyle;
   s.Image = IconImage(file, bitmap);
   s.ImageScale = scale;
   s.ContentScale = 1.f;
@@ -56,7 +56,7 @@ void VelmorThumpkin::MakeActiveFill(Button& b) {
 }
 
 void VelmorThumpkin::UpdateUndoRedoButtons() {
-  const std::pair<Button*, bool> buttons[] = {{&Win.Undo, State.CanUndo()}, {&Win.Redo, State.CanRedo()}};
+  const std::pair<Button*, bool> buttons[] = {{&Window.Undo, State.CanUndo()}, {&Window.Redo, State.CanRedo()}};
   for (const auto& [b, can] : buttons) {
     b->Opacity = can ? 1.f : 0.2f;
     b->SetIgnoreMouse(!can);
@@ -82,7 +82,7 @@ void VelmorThumpkin::UndoStep(bool redo) {
 void VelmorThumpkin::SaveDefaultConfig() { DefaultConfigFile.SaveToFile(); }
 
 void VelmorThumpkin::SetupButtons() {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   LinkColor(w.MainButtonStyle.FillColor, "Menu.MainButton.BG");
   LinkColor(w.MainButtonStyle.BorderColor, "Menu.MainButton.Border");
   LayoutManager::LayoutRect* menu = w.MenuBorder.Layout.get();
@@ -98,7 +98,7 @@ void VelmorThumpkin::SetupButtons() {
     DrawTextInRect(*g, IRECT(r.L, r.T, r.L + 0.2f * r.W(), r.T + 0.2f * r.H()), "logging...", DefaultTextStyle());
   });
   Plane::Append(w.ShowOptions.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    SetPresetPanelOpen(!Win.OptionsOpen);
+    SetPresetPanelOpen(!Window.OptionsOpen);
   });
   const PlaneStyle presets = IconStyle("b_preset.svg", 0.6f);
   w.PresetsTab.Construct(&mHub, "B:S:Presets", -1, nullptr, &presets, options, true);
@@ -119,14 +119,14 @@ void VelmorThumpkin::SetupButtons() {
   slots.BorderWidth = 2.f;
   w.Compare.Construct(&mHub, "StateCompare", -1, nullptr, &slots, menu);
   w.Compare.OnSelect = [this] {
-    const int slot = Win.Compare.IndexOf(Win.Compare.Active);
+    const int slot = Window.Compare.IndexOf(Window.Compare.Active);
     if (slot < 0) return;
     SlotSelectedByUser();
     State.SelectSlot(slot);
     UpdateUndoRedoButtons();
   };
   w.Compare.OnCopy = [this](StateCompare::State* slot) {
-    const int index = Win.Compare.IndexOf(slot);
+    const int index = Window.Compare.IndexOf(slot);
     if (index >= 0) State.CopyIntoSlot(index);
   };
   State.Settings.ChanSelect = 1;
@@ -152,7 +152,7 @@ void VelmorThumpkin::SetupButtons() {
   w.KeySnap.SetState(State.Settings.KeySnap ? 1 : 0);
   w.KeySnap.SetToolTip("Key Snapping:<br>- Snaps points or the Pitch Shifter to the closest full note");
   Plane::Append(w.KeySnap.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    SetKeySnap(Win.KeySnap.GetState() != 0);
+    SetKeySnap(Window.KeySnap.GetState() != 0);
   });
 
   SetupExportButton(menu);
@@ -209,7 +209,7 @@ void VelmorThumpkin::SetupButtons() {
 }
 
 void VelmorThumpkin::SetupKickLength(LayoutManager::LayoutRect* menu) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   w.ViewLoop.Construct(2, &mHub, "ViewLoop", -1, nullptr, &w.LengthSelectorStyle, menu);
   w.ViewLoop.Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
   for (auto& selector : w.ViewLoop.Selectors) {
@@ -254,7 +254,7 @@ void VelmorThumpkin::SetupKickLength(LayoutManager::LayoutRect* menu) {
 void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
   const double before = static_cast<double>(MainChain->SignalLength);
   SetViewLoopLength(samples, SampleLength::Unclassified);
-  State.Settings.LengthMode = Win.KeepLength.GetState() != 0;
+  State.Settings.LengthMode = Window.KeepLength.GetState() != 0;
   const double after = static_cast<double>(MainChain->SignalLength);
   const double factor = after > 0.0 ? std::trunc(before) / after : 1.0;
   // "preserve": every curve point keeps its time; "stretch": its place.

@@ -40,7 +40,7 @@ IColor VelmorThumpkin::IconColor(float opacity) {
 }
 
 void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   w.LabelPanel.Construct(&mHub, "P_LabelAdjuster", -1, nullptr, &w.MainButtonStyle, menu, true);
   w.LabelPanel.SetIgnoreMouse(true);
   w.LabelAdjuster.Construct(&mHub, "V_LabelAdjuster", -1, nullptr, &w.MainButtonStyle, w.LabelPanel.Layout.get(), true);
@@ -53,7 +53,7 @@ void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
       w.LabelAdjuster.RemotePreDrawFuncs.begin(),
       std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
         if (g == nullptr) return;
-        const double n = std::clamp(Win.LabelAdjuster.Changer.GetNormalized(), 0.0, 1.0);
+        const double n = std::clamp(Window.LabelAdjuster.Changer.GetNormalized(), 0.0, 1.0);
         const IColor ink = IconColor(State.Settings.ShowFreqLabels ? 1.f : 0.3f);
         const float split = r.L + static_cast<float>(0.2 + 0.2 * (1.0 - n)) * r.W();
         ikit::igfx::IText text = DefaultTextStyle();
@@ -68,18 +68,18 @@ void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
       }));
   Plane::Append(w.LabelAdjuster.RemoteMouseDragFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
-                  State.Settings.LabelSize = Win.LabelSize;
+                  State.Settings.LabelSize = Window.LabelSize;
                   RefreshOscillatorDisplays();
                 });
   Plane::Append(w.LabelAdjuster.RemoteMouseUpFuncs, [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
-    Win.TagsBeforeClick = State.Settings.ShowFreqLabels;
+    Window.TagsBeforeClick = State.Settings.ShowFreqLabels;
     if (!p->MovedBeyondClick) State.Settings.ShowFreqLabels = !State.Settings.ShowFreqLabels;
     RefreshOscillatorDisplays();
   });
   Plane::Append(w.LabelAdjuster.RemoteMouseDoubleFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-                  State.Settings.ShowFreqLabels = Win.TagsBeforeClick;
-                  State.Settings.LabelSize = Win.LabelSize;
+                  State.Settings.ShowFreqLabels = Window.TagsBeforeClick;
+                  State.Settings.LabelSize = Window.LabelSize;
                   RefreshOscillatorDisplays();
                 });
 }
@@ -102,7 +102,7 @@ Path VelmorThumpkin::CopyKickToClipboard() {
 }
 
 void VelmorThumpkin::SetupExportButton(LayoutManager::LayoutRect* menu) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   const PlaneStyle icon = IconStyle("b_export.svg", 0.7f);
   w.Export.Construct(&mHub, "B:Export", -1, nullptr, &icon, menu, true);
   w.Export.States[1].Image = nullptr;
@@ -116,14 +116,14 @@ void VelmorThumpkin::SetupExportButton(LayoutManager::LayoutRect* menu) {
   w.Export.RemotePreMouseDownFuncs.insert(
       w.Export.RemotePreMouseDownFuncs.begin(),
       std::make_shared<PlaneMouseFunc>([this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-        Win.Export.SetState(1);
-        Win.ExportDraggedOut = false;
+        Window.Export.SetState(1);
+        Window.ExportDraggedOut = false;
         ExportFile = CopyKickToClipboard();
       }));
   Plane::Append(w.Export.RemoteMouseDragFuncs,
                 [this](IControl*, Plane* p, const IRECT& r, float, float, float, float, const IMouseMod&) {
-                  if (Win.ExportDraggedOut || p->DragDistance < 0.7f * r.H()) return;
-                  Win.ExportDraggedOut = true;
+                  if (Window.ExportDraggedOut || p->DragDistance < 0.7f * r.H()) return;
+                  Window.ExportDraggedOut = true;
                   // Only the file this press wrote, never whatever else the
                   // clipboard may hold by now.
                   if (ExportFile.empty()) return;
@@ -131,16 +131,16 @@ void VelmorThumpkin::SetupExportButton(LayoutManager::LayoutRect* menu) {
                   if (IGfx* g = mHub.Graphics()) g->StartFileDragOut(path.c_str());
                   LastExportDrag = ExportFile;
                   ExportDragsStarted++;
-                  Win.Export.SkipNextAdvance = true;
-                  Win.Export.SetState(0);
+                  Window.Export.SkipNextAdvance = true;
+                  Window.Export.SetState(0);
                 });
   Plane::Append(w.Export.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    Win.Export.SetState(0);
+    Window.Export.SetState(0);
   });
 }
 
 void VelmorThumpkin::SetupGridButton(LayoutManager::LayoutRect* menu) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   w.ShowGrid.Construct(&mHub, "B:ShowGrid", -1, nullptr, &w.MainButtonStyle, menu, true);
   w.ShowGrid.SetState(State.Settings.ShowGrid ? 1 : 0);
   w.ShowGrid.PressEffect = false;
@@ -149,20 +149,20 @@ void VelmorThumpkin::SetupGridButton(LayoutManager::LayoutRect* menu) {
   w.GridSpacingEditor.Changer.Kind = VarChanger::Double;
   w.GridSpacingEditor.Changer.ScreenRect = IRECT(0.f, 0.f, 1200.f, 500.f);
   Plane::Append(w.ShowGrid.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
-    Win.GridSpacingEditor.Changer.OnMouseDown(mHub.Graphics(), x, y, mod);
+    Window.GridSpacingEditor.Changer.OnMouseDown(mHub.Graphics(), x, y, mod);
   });
   Plane::Append(w.ShowGrid.RemoteMouseDragFuncs,
                 [this](IControl*, Plane* p, const IRECT&, float x, float y, float, float, const IMouseMod& mod) {
                   if (!p->MovedBeyondClick) return;
-                  Win.GridSpacingEditor.Changer.OnMouseDrag(x, y, mod);
+                  Window.GridSpacingEditor.Changer.OnMouseDrag(x, y, mod);
                   State.Settings.ShowGrid = true;
-                  ActiveViewPort().Grid.UnitWidth = Win.GridSpacing;
+                  ActiveViewPort().Grid.UnitWidth = Window.GridSpacing;
                   UpdateGridLines(true);
-                  Win.ShowGrid.Redraw();
+                  Window.ShowGrid.Redraw();
                 });
   Plane::Append(w.ShowGrid.RemoteMouseUpFuncs, [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
     State.Settings.ShowGrid = p->MovedBeyondClick ? true : !State.Settings.ShowGrid;
-    Win.ShowGrid.SetState(State.Settings.ShowGrid ? 1 : 0);
+    Window.ShowGrid.SetState(State.Settings.ShowGrid ? 1 : 0);
     SetAutomaticScaling(State.Settings.AutomaticScaling);
     UpdateGridLines(false);
     UpdateWorkAreaBounds();
@@ -182,18 +182,18 @@ void VelmorThumpkin::SetupGridButton(LayoutManager::LayoutRect* menu) {
       "zoom");
   Plane::Append(w.GridAutomaticScaling.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-                  SetAutomaticScaling(Win.GridAutomaticScaling.GetState() != 0);
+                  SetAutomaticScaling(Window.GridAutomaticScaling.GetState() != 0);
                 });
   SetAutomaticScaling(State.Settings.AutomaticScaling);
 }
 
 void VelmorThumpkin::DrawGridButton(IGfx& g, const IRECT& r) {
-  Win.GridAutomaticScaling.Layout->SetRect(IRECT(r.L, r.T, r.L + 0.25f * r.W(), r.T + r.H() / 3.f), true);
-  const IRECT a = Win.GridAutomaticScaling.Rect();
+  Window.GridAutomaticScaling.Layout->SetRect(IRECT(r.L, r.T, r.L + 0.25f * r.W(), r.T + r.H() / 3.f), true);
+  const IRECT a = Window.GridAutomaticScaling.Rect();
   const IRECT box = ScaleRectAboutCentre(r, 0.8);
   const IColor ink = IconColor(State.Settings.ShowGrid ? 1.f : 0.1f);
   const float w = box.W();
-  const double n = std::clamp(Win.GridSpacingEditor.Changer.GetNormalized(), 0.0, 1.0);
+  const double n = std::clamp(Window.GridSpacingEditor.Changer.GetNormalized(), 0.0, 1.0);
   const float spacing = std::clamp(static_cast<float>(w / 8.0 + (w / 3.0 - w / 8.0) * n), w / 8.f, w / 3.f);
   const float linesBottom = box.T + 0.55f * box.H();
   const auto line = [&](float x, float width) {
@@ -212,19 +212,19 @@ void VelmorThumpkin::DrawGridButton(IGfx& g, const IRECT& r) {
 }
 
 void VelmorThumpkin::SetupScaleButton(LayoutManager::LayoutRect* menu) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   w.DecibelScale.Construct(&mHub, "B:DecibelScale", -1, nullptr, &w.MainButtonStyle, menu, true);
   w.DecibelScale.SetState(State.Settings.ShowScale ? 1 : 0);
   w.DecibelScale.SetToolTip("Turns the decibel scale on or off");
   Plane::Append(w.DecibelScale.RemoteMouseUpFuncs, [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
     State.Settings.ShowScale = p->MovedBeyondClick ? true : !State.Settings.ShowScale;
-    Win.DecibelScale.SetState(State.Settings.ShowScale ? 1 : 0);
+    Window.DecibelScale.SetState(State.Settings.ShowScale ? 1 : 0);
     UpdateGainScaling();
     UpdateDecibelScale();
   });
   Plane::Append(w.DecibelScale.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     State.Settings.ShowScale = true;
-    Win.DecibelScale.SetState(1);
+    Window.DecibelScale.SetState(1);
     UpdateGainScaling();
     UpdateDecibelScale();
   });

@@ -34,7 +34,7 @@ void MainDeviceHost::ReopenRangeSelector(SamplerDevice& sampler) {
 }
 
 bool MainDeviceHost::PresetBrowserShown() const {
-  return mMain.Win.OptionsOpen && mMain.Win.PresetsTab.GetState() == 1;
+  return mMain.Window.OptionsOpen && mMain.Window.PresetsTab.GetState() == 1;
 }
 
 bool MainDeviceHost::ConverterPanelOpen() const { return mMain.STD.PanelOpen; }

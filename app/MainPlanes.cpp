@@ -46,7 +46,7 @@ void VelmorThumpkin::LinkColor(VelmorColor& color, const char* key) {
 }
 
 void VelmorThumpkin::BuildMainStyles() {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   w.BackgroundStyle = PlaneStyle(0.f);
   LinkColor(w.BackgroundStyle.FillColor, "Plug.BG");
   w.WorkAreaStyle = PlaneStyle(0.02f, IColor(255, 24, 21, 44));
@@ -87,7 +87,7 @@ void VelmorThumpkin::BuildMainStyles() {
 }
 
 void VelmorThumpkin::DrawStyledBackground(IGfx& g, const IRECT& r, float opacity, float alpha) {
-  IPattern pattern = Win.BackgroundStyle.FillColor.GetPattern();
+  IPattern pattern = Window.BackgroundStyle.FillColor.GetPattern();
   if (alpha != 1.f)
     for (int i = 0; i < pattern.NStops(); ++i) pattern.mStops[i].mColor.A = static_cast<int>(pattern.mStops[i].mColor.A * alpha);
   const IBlend blend(0, std::clamp(opacity, 0.f, 1.f));
@@ -101,7 +101,7 @@ void VelmorThumpkin::DrawStyledBackground(IGfx& g, const IRECT& r, float opacity
 }
 
 void VelmorThumpkin::ConstructBackGround() {
-  Plane& bg = Win.BackGround;
+  Plane& bg = Window.BackGround;
   const IRECT whole(0.f, 0.f, mWindowWidth, mWindowHeight);
   bg.Construct(&mHub, "BackGround", -1, &whole);
   bg.Layout->SetRect(whole, false);
@@ -122,9 +122,9 @@ void VelmorThumpkin::ConstructBackGround() {
 
 void VelmorThumpkin::DrawMenuBackdrop(IGfx& g, const IRECT& rect) {
   const float u = static_cast<float>(GetLayoutUnit());
-  const IRECT r = MainLayout::BackdropShape(rect, Win.OptionsOpen, u);
-  const IPattern fill = Win.MenuPanelStyle.FillColor.GetPattern();
-  const IRECT side = Win.SidePanel;
+  const IRECT r = MainLayout::BackdropShape(rect, Window.OptionsOpen, u);
+  const IPattern fill = Window.MenuPanelStyle.FillColor.GetPattern();
+  const IRECT side = Window.SidePanel;
   const float half = 0.5f * std::max(side.W(), side.H());
   const IPattern shade = IPattern::MakeLinear(
       side.MW() - half, side.MH(), side.MW() + half, side.MH(),
@@ -149,11 +149,11 @@ void VelmorThumpkin::DrawAboutScreen(IGfx& g, const IRECT& area) {
   version.mFGColor = IColor(255, 170, 166, 210);
   DrawTextInRect(g, IRECT(r.L + 0.35f * r.W(), r.T + 0.48f * r.H(), r.L + 0.65f * r.W(), r.T + 0.52f * r.H()), "2.8.2",
                  version);
-  Win.CreditsRect = IRECT(r.L + 0.2f * r.W(), r.T + 0.8f * r.H(), r.L + 0.8f * r.W(), r.T + 0.98f * r.H());
+  Window.CreditsRect = IRECT(r.L + 0.2f * r.W(), r.T + 0.8f * r.H(), r.L + 0.8f * r.W(), r.T + 0.98f * r.H());
 }
 
 void VelmorThumpkin::SetupPlanes() {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   ConstructBackGround();
   LayoutManager::LayoutRect* content = mHub.Master->GetContentRect();
 
@@ -195,7 +195,7 @@ void VelmorThumpkin::SetupPlanes() {
     if (g != nullptr) DrawAboutScreen(*g, r);
   });
   Plane::Append(w.About.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-    if (InsideInclusive(Win.CreditsRect, x, y)) return;
+    if (InsideInclusive(Window.CreditsRect, x, y)) return;
     if (IGfx* g = mHub.Graphics()) {
       g->OpenURL(kProductPage);
       g->ReleaseAllCaptures();
@@ -218,7 +218,7 @@ void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {
   if (mGainChanged.exchange(false)) RefreshGainDisplays();
   // The view ports and the chains' attach order hold still while the editor
   // is being resized.
-  if (Win.WorkArea.GetControlIndex() >= 0) {
+  if (Window.WorkArea.GetControlIndex() >= 0) {
     EditorResizing = g.IsResizing();
     if (Watch_IsResizeing.Changed()) {
       ActiveViewPort().Resizing = EditorResizing;
@@ -228,7 +228,7 @@ void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {
 }
 
 void VelmorThumpkin::AttachMainWindow(IGfx* g) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   const auto at = [this](ZIndexes::Layer layer) { return [this, layer] { return ZI[layer].Index(); }; };
   // Lowest first: each plane goes in just below its layer's marker.
   w.BackGround.Attach(g, ZI[ZIndexes::kUnderWorkArea].Index());

@@ -14,7 +14,7 @@ using ikit::igfx::IRECT;
 
 void VelmorThumpkin::SetupRangeSelector() {
   RangeSelector::Links links;
-  links.PresetBrowserShown = [this] { return Win.OptionsOpen && Win.PresetsTab.GetState() == 1; };
+  links.PresetBrowserShown = [this] { return Window.OptionsOpen && Window.PresetsTab.GetState() == 1; };
   links.ToolTip = [this](const IRECT& r, const std::string& text) {
     if (mHub.ToolTipCallback) mHub.ToolTipCallback(r, text);
   };
@@ -40,11 +40,11 @@ void VelmorThumpkin::SetupRangeSelector() {
     if (MainChain) MainChain->UpdateBounds();
     DesignerChain.UpdateBounds();
   };
-  links.WorkAreaBounds = [this] { return Win.WorkRect; };
+  links.WorkAreaBounds = [this] { return Window.WorkRect; };
   links.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
   Range.Construct(&mHub, &Preview, &Samples, std::move(links));
   // The buttons' faces: "close", the conversion's sparkle, the finish mark.
-  PlaneStyle close = Win.MainButtonStyle;
+  PlaneStyle close = Window.MainButtonStyle;
   close.Text = "close";
   close.TextSizeFactor = 0.8f;
   Range.Closer.SetStateStyles(1, &close);

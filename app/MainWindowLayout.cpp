@@ -52,18 +52,18 @@ void VelmorThumpkin::OnEditorResize() {
   mWindowWidth = w;
   mWindowHeight = h;
   if (mHub.Layout != nullptr && mHub.Layout->Root) mHub.Layout->Root->Rect = IRECT(0.f, 0.f, w, h);
-  Win.WorkArea.Redraw();  // the plane that watches the resizing
+  Window.WorkArea.Redraw();  // the plane that watches the resizing
   const IRECT bounds = MainLayout::MasterBounds(w, h);
   const IRECT* content = mHub.Master->SetBounds(&bounds);
   if (content == nullptr) return;
   ApplyEditorRect(*content);
-  Win.Accent = VelmorColor(MainLayout::AccentGradient(*content));
+  Window.Accent = VelmorColor(MainLayout::AccentGradient(*content));
 }
 
 void VelmorThumpkin::ApplyEditorRect(const IRECT& c) {
   ViewPort& vp = ActiveViewPort();
   const bool fitted = vp.Data.IsDefaultView(0.1f);
-  Win.WorkRect = MainLayout::MasterArea(c, State.Settings.UIScaling);
+  Window.WorkRect = MainLayout::MasterArea(c, State.Settings.UIScaling);
   UpdateWorkAreaBounds();
   UpdateGridLines(false);
   LayoutOutputPanel();
@@ -74,15 +74,15 @@ void VelmorThumpkin::SidePanelLayout() {
   const IRECT c = ContentRect();
   const float u = static_cast<float>(GetLayoutUnit());
   IRECT side = MainLayout::SidePanel(c);
-  const bool keepWidth = State.Settings.MenuIsPinned || Win.OptionsOpen;
+  const bool keepWidth = State.Settings.MenuIsPinned || Window.OptionsOpen;
   if (!keepWidth) side.R = c.L;
-  Win.SidePanel = side;
+  Window.SidePanel = side;
   const float k = c.H() / kDesignHeight;  // design units to pixels
   // The side menu's frame; its buttons follow it proportionally.
-  Win.MenuBorder.Layout->SetRect(IRECT(side.L + u, side.T + u, side.L + MainLayout::SidePanel(c).W(), side.B - u), true);
+  Window.MenuBorder.Layout->SetRect(IRECT(side.L + u, side.T + u, side.L + MainLayout::SidePanel(c).W(), side.B - u), true);
   // The preset bar between undo/redo and the device list: its designed place
   // in the side menu's frame.
-  const IRECT frame = Win.MenuBorder.Rect();
+  const IRECT frame = Window.MenuBorder.Rect();
   Presets.PresetBar.Bar.Layout->SetRect(
       MapRectBetween(kDesignMenuFrame, frame, IRECT(9.2606f, 88.f, 122.2399f, 106.0003f)), false);
   Presets.PresetBar.UpdateBounds(false, false);
@@ -91,8 +91,8 @@ void VelmorThumpkin::SidePanelLayout() {
   work.L = side.R + u;
   // The output panel is laid out in the window, the work area in the
   // content: the work area starts below the panel.
-  work.T = std::max(work.T, Win.OutputPanel.Rect().B);
-  Win.WorkRect = work;
+  work.T = std::max(work.T, Window.OutputPanel.Rect().B);
+  Window.WorkRect = work;
   for (ViewPort* vp : {&CDCVP, &WTDVP}) {
     vp->Data.Plane.Layout->SetRect(work, true);
     vp->SyncScalePlanes();
@@ -102,12 +102,12 @@ void VelmorThumpkin::SidePanelLayout() {
   // The options panel beside the side menu; the catcher covers the rest of
   // the window below the output panel.
   const IRECT options(side.R, c.T + kOptionsTop * k, std::min(c.R, side.R + kOptionsWidth * k), c.T + kOptionsBottom * k);
-  Win.Options.Layout->SetRect(options, true);
-  const IRECT panel = Win.OutputPanel.Rect();
-  Win.OptionsCatcher.Layout->SetRect(IRECT(options.R, panel.B, mWindowWidth, mWindowHeight), true);
+  Window.Options.Layout->SetRect(options, true);
+  const IRECT panel = Window.OutputPanel.Rect();
+  Window.OptionsCatcher.Layout->SetRect(IRECT(options.R, panel.B, mWindowWidth, mWindowHeight), true);
   IRECT backdrop = side;
-  if (Win.OptionsOpen) backdrop.R = options.R;
-  Win.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
+  if (Window.OptionsOpen) backdrop.R = options.R;
+  Window.MenuAndOptionsBG.Layout->SetRect(backdrop, true);
   LayoutOptionsPanel();
   EnvelopePanel.UpdateBounds(c);
   FillDeviceScreen(*MainChain);
@@ -119,25 +119,25 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   DeviceScreen& s = chain.Screen;
   const IRECT c = ContentRect();
   ViewPort& vp = &chain == &DesignerChain ? WTDVP : CDCVP;
-  s.SplitRect = Win.SidePanel;
+  s.SplitRect = Window.SidePanel;
   s.SplitLaidOut = true;
   s.SplitFraction = 0.f;
   s.SplitAlongX = false;
   s.TableHeightFactor = MainLayout::kMasterScale;
   s.HeightShare = MainLayout::kMasterShare;
-  s.TableBorder = Win.OutputPanel.Rect();
+  s.TableBorder = Window.OutputPanel.Rect();
   s.RowFactor = 1.45f;
   s.UIScaling = State.Settings.UIScaling;
-  s.DeviceControls = Win.DevicePanel.Rect();
-  s.SidePanelWidth = Win.SidePanel.W();
-  s.SidePanelEdge = Win.SidePanel.R;
-  s.MainMenuOpen = Win.OptionsOpen;
+  s.DeviceControls = Window.DevicePanel.Rect();
+  s.SidePanelWidth = Window.SidePanel.W();
+  s.SidePanelEdge = Window.SidePanel.R;
+  s.MainMenuOpen = Window.OptionsOpen;
   s.View.Time = &vp.Data;
   s.View.Scale = &vp.Scale;
   s.View.Pitch = &KPB;
-  s.View.Rect = Win.WorkRect;
-  s.View.DrawRect = Win.WorkRect;
-  s.View.SecondLeft = Win.WorkRect.R;
+  s.View.Rect = Window.WorkRect;
+  s.View.DrawRect = Window.WorkRect;
+  s.View.SecondLeft = Window.WorkRect.R;
   s.View.SplitAlongX = false;
   s.View.SplitFraction = 0.f;
   (void)c;
@@ -151,7 +151,7 @@ void VelmorThumpkin::UpdateWorkAreaBounds() {
   MainChain->UpdateBounds();
   DesignerChain.UpdateBounds();
   UpdateGlobalPhaseMarker();
-  Win.WorkArea.Redraw();
+  Window.WorkArea.Redraw();
 }
 
 void VelmorThumpkin::RelayoutMainPanels() {
@@ -165,31 +165,31 @@ void VelmorThumpkin::LayoutOutputPanel() {
   const float s = mHub.Master != nullptr ? mHub.Master->GetSizeUnit() : 20.f;
   const MainLayout::OutputPanel o =
       MainLayout::LayOutOutputPanel(root, GetLayoutUnit(), s, State.Settings.UIScaling);
-  Win.OutputPanel.Layout->SetRect(o.Panel, false);
-  Win.Velocity.Layout->SetRect(o.Velocity, false);
+  Window.OutputPanel.Layout->SetRect(o.Panel, false);
+  Window.Velocity.Layout->SetRect(o.Velocity, false);
   EnvelopeSwitch.Layout->SetRect(o.EnvelopeSwitch, false);
-  Win.GainAdjuster.Layout->SetRect(o.Gain, false);
-  Win.Readout.Layout->SetRect(o.Readout, false);
-  Win.StrokeFill.Layout->SetRect(o.StrokeFill, false);
-  Win.ViewControl.Layout->SetRect(o.ViewControl, false);
+  Window.GainAdjuster.Layout->SetRect(o.Gain, false);
+  Window.Readout.Layout->SetRect(o.Readout, false);
+  Window.StrokeFill.Layout->SetRect(o.StrokeFill, false);
+  Window.ViewControl.Layout->SetRect(o.ViewControl, false);
 }
 
 void VelmorThumpkin::LayoutOptionsPanel() {
-  const IRECT logo = Win.ShowOptions.Rect();
-  const float x = logo.R + 0.0285f * Win.MenuBorder.Rect().W();
+  const IRECT logo = Window.ShowOptions.Rect();
+  const float x = logo.R + 0.0285f * Window.MenuBorder.Rect().W();
   const MainLayout::Tabs tabs = MainLayout::PageTabs(logo, x);
-  Win.PresetsTab.Layout->SetRect(tabs.Presets, true);
-  Win.ConfigTab.Layout->SetRect(tabs.Config, true);
-  IRECT presets = Win.OptionsPresets.Rect();
+  Window.PresetsTab.Layout->SetRect(tabs.Presets, true);
+  Window.ConfigTab.Layout->SetRect(tabs.Config, true);
+  IRECT presets = Window.OptionsPresets.Rect();
   presets.L = tabs.Presets.R;
-  Win.OptionsPresets.Layout->SetRect(presets, false);
+  Window.OptionsPresets.Layout->SetRect(presets, false);
   PlacePresetPage();
 }
 
 void VelmorThumpkin::PlacePresetPage() {
   // The preset manager's page at its designed places, mapped from the
   // designed options panel onto the laid-out one.
-  const IRECT options = Win.Options.Rect();
+  const IRECT options = Window.Options.Rect();
   const auto place = [&](Plane& plane) {
     if (!plane.Layout || mHub.Layout == nullptr) return;
     mHub.Layout->LoadFor(plane.Layout.get());
@@ -198,7 +198,7 @@ void VelmorThumpkin::PlacePresetPage() {
   place(Presets.OwnPlane);
   // Its bottom keeps the margin below that its top has above.
   IRECT own = Presets.OwnPlane.Rect();
-  own.B = Win.MenuAndOptionsBG.Rect().B - (own.T - ContentRect().T);
+  own.B = Window.MenuAndOptionsBG.Rect().B - (own.T - ContentRect().T);
   if (own.B > own.T) Presets.OwnPlane.Layout->SetRect(own, false);
   for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),
                    static_cast<Plane*>(&Presets.B_FactoryPresets)})
@@ -241,7 +241,7 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   vp.Grid.LabelBand = KPB.MarginStart * KPB.Plane.Rect().H();
   if (recompute) {
     // The step follows the spacing the grid button edits.
-    vp.Grid.UnitWidth = Win.GridSpacing;
+    vp.Grid.UnitWidth = Window.GridSpacing;
     vp.Grid.UpdateGrid(true);
     State.Settings.GridSize = vp.Grid.GridUnit;
   } else {
@@ -256,7 +256,7 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
 void VelmorThumpkin::SetAutomaticScaling(bool on) {
   State.Settings.AutomaticScaling = on;
   ActiveViewPort().Grid.AutoUnit = on;
-  Button& a = Win.GridAutomaticScaling;
+  Button& a = Window.GridAutomaticScaling;
   a.SetState(on ? 1 : 0);
   const bool grid = State.Settings.ShowGrid;
   if (a.States.size() == 2) {
@@ -268,7 +268,7 @@ void VelmorThumpkin::SetAutomaticScaling(bool on) {
 
 void VelmorThumpkin::SetKeySnap(bool on) {
   State.Settings.KeySnap = on;
-  Win.KeySnap.SetState(on ? 1 : 0);
+  Window.KeySnap.SetState(on ? 1 : 0);
   for (OscillatorDevice* osc : MainChain->GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator)) {
     osc->pitchCurve.KeySnap = on;
     if (!osc->Frame().deviceDraw.Hidden) osc->Frame().deviceDraw.Redraw();
@@ -276,19 +276,19 @@ void VelmorThumpkin::SetKeySnap(bool on) {
 }
 
 void VelmorThumpkin::SetPresetPanelOpen(bool open) {
-  Win.OptionsOpen = open;
-  Win.ShowOptions.SetState(open ? 1 : 0);
+  Window.OptionsOpen = open;
+  Window.ShowOptions.SetState(open ? 1 : 0);
   IGfx* g = mAttached ? mHub.Graphics() : nullptr;
-  for (Plane* p : {&Win.Options, &Win.OptionsCatcher}) p->Hide(!open);
+  for (Plane* p : {&Window.Options, &Window.OptionsCatcher}) p->Hide(!open);
   if (g != nullptr) {
     if (open) {
-      Win.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
-      Win.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
-      Win.ColorEditor.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Window.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Window.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Window.ColorEditor.Attach(g, ZI[ZIndexes::kOptions].Index());
     } else {
-      Win.SaveGlobal.Remove(g);
-      Win.LoadGlobal.Remove(g);
-      Win.ColorEditor.Remove(g);
+      Window.SaveGlobal.Remove(g);
+      Window.LoadGlobal.Remove(g);
+      Window.ColorEditor.Remove(g);
     }
   }
   // Closing the attribute panel shows the preset page's buttons again: it
@@ -296,26 +296,26 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
   PresetPanelChanged(open);
   SetSidePanelButtons(true);
   if (!open) {
-    Win.OptionsConfig.Hide(true);
-    Win.OptionsPresets.Hide(true);
+    Window.OptionsConfig.Hide(true);
+    Window.OptionsPresets.Hide(true);
   }
-  for (Plane* p : {&Win.PresetsTab, &Win.ConfigTab}) p->Hide(!open);
+  for (Plane* p : {&Window.PresetsTab, &Window.ConfigTab}) p->Hide(!open);
   SidePanelLayout();
   LayoutOutputPanel();
   SetControlDrawWeightForAllDevices();
-  Win.MenuAndOptionsBG.Redraw();
+  Window.MenuAndOptionsBG.Redraw();
 }
 
 void VelmorThumpkin::SetSidePanelButtons(bool presets) {
-  Win.PresetsTab.SetState(presets ? 1 : 0);
-  Win.ConfigTab.SetState(presets ? 0 : 1);
-  const bool shown = Win.OptionsOpen;
-  Win.OptionsConfig.Hide(presets || !shown);
-  Win.OptionsPresets.Hide(!presets || !shown);
-  Win.About.Hide(presets || !shown);
-  Win.SaveGlobal.Hide(presets || !shown);
-  Win.LoadGlobal.Hide(presets || !shown);
-  Win.ColorEditor.Hide(presets || !shown);
+  Window.PresetsTab.SetState(presets ? 1 : 0);
+  Window.ConfigTab.SetState(presets ? 0 : 1);
+  const bool shown = Window.OptionsOpen;
+  Window.OptionsConfig.Hide(presets || !shown);
+  Window.OptionsPresets.Hide(!presets || !shown);
+  Window.About.Hide(presets || !shown);
+  Window.SaveGlobal.Hide(presets || !shown);
+  Window.LoadGlobal.Hide(presets || !shown);
+  Window.ColorEditor.Hide(presets || !shown);
   ShowOptionsTable(!presets && shown);
   PresetPageShown(presets && shown);
   // The page's own buttons go with it.

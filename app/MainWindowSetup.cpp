@@ -50,7 +50,7 @@ void VelmorThumpkin::SetupViewPorts() {
     DeviceManager& chain = designer ? DesignerChain : *MainChain;
     vp->Construct(&mHub, designer ? "WTD:" : "", &chain.SignalLength, &kNoOffset, std::move(links));
     chain.ViewBridge = &vp->Data;
-    vp->Data.Plane.Style = Win.WorkAreaStyle;
+    vp->Data.Plane.Style = Window.WorkAreaStyle;
     chain.OnOverview = [vp](const std::vector<double>& overview) { vp->SetWaveform(overview); };
   }
   WTDVP.GridOff = true;
@@ -73,7 +73,7 @@ void VelmorThumpkin::ShowChain(bool designer) {
 }
 
 void VelmorThumpkin::AttachSideMenu(IGfx* g) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   const int menu = ZI[ZIndexes::kMenu].Index();
   (void)menu;
   Plane* planes[] = {&w.ShowOptions,  &w.Compare.Panel, &w.Undo,        &w.Redo,         &w.DevicePanel,
@@ -131,7 +131,7 @@ void VelmorThumpkin::SetupKeyboardBridge() {
 
 void VelmorThumpkin::SetupEnvelopeSwitch() {
   Plane& s = EnvelopeSwitch;
-  s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Win.OutputPanel.Layout.get(), true);
+  s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Window.OutputPanel.Layout.get(), true);
   s.DrawStyle = false;
   Plane::Append(s.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g != nullptr) DrawEnvelopeSwitch(*g, r);
@@ -188,12 +188,12 @@ void VelmorThumpkin::LinkChainsToWindow() {
     s.MasterOutZ = [this] { return ZI[ZIndexes::kMasterOut].Index(); };
     s.SidePanelZ = [this] { return ZI[ZIndexes::kSidePanel].Index(); };
     // The device controls go in just above the side menu's backdrop and frame.
-    s.ControlsPanelZ = [this] { return Win.MenuAndOptionsBG.GetControlIndex(); };
+    s.ControlsPanelZ = [this] { return Window.MenuAndOptionsBG.GetControlIndex(); };
     s.ShowFreqLabels = [this] { return State.Settings.ShowFreqLabels; };
     s.LabelScale = [this] { return State.Settings.UIScaling * static_cast<float>(State.Settings.LabelSize); };
     ViewPort* vp = chain == &DesignerChain ? &WTDVP : &CDCVP;
     s.PixelToDecibel = [vp](float y) { return vp->Decibels.PixelToDecibel(y); };
-    s.RedrawPanel = [this] { Win.MenuAndOptionsBG.Redraw(); };
+    s.RedrawPanel = [this] { Window.MenuAndOptionsBG.Redraw(); };
     s.DrawStyledBackground = [this](IGfx& g, const IRECT& r, bool, float alpha) { DrawStyledBackground(g, r, 1.f, alpha); };
     chain->Links.WorkAreaZIndex = [this] { return ZI[ZIndexes::kWorkArea].Index(); };
     chain->Links.UpdateWorkAreaBounds = [this] { UpdateWorkAreaBounds(); };
@@ -209,7 +209,7 @@ void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
   DeviceManager& chain = TableSwitch.WTSwitch.GetState() != 0 ? DesignerChain : *MainChain;
   // While the side menu's options are open the devices fade to 0.1 behind
   // them; afterwards each takes its controls' opacity again.
-  const bool pinned = Win.OptionsOpen;
+  const bool pinned = Window.OptionsOpen;
   chain.Screen.MainMenuOpen = pinned;
   if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
   for (ThumpkinDevice* device : chain.GetAllDevices()) {
@@ -240,24 +240,24 @@ void VelmorThumpkin::SetEnvelopeOn(bool on) {
 
 void VelmorThumpkin::SetLengthMode(int mode) {
   State.Settings.LengthMode = mode != 0;
-  Win.KeepLength.SetState(mode != 0 ? 1 : 0);
+  Window.KeepLength.SetState(mode != 0 ? 1 : 0);
 }
 
 void VelmorThumpkin::SyncButtonsToSettings() {
   const GlobalSettings& s = State.Settings;
-  Win.ShowGrid.SetState(s.ShowGrid ? 1 : 0);
-  Win.DecibelScale.SetState(s.ShowScale ? 1 : 0);
+  Window.ShowGrid.SetState(s.ShowGrid ? 1 : 0);
+  Window.DecibelScale.SetState(s.ShowScale ? 1 : 0);
   SetLengthMode(s.LengthMode ? 1 : 0);
-  Win.LabelSize = s.LabelSize;
-  Win.GainValue = Playback.GainDb.load();
-  Win.VelocityValue = mVelocityPercent.load();
+  Window.LabelSize = s.LabelSize;
+  Window.GainValue = Playback.GainDb.load();
+  Window.VelocityValue = mVelocityPercent.load();
   if (!mConstructed.load()) return;
   SetKeySnap(s.KeySnap);
   SetAutomaticScaling(s.AutomaticScaling);
   UpdateDecibelScale();
   UpdateGridLines(false);
   RefreshGainDisplays();
-  for (Plane* p : {static_cast<Plane*>(&Win.LabelAdjuster), static_cast<Plane*>(&Win.Velocity), &EnvelopeSwitch})
+  for (Plane* p : {static_cast<Plane*>(&Window.LabelAdjuster), static_cast<Plane*>(&Window.Velocity), &EnvelopeSwitch})
     p->Redraw();
 }
 

@@ -34,7 +34,7 @@ void StyleRow(const VarTable::RowPtr& row, VELMOR::Hub* hub, const PlaneStyle& s
 }  // namespace
 
 void VelmorThumpkin::SetupOptionsTable() {
-  OptionsTables& o = Opts;
+  OptionsTables& o = Options;
   GlobalSettings& s = State.Settings;
   o.TableStyle = Styles.OptionsStyle;
   o.TableStyle.FillOn = false;
@@ -49,12 +49,12 @@ void VelmorThumpkin::SetupOptionsTable() {
   LinkColor(o.RowStyle.Shade200, "Options.SwitchOn");
 
   VarTable& t = o.Options;
-  t.Construct(&mHub, "VT:Options", -1, nullptr, &o.TableStyle, Win.OptionsConfig.Layout.get(), true);
+  t.Construct(&mHub, "VT:Options", -1, nullptr, &o.TableStyle, Window.OptionsConfig.Layout.get(), true);
   t.DefaultNameFraction = 0.7f;
   t.NameText.mAlign = ikit::igfx::kAlignNear;
   // Every row and one more share the table's height.
   Plane::Append(t.Plane.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
-    VarTable& table = Opts.Options;
+    VarTable& table = Options.Options;
     const VarTable::Rows* rows = table.GetVars();
     const float unit = OptionsTables::RowHeight(p->Rect().H(), rows != nullptr ? rows->size() : 0);
     if (unit != table.UnitLength) {
@@ -117,7 +117,7 @@ void VelmorThumpkin::SetupOptionsTable() {
   Plane::Append(folder.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g == nullptr) return;
     ikit::igfx::IText text = DefaultTextStyle();
-    text.mFGColor = Opts.TableStyle.TextColor.GetColor();
+    text.mFGColor = Options.TableStyle.TextColor.GetColor();
     text.mAlign = ikit::igfx::kAlignNear;
     DrawTextInRect(*g, r, State.Settings.DefaultSampleBrowserPath, text, nullptr, 0.7f);
   });
@@ -156,19 +156,19 @@ void VelmorThumpkin::SetupOptionsTable() {
 
 void VelmorThumpkin::ShowOptionsTable(bool shown) {
   IGfx* g = mAttached ? mHub.Graphics() : nullptr;
-  Plane& table = Opts.Options.Plane;
+  Plane& table = Options.Options.Plane;
   table.Hide(!shown);
   if (g == nullptr) return;
   if (shown && table.Control == nullptr) {
     table.Attach(g, ZI[ZIndexes::kOptions].Index());
-    Opts.Options.UpdateVarRects();
+    Options.Options.UpdateVarRects();
   } else if (!shown && table.Control != nullptr) {
     table.Remove(g);
   }
 }
 
 void VelmorThumpkin::SetupDebugMenu() {
-  OptionsTables& o = Opts;
+  OptionsTables& o = Options;
   const IRECT content = ContentRect();
   const IRECT r(0.8f * content.W(), 0.975f * content.H(), 0.85f * content.W(), content.H());
   VarTable& d = o.DebugMenu;
@@ -204,13 +204,13 @@ void VelmorThumpkin::InvertZoomChanged() {
 void VelmorThumpkin::WheelZoomSettingsStep() {
   const GlobalSettings& s = State.Settings;
   for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Data.WheelZoom = s.MouseWheelZoom;
-  if (auto row = Opts.ZoomSpeedRow.lock()) {
+  if (auto row = Options.ZoomSpeedRow.lock()) {
     if (row->Hidden != !s.MouseWheelZoom) {
       row->Hidden = !s.MouseWheelZoom;
-      Opts.Options.UpdateVarRects();
+      Options.Options.UpdateVarRects();
     }
   }
-  Opts.Options.Plane.Redraw();
+  Options.Options.Plane.Redraw();
 }
 
 }  // namespace VELMOR

@@ -89,17 +89,17 @@ bool VelmorThumpkin::TextEntryOpenOn(const Plane& plane) const {
 }
 
 void VelmorThumpkin::RefreshGainDisplays() {
-  Win.GainAdjuster.Redraw();
+  Window.GainAdjuster.Redraw();
   UpdateGainScaling();
-  Win.Readout.Redraw();
-  Win.OutputPanel.Redraw();
+  Window.Readout.Redraw();
+  Window.OutputPanel.Redraw();
 }
 
 void VelmorThumpkin::GainEdited() {
-  Win.GainValue = std::clamp(Win.GainValue, -20.0, 10.0);
-  Playback.GainDb.store(Win.GainValue);
-  State.Settings.GainDb = Win.GainValue;
-  if (mHub.API != nullptr) mHub.API->SetParamFromUI(kGain, (Win.GainValue + 20.0) / 30.0);
+  Window.GainValue = std::clamp(Window.GainValue, -20.0, 10.0);
+  Playback.GainDb.store(Window.GainValue);
+  State.Settings.GainDb = Window.GainValue;
+  if (mHub.API != nullptr) mHub.API->SetParamFromUI(kGain, (Window.GainValue + 20.0) / 30.0);
   RefreshGainDisplays();
 }
 
@@ -113,7 +113,7 @@ void VelmorThumpkin::ToggleLimiter() {
 }
 
 void VelmorThumpkin::SetupOutputPanel() {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   LayoutManager::LayoutRect* root = mHub.Layout->Root.get();
   // The peak read-out first, then the panel that holds it.
   w.Readout.Construct(&mHub, "P:Limiter", -1, nullptr, nullptr, root, true);
@@ -148,17 +148,17 @@ void VelmorThumpkin::SetupOutputPanel() {
       w.OutputPanel.RemotePreDrawFuncs.begin(),
       std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
         if (g == nullptr) return;
-        Win.Readout.Redraw();
+        Window.Readout.Redraw();
         p->Style.Draw(*g, r);
         p->StopRemoteDrawFuncs = true;
       }));
   w.GainAdjuster.RemotePreDrawFuncs.insert(
       w.GainAdjuster.RemotePreDrawFuncs.begin(),
       std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
-        if (g == nullptr || TextEntryOpenOn(Win.GainAdjuster)) return;
-        const IBlend blend(0, std::clamp(Win.PanelLayerOpacity, 0.f, 1.f));
+        if (g == nullptr || TextEntryOpenOn(Window.GainAdjuster)) return;
+        const IBlend blend(0, std::clamp(Window.PanelLayerOpacity, 0.f, 1.f));
         p->Style.Draw(*g, r);
-        DrawTextInRect(*g, r, OutputReadout::GainText(Win.GainValue),
+        DrawTextInRect(*g, r, OutputReadout::GainText(Window.GainValue),
                        RobotoAt(12.f, SkinColor("MasterOut.Gain.Color")->GetColor()), &blend);
         p->StopRemotePreDrawFuncs = true;
         p->StopRemoteDrawFuncs = true;
@@ -176,7 +176,7 @@ void VelmorThumpkin::SetupOutputPanel() {
         const OutputReadout::Peak peak =
             OutputReadout::PeakText(Playback.GainDb.load(), Playback.PublishedPeak.load(), Playback.Limiter.load());
         const IColor fill = peak.Clipping ? kClipping : SkinColor("MasterOut.Gain.Color")->GetColor();
-        const IBlend blend(0, std::clamp(Win.PanelLayerOpacity, 0.f, 1.f));
+        const IBlend blend(0, std::clamp(Window.PanelLayerOpacity, 0.f, 1.f));
         g->FillRoundRect(fill, r, std::min(r.W(), r.H()) * 0.1f * 1.618034f, &blend);
         DrawTextInRect(*g, r, peak.Text, RobotoAt(12.f, kReadoutText), &blend, 0.9f);
         p->StopRemoteDrawFuncs = true;
@@ -188,7 +188,7 @@ void VelmorThumpkin::SetupOutputPanel() {
 }
 
 void VelmorThumpkin::SetupOutputButtons() {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   LayoutManager::LayoutRect* outer = w.OutputPanel.Layout.get();
   PlaneStyle velocity = w.MainButtonStyle;
   LinkColor(velocity.FillColor, "MasterOut.Velocity.BG");
@@ -204,8 +204,8 @@ void VelmorThumpkin::SetupOutputButtons() {
   w.Velocity.RemotePreDrawFuncs.insert(
       w.Velocity.RemotePreDrawFuncs.begin(),
       std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
-        if (g == nullptr || TextEntryOpenOn(Win.Velocity)) return;
-        const IBlend blend(0, std::clamp(Win.PanelLayerOpacity, 0.f, 1.f));
+        if (g == nullptr || TextEntryOpenOn(Window.Velocity)) return;
+        const IBlend blend(0, std::clamp(Window.PanelLayerOpacity, 0.f, 1.f));
         p->Style.Draw(*g, r);
         IText text = RobotoAt(12.f, p->Style.TextColor.GetColor());
         const IRECT right(r.R - 0.83f * r.W(), r.T, r.R, r.B);
@@ -218,20 +218,20 @@ void VelmorThumpkin::SetupOutputButtons() {
         IText left = text;
         left.mAlign = ikit::igfx::kAlignNear;
         DrawTextInRect(*g, labelBox, "VEL ", left, &blend);
-        const auto shown = static_cast<int>(std::trunc(Win.VelocityValue));
+        const auto shown = static_cast<int>(std::trunc(Window.VelocityValue));
         DrawTextInRect(*g, valueBox, OutputReadout::VelocityText(std::to_string(shown)), text, &blend);
         const float iconH = 0.8f * labelBox.H();
         DrawVelocityIcon(*g, IRECT(r.L, cy - 0.5f * iconH, labelBox.L, cy + 0.5f * iconH));
         // The value as a thin strip along the bottom.
-        const IRECT strip(r.L, r.B - 0.1f * r.H(), r.L + r.W() * static_cast<float>(Win.VelocityValue / 100.0), r.B);
+        const IRECT strip(r.L, r.B - 0.1f * r.H(), r.L + r.W() * static_cast<float>(Window.VelocityValue / 100.0), r.B);
         g->FillRect(p->Style.AltFillColor.GetColor(), strip, &blend);
         p->StopRemotePreDrawFuncs = true;
         p->StopRemoteDrawFuncs = true;
       }));
   Plane::Append(w.Velocity.RemoteMouseDragFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
-                  Win.VelocityValue = std::trunc(Win.VelocityValue);
-                  SetVelocitySensitivity(static_cast<int>(Win.VelocityValue));
+                  Window.VelocityValue = std::trunc(Window.VelocityValue);
+                  SetVelocitySensitivity(static_cast<int>(Window.VelocityValue));
                 });
 
   PlaneStyle plain = w.MainButtonStyle;
@@ -310,13 +310,13 @@ void VelmorThumpkin::DrawVelocityIcon(IGfx& g, const IRECT& r) {
   const IRECT box = FitRectInRect(r, IRECT(0.f, 0.f, 100.f, 300.f));
   const float d = std::min(box.W(), box.H() / 3.f);
   const float cx = box.MW(), cy = box.T + box.H() / 6.f;
-  const IColor color = Win.Velocity.Style.TextColor.GetColor();
+  const IColor color = Window.Velocity.Style.TextColor.GetColor();
   g.FillCircle(color, cx, cy, 0.5f * d);
   g.DrawLine(color, cx, cy + 0.5f * d, cx, r.B, nullptr, 1.f);
 }
 
 void VelmorThumpkin::AttachOutputPanel(IGfx* g) {
-  MainWindow& w = Win;
+  MainWindow& w = Window;
   for (Plane* p : {&w.OutputPanel, static_cast<Plane*>(&w.GainAdjuster), &w.Readout, static_cast<Plane*>(&w.Velocity),
                    &w.StrokeFill, &w.ViewControl, &EnvelopeSwitch})
     p->Attach(g, ZI[ZIndexes::kMasterOut].Index());

@@ -17,13 +17,13 @@ void VelmorThumpkin::SetupSampleToDevices() {
   // While the converter's panel is open it takes the work area below the
   // device table (the side panel's split layout is its only user so far).
   h.SyncViewPortRanges = [this](bool open) { mConverterAreaOpen = open; };
-  h.DeviceWorkArea = [this] { return mConverterAreaOpen ? Win.WorkRect : IRECT(); };
+  h.DeviceWorkArea = [this] { return mConverterAreaOpen ? Window.WorkRect : IRECT(); };
   h.KeySnap = [this] { return GetKeySnap(); };
   h.SetKeySnap = [this](bool on) { SetKeySnap(on); };
   h.SetGlobalPhase = [this](double start, bool inverted) {
     State.GPhaseStartPerc = start;
     State.GPhaseStartInverted = inverted;
-    Win.WorkArea.Redraw();  // the phase marker
+    Window.WorkArea.Redraw();  // the phase marker
   };
   h.UpdateWorkAreaBounds = [this] {
     if (mAttached) UpdateWorkAreaBounds();

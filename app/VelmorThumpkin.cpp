@@ -126,7 +126,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
                             : std::function<void()>();
   };
   MainChain->OnResultPublished = [this] {
-    NewRender = true;
+    MainResultPublished = true;
     State.LoadPending = false;  // the render a load asked for is out: undo may step again
     Playback.ResultPublished(PlayWhenRendered.exchange(false));
   };
@@ -144,8 +144,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   switchLinks.CommitState = [this] { CommitState(); };
   switchLinks.RequestMainRender = [this] { MainChain->processor.RequestRender(); };
   // The switch lies between the side panel and the device table.
-  switchLinks.PresetBarRect = [this] { return IRECT(Win.SidePanel.L, 0.f, Win.SidePanel.R, 0.f); };
-  switchLinks.MainMenuShown = [this] { return Win.OptionsOpen; };
+  switchLinks.PresetBarRect = [this] { return IRECT(Window.SidePanel.L, 0.f, Window.SidePanel.R, 0.f); };
+  switchLinks.MainMenuShown = [this] { return Window.OptionsOpen; };
   switchLinks.MasterAdjuster = &State.MasterAdjuster;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
   TableSwitch.Construct(&mHub, std::move(switchLinks));
@@ -232,7 +232,7 @@ void VelmorThumpkin::OnIdle() {
   Guarded("designer chain", [this] { DesignerChain.OnIdle(); });
   Guarded("main chain", [this] { MainChain->OnIdle(); });
   // The debug table's list shows only while debug drawing is on.
-  if (Opts.DebugTable.Plane.Hidden == DebugDrawSwitch) Opts.DebugTable.Plane.Hide(!DebugDrawSwitch);
+  if (Options.DebugTable.Plane.Hidden == DebugDrawSwitch) Options.DebugTable.Plane.Hide(!DebugDrawSwitch);
   // 14, 15. The designer chain renders one cycle; its render goes first.
   DesignerChain.SignalLength = kDesignerSignalLength;
   Guarded("designer render", [this] {

@@ -263,7 +263,7 @@ class VelmorThumpkin {
   // Moves the editor between the two chains; built after both. The chains'
   // screen parts, view ports and state hooks are not wired yet.
   WaveTableSwitch TableSwitch;
-  bool NewRender = false;                  // raised after each main-chain result (ui)
+  bool MainResultPublished = false;  // raised after each main-chain result (ui)
   SampleLibrary Samples;                   // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.
   PlugState State;
@@ -277,7 +277,7 @@ class VelmorThumpkin {
   NotePlayback Playback;
   // The main window's planes and the two view ports (the main chain's, the
   // designer chain's).
-  MainWindow Win;
+  MainWindow Window;
   ViewPort CDCVP, WTDVP;
   Plane EnvelopeSwitch;  // "NENVSwitch" in the output panel
   NoteEnvelopePanel EnvelopePanel;  // opened from the switch
@@ -324,7 +324,7 @@ class VelmorThumpkin {
   // The range selector's sample preview.
   AudioStreamer::Player Preview;
   // The options page's settings table and the debug menu (OptionsTableSetup.cpp).
-  OptionsTables Opts;
+  OptionsTables Options;
   // The options' follow-up steps: the window is laid out at the new scaling;
   // both view ports take the zoom direction; the wheel-zoom settings step
   // (view ports' wheel zoom, the zoom speed row shown only with it on).
@@ -346,7 +346,7 @@ class VelmorThumpkin {
   // The global phase-start handle over the work area (GlobalPhase.cpp):
   // shown while "UseGlobalPhase" is on and no EQ is selected, at the phase
   // start on the main view's time axis.
-  Plane GPhaseStart;
+  Plane GlobalPhaseStart;
   ikit::igfx::IRECT GlobalPhaseRect() const;
   void UpdateGlobalPhaseMarker();
   // The oscillators follow the global phase; the main chain renders.

@@ -79,7 +79,7 @@ void VelmorThumpkin::SetupPresets() {
   Presets.AttributeProvider = PresetColumns;
   Presets.HardcodePresetProvider = [] { return GetHardcodePresets(); };
   Presets.LoadHardcodePresets();
-  Presets.SizeUnitProvider = [this] { return Win.WorkRect.W() / 7.f * State.Settings.UIScaling; };
+  Presets.SizeUnitProvider = [this] { return Window.WorkRect.W() / 7.f * State.Settings.UIScaling; };
   Presets.CaptureState = [this] { Presets.PresetStateText = CurrentPresetState(); };
   Presets.PresetBar.Construct(&Presets, &mHub, "PresetManager:PresetRemoteControl", -1, nullptr, nullptr, content,
                               true, false);

@@ -91,7 +91,7 @@ void VelmorThumpkin::SetViewLoopLength(double samples, int unit) {
   if (MainChain) MainChain->SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
   DesignerChain.SignalLength = kDesignerSignalLength;
   // The kick-length fields show the new length (no notification).
-  Win.ViewLoop.SetLength(loop.mLength, SampleLength::Bars, false);
+  Window.ViewLoop.SetLength(loop.mLength, SampleLength::Bars, false);
 }
 
 void VelmorThumpkin::LoopLengthIdle() {

@@ -72,7 +72,7 @@ TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAud
   ASSERT_TRUE(IdleUntil(p.main, [&] {
     return chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
   }));
-  EXPECT_TRUE(p.main.NewRender);
+  EXPECT_TRUE(p.main.MainResultPublished);
   EXPECT_DOUBLE_EQ(p.main.Playback.PublishedPeak.load(), 0.5);
 
   double left[1] = {1.0}, right[1] = {1.0};

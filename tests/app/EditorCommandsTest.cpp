@@ -89,7 +89,7 @@ TEST_F(EditorCommandsTest, DeleteCutAndDuplicateActOnTheSelectedDeviceAlsoWithTh
   Add(ThumpkinDevice::Envelope);
   ThumpkinDevice* saturator = Add(ThumpkinDevice::Saturator);
   Add(ThumpkinDevice::Clipper);
-  p->main.Win.OptionsOpen = true;
+  p->main.Window.OptionsOpen = true;
   chain().SelectDevice(saturator, false);
   EXPECT_TRUE(Key(68, false, true));  // duplicate: right after it
   chain().CarryOutRequests();
@@ -136,7 +136,7 @@ TEST_F(EditorCommandsTest, TabWalksTheTableOrAlternatesBetweenPinnedDevices) {
 
 TEST_F(EditorCommandsTest, TheArrowsStepThePresetListOnlyWhileTheOptionsAreOpen) {
   EXPECT_FALSE(Key(40));
-  p->main.Win.OptionsOpen = true;
+  p->main.Window.OptionsOpen = true;
   p->main.Presets.PlayOnClick = true;
   p->main.Presets.PlayRequest = false;
   EXPECT_TRUE(Key(40));

@@ -94,8 +94,8 @@ TEST_F(EditorPlanesTest, TheOpenedEditorHoldsTheMasterPlaneAndTheOverlaysOnTop) 
   // background above both.
   const int master = hub.Master->Plane.GetControlIndex();
   EXPECT_NE(dynamic_cast<VELMOR::PlugMaster::PlugBoundsListener*>(g->GetControl(master + 1)), nullptr);
-  EXPECT_GT(p.main.Win.BackGround.GetControlIndex(), master + 1);
-  EXPECT_LT(p.main.Win.BackGround.GetControlIndex(), p.main.ZI.Layers[VELMOR::ZIndexes::kUnderWorkArea].Index());
+  EXPECT_GT(p.main.Window.BackGround.GetControlIndex(), master + 1);
+  EXPECT_LT(p.main.Window.BackGround.GetControlIndex(), p.main.ZI.Layers[VELMOR::ZIndexes::kUnderWorkArea].Index());
   // Laid out at once: the editor less a bottom strip of 0.075 x 500.
   EXPECT_EQ(hub.Master->GetContentRect()->Rect, IRECT(0, 0, 1200, 462.5f));
   // A resting pointer finds the plane under it: hover reaches the planes.

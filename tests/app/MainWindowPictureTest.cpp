@@ -21,10 +21,10 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   ASSERT_FALSE(main.MainChain->GetListedDevices().empty());
   // Attaching keeps a device selected: its controls show in the side menu.
   EXPECT_NE(main.MainChain->GetSelectedDevice(), nullptr);
-  EXPECT_FALSE(apptest::OnScreen(main.Opts.DebugMenu.Plane)) << "the developer switches are not on screen";
-  EXPECT_FALSE(apptest::OnScreen(main.Opts.DebugTable.Plane));
+  EXPECT_FALSE(apptest::OnScreen(main.Options.DebugMenu.Plane)) << "the developer switches are not on screen";
+  EXPECT_FALSE(apptest::OnScreen(main.Options.DebugTable.Plane));
 
-  const VELMOR::MainWindow& w = main.Win;
+  const VELMOR::MainWindow& w = main.Window;
   const IRECT window(0.f, 0.f, 1200.f, 500.f);
   // Every panel inside the window; the side menu, the output panel and the
   // work area apart.

@@ -196,39 +196,39 @@ TEST_F(MainWindowGestures, AClickTogglesTheGridAndADragTurnsItOn) {
   VELMOR::VelmorThumpkin& main = p.main;
   bool& grid = main.State.Settings.ShowGrid;
   grid = true;
-  Press(main.Win.ShowGrid);
+  Press(main.Window.ShowGrid);
   EXPECT_FALSE(grid);
-  EXPECT_EQ(main.Win.ShowGrid.GetState(), 0);
-  Press(main.Win.ShowGrid);
+  EXPECT_EQ(main.Window.ShowGrid.GetState(), 0);
+  Press(main.Window.ShowGrid);
   EXPECT_TRUE(grid);
   grid = true;
-  Press(main.Win.ShowGrid, 0.f, -40.f);
+  Press(main.Window.ShowGrid, 0.f, -40.f);
   EXPECT_TRUE(grid) << "a drag leaves it on";
   grid = false;
-  const double spacing = main.Win.GridSpacing;
-  Press(main.Win.ShowGrid, 0.f, -40.f);
+  const double spacing = main.Window.GridSpacing;
+  Press(main.Window.ShowGrid, 0.f, -40.f);
   EXPECT_TRUE(grid) << "a drag turns it on";
-  EXPECT_NE(main.Win.GridSpacing, spacing) << "and edits the spacing";
-  EXPECT_EQ(main.Win.ShowGrid.GetState(), 1);
+  EXPECT_NE(main.Window.GridSpacing, spacing) << "and edits the spacing";
+  EXPECT_EQ(main.Window.ShowGrid.GetState(), 1);
 }
 
 TEST_F(MainWindowGestures, ADoubleClickOnTheTagsKeepsThemAsTheyWereAndResetsTheSize) {
   VELMOR::VelmorThumpkin& main = p.main;
   bool& tags = main.State.Settings.ShowFreqLabels;
   tags = true;
-  main.Win.LabelSize = 1.4;
-  Press(main.Win.LabelAdjuster);  // the first click of the double click
+  main.Window.LabelSize = 1.4;
+  Press(main.Window.LabelAdjuster);  // the first click of the double click
   EXPECT_FALSE(tags);
-  Double(main.Win.LabelAdjuster);
+  Double(main.Window.LabelAdjuster);
   EXPECT_TRUE(tags);
-  EXPECT_DOUBLE_EQ(main.Win.LabelSize, 1.0);
-  Press(main.Win.LabelAdjuster);
+  EXPECT_DOUBLE_EQ(main.Window.LabelSize, 1.0);
+  Press(main.Window.LabelAdjuster);
   EXPECT_FALSE(tags) << "a single click still toggles";
 }
 
 TEST_F(MainWindowGestures, TheExportStartsOneDragPerPressOnlyBeyondItsHeight) {
   VELMOR::VelmorThumpkin& main = p.main;
-  VELMOR::Button& b = main.Win.Export;
+  VELMOR::Button& b = main.Window.Export;
   const float h = b.Rect().H();
   Press(b, 0.5f * h, 0.f);
   EXPECT_EQ(main.ExportDragsStarted, 0) << "shorter than 0.7 x its height";
@@ -245,7 +245,7 @@ TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {
   const bool before = main.Playback.Limiter.load();
   const double gain = main.Playback.GainDb.load();
   p.informed.clear();
-  Press(main.Win.Readout);
+  Press(main.Window.Readout);
   EXPECT_NE(main.Playback.Limiter.load(), before);
   EXPECT_EQ(main.State.Settings.Limiter, !before);
   EXPECT_EQ(main.Playback.GainDb.load(), gain);
@@ -256,15 +256,15 @@ TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {
 TEST_F(MainWindowGestures, ADoubleClickOnTheDecibelButtonTurnsTheScaleOn) {
   VELMOR::VelmorThumpkin& main = p.main;
   main.State.Settings.ShowScale = true;
-  Press(main.Win.DecibelScale);
+  Press(main.Window.DecibelScale);
   EXPECT_FALSE(main.State.Settings.ShowScale);
-  Double(main.Win.DecibelScale);
+  Double(main.Window.DecibelScale);
   EXPECT_TRUE(main.State.Settings.ShowScale);
 }
 
 TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
   VELMOR::VelmorThumpkin& main = p.main;
-  VELMOR::MainWindow& w = main.Win;
+  VELMOR::MainWindow& w = main.Window;
   EXPECT_FALSE(w.OptionsOpen);
   EXPECT_TRUE(w.OptionsCatcher.Hidden);
   Press(w.ShowOptions);
@@ -292,10 +292,10 @@ TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
   auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillators.front()->GetFrame());
   ASSERT_NE(frame, nullptr);
   const float before = frame->pitchEditor.keyboard.Plane.Opacity;
-  Press(main.Win.ShowOptions);
+  Press(main.Window.ShowOptions);
   EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, 0.1f);
   EXPECT_TRUE(main.MainChain->Screen.MainMenuOpen);
-  Press(main.Win.OptionsCatcher);
+  Press(main.Window.OptionsCatcher);
   EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, before);
   EXPECT_FALSE(main.MainChain->Screen.MainMenuOpen);
 }
@@ -322,7 +322,7 @@ TEST_F(MainWindowGestures, ADeviceHandsOnlyAViewDragToTheWorkArea) {
 
 TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {
   VELMOR::VelmorThumpkin& main = p.main;
-  VELMOR::MainWindow& w = main.Win;
+  VELMOR::MainWindow& w = main.Window;
   Press(w.ShowOptions);
   Press(w.ConfigTab);
   EXPECT_FALSE(w.ColorEditor.Hidden);
@@ -355,15 +355,15 @@ TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {
   main.CommitState();
   main.CommitState();
   ASSERT_TRUE(main.State.CanUndo());
-  EXPECT_FLOAT_EQ(main.Win.Undo.Opacity, 1.f);
-  EXPECT_FALSE(main.Win.Undo.IgnoreMouse);
-  EXPECT_FLOAT_EQ(main.Win.Redo.Opacity, 0.2f) << "nothing to redo";
-  EXPECT_TRUE(main.Win.Redo.IgnoreMouse);
+  EXPECT_FLOAT_EQ(main.Window.Undo.Opacity, 1.f);
+  EXPECT_FALSE(main.Window.Undo.IgnoreMouse);
+  EXPECT_FLOAT_EQ(main.Window.Redo.Opacity, 0.2f) << "nothing to redo";
+  EXPECT_TRUE(main.Window.Redo.IgnoreMouse);
   main.State.LoadPending = false;
   const int before = main.State.Histories[main.State.ActiveSlot].Index();
-  Press(main.Win.Undo);
+  Press(main.Window.Undo);
   EXPECT_EQ(main.State.Histories[main.State.ActiveSlot].Index(), before - 1);
-  EXPECT_FLOAT_EQ(main.Win.Redo.Opacity, 1.f);
+  EXPECT_FLOAT_EQ(main.Window.Redo.Opacity, 1.f);
 }
 
 }  // namespace

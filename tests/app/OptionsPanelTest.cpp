@@ -31,7 +31,7 @@ class OptionsPanelTest : public ::testing::Test {
     VELMOR::DebugDrawSwitch = false;
     standin::ResetAll();
   }
-  VarTable::RowPtr Row(const char* name) { return p.main.Opts.Options.GetVarByName(name); }
+  VarTable::RowPtr Row(const char* name) { return p.main.Options.Options.GetVarByName(name); }
   apptest::Plugin p;
 };
 
@@ -46,7 +46,7 @@ TEST_F(OptionsPanelTest, TheRowsComeInTheirOrder) {
                          "Advanced Device Oscillogram handling",
                          "Default Sample Browser Folder",
                          "Default Sample Length Adaption"};
-  const VarTable::Rows* rows = p.main.Opts.Options.GetVars();
+  const VarTable::Rows* rows = p.main.Options.Options.GetVars();
   ASSERT_NE(rows, nullptr);
   ASSERT_EQ(rows->size(), std::size(names));
   for (size_t i = 0; i < rows->size(); ++i) EXPECT_EQ((*rows)[i]->Name, names[i]);
@@ -131,14 +131,14 @@ TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
 
 TEST_F(OptionsPanelTest, TheDebugSwitchesChangeNoStoredState) {
   const std::string before = p.main.State.SaveState(true, true, false, false);
-  VarTable::RowPtr d = p.main.Opts.DebugMenu.GetVarByName("D");
+  VarTable::RowPtr d = p.main.Options.DebugMenu.GetVarByName("D");
   ASSERT_TRUE(d);
   d->Variable->Changer.SetValue(1.0, false);
   EXPECT_TRUE(VELMOR::DebugDrawSwitch);
   EXPECT_EQ(p.main.State.SaveState(true, true, false, false), before);
-  EXPECT_TRUE(p.main.Opts.DebugMenu.GetVarByName("E"));
+  EXPECT_TRUE(p.main.Options.DebugMenu.GetVarByName("E"));
   // "LM" turns the layout manager's control, and back.
-  VarTable::RowPtr lm = p.main.Opts.DebugMenu.GetVarByName("LM");
+  VarTable::RowPtr lm = p.main.Options.DebugMenu.GetVarByName("LM");
   ASSERT_TRUE(lm);
   ASSERT_NE(lm->Variable->Changer.ClickTarget, nullptr);
   const VELMOR::LayoutManager& layout = *p.main.mHub.Layout;
@@ -176,10 +176,10 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
     curve.Points.clear();
     auto* point = curve.AddPoint(0.5, 0.5, 0.5, 0.5, false, false, true, {}, {}, true);
     ASSERT_NE(point, nullptr);
-    m.Win.KeepLength.SetState(mode);
-    VELMOR::SampleLengthSelector& selector = *m.Win.ViewLoop.Selectors[0];
+    m.Window.KeepLength.SetState(mode);
+    VELMOR::SampleLengthSelector& selector = *m.Window.ViewLoop.Selectors[0];
     selector.Length.mLength = 9600.0;  // 200 ms
-    m.Win.ViewLoop.OnLengthCommit(selector);
+    m.Window.ViewLoop.OnLengthCommit(selector);
     EXPECT_EQ(m.MainChain->SignalLength, 9600);
     EXPECT_NEAR(point->xperc, mode == 1 ? 0.25 : 0.5, 1e-9);
   }
@@ -190,14 +190,14 @@ TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADr
   m.State.UseGlobalPhase = true;
   m.CDCVP.Data.Plane.Layout->SetRect(IRECT(0.f, 0.f, 1000.f, 400.f), true);
   m.CDCVP.Data.ResetView(false, false);
-  m.GPhaseStart.Layout->SetRect(IRECT(0.f, 10.f, 11.f, 30.f), true);
+  m.GlobalPhaseStart.Layout->SetRect(IRECT(0.f, 10.f, 11.f, 30.f), true);
   m.State.GPhaseStartPerc = 0.5;
   m.State.GPhaseStartInverted = false;
   m.UpdateGlobalPhaseMarker();
-  EXPECT_FALSE(m.GPhaseStart.Hidden);
+  EXPECT_FALSE(m.GlobalPhaseStart.Hidden);
   const auto undoEntries = [&] { return m.State.Histories[static_cast<size_t>(m.State.ActiveSlot)].Count(); };
   const IMouseMod left(true, false);
-  VELMOR::Plane& h = m.GPhaseStart;
+  VELMOR::Plane& h = m.GlobalPhaseStart;
   const IRECT r = m.GlobalPhaseRect();
   EXPECT_NEAR(r.MW(), m.CDCVP.Data.DataToPixel(0.5), 1e-3);
 
@@ -225,7 +225,7 @@ TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADr
   h.MouseUp(nullptr, r2, 5000.f, r2.MH(), left);
   m.State.UseGlobalPhase = false;
   m.UpdateGlobalPhaseMarker();
-  EXPECT_TRUE(m.GPhaseStart.Hidden);
+  EXPECT_TRUE(m.GlobalPhaseStart.Hidden);
 }
 
 TEST_F(OptionsPanelTest, ALoadedGlobalPhaseBecomesEveryOscillatorsPhase) {

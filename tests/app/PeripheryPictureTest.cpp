@@ -23,11 +23,11 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   main.SetPresetPanelOpen(true);
   main.SetSidePanelButtons(false);
   main.OnIdle();
-  const VELMOR::VarTable& table = main.Opts.Options;
+  const VELMOR::VarTable& table = main.Options.Options;
   ASSERT_NE(table.Plane.Control, nullptr) << "the table is in the editor";
   apptest::KeepPicture(*g, "editor-options-table.png");
   const IRECT t = table.Plane.Rect();
-  const IRECT page(main.Win.Options.Rect().L, 0.f, main.Win.About.Rect().L, main.Win.SaveGlobal.Rect().T);
+  const IRECT page(main.Window.Options.Rect().L, 0.f, main.Window.About.Rect().L, main.Window.SaveGlobal.Rect().T);
   EXPECT_TRUE(apptest::Within(page, t))
       << "between the page tabs and the about panel, above the configuration buttons";
   ASSERT_EQ(table.LaidOut.size(), 10u);
@@ -47,7 +47,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   for (const VELMOR::Plane* p : {static_cast<const VELMOR::Plane*>(&presets.B_AddPreset),
                                  static_cast<const VELMOR::Plane*>(&presets.B_NewFolder),
                                  static_cast<const VELMOR::Plane*>(&presets.B_FactoryPresets),
-                                 static_cast<const VELMOR::Plane*>(&main.Win.About)})
+                                 static_cast<const VELMOR::Plane*>(&main.Window.About)})
     EXPECT_FALSE(apptest::OnScreen(*p)) << p->Name();
 
   // A decaying 60 Hz tone of 300 ms in the range selector, 100 ms selected.
@@ -69,7 +69,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   ASSERT_TRUE(apptest::IdleUntil(main, [&] { return !range.SelectRunning; }));
   apptest::KeepPicture(*g, "editor-range-selector.png");
   EXPECT_EQ(range.LengthText(), "100.000 ms");
-  EXPECT_TRUE(apptest::Within(main.Win.WorkRect, range.Main.Rect()));
+  EXPECT_TRUE(apptest::Within(main.Window.WorkRect, range.Main.Rect()));
   for (const VELMOR::Plane* b : {static_cast<const VELMOR::Plane*>(&range.Closer),
                                  static_cast<const VELMOR::Plane*>(&range.SampleToDevices),
                                  static_cast<const VELMOR::Plane*>(&range.Finisher),

@@ -243,14 +243,14 @@ TEST_F(RangeSelectorTest, FinishingGivesTheSamplerASubsetOfTheSelectedLength) {
 
 TEST_F(RangeSelectorTest, SampleToDevicesDoesNothingWhileThePresetBrowserIsShown) {
   VELMOR::VelmorThumpkin& main = p.main;
-  main.Win.OptionsOpen = true;
-  main.Win.PresetsTab.SetState(1);
+  main.Window.OptionsOpen = true;
+  main.Window.PresetsTab.SetState(1);
   const IRECT b = r().SampleToDevices.Rect();
   r().SampleToDevices.MouseDown(nullptr, b, b.MW(), b.MH(), kRangeLeft);
   r().SampleToDevices.MouseUp(nullptr, b, b.MW(), b.MH(), kRangeLeft);
   EXPECT_FALSE(r().SampleToDevicesRequest);
   EXPECT_FALSE(r().FinishRequest);
-  main.Win.OptionsOpen = false;
+  main.Window.OptionsOpen = false;
   r().SampleToDevices.MouseDown(nullptr, b, b.MW(), b.MH(), kRangeLeft);
   r().SampleToDevices.MouseUp(nullptr, b, b.MW(), b.MH(), kRangeLeft);
   EXPECT_TRUE(r().SampleToDevicesRequest);

@@ -168,7 +168,7 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
   EXPECT_EQ(std_.SettingsPanel.Background.Control, nullptr);
   EXPECT_FALSE(p->main.MainChain->processor.StartBlocked.load()) << "the renderer is released";
   // The loaded sound renders again.
-  EXPECT_TRUE(TickUntil([&] { return p->main.NewRender; }));
+  EXPECT_TRUE(TickUntil([&] { return p->main.MainResultPublished; }));
 }
 
 TEST_F(SampleConversionTest, TheSamplersButtonWaitsUntilNoWorkerWritesItsSound) {

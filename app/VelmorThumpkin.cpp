@@ -1,6 +1,6 @@
-// The main object: construction, parameters, device managers, idle step and
-// a silent sample function.
-// Thread: setup, ui and audio (see VelmorThumpkin.h).
+// The main object: construction of the core and the editor side in their
+// fixed order, the idle step and the editor's size limits.
+// Thread: setup and ui (see VelmorThumpkin.h).
 #include "app/VelmorThumpkin.h"
 
 #include <algorithm>
@@ -28,18 +28,13 @@
 
 namespace VELMOR {
 
-VelmorThumpkin::VelmorThumpkin()
-    : mRenderSample([this](int j, double** in, double** out, int n) { RenderSample(j, in, out, n); }) {
-  mAttachTimeout.Stop();
-}
+VelmorThumpkin::VelmorThumpkin() { mAttachTimeout.Stop(); }
 
 VelmorThumpkin::~VelmorThumpkin() {
   // Both render workers stop before anything they render from goes.
-  if (MainChain) MainChain->TerminateProcessThread();
-  DesignerChain.TerminateProcessThread();
+  StopRenders();
   // Then the conversion's task (the created devices stay in the chain).
   STD.Cancel();
-  if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
 }
 
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
@@ -174,23 +169,6 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }
 
-namespace {
-
-// Runs one step of the idle loop; whatever it throws is logged and the loop
-// goes on (the timer never sees it).
-template <class Step>
-void Guarded(const char* name, Step&& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    Logger::LogWith([&] { return std::string("[Thumpkin] OnIdle -> ") + name + " failed: " + e.what(); });
-  } catch (...) {
-    Logger::LogWith([&] { return std::string("[Thumpkin] OnIdle -> ") + name + " failed"; });
-  }
-}
-
-}  // namespace
-
 void VelmorThumpkin::OnIdle() {
   // 1. The hub's idle callbacks, in registration order.
   for (auto& callback : mHub.IdleCallbacks)
@@ -266,94 +244,10 @@ void VelmorThumpkin::OnIdle() {
   Guarded("refused file", [this] { RefusedFileIdle(); });
 }
 
-std::string VelmorThumpkin::HostStateToSave() const {
-  std::string text;
-  if (HostState.NewestQueued(text)) return text;
-  // The gain and the velocity sensitivity as the host's parameters have
-  // them now, which may be later than the last commit.
-  return PlugState::WithHostLevels(HostStateText(), Playback.GainDb.load(), mVelocityPercent.load());
-}
-
-bool VelmorThumpkin::ApplyReceivedHostStates() {
-  bool applied = false;
-  while (HostState.TakeQueued()) {
-    Logger::Log("[STATE] loaded");
-    HostState.LoadFunc();
-    applied = true;
-  }
-  return applied;
-}
-
-bool VelmorThumpkin::RunRequestedReset() {
-  if (!ResetToInitRequested) return false;
-  ResetToInitRequested = false;
-  // A state the host delivered first wins; it is taken on the next tick.
-  if (HostState.QueuedCount() != 0) return false;
-  Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
-  LoadStartSound();
-  return true;
-}
-
-void VelmorThumpkin::StateIdle() {
-  if (ResetToInitRequested) {
-    RunRequestedReset();
-  } else if (HostState.TakeQueued()) {
-    Logger::Log("[STATE] loaded");
-    HostState.LoadFunc();
-  }
-}
-
 void VelmorThumpkin::EnvelopeIdle() {
   // The panel opens or closes as its switch asked.
   EnvelopePanel.OnIdle(mAttached ? mHub.Graphics() : nullptr, ZI[ZIndexes::kOptions].Index());
   EnvelopeHostIdle();
-}
-
-void VelmorThumpkin::EnvelopeHostIdle() {
-  if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
-  // The host moved a stage: knobs and curve follow (the stages the
-  // envelope sent itself are already where the host has them).
-  for (int i = 0; i < 4; ++i) {
-    const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
-    if (stage == nullptr) continue;
-    const double n = stage->GetNormalizedValue();
-    if (std::abs(n * 100.0 - Envelope.Knobs[static_cast<size_t>(i)]) > 1e-9) Envelope.HostChanged(i, n);
-  }
-}
-
-void VelmorThumpkin::OnHostParamChange(int paramIdx) {
-  if (!mConstructed.load() || paramIdx < 0 || paramIdx >= kNumParams || mHub.API == nullptr) return;
-  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
-  if (param == nullptr) return;
-  // Any thread (the audio thread for host automation): only atomics are
-  // written here; planes, knobs and curves follow on the idle step.
-  switch (paramIdx) {
-    case kGain:
-      Playback.GainDb.store(std::clamp(param->Value(), -20.0, 10.0));
-      mGainChanged.store(true);
-      break;
-    case kVelocitySensitivity:
-      if (mVelocityLoaded.exchange(false)) {
-        // The host's echo of an older value: the loaded one stays and is
-        // sent again on the next idle tick.
-        mVelocityHold.store(true);
-      } else if (!mVelocityHold.load()) {
-        mVelocityPercent.store(std::clamp(param->Value(), 0.0, 100.0));
-      }
-      mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
-      break;
-    default: {
-      mEnvelope[paramIdx - kAttack].store(param->Value());
-      double n[4];
-      for (int i = 0; i < 4; ++i) {
-        const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
-        n[i] = stage != nullptr ? stage->GetNormalizedValue() : 0.0;
-      }
-      EnvelopeDsp.SetADSR(n[0], n[1], n[2], n[3]);
-      mEnvelopeChanged.store(true);
-      break;
-    }
-  }
 }
 
 bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
@@ -373,42 +267,5 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
   return fits;
 }
 
-
-bool VelmorThumpkin::RenderStepForNote() {
-  if (!mConstructed.load() || !MainChain) return false;
-  Guarded("loop length", [this] { LoopLengthIdle(); });
-  Guarded("designer render", [this] { DesignerChain.processor.Process(); });
-  Guarded("main render", [this] { MainChain->processor.Process(); });
-  const RenderProcessor& main = MainChain->processor;
-  return main.RenderRequested || main.WorkerRunning;
-}
-
-void VelmorThumpkin::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
-  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
-  Playback.Process(sampleIndex, outputs, nOutputs, rate);
-}
-
-int VelmorThumpkin::RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
-  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
-  return Playback.ProcessSpan(sampleIndex, count, outputs, nOutputs, rate);
-}
-
-int VelmorThumpkin::ChainFeed::ClaimResult() noexcept {
-  return mMain.MainChain ? mMain.MainChain->processor.ClaimResult() : -1;
-}
-
-const std::vector<double>* VelmorThumpkin::ChainFeed::Left(int slot) const noexcept {
-  return &mMain.MainChain->processor.LeftSlot(slot)->Samples;
-}
-
-const std::vector<double>* VelmorThumpkin::ChainFeed::Right(int slot) const noexcept {
-  return &mMain.MainChain->processor.RightSlot(slot)->Samples;
-}
-
-void VelmorThumpkin::ChainFeed::FinishTakeOver() noexcept { mMain.MainChain->processor.FinishTakeOver(); }
-
-bool VelmorThumpkin::ChainFeed::ResultWaiting() const noexcept {
-  return mMain.MainChain && mMain.MainChain->processor.ResultReady();
-}
 
 }  // namespace VELMOR

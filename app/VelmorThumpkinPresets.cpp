@@ -1,8 +1,7 @@
 // The main object's presets: the preset manager's construction with the
 // factory presets, the columns the main object adds, the state capture; its
 // idle step with the load it asks for; the preset folders and switches in
-// the global settings; the preset bar and page on screen; and the default
-// configuration that new instances and "load default config" apply.
+// the global settings; and the preset bar and page on screen.
 // Thread: ui (setup for SetupPresets, inside Construct).
 #include "app/InitialPreset.h"
 #include "app/VelmorThumpkin.h"
@@ -161,28 +160,6 @@ void VelmorThumpkin::RefreshPresetSettings(GlobalSettings& s) {
   s.PresetsCurrentFolder = WideToUtf8Text(Presets.PresetBrowser.CurrentFolder);
   s.PlayPresetOnClick = Presets.PlayOnClick;
   s.FactoryMode = Presets.FactoryMode;
-}
-
-bool VelmorThumpkin::LoadDefaultConfig() {
-  if (DefaultConfigFile.Path.empty()) return false;
-  std::string text = ReadFileUntil(DefaultConfigFile.Path);
-  if (text.empty()) return false;
-  // Only a whole state text of this plug-in is applied.
-  const StorageItem root = StorageProcessor::Process(text);
-  const StorageItem* devices = root.Find("TH-Devices", true);
-  if (devices == nullptr || devices == &root) {
-    Logger::Log("[Thumpkin] the default configuration is no state text; the initial sound is used");
-    return false;
-  }
-  SampleLibrary::EmptySampleRepair::Instance().Apply(text);
-  State.EmptySlots();
-  State.LoadState(std::move(text), true);
-  RefreshHostText();
-  return true;
-}
-
-void VelmorThumpkin::LoadStartSound() {
-  if (!LoadDefaultConfig()) ResetToInit();
 }
 
 }  // namespace VELMOR

@@ -76,6 +76,7 @@ ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
   SetLayoutFunction([this](ikit::igfx::IGfx* graphics) { LayoutEditor(graphics); });
   mMainObject.Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
   mMain = &mMainObject;
+  mCore = &mMainObject;
   gLiveInstances.fetch_add(1);
 }
 
@@ -87,6 +88,7 @@ ThumpkinDemo::~ThumpkinDemo() {
   // No idle tick may reach the main object while it goes.
   StopTimer();
   mMain = nullptr;
+  mCore = nullptr;
 }
 
 void ThumpkinDemo::LayoutEditor(ikit::igfx::IGfx* g) {
@@ -117,18 +119,18 @@ void ThumpkinDemo::OnIdle() {
 }
 
 void ThumpkinDemo::OnInitialized() {
-  if (mMain) mMain->RunRequestedReset();
+  if (mCore) mCore->RunRequestedReset();
 }
 
 void ThumpkinDemo::OnParamChange(int paramIdx, ParamChangeSource source, int) {
   // Host automation arrives on the audio thread, which never logs.
   if (source != ikit::kHost) Logger::Log("[IKIT] OnParamChange() -> DSP");
-  if (mMain) mMain->OnHostParamChange(paramIdx);
+  if (mCore) mCore->OnHostParamChange(paramIdx);
 }
 
 void ThumpkinDemo::OnParamChangeUI(int paramIdx, ParamChangeSource) {
   Logger::Log("[IKIT] OnParamChange() -> UI");
-  if (mMain) mMain->OnHostParamChange(paramIdx);
+  if (mCore) mCore->OnHostParamChange(paramIdx);
 }
 
 bool ThumpkinDemo::OnKeyDown(const ikit::igfx::IKeyPress&) {
@@ -163,8 +165,8 @@ bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
   Logger::Log("[IKIT] SerializeState()");
   // A local copy of the last complete state: a save on a host thread never
   // touches what the user-interface thread loads or edits.
-  const std::string text = mMain ? mMain->HostStateToSave() : std::string();
-  if (mMain) Logger::Log("[SERIALIZE]");
+  const std::string text = mCore ? mCore->HostStateToSave() : std::string();
+  if (mCore) Logger::Log("[SERIALIZE]");
   const int64_t length = static_cast<int64_t>(text.size());
   if (length > INT32_MAX - 64 - chunk.Size()) return false;
   const int at = chunk.Size();
@@ -179,12 +181,12 @@ bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
 int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
   Logger::Log("[IKIT] UnserializeState()");
   int pos = startPos;
-  if (mMain) {
+  if (mCore) {
     // A text that cannot be read at all is refused here, before the
     // parameters: nothing of the chunk is applied.
-    mMain->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
+    mCore->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
     // The queued copy is the one applied: a large text is held once.
-    std::string().swap(mMain->HostState.Text);
+    std::string().swap(mCore->HostState.Text);
     if (pos < 0) return -1;
   }
   return UnserializeParams(chunk, pos);
@@ -193,14 +195,14 @@ int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
 void ThumpkinDemo::OnRestoreState() {
   // The chunk was read whole: its text is applied before setState returns,
   // so the next process call (and a save) has the new sound.
-  if (mMain) mMain->ApplyReceivedHostStates();
+  if (mCore) mCore->ApplyReceivedHostStates();
   IKitVST3::OnRestoreState();
 }
 
 void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept {
-  if (mMain == nullptr) return;
+  if (mCore == nullptr) return;
   const int connected = NChannelsConnected(ikit::kOutput);
-  VELMOR::SyncEngine* sync = mMain->mHub.Sync;
+  VELMOR::SyncEngine* sync = mCore->mHub.Sync;
   // Each sample after the sync engine's update for it. The main object
   // writes the samples that play alike as one span, which reads nothing of
   // the sync engine; its updates for them follow.
@@ -208,14 +210,14 @@ void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) 
   for (int j = 0; j < nFrames;) {
     if (sync) sync->Update(info, j);
     if (j == 0 && IsRenderingOffline()) WaitForTheKickOfANote();
-    const int n = std::max(1, mMain->RenderSpan(j, nFrames - j, outputs, connected));
+    const int n = std::max(1, mCore->RenderSpan(j, nFrames - j, outputs, connected));
     for (int k = j + 1; k < j + n && sync != nullptr; ++k) sync->Update(info, k);
     j += n;
   }
 }
 
 void ThumpkinDemo::WaitForTheKickOfANote() noexcept {
-  if (mMain->mHub.Midi == nullptr || !mMain->mHub.Midi->NoteOnQueued()) return;
+  if (mCore->mHub.Midi == nullptr || !mCore->mHub.Midi->NoteOnQueued()) return;
   // The host renders offline and waits for each block: a note due in it
   // plays the finished render of the current sound (a state just loaded,
   // the kick length at this rate and tempo), never the old sound or
@@ -228,7 +230,7 @@ void ThumpkinDemo::WaitForTheKickOfANote() noexcept {
     for (;;) {
       {
         standin::win::UserInterfaceLockGuard lock;
-        if (!mMain->RenderStepForNote()) return;
+        if (!mCore->RenderStepForNote()) return;
       }
       if (std::chrono::steady_clock::now() > deadline) return;  // played as it stands
       std::this_thread::sleep_for(kRound);
@@ -239,8 +241,8 @@ void ThumpkinDemo::WaitForTheKickOfANote() noexcept {
 }
 
 void ThumpkinDemo::ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept {
-  if (mMain == nullptr) return;
-  VELMOR::MidiEngine* midi = mMain->mHub.Midi;
+  if (mCore == nullptr) return;
+  VELMOR::MidiEngine* midi = mCore->mHub.Midi;
   if (midi && midi->MidiChannel != -1 && midi->MidiChannel != msg.Channel()) return;
   if (msg.IsNoteOn() || msg.IsNoteOff()) {
     if (midi) midi->QueueMidiMsg(msg);

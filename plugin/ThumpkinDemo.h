@@ -1,7 +1,8 @@
 // ThumpkinDemo: the plug-in class the host instantiates. Declares the
 // plug-in's configuration, owns the main object by value, makes and lays out
 // the editor's graphics context and forwards host, audio, MIDI and editor
-// events to the main object.
+// events to the main object: parameters, the host state, audio and MIDI to
+// its core (ThumpkinCore), the editor's to the main object itself.
 // Thread: audio for ProcessBlock, ProcessMidiMsg and host-automation
 // OnParamChange (offline processing only, ProcessBlock lets a note wait for
 // its render under the user-interface lock); ui for everything else. Owns
@@ -60,5 +61,9 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   void WaitForTheKickOfANote() noexcept;
 
   VELMOR::VelmorThumpkin mMainObject;
+  // Both null while the main object is built or destroyed: the main object
+  // for the editor's calls and idle step, its core for parameters, the host
+  // state, audio and MIDI.
   VELMOR::VelmorThumpkin* mMain = nullptr;
+  VELMOR::ThumpkinCore* mCore = nullptr;
 };

@@ -1,0 +1,266 @@
+// The plug-in instance without its editor side: host parameters, the host
+// state text, the start sound, the kick length and the playback of the main
+// chain's result.
+// Thread: setup, ui, any and audio (see ThumpkinCore.h).
+#include "app/ThumpkinCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/InitialPreset.h"
+#include "foundation/Files.h"
+#include "foundation/Storage.h"
+#include "foundation/TransportRates.h"
+#include "host/IKitAPIBase.h"
+#include "host/IKitProcessor.h"
+#include "host/MidiEngine.h"
+#include "host/SyncEngine.h"
+
+namespace VELMOR {
+
+ThumpkinCore::ThumpkinCore()
+    : mRenderSample([this](int j, double** in, double** out, int n) { RenderSample(j, in, out, n); }) {}
+
+ThumpkinCore::~ThumpkinCore() {
+  StopRenders();
+  if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
+}
+
+void ThumpkinCore::StopRenders() {
+  if (MainChain) MainChain->TerminateProcessThread();
+  DesignerChain.TerminateProcessThread();
+}
+
+std::string ThumpkinCore::HostStateToSave() const {
+  std::string text;
+  if (HostState.NewestQueued(text)) return text;
+  // The gain and the velocity sensitivity as the host's parameters have
+  // them now, which may be later than the last commit.
+  return PlugState::WithHostLevels(HostStateText(), Playback.GainDb.load(), mVelocityPercent.load());
+}
+
+bool ThumpkinCore::ApplyReceivedHostStates() {
+  bool applied = false;
+  while (HostState.TakeQueued()) {
+    Logger::Log("[STATE] loaded");
+    HostState.LoadFunc();
+    applied = true;
+  }
+  return applied;
+}
+
+bool ThumpkinCore::RunRequestedReset() {
+  if (!ResetToInitRequested) return false;
+  ResetToInitRequested = false;
+  // A state the host delivered first wins; it is taken on the next tick.
+  if (HostState.QueuedCount() != 0) return false;
+  Logger::Log("[Thumpkin] OnIdle -> ResetToInit");
+  LoadStartSound();
+  return true;
+}
+
+void ThumpkinCore::StateIdle() {
+  if (ResetToInitRequested) {
+    RunRequestedReset();
+  } else if (HostState.TakeQueued()) {
+    Logger::Log("[STATE] loaded");
+    HostState.LoadFunc();
+  }
+}
+
+void ThumpkinCore::EnvelopeHostIdle() {
+  if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
+  // The host moved a stage: knobs and curve follow (the stages the
+  // envelope sent itself are already where the host has them).
+  for (int i = 0; i < 4; ++i) {
+    const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+    if (stage == nullptr) continue;
+    const double n = stage->GetNormalizedValue();
+    if (std::abs(n * 100.0 - Envelope.Knobs[static_cast<size_t>(i)]) > 1e-9) Envelope.HostChanged(i, n);
+  }
+}
+
+void ThumpkinCore::OnHostParamChange(int paramIdx) {
+  if (!mConstructed.load() || paramIdx < 0 || paramIdx >= kNumParams || mHub.API == nullptr) return;
+  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
+  if (param == nullptr) return;
+  // Any thread (the audio thread for host automation): only atomics are
+  // written here; planes, knobs and curves follow on the idle step.
+  switch (paramIdx) {
+    case kGain:
+      Playback.GainDb.store(std::clamp(param->Value(), -20.0, 10.0));
+      mGainChanged.store(true);
+      break;
+    case kVelocitySensitivity:
+      if (mVelocityLoaded.exchange(false)) {
+        // The host's echo of an older value: the loaded one stays and is
+        // sent again on the next idle tick.
+        mVelocityHold.store(true);
+      } else if (!mVelocityHold.load()) {
+        mVelocityPercent.store(std::clamp(param->Value(), 0.0, 100.0));
+      }
+      mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
+      break;
+    default: {
+      mEnvelope[paramIdx - kAttack].store(param->Value());
+      double n[4];
+      for (int i = 0; i < 4; ++i) {
+        const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+        n[i] = stage != nullptr ? stage->GetNormalizedValue() : 0.0;
+      }
+      EnvelopeDsp.SetADSR(n[0], n[1], n[2], n[3]);
+      mEnvelopeChanged.store(true);
+      break;
+    }
+  }
+}
+
+bool ThumpkinCore::RenderStepForNote() {
+  if (!mConstructed.load() || !MainChain) return false;
+  Guarded("loop length", [this] { LoopLengthIdle(); });
+  Guarded("designer render", [this] { DesignerChain.processor.Process(); });
+  Guarded("main render", [this] { MainChain->processor.Process(); });
+  const RenderProcessor& main = MainChain->processor;
+  return main.RenderRequested || main.WorkerRunning;
+}
+
+void ThumpkinCore::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
+  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  Playback.Process(sampleIndex, outputs, nOutputs, rate);
+}
+
+int ThumpkinCore::RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
+  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  return Playback.ProcessSpan(sampleIndex, count, outputs, nOutputs, rate);
+}
+
+int ThumpkinCore::ChainFeed::ClaimResult() noexcept {
+  return mCore.MainChain ? mCore.MainChain->processor.ClaimResult() : -1;
+}
+
+const std::vector<double>* ThumpkinCore::ChainFeed::Left(int slot) const noexcept {
+  return &mCore.MainChain->processor.LeftSlot(slot)->Samples;
+}
+
+const std::vector<double>* ThumpkinCore::ChainFeed::Right(int slot) const noexcept {
+  return &mCore.MainChain->processor.RightSlot(slot)->Samples;
+}
+
+void ThumpkinCore::ChainFeed::FinishTakeOver() noexcept { mCore.MainChain->processor.FinishTakeOver(); }
+
+bool ThumpkinCore::ChainFeed::ResultWaiting() const noexcept {
+  return mCore.MainChain && mCore.MainChain->processor.ResultReady();
+}
+
+void ThumpkinCore::InitParams(ikit::IKitAPIBase* api) {
+  if (api == nullptr || api->NParams() < kNumParams) return;
+  api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
+  api->ParamAt(kVelocitySensitivity)->InitAsPercent();
+  // The defaults are those of the envelope's knobs, so that a host's reset
+  // to default gives the sound a fresh instance plays.
+  const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
+  for (int i = 0; i < 4; ++i)
+    api->ParamAt(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
+  mApiName = api->GetApiName();
+  // The envelope's stages reach the host from the editor side.
+  Envelope.TellHost = [this](int param, double normalized) {
+    normalized = std::clamp(normalized, 0.0, 1.0);
+    if (ParamDiffers(param, normalized)) mHub.API->SendParameterValueFromUI(param, normalized);
+  };
+}
+
+bool ThumpkinCore::ParamDiffers(int paramIdx, double normalized) const {
+  if (mHub.API == nullptr) return false;
+  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
+  return param != nullptr && std::abs(param->GetNormalizedValue() - normalized) > 1e-12;
+}
+
+bool ThumpkinCore::SetVelocitySensitivity(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  mVelocityPercent.store(percent);
+  mHub.Midi->VelocityScale = static_cast<float>(percent / 100.0);
+  if (!ParamDiffers(kVelocitySensitivity, percent / 100.0)) return false;
+  mHub.API->SetParamFromUI(kVelocitySensitivity, percent / 100.0);
+  return true;
+}
+
+void ThumpkinCore::SendGainToHost() {
+  const double db = std::clamp(Playback.GainDb.load(), -20.0, 10.0);
+  if (ParamDiffers(kGain, (db + 20.0) / 30.0)) mHub.API->SendParameterValueFromUI(kGain, (db + 20.0) / 30.0);
+}
+
+std::string ThumpkinCore::HostStateText() const {
+  std::lock_guard<std::mutex> lock(mHostTextLock);
+  return mHostText;
+}
+
+void ThumpkinCore::RefreshHostText() {
+  std::string text = State.WriteHostText();
+  std::lock_guard<std::mutex> lock(mHostTextLock);
+  mHostText = std::move(text);
+}
+
+void ThumpkinCore::ResetToInit() {
+  State.EmptySlots();
+  State.LoadState(InitialPresetText(), false);
+  RefreshHostText();
+}
+
+void ThumpkinCore::SetViewLoopLength(double samples, int unit) {
+  if (!(samples >= 1.0) || !std::isfinite(samples)) return;
+  // The length selectors' upper bound, 8 bars, holds for a loaded length too
+  // (a state text must not make every render allocate minutes of samples).
+  const double beat = TransportRates::SamplesPerBeat.load(std::memory_order_relaxed);
+  if (beat > 0.0) samples = std::min(samples, 8.0 * 4.0 * beat);
+  SampleLength& loop = State.ViewLoop;
+  if (unit != SampleLength::Unclassified) loop.mUnit = unit;
+  if (loop.mLength != samples) {
+    loop.mLength = samples;
+    loop.UpdateText(loop.mUnit, mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
+  }
+  if (MainChain) MainChain->TerminateProcessThread();
+  DesignerChain.TerminateProcessThread();
+  // At most 2^31 - 1 samples: the chain's length is an int.
+  if (MainChain) MainChain->SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
+  DesignerChain.SignalLength = kDesignerSignalLength;
+  // The editor's kick-length fields show the new length.
+  ViewLoopLengthSet(loop.mLength);
+}
+
+void ThumpkinCore::LoopLengthIdle() {
+  const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
+  const double beat = TransportRates::SamplesPerBeat.load(std::memory_order_relaxed);
+  if (rate == mLoopRate && beat == mLoopBeatSamples) return;
+  mLoopRate = rate;
+  mLoopBeatSamples = beat;
+  SampleLength& loop = State.ViewLoop;
+  loop.SetFromText(mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
+  if (!MainChain || std::ceil(loop.mLength) == static_cast<double>(MainChain->SignalLength)) return;
+  SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
+  // The published kick has the old length: render the new one.
+  MainChain->processor.RequestRender();
+}
+
+bool ThumpkinCore::LoadDefaultConfig() {
+  if (DefaultConfigFile.Path.empty()) return false;
+  std::string text = ReadFileUntil(DefaultConfigFile.Path);
+  if (text.empty()) return false;
+  // Only a whole state text of this plug-in is applied.
+  const StorageItem root = StorageProcessor::Process(text);
+  const StorageItem* devices = root.Find("TH-Devices", true);
+  if (devices == nullptr || devices == &root) {
+    Logger::Log("[Thumpkin] the default configuration is no state text; the initial sound is used");
+    return false;
+  }
+  SampleLibrary::EmptySampleRepair::Instance().Apply(text);
+  State.EmptySlots();
+  State.LoadState(std::move(text), true);
+  RefreshHostText();
+  return true;
+}
+
+void ThumpkinCore::LoadStartSound() {
+  if (!LoadDefaultConfig()) ResetToInit();
+}
+
+}  // namespace VELMOR

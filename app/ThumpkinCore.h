@@ -1,0 +1,218 @@
+// VELMOR::ThumpkinCore: the plug-in instance without its editor side. It
+// holds the hub of services (the engines and the host's API and processor;
+// the main object fills it), the six host parameters, the two device chains
+// (the main chain, whose result the notes play, and the wave designer's), the
+// sample library, the plug-in state with its host text, compare slots, undo
+// histories and default configuration, the note envelope, and the playback of
+// the main chain's published result. Its methods touch nothing on screen:
+// where the editor shows what the core changed, a virtual hook tells it.
+// The main object (VelmorThumpkin) derives from it, adds the editor side and
+// builds both; the plug-in class talks to the core for parameters, the host
+// state and audio.
+// Thread: setup for the destructor and InitParams; ui for the state and the
+// idle steps; OnHostParamChange on any thread (source "Host" is the audio
+// thread); RenderSample and RenderSpan on audio; HostStateText and
+// HostStateToSave on any thread. Owns the hub, the state holders, the undo
+// histories, the sample library, the device chains, the note envelope and the
+// playback.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/NoteEnvelopeDsp.h"
+#include "app/NoteEnvelopeModel.h"
+#include "app/NotePlayback.h"
+#include "app/PlugState.h"
+#include "app/SaveState.h"
+#include "app/SaveStateFile.h"
+#include "engine/DeviceManager.h"
+#include "foundation/Logger.h"
+#include "planes/Hub.h"
+#include "samples/SampleLibrary.h"
+#include "widgets/StateHistory.h"
+
+namespace ikit {
+class IKitAPIBase;
+}
+
+namespace VELMOR {
+
+class ThumpkinCore {
+ public:
+  using DeviceManager = VELMOR::DeviceManager;
+  static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
+  // Samples loaded from files and cut-outs keep at most this many seconds
+  // (counted at 48 kHz: 960000 values per channel); set on the library when
+  // the device managers are built.
+  static constexpr double kSampleLimitSeconds = 20.0;
+
+  enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
+
+  // (sample index, input channels, output channels, connected output channels)
+  using SampleFunction = std::function<void(int, double**, double**, int)>;
+
+  ThumpkinCore();
+  // Stops both chains' renders before anything they render from goes.
+  virtual ~ThumpkinCore();
+  ThumpkinCore(const ThumpkinCore&) = delete;
+  ThumpkinCore& operator=(const ThumpkinCore&) = delete;
+
+  void OnHostParamChange(int paramIdx);
+  // One round of what the idle step does for the kick's render: the kick
+  // length at the host's rate and tempo, then both chains' render steps
+  // (a requested render starts, a finished one is published). True while
+  // the main chain's render of the current sound is still requested or
+  // running. ui: offline processing runs it under the user-interface lock,
+  // round after round, so that a note due in the block plays the finished
+  // render of the current sound.
+  bool RenderStepForNote();
+  // Audio thread, once per sample after the sync engine's update.
+  void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
+  // Audio thread, after the sync engine's update of sampleIndex: sample
+  // sampleIndex as RenderSample writes it, and with it as many of the next
+  // (count in all at most) as play without a MIDI step or any other check,
+  // which read nothing of the sync engine. Returns how many it wrote.
+  int RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept;
+
+  // The kick's length (the view loop) in samples; unit 5 keeps the unit.
+  // Stops both renders; the main chain renders ceil(samples) from the next
+  // render on (a length below one sample changes nothing), the designer
+  // chain one cycle of 4096.
+  void SetViewLoopLength(double samples, int unit);
+
+  // Forgets the three compare slots and loads the built-in initial sound
+  // (global settings stay).
+  void ResetToInit();
+  // The plug-in state into a compare slot (-1: the active one) and its undo
+  // history; the host is told.
+  void CommitState(int slot = -1) { State.CommitState(slot); }
+  // The sound for a new preset: plug-in state and the samples it uses, no
+  // settings (what the preset manager's state capture stores).
+  std::string CurrentPresetState() { return State.SaveState(false, true, true, true); }
+  // The host state text as of the last commit, load or undo step (any
+  // thread: a copy taken under a lock, so a host thread never reads what the
+  // user-interface thread edits).
+  std::string HostStateText() const;
+  // What the host's save stores (any thread): a host text that waits to be
+  // applied (what the plug-in is about to become), else HostStateText.
+  std::string HostStateToSave() const;
+  // Applies every host text that waits, oldest first, now (ui: the host's
+  // setState, after the chunk was read whole, so that the state plays from
+  // the next process call on). True when one was applied.
+  bool ApplyReceivedHostStates();
+  // Velocity sensitivity in whole percent (also the MIDI engine's), sent to
+  // the host as parameter 1 when the host's value differs; true when sent.
+  bool SetVelocitySensitivity(int percent);
+  // The gain (dB, clamped to -20..10) to the host as parameter 0, when the
+  // host's value differs.
+  void SendGainToHost();
+  // The default configuration ("save as default config") when it exists and
+  // is a state text of this plug-in: slots emptied, the sound and the
+  // settings loaded; false (nothing changed) otherwise.
+  bool LoadDefaultConfig();
+  // What a new instance and "load default config" start with: the default
+  // configuration, else the built-in initial sound.
+  void LoadStartSound();
+  // The reset that construction and "load default config" ask for, now:
+  // the start sound unless a host state waits (the request goes either way).
+  // Run by the idle step, and by the plug-in once the host has initialised
+  // it, so that the host's first getState already holds the start sound (its
+  // render follows on the idle loop). True when the start sound was loaded.
+  bool RunRequestedReset();
+
+  bool IsConstructed() const { return mConstructed.load(); }
+  double GetGainDb() const { return Playback.GainDb.load(); }
+  double GetEnvelopeStage(int stage) const { return mEnvelope[stage].load(); }
+  double GetVelocityPercent() const { return mVelocityPercent.load(); }
+  int TransportStops() const { return mTransportStops.load(); }
+
+  std::atomic<bool> mConstructed{false};
+  SampleFunction mRenderSample;  // never empty
+  Hub mHub;
+  SaveState HostState;              // the state exchanged with the host's project
+  SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
+  std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
+  std::shared_ptr<DeviceManager> MainChain;  // the main chain, whose result the notes play
+  DeviceManager DesignerChain;               // the chain that designs a wave-table wave
+  bool MainResultPublished = false;  // raised after each main-chain result (ui)
+  SampleLibrary Samples;             // every sample the sounds use, saved with the state
+  // The plug-in state text, the settings record, the compare slots and undo.
+  PlugState State;
+  NoteEnvelopeDsp EnvelopeDsp;               // the note envelope's audio part
+  NoteEnvelopeModel Envelope{&EnvelopeDsp};  // its curve and stage knobs
+  // Plays the main chain's result on the audio thread (gain, limiter, peak,
+  // fade and audition flags are its atomics).
+  NotePlayback Playback;
+  std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
+  bool ResetToInitRequested = false;
+
+ protected:
+  // The editor side shows the kick length SetViewLoopLength set (ui).
+  virtual void ViewLoopLengthSet(double) {}
+  // Both chains' render workers stop (each may be rendering).
+  void StopRenders();
+  void InitParams(ikit::IKitAPIBase* api);
+  // Whether parameter paramIdx's normalised value differs from `normalized`.
+  bool ParamDiffers(int paramIdx, double normalized) const;
+  void RefreshHostText();
+  // Step 7 of the idle loop: the initial sound, or one queued host text.
+  void StateIdle();
+  // Step 12: a new tempo or sample rate gives the kick length, kept as a
+  // bar fraction, a new sample count; the main chain renders it.
+  void LoopLengthIdle();
+  // Step 6: host stage changes reach the envelope's knobs and curve.
+  void EnvelopeHostIdle();
+
+  // Runs one step of the idle loop; whatever it throws is logged and the
+  // loop goes on (the timer never sees it).
+  template <class Step>
+  static void Guarded(const char* name, Step&& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      Logger::LogWith([&] { return std::string("[Thumpkin] OnIdle -> ") + name + " failed: " + e.what(); });
+    } catch (...) {
+      Logger::LogWith([&] { return std::string("[Thumpkin] OnIdle -> ") + name + " failed"; });
+    }
+  }
+
+  // The main chain's slots as the playback reads them.
+  class ChainFeed : public NotePlayback::Feed {
+   public:
+    explicit ChainFeed(ThumpkinCore& core) : mCore(core) {}
+    int ClaimResult() noexcept override;
+    const std::vector<double>* Left(int slot) const noexcept override;
+    const std::vector<double>* Right(int slot) const noexcept override;
+    void FinishTakeOver() noexcept override;
+    bool ResultWaiting() const noexcept override;
+
+   private:
+    ThumpkinCore& mCore;
+  };
+  ChainFeed mFeed{*this};
+
+  std::atomic<bool> mGainChanged{false};
+  // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
+  std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};
+  std::atomic<bool> mEnvelopeChanged{false};  // knobs and curve follow on the idle step
+  std::atomic<double> mVelocityPercent{0.0};
+  std::atomic<bool> mVelocityLoaded{false};
+  std::atomic<bool> mVelocityHold{false};
+  mutable std::mutex mHostTextLock;  // guards mHostText
+  std::string mHostText;
+  std::function<void()> mOnTransportStop;
+  std::atomic<int> mTransportStops{0};
+  const char* mApiName = "";
+  // The sample rate and samples per beat the kick length was last read with.
+  double mLoopRate = 0.0;
+  double mLoopBeatSamples = 0.0;
+};
+
+}  // namespace VELMOR

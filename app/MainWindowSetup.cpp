@@ -191,6 +191,7 @@ void VelmorThumpkin::LinkChainsToWindow() {
     s.ControlsPanelZ = [this] { return Window.MenuAndOptionsBG.GetControlIndex(); };
     s.ShowFreqLabels = [this] { return State.Settings.ShowFreqLabels; };
     s.LabelScale = [this] { return State.Settings.UIScaling * static_cast<float>(State.Settings.LabelSize); };
+    s.KeySnap = [this] { return GetKeySnap(); };
     ViewPort* vp = chain == &DesignerChain ? &WTDVP : &CDCVP;
     s.PixelToDecibel = [vp](float y) { return vp->Decibels.PixelToDecibel(y); };
     s.RedrawPanel = [this] { Window.MenuAndOptionsBG.Redraw(); };

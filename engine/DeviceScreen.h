@@ -49,6 +49,7 @@ struct DeviceScreen {
   bool MainMenuOpen = false;  // devices dim to 0.1, colour popups stay hidden
   std::function<bool()> ShowFreqLabels = [] { return false; };  // the curves' point labels show
   std::function<float()> LabelScale = [] { return 1.f; };       // "UIScaling" x "LabelSize"
+  std::function<bool()> KeySnap = [] { return false; };         // the "B:KeySnap" button is on
   // The level in dB at a pixel height of the view port, from its decibel
   // scale; empty: a decibel scale over the view port's rectangle (centre
   // line silent, amplitude 1 at twice half its height).

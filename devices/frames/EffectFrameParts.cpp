@@ -43,6 +43,13 @@ void StrokeInside(IGfx& g, const std::vector<std::pair<float, float>>& points, c
 
 }  // namespace
 
+IRECT WorkAreaOverlayStrip(const DeviceScreen& screen) {
+  const IRECT v = screen.View.Rect;
+  const DataPixelBridge* pitch = screen.View.Pitch;
+  if (pitch != nullptr && pitch->Plane.Rect().W() > 0.f) return IRECT(pitch->Plane.Rect().L, v.T, pitch->Plane.Rect().R, v.B);
+  return IRECT(v.L, v.T, v.L + std::max(0.04f * v.W(), 8.f), v.B);
+}
+
 IRECT CentredSquare(const IRECT& r) {
   const float side = std::max(0.f, std::min(r.W(), r.H()));
   return IRECT(r.MW() - side / 2.f, r.MH() - side / 2.f, r.MW() + side / 2.f, r.MH() + side / 2.f);

@@ -11,6 +11,7 @@
 
 #include "devices/effects/ClipCurve.h"
 #include "engine/DeviceFrame.h"
+#include "engine/DeviceScreen.h"
 #include "render/ThumpkinDevice.h"
 #include "foundation/IRECT.h"
 #include "planes/Plane.h"
@@ -61,6 +62,11 @@ void DrawDistortionIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 // the size position s and further out with the time position t (both 0..1),
 // on a rounded background when asked.
 void DrawRoomPicture(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float s, float t, bool background);
+
+// The work area's overlay strip at its left edge, where the pitch labels and
+// the oscillator's keyboard go: the pitch axis's plane over the view's
+// height, or without one a strip of 4 % of the view's width (8 at least).
+ikit::igfx::IRECT WorkAreaOverlayStrip(const DeviceScreen& screen);
 
 // The largest square inside r, centred in it.
 ikit::igfx::IRECT CentredSquare(const ikit::igfx::IRECT& r);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
@@ -77,12 +78,8 @@ float OscillatorRootNotePanel::RootHeight() const {
 
 IRECT OscillatorRootNotePanel::StripRect() const {
   const IRECT v = PitchRect();
-  const DataPixelBridge* pitch = manager.Screen.View.Pitch;
-  if (pitch != nullptr && pitch->Plane.Rect().W() > 0.f) {
-    const IRECT axis = pitch->Plane.Rect();
-    return IRECT(axis.L, v.T, axis.R, v.B);
-  }
-  return IRECT(v.L, v.T, v.L + std::max(0.04f * v.W(), 8.f), v.B);
+  const IRECT strip = WorkAreaOverlayStrip(manager.Screen);
+  return IRECT(strip.L, v.T, strip.R, v.B);
 }
 
 IRECT OscillatorRootNotePanel::PanelRect(int expand) const {

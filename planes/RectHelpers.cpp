@@ -25,11 +25,13 @@ IRECT Place(const IRECT& r, double w2, double h2, double ax, double ay) {
 
 }  // namespace
 
-IRECT ScaleRectAboutCentre(const IRECT& r, double f) {
+IRECT ScaleRectAboutCentre(const IRECT& r, double f) { return ScaleRectAboutCentre(r, f, f); }
+
+IRECT ScaleRectAboutCentre(const IRECT& r, double fx, double fy) {
   const double w = W(r), h = H(r);
-  const double l = r.L + w / 2 - f * w / 2;
-  const double t = r.T + h / 2 - f * h / 2;
-  return Make(l, t, l + f * w, t + f * h);
+  const double l = r.L + w / 2 - fx * w / 2;
+  const double t = r.T + h / 2 - fy * h / 2;
+  return Make(l, t, l + fx * w, t + fy * h);
 }
 
 IRECT RoundRectOutward(const IRECT& r) {

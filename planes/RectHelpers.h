@@ -27,6 +27,8 @@ constexpr bool IsNoRect(const IRECT& r) { return r == NoRect(); }
 
 // r scaled by f about its centre (left := L + w/2 - f*w/2, and so on).
 IRECT ScaleRectAboutCentre(const IRECT& r, double f);
+// The same with a factor of its own for the width and for the height.
+IRECT ScaleRectAboutCentre(const IRECT& r, double fx, double fy);
 // Left and top rounded down, right and bottom rounded up to whole units.
 IRECT RoundRectOutward(const IRECT& r);
 

@@ -102,7 +102,9 @@ float EnvelopeFrame::PixelToDecibel(float y) const {
 
 BezierChain::TagSystem::Tag EnvelopeFrame::MakePointTag(const Point& p) const {
   BezierChain::TagSystem::Tag tag;
-  const IText plain = DefaultTextStyle();
+  // The default style in the labels' light grey, readable on their dark box.
+  IText plain = DefaultTextStyle();
+  plain.mFGColor = IColor(255, 240, 240, 240);
 
   // The pitch of the oscillator above, at the pixel's time (or the hovered point's).
   const auto* osc = dynamic_cast<const OscillatorFrame*>(

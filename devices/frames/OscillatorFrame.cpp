@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
 #include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
+#include "planes/RectHelpers.h"
 
 namespace VELMOR {
 
@@ -21,6 +23,11 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
       rootNotePanel(model, managerIn),
       pitchEditor(model, managerIn, rootNotePanel),
       harmonics(model, managerIn) {
+  // The header's icon: the wave at the morph position in light grey.
+  headerIcon = [this](IGfx& g, const IRECT& r) {
+    const IColor grey(255, 240, 240, 240);
+    link.window.DrawRemoteWave(g, ScaleRectAboutCentre(r, 0.6, 0.8), &grey);
+  };
   // The row does not own the window's plane: the frame removes it first.
   const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
@@ -40,6 +47,11 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
                                   if (g != nullptr) DrawPreviewRow(*g, r);
                                 }));
   Plane::Append(row.RemoteMouseOutFuncs, [&row](IGfx*, IControl*, Plane*, const IRECT&) { row.Redraw(); });
+  Plane::Append(row.RemoteMouseOverFuncs, [this, &row](IControl*, Plane*, const IRECT&, float x, float y,
+                                                       const ikit::igfx::IMouseMod&) {
+    const IRECT r = row.Rect();
+    if (InsideInclusive(r, x, y)) PointToolTip(manager.Hub, r, "Opens or closes advanced options");
+  });
   Plane::Append(row.RemoteMouseOverOnceFuncs, [&row](IControl*, Plane*, const IRECT&, float, float,
                                                      const ikit::igfx::IMouseMod&) { row.Redraw(); });
   // A double click on the 3D view: the oscillator's initial view, the

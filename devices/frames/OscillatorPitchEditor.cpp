@@ -28,6 +28,7 @@ namespace {
 const IColor kPitchCurveColor(255, 0x6f, 0xc3, 0xff);
 const IColor kPitchHandleColor(255, 0xff, 0xb3, 0x00);
 const IColor kPhaseStartColor(255, 0xff, 0x9f, 0x1a);
+const IColor kPhaseStartLight(255, 0xff, 0xe0, 0x6a);
 const IColor kPhaseStartBody(255, 0x2a, 0x22, 0x4a);
 const IColor kPhaseStartLetter(255, 0x20, 0x0f, 0x3e);
 
@@ -222,15 +223,35 @@ void OscillatorPitchEditor::DrawPhaseStart(IGfx& g) {
   const IRECT r = PhaseStartRect();
   if (r.W() <= 0.f || r.H() <= 0.f) return;
   const float radius = 0.1f * 1.618033988749895f * std::min(r.W(), r.H());
-  const IText letterStyle(std::min(12.f, 0.8f * r.H()), osc.PhaseStartInverted ? kPhaseStartLetter : kPhaseStartColor,
-                          "Roboto-Regular", ikit::igfx::kAlignCenter, ikit::igfx::kVAlignMiddle);
+  // The handle's gradient runs from top to bottom over the handle.
+  const ikit::igfx::IPattern gradient = TwoColorGradient(kPhaseStartColor, kPhaseStartLight, 89.f, r);
+  const auto roundRect = [&g, &r, radius] {
+    g.PathClear();
+    g.AddRoundRectToPath(r, radius, radius, radius, radius);
+  };
+  IText letter(12.f, kPhaseStartLetter, "Roboto-Regular", ikit::igfx::kAlignCenter, ikit::igfx::kVAlignMiddle);
   if (osc.PhaseStartInverted) {
-    g.FillRoundRect(kPhaseStartColor, r, radius);
-  } else {
-    g.FillRoundRect(kPhaseStartBody, r, radius);
-    g.DrawRoundRect(kPhaseStartColor, r, radius, nullptr, 1.f);
+    roundRect();
+    g.PathFill(gradient);
+    g.DrawMultiLineText(letter, "P", r);
+    return;
   }
-  g.DrawMultiLineText(letterStyle, "P", r);
+  g.FillRoundRect(kPhaseStartBody, r, radius);
+  roundRect();
+  g.PathStroke(gradient, 1.f);  // miter limit 10
+  // The letter cut out of the gradient: the gradient's layer keeps only
+  // where the letter's opaque pixels are.
+  g.BeginLayer(nullptr, r);
+  roundRect();
+  g.PathFill(gradient);
+  letter.mFGColor = IColor(255, 0, 0, 0);
+  const ikit::igfx::IBlend keep(ikit::igfx::kBlendDestinationIn, 1.f);
+  g.BeginLayer(nullptr, r);
+  g.DrawMultiLineText(letter, "P", r);
+  ikit::igfx::ILayerPtr letterLayer = g.EndLayer();
+  if (letterLayer) g.PaintLayer(letterLayer, &keep);
+  ikit::igfx::ILayerPtr lettering = g.EndLayer();
+  if (lettering) g.PaintLayer(lettering);
 }
 
 // ---- Keyboard ----
@@ -257,6 +278,13 @@ void OscillatorPitchEditor::KeyChosen(int keyIndex) {
 
 void OscillatorPitchEditor::InstallKeyboardHandlers() {
   Plane& k = keyboard.Plane;
+  // Behind the keys, black down the device's whole drawing area.
+  Front(k.RemotePreDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g == nullptr || !osc.IsSelected()) return;
+    const IRECT strip = keyboard.Plane.Rect();
+    const IRECT area = osc.Frame().GetDrawRect(true, true, false, false);
+    g->FillRect(IColor(255, 0, 0, 0), IRECT(strip.L, area.T, strip.R, area.B));
+  });
   RoutePanelEvents(k, false);
   // The right button zooms and scrolls the pitch axis (a double click resets it).
   ForwardRightButtonTo(k, [this]() -> Plane* {

@@ -11,6 +11,7 @@
 #include "foundation/TextDecoding.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
+#include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "planes/TextEntryHelper.h"
 #include "samples/AudioFile.h"
@@ -60,6 +61,13 @@ void ShowTip(Hub* hub, const IRECT& r, float x, float y, const std::string& text
 
 }  // namespace
 
+void SamplerFrame::DrawPreview(IGfx& g, const IRECT& r) {
+  if (!device.dsp) return;
+  const IRECT inner = ScaleRectAboutCentre(r, 0.6, 0.8);
+  previewDrawer.DrawData(g, inner, device.dsp->displayBuffer, ikit::igfx::IPattern(IColor(255, 0, 255, 0)),
+                         ikit::igfx::IBlend(ikit::igfx::kBlendDefault, 1.f));
+}
+
 SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
     : DeviceFrameFor(modelIn, managerIn), sampler(model), readouts(sampler), overlay(sampler, managerIn, chain) {
   readoutText = IText(14.f, kInfoText, "Roboto-Regular", ikit::igfx::kAlignNear, ikit::igfx::kVAlignMiddle);
@@ -69,6 +77,7 @@ SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
   rangeFill = VelmorColor(kRangeFill);
   rangeBorder = VelmorColor(kBrowserBorder);
   for (size_t k = 0; k < converterStops.size(); ++k) converterStops[k] = VelmorColor(kConverterStops[k]);
+  headerIcon = [this](IGfx& g, const IRECT& r) { DrawPreview(g, r); };
   infoFill = VelmorColor(kInfoFill);
   entryFill = VelmorColor(kInfoFill);
   entryText = VelmorColor(kInfoText);

@@ -71,11 +71,15 @@ class SamplerFrame : public DeviceFrameFor<SamplerDevice> {
   // colours to the skin's (fixed ones without a main object); run when the
   // planes are attached.
   void LinkSkinColors();
+  // The device list's preview: the sampler's last rendered output in green
+  // over the rectangle's middle 60 % of width and 80 % of height.
+  void DrawPreview(ikit::igfx::IGfx& g, const IRECT& r);
   // The readout's plane and its row.
   Plane& ReadoutPlane(SamplerReadouts::Kind kind) { return *readoutPlanes[static_cast<size_t>(kind)]; }
 
   SamplerDevice& sampler;
   BezierChain chain;  // "SAMPLE:BezierChain"
+  DataDrawer previewDrawer;  // the header bar's preview
   SamplerReadouts readouts;
   SamplerRangeOverlay overlay;
   std::shared_ptr<Plane> nameRow;

@@ -1,10 +1,13 @@
 // The oscillator's editor over the work area, through pointer events: the
 // phase-start handle (drag, click to invert, inert with the global phase),
 // the keyboard strip setting curve points to key centres, presses on the
-// root-note panel through the curve's plane; a picture of the editor.
+// root-note panel through the curve's plane; the header icon, the preview
+// row's tip and the handle's gradient letter; a picture of the editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/OscillatorFrame.h"
@@ -275,6 +278,43 @@ TEST_F(OscillatorEditorTest, ThePreviewRowShowsThe3DViewWhileClosedAndADoubleCli
   EXPECT_EQ(window.Scene.cameraZoom, 1.5);
   EXPECT_EQ(window.RSlider.SliderValue, 0.5);
   EXPECT_EQ(window.ScaleX, 1.0);
+}
+
+TEST_F(OscillatorEditorTest, TheHeaderIconThePreviewRowsTipAndTheHandlesGradientLetter) {
+  Draw();
+  // The icon: the current wave in light grey.
+  int grey = 0;
+  const IRECT icon = osc->Frame().headerRects[VELMOR::DeviceFrame::Icon];
+  for (int y = static_cast<int>(icon.T); y < static_cast<int>(icon.B); ++y)
+    for (int x = static_cast<int>(icon.L); x < static_cast<int>(icon.R); ++x) {
+      const uint32_t v = Pixel(*g, x, y);
+      const int r = (v >> 16) & 0xff, gg = (v >> 8) & 0xff, b = v & 0xff;
+      if (r > 200 && gg > 200 && b > 200) ++grey;
+    }
+  EXPECT_GT(grey, 10) << "the wave in the header";
+
+  ASSERT_TRUE(frame->previewRow);
+  const IRECT row = frame->previewRow->Rect;
+  Over(row.MW(), row.MH());
+  EXPECT_EQ(hub.Tips->Text, "Opens or closes advanced options");
+
+  // The letter of the handle carries the gradient: its top differs in
+  // colour from its bottom (the brightest pixel of each of its rows).
+  const IRECT handle = Editor().PhaseStartRect();
+  ASSERT_GT(handle.H(), 4.f);
+  Draw();
+  KeepPicture("oscillator-phase-start.png");
+  std::vector<int> rowGreen;
+  for (int y = static_cast<int>(handle.T) + 2; y < static_cast<int>(handle.B) - 2; ++y) {
+    int brightest = -1;
+    for (int x = static_cast<int>(handle.L) + 2; x < static_cast<int>(handle.R) - 2; ++x) {
+      const uint32_t v = Pixel(*g, x, y);
+      if (((v >> 16) & 0xff) > 200) brightest = std::max(brightest, static_cast<int>((v >> 8) & 0xff));
+    }
+    if (brightest >= 0) rowGreen.push_back(brightest);
+  }
+  ASSERT_GE(rowGreen.size(), 4u) << "the letter is drawn";
+  EXPECT_GE(std::abs(rowGreen.front() - rowGreen.back()), 6);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/SamplerFrame.h"
+#include "devices/models/EnvelopeDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "tests/engine/ScreenFixture.h"
 
@@ -389,6 +391,33 @@ TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPane
   EXPECT_TRUE(sampler->SidePanelIsOpen);
   host.converterPanelOpen = [] { return false; };
   manager.Screen.SkinColor = [](std::string_view) -> VELMOR::VelmorColor* { return nullptr; };
+}
+
+// Pixels of the drawing surface inside r whose colour `matches`.
+int CountPixels(TestGfx& g, const IRECT& r, const std::function<bool(int, int, int)>& matches) {
+  int count = 0;
+  for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
+    for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x) {
+      const uint32_t v = Pixel(g, x, y);
+      if (matches((v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff)) ++count;
+    }
+  return count;
+}
+
+TEST_F(SamplerEditorTest, TheDeviceListShowsTheSamplersAndTheEnvelopesPreviews) {
+  Load();
+  auto* env = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, nullptr, false)->As<VELMOR::EnvelopeDevice>();
+  ASSERT_NE(env, nullptr);
+  env->curve.Points.back()->yperc = 0.0;  // a falling level
+  RenderKick();
+  ShowSelected(sampler);
+  Draw();
+  KeepPicture("device-list-previews.png");
+  // The sampler's sound in green, the envelope's curve in its level colour.
+  const auto green = [](int r, int g, int b) { return g > 150 && r < 100 && b < 100; };
+  const auto blue = [](int r, int g, int b) { return b > 150 && g < 160 && r < 80; };
+  EXPECT_GT(CountPixels(*g, sampler->Frame().headerRects[VELMOR::DeviceFrame::Icon], green), 20);
+  EXPECT_GT(CountPixels(*g, env->Frame().headerRects[VELMOR::DeviceFrame::Icon], blue), 10);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/MainLayout.h"
 #include "app/VelmorThumpkin.h"
 #include "devices/models/SamplerDevice.h"
+#include "engine/DeviceFrame.h"
 #include "foundation/Logger.h"
 
 namespace VELMOR {
@@ -73,6 +74,10 @@ void VelmorThumpkin::SampleToDevicesIdle() {
     if (sampler == nullptr || !sampler->OpenConverterRequested) continue;
     if (!STD.PanelOpen && !SamplerOutputSettled(*sampler)) continue;
     sampler->OpenConverterRequested = false;
+    // The conversion's panel takes the side panel's place: the sampler's
+    // own (its sample browser) closes first.
+    if (DeviceFrame* frame = sampler->GetFrame(); frame != nullptr && sampler->SidePanelIsOpen)
+      frame->SetSidePanel(false, -1.f);
     STD.ShowForSampler(!STD.PanelOpen, sampler);
   }
   STD.OnIdle();

@@ -8,6 +8,8 @@
 #include <exception>
 
 #include "devices/frames/EQFrame.h"
+#include "devices/frames/EnvelopeFrame.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/EQDevice.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/OscillatorDevice.h"
@@ -177,6 +179,7 @@ void SampleToDevices::AttachToEditor() {
       SettingsPanel.Table.Bridge.Plane.Attach(graphics, z + 2);
       SettingsPanel.Table.Plane.Attach(graphics, z + 3);
       SettingsPanel.Table.Bridge.ResetView(false, false);
+      SettingsPanel.Table.UnitLength = 1.5f * Main.SizeUnit();  // rows 1.5 size units high
     }
     if (SettingsPanel.Background.Layout != nullptr) SettingsPanel.Background.Layout->SetRect(Main.DeviceWorkArea(), true);
   }
@@ -414,6 +417,15 @@ void SampleToDevices::FinishRun() {
   if (IsDeviceAlive(Oscillator)) {
     if (DeviceAutomation* morph = OscillatorMorphRow(Oscillator)) morph->SetActive(false);
   }
+  // The new curves show without a selection or a hovered point.
+  const auto forget = [](BezierChain& curve) {
+    curve.ResetSelection();
+    curve.Mode = kCurveModeIdle;
+  };
+  if (auto* osc = IsDeviceAlive(Oscillator) ? dynamic_cast<OscillatorFrame*>(Oscillator->GetFrame()) : nullptr)
+    forget(osc->pitchEditor.chain);
+  if (auto* env = IsDeviceAlive(Envelope) ? dynamic_cast<EnvelopeFrame*>(Envelope->GetFrame()) : nullptr)
+    forget(env->chain);
   Main.SetKeySnap(SavedKeySnap);
 }
 

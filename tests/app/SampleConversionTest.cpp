@@ -4,7 +4,8 @@
 // the main chain, the settings panel in the editor (and in a new one) and
 // the sampler off; the button again closes the panel and keeps the devices;
 // a state load during the run cancels it and closes the panel; the button
-// waits while a render worker may write the sampler's sound.
+// waits while a render worker may write the sampler's sound. The sampler's
+// sample browser closes for the panel, whose rows are 1.5 size units high.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +98,12 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     std::function<void()> ask;
   };
   const Route routes[] = {
-      {"the sampler's button", [this] { sampler->OpenConverterRequested = true; }},
+      {"the sampler's button",
+       [this] {
+         sampler->Frame().SetSidePanel(true, -1.f);  // its sample browser open
+         ASSERT_TRUE(sampler->SidePanelIsOpen);
+         sampler->OpenConverterRequested = true;
+       }},
       {"the range selector's button",
        [this] {
          VELMOR::RangeSelector& range = p->main.Range;
@@ -125,6 +131,8 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_FALSE(sampler->OpenConverterRequested) << "the request is taken once";
     EXPECT_TRUE(std_.PanelOpen);
     EXPECT_NE(std_.SettingsPanel.Background.Control, nullptr) << "the settings panel is in the editor";
+    EXPECT_FALSE(sampler->SidePanelIsOpen) << "the sample browser makes way for the panel";
+    EXPECT_FLOAT_EQ(std_.SettingsPanel.Table.UnitLength, 1.5f * std_.Main.SizeUnit()) << "rows 1.5 size units high";
     bool running = std_.StateName() == "Running";
     ASSERT_TRUE(TickUntil([&] {
       running = running || std_.StateName() == "Running";

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "devices/frames/DeviceTypes.h"
+#include "devices/frames/EnvelopeFrame.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/EQDevice.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/OscillatorDevice.h"
@@ -160,6 +162,30 @@ TEST_F(SampleToDevicesTest, ASweepBecomesAnOscillatorThatFollowsItWithItsEnvelop
   EXPECT_EQ(convert->StateName(), "Closed");
   EXPECT_EQ(main.GetDevicesOfType<VELMOR::OscillatorDevice>(ThumpkinDevice::Oscillator).size(), 1u);
   EXPECT_EQ(main.GetDevicesOfType<VELMOR::OscillatorDevice>(ThumpkinDevice::Oscillator)[0], osc);
+}
+
+TEST_F(SampleToDevicesTest, AFinishedRunLeavesTheNewCurvesWithoutSelectionOrHover) {
+  Plays(Sweep(0.5));
+  // A point of each new curve hovered and selected as the run applies its
+  // results (the work area is laid out then).
+  std::vector<VELMOR::BezierChain*> curves;
+  convert->Main.UpdateWorkAreaBounds = [&] {
+    if (convert->Oscillator == nullptr || convert->Envelope == nullptr) return;
+    curves = {&static_cast<VELMOR::OscillatorFrame&>(convert->Oscillator->Frame()).pitchEditor.chain,
+              &static_cast<VELMOR::EnvelopeFrame&>(convert->Envelope->Frame()).chain};
+    for (VELMOR::BezierChain* curve : curves) {
+      curve->Hovered = curve->Points.front().get();
+      curve->Selection = {curve->Points.back().get()};
+    }
+  };
+  convert->ShowForSampler(true, sampler);
+  TickUntil([&] { return convert->StateName() == "Tuning"; });
+  ASSERT_EQ(convert->StateName(), "Tuning");
+  ASSERT_EQ(curves.size(), 2u);
+  for (const VELMOR::BezierChain* curve : curves) {
+    EXPECT_EQ(curve->Hovered, nullptr) << curve->Name;
+    EXPECT_TRUE(curve->Selection.empty()) << curve->Name;
+  }
 }
 
 TEST_F(SampleToDevicesTest, ACancelledOrFailedRunRemovesItsDevicesAndRestoresTheSampler) {

@@ -2,7 +2,8 @@
 // static value transposes the rendered kick by the dragged distance (a tenth
 // of it with the right button), a double click on it returns to 0, key snap
 // lands dragged curve points on whole semitones, the lines let the mouse
-// through to the curve editor while the lane follows its curve; pictures of
+// through to the curve editor while the lane follows its curve, the value
+// editor's drags snap to whole semitones; pictures of
 // the grid and of the grab line.
 #include <gtest/gtest.h>
 
@@ -109,6 +110,27 @@ TEST_F(PitchEditorTest, TheGrabLineWaitsForTheRenderCopyAndClampsAtTwelve) {
   EXPECT_NEAR(frame->ValueSemitones(), 12.0, 1e-9);
   frame->SetValueSemitones(-30.0);
   EXPECT_NEAR(frame->ValueSemitones(), -12.0, 1e-9);
+}
+
+TEST_F(PitchEditorTest, TheValueEditorsDragsSnapToWholeSemitones) {
+  UseStaticValue(0.0);
+  VELMOR::DeviceAutomation* row = frame->PitchRow();
+  row->ApplyValueEditorVisibility();
+  Draw();
+  const IRECT v = row->variable.Rect();
+  ASSERT_GT(v.W(), 0.f);
+  float x = v.MW(), y = v.MH();
+  Over(x, y);
+  Down(x, y);
+  for (int i = 0; i < 12; ++i) {
+    x += 0.5f;
+    y -= 3.f;
+    Drag(x, y, 0.5f, -3.f);
+  }
+  Up(x, y);
+  const double semitones = frame->ValueSemitones();
+  EXPECT_GT(semitones, 0.5) << "the drag moved the value";
+  EXPECT_EQ(semitones, std::round(semitones));
 }
 
 TEST_F(PitchEditorTest, KeySnapPutsPointsOnWholeSemitones) {

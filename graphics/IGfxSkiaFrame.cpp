@@ -4,7 +4,9 @@
 // surface into it and presents it; the OpenGL variant draws into the GL back
 // buffer. Every failure emits one Vulkan error record, marks the window
 // surface for rebuilding and skips the frame; the next frame or resize
-// recovers. Thread: ui. Lock order: frame lock, then the Vulkan queue lock.
+// recovers. The steps of a frame and a resize are SkiaFrameState's
+// (IGfxSkiaFrameCycle.cpp). Thread: ui. Lock order: frame lock, then the
+// Vulkan queue lock.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,19 +14,12 @@
 #include "graphics/FrameDamage.h"
 #include "graphics/IGfxSkia.h"
 #include "graphics/Telemetry.h"
-#include "graphics/VulkanQueue.h"
 #include "graphics/VulkanViewContext.h"
-#include "platform/gl/Wgl.h"
-#include "platform/vk/VkPresentRegions.h"
 
 namespace ikit::igfx {
 namespace {
 
 constexpr uint64_t kNoTimeout = std::numeric_limits<uint64_t>::max();
-constexpr uint64_t kFenceRecoveryTimeoutNs = 1000000000ull;
-constexpr VkAccessFlags kColorReadWrite = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-constexpr int32_t kUndefined = VK_IMAGE_LAYOUT_UNDEFINED;
-constexpr int32_t kColorOptimal = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
 constexpr int32_t kPresentSrc = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
 
 TelemetryField Result(VkResult r) { return TelemetryField::FromInt("vkResult", r); }
@@ -194,46 +189,8 @@ void IGfxSkia::DrawResize()
     mDrawingSurface.reset();
     mCanvas = nullptr;
     ++f.swapchainVersion;
-    if (f.device)
-    {
-      if (f.fenceRecoveryPending)
-      {
-        VkResult r = f.fence ? f.WaitFence(kNoTimeout) : VK_ERROR_INITIALIZATION_FAILED;
-        if (r == VK_SUCCESS)
-        {
-          vkResetFences(f.device, 1, &f.fence);
-        }
-        else
-        {
-          if (f.fence) ReportVulkanError("DrawResize", "vkWaitForFences", {Result(r)});
-          VkResult idle = vkDeviceWaitIdle(f.device);
-          if (idle != VK_SUCCESS) ReportVulkanError("DrawResize", "vkDeviceWaitIdle", {Result(idle)});
-          if (f.fence) vkResetFences(f.device, 1, &f.fence);
-        }
-      }
-      f.fenceRecoveryPending = false;
-      if (f.gpuContext) f.PrepareCurrentSwapchainImageForFlush();
-      if (f.commandBuffer) vkFreeCommandBuffers(f.device, f.commandPool, 1, &f.commandBuffer);
-      if (f.commandPool) vkDestroyCommandPool(f.device, f.commandPool, nullptr);
-      f.commandBuffer = VK_NULL_HANDLE;
-      f.commandPool = VK_NULL_HANDLE;
-      f.imageLayouts.clear();
-    }
-    f.currentImageIndex = -1;
-    f.images.clear();
-    f.activeImages.clear();
-    VkSurfaceCapabilitiesKHR caps{};
-    if (f.physicalDevice && f.surface &&
-        vkGetPhysicalDeviceSurfaceCapabilitiesKHR(f.physicalDevice, f.surface, &caps) == VK_SUCCESS)
-    {
-      targetW = caps.currentExtent.width;
-      targetH = caps.currentExtent.height;
-      if (caps.currentExtent.width == 0xFFFFFFFFu)
-      {
-        targetW = std::clamp(uint32_t(std::max(W, 0)), caps.minImageExtent.width, caps.maxImageExtent.width);
-        targetH = std::clamp(uint32_t(std::max(H, 0)), caps.minImageExtent.height, caps.maxImageExtent.height);
-      }
-    }
+    f.ReleaseSwapchainForResize();
+    f.SurfaceExtent(W, H, targetW, targetH);
   }
 
   if (!f.gpuContext)
@@ -257,42 +214,17 @@ void IGfxSkia::DrawResize()
     if (r != VK_SUCCESS)
     {
       ReportVulkanError("DrawResize", "createOrResizeFailure", {Result(VkResult(r))});
-      if (f.fence)
-      {
-        f.WaitFence(kNoTimeout);
-        vkResetFences(f.device, 1, &f.fence);
-      }
-      f.EmptySubmit();
-      f.swapchain = VK_NULL_HANDLE;
-      f.images.clear();
-      f.currentImageIndex = -1;
-      mDrawingSurface.reset();
-      f.ReleaseSwapchainImageResources();
-      f.needsRebuild = true;
-      mCanvas = nullptr;
+      f.DropSwapchain();
       ok = false;
     }
     else
     {
-      f.fenceRecoveryPending = info.fencePending;
-      f.swapchain = info.swapchain;
-      f.images = info.images;
-      f.imageViews.assign(f.images.size(), VK_NULL_HANDLE);
-      f.imageSurfaces.assign(f.images.size(), nullptr);
-      f.imageLayouts.assign(f.images.size(), kUndefined);
-      f.imageFormat = info.format;
-      f.currentImageIndex = -1;
-      f.needsRebuild = true;
-      f.activeImages.insert(f.images.begin(), f.images.end());
-      if (f.images.empty())
-      {
-        ReportVulkanError("DrawResize", "createOrResizeEmpty");
-        f.swapchain = VK_NULL_HANDLE;
-        f.ReleaseSwapchainImageResources();
-        mDrawingSurface.reset();
-        mCanvas = nullptr;
-        ok = false;
-      }
+      ok = f.AdoptSwapchain(info);
+    }
+    if (!ok)
+    {
+      mDrawingSurface.reset();
+      mCanvas = nullptr;
     }
   }
   if (ok && mDrawingSurface)
@@ -311,80 +243,30 @@ void IGfxSkia::BeginFrame()
   for (bool mayRetry = true;; mayRetry = false)
   {
     lock.lock();
+    const int w = int(float(int(float(Width()) * GetDrawScale())) * GetScreenScale());
+    const int h = int(float(int(float(Height()) * GetDrawScale())) * GetScreenScale());
     if (!f.mVulkanMode)
     {
-      if (f.gpuContext)
-      {
-        const standin::gl::Framebuffer fb = standin::gl::CurrentFramebuffer();
-        const int w = int(float(int(float(Width()) * GetDrawScale())) * GetScreenScale());
-        const int h = int(float(int(float(Height()) * GetDrawScale())) * GetScreenScale());
-        f.windowSurface = fb.pixels ? kit::Surface::WrapPixels(std::min(w, fb.width), std::min(h, fb.height), fb.pixels,
-                                                               fb.rowBytes)
-                                    : nullptr;
-        // Another buffer (or size) holds none of the drawing yet.
-        if (fb.pixels != f.backBufferPixels || fb.width != f.backBufferWidth || fb.height != f.backBufferHeight)
-          f.backBufferStale.SetWhole();
-        f.backBufferPixels = fb.pixels;
-        f.backBufferWidth = fb.width;
-        f.backBufferHeight = fb.height;
-        if (!f.addSwapHintRect)
-          f.addSwapHintRect = reinterpret_cast<decltype(f.addSwapHintRect)>(wglGetProcAddress("glAddSwapHintRectWIN"));
-      }
+      if (f.gpuContext) f.WrapBackBuffer(w, h);
       return;
     }
     f.frameVersion = f.swapchainVersion;
     if (!f.gpuContext) return;
     if (!f.swapchain || f.images.empty())
     {
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
+      f.MarkForRebuild();
       f.windowSurface.reset();
       return;
     }
-    const int w = int(float(int(float(Width()) * GetDrawScale())) * GetScreenScale());
-    const int h = int(float(int(float(Height()) * GetDrawScale())) * GetScreenScale());
-
     // Fence recovery: the last submission must have finished within a second.
-    if (f.fenceRecoveryPending)
-    {
-      VkResult r = f.WaitFence(kFenceRecoveryTimeoutNs);
-      if (r == VK_SUCCESS)
-      {
-        f.fenceRecoveryPending = false;
-      }
-      else
-      {
-        if (r == VK_TIMEOUT) ReportVulkanError("BeginFrame", "waitForFenceTimeout");
-        vkResetFences(f.device, 1, &f.fence);
-        // Wait on the image-available semaphore only when an acquisition
-        // signalled it: a wait on a semaphore nothing signals never ends.
-        VkPipelineStageFlags stage = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
-        VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO, nullptr, 1, &f.imageAvailable, &stage, 0, nullptr, 0, nullptr};
-        const bool waitOnSemaphore = f.imageAvailableSignalled && f.imageAvailable;
-        VkResult s = waitOnSemaphore ? f.Submit(1, &submit, f.fence) : f.EmptySubmit();
-        if (s == VK_SUCCESS)
-        {
-          if (waitOnSemaphore) f.imageAvailableSignalled = false;
-          f.fenceRecoveryPending = false;
-        }
-        else
-        {
-          ReportVulkanError("BeginFrame", "fenceRecoverySubmitFailed", {Result(s)});
-        }
-        f.needsRebuild = true;
-        f.windowSurface.reset();
-        f.currentImageIndex = -1;
-        return;
-      }
-    }
+    if (f.fenceRecoveryPending && !f.RecoverFence()) return;
 
     uint32_t i = 0;
     VkResult r = vkAcquireNextImageKHR(f.device, f.swapchain, kNoTimeout, f.imageAvailable, VK_NULL_HANDLE, &i);
     if (r == VK_SUCCESS || r == VK_SUBOPTIMAL_KHR) f.imageAvailableSignalled = f.imageAvailable != VK_NULL_HANDLE;
     if (r == VK_SUBOPTIMAL_KHR || r == VK_ERROR_OUT_OF_DATE_KHR)
     {
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
+      f.MarkForRebuild();
       if (!mayRetry)
       {
         // Still stale right after a rebuild: skip this frame; the next frame
@@ -396,88 +278,10 @@ void IGfxSkia::BeginFrame()
       DrawResize();
       continue;
     }
-    if (r != VK_SUCCESS)
-    {
-      ReportVulkanError("BeginFrame", "acquireFailed", {Result(r)});
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
-      return;
-    }
-    if (i < f.imageLayouts.size() && f.imageLayouts[i] != kUndefined && f.imageLayouts[i] != kPresentSrc)
-      f.imageLayouts[i] = kPresentSrc;
-    if (i >= f.images.size() || !f.images[i])
-    {
-      ReportVulkanError("BeginFrame", "acquireInvalidImage", {TelemetryField::FromUnsigned("imageIndex", i)});
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
-      return;
-    }
-    VkImage image = f.images[i];
-    if (!f.AssertValidSwapchainImage(image, "BeginFrame"))
-    {
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
-      return;
-    }
-
-    r = vkGetFenceStatus(f.device, f.fence);
-    if (r == VK_SUCCESS)
-    {
-      vkResetFences(f.device, 1, &f.fence);
-    }
-    else if (r == VK_NOT_READY)
-    {
-      VkResult w2 = f.WaitFence(kNoTimeout);
-      if (w2 == VK_SUCCESS)
-        vkResetFences(f.device, 1, &f.fence);
-      else
-        ReportVulkanError("BeginFrame", "fenceWaitFailed", {Result(w2)});
-    }
-    else
-    {
-      ReportVulkanError("BeginFrame", "getFenceStatusFailed", {Result(r)});
-    }
-
+    if (!f.AcquiredImageUsable(r, i)) return;
+    f.ResetFenceForFrame();
     f.currentImageIndex = int32_t(i);
-    if (!f.EnsureVulkanCommandBuffer())
-    {
-      ReportVulkanError("BeginFrame", "ensureCommandBufferFailed");
-      f.needsRebuild = true;
-      return;
-    }
-    const int32_t L = i < f.imageLayouts.size() ? f.imageLayouts[i] : kUndefined;
-    vkResetCommandBuffer(f.commandBuffer, 0);
-    VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
-                                   VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
-    vkBeginCommandBuffer(f.commandBuffer, &begin);
-    f.RecordBarrier(image, L, kColorOptimal, (L == kUndefined || L == kPresentSrc) ? 0 : kColorReadWrite,
-                    kColorReadWrite,
-                    L == kUndefined ? VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT : VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-    vkEndCommandBuffer(f.commandBuffer);
-    VkPipelineStageFlags stage = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
-    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO, nullptr, 1, &f.imageAvailable, &stage, 1, &f.commandBuffer,
-                        0, nullptr};
-    if (!f.imageAvailable) submit.waitSemaphoreCount = 0;
-    r = f.Submit(1, &submit, f.fence);
-    if (r != VK_SUCCESS)
-    {
-      ReportVulkanError("BeginFrame", "barrierSubmitFailed", {Result(r)});
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
-      return;
-    }
-    f.imageAvailableSignalled = false;
-    r = f.WaitFence(kNoTimeout);
-    if (r != VK_SUCCESS)
-    {
-      ReportVulkanError("BeginFrame", "waitForFencesFailed", {Result(r)});
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
-      return;
-    }
-    vkResetFences(f.device, 1, &f.fence);
-    if (i < f.imageLayouts.size()) f.imageLayouts[i] = kColorOptimal;
+    if (!f.MoveToColorLayout(i)) return;
     f.windowSurface = f.EnsureSwapchainSurface(i, w, h);
     if (f.windowSurface)
       f.needsRebuild = false;
@@ -496,12 +300,7 @@ void IGfxSkia::EndFrame()
   {
     if (f.needsRebuild || f.images.empty() || f.currentImageIndex < 0 || size_t(f.currentImageIndex) >= f.images.size())
       return;
-    if (f.frameVersion != f.swapchainVersion)
-    {
-      f.needsRebuild = true;
-      f.currentImageIndex = -1;
-      return;
-    }
+    if (f.frameVersion != f.swapchainVersion) return f.MarkForRebuild();
   }
   if (!mDrawingSurface || !f.windowSurface) return;
   const int32_t w = f.windowSurface->Width(), h = f.windowSurface->Height();
@@ -525,81 +324,15 @@ void IGfxSkia::EndFrame()
   f.ConvertToImageFormat(index, stale);
   f.imageStale[index].Clear();
   // The kit's flush signals the render-finished semaphore.
-  bool flushed = false;
-  if (f.renderFinished)
-  {
-    VkSubmitInfo flush{VK_STRUCTURE_TYPE_SUBMIT_INFO, nullptr, 0, nullptr, nullptr, 0, nullptr, 1, &f.renderFinished};
-    flushed = f.Submit(1, &flush, VK_NULL_HANDLE) == VK_SUCCESS;
-  }
-  if (!flushed)
-  {
-    f.EmptySubmit();
-    f.fenceRecoveryPending = true;
-    return;
-  }
+  if (!f.FlushDrawing()) return;
+  if (!f.RecordPresentBarrier(index)) return f.MarkForRebuild();
 
-  auto fail = [&] {
-    f.needsRebuild = true;
-    f.currentImageIndex = -1;
-  };
-  if (!f.EnsureVulkanCommandBuffer()) return fail();
-  vkResetCommandBuffer(f.commandBuffer, 0);
-  VkImage image = index < f.images.size() ? f.images[index] : VK_NULL_HANDLE;
-  if (f.frameVersion != f.swapchainVersion || !f.swapchain || !image)
-  {
-    ReportVulkanError("EndFrame", "nullSwapImage", {TelemetryField::FromUnsigned("imageIndex", uint32_t(f.currentImageIndex))});
-    return fail();
-  }
-  if (!f.AssertValidSwapchainImage(image, "EndFrame pre-barrier")) return fail();
-  if (f.gpuContext && f.windowSurface && !f.EnsureSwapchainImageView(index, image))
-  {
-    ReportVulkanError("EndFrame", "ensureImageViewFailed",
-                      {TelemetryField::FromUnsigned("imageIndex", index),
-                       TelemetryField::Text("image", TelemetryHex(reinterpret_cast<uintptr_t>(image)))});
-    return fail();
-  }
-  VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
-                                 VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
-  vkBeginCommandBuffer(f.commandBuffer, &begin);
-  if (f.frameVersion != f.swapchainVersion || !f.swapchain || !f.AssertValidSwapchainImage(image, "EndFrame barrier"))
-  {
-    vkEndCommandBuffer(f.commandBuffer);
-    return fail();
-  }
-  f.RecordBarrier(image, kColorOptimal, kPresentSrc, kColorReadWrite, 0, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
-  vkEndCommandBuffer(f.commandBuffer);
-  if (!f.AssertValidSwapchainImage(image, "EndFrame present")) return fail();
-
-  VkResult submitted = VK_ERROR_INITIALIZATION_FAILED;
   VkResult presented = VK_ERROR_INITIALIZATION_FAILED;
+  if (f.SubmitAndPresent(index, presented) != VK_SUCCESS)
   {
-    std::lock_guard<std::mutex> queueLock(VulkanQueueMutex());
-    VkPipelineStageFlags stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO, nullptr, 1, &f.renderFinished, &stage, 1, &f.commandBuffer,
-                        f.presentReady ? 1u : 0u, f.presentReady ? &f.presentReady : nullptr};
-    submitted = f.queueSubmit ? f.queueSubmit(f.queue, 1, &submit, f.fence) : VK_ERROR_INITIALIZATION_FAILED;
-    if (submitted == VK_SUCCESS && f.queuePresent)
-    {
-      VkPresentInfoKHR present{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR, nullptr, f.presentReady ? 1u : 0u,
-                               f.presentReady ? &f.presentReady : nullptr, 1, &f.swapchain, &index, nullptr};
-      std::vector<VkRectLayerKHR> rects;
-      for (const DeviceRect& r : f.damage.Rects())
-        rects.push_back(VkRectLayerKHR{{r.l, r.t}, {uint32_t(r.r - r.l), uint32_t(r.b - r.t)}, 0});
-      const VkPresentRegionKHR region{uint32_t(rects.size()), rects.data()};
-      const VkPresentRegionsKHR regions{VK_STRUCTURE_TYPE_PRESENT_REGIONS_KHR, nullptr, 1, &region};
-      if (!f.damage.Whole()) present.pNext = &regions;
-      presented = f.queuePresent(f.queue, &present);
-      if (presented == VK_SUCCESS || presented == VK_SUBOPTIMAL_KHR) f.damage.Clear();
-    }
-  }
-  if (submitted != VK_SUCCESS)
-  {
-    f.fenceRecoveryPending = false;
     f.EmptySubmit();
-    f.needsRebuild = true;
     f.fenceRecoveryPending = true;
-    f.currentImageIndex = -1;
+    f.MarkForRebuild();
     return;
   }
   if (index < f.imageLayouts.size()) f.imageLayouts[index] = kPresentSrc;
@@ -615,7 +348,7 @@ void IGfxSkia::EndFrame()
   // Anything else (device lost): rebuild the whole context while the frame
   // lock is held; the teardown re-enters it on this thread.
   RecreateVulkanContext();
-  fail();
+  f.MarkForRebuild();
 }
 
 } // namespace ikit::igfx

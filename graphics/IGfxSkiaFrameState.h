@@ -109,6 +109,41 @@ struct SkiaFrameState
   // Everything the drawing holds is to be written again (a new drawing
   // surface or unknown damage).
   void AllStale();
+
+  // Steps of one frame and one resize (IGfxSkiaFrameCycle.cpp).
+  // The window surface is to be rebuilt and no image is current.
+  void MarkForRebuild();
+  // OpenGL: the window surface wraps the current back buffer (at most w x h).
+  void WrapBackBuffer(int w, int h);
+  // Waits up to a second for the last submission; when it does not finish,
+  // resets the fence, signals it again and skips the frame (false).
+  bool RecoverFence();
+  // Whether acquisition result `acquired` gave a usable image `index`.
+  bool AcquiredImageUsable(VkResult acquired, uint32_t index);
+  // Waits for the submission before this frame's and resets the fence.
+  void ResetFenceForFrame();
+  // Moves image `index` into the colour layout and waits until it is there.
+  bool MoveToColorLayout(uint32_t index);
+  // Has the kit's flush signal the render-finished semaphore; false (and the
+  // fence to recover) when it cannot.
+  bool FlushDrawing();
+  // Records the move of image `index` into the present layout.
+  bool RecordPresentBarrier(uint32_t index);
+  // Submits the recorded commands and presents image `index` with the
+  // frame's damage as its regions; the submission's result, the present's in
+  // `presented`.
+  VkResult SubmitAndPresent(uint32_t index, VkResult& presented);
+  // Before a resize: waits out a pending submission, returns the current
+  // image, frees the command buffer and forgets the images.
+  void ReleaseSwapchainForResize();
+  // The surface's current extent into width and height; a surface that
+  // leaves the size to the swapchain gets w x h held within its limits.
+  // Unchanged when the surface cannot be asked.
+  void SurfaceExtent(int w, int h, uint32_t& width, uint32_t& height) const;
+  // After a failed resize: no swapchain, images or image resources.
+  void DropSwapchain();
+  // Takes the swapchain a resize made; false when it has no images.
+  bool AdoptSwapchain(const SkiaSwapchainInfo& info);
 };
 
 } // namespace ikit::igfx

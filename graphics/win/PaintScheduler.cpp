@@ -88,47 +88,169 @@ PaintBudgetSnapshot PaintScheduler::Snapshot() const {
           mOverBudgetConsecutive.load()};
 }
 
-void PaintScheduler::OnDisplayTick(uint32_t count, bool fromVBlank) {
-  HWND window = mHost.PaintWindow();
-  VBlankPacing* pacing = mPacing && mPacing->Enabled() ? mPacing : nullptr;
-  uint32_t current = mPacing ? mPacing->vblankCount.load() : 0;
-  const bool pendingOnEntry = mPaintPending.load();
-  uint32_t n = count;
+// The dirty rectangles of one tick in device pixels, tiered: small ones
+// merged into one, a large one (or one spanning the window) escalated to the
+// whole window, more than kManyRegions merged into their union.
+struct PaintScheduler::Regions {
+  std::vector<RECT> rects;
+  bool escalated = false;
+  bool many = false;
+  RECT bounds{};  // the union of rects
 
-  if (pacing) {
-    if (fromVBlank) {
-      n = std::max(count, pacing->latestSequence.load());
-      MSG msg{};
-      while (window && PeekMessageW(&msg, window, kPaintRequestMessage, kPaintRequestMessage, PM_REMOVE))
-        n = std::max(n, static_cast<uint32_t>(msg.wParam));
-      current = pacing->vblankCount.load();
-      n = std::min(n, current);
-    }
-    if (pacing->skipUntilCount != 0 && pacing->skipUntilCount > current) {
-      if (fromVBlank) {
-        pacing->lastHandledCount = std::max(pacing->lastHandledCount, n);
-        pacing->dispatchInFlight = false;
+  Regions(const IRECTList& dirty, float s, int32_t W, int32_t H) {
+    RECT small{};
+    bool haveSmall = false;
+    for (int i = 0; i < dirty.Size(); ++i) {
+      const IRECT& r = dirty.Get(i);
+      RECT px{static_cast<LONG>(std::floor(r.L * s)), static_cast<LONG>(std::floor(r.T * s)),
+              static_cast<LONG>(std::ceil(r.R * s)), static_cast<LONG>(std::ceil(r.B * s))};
+      const int32_t w = std::max(px.right - px.left, 0);
+      const int32_t h = std::max(px.bottom - px.top, 0);
+      const double a = static_cast<double>(w) * h;
+      if (a <= kSmallRegionArea) {
+        small = haveSmall ? Union(small, px) : px;
+        haveSmall = true;
+      } else if (a >= kEscalationShare * W * H || w >= W - 2 || h >= H - 2) {
+        rects.assign(1, RECT{0, 0, W, H});
+        escalated = true;
+        break;
+      } else {
+        rects.push_back(px);
+        if (rects.size() > kManyRegions) many = true;
       }
-      return;
     }
-    pacing->skipUntilCount = 0;
-    if (!fromVBlank) {
-      pacing->lastHandledCount = current;
-    } else if (static_cast<int32_t>(n - pacing->lastHandledCount) <= 0) {
-      // Stale request: only let the pacing post again.
+    if (!escalated) {
+      if (haveSmall) rects.push_back(small);
+      if (many && rects.size() > 1) rects.assign(1, UnionOf(rects));
+      if (rects.empty()) rects.push_back(RECT{0, 0, W, H});
+    }
+    bounds = UnionOf(rects);
+  }
+  int32_t Count() const { return static_cast<int32_t>(rects.size()); }
+  int32_t Width() const { return std::max(bounds.right - bounds.left, 0); }
+  int32_t Height() const { return std::max(bounds.bottom - bounds.top, 0); }
+
+  static RECT UnionOf(const std::vector<RECT>& list) {
+    RECT u = list.front();
+    for (const RECT& r : list) u = Union(u, r);
+    return u;
+  }
+};
+
+VBlankPacing* PaintScheduler::ActivePacing() const { return mPacing && mPacing->Enabled() ? mPacing : nullptr; }
+
+bool PaintScheduler::PaceTick(uint32_t count, bool fromVBlank, uint32_t& n) {
+  VBlankPacing* pacing = ActivePacing();
+  uint32_t current = mPacing ? mPacing->vblankCount.load() : 0;
+  n = count;
+  if (!pacing) {
+    if (mPacing && count == 0) mPacing->lastHandledCount = current;
+    return true;
+  }
+  if (fromVBlank) {
+    n = std::max(count, pacing->latestSequence.load());
+    HWND window = mHost.PaintWindow();
+    MSG msg{};
+    while (window && PeekMessageW(&msg, window, kPaintRequestMessage, kPaintRequestMessage, PM_REMOVE))
+      n = std::max(n, static_cast<uint32_t>(msg.wParam));
+    current = pacing->vblankCount.load();
+    n = std::min(n, current);
+  }
+  if (pacing->skipUntilCount != 0 && pacing->skipUntilCount > current) {
+    if (fromVBlank) {
       pacing->lastHandledCount = std::max(pacing->lastHandledCount, n);
       pacing->dispatchInFlight = false;
-      return;
-    } else {
-      pacing->lastHandledCount = n;
-      pacing->dispatchInFlight = false;
-      pacing->AcknowledgeVBlank(n, SteadyNowNs() / 1000);
-      pacing->ResumeVBlank(n, GetTickCount64());
     }
-  } else {
-    if (mPacing && count == 0) mPacing->lastHandledCount = current;
-    n = count;
+    return false;
   }
+  pacing->skipUntilCount = 0;
+  if (!fromVBlank) {
+    pacing->lastHandledCount = current;
+  } else if (static_cast<int32_t>(n - pacing->lastHandledCount) <= 0) {
+    // Stale request: only let the pacing post again.
+    pacing->lastHandledCount = std::max(pacing->lastHandledCount, n);
+    pacing->dispatchInFlight = false;
+    return false;
+  } else {
+    pacing->lastHandledCount = n;
+    pacing->dispatchInFlight = false;
+    pacing->AcknowledgeVBlank(n, SteadyNowNs() / 1000);
+    pacing->ResumeVBlank(n, GetTickCount64());
+  }
+  return true;
+}
+
+void PaintScheduler::SizeBudget(int32_t W, int32_t H) {
+  const int64_t area = static_cast<int64_t>(W) * H;
+  if (area == mWindowPixelArea) return;
+  mWindowPixelArea = static_cast<int32_t>(area);
+  mBudget.budget = static_cast<int32_t>(std::ceil(static_cast<double>(area) / 1500000.0)) + 3;
+}
+
+PaintDecision PaintScheduler::Decide(int32_t regionCount, uint64_t now) {
+  const uint64_t coolingUntil = mBudget.burstCoolingUntil.load();
+  if (mBudget.needsDrain) return PaintDecision::NeedsDrain;
+  if (mBudget.burstCooling && (coolingUntil == 0 || now <= coolingUntil)) return PaintDecision::BurstCooling;
+  if (mBudget.burstCooling) {
+    mBudget.burstCooling = false;
+    mBudget.burstCoolingUntil = 0;
+  }
+  const uint64_t lastDrain = mBudget.lastDrainTime.load();
+  if (mBudget.queuedInvalidates + regionCount > mBudget.budget) return PaintDecision::BudgetExceeded;
+  if (mBudget.pendingPaints > 0 && lastDrain != 0 && now - lastDrain > kStaleDrainMs) return PaintDecision::StaleDrain;
+  return PaintDecision::Idle;
+}
+
+void PaintScheduler::Defer(const Regions& regions, PaintDecision decision, uint64_t now) {
+  for (const RECT& r : regions.rects) {
+    mDeferred = mDeferredValid ? Union(mDeferred, r) : r;
+    mDeferredValid = true;
+  }
+  mBudget.needsDrain = true;
+  mBudget.burstCooling = true;
+  mBudget.burstCoolingUntil = now + kBurstCoolingMs;
+  SetDecision(decision, regions.Count(), regions.Width(), regions.Height(), now);
+  ReportPaintBudget("invalidate.defer", PaintDecisionName(decision), 0, now);
+}
+
+void PaintScheduler::Invalidate(HWND window, const Regions& regions, uint64_t now) {
+  const int32_t N = regions.Count();
+  const bool wasPending = mPaintPending.exchange(true);
+  const int32_t k = std::max(N, 1);
+  if (!wasPending) {
+    mBudget.pendingPaints += 1;
+    mBudget.queuedInvalidates += k;
+    mBudget.needsDrain = false;
+  } else {
+    mBudget.queuedInvalidates += k;
+  }
+  for (const RECT& r : regions.rects) InvalidateRect(window, &r, FALSE);
+  if (regions.escalated) {
+    mBudget.needsDrain = true;
+    mBudget.burstCooling = true;
+    mBudget.burstCoolingUntil = now + kBurstCoolingMs;
+    SetDecision(PaintDecision::TierEscalation, N, regions.Width(), regions.Height(), now);
+    ReportPaintBudget("invalidate.escalate", "TierEscalation", 0, now);
+  } else if (N > mBudget.budget) {
+    mBudget.needsDrain = true;
+    SetDecision(PaintDecision::BudgetExceeded, N, regions.Width(), regions.Height(), now);
+    ReportPaintBudget("invalidate.markDrain", "BudgetExceeded", 0, now);
+  } else if (regions.many) {
+    const bool wasCooling = mBudget.burstCooling.exchange(true);
+    mBudget.burstCoolingUntil = now + kBurstCoolingMs;
+    if (!wasCooling) {
+      SetDecision(PaintDecision::BurstCooling, N, regions.Width(), regions.Height(), now);
+      ReportPaintBudget("invalidate.burstcooling", "BurstCooling", 0, now);
+    }
+  }
+}
+
+void PaintScheduler::OnDisplayTick(uint32_t count, bool fromVBlank) {
+  HWND window = mHost.PaintWindow();
+  VBlankPacing* pacing = ActivePacing();
+  const bool pendingOnEntry = mPaintPending.load();
+  uint32_t n = count;
+  if (!PaceTick(count, fromVBlank, n)) return;
 
   if (mHost.ServeTextEntryState()) return;
   if (mHost.IsWindowMoving()) return;
@@ -145,109 +267,15 @@ void PaintScheduler::OnDisplayTick(uint32_t count, bool fromVBlank) {
                                       static_cast<float>(static_cast<int32_t>(mHost.EditorWidth() * drawScale)) * screenScale)));
     const int32_t H = std::max(1, static_cast<int32_t>(std::ceil(
                                       static_cast<float>(static_cast<int32_t>(mHost.EditorHeight() * drawScale)) * screenScale)));
-    const int64_t area = static_cast<int64_t>(W) * H;
-    if (area != mWindowPixelArea) {
-      mWindowPixelArea = static_cast<int32_t>(area);
-      mBudget.budget = static_cast<int32_t>(std::ceil(static_cast<double>(area) / 1500000.0)) + 3;
-    }
+    SizeBudget(W, H);
+    const Regions regions(dirty, s, W, H);
 
-    // Regions (the tiers).
-    std::vector<RECT> regions;
-    RECT small{};
-    bool haveSmall = false, escalated = false, many = false;
-    for (int i = 0; i < dirty.Size(); ++i) {
-      const IRECT& r = dirty.Get(i);
-      RECT px{static_cast<LONG>(std::floor(r.L * s)), static_cast<LONG>(std::floor(r.T * s)),
-              static_cast<LONG>(std::ceil(r.R * s)), static_cast<LONG>(std::ceil(r.B * s))};
-      const int32_t w = std::max(px.right - px.left, 0);
-      const int32_t h = std::max(px.bottom - px.top, 0);
-      const double a = static_cast<double>(w) * h;
-      if (a <= kSmallRegionArea) {
-        small = haveSmall ? Union(small, px) : px;
-        haveSmall = true;
-      } else if (a >= kEscalationShare * W * H || w >= W - 2 || h >= H - 2) {
-        regions.assign(1, RECT{0, 0, W, H});
-        escalated = true;
-        break;
-      } else {
-        regions.push_back(px);
-        if (regions.size() > kManyRegions) many = true;
-      }
-    }
-    if (!escalated) {
-      if (haveSmall) regions.push_back(small);
-      if (many && regions.size() > 1) {
-        RECT u = regions.front();
-        for (const RECT& r : regions) u = Union(u, r);
-        regions.assign(1, u);
-      }
-      if (regions.empty()) regions.push_back(RECT{0, 0, W, H});
-    }
-    const int32_t N = static_cast<int32_t>(regions.size());
-    RECT u = regions.front();
-    for (const RECT& r : regions) u = Union(u, r);
-    const int32_t uw = std::max(u.right - u.left, 0), uh = std::max(u.bottom - u.top, 0);
-
-    // Decision.
     const uint64_t now = GetTickCount64();
-    PaintDecision decision = PaintDecision::Idle;
-    const uint64_t coolingUntil = mBudget.burstCoolingUntil.load();
-    if (mBudget.needsDrain) {
-      decision = PaintDecision::NeedsDrain;
-    } else if (mBudget.burstCooling && (coolingUntil == 0 || now <= coolingUntil)) {
-      decision = PaintDecision::BurstCooling;
-    } else {
-      if (mBudget.burstCooling) {
-        mBudget.burstCooling = false;
-        mBudget.burstCoolingUntil = 0;
-      }
-      const uint64_t lastDrain = mBudget.lastDrainTime.load();
-      if (mBudget.queuedInvalidates + N > mBudget.budget)
-        decision = PaintDecision::BudgetExceeded;
-      else if (mBudget.pendingPaints > 0 && lastDrain != 0 && now - lastDrain > kStaleDrainMs)
-        decision = PaintDecision::StaleDrain;
-    }
-
-    if (decision != PaintDecision::Idle && pendingOnEntry) {
-      for (const RECT& r : regions) {
-        mDeferred = mDeferredValid ? Union(mDeferred, r) : r;
-        mDeferredValid = true;
-      }
-      mBudget.needsDrain = true;
-      mBudget.burstCooling = true;
-      mBudget.burstCoolingUntil = now + kBurstCoolingMs;
-      SetDecision(decision, N, uw, uh, now);
-      ReportPaintBudget("invalidate.defer", PaintDecisionName(decision), 0, now);
-    } else {
-      const bool wasPending = mPaintPending.exchange(true);
-      const int32_t k = std::max(N, 1);
-      if (!wasPending) {
-        mBudget.pendingPaints += 1;
-        mBudget.queuedInvalidates += k;
-        mBudget.needsDrain = false;
-      } else {
-        mBudget.queuedInvalidates += k;
-      }
-      for (const RECT& r : regions) InvalidateRect(window, &r, FALSE);
-      if (escalated) {
-        mBudget.needsDrain = true;
-        mBudget.burstCooling = true;
-        mBudget.burstCoolingUntil = now + kBurstCoolingMs;
-        SetDecision(PaintDecision::TierEscalation, N, uw, uh, now);
-        ReportPaintBudget("invalidate.escalate", "TierEscalation", 0, now);
-      } else if (N > mBudget.budget) {
-        mBudget.needsDrain = true;
-        SetDecision(PaintDecision::BudgetExceeded, N, uw, uh, now);
-        ReportPaintBudget("invalidate.markDrain", "BudgetExceeded", 0, now);
-      } else if (many) {
-        const bool wasCooling = mBudget.burstCooling.exchange(true);
-        mBudget.burstCoolingUntil = now + kBurstCoolingMs;
-        if (!wasCooling) {
-          SetDecision(PaintDecision::BurstCooling, N, uw, uh, now);
-          ReportPaintBudget("invalidate.burstcooling", "BurstCooling", 0, now);
-        }
-      }
-    }
+    const PaintDecision decision = Decide(regions.Count(), now);
+    if (decision != PaintDecision::Idle && pendingOnEntry)
+      Defer(regions, decision, now);
+    else
+      Invalidate(window, regions, now);
 
     // Tail.
     if (mHost.ProtectTextEntry(s)) {

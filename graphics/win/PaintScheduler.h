@@ -106,6 +106,19 @@ class PaintScheduler {
 
  private:
   struct Regions;
+  // The tick's pacing; null when there is none or it is off.
+  VBlankPacing* ActivePacing() const;
+  // Vertical-blank gating: the count the tick handles into n; false when the
+  // tick is skipped (a stale request, or one before the awaited blank).
+  bool PaceTick(uint32_t count, bool fromVBlank, uint32_t& n);
+  // The budget follows the window's area in device pixels.
+  void SizeBudget(int32_t W, int32_t H);
+  // Whether regionCount new regions are to wait (and why), or Idle.
+  PaintDecision Decide(int32_t regionCount, uint64_t now);
+  // Folds the regions into the deferred rectangle and starts a cooling.
+  void Defer(const Regions& regions, PaintDecision decision, uint64_t now);
+  // Invalidates the regions, counting them into the budget.
+  void Invalidate(HWND window, const Regions& regions, uint64_t now);
   void SetDecision(PaintDecision kind, int32_t regions, int32_t width, int32_t height, uint64_t now);
   int32_t AdvanceStreak();
 

@@ -26,6 +26,36 @@ GpuPreference PreferenceFromEnvironment() {
 
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The swapchain for `surface`: one image more than the surface's least, the
+// chosen format, the surface's extent (width x height held within its limits
+// when it leaves the size to the swapchain), and the transfer usages it has.
+VkSwapchainCreateInfoKHR SwapchainCreateInfo(VkSurfaceKHR surface, const VkSurfaceCapabilitiesKHR& caps,
+                                             const VkSurfaceFormatKHR& chosen, uint32_t width, uint32_t height) {
+  VkSwapchainCreateInfoKHR info{};
+  info.sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR;
+  info.surface = surface;
+  info.minImageCount = caps.minImageCount + 1;
+  if (caps.maxImageCount != 0 && info.minImageCount > caps.maxImageCount) info.minImageCount = caps.maxImageCount;
+  info.imageFormat = chosen.format;
+  info.imageColorSpace = chosen.colorSpace;
+  info.imageExtent = caps.currentExtent;
+  if (caps.currentExtent.width == 0xFFFFFFFFu) {
+    info.imageExtent.width = Clamp(width, caps.minImageExtent.width, caps.maxImageExtent.width);
+    info.imageExtent.height = Clamp(height, caps.minImageExtent.height, caps.maxImageExtent.height);
+  }
+  info.imageArrayLayers = 1;
+  info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  if (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) info.imageUsage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+  if (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT) info.imageUsage |= VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+  info.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.preTransform = caps.currentTransform;
+  info.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+  info.presentMode = VK_PRESENT_MODE_FIFO_KHR;  // always available; the list is not consulted
+  info.clipped = VK_TRUE;
+  info.oldSwapchain = VK_NULL_HANDLE;
+  return info;
+}
+
 }  // namespace
 
 bool WinVulkanContext::CreateVulkanContext(HINSTANCE module, HWND window) {
@@ -80,6 +110,14 @@ bool WinVulkanContext::CreateVulkanContext(HINSTANCE module, HWND window) {
     return false;
   }
 
+  if (!CreateSyncObjects()) {
+    DestroyVulkanContext();
+    return false;
+  }
+  return true;
+}
+
+bool WinVulkanContext::CreateSyncObjects() {
   struct SemaphoreSlot {
     OwnedVkHandle<VkSemaphore, &vkDestroySemaphore>* slot;
     const char* name;
@@ -89,69 +127,52 @@ bool WinVulkanContext::CreateVulkanContext(HINSTANCE module, HWND window) {
   for (const SemaphoreSlot& s : semaphores) {
     VkSemaphoreCreateInfo info{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, nullptr, 0};
     s.slot->device = mDevice;
-    r = vkCreateSemaphore(mDevice, &info, nullptr, &s.slot->handle);
+    VkResult r = vkCreateSemaphore(mDevice, &info, nullptr, &s.slot->handle);
     if (r != VK_SUCCESS) {
       s.slot->handle = VK_NULL_HANDLE;
       ReportVulkanError(kCreateEvent, "vkCreateSemaphore",
                         {TelemetryField::FromInt("vkResult", r), TelemetryField::Text("semaphore", s.name)});
-      DestroyVulkanContext();
       return false;
     }
   }
 
   VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO, nullptr, VK_FENCE_CREATE_SIGNALED_BIT};
   mFence.device = mDevice;
-  r = vkCreateFence(mDevice, &fenceInfo, nullptr, &mFence.handle);
+  VkResult r = vkCreateFence(mDevice, &fenceInfo, nullptr, &mFence.handle);
   if (r != VK_SUCCESS) {
     mFence.handle = VK_NULL_HANDLE;
     ReportVulkanError(kCreateEvent, "vkCreateFence", {TelemetryField::FromInt("vkResult", r)});
-    DestroyVulkanContext();
     return false;
   }
   return true;
 }
 
-VkResult WinVulkanContext::CreateOrResizeVulkanSwapchain(uint32_t width, uint32_t height, VkSwapchainKHR& swapchain,
-                                                         std::vector<VkImage>& images, int32_t& format,
-                                                         uint32_t& usage, bool& fencePending) {
-  if (!mDevice || !mPhysicalDevice || !mSurface) return VK_ERROR_INITIALIZATION_FAILED;
-
-  // Settle the fence: the queue is idle, then it is signalled by an empty
-  // submission that no frame will wait for.
-  if (mFence.handle) {
-    {
-      std::lock_guard<std::mutex> guard(VulkanQueueMutex());
-      vkQueueWaitIdle(mQueue);
-    }
-    VkResult r = vkResetFences(mDevice, 1, &mFence.handle);
-    if (r != VK_SUCCESS) {
-      ReportVulkanError(kSwapEvent, "vkResetFences", {TelemetryField::FromInt("vkResult", r)});
-      return r;
-    }
-    {
-      std::lock_guard<std::mutex> guard(VulkanQueueMutex());
-      r = mQueueSubmit ? mQueueSubmit(mQueue, 0, nullptr, mFence.handle) : VK_ERROR_INITIALIZATION_FAILED;
-    }
-    if (r != VK_SUCCESS) {
-      ReportVulkanError(kSwapEvent, "vkQueueSubmit", {TelemetryField::FromInt("vkResult", r)});
-      return r;
-    }
-    fencePending = false;
+VkResult WinVulkanContext::SettleFence(bool& fencePending) {
+  if (!mFence.handle) return VK_SUCCESS;
+  {
+    std::lock_guard<std::mutex> guard(VulkanQueueMutex());
+    vkQueueWaitIdle(mQueue);
   }
-
-  mSwapchain.Reset();
-  mSwapchain.device = mDevice;
-  mImages.clear();
-
-  VkSurfaceCapabilitiesKHR caps{};
-  VkResult r = vkGetPhysicalDeviceSurfaceCapabilitiesKHR(mPhysicalDevice, mSurface, &caps);
+  VkResult r = vkResetFences(mDevice, 1, &mFence.handle);
   if (r != VK_SUCCESS) {
-    ReportVulkanError(kSwapEvent, "vkGetPhysicalDeviceSurfaceCapabilitiesKHR", {TelemetryField::FromInt("vkResult", r)});
+    ReportVulkanError(kSwapEvent, "vkResetFences", {TelemetryField::FromInt("vkResult", r)});
     return r;
   }
+  {
+    std::lock_guard<std::mutex> guard(VulkanQueueMutex());
+    r = mQueueSubmit ? mQueueSubmit(mQueue, 0, nullptr, mFence.handle) : VK_ERROR_INITIALIZATION_FAILED;
+  }
+  if (r != VK_SUCCESS) {
+    ReportVulkanError(kSwapEvent, "vkQueueSubmit", {TelemetryField::FromInt("vkResult", r)});
+    return r;
+  }
+  fencePending = false;
+  return VK_SUCCESS;
+}
 
+VkResult WinVulkanContext::ChooseSurfaceFormat(VkSurfaceFormatKHR& chosen) {
   uint32_t count = 0;
-  r = vkGetPhysicalDeviceSurfaceFormatsKHR(mPhysicalDevice, mSurface, &count, nullptr);
+  VkResult r = vkGetPhysicalDeviceSurfaceFormatsKHR(mPhysicalDevice, mSurface, &count, nullptr);
   if (r != VK_SUCCESS || count == 0) {
     ReportVulkanError(kSwapEvent, "vkGetPhysicalDeviceSurfaceFormatsKHR",
                       {TelemetryField::FromInt("vkResult", r), TelemetryField::FromUnsigned("count", count)});
@@ -164,15 +185,18 @@ VkResult WinVulkanContext::CreateOrResizeVulkanSwapchain(uint32_t width, uint32_
     return r;
   }
   formats.resize(count);
-  VkSurfaceFormatKHR chosen = formats.front();
+  chosen = formats.front();
   for (const VkSurfaceFormatKHR& f : formats)
     if (f.format == VK_FORMAT_B8G8R8A8_UNORM && f.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR) {
       chosen = f;
       break;
     }
+  return VK_SUCCESS;
+}
 
-  count = 0;
-  r = vkGetPhysicalDeviceSurfacePresentModesKHR(mPhysicalDevice, mSurface, &count, nullptr);
+VkResult WinVulkanContext::CheckPresentModes() {
+  uint32_t count = 0;
+  VkResult r = vkGetPhysicalDeviceSurfacePresentModesKHR(mPhysicalDevice, mSurface, &count, nullptr);
   if (r != VK_SUCCESS || count == 0) {
     ReportVulkanError(kSwapEvent, "vkGetPhysicalDeviceSurfacePresentModesKHR",
                       {TelemetryField::FromInt("vkResult", r), TelemetryField::FromUnsigned("count", count)});
@@ -180,43 +204,13 @@ VkResult WinVulkanContext::CreateOrResizeVulkanSwapchain(uint32_t width, uint32_
   }
   std::vector<VkPresentModeKHR> modes(count);
   r = vkGetPhysicalDeviceSurfacePresentModesKHR(mPhysicalDevice, mSurface, &count, modes.data());
-  if (r != VK_SUCCESS) {
-    ReportVulkanError(kSwapEvent, "fetchPresentModes", {TelemetryField::FromInt("vkResult", r)});
-    return r;
-  }
+  if (r != VK_SUCCESS) ReportVulkanError(kSwapEvent, "fetchPresentModes", {TelemetryField::FromInt("vkResult", r)});
+  return r;
+}
 
-  VkSwapchainCreateInfoKHR info{};
-  info.sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR;
-  info.surface = mSurface;
-  info.minImageCount = caps.minImageCount + 1;
-  if (caps.maxImageCount != 0 && info.minImageCount > caps.maxImageCount) info.minImageCount = caps.maxImageCount;
-  info.imageFormat = chosen.format;
-  info.imageColorSpace = chosen.colorSpace;
-  info.imageExtent = caps.currentExtent;
-  if (caps.currentExtent.width == 0xFFFFFFFFu) {
-    info.imageExtent.width = Clamp(width, caps.minImageExtent.width, caps.maxImageExtent.width);
-    info.imageExtent.height = Clamp(height, caps.minImageExtent.height, caps.maxImageExtent.height);
-  }
-  info.imageArrayLayers = 1;
-  info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-  if (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) info.imageUsage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-  if (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT) info.imageUsage |= VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-  info.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  info.preTransform = caps.currentTransform;
-  info.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
-  info.presentMode = VK_PRESENT_MODE_FIFO_KHR;  // always available; the list is not consulted
-  info.clipped = VK_TRUE;
-  info.oldSwapchain = VK_NULL_HANDLE;
-
-  r = vkCreateSwapchainKHR(mDevice, &info, nullptr, &mSwapchain.handle);
-  if (r != VK_SUCCESS) {
-    mSwapchain.handle = VK_NULL_HANDLE;
-    ReportVulkanError(kSwapEvent, "vkCreateSwapchainKHR", {TelemetryField::FromInt("vkResult", r)});
-    return r;
-  }
-
-  count = 0;
-  r = vkGetSwapchainImagesKHR(mDevice, mSwapchain.handle, &count, nullptr);
+VkResult WinVulkanContext::FetchSwapchainImages() {
+  uint32_t count = 0;
+  VkResult r = vkGetSwapchainImagesKHR(mDevice, mSwapchain.handle, &count, nullptr);
   if (r != VK_SUCCESS) {
     ReportVulkanError(kSwapEvent, "vkGetSwapchainImagesKHR_count", {TelemetryField::FromInt("vkResult", r)});
     return r;
@@ -229,6 +223,41 @@ VkResult WinVulkanContext::CreateOrResizeVulkanSwapchain(uint32_t width, uint32_
     return r;
   }
   mImages.resize(count);
+  return VK_SUCCESS;
+}
+
+VkResult WinVulkanContext::CreateOrResizeVulkanSwapchain(uint32_t width, uint32_t height, VkSwapchainKHR& swapchain,
+                                                         std::vector<VkImage>& images, int32_t& format, uint32_t& usage,
+                                                         bool& fencePending) {
+  if (!mDevice || !mPhysicalDevice || !mSurface) return VK_ERROR_INITIALIZATION_FAILED;
+
+  // Settle the fence: the queue is idle, then it is signalled by an empty
+  // submission that no frame will wait for.
+  if (VkResult r = SettleFence(fencePending); r != VK_SUCCESS) return r;
+
+  mSwapchain.Reset();
+  mSwapchain.device = mDevice;
+  mImages.clear();
+
+  VkSurfaceCapabilitiesKHR caps{};
+  VkResult r = vkGetPhysicalDeviceSurfaceCapabilitiesKHR(mPhysicalDevice, mSurface, &caps);
+  if (r != VK_SUCCESS) {
+    ReportVulkanError(kSwapEvent, "vkGetPhysicalDeviceSurfaceCapabilitiesKHR",
+                      {TelemetryField::FromInt("vkResult", r)});
+    return r;
+  }
+  VkSurfaceFormatKHR chosen{};
+  if (r = ChooseSurfaceFormat(chosen); r != VK_SUCCESS) return r;
+  if (r = CheckPresentModes(); r != VK_SUCCESS) return r;
+
+  const VkSwapchainCreateInfoKHR info = SwapchainCreateInfo(mSurface, caps, chosen, width, height);
+  r = vkCreateSwapchainKHR(mDevice, &info, nullptr, &mSwapchain.handle);
+  if (r != VK_SUCCESS) {
+    mSwapchain.handle = VK_NULL_HANDLE;
+    ReportVulkanError(kSwapEvent, "vkCreateSwapchainKHR", {TelemetryField::FromInt("vkResult", r)});
+    return r;
+  }
+  if (r = FetchSwapchainImages(); r != VK_SUCCESS) return r;
 
   mImageFormat = format = chosen.format;
   mImageUsage = usage = info.imageUsage;

@@ -68,6 +68,17 @@ class WinVulkanContext {
   const WinVulkanDeviceCoordinator& Lease() const { return mLease; }
 
  private:
+  // Steps of the context's creation and of a swapchain's (re)creation; each
+  // reports its own failure.
+  bool CreateSyncObjects();
+  // The queue is idle and the fence signalled by an empty submission.
+  VkResult SettleFence(bool& fencePending);
+  // B8G8R8A8 sRGB when the surface offers it, else its first format.
+  VkResult ChooseSurfaceFormat(VkSurfaceFormatKHR& chosen);
+  // The surface has present modes (FIFO, which every one has, is used).
+  VkResult CheckPresentModes();
+  VkResult FetchSwapchainImages();
+
   WinVulkanDeviceCoordinator mLease;
   uint64_t mLeaseGeneration = 0;
   VkInstance mInstance = VK_NULL_HANDLE;

@@ -22,6 +22,18 @@ constexpr const WCHAR* kWindowClassName = u"IKitWndClass";
 // Open editor windows of the process: the class exists while it is above 0.
 std::atomic<int> gOpenWindows{0};
 
+// One more window of the class; the first registers it.
+void HoldWindowClass(HINSTANCE instance, WNDPROC proc)
+{
+  if (gOpenWindows++ != 0) return;
+  WNDCLASSW wc{};
+  wc.style = CS_DBLCLKS | CS_OWNDC;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kWindowClassName;
+  RegisterClassW(&wc);
+}
+
 void ReleaseWindowClass(HINSTANCE instance)
 {
   if (--gOpenWindows == 0) UnregisterClassW(kWindowClassName, instance);
@@ -149,15 +161,7 @@ void* IGfxWin::OpenWindow(void* parent)
 
   if (!mHInstance) mHInstance = GetModuleHandleW(nullptr);
 
-  if (gOpenWindows++ == 0)
-  {
-    WNDCLASSW wc{};
-    wc.style = CS_DBLCLKS | CS_OWNDC;
-    wc.lpfnWndProc = &IGfxWin::WindowProc;
-    wc.hInstance = mHInstance;
-    wc.lpszClassName = kWindowClassName;
-    RegisterClassW(&wc);
-  }
+  HoldWindowClass(mHInstance, &IGfxWin::WindowProc);
 
   mWnd = CreateWindowExW(0, kWindowClassName, u"IKit", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x,
                          y, w, h, mParentWnd, nullptr, mHInstance, this);
@@ -172,27 +176,7 @@ void* IGfxWin::OpenWindow(void* parent)
   // Drawing context: the window's Vulkan context, else the OpenGL 3 fallback.
   const HDC hostGLDC = wglGetCurrentDC();
   const HGLRC hostGLContext = wglGetCurrentContext();
-  if (mVulkanContext.CreateVulkanContext(mHInstance, mWnd))
-  {
-    mVulkan = true;
-    mFrame.mVulkanMode = true;
-    VulkanViewContext context = mVulkanContext.ViewContext();
-    OnViewInitialized(&context);
-  }
-  else
-  {
-    mVulkan = false;
-    mFrame.mVulkanMode = false;
-    mGLDC = GetDC(mWnd);
-    SetPlatformContext(mGLDC);
-    // Whatever context the host had current comes back once the window is
-    // set up (the renderer makes ours current while it builds its surfaces).
-    if (CreateOpenGLContext())
-      OnViewInitialized(mGLDC);
-    else
-      // The editor stays usable without a drawing context; it just shows nothing.
-      Logger::Log("IGfxWin: no OpenGL context for the editor window; it opens without drawing");
-  }
+  OpenDrawingContext();
 
   ApplyScreenScale(dpiScale);
 
@@ -212,46 +196,76 @@ void* IGfxWin::OpenWindow(void* parent)
 
   if (mWnd && TooltipsEnabled())
   {
-    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
-    if (InitCommonControlsEx(&icc))
-    {
-      mTooltipWnd = CreateWindowExW(0, u"tooltips_class32", nullptr,
-                                    WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, mWnd, nullptr,
-                                    mHInstance, nullptr);
-      if (mTooltipWnd)
-      {
-        SetWindowPos(mTooltipWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        TOOLINFOW info{};
-        info.cbSize = TTTOOLINFOW_V2_SIZE;
-        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        info.hwnd = mWnd;
-        info.uId = reinterpret_cast<UINT_PTR>(mWnd);
-        SendMessageW(mTooltipWnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-        SendMessageW(mTooltipWnd, TTM_SETMAXTIPWIDTH, 0, 250);
-      }
-    }
+    OpenTooltipWindow();
     if (!mTooltipWnd) EnableTooltips(false);
     if (!mVulkan && mHGLRC && wglGetCurrentContext() == mHGLRC) wglMakeCurrent(nullptr, nullptr);
   }
 
   if (!mOleInitialized && SUCCEEDED(OleInitialize(nullptr))) mOleInitialized = true;
 
-  if (!mDropTarget && mWnd)
-  {
-    mDropTarget = new DragAndDropHelpers::DropTarget(mWnd, this);
-    if (FAILED(RegisterDragDrop(mWnd, mDropTarget)))
-    {
-      mDropTarget->Release();
-      mDropTarget = nullptr;
-    }
-  }
+  if (!mDropTarget && mWnd) RegisterDropTarget();
 
   if (!mVulkan && (wglGetCurrentDC() != hostGLDC || wglGetCurrentContext() != hostGLContext))
     wglMakeCurrent(hostGLDC, hostGLContext);
 
   if (GetDelegate()) GetDelegate()->OnUIOpen();
   return mWnd;
+}
+
+void IGfxWin::OpenDrawingContext()
+{
+  if (mVulkanContext.CreateVulkanContext(mHInstance, mWnd))
+  {
+    mVulkan = true;
+    mFrame.mVulkanMode = true;
+    VulkanViewContext context = mVulkanContext.ViewContext();
+    OnViewInitialized(&context);
+    return;
+  }
+  mVulkan = false;
+  mFrame.mVulkanMode = false;
+  mGLDC = GetDC(mWnd);
+  SetPlatformContext(mGLDC);
+  // Whatever context the host had current comes back once the window is
+  // set up (the renderer makes ours current while it builds its surfaces).
+  if (CreateOpenGLContext())
+    OnViewInitialized(mGLDC);
+  else
+    // The editor stays usable without a drawing context; it just shows nothing.
+    Logger::Log("IGfxWin: no OpenGL context for the editor window; it opens without drawing");
+}
+
+void IGfxWin::OpenTooltipWindow()
+{
+  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
+  if (InitCommonControlsEx(&icc))
+  {
+    mTooltipWnd = CreateWindowExW(0, u"tooltips_class32", nullptr,
+                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, mWnd, nullptr,
+                                  mHInstance, nullptr);
+    if (mTooltipWnd)
+    {
+      SetWindowPos(mTooltipWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      TOOLINFOW info{};
+      info.cbSize = TTTOOLINFOW_V2_SIZE;
+      info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      info.hwnd = mWnd;
+      info.uId = reinterpret_cast<UINT_PTR>(mWnd);
+      SendMessageW(mTooltipWnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+      SendMessageW(mTooltipWnd, TTM_SETMAXTIPWIDTH, 0, 250);
+    }
+  }
+}
+
+void IGfxWin::RegisterDropTarget()
+{
+  mDropTarget = new DragAndDropHelpers::DropTarget(mWnd, this);
+  if (FAILED(RegisterDragDrop(mWnd, mDropTarget)))
+  {
+    mDropTarget->Release();
+    mDropTarget = nullptr;
+  }
 }
 
 void IGfxWin::CloseWindow()

@@ -131,6 +131,12 @@ private:
 
   bool CreateOpenGLContext();
   void DestroyOpenGLContext();
+  // Steps of OpenWindow: the window's Vulkan context, else its OpenGL one
+  // (the view initialised on whichever was made); the tooltip window; the
+  // drop target (dropped again when the window refuses it).
+  void OpenDrawingContext();
+  void OpenTooltipWindow();
+  void RegisterDropTarget();
   void FindMainWindow();
   void Paint();
   // One idle tick of the plug-in after a paint, so idle work follows the

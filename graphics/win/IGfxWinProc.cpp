@@ -230,6 +230,43 @@ public:
     if (gaining != wnd && (captured || GetCapture() == wnd)) g.ReleaseAllCaptures();
   }
 
+  // WM_CREATE: the window's context becomes its user data and its display
+  // tick starts (the vertical-blank thread, else window timer 2).
+  static LRESULT Create(HWND hWnd, const CREATESTRUCTW* create)
+  {
+    auto* self = static_cast<IGfxWin*>(create->lpCreateParams);
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (self && self->mVBlankPacing)
+    {
+      self->mPacing.StartVBlankThread(hWnd);
+    }
+    else
+    {
+      // The display tick: floor(1000 / frame rate) ms, 15 ms below 20 ms.
+      int ms = int(std::floor(1000.0 / double(self ? self->FPS() : 60)));
+      if (ms < 20) ms = 15;
+      SetTimer(hWnd, kDisplayTimerId, UINT(ms), nullptr);
+    }
+    SetFocus(hWnd);
+    DragAcceptFiles(hWnd, TRUE);
+    return 0;
+  }
+
+  // A move in progress holds the display tick; a new size redraws it all.
+  void PositionChanging(const WINDOWPOS* pos)
+  {
+    if (pos && !(pos->flags & SWP_NOMOVE)) g.mWindowMoving = true;
+  }
+  void PositionChanged(const WINDOWPOS* pos)
+  {
+    g.mWindowMoving = false;
+    if (pos && !(pos->flags & SWP_NOSIZE))
+    {
+      g.SetAllControlsDirty();
+      InvalidateRect(wnd, nullptr, FALSE);
+    }
+  }
+
   void CancelMode()
   {
     const bool captured = g.ControlIsCaptured();
@@ -341,26 +378,7 @@ public:
 
 LRESULT IGfxWin::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-  if (msg == WM_CREATE)
-  {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<IGfxWin*>(create->lpCreateParams);
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    if (self && self->mVBlankPacing)
-    {
-      self->mPacing.StartVBlankThread(hWnd);
-    }
-    else
-    {
-      // The display tick: floor(1000 / frame rate) ms, 15 ms below 20 ms.
-      int ms = int(std::floor(1000.0 / double(self ? self->FPS() : 60)));
-      if (ms < 20) ms = 15;
-      SetTimer(hWnd, kDisplayTimerId, UINT(ms), nullptr);
-    }
-    SetFocus(hWnd);
-    DragAcceptFiles(hWnd, TRUE);
-    return 0;
-  }
+  if (msg == WM_CREATE) return IGfxWinProcedure::Create(hWnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
 
   auto* self = reinterpret_cast<IGfxWin*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
   if (!self || hWnd != self->mWnd) return DefWindowProcW(hWnd, msg, wParam, lParam);
@@ -392,22 +410,11 @@ LRESULT IGfxWin::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CANCELMODE: proc.CancelMode(); return 0;
     case WM_SETCURSOR: self->SetMouseCursor(self->mCursorType); return 0;
     case WM_WINDOWPOSCHANGING:
-    {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pos && !(pos->flags & SWP_NOMOVE)) self->mWindowMoving = true;
+      proc.PositionChanging(reinterpret_cast<const WINDOWPOS*>(lParam));
       return DefWindowProcW(hWnd, msg, wParam, lParam);
-    }
     case WM_WINDOWPOSCHANGED:
-    {
-      self->mWindowMoving = false;
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pos && !(pos->flags & SWP_NOSIZE))
-      {
-        self->SetAllControlsDirty();
-        InvalidateRect(hWnd, nullptr, FALSE);
-      }
+      proc.PositionChanged(reinterpret_cast<const WINDOWPOS*>(lParam));
       return DefWindowProcW(hWnd, msg, wParam, lParam);
-    }
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
     case WM_KEYUP: return proc.Key(msg, wParam, lParam);

@@ -132,28 +132,19 @@ void Paragraph::Shape() {
     for (size_t g = 0; g < mRuns[r].glyphs.size(); ++g) mGlyphOrder.push_back({r, g});
 }
 
-void Paragraph::Layout(float width) {
-  if (!mShaped) Shape();
-  mWidth = width;
-  mLines.clear();
-  mLineMetrics.clear();
+std::vector<Paragraph::BrokenLine> Paragraph::BreakLines(float width) const {
   const std::vector<Unicode::LineBreak> breaks = mUnicode->LineBreaks(mText);
-
   auto glyphAt = [&](size_t i) -> const Glyph& { return mRuns[mGlyphOrder[i].run].glyphs[mGlyphOrder[i].glyph]; };
-  // Greedy filling: a segment (text between two break opportunities) goes on
-  // the current line when its width without trailing white space still fits.
   struct Pending {
     size_t beginGlyph = 0, startByte = 0;
     float full = 0.f, visible = 0.f;
     bool empty = true;
   } line;
-  std::vector<std::pair<Line, std::pair<size_t, bool>>> built;  // line, (end byte, hard)
-  std::vector<float> widths;
+  std::vector<BrokenLine> built;
   size_t g = 0;
   size_t segStart = 0;
   auto close = [&](size_t endGlyph, size_t endByte, bool hard) {
-    built.push_back({{line.beginGlyph, endGlyph}, {endByte, hard}});
-    widths.push_back(line.visible);
+    built.push_back({{line.beginGlyph, endGlyph}, endByte, hard, line.visible});
     line = Pending{};
     line.beginGlyph = endGlyph;
     line.startByte = endByte;
@@ -177,24 +168,35 @@ void Paragraph::Layout(float width) {
     segStart = br.offset;
     if (br.hard) close(g, br.offset, true);
   }
-  const bool endsWithHardBreak = !built.empty() && built.back().second.second && built.back().second.first == mText.size();
+  const bool endsWithHardBreak = !built.empty() && built.back().hard && built.back().endByte == mText.size();
   if (built.size() < mStyle.maxLines && (!line.empty || built.empty() || endsWithHardBreak))
     close(g, mText.size(), false);
+  return built;
+}
 
-  // Vertical metrics per line from the runs it touches; an empty line takes the paragraph's first run or style.
+FontMetrics Paragraph::EmptyLineMetrics() const {
+  if (!mRuns.empty() && mRuns.front().typeface) return mRuns.front().metrics;
   FontMetrics fallback;
-  if (!mRuns.empty() && mRuns.front().typeface) {
-    fallback = mRuns.front().metrics;
-  } else {
-    auto faces = mFonts->FindTypefaces(mStyle.textStyle.fontFamilies, mStyle.textStyle.fontStyle);
-    if (mStyle.textStyle.typeface) faces.insert(faces.begin(), mStyle.textStyle.typeface);
-    if (!faces.empty()) fallback = faces.front()->Metrics(mStyle.textStyle.fontSize);
-  }
+  auto faces = mFonts->FindTypefaces(mStyle.textStyle.fontFamilies, mStyle.textStyle.fontStyle);
+  if (mStyle.textStyle.typeface) faces.insert(faces.begin(), mStyle.textStyle.typeface);
+  if (!faces.empty()) fallback = faces.front()->Metrics(mStyle.textStyle.fontSize);
+  return fallback;
+}
+
+void Paragraph::Layout(float width) {
+  if (!mShaped) Shape();
+  mWidth = width;
+  mLines.clear();
+  mLineMetrics.clear();
+  const std::vector<BrokenLine> built = BreakLines(width);
+
+  // Vertical metrics per line from the runs it touches.
+  const FontMetrics fallback = EmptyLineMetrics();
   float top = 0.f;
   mLongestLine = 0.f;
   size_t startByte = 0;
-  for (size_t i = 0; i < built.size(); ++i) {
-    const Line& ln = built[i].first;
+  for (const BrokenLine& broken : built) {
+    const Line& ln = broken.glyphs;
     float ascent = 0.f, descent = 0.f;
     bool any = false;
     for (size_t k = ln.begin; k < ln.end; ++k) {
@@ -209,9 +211,9 @@ void Paragraph::Layout(float width) {
     }
     LineMetrics m;
     m.startIndex = startByte;
-    m.endIndex = built[i].second.first;
-    m.hardBreak = built[i].second.second;
-    m.width = widths[i];
+    m.endIndex = broken.endByte;
+    m.hardBreak = broken.hard;
+    m.width = broken.width;
     m.ascent = ascent;
     m.descent = descent;
     m.height = ascent + descent;

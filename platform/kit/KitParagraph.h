@@ -92,7 +92,23 @@ class Paragraph {
     size_t begin, end;  // range of mGlyphOrder
   };
 
+  // A line as the breaking leaves it: its glyphs, the byte its text ends
+  // at, whether a hard break ends it and its width without trailing spaces.
+  struct BrokenLine {
+    Line glyphs;
+    size_t endByte;
+    bool hard;
+    float width;
+  };
+
   void Shape();
+  // Greedy filling: a segment (text between two break opportunities) goes
+  // on the current line when its width without trailing white space still
+  // fits; at most mStyle.maxLines lines.
+  std::vector<BrokenLine> BreakLines(float width) const;
+  // The vertical metrics of a line without glyphs: the first run's, else
+  // the paragraph style's font's.
+  FontMetrics EmptyLineMetrics() const;
 
   ParagraphStyle mStyle;
   FontCollectionPtr mFonts;

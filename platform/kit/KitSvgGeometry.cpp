@@ -134,22 +134,117 @@ void ArcAsCubics(Path& out, Point from, float rxIn, float ryIn, float angleDeg, 
   }
 }
 
+// The pen of a path text: where it stands, where its figure began, the last
+// control point (the smooth curves mirror it), the last command and whether
+// a figure is open.
+struct PathPen {
+  Path& out;
+  Point cur{}, start{}, lastCtrl{};
+  char lastCmd = 0;
+  bool open = false;
+
+  void MoveTo(Point p) {
+    out.MoveTo(p.x, p.y);
+    cur = start = p;
+    open = true;
+  }
+  // A segment after a close starts a figure where the close left the pen.
+  void EnsureOpen() {
+    if (!open) MoveTo(cur);
+  }
+  // The first control point of a smooth curve: the last one mirrored at the
+  // pen after a curve of the same kind (`a` or `b`), else the pen itself.
+  Point Mirrored(char a, char b) const {
+    return (lastCmd == a || lastCmd == b) ? Point{2 * cur.x - lastCtrl.x, 2 * cur.y - lastCtrl.y} : cur;
+  }
+  void Close() {
+    if (open) out.Close();
+    open = false;
+    cur = start;
+    lastCmd = 'Z';
+  }
+};
+
+// Reads one segment of drawing command `up` (L H V C S Q T A; relative to
+// the pen when `rel`) and draws it; false when its numbers cannot be read or
+// the command is none of these.
+bool DrawSegment(char up, bool rel, Scanner& s, PathPen& pen) {
+  Path& out = pen.out;
+  Point& cur = pen.cur;
+  const Point base = rel ? cur : Point{0.f, 0.f};
+  float v[7];
+  auto read = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      if (!s.Number(v[i])) return false;
+    return true;
+  };
+  switch (up) {
+    case 'L':
+      if (!read(2)) return false;
+      pen.EnsureOpen();
+      LineAsCubic(out, cur, {base.x + v[0], base.y + v[1]});
+      cur = {base.x + v[0], base.y + v[1]};
+      return true;
+    case 'H':
+      if (!read(1)) return false;
+      pen.EnsureOpen();
+      LineAsCubic(out, cur, {(rel ? cur.x : 0.f) + v[0], cur.y});
+      cur.x = (rel ? cur.x : 0.f) + v[0];
+      return true;
+    case 'V':
+      if (!read(1)) return false;
+      pen.EnsureOpen();
+      LineAsCubic(out, cur, {cur.x, (rel ? cur.y : 0.f) + v[0]});
+      cur.y = (rel ? cur.y : 0.f) + v[0];
+      return true;
+    case 'C':
+    case 'S': {
+      const bool smooth = up == 'S';
+      if (!read(smooth ? 4 : 6)) return false;
+      pen.EnsureOpen();
+      const float* rest = smooth ? v : v + 2;
+      const Point c1 = smooth ? pen.Mirrored('C', 'S') : Point{base.x + v[0], base.y + v[1]};
+      const Point c2{base.x + rest[0], base.y + rest[1]}, p{base.x + rest[2], base.y + rest[3]};
+      out.CubicTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+      pen.lastCtrl = c2;
+      cur = p;
+      return true;
+    }
+    case 'Q':
+    case 'T': {
+      const bool smooth = up == 'T';
+      if (!read(smooth ? 2 : 4)) return false;
+      pen.EnsureOpen();
+      const float* rest = smooth ? v : v + 2;
+      const Point c = smooth ? pen.Mirrored('Q', 'T') : Point{base.x + v[0], base.y + v[1]};
+      const Point p{base.x + rest[0], base.y + rest[1]};
+      QuadAsCubic(out, cur, c, p);
+      pen.lastCtrl = c;
+      cur = p;
+      return true;
+    }
+    case 'A': {
+      bool large = false, sweep = false;
+      if (!s.Number(v[0]) || !s.Number(v[1]) || !s.Number(v[2]) || !s.Flag(large) || !s.Flag(sweep) ||
+          !s.Number(v[3]) || !s.Number(v[4]))
+        return false;
+      pen.EnsureOpen();
+      const Point p{base.x + v[3], base.y + v[4]};
+      ArcAsCubics(out, cur, v[0], v[1], v[2], large, sweep, p);
+      cur = p;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool AppendPathData(std::string_view data, Path& out) {
   Scanner s(data);
-  Point cur{}, start{}, lastCtrl{};
-  char lastCmd = 0;
+  PathPen pen{out};
   char cmd = 0;
-  bool open = false;
-  auto moveTo = [&](Point p) {
-    out.MoveTo(p.x, p.y);
-    cur = start = p;
-    open = true;
-  };
-  auto ensureOpen = [&] {
-    if (!open) moveTo(cur);
-  };
   while (!s.AtEnd()) {
     if (std::isalpha(static_cast<unsigned char>(s.Peek()))) {
       cmd = s.Take();
@@ -158,98 +253,22 @@ bool AppendPathData(std::string_view data, Path& out) {
     }
     const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(cmd)));
-    const Point base = rel ? cur : Point{0.f, 0.f};
-    float v[7];
-    auto read = [&](int n) {
-      for (int i = 0; i < n; ++i)
-        if (!s.Number(v[i])) return false;
-      return true;
-    };
-    switch (up) {
-      case 'M':
-        if (!read(2)) return false;
-        moveTo({base.x + v[0], base.y + v[1]});
-        cmd = rel ? 'l' : 'L';  // further pairs are line-tos
-        lastCmd = 'M';
-        continue;
-      case 'L':
-        if (!read(2)) return false;
-        ensureOpen();
-        LineAsCubic(out, cur, {base.x + v[0], base.y + v[1]});
-        cur = {base.x + v[0], base.y + v[1]};
-        break;
-      case 'H':
-        if (!read(1)) return false;
-        ensureOpen();
-        LineAsCubic(out, cur, {(rel ? cur.x : 0.f) + v[0], cur.y});
-        cur.x = (rel ? cur.x : 0.f) + v[0];
-        break;
-      case 'V':
-        if (!read(1)) return false;
-        ensureOpen();
-        LineAsCubic(out, cur, {cur.x, (rel ? cur.y : 0.f) + v[0]});
-        cur.y = (rel ? cur.y : 0.f) + v[0];
-        break;
-      case 'C': {
-        if (!read(6)) return false;
-        ensureOpen();
-        const Point c1{base.x + v[0], base.y + v[1]}, c2{base.x + v[2], base.y + v[3]}, p{base.x + v[4], base.y + v[5]};
-        out.CubicTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
-        lastCtrl = c2;
-        cur = p;
-        break;
-      }
-      case 'S': {
-        if (!read(4)) return false;
-        ensureOpen();
-        const Point c1 = (lastCmd == 'C' || lastCmd == 'S') ? Point{2 * cur.x - lastCtrl.x, 2 * cur.y - lastCtrl.y} : cur;
-        const Point c2{base.x + v[0], base.y + v[1]}, p{base.x + v[2], base.y + v[3]};
-        out.CubicTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
-        lastCtrl = c2;
-        cur = p;
-        break;
-      }
-      case 'Q': {
-        if (!read(4)) return false;
-        ensureOpen();
-        const Point c{base.x + v[0], base.y + v[1]}, p{base.x + v[2], base.y + v[3]};
-        QuadAsCubic(out, cur, c, p);
-        lastCtrl = c;
-        cur = p;
-        break;
-      }
-      case 'T': {
-        if (!read(2)) return false;
-        ensureOpen();
-        const Point c = (lastCmd == 'Q' || lastCmd == 'T') ? Point{2 * cur.x - lastCtrl.x, 2 * cur.y - lastCtrl.y} : cur;
-        const Point p{base.x + v[0], base.y + v[1]};
-        QuadAsCubic(out, cur, c, p);
-        lastCtrl = c;
-        cur = p;
-        break;
-      }
-      case 'A': {
-        bool large = false, sweep = false;
-        if (!s.Number(v[0]) || !s.Number(v[1]) || !s.Number(v[2]) || !s.Flag(large) || !s.Flag(sweep) ||
-            !s.Number(v[3]) || !s.Number(v[4]))
-          return false;
-        ensureOpen();
-        const Point p{base.x + v[3], base.y + v[4]};
-        ArcAsCubics(out, cur, v[0], v[1], v[2], large, sweep, p);
-        cur = p;
-        break;
-      }
-      case 'Z':
-        if (open) out.Close();
-        open = false;
-        cur = start;
-        lastCmd = 'Z';
-        cmd = 0;  // numbers may not follow a close
-        continue;
-      default:
-        return false;
+    if (up == 'M') {
+      float x = 0.f, y = 0.f;
+      if (!s.Number(x) || !s.Number(y)) return false;
+      const Point base = rel ? pen.cur : Point{0.f, 0.f};
+      pen.MoveTo({base.x + x, base.y + y});
+      cmd = rel ? 'l' : 'L';  // further pairs are line-tos
+      pen.lastCmd = 'M';
+      continue;
     }
-    lastCmd = up;
+    if (up == 'Z') {
+      pen.Close();
+      cmd = 0;  // numbers may not follow a close
+      continue;
+    }
+    if (!DrawSegment(up, rel, s, pen)) return false;
+    pen.lastCmd = up;
   }
   return true;
 }

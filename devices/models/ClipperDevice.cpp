@@ -18,11 +18,6 @@ struct ClipperLane {
   enum : size_t { kCeiling, kRatio, kSoftness };
 };
 
-LaneEntry ClipperPercentLane(const char* key, const char* label, double def, const char* tip) {
-  return {
-      .options = {.key = key, .label = label, .low = 0.0, .high = 100.0, .def = def, .unit = "%", .toolTipTitle = tip}};
-}
-
 const std::array<LaneEntry, 3>& ClipperLanes() {
   static const std::array<LaneEntry, 3> table = {
       // Stored as the amplitude, shown in dB; the curve's height is the
@@ -38,8 +33,8 @@ const std::array<LaneEntry, 3>& ClipperLanes() {
                       .fromDisplay = [](double db) { return std::exp(db * DeviceDSP::kDecibelToExponent); },
                       .toDisplay = [](double amplitude) { return std::log(std::fabs(amplitude)) * 8.685889638065037; }},
           .curveRange = std::pair(0.0, 1.0)},
-      ClipperPercentLane("CLIP:DA_Ratio", "Ratio", 100.0, "Ratio (%):"),
-      ClipperPercentLane("CLIP:DA_Softness", "Soft", 0.0, "Softness (%):"),
+      RangeLane("CLIP:DA_Ratio", "Ratio", 0.0, 100.0, 100.0, "%", "Ratio (%):"),
+      RangeLane("CLIP:DA_Softness", "Soft", 0.0, 100.0, 0.0, "%", "Softness (%):"),
   };
   return table;
 }

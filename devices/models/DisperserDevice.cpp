@@ -20,15 +20,11 @@ struct DisperserLane {
 // A disperser lane: its flat default curve stands at the default.
 LaneEntry DisperserLaneEntry(const char* label, const char* key, double low, double high, double def,
                              const char* unit) {
-  return {.options = {.key = key,
-                      .label = label,
-                      .low = low,
-                      .high = high,
-                      .def = def,
-                      .unit = unit,
-                      .curveEnds = (def - low) / (high - low),
-                      .rowLength = 0.8,
-                      .labelFraction = 0.5}};
+  LaneEntry entry = RangeLane(key, label, low, high, def, unit);
+  entry.options.curveEnds = (def - low) / (high - low);
+  entry.options.rowLength = 0.8;
+  entry.options.labelFraction = 0.5;
+  return entry;
 }
 
 const std::array<LaneEntry, 7>& DisperserLanes() {

@@ -28,15 +28,10 @@ struct DistortionLane {
 
 LaneEntry DistortionUnitLane(const char* key, const char* label, const char* tip,
                              std::optional<std::pair<double, double>> curveRange = std::nullopt) {
-  return {.options = {.key = key,
-                      .label = label,
-                      .low = 0.0,
-                      .high = 1.0,
-                      .def = 0.0,
-                      .toolTipTitle = tip,
-                      .curveEnds = 1.0,
-                      .labelFraction = 0.33},
-          .curveRange = curveRange};
+  LaneEntry entry = RangeLane(key, label, 0.0, 1.0, 0.0, "", tip);
+  entry.options.labelFraction = 0.33;
+  entry.curveRange = curveRange;
+  return entry;
 }
 
 const std::array<LaneEntry, 2>& DistortionLanes() {

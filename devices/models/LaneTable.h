@@ -38,6 +38,21 @@ struct LaneEntry {
   double StoredStart() const { return options.fromDisplay(options.start.value_or(options.def)); }
 };
 
+// An entry with its key, caption, shown range, default, unit and, when
+// given, tooltip title; the other options as LaneOptions has them.
+inline LaneEntry RangeLane(const char* key, const char* label, double low, double high, double def,
+                           const char* unit = "", const char* tip = nullptr) {
+  LaneEntry entry;
+  entry.options.key = key;
+  entry.options.label = label;
+  entry.options.low = low;
+  entry.options.high = high;
+  entry.options.def = def;
+  entry.options.unit = unit;
+  if (tip != nullptr) entry.options.toolTipTitle = tip;
+  return entry;
+}
+
 // Fills what a table cannot know of entry k's options, such as converters
 // that read the instance (ui, while the lanes are added).
 using LaneCompletion = std::function<void(size_t k, LaneOptions& options)>;

@@ -13,16 +13,11 @@ namespace VELMOR {
 
 namespace {
 
-LaneEntry MultibandSplitLane(const char* key, const char* label, double low, double high, double def, const char* tip) {
-  return {
-      .options = {.key = key, .label = label, .low = low, .high = high, .def = def, .unit = "Hz", .toolTipTitle = tip}};
-}
-
 // The render reads the crossovers as the lanes' constants (SyncDeviceState).
 const std::array<LaneEntry, 2>& MultibandLanes() {
   static const std::array<LaneEntry, 2> table = {
-      MultibandSplitLane("MULTIBAND:DA_SplitLow", "Split Low", 20.0, 2000.0, 100.0, "Split Low Frequency:"),
-      MultibandSplitLane("MULTIBAND:DA_SplitHigh", "Split High", 200.0, 20000.0, 5000.0, "Split High Frequency:"),
+      RangeLane("MULTIBAND:DA_SplitLow", "Split Low", 20.0, 2000.0, 100.0, "Hz", "Split Low Frequency:"),
+      RangeLane("MULTIBAND:DA_SplitHigh", "Split High", 200.0, 20000.0, 5000.0, "Hz", "Split High Frequency:"),
   };
   return table;
 }

@@ -20,14 +20,9 @@ struct RoomLane {
 
 LaneEntry RoomLaneEntry(const char* key, const char* label, const char* tip, double low, double high, double def,
                         const char* unit) {
-  return {.options = {.key = key,
-                      .label = label,
-                      .low = low,
-                      .high = high,
-                      .def = def,
-                      .unit = unit,
-                      .toolTipTitle = tip,
-                      .resolution = 200}};
+  LaneEntry entry = RangeLane(key, label, low, high, def, unit, tip);
+  entry.options.resolution = 200;
+  return entry;
 }
 
 // ReverbTime: the stored position (0..1) is shown in milliseconds by

@@ -19,14 +19,9 @@ struct SaturatorLane {
 
 LaneEntry SaturatorPercentLane(const char* key, const char* label, double low, double def, const char* tip,
                                std::optional<double> start = std::nullopt) {
-  return {.options = {.key = key,
-                      .label = label,
-                      .low = low,
-                      .high = 100.0,
-                      .def = def,
-                      .unit = "%",
-                      .toolTipTitle = tip,
-                      .start = start}};
+  LaneEntry entry = RangeLane(key, label, low, 100.0, def, "%", tip);
+  entry.options.start = start;
+  return entry;
 }
 
 const std::array<LaneEntry, 3>& SaturatorLanes() {

@@ -326,108 +326,110 @@ bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text) {
 }
 
 void PlugState::ReadSettings(const StorageItem& root, std::string_view text) {
-  GlobalSettings& s = Settings;
-  const auto number = [&](std::string_view key) { return Number(root, text, key); };
-  const auto flag = [&](std::string_view key, bool& field) {
-    if (auto v = number(key)) {
-      field = *v != 0.0;
-      return true;
-    }
-    return false;
-  };
   for (const char* key : SettingsReadOrder()) {
     const std::string_view k = key;
     bool applied = false;
-    if (k == "LoadFactoryPresets") {
-      if (const StorageItem* item = root.Find(k)) {
-        const std::vector<double> n = ExtractNumbers(item->GetContent(text));
-        if (n.size() >= 2) {
-          s.FactoryMode = n[0] == 0.0 ? 0 : (n[1] != 0.0 ? 2 : 1);
-          applied = true;
-        }
-      }
-    } else if (k == "PlayPresetOnClick") {
-      applied = flag(k, s.PlayPresetOnClick);
-    } else if (k == "MenuIsPinned") {
-      applied = flag(k, s.MenuIsPinned);
-    } else if (k == "InvertZoom") {
-      applied = flag(k, s.InvertZoom);
-    } else if (k == "MouseWheelZoom") {
-      applied = flag(k, s.MouseWheelZoom);
-    } else if (k == "MouseWheelZoomSpeed") {
-      if (auto v = number(k)) s.MouseWheelZoomSpeed = ToInt(*v, 1, 100), applied = true;
-    } else if (k == "DefaultSampleBrowserPath") {
-      if (const StorageItem* item = root.Find(k)) {
-        s.DefaultSampleBrowserPath = WorkPreset::TextToPath(item->GetContent(text));
+    if (bool GlobalSettings::*field = FlagSetting(k)) {
+      if (auto v = Number(root, text, k)) {
+        Settings.*field = *v != 0.0;
         applied = true;
       }
-    } else if (k == "DefaultSampleLengthAdaption") {
-      if (auto v = number(k)) s.DefaultSampleLengthAdaption = ToInt(*v, INT_MIN, INT_MAX), applied = true;
-    } else if (k == "ChanSelect") {
-      if (auto v = number(k)) s.ChanSelect = ToInt(*v, INT_MIN, INT_MAX), applied = true;
-    } else if (k == "StrokeFill") {
-      if (auto v = number(k)) MasterAdjuster.ModeA = *v == 0.0, applied = true;
-    } else if (k == "ShowScale") {
-      applied = flag(k, s.ShowScale);
-    } else if (k == "ShowGrid") {
-      applied = flag(k, s.ShowGrid);
-    } else if (k == "AutomaticScaling") {
-      applied = flag(k, s.AutomaticScaling);
-    } else if (k == "GridSize") {
-      if (const StorageItem* item = root.Find(k)) {
-        const std::string content = item->GetContent(text);
-        Break b = StringToBreak(content);
-        b.Approximate = !b.IsNone() && content.find('~') != std::string::npos;
-        // Not two numbers: "no fraction", a one-bar grid. A fraction that is
-        // no finite positive ratio is no grid at all.
-        const double ratio = b.Value();
-        if (b.IsNone() || (std::isfinite(ratio) && ratio > 0.0)) s.GridSize = b, applied = true;
-      }
-    } else if (k == "ConcertPitch") {
-      if (auto v = number(k)) s.ConcertPitch = std::clamp(*v, 400.0, 500.0), applied = true;
-    } else if (k == "UIScaling") {
-      if (auto v = number(k)) s.UIScaling = static_cast<float>(std::clamp(*v, 1.0, 1.5)), applied = true;
-    } else if (k == "ShowToolTips") {
-      applied = flag(k, s.ShowToolTips);
-    } else if (k == "KeySnap") {
-      applied = flag(k, s.KeySnap);
-    } else if (k == "LoadPlugWindowSizeFromPluginState") {
-      applied = flag(k, s.LoadPlugWindowSizeFromPluginState);
-    } else if (k == "PlugWindowSize") {
-      const StorageItem* item = root.Find(k);
-      if (item != nullptr && s.LoadPlugWindowSizeFromPluginState) {
-        const std::vector<std::string> parts = Split(item->GetContent(text), "x");
-        if (parts.size() == 2) {
-          const double w = ToFiniteDouble(parts[0], kNaN);
-          const double h = ToFiniteDouble(parts[1], kNaN);
-          if (w > 0.0 && h > 0.0 && w <= 100000.0 && h <= 100000.0) {
-            s.WindowWidth = static_cast<float>(w);
-            s.WindowHeight = static_cast<float>(h);
-            applied = true;
-          }
-        }
-      }
-    } else if (k == "GainAdjust") {
-      if (auto v = number(k); v && *v >= 0.0) {
-        const double factor = *v == 0.0 ? 1e-16 : *v;
-        s.GainDb = std::clamp(20.0 * std::log10(factor), -20.0, 10.0);
-        applied = true;
-      }
-    } else if (k == "Limiter") {
-      applied = flag(k, s.Limiter);
-    } else if (k == "Velocity") {
-      if (auto v = number(k)) s.Velocity = ToInt(*v, 0, 100), applied = true;
-    } else if (k == "ShowFreqLabels") {
-      applied = flag(k, s.ShowFreqLabels);
-    } else if (k == "LabelSize") {
-      if (auto v = number(k)) s.LabelSize = *v, applied = true;
-    } else if (k == "LengthMode") {
-      applied = flag(k, s.LengthMode);
-    } else if (k == "AdvancedOscViews") {
-      applied = flag(k, s.AdvancedOscViews);
+    } else {
+      applied = ReadValueSetting(k, root, text);
     }
     if (applied) hooks.SettingApplied(k);
   }
+}
+
+bool GlobalSettings::*PlugState::FlagSetting(std::string_view key) {
+  static constexpr std::pair<std::string_view, bool GlobalSettings::*> kFlags[] = {
+      {"PlayPresetOnClick", &GlobalSettings::PlayPresetOnClick},
+      {"MenuIsPinned", &GlobalSettings::MenuIsPinned},
+      {"InvertZoom", &GlobalSettings::InvertZoom},
+      {"MouseWheelZoom", &GlobalSettings::MouseWheelZoom},
+      {"ShowScale", &GlobalSettings::ShowScale},
+      {"ShowGrid", &GlobalSettings::ShowGrid},
+      {"AutomaticScaling", &GlobalSettings::AutomaticScaling},
+      {"ShowToolTips", &GlobalSettings::ShowToolTips},
+      {"KeySnap", &GlobalSettings::KeySnap},
+      {"LoadPlugWindowSizeFromPluginState", &GlobalSettings::LoadPlugWindowSizeFromPluginState},
+      {"Limiter", &GlobalSettings::Limiter},
+      {"ShowFreqLabels", &GlobalSettings::ShowFreqLabels},
+      {"LengthMode", &GlobalSettings::LengthMode},
+      {"AdvancedOscViews", &GlobalSettings::AdvancedOscViews},
+  };
+  for (const auto& [name, field] : kFlags)
+    if (name == key) return field;
+  return nullptr;
+}
+
+bool PlugState::ReadValueSetting(std::string_view k, const StorageItem& root, std::string_view text) {
+  GlobalSettings& s = Settings;
+  const auto number = [&](std::string_view key) { return Number(root, text, key); };
+  const StorageItem* item = root.Find(k);
+  if (k == "LoadFactoryPresets") {
+    if (item == nullptr) return false;
+    const std::vector<double> n = ExtractNumbers(item->GetContent(text));
+    if (n.size() < 2) return false;
+    s.FactoryMode = n[0] == 0.0 ? 0 : (n[1] != 0.0 ? 2 : 1);
+    return true;
+  }
+  if (k == "DefaultSampleBrowserPath") {
+    if (item == nullptr) return false;
+    s.DefaultSampleBrowserPath = WorkPreset::TextToPath(item->GetContent(text));
+    return true;
+  }
+  if (k == "GridSize") return item != nullptr && ReadGridSize(item->GetContent(text));
+  if (k == "PlugWindowSize")
+    return item != nullptr && s.LoadPlugWindowSizeFromPluginState && ReadWindowSize(item->GetContent(text));
+  const std::optional<double> v = number(k);
+  if (!v) return false;
+  if (k == "MouseWheelZoomSpeed") {
+    s.MouseWheelZoomSpeed = ToInt(*v, 1, 100);
+  } else if (k == "DefaultSampleLengthAdaption") {
+    s.DefaultSampleLengthAdaption = ToInt(*v, INT_MIN, INT_MAX);
+  } else if (k == "ChanSelect") {
+    s.ChanSelect = ToInt(*v, INT_MIN, INT_MAX);
+  } else if (k == "StrokeFill") {
+    MasterAdjuster.ModeA = *v == 0.0;
+  } else if (k == "ConcertPitch") {
+    s.ConcertPitch = std::clamp(*v, 400.0, 500.0);
+  } else if (k == "UIScaling") {
+    s.UIScaling = static_cast<float>(std::clamp(*v, 1.0, 1.5));
+  } else if (k == "GainAdjust") {
+    if (*v < 0.0) return false;
+    const double factor = *v == 0.0 ? 1e-16 : *v;
+    s.GainDb = std::clamp(20.0 * std::log10(factor), -20.0, 10.0);
+  } else if (k == "Velocity") {
+    s.Velocity = ToInt(*v, 0, 100);
+  } else if (k == "LabelSize") {
+    s.LabelSize = *v;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool PlugState::ReadGridSize(const std::string& content) {
+  Break b = StringToBreak(content);
+  b.Approximate = !b.IsNone() && content.find('~') != std::string::npos;
+  // Not two numbers: "no fraction", a one-bar grid. A fraction that is no
+  // finite positive ratio is no grid at all.
+  const double ratio = b.Value();
+  if (!b.IsNone() && !(std::isfinite(ratio) && ratio > 0.0)) return false;
+  Settings.GridSize = b;
+  return true;
+}
+
+bool PlugState::ReadWindowSize(const std::string& content) {
+  const std::vector<std::string> parts = Split(content, "x");
+  if (parts.size() != 2) return false;
+  const double w = ToFiniteDouble(parts[0], kNaN);
+  const double h = ToFiniteDouble(parts[1], kNaN);
+  if (!(w > 0.0 && h > 0.0 && w <= 100000.0 && h <= 100000.0)) return false;
+  Settings.WindowWidth = static_cast<float>(w);
+  Settings.WindowHeight = static_cast<float>(h);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

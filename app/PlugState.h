@@ -221,6 +221,13 @@ class PlugState {
   // False when the device tree was refused.
   bool ReadPlugState(const StorageItem& root, std::string_view text);
   void ReadSettings(const StorageItem& root, std::string_view text);
+  // The settings field of a key that holds one flag; null for the others.
+  static bool GlobalSettings::*FlagSetting(std::string_view key);
+  // Reads the setting of key `k` that is no flag; false when the text has
+  // none or none that reads (the field keeps its value).
+  bool ReadValueSetting(std::string_view k, const StorageItem& root, std::string_view text);
+  bool ReadGridSize(const std::string& content);
+  bool ReadWindowSize(const std::string& content);
   LoadRequest mRequest;
 };
 

@@ -32,6 +32,21 @@ void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* r
                          const double* timelineOffset, Links links) {
   Hub = hub;
   Owner = std::move(links);
+  ConstructWorkArea(hub, prefix, resolution);
+  ConstructScale(hub, prefix);
+  Grid.Construct(&Data, timelineOffset, hub, "Plane:GridLines");
+  Grid.LineColor = ikit::igfx::IColor(255, 0x33, 0x2f, 0x5d);
+  Grid.LabelColor = ikit::igfx::IColor(255, 0x6B, 0x67, 0x95);
+  Plane::Append(Grid.GridPlane.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
+    if (Owner.DesignerShown()) p->StopRemoteDrawFuncs = true;
+  });
+
+  ConstructDecibels(hub);
+  Data.ResetView(false, false);
+  Scale.ResetView(false, false);
+}
+
+void ViewPort::ConstructWorkArea(VELMOR::Hub* hub, const std::string& prefix, int32_t* resolution) {
   Data.Construct(hub, "DataPixelBridge", -1, nullptr, nullptr, nullptr, true);
   Data.Plane.Layout->Name = prefix + "DataPixelBridge";
   Data.Resolution = resolution;
@@ -77,7 +92,9 @@ void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* r
     Owner.PanelLayout();
     SyncScalePlanes();
   });
+}
 
+void ViewPort::ConstructScale(VELMOR::Hub* hub, const std::string& prefix) {
   Scale.Construct(hub, "ScalePixelBridge", -1, nullptr, nullptr, nullptr, true);
   Scale.Plane.Layout->Name = prefix + "ScalePixelBridge";
   Scale.Horizontal = false;
@@ -100,14 +117,9 @@ void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* r
     Owner.UpdateWorkAreaBounds();
     p->StopRemoteMouseDoubleFuncs = true;
   });
+}
 
-  Grid.Construct(&Data, timelineOffset, hub, "Plane:GridLines");
-  Grid.LineColor = ikit::igfx::IColor(255, 0x33, 0x2f, 0x5d);
-  Grid.LabelColor = ikit::igfx::IColor(255, 0x6B, 0x67, 0x95);
-  Plane::Append(Grid.GridPlane.RemotePreDrawFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
-    if (Owner.DesignerShown()) p->StopRemoteDrawFuncs = true;
-  });
-
+void ViewPort::ConstructDecibels(VELMOR::Hub* hub) {
   DecibelLines.Construct(hub, "Plane:DecibelScale:Lines", -1, nullptr, nullptr, nullptr, true);
   DecibelLines.DrawStyle = false;
   DecibelLines.SetIgnoreMouse(true);
@@ -130,8 +142,6 @@ void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* r
     Decibels.LabelWidth = 0.9f * p->Rect().W();
     Decibels.Draw(*g, true, false);
   });
-  Data.ResetView(false, false);
-  Scale.ResetView(false, false);
 }
 
 void ViewPort::Attach(IGfx* g, const std::function<int()>& underWorkArea, const std::function<int()>& scaleLayer) {

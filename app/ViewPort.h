@@ -88,6 +88,13 @@ class ViewPort {
   bool Resizing = false;     // the editor is being resized (its drawing follows the drag)
   bool Hidden = false;
   int PendingShow = -1;      // -1 none, 0 show, else hide (applied on the idle step)
+
+ private:
+  // Steps of Construct: the time axis with the waveform on its plane; the
+  // amplitude axis and its strip; the decibel lines and labels.
+  void ConstructWorkArea(VELMOR::Hub* hub, const std::string& prefix, int32_t* resolution);
+  void ConstructScale(VELMOR::Hub* hub, const std::string& prefix);
+  void ConstructDecibels(VELMOR::Hub* hub);
 };
 
 }  // namespace VELMOR

@@ -132,6 +132,9 @@ int RunInfo(const std::string& bundle) {
 // about 2.1 s of samples.
 constexpr double kSettleSeconds = 2.5;
 
+// The most samples one process call handles.
+constexpr int32 kBlock = 512;
+
 struct RenderOptions {
   std::string bundle, out, state, saveState;
   int note = 36;
@@ -150,15 +153,58 @@ std::string WriteState(OutputFile& file, const std::vector<uint8>& bytes) {
   return {};
 }
 
+// What is wrong with the render options; empty when nothing is.
+std::string RenderOptionsFault(const RenderOptions& o) {
+  if (o.out.empty() && o.saveState.empty()) return "render needs --out FILE.wav (or --save-state FILE)";
+  if (o.note < 0 || o.note > 127) return "--note must be 0..127";
+  if (!(o.velocity >= 0.0 && o.velocity <= 1.0)) return "--velocity must be 0..1";
+  if (!(o.seconds > 0.0 && o.seconds <= 600.0)) return "--seconds must be above 0 and at most 600";
+  if (o.rate < 8000 || o.rate > 384000) return "--rate must be 8000..384000";
+  if (!(o.waitSeconds >= 0.0 && o.waitSeconds <= 60.0)) return "--wait must be 0..60";
+  if (static_cast<int64_t>(o.seconds * o.rate) < 1) return "--seconds must give at least one sample at the rate";
+  return {};
+}
+
+// Plays the note for `total` samples (its note-off halfway) and writes each
+// block into `wav` when there is an output; `peak` takes the loudest sample.
+// The failure text, empty on success.
+std::string PlayNote(vst3host::PluginInstance& plugin, vst3host::HostTransport& transport, const RenderOptions& o,
+                     int64_t total, FloatWavWriter& wav, float& peak) {
+  // Each block goes to the file as it comes: memory stays flat however long
+  // the render is.
+  vst3host::EventList events;
+  vst3host::EventList outEvents;
+  for (int64_t done = 0; done < total;) {
+    const auto n = static_cast<int32>(std::min<int64_t>(kBlock, total - done));
+    events.events.clear();
+    if (done == 0)
+      events.events.push_back(
+          vst3host::EventList::NoteOn(0, 0, static_cast<int16>(o.note), static_cast<float>(o.velocity)));
+    const int64_t offAt = total / 2;
+    if (offAt >= done && offAt < done + n)
+      events.events.push_back(
+          vst3host::EventList::NoteOff(static_cast<int32>(offAt - done), 0, static_cast<int16>(o.note), 0.f));
+    outEvents.events.clear();
+    ProcessContext context = transport.Next(n);
+    vst3host::PluginInstance::Block b;
+    b.numSamples = n;
+    b.context = &context;
+    b.inputEvents = &events;
+    b.outputEvents = &outEvents;
+    if (plugin.Process(b) != kResultOk) return "process failed";
+    for (const auto& c : plugin.out32)
+      for (float s : c) peak = std::max(peak, std::abs(s));
+    if (!o.out.empty() && !wav.Append(plugin.out32, static_cast<size_t>(n))) {
+      return "cannot write " + o.out + ": " + std::strerror(errno);
+    }
+    done += n;
+  }
+  return {};
+}
+
 int RunRender(const RenderOptions& o) {
-  if (o.out.empty() && o.saveState.empty()) return Fail("render needs --out FILE.wav (or --save-state FILE)");
-  if (o.note < 0 || o.note > 127) return Fail("--note must be 0..127");
-  if (!(o.velocity >= 0.0 && o.velocity <= 1.0)) return Fail("--velocity must be 0..1");
-  if (!(o.seconds > 0.0 && o.seconds <= 600.0)) return Fail("--seconds must be above 0 and at most 600");
-  if (o.rate < 8000 || o.rate > 384000) return Fail("--rate must be 8000..384000");
-  if (!(o.waitSeconds >= 0.0 && o.waitSeconds <= 60.0)) return Fail("--wait must be 0..60");
+  if (const std::string wrong = RenderOptionsFault(o); !wrong.empty()) return Fail(wrong);
   const auto total = static_cast<int64_t>(o.seconds * o.rate);
-  if (total < 1) return Fail("--seconds must give at least one sample at the rate");
 
   // Both outputs are opened before anything is rendered, so a bad path fails
   // at once; they reach their paths only when every step succeeded.
@@ -188,7 +234,6 @@ int RunRender(const RenderOptions& o) {
   if (!o.state.empty()) {
     if (const std::string failure = LoadStateFile(plugin, o.state); !failure.empty()) return Fail(failure);
   }
-  constexpr int32 kBlock = 512;
   if (plugin.Prepare(o.rate, kBlock, kSample32) != kResultOk) return Fail("setupProcessing or setActive failed");
 
   // The plug-in's idle loop (its own message thread) loads the state and
@@ -208,34 +253,9 @@ int RunRender(const RenderOptions& o) {
     std::fprintf(stderr, "thumpkin-host: no sound within %.2f s (--wait); rendering what plays\n", o.waitSeconds);
   }
 
-  // Each block goes to the file as it comes: memory stays flat however long
-  // the render is.
   float peak = 0.f;
-  vst3host::EventList events;
-  vst3host::EventList outEvents;
-  for (int64_t done = 0; done < total;) {
-    const auto n = static_cast<int32>(std::min<int64_t>(kBlock, total - done));
-    events.events.clear();
-    if (done == 0)
-      events.events.push_back(vst3host::EventList::NoteOn(0, 0, static_cast<int16>(o.note), static_cast<float>(o.velocity)));
-    const int64_t offAt = total / 2;
-    if (offAt >= done && offAt < done + n)
-      events.events.push_back(vst3host::EventList::NoteOff(static_cast<int32>(offAt - done), 0, static_cast<int16>(o.note), 0.f));
-    outEvents.events.clear();
-    ProcessContext context = transport.Next(n);
-    vst3host::PluginInstance::Block b;
-    b.numSamples = n;
-    b.context = &context;
-    b.inputEvents = &events;
-    b.outputEvents = &outEvents;
-    if (plugin.Process(b) != kResultOk) return Fail("process failed");
-    for (const auto& c : plugin.out32)
-      for (float s : c) peak = std::max(peak, std::abs(s));
-    if (!o.out.empty() && !wav.Append(plugin.out32, static_cast<size_t>(n))) {
-      return Fail("cannot write " + o.out + ": " + std::strerror(errno));
-    }
-    done += n;
-  }
+  if (const std::string failure = PlayNote(plugin, transport, o, total, wav, peak); !failure.empty())
+    return Fail(failure);
   plugin.Unprepare();
 
   std::vector<uint8> stateBytes;

@@ -40,22 +40,8 @@ void IKitVST3ProcessorBase::MakeBuses(SingleComponentEffect& component) {
   int outConfigIdx = -1;
   MaxBusCount(kInput, &inConfigIdx);
   MaxBusCount(kOutput, &outConfigIdx);
-  auto addAudio = [&](int direction, const IOConfig* config) {
-    if (config == nullptr) return;
-    const int buses = config->NBuses(direction);
-    for (int b = 0; b < buses; ++b) {
-      HeapString name;
-      GetBusName(direction, b, buses, name);
-      const std::u16string name16 = Utf8ToUtf16(std::string_view(name.Get()).substr(0, 127));
-      const SpeakerArrangement arr = vst3::SpeakerArrangementForChannels(config->NChansOnBus(direction, b));
-      const BusType type = b == 0 ? kMain : kAux;
-      const uint32 flags = b == 0 ? static_cast<uint32>(BusInfo::kDefaultActive) : 0u;
-      if (direction == kInput) component.addAudioInput(name16, arr, type, flags);
-      else component.addAudioOutput(name16, arr, type, flags);
-    }
-  };
-  addAudio(kInput, GetIOConfig(inConfigIdx));
-  addAudio(kOutput, GetIOConfig(outConfigIdx));
+  AddAudioBuses(component, kInput, GetIOConfig(inConfigIdx));
+  AddAudioBuses(component, kOutput, GetIOConfig(outConfigIdx));
   if (GetPlugType() == 2 && component.getBusCount(kAudio, BusDirections::kOutput) == 0)
     component.addAudioOutput(u"Dummy Output", SpeakerArr::kEmpty, kMain, 0);
   if (DoesMIDIIn()) component.addEventInput(u"MIDI Input", 1, kMain, BusInfo::kDefaultActive);
@@ -80,19 +66,25 @@ tresult IKitVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& compone
   if (found < 0) return kResultFalse;
   component.removeAudioBusses();
   const IOConfig* config = GetIOConfig(found);
-  for (int direction = kInput; direction <= kOutput; ++direction) {
-    const int buses = config->NBuses(direction);
-    for (int b = 0; b < buses; ++b) {
-      HeapString name;
-      GetBusName(direction, b, buses, name);
-      const std::u16string name16 = Utf8ToUtf16(std::string_view(name.Get()).substr(0, 127));
-      const SpeakerArrangement arr = vst3::SpeakerArrangementForChannels(config->NChansOnBus(direction, b));
-      const uint32 flags = b == 0 ? static_cast<uint32>(BusInfo::kDefaultActive) : 0u;
-      if (direction == kInput) component.addAudioInput(name16, arr, b == 0 ? kMain : kAux, flags);
-      else component.addAudioOutput(name16, arr, b == 0 ? kMain : kAux, flags);
-    }
-  }
+  for (int direction = kInput; direction <= kOutput; ++direction) AddAudioBuses(component, direction, config);
   return kResultTrue;
+}
+
+void IKitVST3ProcessorBase::AddAudioBuses(SingleComponentEffect& component, int direction, const IOConfig* config) {
+  if (config == nullptr) return;
+  const int buses = config->NBuses(direction);
+  for (int b = 0; b < buses; ++b) {
+    HeapString name;
+    GetBusName(direction, b, buses, name);
+    const std::u16string name16 = Utf8ToUtf16(std::string_view(name.Get()).substr(0, 127));
+    const SpeakerArrangement arr = vst3::SpeakerArrangementForChannels(config->NChansOnBus(direction, b));
+    const BusType type = b == 0 ? kMain : kAux;
+    const uint32 flags = b == 0 ? static_cast<uint32>(BusInfo::kDefaultActive) : 0u;
+    if (direction == kInput)
+      component.addAudioInput(name16, arr, type, flags);
+    else
+      component.addAudioOutput(name16, arr, type, flags);
+  }
 }
 
 void IKitVST3ProcessorBase::ResizeMidiQueue(int blockSize) {

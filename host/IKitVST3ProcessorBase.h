@@ -47,6 +47,9 @@ class IKitVST3ProcessorBase : public IKitProcessor {
   bool IsRenderingOffline() const noexcept { return mRenderingOffline; }
 
  protected:
+  // The audio buses of `config` in `direction` (none without a config), the
+  // first one the main bus and active, as named by GetBusName.
+  void AddAudioBuses(Steinberg::Vst::SingleComponentEffect& component, int direction, const IOConfig* config);
   void ProcessParameterChanges(Steinberg::Vst::IParameterChanges* changes) noexcept;
   void ProcessInputEvents(Steinberg::Vst::IEventList* events, int32_t chunkStart, int32_t chunkEnd,
                           bool lastChunk) noexcept;

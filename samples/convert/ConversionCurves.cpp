@@ -18,57 +18,44 @@ CurvePolyline AsPolyline(const ConversionPoints& points) {
 
 double Unit(double v) { return std::clamp(v, 0.0, 1.0); }
 
-}  // namespace
-
-bool PointsToChain(BezierChainModel& chain, const ConversionPoints& points, double tolerance,
-                   bool splitAtPhaseStart, bool keepAllPoints, const CurveBuildContext& context) {
-  const CurvePolyline given = AsPolyline(points);
-  CurvePolyline reduced;
-  if (keepAllPoints) {
-    reduced = given;
-  } else if (splitAtPhaseStart) {
-    size_t split = given.size();
-    for (size_t i = 0; i < given.size(); ++i) {
-      if (std::fabs(given[i].real() - context.phaseStart) <= 1e-6) {
-        split = i;
-        break;
-      }
+// Simplifies the points before the phase start (backwards, so that the
+// start is kept) and those from it on apart, and joins them into `reduced`;
+// false when the build was cancelled.
+bool SimplifyAroundPhaseStart(const CurvePolyline& given, double tolerance, const CurveBuildContext& context,
+                              CurvePolyline& reduced) {
+  size_t split = given.size();
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (std::fabs(given[i].real() - context.phaseStart) <= 1e-6) {
+      split = i;
+      break;
     }
-    CurvePolyline a, b;
-    if (split == given.size()) {
-      a = given;
-    } else {
-      a.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(split) + 1);
-      b.assign(given.begin() + static_cast<std::ptrdiff_t>(split), given.end());
-    }
-    std::reverse(a.begin(), a.end());
-    a = SimplifyPolyline(a, tolerance);
-    std::reverse(a.begin(), a.end());
-    if (!b.empty()) b = SimplifyPolyline(b, tolerance);
-    for (const CurvePolyline* part : {&a, &b}) {
-      for (const CurveVec& p : *part) {
-        if (!reduced.empty() && std::fabs(p.real() - reduced.back().real()) <= 1e-6) continue;
-        reduced.push_back(p);
-        if (context.Cancelled()) return false;
-      }
-    }
+  }
+  CurvePolyline a, b;
+  if (split == given.size()) {
+    a = given;
   } else {
-    reduced = SimplifyPolyline(given, tolerance);
+    a.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(split) + 1);
+    b.assign(given.begin() + static_cast<std::ptrdiff_t>(split), given.end());
   }
-  reduced = RemoveClosePoints(reduced, 1e-12);
-  if (!reduced.empty()) {
-    if (reduced.front().real() > 1e-6) reduced.insert(reduced.begin(), CurveVec(0.0, reduced.front().imag()));
-    if (reduced.back().real() < 0.999999) reduced.emplace_back(1.0, reduced.back().imag());
+  std::reverse(a.begin(), a.end());
+  a = SimplifyPolyline(a, tolerance);
+  std::reverse(a.begin(), a.end());
+  if (!b.empty()) b = SimplifyPolyline(b, tolerance);
+  for (const CurvePolyline* part : {&a, &b}) {
+    for (const CurveVec& p : *part) {
+      if (!reduced.empty() && std::fabs(p.real() - reduced.back().real()) <= 1e-6) continue;
+      reduced.push_back(p);
+      if (context.Cancelled()) return false;
+    }
   }
-  if (reduced.empty()) {
-    // Nothing to build: the curve that was asked for (and only that one)
-    // goes back to its two default end points.
-    chain.Points.clear();
-    chain.ForgetAllPoints();
-    chain.ResetPoints(false, false, false);
-    return false;
-  }
-  if (context.Cancelled()) return false;
+  return true;
+}
+
+// Adds a point for every reduced point but the last, its control point
+// fitted to the given points between it and the next; false when the build
+// was cancelled.
+bool AddFittedPoints(BezierChainModel& chain, const CurvePolyline& given, const CurvePolyline& reduced,
+                     const CurveBuildContext& context) {
   const size_t n = reduced.size();
   for (size_t i = 1; i < n; ++i) {
     const CurveVec p0 = reduced[i - 1];
@@ -91,6 +78,37 @@ bool PointsToChain(BezierChainModel& chain, const ConversionPoints& points, doub
       if (context.Cancelled()) return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool PointsToChain(BezierChainModel& chain, const ConversionPoints& points, double tolerance, bool splitAtPhaseStart,
+                   bool keepAllPoints, const CurveBuildContext& context) {
+  const CurvePolyline given = AsPolyline(points);
+  CurvePolyline reduced;
+  if (keepAllPoints) {
+    reduced = given;
+  } else if (splitAtPhaseStart) {
+    if (!SimplifyAroundPhaseStart(given, tolerance, context, reduced)) return false;
+  } else {
+    reduced = SimplifyPolyline(given, tolerance);
+  }
+  reduced = RemoveClosePoints(reduced, 1e-12);
+  if (!reduced.empty()) {
+    if (reduced.front().real() > 1e-6) reduced.insert(reduced.begin(), CurveVec(0.0, reduced.front().imag()));
+    if (reduced.back().real() < 0.999999) reduced.emplace_back(1.0, reduced.back().imag());
+  }
+  if (reduced.empty()) {
+    // Nothing to build: the curve that was asked for (and only that one)
+    // goes back to its two default end points.
+    chain.Points.clear();
+    chain.ForgetAllPoints();
+    chain.ResetPoints(false, false, false);
+    return false;
+  }
+  if (context.Cancelled()) return false;
+  if (!AddFittedPoints(chain, given, reduced, context)) return false;
   const CurveVec last = reduced.back();
   if (std::isfinite(last.real()) && std::isfinite(last.imag())) {
     if (BezierSplinePoint* added =

@@ -350,6 +350,17 @@ class FileBrowser {
   static constexpr int kKeyUp = 38;  // arrow keys, as the window layer codes them
   static constexpr int kKeyDown = 40;
   // Plane steps (FileBrowserPlanes.cpp, FileBrowserSortBar.cpp).
+  // Steps of Construct: each part of the browser built into the browser's
+  // layout rectangle `own`.
+  void ConstructFileTable(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                          LayoutManager::LayoutRect* own);
+  void ConstructFolderBar(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                          LayoutManager::LayoutRect* own);
+  void ConstructFolderIcon(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                           LayoutManager::LayoutRect* own);
+  void ConstructSearchField(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                            LayoutManager::LayoutRect* own);
+  void ConstructSideButtons(VELMOR::Hub* hub, const std::string& name, LayoutManager::LayoutRect* own);
   void ConstructSortBar(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
                         LayoutManager::LayoutRect* parent);
   ikit::igfx::IRECT ScrollGrabZone() const;

@@ -70,7 +70,21 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   });
   P::Append(BrowserPlane.RemoteOnResizeFuncs, [this](IGfx*, IControl*, P*, const IRECT&) { UpdateBounds(); });
 
-  // The file table.
+  ConstructFileTable(hub, name, style, own);
+  ConstructFolderBar(hub, name, style, own);
+  ConstructFolderIcon(hub, name, style, own);
+  ConstructSortBar(hub, name, style, own);
+  ConstructSearchField(hub, name, style, own);
+  UpdateBounds();
+  ConstructSideButtons(hub, name, own);
+  // The buttons exist only now: place them too.
+  UpdateBounds();
+}
+
+// The file table: a vertical bridge with a scroll bar that can be dragged,
+// rows reaching the edges of its rounded layer, the arrow keys stepping.
+void FileBrowser::ConstructFileTable(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                                     LayoutManager::LayoutRect* own) {
   FileTable.Construct(hub, name + ":VT_Files", -1, nullptr, style, own, true);
   DataPixelBridge& files = FileTable.Bridge;
   files.Horizontal = false;
@@ -132,8 +146,12 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
               StepSelection(key.VK == kKeyDown);
               plane->KeyHandled = true;
             });
+}
 
-  // The folder bar.
+// The folder bar: a horizontal bridge whose left edge shades off while
+// folders lie beyond it; a reset selects the deepest folder.
+void FileBrowser::ConstructFolderBar(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                                     LayoutManager::LayoutRect* own) {
   FolderTable.Construct(hub, name + ":VT_Folder", -1, nullptr, style, own, true);
   DataPixelBridge& folders = FolderTable.Bridge;
   folders.Horizontal = true;
@@ -163,8 +181,10 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
     FolderTable.Select(rows->back(), true);
     FolderTable.ScrollToSelected();
   };
+}
 
-  // The folder icon.
+void FileBrowser::ConstructFolderIcon(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                                      LayoutManager::LayoutRect* own) {
   FolderIcon.Construct(hub, name + "P:FolderIcon", -1, nullptr, style, own, true);
   FolderIcon.DrawStyle = false;
   P::Append(FolderIcon.RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
@@ -176,10 +196,11 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
     FolderIcon.Redraw();
     if (InsideInclusive(r, x, y)) browserui::PointToolTip(Hub, r, FolderIconTip());
   });
+}
 
-  ConstructSortBar(hub, name, style, own);
-
-  // The search field.
+// The search field: its text starts a scan; a press enters search mode.
+void FileBrowser::ConstructSearchField(VELMOR::Hub* hub, const std::string& name, const PlaneStyle* style,
+                                       LayoutManager::LayoutRect* own) {
   SearchField.Construct(hub, name + "V:Search", -1, nullptr, style, own, true);
   SearchField.Changer.Kind = VarChanger::Text;
   SearchField.Changer.BoundText = &SearchText;
@@ -195,10 +216,10 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
   });
   PlanesPrepend(SearchField.RemotePreMouseDownFuncs,
                 [this](IControl*, P*, const IRECT&, float, float, const IMouseMod&) { EnterSearchMode(); });
+}
 
-  UpdateBounds();
-
-  // The play switch and the two arrow buttons.
+// The play switch and the two arrow buttons.
+void FileBrowser::ConstructSideButtons(VELMOR::Hub* hub, const std::string& name, LayoutManager::LayoutRect* own) {
   SpeakerButton.Construct(hub, name + "B:Speaker", -1, nullptr, nullptr, own, true);
   SpeakerButton.DrawStyle = false;
   SpeakerButton.SetDblAsSingleClick(true);
@@ -242,8 +263,6 @@ void FileBrowser::Construct(VELMOR::Hub* hub, const std::string& name, int param
       StepSelection(arrow.forward);
     });
   }
-  // The buttons exist only now: place them too.
-  UpdateBounds();
 }
 
 // ---- the file table's scroll bar ------------------------------------------------

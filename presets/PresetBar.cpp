@@ -13,7 +13,9 @@
 
 namespace VELMOR {
 
+using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
 namespace {
@@ -57,6 +59,22 @@ void PresetRemoteControl::Construct(PresetManager* manager, VELMOR::Hub* hub, co
   NamePlane.Construct(hub, name + ":V_PresetName", -1, nullptr, nullptr, Bar.Layout.get());
   NamePlane.DrawStyle = false;
 
+  ConstructSaveButton(manager, hub, name);
+  WireArrowButtons();
+
+  Plane::Append(NamePlane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g != nullptr) DrawPresetName(*g, r);
+  });
+  Plane::Append(NamePlane.RemoteMouseOverFuncs,
+                [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
+                  if (NameClipped && InsideBar(r, x, y)) PointTip(r);
+                  UpdateBounds(false, false);
+                });
+  Plane::Append(Bar.RemoteOnResizeFuncs,
+                [this](IGfx*, IControl*, Plane*, const IRECT&) { UpdateBounds(false, false); });
+}
+
+void PresetRemoteControl::ConstructSaveButton(PresetManager* manager, VELMOR::Hub* hub, const std::string& name) {
   SaveButton.Construct(hub, name + ":B_SaveCopy", -1, nullptr, nullptr, Bar.Layout.get());
   PlaneStyle save;
   save.Text = "Save";
@@ -70,44 +88,6 @@ void PresetRemoteControl::Construct(PresetManager* manager, VELMOR::Hub* hub, co
   SaveButton.SetIgnoreMouse(false);
   SaveButton.Style.Blend.mWeight = 0.f;
   SaveButton.States[0].Blend.mWeight = 0.f;
-
-  using namespace ikit::igfx;
-  Plane::Append(PrevButton.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawPrevButton(*g, r);
-  });
-  Plane::Append(NextButton.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawNextButton(*g, r);
-  });
-  Plane::Append(PrevButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (Manager != nullptr) Manager->PendingStep = 0;
-    NamePlane.Redraw();
-  });
-  Plane::Append(NextButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    if (Manager != nullptr) Manager->PendingStep = 1;
-    NamePlane.Redraw();
-  });
-  Plane::Append(PrevButton.RemoteMouseOverFuncs,
-                [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
-                  PrevButton.Redraw();
-                  if (InsideBar(r, x, y)) PointTip(r);
-                  UpdateBounds(true, false);
-                });
-  Plane::Append(NextButton.RemoteMouseOverFuncs,
-                [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
-                  NextButton.Redraw();
-                  if (InsideBar(r, x, y)) PointTip(r);
-                  UpdateBounds(false, true);
-                });
-  for (Button* b : {&PrevButton, &NextButton})
-    Plane::Append(b->RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { UpdateBounds(false, false); });
-  Plane::Append(NamePlane.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawPresetName(*g, r);
-  });
-  Plane::Append(NamePlane.RemoteMouseOverFuncs,
-                [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
-                  if (NameClipped && InsideBar(r, x, y)) PointTip(r);
-                  UpdateBounds(false, false);
-                });
   // The Save button shows only while the pointer is on it and there is a
   // preset to save; otherwise neither it nor its label is drawn.
   SaveButton.RemotePreDrawFuncs.insert(
@@ -128,7 +108,35 @@ void PresetRemoteControl::Construct(PresetManager* manager, VELMOR::Hub* hub, co
                   if (NameClipped && InsideBar(r, x, y)) PointTip(r);
                   SaveButton.Redraw();
                 });
-  Plane::Append(Bar.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { UpdateBounds(false, false); });
+}
+
+void PresetRemoteControl::WireArrowButtons() {
+  struct Arrow {
+    Button* button;
+    int step;  // PresetManager::PendingStep
+    void (PresetRemoteControl::*draw)(ikit::igfx::IGfx&, const IRECT&);
+  };
+  for (const Arrow& arrow : {Arrow{&PrevButton, 0, &PresetRemoteControl::DrawPrevButton},
+                             Arrow{&NextButton, 1, &PresetRemoteControl::DrawNextButton}}) {
+    Button& button = *arrow.button;
+    const bool previous = arrow.step == 0;
+    Plane::Append(button.RemoteDrawFuncs, [this, arrow](IGfx* g, IControl*, Plane*, const IRECT& r) {
+      if (g != nullptr) (this->*arrow.draw)(*g, r);
+    });
+    Plane::Append(button.RemoteMouseUpFuncs,
+                  [this, arrow](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+                    if (Manager != nullptr) Manager->PendingStep = arrow.step;
+                    NamePlane.Redraw();
+                  });
+    Plane::Append(button.RemoteMouseOverFuncs,
+                  [this, arrow, previous](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
+                    arrow.button->Redraw();
+                    if (InsideBar(r, x, y)) PointTip(r);
+                    UpdateBounds(previous, !previous);
+                  });
+    Plane::Append(button.RemoteMouseOutFuncs,
+                  [this](IGfx*, IControl*, Plane*, const IRECT&) { UpdateBounds(false, false); });
+  }
 }
 
 int PresetRemoteControl::Attach(IGfx* g, int n) {

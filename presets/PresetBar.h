@@ -53,6 +53,10 @@ class PresetRemoteControl {
   Button SaveButton;
 
  private:
+  // Steps of Construct: the Save button (shown only while the pointer is on
+  // it and there is a preset to save) and the two arrows' callbacks.
+  void ConstructSaveButton(PresetManager* manager, VELMOR::Hub* hub, const std::string& name);
+  void WireArrowButtons();
   void DrawArrow(Button& button, ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float angle);
   void PointTip(const ikit::igfx::IRECT& region);
 };

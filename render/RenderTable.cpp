@@ -8,6 +8,31 @@
 
 namespace VELMOR {
 
+namespace {
+
+// The phase within one cycle (0 <= p < 1); false for one that is not finite.
+inline bool CyclePhase(double phase, double& p) noexcept {
+  p = phase;
+  if (p >= 0.0 && p < 1.0) return true;
+  if (!std::isfinite(phase)) return false;
+  // phase - floor(phase) is exact, and the same value fmod gives (plus one
+  // for a negative phase, rounded once either way) at a fraction of its cost.
+  p = phase - std::floor(phase);
+  if (p >= 1.0) p = 0.0;
+  return true;
+}
+
+// The sine read at every phase times ratio: one loop with the polynomial
+// inlined, so that the reads of neighbouring phases overlap.
+[[gnu::noinline, gnu::flatten]] void SineValues(const double* phases, double ratio, int count, double* out) noexcept {
+  for (int k = 0; k < count; ++k) {
+    double p = 0.0;
+    out[k] = CyclePhase(phases[k] * ratio, p) ? PolyMath::SinOfCycle(p) : 0.0;
+  }
+}
+
+}  // namespace
+
 double WaveTableRenderWave::GetValue(double phase) const noexcept {
   // The sine, an oscillator's usual wave, is read once per sample: it skips
   // the shape switch (the same value ShapeValue gives).
@@ -40,33 +65,34 @@ double WaveTableRenderWave::GetValue(double phase) const noexcept {
 }
 
 double WaveTableRenderTable::GetValue(double phase, double position, bool forward) noexcept {
-  const size_t count = Entries.size();
-  if (count == 0) return 0.0;
-  double p = phase;
-  if (!(p >= 0.0 && p < 1.0)) {
-    if (!std::isfinite(phase)) return 0.0;
-    // phase - floor(phase) is exact, and the same value fmod gives (plus one
-    // for a negative phase, rounded once either way) at a fraction of its cost.
-    p = phase - std::floor(phase);
-    if (p >= 1.0) p = 0.0;
-  }
+  if (Entries.empty()) return 0.0;
+  return GetValue(phase, BlendAt(position), forward);
+}
 
+WaveTableRenderTable::Blend WaveTableRenderTable::BlendAt(double position) const noexcept {
+  const size_t count = Entries.size();
   const auto upperIt = std::lower_bound(Entries.begin(), Entries.end(), position,
                                         [](const WaveTableRenderWave& e, double x) { return e.Pos < x; });
   const size_t n = static_cast<size_t>(upperIt - Entries.begin());
-
   // One entry decides: exactly on it, below the first or above the last.
-  size_t single = count;
-  if (n == 0) single = 0;
-  else if (n == count) single = count - 1;
-  else if (Entries[n].Pos == position) single = n;
-  if (single < count) {
-    if (SnapToFullWave) HeldIndex = static_cast<int32_t>(single);
-    return Entries[single].GetValue(p);
+  if (n == 0) return {0, 0, 0.0, true};
+  if (n == count) return {count - 1, count - 1, 0.0, true};
+  if (Entries[n].Pos == position) return {n, n, 0.0, true};
+  const size_t lower = n - 1, upper = n;
+  return {lower, upper, (position - Entries[lower].Pos) / (Entries[upper].Pos - Entries[lower].Pos), false};
+}
+
+double WaveTableRenderTable::GetValue(double phase, const Blend& blend, bool forward) noexcept {
+  double p = 0.0;
+  if (!CyclePhase(phase, p)) return 0.0;
+  if (blend.single) {
+    if (SnapToFullWave) HeldIndex = static_cast<int32_t>(blend.lower);
+    return Entries[blend.lower].GetValue(p);
   }
 
-  const size_t lower = n - 1, upper = n;
-  const double g = (position - Entries[lower].Pos) / (Entries[upper].Pos - Entries[lower].Pos);
+  const size_t count = Entries.size();
+  const size_t lower = blend.lower, upper = blend.upper;
+  const double g = blend.weight;
   if (!SnapToFullWave) {
     const double a = Entries[lower].GetValue(p);
     const double b = Entries[upper].GetValue(p);
@@ -77,6 +103,15 @@ double WaveTableRenderTable::GetValue(double phase, double position, bool forwar
   else if (p > 0.9 && !forward) HeldIndex = static_cast<int32_t>(h > 0.5 ? lower : upper);
   const size_t held = HeldIndex >= 0 && static_cast<size_t>(HeldIndex) < count ? static_cast<size_t>(HeldIndex) : lower;
   return Entries[held].GetValue(p);
+}
+
+void WaveTableRenderTable::GetValues(const double* phases, double ratio, int count, const Blend& blend, bool forward,
+                                     double* out) noexcept {
+  if (!SnapToFullWave && blend.single && Entries[blend.lower].WFT == kWaveSine) {
+    SineValues(phases, ratio, count, out);
+    return;
+  }
+  for (int k = 0; k < count; ++k) out[k] = GetValue(phases[k] * ratio, blend, forward);
 }
 
 }  // namespace VELMOR

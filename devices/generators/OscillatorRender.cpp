@@ -28,7 +28,7 @@ double OscillatorRender::FrequencyAt(double v) const noexcept {
   return mBaseFrequency * std::exp2((note - 9.0) / 12.0);
 }
 
-std::pair<double, double> OscillatorRender::RenderSample(long long j, double phase, bool forward) {
+double OscillatorRender::IncrementAt(long long j) noexcept {
   const long long last = static_cast<long long>(mPitch.size()) - 1;
   const double v = mPitch[static_cast<size_t>(std::clamp(j, 0LL, last))];
   if (v != mLastPitch) {
@@ -38,8 +38,10 @@ std::pair<double, double> OscillatorRender::RenderSample(long long j, double pha
     // No rate (or no frequency) gives no movement: the phase stays.
     mIncrement = period > 0.0 && std::isfinite(period) ? 1.0 / period : 0.0;
   }
-  const double next = forward ? phase + mIncrement : phase - mIncrement;
+  return mIncrement;
+}
 
+double OscillatorRender::ValueAt(long long j, double phase, bool forward) {
   const double position = mMorph.Constant() ? mMorph.value : 1.0 - mMorph.Height(j);
   const double m = std::clamp(mMix.Constant() ? mMix.value / 100.0 : mMix.Height(j), 0.0, 1.0);
   const double g = (3.0 - 2.0 * m) * (m * m);
@@ -54,7 +56,60 @@ std::pair<double, double> OscillatorRender::RenderSample(long long j, double pha
       sum += amplitude * h;
     }
   }
-  return {(1.0 - g) * w + g * sum, next};
+  return (1.0 - g) * w + g * sum;
+}
+
+void OscillatorRender::ValuesAt(long long first, int count, bool forward, double* values) {
+  const long long direction = forward ? 1 : -1;
+  // With both lanes constant and one read per sample (the wave alone, or
+  // the harmonics alone with a single partial), the wave reads the block at
+  // once, in the same order and with the same arithmetic as ValueAt.
+  if (mMorph.Constant() && mMix.Constant()) {
+    const double m = std::clamp(mMix.value / 100.0, 0.0, 1.0);
+    const double g = (3.0 - 2.0 * m) * (m * m);
+    if (g == 0.0 || (g == 1.0 && mPartials.size() == 1)) {
+      const double ratio = g == 0.0 ? 1.0 : mPartials.front().second;
+      mWave.Values(values, ratio, count, mMorph.value, forward, values);
+      if (g == 0.0) {
+        for (int k = 0; k < count; ++k) values[k] = (1.0 - g) * values[k] + g * 0.0;
+      } else {
+        const double amplitude = mPartials.front().first;
+        for (int k = 0; k < count; ++k) values[k] = (1.0 - g) * 0.0 + g * (0.0 + amplitude * values[k]);
+      }
+      return;
+    }
+  }
+  for (int k = 0; k < count; ++k) values[k] = ValueAt(first + direction * k, values[k], forward);
+}
+
+bool OscillatorRender::RenderPass(long long from, long long to, std::span<double> left, std::span<double> right,
+                                  const RenderStop& stop) {
+  const bool forward = to >= from;
+  const long long direction = forward ? 1 : -1;
+  const long long count = (forward ? to - from : from - to) + 1;
+  const double sign = mSettings.inverted ? -1.0 : 1.0;
+  TailFade fade(mSettings.signalLength, mSettings.tailLength);
+  double values[kBlockSamples];
+  double phase = 0.0;
+  for (long long done = 0; done < count; done += kBlockSamples) {
+    const int block = static_cast<int>(std::min<long long>(kBlockSamples, count - done));
+    const long long first = from + direction * done;
+    for (int k = 0; k < block; ++k) {
+      values[k] = phase;
+      const double increment = IncrementAt(first + direction * k);
+      phase = forward ? phase + increment : phase - increment;
+    }
+    ValuesAt(first, block, forward, values);
+    for (int k = 0; k < block; ++k) {
+      const long long j = first + direction * k;
+      const double v = values[k];
+      const double out = forward ? sign * fade.Next(j) * v : sign * v;
+      left[static_cast<size_t>(j)] = out;
+      right[static_cast<size_t>(j)] = out;
+      if (RenderStopped(stop)) return false;
+    }
+  }
+  return true;
 }
 
 bool OscillatorRender::Render(std::span<double> left, std::span<double> right, const RenderStop& stop) {
@@ -73,28 +128,7 @@ bool OscillatorRender::Render(std::span<double> left, std::span<double> right, c
   const double at = static_cast<double>(n) * mSettings.phaseStart;
   const double clamped = at >= 0.0 ? std::min(at, static_cast<double>(n - 1)) : 0.0;  // NaN reads as 0
   const long long s = std::min(static_cast<long long>(clamped), total - 1);
-  const double sign = mSettings.inverted ? -1.0 : 1.0;
-
-  TailFade fade(mSettings.signalLength, mSettings.tailLength);
-  double phase = 0.0;
-  for (long long j = s; j < total; ++j) {
-    const auto [v, next] = RenderSample(j, phase, true);
-    phase = next;
-    const double out = sign * fade.Next(j) * v;
-    left[static_cast<size_t>(j)] = out;
-    right[static_cast<size_t>(j)] = out;
-    if (RenderStopped(stop)) return false;
-  }
-  phase = 0.0;
-  for (long long j = s; j >= 0; --j) {
-    const auto [v, next] = RenderSample(j, phase, false);
-    phase = next;
-    const double out = sign * v;
-    left[static_cast<size_t>(j)] = out;
-    right[static_cast<size_t>(j)] = out;
-    if (RenderStopped(stop)) return false;
-  }
-  return true;
+  return RenderPass(s, total - 1, left, right, stop) && RenderPass(s, 0, left, right, stop);
 }
 
 }  // namespace VELMOR

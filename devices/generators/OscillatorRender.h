@@ -23,6 +23,11 @@ class OscillatorWave {
  public:
   virtual ~OscillatorWave() = default;
   virtual double Value(double phase, double position, bool forward) = 0;
+  // Value at phases[k] x ratio into out[k] for k = 0 ... count - 1, read in
+  // that order (the arrays may be the same).
+  virtual void Values(const double* phases, double ratio, int count, double position, bool forward, double* out) {
+    for (int k = 0; k < count; ++k) out[k] = Value(phases[k] * ratio, position, forward);
+  }
 };
 
 // What one render needs besides the tables, taken from the device on ui.
@@ -50,16 +55,30 @@ class OscillatorRender {
 
   // The frequency in Hz at keyboard position v.
   double FrequencyAt(double v) const noexcept;
-  // One sample: the value at sample j and phase `phase`, and the phase of
-  // the next sample in the pass's direction.
-  std::pair<double, double> RenderSample(long long j, double phase, bool forward);
   // Writes the first n + tail samples of both channels (fewer when a channel
   // is shorter). A signal of no samples, or no pitch table, renders silence.
-  // False when the stop test ended the render; unwritten samples keep what
-  // the channels held.
+  // False when the stop test ended the render (asked after every sample);
+  // unwritten samples keep what the channels held.
   bool Render(std::span<double> left, std::span<double> right, const RenderStop& stop);
 
  private:
+  // Samples whose phases are found, then their values read, then written
+  // (each followed by the stop test): the phase is the only thing one sample
+  // hands to the next, so the reads of a block do not wait on each other.
+  static constexpr int kBlockSamples = 64;
+  // The phase step (cycles per sample) at sample j.
+  double IncrementAt(long long j) noexcept;
+  // The value at sample j read at `phase` (the wave, the harmonics or their
+  // crossfade).
+  double ValueAt(long long j, double phase, bool forward);
+  // ValueAt for `count` samples from `first` on in the pass's direction:
+  // `values` holds their phases on entry and their values on return.
+  void ValuesAt(long long first, int count, bool forward, double* values);
+  // One pass from sample `from` to `to` (inclusive, either direction),
+  // starting at phase 0; the forward pass fades the tail.
+  bool RenderPass(long long from, long long to, std::span<double> left, std::span<double> right,
+                  const RenderStop& stop);
+
   const OscillatorSettings& mSettings;
   std::span<const double> mPitch;
   OscillatorWave& mWave;

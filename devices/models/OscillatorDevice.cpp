@@ -2,9 +2,11 @@
 // Thread: ui, except OscillatorDSP::Render (render worker).
 #include "devices/models/OscillatorDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "devices/models/DeviceKinds.h"
 #include "devices/models/LaneTable.h"
@@ -15,16 +17,36 @@ namespace VELMOR {
 
 namespace {
 
-// The render copy of the wave table as the oscillator core reads it.
-class RenderTableWave : public OscillatorWave {
+// The render copy of the wave table as the oscillator core reads it. The
+// entries a position reads are kept while the position stays (a constant
+// morph is found once per render, not once per sample).
+class RenderTableWave final : public OscillatorWave {
  public:
   explicit RenderTableWave(WaveTableRenderTable& table) : mTable(table) {}
   double Value(double phase, double position, bool forward) override {
-    return mTable.GetValue(phase, position, forward);
+    if (mTable.Entries.empty()) return 0.0;
+    return mTable.GetValue(phase, BlendAt(position), forward);
+  }
+  void Values(const double* phases, double ratio, int count, double position, bool forward, double* out) override {
+    if (mTable.Entries.empty()) {
+      std::fill_n(out, count, 0.0);
+      return;
+    }
+    mTable.GetValues(phases, ratio, count, BlendAt(position), forward, out);
   }
 
  private:
+  const WaveTableRenderTable::Blend& BlendAt(double position) {
+    if (!(position == mPosition)) {
+      mBlend = mTable.BlendAt(position);
+      mPosition = position;
+    }
+    return mBlend;
+  }
+
   WaveTableRenderTable& mTable;
+  double mPosition = std::numeric_limits<double>::quiet_NaN();
+  WaveTableRenderTable::Blend mBlend;
 };
 
 struct OscillatorLane {

@@ -12,11 +12,10 @@ namespace VELMOR {
 
 namespace {
 
-// sign(t) |t|^e with the sign taken from t's sign bit, so that |0|^0 = 1
-// keeps the sign of a negative zero. e = 1 is exact without the power.
-double SignedPower(double t, double e) noexcept {
-  if (e == 1.0) return t;
-  return std::copysign(std::pow(std::fabs(t), e), t);
+// Every sample through one setting, the curve inlined into the loop so that
+// the arithmetic of neighbouring samples overlaps.
+[[gnu::noinline, gnu::flatten]] void ApplyToAll(double* x, size_t count, const SaturatorSetting& setting) noexcept {
+  for (size_t i = 0; i < count; ++i) x[i] = setting.Apply(x[i]);
 }
 
 void SaturateOne(std::vector<double>& x, size_t count, const EffectLane& drive, const EffectLane& pressure,
@@ -24,15 +23,16 @@ void SaturateOne(std::vector<double>& x, size_t count, const EffectLane& drive, 
   float d = static_cast<float>(drive.value);
   float p = static_cast<float>(pressure.value);
   float s = static_cast<float>(shape.value);
-  const bool constant = drive.Constant() && pressure.Constant() && shape.Constant();
   SaturatorSetting setting = SaturatorSetting::From(d, p, s);
+  if (drive.Constant() && pressure.Constant() && shape.Constant()) {
+    ApplyToAll(x.data(), count, setting);
+    return;
+  }
   for (size_t i = 0; i < count; ++i) {
-    if (!constant) {
-      if (!drive.Constant()) d = static_cast<float>(drive.At(i));
-      if (!pressure.Constant()) p = static_cast<float>(pressure.At(i));
-      if (!shape.Constant()) s = static_cast<float>(shape.At(i));
-      setting = SaturatorSetting::From(d, p, s);
-    }
+    if (!drive.Constant()) d = static_cast<float>(drive.At(i));
+    if (!pressure.Constant()) p = static_cast<float>(pressure.At(i));
+    if (!shape.Constant()) s = static_cast<float>(shape.At(i));
+    setting = SaturatorSetting::From(d, p, s);
     x[i] = setting.Apply(x[i]);
   }
 }
@@ -45,24 +45,15 @@ SaturatorSetting SaturatorSetting::From(double drivePercent, double pressurePerc
   s.drive = 0.1 + 20.0 * d * d * d;
   s.exponent = 1.0 - shapePercent / 100.0;
   s.slope = ((100.0 - pressurePercent) / 100.0 - 1.0) * 0.5;
-  s.norm = (s.slope + 1.0) * SignedPower(PolyMath::Tanh(s.drive), s.exponent);
+  s.norm = (s.slope + 1.0) * SaturatorSetting::SignedPower(PolyMath::Tanh(s.drive), s.exponent);
   return s;
-}
-
-double SaturatorSetting::Apply(double x) const noexcept {
-  // The polynomial tanh (within 4 units in the last place of the library's)
-  // at half its cost; the norm above uses the same one, so 1 still gives 1.
-  const double t = PolyMath::Tanh(drive * x);
-  double m = slope * x + 1.0;
-  if (x < 0.0) m = 2.0 - m;
-  return m * SignedPower(t, exponent) / norm;
 }
 
 double SaturatorTransfer(double x, double a, double k, double p, double e) noexcept {
   const double u = k * std::tanh(a * x);
   double m = (p - 1.0) / 2.0 * x + 1.0;
   if (x < 0.0) m = 2.0 - m;
-  return SignedPower(u, e) * m;
+  return SaturatorSetting::SignedPower(u, e) * m;
 }
 
 double StereoPeak(const std::vector<double>& left, const std::vector<double>& right) noexcept {

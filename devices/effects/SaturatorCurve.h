@@ -5,9 +5,11 @@
 // Thread: any (pure functions; the render worker runs them). Owns nothing.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "devices/effects/EffectLane.h"
+#include "foundation/PolyMath.h"
 
 namespace VELMOR {
 
@@ -21,7 +23,23 @@ struct SaturatorSetting {
   // From lane values in percent (Drive 0..100, Pressure and Shape -100..100).
   static SaturatorSetting From(double drivePercent, double pressurePercent, double shapePercent) noexcept;
   // The curve at x before the peak restore: 1 gives 1 and -1 gives -1.
-  double Apply(double x) const noexcept;
+  // Inline: the render applies it to every sample.
+  double Apply(double x) const noexcept {
+    // The polynomial tanh (within 4 units in the last place of the
+    // library's) at half its cost; the norm uses the same one, so 1 still
+    // gives 1.
+    const double t = PolyMath::Tanh(drive * x);
+    double m = slope * x + 1.0;
+    if (x < 0.0) m = 2.0 - m;
+    return m * SignedPower(t, exponent) / norm;
+  }
+
+  // sign(t) |t|^e with the sign taken from t's sign bit, so that |0|^0 = 1
+  // keeps the sign of a negative zero. e = 1 is exact without the power.
+  static double SignedPower(double t, double e) noexcept {
+    if (e == 1.0) return t;
+    return std::copysign(std::pow(std::fabs(t), e), t);
+  }
 };
 
 // The transfer view's function T(x) = sign(u) |u|^e m with u = k tanh(a x)

@@ -22,7 +22,8 @@ namespace detail {
 
 // x rounded to the nearest whole number (ties to even) for |x| < 2^51: adding
 // and removing 1.5 x 2^52 drops the fraction in the current rounding mode.
-inline double RoundToWhole(double x) noexcept {
+template <class T>
+inline T RoundToWhole(T x) noexcept {
   constexpr double kShift = 6755399441055744.0;
   return (x + kShift) - kShift;
 }
@@ -33,8 +34,9 @@ inline double PowerOfTwo(double k) noexcept {
 }
 
 // e^r for |r| <= 0.35: Taylor to r^13 (truncation below 5e-18).
-inline double ExpNearZero(double r) noexcept {
-  double p = 1.0 / 6227020800.0;
+template <class T>
+inline T ExpNearZero(T r) noexcept {
+  T p = T{} + 1.0 / 6227020800.0;
   p = p * r + 1.0 / 479001600.0;
   p = p * r + 1.0 / 39916800.0;
   p = p * r + 1.0 / 3628800.0;
@@ -52,8 +54,9 @@ inline double ExpNearZero(double r) noexcept {
 
 // e^r - 1 for |r| <= 0.5, to full relative precision: r times the Taylor
 // series of (e^r - 1) / r to r^14 (truncation below 5e-17 relative).
-inline double Expm1NearZero(double r) noexcept {
-  double p = 1.0 / 1307674368000.0;
+template <class T>
+inline T Expm1NearZero(T r) noexcept {
+  T p = T{} + 1.0 / 1307674368000.0;
   p = p * r + 1.0 / 87178291200.0;
   p = p * r + 1.0 / 6227020800.0;
   p = p * r + 1.0 / 479001600.0;
@@ -72,9 +75,10 @@ inline double Expm1NearZero(double r) noexcept {
 
 // sin r and cos r for |r| <= pi/4 + 1e-9: Taylor to r^17 and r^16
 // (truncation below 1e-19).
-inline double SinNearZero(double r) noexcept {
-  const double r2 = r * r;
-  double p = 1.0 / 355687428096000.0;
+template <class T>
+inline T SinNearZero(T r) noexcept {
+  const T r2 = r * r;
+  T p = T{} + 1.0 / 355687428096000.0;
   p = p * r2 - 1.0 / 1307674368000.0;
   p = p * r2 + 1.0 / 6227020800.0;
   p = p * r2 - 1.0 / 39916800.0;
@@ -85,9 +89,10 @@ inline double SinNearZero(double r) noexcept {
   return r + (p * r2) * r;
 }
 
-inline double CosNearZero(double r) noexcept {
-  const double r2 = r * r;
-  double p = 1.0 / 20922789888000.0;
+template <class T>
+inline T CosNearZero(T r) noexcept {
+  const T r2 = r * r;
+  T p = T{} + 1.0 / 20922789888000.0;
   p = p * r2 - 1.0 / 87178291200.0;
   p = p * r2 + 1.0 / 479001600.0;
   p = p * r2 - 1.0 / 3628800.0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/PolyMath.h"
+#include "foundation/PolyMathPair.h"
 
 namespace VELMOR {
 
@@ -22,13 +23,30 @@ inline bool CyclePhase(double phase, double& p) noexcept {
   return true;
 }
 
+inline double SineValue(double phase) noexcept {
+  double p = 0.0;
+  return CyclePhase(phase, p) ? PolyMath::SinOfCycle(p) : 0.0;
+}
+
 // The sine read at every phase times ratio: one loop with the polynomial
-// inlined, so that the reads of neighbouring phases overlap.
+// inlined, so that the reads of neighbouring phases overlap, and two phases
+// of one quarter cycle (nearly every pair) sharing their instructions.
 [[gnu::noinline, gnu::flatten]] void SineValues(const double* phases, double ratio, int count, double* out) noexcept {
-  for (int k = 0; k < count; ++k) {
-    double p = 0.0;
-    out[k] = CyclePhase(phases[k] * ratio, p) ? PolyMath::SinOfCycle(p) : 0.0;
+  int k = 0;
+  constexpr double kLargest = 1099511627776.0;  // 2^40: FloorPair's range with room to spare
+  for (; k + 2 <= count; k += 2) {
+    const PolyMath::Pair phase = PolyMath::LoadPair(phases + k) * ratio;
+    // CyclePhase of both lanes: the phase less its floor, 0 for a rounding to 1.
+    PolyMath::Pair a = phase - PolyMath::FloorPair(phase);
+    a = PolyMath::Select(a >= 1.0, PolyMath::Pair{0.0, 0.0}, a);
+    if (PolyMath::All(PolyMath::Abs(phase) < kLargest) && PolyMath::SinPairFits(a)) {
+      PolyMath::StorePair(out + k, PolyMath::SinOfCyclePair(a));
+    } else {
+      out[k] = SineValue(phase[0]);
+      out[k + 1] = SineValue(phase[1]);
+    }
   }
+  for (; k < count; ++k) out[k] = SineValue(phases[k] * ratio);
 }
 
 }  // namespace

@@ -13,9 +13,23 @@ namespace VELMOR {
 namespace {
 
 // Every sample through one setting, the curve inlined into the loop so that
-// the arithmetic of neighbouring samples overlaps.
+// the arithmetic of neighbouring samples overlaps. Without a shape's power
+// two samples at a time share their instructions where their tanh takes
+// the same branch (the same values as one at a time).
 [[gnu::noinline, gnu::flatten]] void ApplyToAll(double* x, size_t count, const SaturatorSetting& setting) noexcept {
-  for (size_t i = 0; i < count; ++i) x[i] = setting.Apply(x[i]);
+  size_t i = 0;
+  if (setting.exponent == 1.0) {
+    for (; i + 2 <= count; i += 2) {
+      const PolyMath::Pair v = PolyMath::LoadPair(x + i);
+      if (PolyMath::TanhPairFits(setting.drive * v)) {
+        PolyMath::StorePair(x + i, setting.ApplyPair(v));
+      } else {
+        x[i] = setting.Apply(x[i]);
+        x[i + 1] = setting.Apply(x[i + 1]);
+      }
+    }
+  }
+  for (; i < count; ++i) x[i] = setting.Apply(x[i]);
 }
 
 void SaturateOne(std::vector<double>& x, size_t count, const EffectLane& drive, const EffectLane& pressure,

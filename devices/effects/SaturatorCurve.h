@@ -10,6 +10,7 @@
 
 #include "devices/effects/EffectLane.h"
 #include "foundation/PolyMath.h"
+#include "foundation/PolyMathPair.h"
 
 namespace VELMOR {
 
@@ -32,6 +33,13 @@ struct SaturatorSetting {
     double m = slope * x + 1.0;
     if (x < 0.0) m = 2.0 - m;
     return m * SignedPower(t, exponent) / norm;
+  }
+  // Apply for both lanes of a pair, for exponent 1 and a pair whose
+  // drive x x passes PolyMath::TanhPairFits.
+  PolyMath::Pair ApplyPair(PolyMath::Pair x) const noexcept {
+    const PolyMath::Pair t = PolyMath::TanhPair(drive * x);
+    const PolyMath::Pair m = slope * x + 1.0;
+    return PolyMath::Select(x < 0.0, 2.0 - m, m) * t / norm;
   }
 
   // sign(t) |t|^e with the sign taken from t's sign bit, so that |0|^0 = 1

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "WaveFixtures.h"
 #include "wavetables/WaveTable.h"
@@ -96,6 +100,34 @@ TEST(RenderTableTest, OneWaveIsReadAtEveryPosition) {
   for (double position : {0.0, 0.3, 0.31, 1.0}) {
     EXPECT_EQ(copy.GetValue(0.2, position, true), Shape(3, 0.2));
     EXPECT_EQ(table.GetValue(0.2, position, -1), Shape(3, 0.2));
+  }
+}
+
+TEST(RenderTableTest, ABlockOfPhasesReadsWhatEachPhaseReads) {
+  // Phases as an oscillator's passes hand them over: rising far past one
+  // cycle, falling below zero, and a few that no cycle holds. A lone sine
+  // is read two phases at a time; any other table one at a time.
+  std::vector<double> phases;
+  for (double phase = 0.0; phases.size() < 3000; phase += 0.0173) phases.push_back(phase);
+  for (double phase = 0.0; phases.size() < 6000; phase -= 0.0071) phases.push_back(phase);
+  for (double odd : {std::nan(""), std::numeric_limits<double>::infinity(), -0.0, 3e12, 0.25, 0.5, 0.75, 1.0}) phases.push_back(odd);
+  const struct {
+    const char* name;
+    double position;
+  } rows[] = {{"sine alone", 0.0}, {"crossfade", 0.3}, {"square alone", 1.0}};
+  WaveTable table = TwoWaves();
+  WaveTable::RenderTable copy = table.GetRenderTable();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (double ratio : {1.0, 1.5}) {
+      std::vector<double> values(phases.size());
+      copy.GetValues(phases.data(), ratio, static_cast<int>(phases.size()), copy.BlendAt(row.position), true,
+                     values.data());
+      for (size_t k = 0; k < phases.size(); ++k) {
+        const double one = copy.GetValue(phases[k] * ratio, row.position, true);
+        ASSERT_EQ(std::bit_cast<uint64_t>(values[k]), std::bit_cast<uint64_t>(one)) << k << " " << phases[k];
+      }
+    }
   }
 }
 

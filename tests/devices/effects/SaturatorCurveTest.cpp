@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "tests/devices/effects/EffectSignals.h"
 
@@ -101,6 +103,29 @@ TEST(SaturatorCurveTest, TailSamplesReadTheCurvesLastEntry) {
   EXPECT_DOUBLE_EQ(left[0], left[1]);
   for (size_t i = 3; i < 6; ++i) EXPECT_DOUBLE_EQ(left[i], left[2]) << i;
   EXPECT_NEAR(left[5] / left[0], high / low, 1e-12);
+}
+
+TEST(SaturatorCurveTest, AConstantSettingGivesWhatTheCurveReadGivesBitForBit) {
+  // The constant case runs two samples at a time where their tanh takes one
+  // branch; a curve holding the same value runs one sample at a time. The
+  // kick crosses every branch: silence, the series near zero, the
+  // exponential, and pairs split between them.
+  std::vector<double> kick = Kick(6000, 48000.0);
+  kick[10] = -0.0;
+  kick[11] = 0.0;
+  kick[12] = 1e-300;
+  const std::vector<double> sixty(2, 0.6);  // 60 % as a flat curve
+  std::vector<double> left = kick, right = kick;
+  std::vector<double> curveLeft = kick, curveRight = kick;
+  curveRight[0] += 1e-300;  // the channels differ: both are processed
+  right[0] += 1e-300;
+  SaturateChannels(left, right, EffectLane::Fixed(60), EffectLane::Fixed(25), EffectLane::Fixed(0));
+  SaturateChannels(curveLeft, curveRight, EffectLane::Curve(&sixty, 0.0, 100.0), EffectLane::Fixed(25),
+                   EffectLane::Fixed(0));
+  for (size_t i = 0; i < kick.size(); ++i) {
+    ASSERT_EQ(std::bit_cast<uint64_t>(left[i]), std::bit_cast<uint64_t>(curveLeft[i])) << i;
+    ASSERT_EQ(std::bit_cast<uint64_t>(right[i]), std::bit_cast<uint64_t>(curveRight[i])) << i;
+  }
 }
 
 TEST(SaturatorCurveTest, ViewPassesThroughTheUnitPointsAtDriveFifty) {

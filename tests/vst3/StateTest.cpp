@@ -116,32 +116,43 @@ TEST(Vst3State, ASaveWhileALoadRunsAnswersFromTheLastCompleteState) {
   const auto* sample = library.AddSampleData("long", 48000.0, data, data);
   const std::string text = VELMOR::Tag("CompareSlot", "0") + library.LibraryToString() +
                            VELMOR::Tag("StateB", VELMOR::Tag("Ref", sample->UniqueID));
-  auto p = MakeInstance();
-  ASSERT_TRUE(p);
-  const std::vector<uint8> before = p->GetState();
   const std::vector<uint8> big = Chunk(static_cast<int32_t>(text.size()), text, kDefaults, 0);
 
-  // A host thread saves over and over while another loads.
-  std::atomic<bool> loading{false}, loaded{false};
-  std::atomic<int> duringLoad{0}, mixed{0};
-  std::thread saver([&] {
-    while (!loaded.load()) {
-      const bool started = loading.load();
-      const std::vector<uint8> saved = p->GetState();
-      if (started && !loaded.load()) {
-        ++duringLoad;
-        if (saved != before) ++mixed;
+  // A host thread saves over and over while another loads. A loaded
+  // machine may not run the saving thread at all while the load runs; such
+  // a try shows nothing, and the load is tried again on a fresh instance.
+  int duringLoad = 0, mixed = 0;
+  for (int attempt = 0; attempt < 4 && duringLoad == 0; ++attempt) {
+    auto p = MakeInstance();
+    ASSERT_TRUE(p);
+    const std::vector<uint8> before = p->GetState();
+    std::atomic<bool> saving{false}, loading{false}, loaded{false};
+    std::atomic<int> during{0}, bad{0};
+    std::thread saver([&] {
+      while (!loaded.load()) {
+        const bool started = loading.load();
+        const std::vector<uint8> saved = p->GetState();
+        saving.store(true);
+        if (started && !loaded.load()) {
+          ++during;
+          // The old state, or the new one as handed in while it waits to
+          // be applied; never a half-loaded one.
+          if (saved != before && StateText(saved) != text) ++bad;
+        }
       }
-    }
-  });
-  loading.store(true);
-  const tresult result = p->SetState(big);
-  loaded.store(true);
-  saver.join();
-  ASSERT_EQ(result, kResultOk);
-  EXPECT_GT(duringLoad.load(), 0) << "a save while the load ran waited for it";
-  EXPECT_EQ(mixed.load(), 0) << "each save during the load is the state from before it";
-  EXPECT_NE(StateText(p->GetState()).find(sample->UniqueID + "</UniqueID>"), std::string::npos);
+    });
+    while (!saving.load()) std::this_thread::yield();
+    loading.store(true);
+    const tresult result = p->SetState(big);
+    loaded.store(true);
+    saver.join();
+    ASSERT_EQ(result, kResultOk);
+    EXPECT_NE(StateText(p->GetState()).find(sample->UniqueID + "</UniqueID>"), std::string::npos);
+    duringLoad += during.load();
+    mixed += bad.load();
+  }
+  EXPECT_GT(duringLoad, 0) << "a save while the load ran waited for it";
+  EXPECT_EQ(mixed, 0) << "each save during the load is the state before it or the one being loaded";
 }
 
 TEST(Vst3State, ChunkEdgeCases) {

@@ -111,6 +111,7 @@ class DeviceAutomation : public Plane {
   std::string ToAutomationHint = "  - Switches to Automation Mode";
   std::string ToStaticHint = "  - Switches to Static Value Mode";
   double LabelFraction = 0.5;
+  bool ToolTipsOff = false;  // the row's hover help stays quiet (a device's own choice)
   bool Switched = false;  // the user clicked the mode switch; the manager reads and clears it
   // The automation adjuster; its settings are the lane's while the row
   // lives (IsOn = the curve editor is open).

@@ -202,7 +202,8 @@ bool DeviceAutomation::HitTestSwitch(float x, float y) {
   const IRECT r = Rect();
   const IRECT area = SubRectByFraction(r, LabelFraction, 1.0, 0.0, 0.0);
   if (!InsideInclusive(area, x, y)) return false;
-  PointToolTip(hub, area, ToolTipTitle + "<br>" + (lane.UseValue ? ToAutomationHint : ToStaticHint));
+  if (!ToolTipsOff)
+    PointToolTip(hub, area, ToolTipTitle + "<br>" + (lane.UseValue ? ToAutomationHint : ToStaticHint));
   return true;
 }
 
@@ -226,7 +227,7 @@ void DeviceAutomation::OnVariableMouseOver(const IRECT& rect, float x, float y) 
   Redraw();
   controls.Redraw();
   if (frame != nullptr) frame->laneTable.Plane.Redraw();
-  if (InsideInclusive(rect, x, y)) PointToolTip(hub, rect, ToolTipTitle + "<br>" + StaticToolTip);
+  if (!ToolTipsOff && InsideInclusive(rect, x, y)) PointToolTip(hub, rect, ToolTipTitle + "<br>" + StaticToolTip);
 }
 
 void DeviceAutomation::OnControlsMouseOver(const IRECT& rect, float x, float y) {
@@ -234,7 +235,7 @@ void DeviceAutomation::OnControlsMouseOver(const IRECT& rect, float x, float y) 
   controls.Redraw();
   if (frame != nullptr) frame->laneTable.Plane.Redraw();
   UpdateBounds(rect);
-  if (!HitTestSwitch(x, y) && !lane.StaticOnly && InsideInclusive(rect, x, y))
+  if (!HitTestSwitch(x, y) && !lane.StaticOnly && !ToolTipsOff && InsideInclusive(rect, x, y))
     PointToolTip(hub, rect, ToolTipTitle + "<br>" + AutomationToolTip);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "devices/frames/EffectFrameParts.h"
+#include "engine/DeviceAutomation.h"
 
 namespace VELMOR {
 
@@ -27,6 +28,9 @@ RoomFrame::RoomFrame(RoomDevice& modelIn, DeviceManager& managerIn) : DeviceFram
     const auto [s, t] = RoomPositions(model);
     DrawRoomPicture(g, r, s, t, true);
   });
+  // The room's three lanes give no hover help.
+  for (const LaneModel* lane : {model.sizeLane, model.timeLane, model.preDelayLane})
+    if (DeviceAutomation* row = RowOf(lane)) row->ToolTipsOff = true;
 }
 
 }  // namespace VELMOR

@@ -1,6 +1,6 @@
 // The room's frame: its picture ("REVERB:ReverbUI", four rows of the lane
 // table) and its header icon, both drawn from the Size and ReverbTime lanes'
-// positions.
+// positions; its three lanes give no hover help.
 // Thread: ui. The picture plane belongs to its lane-table row; the model is
 // observed (it owns the frame).
 #pragma once

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/frames/SamplerRangeOverlay.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
 #include "graphics/IGfx.h"
@@ -332,6 +333,8 @@ void ToolFrame::DrawRegion(IGfx& g) {
   } else if (regionGrip != ToolRegionLayout::None) {
     const IRECT r = layout.HandleRect(static_cast<ToolRegionLayout::Grip>(regionGrip));
     g.DrawLine(kToolHighlight, r.MW(), r.T, r.MW(), r.B, nullptr, 2.f * w);
+    // The grabbed edge shows the sampler's range arrows, as the sampler's own markers do.
+    DrawRangeHandle(g, r.MW(), r.MH(), layout.unit);
   }
   const float mid = layout.Mid();
   for (float x : {layout.xs, layout.xe}) {

@@ -2,7 +2,7 @@
 // exact lane keys, ranges, defaults and start values; its state travels in
 // the device tree text and reads back; its render changes the kick as its
 // settings say; a curve lane's tail reads the table's last entry; a stop
-// request aborts every one.
+// request aborts every one; the room's lanes give no hover help.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -465,6 +465,39 @@ TEST_F(MultibandDeviceTest, OutsideABranchTheKickPassesAndEachBandIsInPhase) {
 
 namespace modelstest {
 namespace {
+
+// The room's three lanes keep their hover help to themselves; another
+// effect's lanes still explain the value under the pointer.
+TEST_F(EffectDevicesTest, TheRoomsLanesGiveNoHoverHelp) {
+  hub.Tips = new VELMOR::ToolTips(&hub, "ToolTips");
+  hub.TipsHandle.reset(hub.Tips);
+  auto* room = Add(ThumpkinDevice::Room)->As<VELMOR::RoomDevice>();
+  auto* saturator = Add(ThumpkinDevice::Saturator);
+  ASSERT_NE(room, nullptr);
+  ASSERT_NE(saturator, nullptr);
+  struct Case {
+    const char* name;
+    ThumpkinDevice* device;
+    const LaneModel* lane;
+    bool helps;
+  } cases[] = {
+      {"room size", room, room->sizeLane, false},
+      {"room reverb time", room, room->timeLane, false},
+      {"room pre-delay", room, room->preDelayLane, false},
+      {"saturator gain", saturator, saturator->gainLane, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceAutomation* row = c.device->Frame().RowOf(c.lane);
+    ASSERT_NE(row, nullptr);
+    hub.Tips->Text.clear();
+    const ikit::igfx::IRECT r(10.f, 10.f, 90.f, 30.f);
+    row->OnVariableMouseOver(r, 50.f, 20.f);
+    EXPECT_EQ(!hub.Tips->Text.empty(), c.helps);
+    row->OnControlsMouseOver(r, 85.f, 20.f);
+    EXPECT_EQ(!hub.Tips->Text.empty(), c.helps);
+  }
+}
 
 TEST_F(EffectDevicesTest, EveryOwnLaneAtEitherEndGivesFiniteOutput) {
   const size_t n = kKickLength + 2001;

@@ -1,5 +1,6 @@
 // The tool's frame on screen: its rows and buttons, the region over the work
-// view and the gestures on it, with a picture under test-output/devices/.
+// view and the gestures on it (a grabbed edge shows the range arrows), with
+// pictures under test-output/devices/.
 #include <cmath>
 
 #include "devices/frames/DeviceTypes.h"
@@ -108,6 +109,47 @@ TEST_F(ToolFramePictureTest, AHandleOfAPieceOffTheLeftEdgeFirstTrimsItToTheVisib
   EXPECT_NEAR(tool->modifier.DestStart, -48.0 - layout.startOverflow * perPixel, 1e-6);
   // (The cut already ends at the signal's end: only a trim inwards moves it.)
   EXPECT_NEAR(tool->modifier.DestEnd, 432.0 - perPixel, 1e-6) << "then the end trimmed by the movement";
+}
+
+// A grabbed trim or stretch handle wears the sampler's orange range arrows
+// beside its line; with none grabbed no arrows show.
+TEST_F(ToolFramePictureTest, AGrabbedEdgeHandleShowsTheRangeArrows) {
+  ToolDevice* tool = ShowTool();
+  ASSERT_NE(tool, nullptr);
+  ToolFrame& frame = FrameOf(tool);
+  // The piece inside the plot: both edges' arrows are clear of its limits.
+  tool->modifier.DestStart = 120.0;
+  tool->modifier.DestEnd = 360.0;
+  tool->onSettingsChanged();
+  Draw();
+  const VELMOR::ToolRegionLayout layout = frame.CurrentLayout();
+  const auto orange = [&](float x, float y) {
+    const ikit::igfx::IColor c = g->GetPixelColor(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    return c.R > 230 && c.G > 100 && c.G < 160 && c.B < 40;
+  };
+  struct Case {
+    const char* name;
+    Grip grip;
+    bool arrows;
+  } cases[] = {
+      {"trim start", Grip::TrimStart, true},     {"trim end", Grip::TrimEnd, true},
+      {"stretch start", Grip::StretchStart, true}, {"stretch end", Grip::StretchEnd, true},
+      {"none grabbed", Grip::None, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // With none grabbed the pointer rests far right; the start handle is looked at.
+    const IRECT r = layout.HandleRect(c.grip == Grip::None ? Grip::TrimStart : c.grip);
+    if (c.grip == Grip::None) Over(layout.xe + 100.f, layout.bottom - 1.f);
+    else Over(r.MW(), r.MH());
+    ASSERT_EQ(frame.regionGrip, c.grip);
+    Draw();
+    // Inside each arrow: 1.1 units either side of the handle's line.
+    const float u = layout.unit;
+    EXPECT_EQ(orange(r.MW() - 1.1f * u, r.MH()), c.arrows);
+    EXPECT_EQ(orange(r.MW() + 1.1f * u, r.MH()), c.arrows);
+    if (c.arrows) KeepPicture(std::string("tool-grabbed-") + (c.grip == Grip::TrimStart ? "trim" : "edge") + ".png");
+  }
 }
 
 }  // namespace

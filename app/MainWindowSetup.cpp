@@ -103,6 +103,7 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   };
   links.SetOn = [this](bool on) { SetEnvelopeOn(on); };
   links.Redraw = [this] { EnvelopeSwitch.Redraw(); };
+  links.Edited = [this] { CommitState(); };
   links.SkinColor = [this](const char* key) { return EnvelopeSkinColor(key); };
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
   // The panel and its knobs in the theme's colours.

@@ -159,6 +159,8 @@ void NoteEnvelopeModel::SetKnob(int stage, double percent) {
 
 void NoteEnvelopeModel::PointMoved(BezierSplinePoint* point) { Sync(false, true, true, point); }
 
+void NoteEnvelopeModel::HandlesChanged() { Sync(false, false, false, nullptr); }
+
 void NoteEnvelopeModel::HostChanged(int stage, double normalized) {
   if (stage < kAttack || stage > kRelease || !std::isfinite(normalized)) return;
   Knobs[static_cast<size_t>(stage)] = ClampToUnit(normalized) * 100.0;

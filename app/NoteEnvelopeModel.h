@@ -37,6 +37,8 @@ class NoteEnvelopeModel {
   void SetKnob(int stage, double percent);
   // A point the user moved: the knobs follow, the host hears the stage.
   void PointMoved(BezierSplinePoint* point);
+  // A line the user bent: the audio part takes the handles.
+  void HandlesChanged();
   // A host parameter 2 + stage changed to a normalised value (0..1).
   void HostChanged(int stage, double normalized);
   // Knobs and curve in step for every point (after construction, on opening).

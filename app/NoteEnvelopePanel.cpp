@@ -1,5 +1,6 @@
 // The note envelope's panel: time knobs, the curve with its point drags and
-// host gestures, the lamp, the catcher, opening and closing.
+// host gestures and its line bends, the lamp, the catcher, opening and
+// closing.
 // Thread: ui.
 #include "app/NoteEnvelopePanel.h"
 
@@ -70,6 +71,8 @@ void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Li
   });
   Plane::Append(Curve.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
     Dragged = nullptr;
+    Bent = nullptr;
+    BendMoved = false;
     float best = kGrabRadius;
     for (const auto& p : Model->Curve.Points) {
       if (!p || StageOf(p.get()) < 0) continue;
@@ -79,9 +82,17 @@ void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Li
         Dragged = p.get();
       }
     }
+    // Beside every point, a press on the attack, decay or release line bends it.
+    if (Dragged == nullptr) Bent = SegmentAt(x, y);
   });
   Plane::Append(Curve.RemoteMouseDragFuncs,
-                [this](IControl*, Plane*, const IRECT&, float x, float y, float, float, const IMouseMod&) {
+                [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy, const IMouseMod&) {
+                  if (Bent != nullptr) {
+                    Bend(*Bent, dx, dy);
+                    Curve.Redraw();
+                    Owner.Redraw();
+                    return;
+                  }
                   if (Dragged == nullptr) return;
                   const IRECT a = CurveArea();
                   if (!Dragged->fixedx) Dragged->xperc = std::clamp((x - a.L) / std::max(1.f, a.W()), 0.f, 1.f);
@@ -90,9 +101,22 @@ void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Li
                   SyncKnobs();
                   Curve.Redraw();
                 });
+  Plane::Append(Curve.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
+    // A double click on a bent line makes it straight again.
+    if (BezierSplinePoint* p = SegmentAt(x, y); p != nullptr && (p->bxp != 0.5 || p->byp != 0.5)) {
+      p->bxp = p->byp = 0.5;
+      Model->HandlesChanged();
+      Owner.Edited();
+      Curve.Redraw();
+      Owner.Redraw();
+    }
+  });
   Plane::Append(Curve.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
     EndGesture();
     Dragged = nullptr;
+    if (Bent != nullptr && BendMoved) Owner.Edited();
+    Bent = nullptr;
+    BendMoved = false;
     if (InsideInclusive(SwitchRect, x, y)) Owner.SetOn(!Model->IsOn());
     Curve.Redraw();
     Owner.Redraw();
@@ -199,6 +223,47 @@ void NoteEnvelopePanel::PointMoved(BezierSplinePoint* point) {
     }
   }
   Model->PointMoved(point);
+}
+
+IRECT NoteEnvelopePanel::SegmentBox(const BezierSplinePoint& p) const {
+  const SplinePointList& points = Model->Curve.Points;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    if (points[i].get() != &p) continue;
+    const float x0 = PointX(p.xperc), y0 = PointY(p.yperc);
+    const float x1 = PointX(points[i + 1]->xperc), y1 = PointY(points[i + 1]->yperc);
+    return IRECT(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+  }
+  return IRECT();
+}
+
+BezierSplinePoint* NoteEnvelopePanel::SegmentAt(float x, float y) const {
+  const SplinePointList& points = Model->Curve.Points;
+  if (points.empty()) return nullptr;
+  // The three bendable lines start at the start point, the attack peak and
+  // the sustain end (the sustain plateau stays flat).
+  BezierSplinePoint* starts[] = {points.front().get(), Model->PointOfTag(NoteEnvelopeModel::kAttack),
+                                 Model->PointOfTag(NoteEnvelopeModel::kSustain)};
+  const IRECT a = CurveArea();
+  if (a.W() <= 0.f) return nullptr;
+  const double at = std::clamp((x - a.L) / static_cast<double>(a.W()), 0.0, 1.0);
+  const float curveY = PointY(std::clamp(BezierEvaluation::GetValueAt(at, &points, false), 0.0, 1.0));
+  for (BezierSplinePoint* p : starts) {
+    if (p == nullptr) continue;
+    const IRECT box = SegmentBox(*p);
+    if (box.W() <= 0.f || x < box.L || x > box.R) continue;
+    if (std::abs(y - curveY) <= kGrabRadius) return p;
+  }
+  return nullptr;
+}
+
+void NoteEnvelopePanel::Bend(BezierSplinePoint& p, float dx, float dy) {
+  // The handle moves with the pointer inside the line's box, as a curve
+  // editor bends a segment.
+  const IRECT box = SegmentBox(p);
+  if (box.W() > 0.f) p.bxp = std::clamp((box.W() * p.bxp + dx) / box.W(), 0.0, 1.0);
+  if (box.H() > 0.f) p.byp = std::clamp((box.H() * p.byp + dy) / box.H(), 0.0, 1.0);
+  BendMoved = BendMoved || dx != 0.f || dy != 0.f;
+  Model->HandlesChanged();
 }
 
 void NoteEnvelopePanel::EndGesture() {

@@ -1,8 +1,9 @@
 // VELMOR::NoteEnvelopePanel: the note envelope's panel over the work area,
 // opened from the switch in the output panel: a click catcher over the
 // main window (a press beside the panel closes it), the panel, the curve
-// (start point and the four stage points, whose points can be dragged) with
-// its on/off lamp, and the four stage knobs (attack, decay and release show
+// (start point and the four stage points, whose points can be dragged, and
+// whose attack, decay and release lines bend under a drag) with its on/off
+// lamp, and the four stage knobs (attack, decay and release show
 // milliseconds, sustain percent). Moving a point opens one host gesture
 // for its stage's parameter and keeps it open until the mouse is released
 // or leaves the curve; knobs and curve stay in step through the model.
@@ -40,6 +41,7 @@ class NoteEnvelopePanel {
     std::function<void(int)> EndChange = [](int) {};
     std::function<void(bool)> SetOn = [](bool) {};      // the lamp was clicked
     std::function<void()> Redraw = [] {};               // the main window follows
+    std::function<void()> Edited = [] {};               // a bend ended: the state changed
     // A skin colour of the envelope ("MasterOut.NoteEnv.Curve", "...SwitchText").
     std::function<ikit::igfx::IColor(const char*)> SkinColor = [](const char*) {
       return ikit::igfx::IColor(255, 0, 250, 184);
@@ -88,6 +90,16 @@ class NoteEnvelopePanel {
   int GestureParam = -1;
   IRECT SwitchRect;  // the ON/OFF button in the curve's top-right corner
   BezierSplinePoint* Dragged = nullptr;
+  // The point that starts the line being bent (start point: attack, attack
+  // peak: decay, sustain end: release), and whether the bend moved.
+  BezierSplinePoint* Bent = nullptr;
+  bool BendMoved = false;
+  // The bendable line under the pointer (within the grab radius of the
+  // drawn curve): the point that starts it, or null.
+  BezierSplinePoint* SegmentAt(float x, float y) const;
+  // Moves the line's handle by a pointer step (pixels), inside the box
+  // between the line's two points, and publishes the handles.
+  void Bend(BezierSplinePoint& p, float dx, float dy);
   // Where the curve's unit square is drawn: its plane less 5 % on the left
   // and right, levels between 10 % and 90 % of its height.
   IRECT CurveArea() const;
@@ -96,6 +108,7 @@ class NoteEnvelopePanel {
   void DrawCurve(ikit::igfx::IGfx& g, const IRECT& r);
   float PointX(double xperc) const;
   float PointY(double yperc) const;
+  IRECT SegmentBox(const BezierSplinePoint& p) const;
 };
 
 }  // namespace VELMOR

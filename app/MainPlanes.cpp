@@ -9,6 +9,7 @@
 
 #include "app/MainLayout.h"
 #include "app/VelmorThumpkin.h"
+#include "foundation/ColorFunctions.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
@@ -149,7 +150,38 @@ void VelmorThumpkin::DrawAboutScreen(IGfx& g, const IRECT& area) {
   version.mFGColor = IColor(255, 170, 166, 210);
   DrawTextInRect(g, IRECT(r.L + 0.35f * r.W(), r.T + 0.48f * r.H(), r.L + 0.65f * r.W(), r.T + 0.52f * r.H()), "2.8.2",
                  version);
-  Window.CreditsRect = IRECT(r.L + 0.2f * r.W(), r.T + 0.8f * r.H(), r.L + 0.8f * r.W(), r.T + 0.98f * r.H());
+  const IRECT band(r.L + 0.2f * r.W(), r.T + 0.8f * r.H(), r.L + 0.8f * r.W(), r.T + 0.98f * r.H());
+  if (band != Window.CreditsRect) {
+    Window.CreditsRect = band;
+    if (Window.Credits.Collapsed) PlaceCredits(true);
+  }
+}
+
+void VelmorThumpkin::SetupCredits() {
+  LibCredits& c = Window.Credits;
+  c.Construct(&mHub, "LibCredits", -1, nullptr, nullptr, Window.About.Layout.get());
+  // Rows in the options style with smaller corners and the teal gradient.
+  PlaneStyle row = Styles.OptionsStyle;
+  row.CornerRadius = 0.05f;
+  row.FillColor = VelmorColor(TwoColorGradient(IColor(255, 0x0a, 0x65, 0x7a), IColor(255, 0x08, 0xa5, 0x89), 45.f,
+                                               IRECT(0.f, 0.f, 1200.f, 500.f)));
+  c.CollapsedStyle = row;
+  c.ExpandedStyle = row;
+  c.OnCollapsedChanged = [this](bool collapsed) { PlaceCredits(collapsed); };
+  c.AddBundleCredits();
+  c.SetCollapsed(true);
+}
+
+void VelmorThumpkin::PlaceCredits(bool collapsed) {
+  LibCredits& c = Window.Credits;
+  if (!c.Table.Plane.Layout) return;
+  // The short list lies in the about drawing's credits band; the full list
+  // over the middle 80 % of the about plane, its whole height.
+  const IRECT about = Window.About.Rect();
+  const IRECT r = collapsed ? Window.CreditsRect : IRECT(about.L + 0.1f * about.W(), about.T, about.R - 0.1f * about.W(), about.B);
+  c.Table.Plane.Layout->SetRect(r, true);
+  c.UpdateLayout();
+  c.Table.Plane.Redraw();
 }
 
 void VelmorThumpkin::SetupPlanes() {
@@ -210,7 +242,15 @@ void VelmorThumpkin::SetupPlanes() {
     r.B = mWindowHeight - r.T;
     if (r.B > r.T) p->Layout->SetRect(r, false);
   });
-  for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About}) p->Hide(true);
+  SetupCredits();
+  w.LayoutControl.Construct(&mHub, "Plane:LayoutControl", -1, nullptr, nullptr, nullptr, true);
+  w.LayoutControl.DrawStyle = false;
+  w.LayoutControl.SetIgnoreMouse(true);
+  Plane::Append(w.LayoutControl.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+    if (g != nullptr && mHub.Layout != nullptr && mHub.Layout->ControlShown) mHub.Layout->DrawControl(*g);
+  });
+  for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About, &w.Credits.Table.Plane})
+    p->Hide(true);
   SetupOutputPanel();
 }
 
@@ -237,9 +277,15 @@ void VelmorThumpkin::AttachMainWindow(IGfx* g) {
   KPB.Plane.Attach(g, ZI[ZIndexes::kWorkArea].Index());
   for (Plane* p : {static_cast<Plane*>(&w.MenuAndOptionsBG), static_cast<Plane*>(&w.MenuBorder),
                    static_cast<Plane*>(&w.Options), static_cast<Plane*>(&w.OptionsCatcher),
-                   static_cast<Plane*>(&w.About)})
+                   static_cast<Plane*>(&w.About), static_cast<Plane*>(&w.Credits.Table.Plane)})
     p->Attach(g, ZI[ZIndexes::kMenu].Index());
   AttachSideMenu(g);
+  // The developer switches in the window's bottom strip, at their table place.
+  Options.DebugMenu.Plane.Attach(g, ZI[ZIndexes::kOptions].Index());
+  Options.DebugMenu.UpdateVarRects();
+  // The layout manager's control over the window's content planes (below
+  // the layer markers, so menus and tooltips stay on top).
+  w.LayoutControl.Attach(g, ZI[ZIndexes::kOptions].Index());
   AttachOutputPanel(g);
   MainChain->Attach(g);
   ShowChain(false);

@@ -18,6 +18,7 @@
 #include "planes/PlaneStyle.h"
 #include "planes/Variable.h"
 #include "widgets/Button.h"
+#include "widgets/LibCredits.h"
 #include "widgets/MultiSampleLengthSelector.h"
 #include "widgets/StateCompare.h"
 
@@ -44,6 +45,8 @@ struct MainWindow {
   Plane OptionsPresets;
   Plane OptionsConfig;
   Plane About;
+  Plane LayoutControl;  // over the whole window: the layout manager's control while "LM" shows it
+  LibCredits Credits;  // "LibCredits": the strip in the about drawing's credits band
 
   // ---- Side menu ----
   Button ShowOptions;  // "B:Show_VelmorOptions"

@@ -52,6 +52,7 @@ void VelmorThumpkin::OnEditorResize() {
   mWindowWidth = w;
   mWindowHeight = h;
   if (mHub.Layout != nullptr && mHub.Layout->Root) mHub.Layout->Root->Rect = IRECT(0.f, 0.f, w, h);
+  if (Window.LayoutControl.Layout) Window.LayoutControl.Layout->SetRect(IRECT(0.f, 0.f, w, h), false);
   Window.WorkArea.Redraw();  // the plane that watches the resizing
   const IRECT bounds = MainLayout::MasterBounds(w, h);
   const IRECT* content = mHub.Master->SetBounds(&bounds);
@@ -313,6 +314,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Window.OptionsConfig.Hide(presets || !shown);
   Window.OptionsPresets.Hide(!presets || !shown);
   Window.About.Hide(presets || !shown);
+  Window.Credits.Table.Plane.Hide(presets || !shown);
   Window.SaveGlobal.Hide(presets || !shown);
   Window.LoadGlobal.Hide(presets || !shown);
   Window.ColorEditor.Hide(presets || !shown);
@@ -322,6 +324,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),
                    static_cast<Plane*>(&Presets.B_FactoryPresets)})
     p->Hide(!(presets && shown));
+  Window.Credits.SetCollapsed(true);
 }
 
 }  // namespace VELMOR

@@ -203,6 +203,11 @@ void VelmorThumpkin::LinkChainsToWindow() {
     chain->Links.ApplyKeySnap = [this] { SetKeySnap(State.Settings.KeySnap); };
     chain->Links.UIScaling = [this] { return State.Settings.UIScaling; };
     s.ApplyControlDrawWeight = [this] { SetControlDrawWeightForAllDevices(); };
+    s.SetViewInteraction = [vp](bool on) { vp->Interaction = on ? 1 : 0; };
+    s.DeviceViewShown = [this] {
+      UpdateGlobalPhaseMarker();
+      CommitState();
+    };
     FillDeviceScreen(*chain);
   }
 }

@@ -185,6 +185,7 @@ void VelmorThumpkin::SetupDebugMenu() {
   };
   o.ToggleLayoutControl = [this] {
     if (mHub.Layout != nullptr) mHub.Layout->ToggleControl();
+    Window.LayoutControl.Redraw();
   };
   d.AddActionVar("E", &o.OpenColorEditor);
   d.AddActionVar("LM", &o.ToggleLayoutControl);
@@ -199,11 +200,22 @@ void VelmorThumpkin::UIScalingChanged() {
 
 void VelmorThumpkin::InvertZoomChanged() {
   for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Data.InvertZoom = State.Settings.InvertZoom;
+  ApplyZoomOptionsToDevices();
+}
+
+void VelmorThumpkin::ApplyZoomOptionsToDevices() {
+  const GlobalSettings& s = State.Settings;
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
+    chain->Screen.Zoom = {s.InvertZoom, s.MouseWheelZoom, s.MouseWheelZoomSpeed};
+    for (ThumpkinDevice* device : chain->GetAllDevices())
+      if (device != nullptr && device->GetFrame() != nullptr) device->Frame().ApplyZoomOptions();
+  }
 }
 
 void VelmorThumpkin::WheelZoomSettingsStep() {
   const GlobalSettings& s = State.Settings;
   for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Data.WheelZoom = s.MouseWheelZoom;
+  ApplyZoomOptionsToDevices();
   if (auto row = Options.ZoomSpeedRow.lock()) {
     if (row->Hidden != !s.MouseWheelZoom) {
       row->Hidden = !s.MouseWheelZoom;

@@ -243,6 +243,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void UIScalingChanged();
   void InvertZoomChanged();
   void WheelZoomSettingsStep();
+  // The zoom options into both chains' screens and every device's own views.
+  void ApplyZoomOptionsToDevices();
   // The deferred resize to the stored window size (false, to be run again,
   // while no editor is attached); queued on the idle tasks by a state that
   // brings a window size (EditorResize.cpp).
@@ -324,6 +326,10 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void DrawStyledBackground(ikit::igfx::IGfx& g, const IRECT& r, float opacity, float alpha);
   void DrawMenuBackdrop(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawAboutScreen(ikit::igfx::IGfx& g, const IRECT& r);
+  // The credits strip under the about plane, and its place: the about
+  // drawing's credits band while collapsed, the middle of the plane expanded.
+  void SetupCredits();
+  void PlaceCredits(bool collapsed);
   void DrawWorkAreaOverlay(ikit::igfx::IGfx& g);
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);

@@ -190,6 +190,9 @@ class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameH
   virtual void SetOpacity(float opacity) {}
   // A flag of one of the type's editor planes; nothing asks it.
   virtual bool QueryState() { return false; }
+  // Takes the work area's zoom options (DeviceScreen::Zoom) into the type's
+  // own zoomable views; run when the frame is built and when they change.
+  virtual void ApplyZoomOptions() {}
 
   // ---- The lane table ----------------------------------------------------------
   // The row of one of the device's lanes; null for null or a lane of

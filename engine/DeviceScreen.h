@@ -9,6 +9,7 @@
 // outlive the manager's use of them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -79,6 +80,12 @@ struct DeviceScreen {
 
   // ---- Actions of the main window ----
   std::function<void(bool)> SyncViewPortRanges = [](bool) {};  // argument: the side panel is open
+  // A device edits in the view (true) or stopped (false): the view port
+  // holds its interaction flag meanwhile, as for a drag of its own.
+  std::function<void(bool)> SetViewInteraction = [](bool) {};
+  // A device's own view was shown or hidden: the global phase marker is
+  // placed again and the state committed to the undo history.
+  std::function<void()> DeviceViewShown = [] {};
   std::function<void()> RedrawDeviceDrawings = [] {};          // the display plane of device drawings
   std::function<void()> RedrawPanel = [] {};                   // after the attach order changed
   std::function<void()> ApplyControlDrawWeight = [] {};        // to every device of both chains
@@ -95,6 +102,16 @@ struct DeviceScreen {
   void LinkSkin(VelmorColor& color, std::string_view key) const {
     if (VelmorColor* skin = SkinColor(key)) color.SetLink(skin);
   }
+  // The lanes' value style (fill and text follow the lane skin colours), as
+  // the device editors' own panels copy it.
+  PlaneStyle LaneStyle();
+
+  // ---- The work area's zoom options, for devices with a zoomable view ----
+  struct ZoomOptions {
+    bool Invert = false;     // "Invert Zoom": gestures zoom the other way
+    bool Wheel = false;      // "MouseWheel Zoom": the wheel zooms (Shift scrolls)
+    int32_t WheelStep = 50;  // "MouseWheel Zoom Speed", 1..100
+  } Zoom;
 
   // ---- Styles and skin colours (defaults until the main object links them) ----
   PlaneStyle ControlsPanelStyle{0.1f, ikit::igfx::IColor(255, 36, 34, 58)};

@@ -1,7 +1,9 @@
-// Tooltip and cursor helpers of the device frame (see the header).
+// Tooltip and cursor helpers of the device frame (see the header), and the
+// lanes' value style of the device screen.
 // Thread: ui.
 #include "engine/ScreenHelpers.h"
 
+#include "engine/DeviceScreen.h"
 #include "planes/Hub.h"
 #include "widgets/ToolTips.h"
 
@@ -19,6 +21,13 @@ void PointToolTip(VELMOR::Hub* hub, const ikit::igfx::IRECT& region, const std::
 
 void PlayCursor(VELMOR::Hub* hub, const ikit::igfx::IRECT& rect) {
   if (hub != nullptr && hub->PlayCursorAnimation) hub->PlayCursorAnimation(rect);
+}
+
+PlaneStyle DeviceScreen::LaneStyle() {
+  PlaneStyle style(0.1f, Skin.LaneValue.GetColor());
+  style.FillColor.SetLink(&Skin.LaneValue);
+  style.TextColor.SetLink(&Skin.LaneLabel);
+  return style;
 }
 
 }  // namespace VELMOR

@@ -17,6 +17,7 @@
 
 namespace ikit::igfx {
 class IControl;
+class IGfx;
 }
 
 namespace VELMOR {
@@ -88,8 +89,13 @@ class LayoutManager {
   void LoadFor(LayoutRect* rect) const;
 
   // Whether the manager's own control (its view of the rectangles) shows;
-  // the developer menu turns it. The control itself has no form yet.
+  // the developer menu turns it, and the main object draws it on top.
   void ToggleControl() { ControlShown = !ControlShown; }
+  // The control: every rectangle of the tree whose plane is on screen (its
+  // control attached and shown),
+  // outlined with its name at its top left corner (the rectangles nest, so
+  // the names of small ones may overlap).
+  void DrawControl(ikit::igfx::IGfx& g) const;
 
   VELMOR::Hub* Hub = nullptr;
   bool ControlShown = false;

@@ -6,6 +6,7 @@
 
 #include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceManager.h"
+#include "engine/ScreenHelpers.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
 #include "planes/Variable.h"
@@ -29,6 +30,13 @@ void ApplyView(DataPixelBridge& bridge, const std::string& name, const std::stri
 EQFrame::EQFrame(EQDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
   VELMOR::Hub* hub = manager.Hub;
   LayoutManager::LayoutRect* parent = hub != nullptr && hub->Master != nullptr ? hub->Master->Plane.Layout.get() : nullptr;
+  DeviceScreen& screen = manager.Screen;
+  // The third panel style and the readout's are the lanes' value style; the
+  // readout's corners are rounder.
+  editor.Style.Third = screen.LaneStyle();
+  editor.Style.Readout = screen.LaneStyle();
+  editor.Style.Readout.CornerRadius = 0.2f;
+  editor.Style.Readout.RadiusRelative = true;
   editor.Style.StripOn = false;
   editor.Style.TextEntry = VelmorColor(ikit::igfx::IColor(255, 0x06, 0x05, 0x2c));
   editor.Construct(hub, "EQ:EQ", -1, nullptr, nullptr, parent, true, false);
@@ -44,7 +52,10 @@ EQFrame::EQFrame(EQDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(m
   editor.VisibilityHook = [this] {
     editor.FreqBridge.Plane.Hide(!editor.Visible);
     editor.Chain.Changed = true;
+    manager.Screen.DeviceViewShown();
   };
+  // While a band moves the work area's view port counts as in use.
+  editor.BandEdited = [this] { manager.Screen.SetViewInteraction(editor.BandEditing); };
   model.keyAxis = [this] {
     editor.SyncModel();
     return editor.Model.Axis;
@@ -74,6 +85,27 @@ EQFrame::EQFrame(EQDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(m
       model.interacted = true;
       model.needsUpdate = true;
     };
+    Plane::Append(symmetryRow->Variable->RemoteMouseOverFuncs,
+                  [this](ikit::igfx::IControl*, Plane* p, const ikit::igfx::IRECT&, float x, float y,
+                         const ikit::igfx::IMouseMod&) {
+                    const ikit::igfx::IRECT r = p->Rect();
+                    if (x >= r.L && x <= r.R && y >= r.T && y <= r.B)
+                      PointToolTip(manager.Hub, r, kSymmetryTip);
+                  });
+  }
+  ApplyZoomOptions();
+}
+
+void EQFrame::ApplyZoomOptions() {
+  const DeviceScreen::ZoomOptions& zoom = manager.Screen.Zoom;
+  for (DataPixelBridge* bridge : {&editor.FreqBridge, &editor.GainBridge}) {
+    bridge->InvertZoom = zoom.Invert;
+    // With wheel zoom the wheel zooms about the pointer (Shift scrolls);
+    // without it the wheel scrolls the view, as before.
+    bridge->WheelZoomAllowed = true;
+    bridge->WheelZoom = zoom.Wheel;
+    bridge->WheelScroll = !zoom.Wheel;
+    bridge->WheelStep = zoom.WheelStep;
   }
 }
 

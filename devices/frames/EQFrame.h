@@ -32,6 +32,9 @@ class EQFrame : public DeviceFrameFor<EQDevice> {
 
   EQGUI editor;
   std::shared_ptr<VarTable::Var> symmetryRow;  // "PS"
+  static constexpr const char* kSymmetryTip = "Preserve Symmetry:<br> Keeps the Signals Symmetry intact";
+
+  void ApplyZoomOptions() override;
 
  private:
   void DrawIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);

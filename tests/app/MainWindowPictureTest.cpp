@@ -1,7 +1,7 @@
 // The whole editor with the initial sound, drawn offscreen at scale 1 and 2
 // and kept as pictures under test-output/app/; and what a user sees in it:
-// the panels in their places, inside the window and apart, and no developer
-// switches.
+// the panels in their places, inside the window and apart, the developer
+// switches in the bottom strip, the about panel with its credits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +21,12 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   ASSERT_FALSE(main.MainChain->GetListedDevices().empty());
   // Attaching keeps a device selected: its controls show in the side menu.
   EXPECT_NE(main.MainChain->GetSelectedDevice(), nullptr);
-  EXPECT_FALSE(apptest::OnScreen(main.Options.DebugMenu.Plane)) << "the developer switches are not on screen";
-  EXPECT_FALSE(apptest::OnScreen(main.Options.DebugTable.Plane));
+  // The developer switches sit in the window's bottom strip, below the content.
+  EXPECT_TRUE(apptest::OnScreen(main.Options.DebugMenu.Plane));
+  const IRECT debug = main.Options.DebugMenu.Plane.Rect();
+  EXPECT_TRUE(apptest::Within(IRECT(0.f, 0.f, 1200.f, 500.f), debug));
+  EXPECT_GT(debug.B, main.ContentRect().B) << "it reaches into the strip below the content";
+  EXPECT_FALSE(apptest::OnScreen(main.Options.DebugTable.Plane)) << "shown only with \"D\"";
 
   const VELMOR::MainWindow& w = main.Window;
   const IRECT window(0.f, 0.f, 1200.f, 500.f);
@@ -79,6 +83,32 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   main.SetSidePanelButtons(false);
   EXPECT_TRUE(main.Presets.B_FactoryPresets.Hidden) << "the presets page's buttons go with it";
   apptest::KeepPicture(*g, "editor-options-config.png");
+
+  // The about panel's credits: the short list in the drawing's credits band,
+  // the full list over the panel once pressed.
+  VELMOR::LibCredits& credits = main.Window.Credits;
+  ASSERT_TRUE(apptest::OnScreen(credits.Table.Plane));
+  EXPECT_TRUE(credits.Collapsed);
+  EXPECT_EQ(credits.Table.Plane.Rect(), w.CreditsRect);
+  EXPECT_TRUE(apptest::Within(w.About.Rect(), w.CreditsRect));
+  const VELMOR::VarTable::Rows* rows = credits.Table.GetVars();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->size(), VELMOR::LibCredits::BundleLibraries().size());
+  credits.SetCollapsed(false);
+  apptest::DrawWhole(*g);
+  apptest::KeepPicture(*g, "editor-about-credits.png");
+  EXPECT_TRUE(apptest::Within(w.About.Rect(), credits.Table.Plane.Rect()));
+  EXPECT_GT(credits.Table.Plane.Rect().H(), w.CreditsRect.H());
+  main.SetSidePanelButtons(false);
+  EXPECT_TRUE(credits.Collapsed) << "the config page opens on the short list";
+
+  // "LM" draws the layout manager's rectangles over the window's planes.
+  (*main.Options.DebugMenu.GetVarByName("LM")->Variable->Changer.ClickTarget)();
+  apptest::DrawWhole(*g);
+  apptest::KeepPicture(*g, "editor-layout-control.png");
+  EXPECT_TRUE(apptest::OnScreen(w.LayoutControl));
+  EXPECT_EQ(w.LayoutControl.Rect(), window);
+  (*main.Options.DebugMenu.GetVarByName("LM")->Variable->Changer.ClickTarget)();
 }
 
 // An open editor left alone draws nothing: once the initial sound's render

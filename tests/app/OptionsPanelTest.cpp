@@ -1,5 +1,5 @@
 // The options table's rows and converters, the wheel-zoom settings step
-// and the view ports' wheel rules, the debug switch, the deferred editor
+// and the view ports' wheel rules, the zoom options in the devices' views, the debug switch, the deferred editor
 // resize within the screen's work area, and the kick length's
 // "preserve"/"stretch" modes.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/frames/EQFrame.h"
 #include "devices/models/OscillatorDevice.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
@@ -127,6 +128,47 @@ TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
   const bool startFirst = std::abs(ends[0].first - 0.125) < 1e-6;
   EXPECT_NEAR(startFirst ? ends[0].first : ends[1].first, 0.125, 1e-6);
   EXPECT_NEAR(startFirst ? ends[1].second : ends[0].second, 0.95, 1e-6);
+}
+
+// The three zoom rows reach a device's own zoomable view: an EQ of the main
+// chain, present before the change and added after it.
+TEST_F(OptionsPanelTest, TheZoomOptionsReachTheDevicesViews) {
+  VELMOR::VelmorThumpkin& m = p.main;
+  m.ResetToInitRequested = false;
+  const auto addEQ = [&] {
+    VELMOR::ThumpkinDevice* d = m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::EQ, -1, nullptr, false);
+    EXPECT_NE(d, nullptr);
+    return &static_cast<VELMOR::EQFrame&>(d->Frame()).editor.FreqBridge;
+  };
+  const auto edit = [&](const char* row, double value) {
+    Row(row)->Variable->Changer.SetValue(value, false);
+    Row(row)->Variable->Changer.NotifyEdited();
+  };
+  VELMOR::DataPixelBridge* before = addEQ();
+  struct Case {
+    const char* name;
+    const char* row;
+    double value;
+    bool invert, wheel;
+    int32_t step;
+  } cases[] = {
+      {"invert on", "Invert Zoom", 1.0, true, false, 50},
+      {"wheel zoom on", "MouseWheel Zoom", 1.0, true, true, 50},
+      {"a faster wheel", "MouseWheel Zoom Speed", 90.0, true, true, 90},
+      {"invert off", "Invert Zoom", 0.0, false, true, 90},
+      {"wheel zoom off", "MouseWheel Zoom", 0.0, false, false, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit(c.row, c.value);
+    for (VELMOR::DataPixelBridge* view : {before, addEQ()}) {
+      EXPECT_EQ(view->InvertZoom, c.invert);
+      EXPECT_EQ(view->WheelZoom, c.wheel);
+      EXPECT_EQ(view->WheelStep, c.step);
+    }
+    EXPECT_EQ(m.CDCVP.Data.InvertZoom, c.invert);
+    EXPECT_EQ(m.CDCVP.Data.WheelZoom, c.wheel);
+  }
 }
 
 TEST_F(OptionsPanelTest, TheDebugSwitchesChangeNoStoredState) {

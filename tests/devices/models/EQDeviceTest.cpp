@@ -2,7 +2,9 @@
 // (a flat curve passes the signal, PreserveSymmetry off removes DC, a bell
 // boosts at its centre and leaves two octaves away alone), its state text
 // reads back, bad texts keep what was there, and an edit, the power switch
-// or the option asks for another render.
+// or the option asks for another render. Its editor takes the work area's
+// zoom options, tells the view port while a band moves, commits when its
+// view is shown or hidden and explains "PS" under the pointer.
 #include "devices/models/EQDevice.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,91 @@ TEST_F(EQDeviceTest, AnEditThePowerSwitchOrTheOptionAsksForAnotherRender) {
     c.undo();
     EXPECT_TRUE(eq->DeviceStateEquals());
   }
+}
+
+
+TEST_F(EQDeviceTest, TheWorkAreasZoomOptionsReachItsViews) {
+  // One wheel notch over the editor's frequency view, as the options stand.
+  struct Case {
+    const char* name;
+    VELMOR::DeviceScreen::ZoomOptions zoom;
+    int zoomSign;    // of the change of the zoom (data pixels per plane pixel; 0: unchanged)
+    bool scrolls;    // the view moves along without zooming
+  } cases[] = {
+      {"wheel zoom off: the wheel scrolls", {false, false, 50}, 0, true},
+      {"wheel zoom on: the notch zooms out", {false, true, 50}, -1, false},
+      {"inverted: the same notch zooms in", {true, true, 50}, +1, false},
+  };
+  const ikit::igfx::IRECT rect(20.f, 20.f, 1180.f, 480.f);
+  double stepChange[2] = {0.0, 0.0};  // at speeds 20 and 80, wheel zoom on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EQDevice* eq = AddEQ();
+    EQFrame& frame = FrameOf(eq);
+    manager.Screen.Zoom = c.zoom;
+    frame.ApplyZoomOptions();
+    frame.editor.UpdateBounds(rect, 40.f, 60.f);
+    VELMOR::DataPixelBridge& view = frame.editor.FreqBridge;
+    view.ZoomAt(rect.MW(), rect.MH(), 0.f, -200.f);  // start zoomed in, away from the limits
+    const VELMOR::DataPixelBridge::View before = view.Current;
+    view.HandleMouseWheel(rect.MW(), rect.MH(), 1.f, 1.f, {});
+    const double dz = view.Current.Z - before.Z;
+    if (c.zoomSign == 0) EXPECT_DOUBLE_EQ(dz, 0.0);
+    else EXPECT_GT(c.zoomSign * dz, 0.0);
+    EXPECT_EQ(c.scrolls, view.Current.DS != before.DS && dz == 0.0);
+  }
+  for (int i = 0; i < 2; ++i) {
+    EQDevice* eq = AddEQ();
+    EQFrame& frame = FrameOf(eq);
+    manager.Screen.Zoom = {false, true, i == 0 ? 20 : 80};
+    frame.ApplyZoomOptions();
+    frame.editor.UpdateBounds(rect, 40.f, 60.f);
+    VELMOR::DataPixelBridge& view = frame.editor.FreqBridge;
+    view.ZoomAt(rect.MW(), rect.MH(), 0.f, -200.f);
+    const double z = view.Current.Z;
+    view.HandleMouseWheel(rect.MW(), rect.MH(), 1.f, 1.f, {});
+    stepChange[i] = std::abs(view.Current.Z - z);
+  }
+  EXPECT_GT(stepChange[1], 2.0 * stepChange[0]) << "a faster wheel speed zooms more per notch";
+}
+
+TEST_F(EQDeviceTest, ABandMovingHoldsTheViewPortAndAShownViewCommits) {
+  EQDevice* eq = AddEQ();
+  EQFrame& frame = FrameOf(eq);
+  std::vector<bool> interaction;
+  int shown = 0;
+  manager.Screen.SetViewInteraction = [&](bool on) { interaction.push_back(on); };
+  manager.Screen.DeviceViewShown = [&] { ++shown; };
+  auto* band = frame.editor.AddFilter(1000.0, Bell, 1.0, 3.0);
+  ASSERT_NE(band, nullptr);
+  frame.editor.Chain.OnPointMoved(band);
+  ASSERT_FALSE(interaction.empty());
+  EXPECT_TRUE(interaction.back());
+  // The Q wheel ends its step with the flag cleared.
+  frame.editor.Chain.Hovered = band;
+  frame.editor.OnReadoutWheel(0.f, 0.f, 1.f);
+  EXPECT_FALSE(interaction.back());
+
+  frame.editor.Visible = false;
+  frame.editor.VisibilityHook();
+  EXPECT_TRUE(frame.editor.FreqBridge.Plane.Hidden);
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(EQDeviceTest, PreserveSymmetryExplainsItselfUnderThePointer) {
+  hub.Tips = new VELMOR::ToolTips(&hub, "ToolTips");
+  hub.TipsHandle.reset(hub.Tips);
+  EQDevice* eq = AddEQ();
+  EQFrame& frame = FrameOf(eq);
+  ASSERT_TRUE(frame.symmetryRow && frame.symmetryRow->Variable);
+  VELMOR::Plane& ps = *frame.symmetryRow->Variable;
+  ps.Layout->SetRect(ikit::igfx::IRECT(10.f, 10.f, 60.f, 30.f), false);
+  hub.Tips->Text.clear();
+  ps.MouseOver(nullptr, ps.Rect(), 100.f, 100.f, {});
+  EXPECT_TRUE(hub.Tips->Text.empty()) << "outside the entry";
+  ps.MouseOver(nullptr, ps.Rect(), 20.f, 20.f, {});
+  EXPECT_EQ(hub.Tips->Text, "Preserve Symmetry:<br> Keeps the Signals Symmetry intact");
+  EXPECT_EQ(hub.Tips->Region, ps.Rect());
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ double Unit(const IRECT& content);
 IRECT SidePanel(const IRECT& content);
 // The content rectangle with its top moved down by the master share.
 IRECT MasterArea(const IRECT& content, float uiScaling);
+// The device area of the split layout: from the work area's left edge,
+// `factor` side-menu widths wide (less one layout unit u of gap), over the
+// work area's height; no width for a factor of 0 or less.
+IRECT SplitDeviceArea(const IRECT& work, float sideWidth, float factor, float u);
 // The PlugMaster's bounds inside a window of w x h: a bottom strip of 7.5 %
 // of the smaller side is left out.
 IRECT MasterBounds(float w, float h);

@@ -27,6 +27,14 @@ IRECT MasterArea(const IRECT& content, float uiScaling) {
   return r;
 }
 
+IRECT SplitDeviceArea(const IRECT& work, float sideWidth, float factor, float u) {
+  if (!(factor > 0.f) || !(sideWidth > 0.f)) return IRECT();
+  // The work area keeps at least a quarter of its width beside it.
+  const float width = std::min(factor * sideWidth - u, 0.75f * work.W());
+  if (!(width > 0.f)) return IRECT();
+  return IRECT(work.L, work.T, work.L + width, work.B);
+}
+
 IRECT MasterBounds(float w, float h) {
   return SubRectBySize(IRECT(0.f, 0.f, w, h), 0.0, -0.075 * std::min(w, h), 0.5, 0.0);
 }

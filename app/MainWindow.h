@@ -94,6 +94,23 @@ struct MainWindow {
   ikit::igfx::IRECT SidePanel;    // the side menu's column
   ikit::igfx::IRECT WorkRect;     // the work area (the view port's plane)
   ikit::igfx::IRECT CreditsRect;  // the about plane's credits band
+  // The split layout: while a device's side panel (or the conversion panel)
+  // is open, the device area right of the side menu shows its side content
+  // and the work area starts after it. SplitFactor is the area's width in
+  // side-menu widths, as the device (1.0 for the conversion) hands it over.
+  // Two owners ask for it: the selected device's side panel and the
+  // conversion panel (which takes one side-menu width and wins).
+  bool DeviceSplit = false;
+  float DeviceSplitFactor = 1.f;
+  bool ConversionSplit = false;
+  bool SplitWanted() const { return DeviceSplit || ConversionSplit; }
+  float WantedSplitFactor() const { return ConversionSplit ? 1.f : DeviceSplitFactor; }
+  bool SplitMode = false;          // the layout in force
+  float SplitFactor = 1.f;
+  float SplitFactorShown = 0.f;
+  ikit::igfx::IRECT DeviceArea;    // no width while the split is off
+  float KeyboardGap = 0.f;         // the keyboard strip's left edge from the work area's, unsplit
+  bool KeyboardMoved = false;      // the strip stands where the split layout put it
   // The window's accent: a teal gradient down the content's centre line,
   // rebuilt at every resize.
   VelmorColor Accent;

@@ -87,13 +87,28 @@ void VelmorThumpkin::SidePanelLayout() {
   Presets.PresetBar.Bar.Layout->SetRect(
       MapRectBetween(kDesignMenuFrame, frame, IRECT(9.2606f, 88.f, 122.2399f, 106.0003f)), false);
   Presets.PresetBar.UpdateBounds(false, false);
-  // The work area right of the side panel, below the device table.
+  // The work area right of the side panel (and of the device area while
+  // the layout is split), below the device table.
   IRECT work = MainLayout::MasterArea(c, State.Settings.UIScaling);
   work.L = side.R + u;
   // The output panel is laid out in the window, the work area in the
   // content: the work area starts below the panel.
   work.T = std::max(work.T, Window.OutputPanel.Rect().B);
+  Window.DeviceArea = MainLayout::SplitDeviceArea(work, MainLayout::SidePanel(c).W(), Window.SplitMode ? Window.SplitFactor : 0.f, u);
+  if (Window.DeviceArea.W() > 0.f) work.L = Window.DeviceArea.R + u;
   Window.WorkRect = work;
+  // The keyboard strip keeps its place at the work area's left edge: its
+  // distance from the edge is taken from the unsplit layout.
+  if (KPB.Plane.Layout) {
+    IRECT strip = KPB.Plane.Rect();
+    const bool split = Window.DeviceArea.W() > 0.f;
+    if (!split && !Window.KeyboardMoved) Window.KeyboardGap = strip.L - work.L;
+    Window.KeyboardMoved = split;
+    const float w = strip.W();
+    strip.L = work.L + Window.KeyboardGap;
+    strip.R = strip.L + w;
+    KPB.Plane.Layout->SetRect(strip, true);
+  }
   for (ViewPort* vp : {&CDCVP, &WTDVP}) {
     vp->Data.Plane.Layout->SetRect(work, true);
     vp->SyncScalePlanes();
@@ -130,8 +145,9 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.RowFactor = 1.45f;
   s.UIScaling = State.Settings.UIScaling;
   s.DeviceControls = Window.DevicePanel.Rect();
-  s.SidePanelWidth = Window.SidePanel.W();
-  s.SidePanelEdge = Window.SidePanel.R;
+  // (SidePanelWidth is the device's to hand over: the split's factor.)
+  s.SidePanelEdge = Window.DeviceArea.W() > 0.f ? Window.DeviceArea.R : Window.SidePanel.R;
+  s.DeviceArea = Window.DeviceArea;
   s.MainMenuOpen = Window.OptionsOpen;
   s.View.Time = &vp.Data;
   s.View.Scale = &vp.Scale;
@@ -142,6 +158,41 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.View.SplitAlongX = false;
   s.View.SplitFraction = 0.f;
   (void)c;
+}
+
+void VelmorThumpkin::SyncViewPortRanges(bool open, bool fitDesigner) {
+  if (open == Window.SplitMode && (!open || Window.SplitFactor == Window.SplitFactorShown)) return;
+  // Before the planes are built there is no layout to split yet.
+  if (!Window.MenuBorder.Layout || !CDCVP.Data.Plane.Layout || !WTDVP.Data.Plane.Layout) return;
+  // Where each view port shows its whole data now: the same pixels show the
+  // same data after the work area's left edge moved, so the split line
+  // cuts the view instead of squeezing it. The view is set as it is (not
+  // clamped to the bridge's margins, which the narrower plane would move
+  // it by), so that joining the layout again gives the view back exactly.
+  struct Span {
+    ViewPort* vp;
+    double start, end;
+  };
+  Span spans[] = {{&CDCVP, CDCVP.Data.DataToPixel(0.0), CDCVP.Data.DataToPixel(1.0)},
+                  {&WTDVP, WTDVP.Data.DataToPixel(0.0), WTDVP.Data.DataToPixel(1.0)}};
+  Window.SplitMode = open;
+  Window.SplitFactorShown = open ? Window.SplitFactor : 0.f;
+  SidePanelLayout();
+  for (const Span& s : spans) {
+    DataPixelBridge& bridge = s.vp->Data;
+    if (bridge.Resolution != nullptr && s.end > s.start)
+      bridge.SetViewFromPixels(0.0, *bridge.Resolution, s.start, s.end, true, true);
+  }
+  MainChain->UpdateBounds();
+  DesignerChain.UpdateBounds();
+  if (fitDesigner) WTDVP.Data.ResetView(true, false);
+  if (mAttached) UpdateWorkAreaBounds();
+}
+
+void VelmorThumpkin::SplitFor(bool& owner, bool open) {
+  owner = open;
+  Window.SplitFactor = Window.WantedSplitFactor();
+  SyncViewPortRanges(Window.SplitWanted());
 }
 
 void VelmorThumpkin::UpdateWorkAreaBounds() {

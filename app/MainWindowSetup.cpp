@@ -203,6 +203,11 @@ void VelmorThumpkin::LinkChainsToWindow() {
     chain->Links.ApplyKeySnap = [this] { SetKeySnap(State.Settings.KeySnap); };
     chain->Links.UIScaling = [this] { return State.Settings.UIScaling; };
     s.ApplyControlDrawWeight = [this] { SetControlDrawWeightForAllDevices(); };
+    // A device opening or closing its side panel hands its width first.
+    s.SyncViewPortRanges = [this, &s](bool open) {
+      if (open && s.SidePanelWidth > 0.f) Window.DeviceSplitFactor = s.SidePanelWidth;
+      SplitFor(Window.DeviceSplit, open);
+    };
     s.SetViewInteraction = [vp](bool on) { vp->Interaction = on ? 1 : 0; };
     s.DeviceViewShown = [this] {
       UpdateGlobalPhaseMarker();
@@ -210,6 +215,9 @@ void VelmorThumpkin::LinkChainsToWindow() {
     };
     FillDeviceScreen(*chain);
   }
+  // A state stores the view ports as the unsplit layout shows them.
+  State.hooks.SplitMode = [this] { return Window.SplitMode; };
+  State.hooks.SetSplitMode = [this](bool on) { SyncViewPortRanges(on, false); };
 }
 
 void VelmorThumpkin::SetControlDrawWeightForAllDevices() {

@@ -15,10 +15,10 @@ void VelmorThumpkin::SetupSampleToDevices() {
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STD.Construct");
   SampleToDevices::MainHooks& h = STD.Main;
   h.EditorOpen = [this] { return mAttached && mHub.Graphics() != nullptr; };
-  // While the converter's panel is open it takes the work area below the
-  // device table (the side panel's split layout is its only user so far).
-  h.SyncViewPortRanges = [this](bool open) { mConverterAreaOpen = open; };
-  h.DeviceWorkArea = [this] { return mConverterAreaOpen ? Window.WorkRect : IRECT(); };
+  // The converter's panel opens in the split layout's device area, one
+  // side-menu width wide, whatever the selected device's side panel asks.
+  h.SyncViewPortRanges = [this](bool open) { SplitFor(Window.ConversionSplit, open); };
+  h.DeviceWorkArea = [this] { return Window.DeviceArea; };
   h.KeySnap = [this] { return GetKeySnap(); };
   h.SetKeySnap = [this](bool on) { SetKeySnap(on); };
   h.SetGlobalPhase = [this](double start, bool inverted) {

@@ -136,6 +136,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   switchLinks.ShowChain = [this](bool designer) { ShowChain(designer); };
   switchLinks.ActivateViewPort = [this](bool designer) { mDesignerShown = designer; };
   switchLinks.ApplyEditorRect = [this] { ApplyEditorRect(ContentRect()); };
+  switchLinks.SyncViewPortRanges = [this](bool open) { SplitFor(Window.DeviceSplit, open); };
   switchLinks.CommitState = [this] { CommitState(); };
   switchLinks.RequestMainRender = [this] { MainChain->processor.RequestRender(); };
   // The switch lies between the side panel and the device table.

@@ -243,6 +243,14 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void UIScalingChanged();
   void InvertZoomChanged();
   void WheelZoomSettingsStep();
+  // Splits the layout (a device area beside the side menu, Window.SplitFactor
+  // side-menu widths wide) or joins it again; both view ports keep showing
+  // the same data at the same pixels, the designer's view is fitted anew
+  // (not for a state save's round trip through the unsplit layout).
+  void SyncViewPortRanges(bool open, bool fitDesigner = true);
+  // One owner of the split (Window.DeviceSplit or Window.ConversionSplit) asks
+  // for it or lets it go; the layout follows what the owners want.
+  void SplitFor(bool& owner, bool open);
   // The zoom options into both chains' screens and every device's own views.
   void ApplyZoomOptionsToDevices();
   // The deferred resize to the stored window size (false, to be run again,
@@ -307,7 +315,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void SetupKeyboardBridge();
   // Step 17: the conversion's requests and its state machine.
   void SampleToDevicesIdle();
-  bool mConverterAreaOpen = false;  // the converter's panel holds the work area
   void SetupViewPorts();
   void ConstructBackGround();
   void AttachMainWindow(ikit::igfx::IGfx* g);

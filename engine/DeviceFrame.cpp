@@ -338,6 +338,7 @@ namespace {
 // The side panel: from the content's left edge to the main window's side
 // panel edge, from the device table's bottom to the content's bottom.
 IRECT SidePanelRect(const DeviceManager& manager) {
+  if (manager.Screen.DeviceArea.W() > 0.f) return manager.Screen.DeviceArea;
   const IRECT content = ContentRectOf(manager.Hub);
   const float top = manager.Table.Plane.Rect().B;
   const float edge = manager.Screen.SidePanelEdge;

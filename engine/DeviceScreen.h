@@ -44,8 +44,12 @@ struct DeviceScreen {
   float UIScaling = 1.f;
   bool Resizing = false;     // the main window is being resized
   ikit::igfx::IRECT DeviceControls{0.f, 0.f, 200.f, 250.f};  // the device-controls panel
-  float SidePanelWidth = 0.f;
+  float SidePanelWidth = 0.f;  // handed over by a device opening its side panel: the split's width factor
   float SidePanelEdge = 0.f;  // x of the side panel's right edge
+  // Where the selected device shows its side content while the main
+  // window's layout is split; no width otherwise (the side panel then
+  // reaches from the content's left edge to SidePanelEdge).
+  ikit::igfx::IRECT DeviceArea;
   bool SidePanelBlocked = false;
   bool MainMenuOpen = false;  // devices dim to 0.1, colour popups stay hidden
   std::function<bool()> ShowFreqLabels = [] { return false; };  // the curves' point labels show

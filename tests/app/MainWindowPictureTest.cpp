@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "app/MainLayout.h"
 #include "host/SyncEngine.h"
 #include "tests/app/EditorPictureFixture.h"
 
@@ -109,6 +112,72 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   EXPECT_TRUE(apptest::OnScreen(w.LayoutControl));
   EXPECT_EQ(w.LayoutControl.Rect(), window);
   (*main.Options.DebugMenu.GetVarByName("LM")->Variable->Changer.ClickTarget)();
+}
+
+// A side panel splits the layout: a device area opens beside the side menu
+// (the device's width factor in side-menu widths, one for the conversion
+// panel), the work area starts after it, and the main view shows the same
+// data at the same pixels before, during and after the split. A state
+// saved meanwhile stores the view as the unsplit layout shows it.
+TEST_F(MainWindowPictureTest, ASidePanelSplitsTheLayoutAndTheViewKeepsItsPlace) {
+  VELMOR::VelmorThumpkin& main = Main();
+  const VELMOR::MainWindow& w = main.Window;
+  VELMOR::DataPixelBridge& view = main.CDCVP.Data;
+  const IRECT work = w.WorkRect;
+  const float u = static_cast<float>(main.GetLayoutUnit());
+  const float menu = VELMOR::MainLayout::SidePanel(main.ContentRect()).W();
+  // A data position shown near the work area's right end.
+  const double at = view.PixelToData(work.R - 0.2f * work.W());
+  const double px = view.DataToPixel(at);
+  const float keyboardGap = main.KPB.Plane.Rect().L - work.L;
+  // The stored main view: the state text's "CDC-ViewPort" element (the
+  // designer's view is fitted anew by the split).
+  const auto storedViews = [&] {
+    const std::string text = main.State.SaveState(true, true, false, false);
+    std::string views;
+    for (const std::string name : {"CDC-ViewPort"}) {
+      const size_t from = text.find("<" + name + ">"), to = text.find("</" + name + ">");
+      views += from != std::string::npos && to != std::string::npos ? text.substr(from, to - from) : "(none)";
+    }
+    return views;
+  };
+  const std::string unsplitViews = storedViews();
+  VELMOR::ThumpkinDevice* selected = main.MainChain->GetSelectedDevice();
+  ASSERT_NE(selected, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(bool)> side;  // opens or closes the side panel
+    float factor;
+  } cases[] = {
+      {"the selected device's side panel", [&](bool open) { selected->Frame().SetSidePanel(open, 2.2f); }, 2.2f},
+      {"the conversion panel", [&](bool open) { main.STD.Main.SyncViewPortRanges(open); }, 1.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.side(true);
+    EXPECT_TRUE(w.SplitMode);
+    EXPECT_NEAR(w.DeviceArea.W(), c.factor * menu - u, 0.5f);
+    EXPECT_GE(w.DeviceArea.L, w.SidePanel.R);
+    EXPECT_NEAR(w.WorkRect.L, w.DeviceArea.R + u, 0.01f);
+    EXPECT_EQ(w.WorkRect.R, work.R);
+    EXPECT_NEAR(view.DataToPixel(at), px, 0.5) << "the same data at the same pixel";
+    EXPECT_EQ(main.MainChain->Screen.DeviceArea, w.DeviceArea);
+    EXPECT_NEAR(main.KPB.Plane.Rect().L - w.WorkRect.L, keyboardGap, 0.01f) << "the keyboard strip goes along";
+    if (c.factor != 1.f) {
+      apptest::DrawWhole(*g);
+      apptest::KeepPicture(*g, "editor-side-panel-split.png");
+      EXPECT_EQ(selected->Frame().sidePanelBackground.Rect(), w.DeviceArea);
+      // A save meanwhile stores the unsplit view and keeps the split.
+      EXPECT_EQ(storedViews(), unsplitViews);
+      EXPECT_TRUE(w.SplitMode);
+      EXPECT_NEAR(view.DataToPixel(at), px, 0.5);
+    }
+    c.side(false);
+    EXPECT_FALSE(w.SplitMode);
+    EXPECT_EQ(w.DeviceArea.W(), 0.f);
+    EXPECT_EQ(w.WorkRect, work);
+    EXPECT_NEAR(view.DataToPixel(at), px, 0.5);
+  }
 }
 
 // An open editor left alone draws nothing: once the initial sound's render

@@ -1,7 +1,8 @@
 // The sample-to-devices conversion as the main object runs it: a sampler
 // playing a decaying sine sweep, asked for its conversion through its own
 // button or the range selector's, ends with the oscillator and envelope in
-// the main chain, the settings panel in the editor (and in a new one) and
+// the main chain, the settings panel in the split layout's device area of
+// the editor (and of a new one) and
 // the sampler off; the button again closes the panel and keeps the devices;
 // a state load during the run cancels it and closes the panel; the button
 // waits while a render worker may write the sampler's sound. The sampler's
@@ -24,6 +25,7 @@
 #include "devices/models/SamplerDevice.h"
 #include "platform/common/StandIn.h"
 #include "render/RenderPool.h"
+#include "tests/app/EditorPictureFixture.h"
 #include "tests/app/TestPlugin.h"
 
 namespace {
@@ -133,6 +135,13 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_NE(std_.SettingsPanel.Background.Control, nullptr) << "the settings panel is in the editor";
     EXPECT_FALSE(sampler->SidePanelIsOpen) << "the sample browser makes way for the panel";
     EXPECT_FLOAT_EQ(std_.SettingsPanel.Table.UnitLength, 1.5f * std_.Main.SizeUnit()) << "rows 1.5 size units high";
+    // It opens in the split layout's device area, beside the work area.
+    const VELMOR::MainWindow& w = p->main.Window;
+    EXPECT_TRUE(w.SplitMode);
+    EXPECT_GT(w.DeviceArea.W(), 0.f);
+    EXPECT_EQ(std_.SettingsPanel.Background.Rect(), w.DeviceArea);
+    EXPECT_LE(w.DeviceArea.R, w.WorkRect.L) << "the work area stays beside the panel";
+    EXPECT_GT(w.WorkRect.W(), w.DeviceArea.W());
     bool running = std_.StateName() == "Running";
     ASSERT_TRUE(TickUntil([&] {
       running = running || std_.StateName() == "Running";
@@ -147,6 +156,11 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_FALSE(p->main.MainChain->processor.StartBlocked.load());
     EXPECT_EQ(std_.StatusPanel.Overlay.Control, nullptr) << "the status box goes with the task";
     EXPECT_DOUBLE_EQ(p->main.State.GPhaseStartPerc, std::clamp(std_.PhaseStart, 0.0, 1.0));
+    if (route.name == routes[0].name) {
+      testfonts::RegisterEmbeddedFonts(*p->GetUI());
+      apptest::DrawWhole(*p->GetUI());
+      apptest::KeepPicture(*p->GetUI(), "editor-conversion-panel.png");
+    }
 
     // A new editor gets the open panel.
     p->CloseWindow();
@@ -160,6 +174,8 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_EQ(std_.StateName(), "Closed");
     EXPECT_EQ(std_.SettingsPanel.Background.Control, nullptr);
     EXPECT_EQ(p->main.MainChain->GetAllDevices().size(), 6u) << "sampler, oscillator, envelope, two EQs, copy";
+    EXPECT_FALSE(w.SplitMode) << "the layout joins again";
+    EXPECT_EQ(w.DeviceArea.W(), 0.f);
   }
 }
 

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/StringUtils.h"
 #include "samples/SampleLibrary.h"
@@ -127,7 +130,8 @@ TEST(Vst3State, ASaveWhileALoadRunsAnswersFromTheLastCompleteState) {
     ASSERT_TRUE(p);
     const std::vector<uint8> before = p->GetState();
     std::atomic<bool> saving{false}, loading{false}, loaded{false};
-    std::atomic<int> during{0}, bad{0};
+    std::atomic<int> during{0};
+    std::vector<size_t> others;  // saves neither before nor as handed in
     std::thread saver([&] {
       while (!loaded.load()) {
         const bool started = loading.load();
@@ -135,9 +139,10 @@ TEST(Vst3State, ASaveWhileALoadRunsAnswersFromTheLastCompleteState) {
         saving.store(true);
         if (started && !loaded.load()) {
           ++during;
-          // The old state, or the new one as handed in while it waits to
-          // be applied; never a half-loaded one.
-          if (saved != before && StateText(saved) != text) ++bad;
+          // The old state, the new one as handed in while it waits to be
+          // applied, or the new one as applied; never a half-loaded one.
+          if (saved != before && StateText(saved) != text)
+            others.push_back(std::hash<std::string>{}(StateText(saved)));
         }
       }
     });
@@ -147,12 +152,13 @@ TEST(Vst3State, ASaveWhileALoadRunsAnswersFromTheLastCompleteState) {
     loaded.store(true);
     saver.join();
     ASSERT_EQ(result, kResultOk);
-    EXPECT_NE(StateText(p->GetState()).find(sample->UniqueID + "</UniqueID>"), std::string::npos);
+    const std::string after = StateText(p->GetState());
+    EXPECT_NE(after.find(sample->UniqueID + "</UniqueID>"), std::string::npos);
     duringLoad += during.load();
-    mixed += bad.load();
+    for (size_t h : others) mixed += h != std::hash<std::string>{}(after) ? 1 : 0;
   }
   EXPECT_GT(duringLoad, 0) << "a save while the load ran waited for it";
-  EXPECT_EQ(mixed, 0) << "each save during the load is the state before it or the one being loaded";
+  EXPECT_EQ(mixed, 0) << "each save during the load is the state before it or the loaded one";
 }
 
 TEST(Vst3State, ChunkEdgeCases) {

@@ -124,6 +124,17 @@ bool ThumpkinCore::RenderStepForNote() {
   return main.RenderRequested || main.WorkerRunning;
 }
 
+bool ThumpkinCore::PublishSoundNow() {
+  if (!mConstructed.load() || !MainChain) return false;
+  if (mHub.Processor != nullptr) SyncEngine::PublishRate(mHub.Processor->GetSampleRate());
+  Guarded("loop length", [this] { LoopLengthIdle(); });
+  RenderProcessor& main = MainChain->processor;
+  if (main.RenderCount > 0 && !main.RenderRequested && !main.WorkerRunning) return false;  // what plays is current
+  bool published = false;
+  Guarded("main render", [&] { published = main.PublishNow(); });
+  return published;
+}
+
 void ThumpkinCore::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
   const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
   Playback.Process(sampleIndex, outputs, nOutputs, rate);

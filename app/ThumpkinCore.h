@@ -73,6 +73,14 @@ class ThumpkinCore {
   // round after round, so that a note due in the block plays the finished
   // render of the current sound.
   bool RenderStepForNote();
+  // The kick of the current sound rendered on the calling thread and
+  // published now, so that the host's next process call plays it: the kick
+  // length at the host's rate first, then the main chain's render unless
+  // the published result is the current sound's already. ui, under the
+  // user-interface lock: the plug-in runs it as the host activates
+  // processing and after it applied a host state while active. True when a
+  // result was published.
+  bool PublishSoundNow();
   // Audio thread, once per sample after the sync engine's update.
   void RenderSample(int sampleIndex, double** inputs, double** outputs, int nOutputs) noexcept;
   // Audio thread, after the sync engine's update of sampleIndex: sample

@@ -126,8 +126,14 @@ void DeviceManager::SaveDeviceStates() {
   for (ThumpkinDevice* device : GetAllDevices())
     if (device->dsp) device->dsp->SyncBaseState(device);
   // Main chain: the designer chain's tree is copied here too, on ui, for the
-  // waves that devices of this render ask of it on the worker.
-  if (Designer != nullptr) Designer->processor.PrepareSynchronous();
+  // waves that devices of this render ask of it on the worker. A render of
+  // its own that the copy stops (a render started here at once, not behind
+  // it) is asked for again.
+  if (Designer != nullptr) {
+    const bool stopped = Designer->processor.WorkerRunning;
+    Designer->processor.PrepareSynchronous();
+    if (stopped) Designer->processor.RequestRender();
+  }
 }
 
 bool DeviceManager::DevicesStatesAreEqual() {

@@ -4,11 +4,12 @@
 // parameter exchange both ways, MIDI controller mapping, channel context,
 // the host state chunk and view creation.
 // Thread: ui for edit-controller calls, setState and view (they take the
-// window layer's user-interface lock); getState and setActive once the idle
-// timer runs on any host thread without it; audio for process (never locks;
-// offline, the plug-in may let a block with a note wait for its render). Owns the
-// VST 3 parameter objects (through the component's container), the channel
-// texts and a pointer to its last view.
+// window layer's user-interface lock); getState on any host thread without
+// it; setActive on any host thread (the lock taken to start the idle timer,
+// and by the plug-in's OnActivate to publish its sound); audio for process
+// (never locks; offline, the plug-in may let a block with a note wait for
+// its render). Owns the VST 3 parameter objects (through the component's
+// container), the channel texts and a pointer to its last view.
 #pragma once
 
 #include <atomic>

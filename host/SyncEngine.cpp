@@ -1,5 +1,5 @@
 // The sync engine's per-sample transport tracking.
-// Thread: audio (Update), setup (constructor).
+// Thread: audio (Update), setup (constructor), ui or setup (PublishRate).
 #include "host/SyncEngine.h"
 
 #include <cmath>
@@ -39,6 +39,13 @@ SyncEngine::SyncEngine(const ikit::IKitProcessor* processor) : mProcessor(proces
   mBeatsPerSample = mSamplesPerBeat > 0.0 ? 1.0 / mSamplesPerBeat : 0.0;
   SamplesPerBeat.store(mSamplesPerBeat, std::memory_order_relaxed);
   SampleRate.store(mSampleRate, std::memory_order_relaxed);
+}
+
+void SyncEngine::PublishRate(double rate) noexcept {
+  if (!(rate > 0.0)) return;
+  const double old = SampleRate.exchange(rate, std::memory_order_relaxed);
+  const double beat = SamplesPerBeat.load(std::memory_order_relaxed);
+  if (old > 0.0 && beat > 0.0) SamplesPerBeat.store(beat * rate / old, std::memory_order_relaxed);
 }
 
 double SyncEngine::Update(const ikit::ITimeInfo& info, int sampleIndex) noexcept {

@@ -4,7 +4,8 @@
 // flags (start, stop, loop on/off, tempo and rate changes). Publishes the
 // process-wide sample rate and samples per beat.
 // Thread: audio for Update and the event getters; the two statics and the
-// copy of the time information are written there and read from any thread.
+// copy of the time information are written there (and by PublishRate before
+// the first block) and read from any thread.
 // Owns that copy; the callbacks belong to their owners.
 #pragma once
 
@@ -34,6 +35,13 @@ public:
   // Reads rate, tempo and sample position from `processor` (null: all 0), which
   // must outlive the engine.
   explicit SyncEngine(const ikit::IKitProcessor* processor);
+
+  // ui or setup, before the host's first block at `rate` (its processing
+  // set-up is known, no block has run yet): the process-wide rate becomes
+  // `rate` and samples per beat follow it at the tempo they stand for, as
+  // the first block's update will publish them. Nothing for a rate of 0 or
+  // less.
+  static void PublishRate(double rate) noexcept;
 
   // One step for sample `sampleIndex` of the block described by `info`; block
   // values are taken at sample 0. Returns the rounded sample position.

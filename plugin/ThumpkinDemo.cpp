@@ -194,9 +194,22 @@ int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
 
 void ThumpkinDemo::OnRestoreState() {
   // The chunk was read whole: its text is applied before setState returns,
-  // so the next process call (and a save) has the new sound.
-  if (mCore) mCore->ApplyReceivedHostStates();
+  // so the next process call (and a save) has the new sound. While active,
+  // its kick is published too: a real-time note right after plays it.
+  if (mCore && mCore->ApplyReceivedHostStates() && mActive.load()) PublishSoundNow();
   IKitVST3::OnRestoreState();
+}
+
+void ThumpkinDemo::OnActivate(bool active) {
+  mActive.store(active);
+  if (active) PublishSoundNow();
+}
+
+void ThumpkinDemo::PublishSoundNow() {
+  if (mCore == nullptr) return;
+  standin::win::UserInterfaceLockGuard lock;
+  Logger::Log("[IKIT] PublishSoundNow()");
+  mCore->PublishSoundNow();
 }
 
 void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept {

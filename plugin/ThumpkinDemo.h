@@ -5,9 +5,12 @@
 // its core (ThumpkinCore), the editor's to the main object itself.
 // Thread: audio for ProcessBlock, ProcessMidiMsg and host-automation
 // OnParamChange (offline processing only, ProcessBlock lets a note wait for
-// its render under the user-interface lock); ui for everything else. Owns
+// its render under the user-interface lock); ui for everything else
+// (OnActivate renders under that lock on the host's calling thread). Owns
 // the main object.
 #pragma once
+
+#include <atomic>
 
 #include "app/VelmorThumpkin.h"
 #include "host/IKitVST3.h"
@@ -43,6 +46,11 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   // The start sound is loaded here, so that a host that saves before the
   // first idle tick stores it (its render waits for the idle loop).
   void OnInitialized() override;
+  // Activation renders the current sound on the host's calling thread and
+  // publishes it (a few milliseconds for the start sound), so that the
+  // first real-time block plays it; an instance that is only scanned is
+  // never activated and renders nothing.
+  void OnActivate(bool active) override;
 
   void ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept override;
   void ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept override;
@@ -60,10 +68,17 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   // an offline render lets it.
   void WaitForTheKickOfANote() noexcept;
 
+  // ui: the current sound published now (PublishSoundNow, under the
+  // user-interface lock).
+  void PublishSoundNow();
+
   VELMOR::VelmorThumpkin mMainObject;
   // Both null while the main object is built or destroyed: the main object
   // for the editor's calls and idle step, its core for parameters, the host
   // state, audio and MIDI.
   VELMOR::VelmorThumpkin* mMain = nullptr;
   VELMOR::ThumpkinCore* mCore = nullptr;
+  // Between setActive(true) and setActive(false): a state the host applies
+  // meanwhile is rendered and published before setState returns.
+  std::atomic<bool> mActive{false};
 };

@@ -39,18 +39,36 @@ void RenderProcessor::Process() {
   if (WorkerRunning) Poll();
 }
 
-void RenderProcessor::Start() {
+RenderProcessor::Launch RenderProcessor::BeginRender() {
   WorkerRunning = true;
   mWorkerFailed = false;
   Manager->SaveDeviceStates();
   Engine.Prepare(*Manager);
   mStartedGeneration = EditGeneration;
   ++RenderCount;
-  const int signalLength = Manager->GetSignalLength();
-  const int tailLength = Manager->GetTailLength();
-  const int target = mSlots.Index(SlotRotation::kTarget);
-  Worker = mPool.Submit([this, signalLength, tailLength, target] { RunWorker(signalLength, tailLength, target); },
+  return {Manager->GetSignalLength(), Manager->GetTailLength(), mSlots.Index(SlotRotation::kTarget)};
+}
+
+void RenderProcessor::Start() {
+  const Launch l = BeginRender();
+  Worker = mPool.Submit([this, l] { RunWorker(l.signalLength, l.tailLength, l.target); },
                         WakeWhenDone ? WakeWhenDone() : std::function<void()>());
+}
+
+bool RenderProcessor::PublishNow() {
+  if (Manager == nullptr || StartBlocked) return false;
+  if (LentTo != nullptr && LentTo->WorkerRunning) return false;  // that worker may be rendering our tree
+  StopWorker();
+  RenderRequested = false;
+  ResultWanted.exchange(true);
+  Manager->RequestTaken();
+  const Launch l = BeginRender();
+  // The worker's body, here: no stop can be asked for while the caller
+  // holds the user-interface side.
+  SynchronousRender.exchange(true);
+  RunWorker(l.signalLength, l.tailLength, l.target);
+  SynchronousRender.exchange(false);
+  return Finish();
 }
 
 void RenderProcessor::RunWorker(int signalLength, int tailLength, int targetSlot) {
@@ -79,12 +97,17 @@ void RenderProcessor::RunWorker(int signalLength, int tailLength, int targetSlot
 
 void RenderProcessor::Poll() {
   if (!Worker.Valid() || !Worker.IsReady()) return;  // polled again on the next tick
+  Finish();
+}
+
+bool RenderProcessor::Finish() {
   if (mWorkerFailed || !ResultWanted.load()) {
     WorkerRunning = false;
     if (mWorkerFailed) Logger::Log("[Thumpkin:DeviceManager]Render failed; nothing published");
-    return;
+    return false;
   }
   Publish();
+  return true;
 }
 
 void RenderProcessor::Publish() {

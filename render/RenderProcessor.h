@@ -6,11 +6,12 @@
 // through three slots per channel (render target, ready, playing).
 // An edit made while a render runs (a request, or a device whose live state
 // differs from the copy) is followed by exactly one more render.
-// Thread: ui for Process, RequestRender, StopWorker, PrepareSynchronous and
-// RenderNow; render for the worker body, AbortTest and RenderPreparedNow
-// (the worker of the processor it is lent to); audio for ResultReady,
-// ClaimResult, FinishTakeOver and the slot reads (SlotRotation.h says who
-// may touch which slot).
+// Thread: ui for Process, RequestRender, StopWorker, PrepareSynchronous,
+// RenderNow and PublishNow (which runs the worker body on ui); render for
+// the worker body, AbortTest and RenderPreparedNow (the worker of the
+// processor it is lent to); audio for ResultReady, ClaimResult,
+// FinishTakeOver and the slot reads (SlotRotation.h says who may touch which
+// slot).
 // Owns the slots, the render engine and the handle of its worker task; the
 // client (its device manager) only observed.
 #pragma once
@@ -59,6 +60,14 @@ class RenderProcessor {
   // Engine.RenderLeft/RenderRight (PrepareSynchronous, then
   // RenderPreparedNow). Nothing is rotated or published.
   void RenderNow();
+  // ui: renders the client's tree at once on the calling thread and
+  // publishes it as a worker's result is published (the quiet tail faded,
+  // the client told, the slots rotated), so that the audio thread's next
+  // claim finds it. A worker under way is stopped first (nothing of it is
+  // published) and a pending request is taken by this render. Nothing
+  // happens while StartBlocked is raised or while the worker this
+  // processor's tree is lent to runs. True when a result was published.
+  bool PublishNow();
   // ui: stops the worker, copies the device states and builds the item tree
   // for a synchronous render on another thread (the designer chain, when
   // the main chain's render starts: the wave an oscillator or a distortion
@@ -132,7 +141,17 @@ class RenderProcessor {
 
  private:
   void Start();
+  // Start's bookkeeping before a render: the device states copied, the tree
+  // built, the lengths and the target slot taken.
+  struct Launch {
+    int signalLength;
+    int tailLength;
+    int target;
+  };
+  Launch BeginRender();
   void Poll();
+  // A finished render: published unless it failed or is no longer wanted.
+  bool Finish();
   void Publish();
   void RunWorker(int signalLength, int tailLength, int targetSlot);
 

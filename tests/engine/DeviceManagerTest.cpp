@@ -311,6 +311,30 @@ TEST_F(ChainPairTest, TheDesignerTreeIsCopiedOnTheUiThreadForARenderOnTheMainWor
   manager.processor.WorkerRunning = false;
 }
 
+TEST_F(ChainPairTest, AMainRenderPublishedAtOnceAsksAgainForTheDesignerRenderItStopped) {
+  DeviceManager designer;
+  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.SignalLength = 480;
+  manager.HoldBackBehind(designer);
+  auto gate = std::make_shared<TestDevice<GateSourceDsp>>();
+  gate->Build(designer, "gate", ThumpkinDevice::Oscillator, 0.1);
+  AddToTree(designer, gate);
+  AddSource(manager, "src", 0.25, 0.25);
+  gate->processing->hold = true;
+  designer.processor.RequestRender();
+  designer.processor.Process();
+  ASSERT_TRUE(TickUntil([] {}, [&] { return gate->processing->entered.load() == 1; }));
+
+  // The copy of the designer tree stops the designer's worker (the gate
+  // gives up): its render is asked for again, not lost.
+  ASSERT_TRUE(manager.processor.PublishNow());
+  EXPECT_DOUBLE_EQ(Published()[100], 0.25);
+  EXPECT_FALSE(designer.processor.WorkerRunning);
+  EXPECT_TRUE(designer.processor.RenderRequested);
+  gate->processing->hold = false;
+  ASSERT_TRUE(TickUntil([&] { designer.processor.Process(); }, [&] { return designer.processor.ResultReady(); }));
+}
+
 TEST_F(DeviceManagerTest, SelectingADeviceDuringARenderShowsOnlyThePublishedResult) {
   manager.Links.AdvancedOscillograms = [] { return true; };
   auto source = AddSource(manager, "src", 0.25, 0.25);

@@ -41,6 +41,31 @@ TEST(SyncEngineTest, ConstructorTakesTheProcessorsValues) {
   EXPECT_EQ(rig.sync->GetSamplePosition(), -1.0);
 }
 
+TEST(SyncEngineTest, ARatePublishedBeforeTheFirstBlockIsWhatTheBlockPublishes) {
+  // A host's processing set-up at 44.1 kHz, the engine's last block at
+  // 48 kHz and 120 beats per minute: what the first block at the new rate
+  // publishes is known before it runs.
+  SyncOnlyRig rig;
+  ikit::ITimeInfo info;
+  info.mTempo = 120.0;
+  rig.sync->Update(info, 0);
+  SyncEngine::PublishRate(44100.0);
+  EXPECT_EQ(SyncEngine::SampleRate.load(), 44100.0);
+  EXPECT_EQ(SyncEngine::SamplesPerBeat.load(), 22050.0);
+  rig.processor.SetSampleRate(44100.0);
+  rig.sync->Update(info, 0);
+  EXPECT_EQ(SyncEngine::SampleRate.load(), 44100.0);
+  EXPECT_EQ(SyncEngine::SamplesPerBeat.load(), 22050.0);
+
+  SyncEngine::PublishRate(0.0);  // no rate: nothing changes
+  EXPECT_EQ(SyncEngine::SampleRate.load(), 44100.0);
+  info.mTempo = 0.0;  // no tempo: samples per beat stay 0
+  rig.sync->Update(info, 0);
+  SyncEngine::PublishRate(48000.0);
+  EXPECT_EQ(SyncEngine::SamplesPerBeat.load(), 0.0);
+  EXPECT_EQ(SyncEngine::SampleRate.load(), 48000.0);
+}
+
 TEST(SyncEngineTest, RunningPositionFollowsTheHostAndRoundsEachSample) {
   SyncOnlyRig rig;
   ikit::ITimeInfo info;

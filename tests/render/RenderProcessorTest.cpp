@@ -1,6 +1,7 @@
 // The render processor: requests, the worker, publishing, re-renders after
 // edits, start blocking, the designer hold-back, stopping, synchronous
-// renders and the hand-over to a concurrently running audio reader.
+// renders (published at once or not) and the hand-over to a concurrently
+// running audio reader.
 // These tests run threads; run them under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
@@ -209,6 +210,36 @@ TEST(RenderProcessorTest, RenderNowRendersOnTheCallerAndPublishesNothing) {
   EXPECT_TRUE(proc.AbortTest());
   EXPECT_FALSE(proc.ResultWanted.load());
   proc.AbortRender = false;
+}
+
+TEST(RenderProcessorTest, PublishNowRendersOnTheCallerAndPublishesBeforeItReturns) {
+  RenderProcessor proc;
+  FakeChain chain(proc);
+  auto gate = chain.AddGate();
+  chain.live = 3;
+  ASSERT_TRUE(StartHeldRender(proc, *gate));    // a worker under way, held in its device
+  chain.live = 5;                                // the sound changed meanwhile
+  chain.onTaken = [&] { gate->hold = false; };  // the render here is not held
+  proc.RequestRender();
+  EXPECT_TRUE(proc.PublishNow());
+  // No tick ran: the result is out already.
+  EXPECT_FALSE(proc.WorkerRunning);
+  EXPECT_FALSE(proc.RenderRequested);
+  EXPECT_EQ(chain.taken, 2);
+  EXPECT_EQ(chain.published, 1);
+  EXPECT_EQ(chain.settled, 1);
+  EXPECT_EQ(proc.RenderCount, 2);
+  ASSERT_TRUE(proc.ResultReady());
+  EXPECT_DOUBLE_EQ(Ready(proc, true).front(), 5.0) << "the stopped worker's result is never published";
+  for (int i = 0; i < 3; ++i) proc.Process();
+  EXPECT_EQ(chain.published, 1);  // nothing left pending
+  EXPECT_EQ(proc.RenderCount, 2);
+
+  proc.StartBlocked = true;  // renders are dropped: so is this one
+  proc.RequestRender();
+  EXPECT_FALSE(proc.PublishNow());
+  EXPECT_EQ(chain.published, 1);
+  EXPECT_EQ(proc.RenderCount, 2);
 }
 
 // The audio side takes results over while the user-interface side publishes

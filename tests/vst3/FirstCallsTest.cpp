@@ -1,8 +1,10 @@
 // The kick from a host's first calls on: a state saved right after
 // initialize holds the start sound and plays it in a second instance; a
 // state loaded right before an offline process plays at once; in real time
-// the first note after the render is out plays at the level every later one
-// does (no start-up fade on a note).
+// the first block after activation, and the first after a setState, play
+// the kick (the audio thread never waits for it), and the first note after
+// the render is out plays at the level every later one does (no start-up
+// fade on a note).
 // Thread: ui (the test's main thread plays the host's threads in turn).
 #include <algorithm>
 #include <chrono>
@@ -114,6 +116,52 @@ TEST(Vst3FirstCalls, AStateLoadedRightBeforeAnOfflineProcessPlaysAtOnce) {
   fresh->Unprepare();
   ASSERT_EQ(start.size(), 2u);
   EXPECT_EQ(start[0], SettledKick({}));
+}
+
+// A real-time note played at once, in the first block after the host's
+// call: the sound is published before the call returns.
+struct AtOnceRow {
+  const char* name;
+  bool loadOther;      // the chunk holds a factory sound unlike the start sound
+  bool loadWhileActive;  // setState after activation and a first kick, else before it
+};
+
+TEST(Vst3FirstCalls, InRealTimeTheFirstBlockAfterTheCallPlaysTheKick) {
+  const std::string other = OtherSound();
+  ASSERT_FALSE(other.empty());
+  const AtOnceRow rows[] = {
+      {"fresh instance, note in the first block after activation", false, false},
+      {"state loaded, then activated, note in the first block", true, false},
+      {"active and playing, state loaded, note in the very next block", true, true},
+  };
+  for (const AtOnceRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto plugin = MakeInstance();
+    ASSERT_TRUE(plugin);
+    const std::vector<uint8> chunk = row.loadOther ? WithSound(plugin->GetState(), other) : std::vector<uint8>{};
+    const std::vector<float> expected = SettledKick(chunk);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_GT(LoudestOf(expected), 0.1f);
+
+    if (row.loadOther && !row.loadWhileActive) {
+      ASSERT_EQ(plugin->SetState(chunk), kResultOk);
+    }
+    vst3host::HostTransport transport;
+    ASSERT_EQ(plugin->Prepare(transport.sampleRate, transport.block, kSample32), kResultOk);
+    if (row.loadWhileActive) {
+      const auto start = vst3host::PlayNotes(*plugin, transport, kFirstCallsRun, kFirstCallsKick);
+      ASSERT_EQ(start.size(), 2u);
+      EXPECT_GT(LoudestOf(start[0]), 0.5f) << "the start sound, before the state";
+      ASSERT_EQ(plugin->SetState(chunk), kResultOk);
+    }
+    const auto out = vst3host::PlayNotes(*plugin, transport, kFirstCallsRun, kFirstCallsKick);
+    plugin->Unprepare();
+    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out[0].size(), expected.size());
+    EXPECT_GT(LoudestOf(std::vector<float>(out[0].begin(), out[0].begin() + transport.block)), 0.1f)
+        << "the first block sounds";
+    EXPECT_EQ(out[0], expected) << "the kick a host that waited hears, sample for sample";
+  }
 }
 
 TEST(Vst3FirstCalls, InRealTimeTheFirstNoteAfterTheRenderPlaysAtFullLevel) {

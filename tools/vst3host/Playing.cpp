@@ -66,6 +66,11 @@ bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 p
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(maxSeconds, 0.0));
   const int32 block = std::max(transport.block, 2);
   const std::vector<NoteAt> probe = {{0, pitch, 1.f}, {block / 2, pitch, 0.f}};
+  // The first block tells the plug-in the host's tempo, which no earlier
+  // call could: a kick it published at activation for another tempo is
+  // rendered again, and its idle loop gets a round to start that render.
+  if (PlayNotes(plugin, transport, block, {}).empty()) return false;
+  std::this_thread::sleep_for(kIdleRound);
   bool sounded = false;
   while (!sounded && std::chrono::steady_clock::now() < deadline) {
     const std::vector<std::vector<float>> out = PlayNotes(plugin, transport, block, probe);

@@ -36,14 +36,16 @@ struct NoteAt {
 std::vector<std::vector<float>> PlayNotes(PluginInstance& plugin, HostTransport& transport, int64_t samples,
                                           const std::vector<NoteAt>& notes, ParameterChanges* firstBlockChanges = nullptr);
 
-// Plays a probe note (`pitch` at full velocity, released within its block)
-// every 20 ms until a block sounds, for at most `maxSeconds`; then waits for
-// the sound to settle: rounds of a short wait for the plug-in's idle loop,
-// `settleSamples` of silence played at once and the probe again, until two
-// probes in a row sound the same (a render the plug-in started meanwhile, at
-// the host's rate and tempo, has been taken over, and the start-up fade is
-// over); then the silence once more, so that the probe is over. Nothing waits
-// for the played length in real time. True when it sounded in time.
+// Plays one block without notes (the host's tempo reaches the plug-in) and
+// gives its idle loop a round; then a probe note (`pitch` at full velocity,
+// released within its block) every 20 ms until a block sounds, for at most
+// `maxSeconds`; then waits for the sound to settle: rounds of a short wait
+// for the plug-in's idle loop, `settleSamples` of silence played at once and
+// the probe again, until two probes in a row sound the same (a render the
+// plug-in started meanwhile, at the host's rate and tempo, has been taken
+// over, and the start-up fade is over); then the silence once more, so that
+// the probe is over. Nothing waits for the played length in real time. True
+// when it sounded in time.
 bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds,
                        int64_t settleSamples);
 

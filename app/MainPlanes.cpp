@@ -42,9 +42,7 @@ constexpr const char* kProductPage = "https://velmor.audio/thumpkin";
 
 VelmorColor* VelmorThumpkin::SkinColor(const char* key) { return Skin.Find(key); }
 
-void VelmorThumpkin::LinkColor(VelmorColor& color, const char* key) {
-  if (VelmorColor* target = SkinColor(key)) color.SetLink(target);
-}
+void VelmorThumpkin::LinkColor(VelmorColor& color, const char* key) { Skin.Link(color, key); }
 
 void VelmorThumpkin::BuildMainStyles() {
   MainWindow& w = Window;

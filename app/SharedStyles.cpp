@@ -19,10 +19,6 @@ const IRECT kDesignArea(0.f, 0.f, 1200.f, 500.f);
 
 IColor Web(const char* text) { return WebColor(text); }
 
-void Link(VelmorColor& color, SkinColors& skin, const char* key) {
-  if (VelmorColor* target = skin.Find(key)) color.SetLink(target);
-}
-
 }  // namespace
 
 void SharedStyles::Fill(SkinColors& skin) {
@@ -47,7 +43,7 @@ void SharedStyles::Fill(SkinColors& skin) {
   SamplePanelStyle.FillColor = AdjustPatternHSV(ButtonStyle.FillColor, 1.2f, 1.f, 1.f);
   DeviceControlsStyle = PlaneStyle();
   DeviceControlsStyle.FillColor = ScalePatternBrightness(SamplePanelStyle.FillColor, 0.9f);
-  Link(DeviceControlsStyle.FillColor, skin, "Menu.DeviceControls.BG");
+  skin.Link(DeviceControlsStyle.FillColor, "Menu.DeviceControls.BG");
   MenuBackgroundStyle = PlaneStyle();
   MenuBackgroundStyle.FillBlend.mWeight = 0.9f;
   MenuBackgroundStyle.FillColor =
@@ -68,15 +64,15 @@ void SharedStyles::Fill(SkinColors& skin) {
   WavePanelStyle = OptionsStyle;
   WavePanelControls = OptionsControls;
   WavePanelStyle.FillColor = ScalePatternBrightness(OptionsStyle.FillColor, 0.8f);
-  Link(WavePanelStyle.FillColor, skin, "Devices.OSC.WaveTable.WaveOptions.BG");
-  Link(WavePanelStyle.BorderColor, skin, "Devices.OSC.WaveTable.WaveOptions.Border");
-  Link(WavePanelStyle.TextColor, skin, "Devices.OSC.WaveTable.WaveOptions.Text");
-  Link(WavePanelControls.VarBackground, skin, "Devices.OSC.WaveTable.WaveOptions.Var.BG");
-  Link(WavePanelControls.Knob, skin, "Devices.OSC.WaveTable.WaveOptions.Knob");
-  Link(WavePanelControls.Slider, skin, "Devices.OSC.WaveTable.WaveOptions.Slider");
-  Link(WavePanelControls.SwitchOn, skin, "Devices.OSC.WaveTable.WaveOptions.SwitchOn");
-  Link(WavePanelControls.EntryBackground, skin, "Devices.OSC.WaveTable.WaveOptions.TE.BG");
-  Link(WavePanelControls.EntryBorder, skin, "Devices.OSC.WaveTable.WaveOptions.TE.Border");
+  skin.Link(WavePanelStyle.FillColor, "Devices.OSC.WaveTable.WaveOptions.BG");
+  skin.Link(WavePanelStyle.BorderColor, "Devices.OSC.WaveTable.WaveOptions.Border");
+  skin.Link(WavePanelStyle.TextColor, "Devices.OSC.WaveTable.WaveOptions.Text");
+  skin.Link(WavePanelControls.VarBackground, "Devices.OSC.WaveTable.WaveOptions.Var.BG");
+  skin.Link(WavePanelControls.Knob, "Devices.OSC.WaveTable.WaveOptions.Knob");
+  skin.Link(WavePanelControls.Slider, "Devices.OSC.WaveTable.WaveOptions.Slider");
+  skin.Link(WavePanelControls.SwitchOn, "Devices.OSC.WaveTable.WaveOptions.SwitchOn");
+  skin.Link(WavePanelControls.EntryBackground, "Devices.OSC.WaveTable.WaveOptions.TE.BG");
+  skin.Link(WavePanelControls.EntryBorder, "Devices.OSC.WaveTable.WaveOptions.TE.Border");
 
   // Copied while the device list style still holds the defaults.
   LoopLengthStyle = DeviceListStyle;
@@ -87,8 +83,8 @@ void SharedStyles::Fill(SkinColors& skin) {
   LoopLengthStyle.BorderWidth = 0.5f;
   DeviceListStyle = ButtonStyle;
   NoteEnvelopeStyle = PlaneStyle();
-  Link(NoteEnvelopeStyle.FillColor, skin, "UI.RangeSelector.Panel.BG");
-  Link(NoteEnvelopeStyle.BorderColor, skin, "UI.RangeSelector.Panel.Border");
+  skin.Link(NoteEnvelopeStyle.FillColor, "UI.RangeSelector.Panel.BG");
+  skin.Link(NoteEnvelopeStyle.BorderColor, "UI.RangeSelector.Panel.Border");
   NoteEnvelopeStyle.BorderOn = true;
   NoteEnvelopeStyle.CornerRadius = 0.1f;
   NoteEnvelopeStyle.RadiusRelative = true;

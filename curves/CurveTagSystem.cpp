@@ -30,9 +30,21 @@ IRECT SquareAround(double x, double y, double side)
                static_cast<float>(y + h));
 }
 
-IText CellStyle(const CurveTagSystem::Row& row, size_t cell, float size)
+// The label style's text colour as it resolves now (a copy follows the
+// style's link).
+ikit::igfx::IColor TextInk(const PlaneStyle& label)
 {
-  IText style = cell < row.Styles.size() && row.Styles[cell] ? *row.Styles[cell] : DefaultTextStyle();
+  VelmorColor ink = label.TextColor;
+  return ink.GetColor();
+}
+
+IText CellStyle(const CurveTagSystem::Row& row, size_t cell, float size, const ikit::igfx::IColor& ink)
+{
+  IText style = DefaultTextStyle();
+  if (cell < row.Styles.size() && row.Styles[cell])
+    style = *row.Styles[cell];
+  else
+    style.mFGColor = ink;
   style.mSize = size;
   return style;
 }
@@ -56,7 +68,8 @@ IRECT CurveTagSystem::MeasureLabel(IGfx& g, const Tag& tag, const Point& at, boo
     double rowWidth = 0.0, rowHeight = size;
     for (size_t k = 0; k < row.Texts.size(); ++k) {
       const bool sizing = forPlacement && k < row.SizingTexts.size() && !row.SizingTexts[k].empty();
-      const IRECT m = MeasureText(g, sizing ? row.SizingTexts[k] : row.Texts[k], CellStyle(row, k, size));
+      const IText style = CellStyle(row, k, size, ikit::igfx::IColor());
+      const IRECT m = MeasureText(g, sizing ? row.SizingTexts[k] : row.Texts[k], style);
       rowWidth += m.W();
       rowHeight = std::max(rowHeight, static_cast<double>(m.H()));
     }
@@ -74,6 +87,7 @@ void CurveTagSystem::DrawLabel(IGfx& g, const Tag& tag, const IRECT& placed) con
   if (tag.Rows.empty() || Chain == nullptr) return;
   const IRECT box = KeepRectInside(Chain->ViewRect(), placed);
   const float size = TextSize(tag);
+  const ikit::igfx::IColor ink = TextInk(LabelStyle);
   g.BeginLayer(nullptr, box, false);
   PlaneStyle style = LabelStyle;
   style.CornerRadius /= static_cast<float>(tag.Rows.size());
@@ -83,14 +97,14 @@ void CurveTagSystem::DrawLabel(IGfx& g, const Tag& tag, const IRECT& placed) con
     float rowHeight = size;
     std::vector<float> widths;
     for (size_t k = 0; k < row.Texts.size(); ++k) {
-      const IRECT m = MeasureText(g, row.Texts[k], CellStyle(row, k, size));
+      const IRECT m = MeasureText(g, row.Texts[k], CellStyle(row, k, size, ink));
       widths.push_back(m.W());
       rowHeight = std::max(rowHeight, m.H());
     }
     float left = box.L + 0.15f * size;
     for (size_t k = 0; k < row.Texts.size(); ++k) {
       const IRECT cell(left, top, left + widths[k], top + rowHeight);
-      if (!row.Texts[k].empty()) g.BackendDrawText(CellStyle(row, k, size), row.Texts[k].c_str(), cell);
+      if (!row.Texts[k].empty()) g.BackendDrawText(CellStyle(row, k, size, ink), row.Texts[k].c_str(), cell);
       left = cell.R;
     }
     top += rowHeight;

@@ -37,7 +37,8 @@ public:
   struct Row
   {
     std::vector<std::string> Texts;                   // one per cell
-    std::vector<std::optional<ikit::igfx::IText>> Styles;  // per cell; none: the default style
+    // Per cell; none: the default style in the label style's text colour.
+    std::vector<std::optional<ikit::igfx::IText>> Styles;
     std::vector<std::string> SizingTexts;             // per cell, measured instead of Texts for placement
   };
   // What an owner's label maker returns; no rows draws nothing.
@@ -58,7 +59,7 @@ public:
 
   VELMOR::Hub* Hub = nullptr;
   BezierChain* Chain = nullptr;
-  PlaneStyle LabelStyle;
+  PlaneStyle LabelStyle;  // the box; its text colour is the cells' without a style of their own
   float PlacementX = 0.9f;  // where labels search first, as fractions of the plane
   float PlacementY = 0.9f;
   float Scale = 1.f;

@@ -7,14 +7,6 @@
 
 namespace VELMOR {
 
-namespace {
-
-void LinkSkinColor(VelmorColor& color, SkinColors& members, const char* key) {
-  if (VelmorColor* member = members.Find(key)) color.SetLink(member);
-}
-
-}  // namespace
-
 std::span<const DeviceScreenSkinRow> DeviceScreenSkinRows() {
   using Colors = DeviceScreen::Colors;
   static constexpr DeviceScreenSkinRow kRows[] = {
@@ -34,14 +26,21 @@ std::span<const DeviceScreenSkinRow> DeviceScreenSkinRows() {
 }
 
 void LinkDeviceScreenSkin(DeviceScreen& screen, SkinColors& members) {
-  for (const DeviceScreenSkinRow& row : DeviceScreenSkinRows()) LinkSkinColor(screen.Skin.*row.Member, members, row.Key);
-  screen.SkinColor = [&members](std::string_view key) { return members.Find(key); };
+  for (const DeviceScreenSkinRow& row : DeviceScreenSkinRows()) members.Link(screen.Skin.*row.Member, row.Key);
+  // The curves' point labels ("tags"): the skin's have an outline.
+  PlaneStyle& tags = screen.CurveLabelStyle;
+  members.Link(tags.FillColor, "UI.Tags.BG");
+  members.Link(tags.TextColor, "UI.Tags.Text");
+  members.Link(tags.BorderColor, "UI.Tags.Border");
+  tags.BorderOn = true;
+  // The frames ask for a key's colour only to link to it.
+  screen.SkinColor = [&members](std::string_view key) { return members.LinkTarget(key); };
 }
 
 void LinkToolTipSkin(ToolTips& tips, SkinColors& members) {
-  LinkSkinColor(tips.Style.FillColor, members, "Plug.ToolTips.BG");
-  LinkSkinColor(tips.Style.TextColor, members, "Plug.ToolTips.Text");
-  LinkSkinColor(tips.Style.BorderColor, members, "Plug.ToolTips.Border");
+  members.Link(tips.Style.FillColor, "Plug.ToolTips.BG");
+  members.Link(tips.Style.TextColor, "Plug.ToolTips.Text");
+  members.Link(tips.Style.BorderColor, "Plug.ToolTips.Border");
 }
 
 namespace {
@@ -51,9 +50,8 @@ uint32_t Argb(const ikit::igfx::IColor& c) {
 }
 
 // A gradient as one colour: the mean of its stops (a solid colour as is).
-uint32_t MeanArgb(VelmorColor* color, uint32_t fallback) {
-  if (color == nullptr) return fallback;
-  const ikit::igfx::IPattern pattern = color->GetPattern();
+uint32_t MeanArgb(VelmorColor& color, uint32_t fallback) {
+  const ikit::igfx::IPattern pattern = color.GetPattern();
   const int n = pattern.NStops();
   if (n <= 0) return fallback;
   int r = 0, g = 0, b = 0;
@@ -74,18 +72,20 @@ uint32_t Mix(uint32_t a, uint32_t b) {
 }  // namespace
 
 void ScreenPopupSkin::Link(SkinColors& members) {
-  mMenuBackground = members.Find("DeviceManager.Menu.BG");
-  mMenuBorder = members.Find("DeviceManager.Menu.Border");
-  mMenuText = members.Find("DeviceManager.Menu.Text");
-  mMenuHighlight = members.Find("DeviceManager.Menu.Highlight");
-  mMenuSeparator = members.Find("DeviceManager.Menu.Separator");
-  mTipBackground = members.Find("Plug.ToolTips.BG");
-  mTipText = members.Find("Plug.ToolTips.Text");
-  mTipBorder = members.Find("Plug.ToolTips.Border");
+  members.Link(mMenuBackground, "DeviceManager.Menu.BG");
+  members.Link(mMenuBorder, "DeviceManager.Menu.Border");
+  members.Link(mMenuText, "DeviceManager.Menu.Text");
+  members.Link(mMenuHighlight, "DeviceManager.Menu.Highlight");
+  members.Link(mMenuSeparator, "DeviceManager.Menu.Separator");
+  members.Link(mTipBackground, "Plug.ToolTips.BG");
+  members.Link(mTipText, "Plug.ToolTips.Text");
+  members.Link(mTipBorder, "Plug.ToolTips.Border");
+  mLinked = true;
 }
 
 standin::win::ScreenPopupColors ScreenPopupSkin::Colors() {
   standin::win::ScreenPopupColors c;
+  if (!mLinked) return c;
   c.background = MeanArgb(mMenuBackground, c.background);
   c.border = MeanArgb(mMenuBorder, c.border);
   c.text = MeanArgb(mMenuText, c.text);

@@ -46,14 +46,10 @@ class ScreenPopupSkin {
   void Update();
 
  private:
-  VelmorColor* mMenuBackground = nullptr;
-  VelmorColor* mMenuBorder = nullptr;
-  VelmorColor* mMenuText = nullptr;
-  VelmorColor* mMenuHighlight = nullptr;
-  VelmorColor* mMenuSeparator = nullptr;
-  VelmorColor* mTipBackground = nullptr;
-  VelmorColor* mTipText = nullptr;
-  VelmorColor* mTipBorder = nullptr;
+  // Linked to the keys; none of them read before Link.
+  bool mLinked = false;
+  VelmorColor mMenuBackground, mMenuBorder, mMenuText, mMenuHighlight, mMenuSeparator;
+  VelmorColor mTipBackground, mTipText, mTipBorder;
   std::optional<standin::win::ScreenPopupColors> mSent;
 };
 

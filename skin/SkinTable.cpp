@@ -428,11 +428,30 @@ int SkinColors::MemberOf(int position) {
   return position < kSharedKeyPosition ? position : position - 1;
 }
 
-VelmorColor* SkinColors::Find(std::string_view key) {
+int SkinColors::PositionOf(std::string_view key) {
   const auto table = SkinTable();
   for (int i = 0; i < kSkinKeyCount; ++i)
-    if (key == table[static_cast<size_t>(i)].Key) return &At(i);
-  return nullptr;
+    if (key == table[static_cast<size_t>(i)].Key) return i;
+  return -1;
+}
+
+VelmorColor* SkinColors::Find(std::string_view key) {
+  const int position = PositionOf(key);
+  return position < 0 ? nullptr : &At(position);
+}
+
+VelmorColor* SkinColors::LinkTarget(std::string_view key) {
+  const int position = PositionOf(key);
+  if (position < 0) return nullptr;
+  ++mLinks[static_cast<size_t>(position)];
+  return &At(position);
+}
+
+bool SkinColors::Link(VelmorColor& color, std::string_view key) {
+  VelmorColor* target = LinkTarget(key);
+  if (target == nullptr) return false;
+  color.SetLink(target);
+  return true;
 }
 
 }  // namespace VELMOR

@@ -4,7 +4,9 @@
 // default one neutral link into the key's own output). The registration and
 // the default theme both walk it. SkinColors holds the colour members the
 // keys are bound to: 364 for 365 keys, because "Presets.Panel.Var.TE.Text"
-// and "Presets.Variable.TE.Text" share one.
+// and "Presets.Variable.TE.Text" share one; widgets link their colours to
+// them through it, and it counts the links each key was given, so that the
+// keys nothing on screen reads can be told.
 // Thread: any for the table (constant data); ui for SkinColors. SkinColors
 // owns its members; the table owns nothing.
 #pragma once
@@ -54,11 +56,27 @@ class SkinColors {
  public:
   // The member of the key at this position of the table.
   static int MemberOf(int position);
-  // The member bound to the key (exact comparison), or null.
+  // The key's position in the table (exact comparison), or -1.
+  static int PositionOf(std::string_view key);
+  // The member bound to the key, or null.
   VelmorColor* Find(std::string_view key);
   VelmorColor& At(int position) { return Members[static_cast<size_t>(MemberOf(position))]; }
 
+  // The key's member for a colour to link to, counted as one link; null
+  // for a key that is not in the table.
+  VelmorColor* LinkTarget(std::string_view key);
+  // Links `color` to the key's member, so that it follows every evaluation
+  // of the theme, and counts the link; false, and `color` left as it is,
+  // for a key that is not in the table.
+  bool Link(VelmorColor& color, std::string_view key);
+  // The links given to the key at this position so far (a link that is
+  // gone with its colour still counts).
+  int LinksOf(int position) const { return mLinks[static_cast<size_t>(position)]; }
+
   std::array<VelmorColor, kSkinMemberCount> Members;
+
+ private:
+  std::array<int, kSkinKeyCount> mLinks{};
 };
 
 }  // namespace VELMOR

@@ -82,6 +82,28 @@ TEST(SkinKeys, BindToMembersTwoOfThemSharingOne) {
   EXPECT_EQ(colors.Find("presets.panel.bg"), nullptr) << "exact comparison";
 }
 
+TEST(SkinKeys, CountTheLinksEachKeyGives) {
+  VELMOR::SkinColors colors;
+  VELMOR::VelmorColor a, b, shared, stray(ikit::igfx::IColor(255, 1, 2, 3));
+  EXPECT_TRUE(colors.Link(a, "UI.Tags.BG"));
+  EXPECT_TRUE(colors.Link(b, "UI.Tags.BG"));
+  colors.Find("UI.Tags.BG")->SetPattern(ikit::igfx::IPattern(ikit::igfx::IColor(255, 9, 8, 7)));
+  EXPECT_EQ(a.GetColor(), ikit::igfx::IColor(255, 9, 8, 7)) << "a link follows its key";
+  const int tags = VELMOR::SkinColors::PositionOf("UI.Tags.BG");
+  ASSERT_EQ(tags, 362);
+  EXPECT_EQ(colors.LinksOf(tags), 2);
+  EXPECT_EQ(colors.LinksOf(tags + 1), 0);
+  // The two keys of one member count apart.
+  EXPECT_TRUE(colors.Link(shared, "Presets.Variable.TE.Text"));
+  EXPECT_EQ(colors.LinksOf(VELMOR::SkinColors::PositionOf("Presets.Variable.TE.Text")), 1);
+  EXPECT_EQ(colors.LinksOf(VELMOR::SkinColors::PositionOf("Presets.Panel.Var.TE.Text")), 0);
+  // An unknown key links nothing and counts nowhere.
+  EXPECT_FALSE(colors.Link(stray, "UI.Tags"));
+  EXPECT_EQ(stray.GetColor(), ikit::igfx::IColor(255, 1, 2, 3));
+  EXPECT_EQ(VELMOR::SkinColors::PositionOf("UI.Tags"), -1);
+  EXPECT_EQ(colors.LinkTarget("ui.tags.bg"), nullptr) << "exact comparison";
+}
+
 TEST(DefaultThemeData, HasTheStopsColoursAndAlphasItPromises) {
   int stops = 0;
   std::map<int, int> entriesByStops;

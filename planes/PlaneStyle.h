@@ -7,6 +7,7 @@
 // links under the colour copy rule), owns its texts; the image is observed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "graphics/IGraphicsTypes.h"
@@ -69,7 +70,16 @@ class PlaneStyle {
   VelmorColor SvgColor;
   float SvgScale = 1.f;
   VelmorColor Shade50, Shade75, Shade150, Shade200;
+  // A value editor's text entry while it is open: fill, text and border of
+  // its own, when set (a theme gives them keys of their own).
+  std::optional<VelmorColor> EntryFill, EntryText, EntryBorder;
   bool Visible = true;
+
+  // The text entry's colours: its own, else the fill, the text colour and
+  // Shade150.
+  VelmorColor& EntryFillColor() { return EntryFill ? *EntryFill : FillColor; }
+  VelmorColor& EntryTextColor() { return EntryText ? *EntryText : TextColor; }
+  VelmorColor& EntryBorderColor() { return EntryBorder ? *EntryBorder : Shade150; }
 
   // The shades from FillColor's own first stop (not followed along its
   // link), red, green and blue scaled by 0.5, 0.75, 1.5 and 2 and limited to

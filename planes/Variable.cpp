@@ -146,15 +146,15 @@ void Variable::AttachTextEntry() {
   ikit::igfx::IControl* requester = EntryRequester();
   if (Hub == nullptr || Hub->TextEntry == nullptr || requester == nullptr || Hub->TextEntry->IsOpen()) return;
   ikit::igfx::IText style = Style.TextStyle;
-  style.mTextEntryBGColor = Style.FillColor.GetColor();
-  style.mTextEntryFGColor = Style.TextColor.GetColor();
+  style.mTextEntryBGColor = Style.EntryFillColor().GetColor();
+  style.mTextEntryFGColor = Style.EntryTextColor().GetColor();
   Hub->TextEntry->OpenTextEntry(requester, Layout->Rect, Changer.GetValueText(), style,
                                 [this](const char* typed) {
                                   mEntryOpen = false;
                                   Changer.SetValueFromText(typed != nullptr ? typed : "");
                                   Redraw();
                                 },
-                                0.2f, 0.05f, Style.Shade150.GetPattern());
+                                0.2f, 0.05f, Style.EntryBorderColor().GetPattern());
   mEntryOpen = Hub->TextEntry->IsOpen();
   Redraw();
 }

@@ -37,9 +37,6 @@ PresetManager::AttributeList PresetColumns(const StorageItem& root, std::string_
 
 // The preset manager's colours and its browser's, linked to their skin keys.
 void LinkPresetSkin(PresetManager& m, SkinColors& skin) {
-  const auto link = [&skin](VelmorColor& color, const char* key) {
-    if (VelmorColor* target = skin.Find(key)) color.SetLink(target);
-  };
   using P = PresetManager;
   const std::pair<P::ColorSlot, const char*> own[] = {
       {P::kNavButtonFill, "Presets.NavButton.BG"},        {P::kNavButtonBorder, "Presets.NavButton.Border"},
@@ -51,13 +48,22 @@ void LinkPresetSkin(PresetManager& m, SkinColors& skin) {
       {P::kPanelEntryText, "Presets.Panel.Var.TE.Text"},   {P::kPanelSaveText, "Presets.Panel.NewButton.Text"},
       {P::kPanelSaveFill, "Presets.Panel.NewButton.BG"},   {P::kPanelSaveBorder, "Presets.Panel.NewButton.Border"},
       {P::kButtonFill, "Presets.AddPreset.Button.BG"},     {P::kButtonBorder, "Presets.AddPreset.Button.Border"},
-      {P::kButtonText, "Presets.AddPreset.Button.Text"},   {P::kOptionFill, "Presets.Action.BG"}};
-  for (const auto& [slot, key] : own) link(m.Colors[slot], key);
+      {P::kButtonText, "Presets.AddPreset.Button.Text"},   {P::kOptionFill, "Presets.Action.BG"},
+      {P::kPresetNameFill, "Presets.Remote.Name.BG"},      {P::kPanelBorder, "Presets.Panel.Border"},
+      {P::kPanelEntryBorder, "Presets.Panel.Var.TE.Border"}, {P::kOptionText, "Presets.Action.Text"},
+      {P::kOptionBorder, "Presets.Action.Border"},         {P::kFactoryFill, "Presets.FactoryPresets.BG"},
+      {P::kFactoryBorder, "Presets.FactoryPresets.Border"}, {P::kFactoryText, "Presets.FactoryPresets.Text"},
+      {P::kFolderButtonFill, "Presets.AddFolder.BG"},      {P::kFolderButtonBorder, "Presets.AddFolder.Border"},
+      {P::kFolderButtonText, "Presets.AddFolder.Text"},    {P::kFolderEntryFill, "Presets.Variable.TE.BG"},
+      {P::kFolderEntryText, "Presets.Variable.TE.Text"},   {P::kFolderEntryBorder, "Presets.Variable.TE.Border"},
+      {P::kRowPanelFill, "Presets.Button.Edit.BG"},        {P::kDeleteArmedFill, "Presets.Button.Delete.BG"}};
+  static_assert(sizeof(own) / sizeof(own[0]) == P::kColorSlotCount, "every slot follows a key");
+  for (const auto& [slot, key] : own) skin.Link(m.Colors[slot], key);
   // The browser's slots take the "Presets.FB." keys in the table's order.
   int slot = 0;
   for (const SkinEntry& entry : SkinTable()) {
     if (slot >= FileBrowser::kFolderIconInk) break;
-    if (std::string_view(entry.Key).rfind("Presets.FB.", 0) == 0) link(m.PresetBrowser.Colors[slot++], entry.Key);
+    if (std::string_view(entry.Key).rfind("Presets.FB.", 0) == 0) skin.Link(m.PresetBrowser.Colors[slot++], entry.Key);
   }
 }
 

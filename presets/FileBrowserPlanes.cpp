@@ -16,6 +16,7 @@
 #include "presets/BrowserIcons.h"
 #include "presets/FileBrowser.h"
 #include "presets/FileBrowserShared.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -106,14 +107,13 @@ void FileBrowser::ConstructFileTable(VELMOR::Hub* hub, const std::string& name, 
   });
   PlanesPrepend(FileTable.Plane.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g == nullptr) return;
-    VelmorColor& fill = Colors[kFileListBG];
     g->PathClear();
     g->PathMoveTo(r.L, r.T);
     g->PathLineTo(r.R, r.T);
     g->PathLineTo(r.R, r.B);
     g->PathLineTo(r.L, r.B);
     g->PathClose();
-    g->PathFill(OrientPattern(fill, r, fill.Angle, true));
+    g->PathFill(OrientedColor(Colors[kFileListBG], r, true));
   });
   P::Append(FileTable.Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT&) {
     if (g != nullptr) DrawScrollBar(*g);

@@ -18,6 +18,7 @@
 #include "presets/BrowserIcons.h"
 #include "presets/FileBrowser.h"
 #include "presets/FileBrowserShared.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -224,7 +225,7 @@ void FI::DrawRow(IGfx& g, const IRECT& r) {
     stroke.mMiterLimit = 10.f;
     g.PathClear();
     PathRoundedRect(g, BackgroundRect, radius, radius, radius, radius);
-    g.PathStroke(OrientPattern(outline, BackgroundRect, outline.Angle, true), 0.05f * master, stroke);
+    g.PathStroke(OrientedColor(outline, BackgroundRect, true), 0.05f * master, stroke);
   }
 
   IText style(0.8f * s, b.Colors[kFileText].GetColor(), "Roboto-Regular", ikit::igfx::kAlignNear,

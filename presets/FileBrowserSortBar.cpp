@@ -10,6 +10,7 @@
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "presets/FileBrowser.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -131,7 +132,7 @@ void FileBrowser::DrawSortBarBackground(IGfx& g, const IRECT& s) {
   g.PathLineTo(s.R, s.B);
   g.PathLineTo(s.L, s.B);
   g.PathClose();
-  g.PathFill(OrientPattern(fill, s, fill.Angle, true));
+  g.PathFill(OrientedColor(fill, s, true));
   g.DrawRect(Colors[kSortBarBorder].GetColor(), s, nullptr, 1.f);
   const float progress = Progress.load();
   if (progress < 1.f) {
@@ -141,7 +142,7 @@ void FileBrowser::DrawSortBarBackground(IGfx& g, const IRECT& s) {
     for (int i = 0; i < std::min(2, brighter.mNStops); ++i)
       brighter.mStops[i].mColor = ScaleColorBrightness(brighter.mStops[i].mColor, 1.2f);
     VelmorColor shaded(brighter);
-    shaded.Angle = fill.Angle;
+    shaded.Angle = fill.Resolve()->Angle;
     g.PathClear();
     g.PathMoveTo(strip.L, strip.T);
     g.PathLineTo(strip.R, strip.T);

@@ -193,6 +193,7 @@ std::string PresetRemoteControl::NameText() const {
 
 void PresetRemoteControl::DrawPresetName(IGfx& g, const IRECT& q) {
   if (Manager == nullptr) return;
+  g.FillRoundRect(Manager->Colors[PresetManager::kPresetNameFill].GetColor(), q, 0.2f * std::min(q.W(), q.H()));
   const ikit::igfx::IText style(14.f, Manager->Colors[PresetManager::kPresetNameText].GetColor(), "Roboto-Regular",
                                 ikit::igfx::kAlignCenter, ikit::igfx::kVAlignMiddle);
   const IRECT box(q.MW() - 0.45f * q.W(), q.MH() - 0.45f * q.H(), q.MW() + 0.45f * q.W(), q.MH() + 0.45f * q.H());

@@ -54,11 +54,18 @@ class PresetManager {
   using AttributeList = std::vector<Attribute>;
   using AttributeFunction = std::function<AttributeList(const StorageItem&, std::string_view)>;
 
-  // The colour members the bar and the panel read (linked by the main object).
+  // The colour members the page, the bar and the panel read (linked by the
+  // main object): the bar's arrows, name and save button; the attribute
+  // panel with its fields and their text entries; the add button; the
+  // factory switch with its option boxes; the new-folder button; the folder
+  // name fields' entries; the row buttons' panel and the armed delete fill.
   enum ColorSlot : int {
     kNavButtonFill, kNavButtonBorder, kNavButtonArrow, kPresetNameText, kSaveCopyFill, kSaveCopyBorder,
     kSaveCopyText, kPanelFill, kPanelRowText, kPanelRowFill, kPanelRowBorder, kPanelEntryFill, kPanelEntryText,
     kPanelSaveText, kPanelSaveFill, kPanelSaveBorder, kButtonFill, kButtonBorder, kButtonText, kOptionFill,
+    kPresetNameFill, kPanelBorder, kPanelEntryBorder, kOptionText, kOptionBorder, kFactoryFill, kFactoryBorder,
+    kFactoryText, kFolderButtonFill, kFolderButtonBorder, kFolderButtonText, kFolderEntryFill, kFolderEntryText,
+    kFolderEntryBorder, kRowPanelFill, kDeleteArmedFill,
     kColorSlotCount
   };
 
@@ -82,6 +89,7 @@ class PresetManager {
   void BeginRenameFolder();
   void EndRenameFolder(const std::string& text);
   void DrawFactoryButton(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  void DrawNewFolderButton(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 
   // ---- documents, rows and folders (PresetManagerRows.cpp) ----
   std::string GetPresetExtension() const;
@@ -189,6 +197,12 @@ class PresetManager {
   WorkPreset* Current = &OwnWork;
   void InstallWorkHooks();
   void ShowWorkPreset(const std::string& path, bool isRam);
+  // A row button that shows an icon, more opaque while hovered.
+  void ConstructIconButton(Button& b, const std::string& suffix, const PlaneStyle* style, const char* icon,
+                           float scale, float rest, float hovered);
+  // The text entry of a folder name field over `box`.
+  void OpenFolderEntry(Variable& field, const ikit::igfx::IRECT& box, const std::string& text,
+                       std::function<void(const char*)> completion);
 };
 
 }  // namespace VELMOR

@@ -12,6 +12,7 @@
 #include "planes/PlugMaster.h"
 #include "planes/TextDrawing.h"
 #include "planes/TextEntryHelper.h"
+#include "presets/BrowserIcons.h"
 #include "presets/PresetManager.h"
 
 namespace VELMOR {
@@ -29,6 +30,10 @@ constexpr const char* kFactoryTip =
     "Factory Presets:<br> - Factory Presets off: Shows only User Presets<br> - Factory Presets only: Shows only "
     "Factory Presets<br> - Factory Presets mixed: Shows both Factory and User Presets";
 constexpr const char* kNewFolderText = "New Folder";
+// The row buttons' icons (editor resources; one lasting name each).
+constexpr const char* kPencilIcon = "../../../../VelmorClasses/img/b_pencilbox.svg";
+constexpr const char* kTrashIcon = "../../../../VelmorClasses/img/b_trashbin.svg";
+constexpr const char* kTrashFolderIcon = "../../../../VelmorClasses/img/b_deletefolder.svg";
 
 bool Inside(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
 
@@ -56,7 +61,12 @@ PresetManager::PresetManager() {
       IColor(255, 0x15, 0x0f, 0x45), IColor(0, 0, 0, 0),          IColor(255, 0x22, 0x18, 0x4a),
       IColor(255, 255, 255, 255),    IColor(255, 255, 255, 255),  IColor(255, 0x55, 0x3e, 0x8b),
       IColor(0, 0, 0, 0),            IColor(255, 0x42, 0x55, 0xe6), IColor(0, 0, 0, 0),
-      IColor(255, 255, 255, 255),    IColor(255, 0x0d, 0x0d, 0x6c)};
+      IColor(255, 255, 255, 255),    IColor(255, 0x0d, 0x0d, 0x6c), IColor(0, 0, 0, 0),
+      IColor(0, 0, 0, 0),            IColor(255, 0x0d, 0xad, 0x9a), IColor(255, 255, 255, 255),
+      IColor(0, 0, 0, 0),            IColor(255, 0x42, 0x55, 0xe6), IColor(0, 0, 0, 0),
+      IColor(255, 255, 255, 255),    IColor(255, 0x15, 0x0f, 0x45), IColor(255, 0x2e, 0x3b, 0xa1),
+      IColor(255, 255, 255, 255),    IColor(255, 0x0a, 0x0a, 0x31), IColor(255, 255, 255, 255),
+      IColor(255, 0x0d, 0xad, 0x9a), IColor(255, 0x1b, 0x2a, 0x6b), IColor(255, 0x55, 0, 0)};
   for (int i = 0; i < kColorSlotCount; ++i) Colors[i] = VelmorColor(defaults[i]);
   PresetBar.Manager = this;
   InstallWorkHooks();
@@ -78,8 +88,11 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
   RemoteFunctions();
   OwnPlane.DrawStyle = false;
   OwnPlane.SetIgnoreMouse(true);
-  ButtonStyle.FillColor.SetLink(&Colors[kButtonFill]);
-  ButtonStyle.BorderColor.SetLink(&Colors[kButtonBorder]);
+  // The factory switch's style.
+  ButtonStyle.FillColor.SetLink(&Colors[kFactoryFill]);
+  ButtonStyle.BorderColor.SetLink(&Colors[kFactoryBorder]);
+  ButtonStyle.TextColor.SetLink(&Colors[kFactoryText]);
+  ButtonStyle.BorderOn = true;
 
   PresetBrowser.Construct(hub, name + ":FileBrowser", -1, nullptr, style, OwnPlane.Layout.get(), useLayout);
   PresetBrowser.ExtensionFilter = {"." + [&] {
@@ -127,34 +140,39 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
                      OwnPlane.Layout.get(), false);
     field->Changer.Kind = VarChanger::Text;
     field->Changer.BoundText = &FolderNameText;
-    field->Style.TextColor.SetLink(&Colors[kButtonText]);
+    // Shown only while its entry is open: it looks like the entry.
+    field->Style.FillColor.SetLink(&Colors[kFolderEntryFill]);
+    field->Style.TextColor.SetLink(&Colors[kFolderEntryText]);
+    field->Style.EntryBorder.emplace().SetLink(&Colors[kFolderEntryBorder]);
     field->SetDblAsSingleClick(true);
     // Off the page until an entry opens over it.
     Place(*field, IRECT(-100.f, -100.f, -50.f, -50.f));
     field->Hide(true);
   }
 
-  const auto button = [&](Button& b, const std::string& suffix, Plane& parentPlane, const std::string& label) {
-    const bool named = useLayout && &parentPlane == &OwnPlane;
-    b.Construct(hub, name + suffix, -1, nullptr, nullptr, parentPlane.Layout.get(), named);
-    b.SetStateStyles(1, style);
-    if (!b.States.empty()) {
-      b.States[0].Text = label;
-      b.States[0].TextColor.SetLink(&Colors[kButtonText]);
-    }
-  };
-  button(B_AddPreset, ":B_AddPreset", OwnPlane, "+");
+  B_AddPreset.Construct(hub, name + ":B_AddPreset", -1, nullptr, nullptr, OwnPlane.Layout.get(), useLayout);
+  B_AddPreset.SetStateStyles(1, style);
+  if (!B_AddPreset.States.empty()) {
+    PlaneStyle& add = B_AddPreset.States[0];
+    add.Text = "+";
+    add.TextSizeFactor = 0.8f;
+    add.CornerRadius = 0.2f;
+    add.BorderOn = true;
+    add.FillColor.SetLink(&Colors[kButtonFill]);
+    add.BorderColor.SetLink(&Colors[kButtonBorder]);
+    add.TextColor.SetLink(&Colors[kButtonText]);
+  }
   Plane::Append(B_AddPreset.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { AddPreset(); });
   P_EditPanel.Construct(hub, name + ":P_EditPanel", -1, nullptr, style, OwnPlane.Layout.get());
+  P_EditPanel.Style.FillColor.SetLink(&Colors[kRowPanelFill]);
   P_EditPanel.SetIgnoreMouse(true);
   Place(P_EditPanel, IRECT(-100.f, -100.f, -50.f, -50.f));
   P_EditPanel.Hide(true);
-  button(B_EditPreset, "B_EditPreset", P_EditPanel, "Edit");
+  ConstructIconButton(B_EditPreset, "B_EditPreset", style, kPencilIcon, 0.8f, 0.8f, 0.85f);
   Plane::Append(B_EditPreset.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { EditPreset(); });
-  button(B_DeletePreset, ":B_DeletePreset", P_EditPanel, "Del");
-  B_DeletePreset.SetDblAsSingleClick(true);
+  ConstructIconButton(B_DeletePreset, ":B_DeletePreset", style, kTrashIcon, 0.7f, 0.95f, 1.f);
   Plane::Append(B_DeletePreset.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { DeletePresetPress(); });
   Plane::Append(B_DeletePreset.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
@@ -162,8 +180,7 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
     B_DeletePreset.Style.FillOn = false;
     for (PlaneStyle& s : B_DeletePreset.States) s.FillOn = false;
   });
-  button(B_DeleteFolder, ":B_DeleteFolder", P_EditPanel, "Del");
-  B_DeleteFolder.SetDblAsSingleClick(true);
+  ConstructIconButton(B_DeleteFolder, ":B_DeleteFolder", style, kTrashFolderIcon, 0.7f, 0.95f, 1.f);
   Plane::Append(B_DeleteFolder.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { DeleteFolderPress(); });
   Plane::Append(B_DeleteFolder.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
@@ -172,13 +189,25 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
     for (PlaneStyle& s : B_DeleteFolder.States) s.FillOn = false;
   });
   for (Button* b : {&B_DeletePreset, &B_DeleteFolder}) {
+    b->SetDblAsSingleClick(true);
     b->Style.FillOn = false;
-    for (PlaneStyle& s : b->States) s.FillOn = false;
+    for (PlaneStyle& s : b->States) {
+      s.FillOn = false;  // the fill shows while armed
+      s.FillColor.SetLink(&Colors[kDeleteArmedFill]);
+    }
   }
-  button(B_NewFolder, ":B_NewFolder", OwnPlane, "+ Folder");
+  B_NewFolder.Construct(hub, name + ":B_NewFolder", -1, nullptr, nullptr, OwnPlane.Layout.get(), useLayout);
+  B_NewFolder.SetStateStyles(1, style);
+  B_NewFolder.DrawStyle = false;
+  B_NewFolder.RemotePreDrawFuncs.insert(
+      B_NewFolder.RemotePreDrawFuncs.begin(),
+      std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+        if (g != nullptr) DrawNewFolderButton(*g, r);
+        B_NewFolder.StopRemoteDrawFuncs = true;
+      }));
   Plane::Append(B_NewFolder.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { BeginNewFolder(); });
-  button(B_RenameFolder, ":B_RenameFolder", P_EditPanel, "Rename");
+  ConstructIconButton(B_RenameFolder, ":B_RenameFolder", style, kPencilIcon, 0.8f, 0.8f, 0.85f);
   Plane::Append(B_RenameFolder.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { BeginRenameFolder(); });
   B_FactoryPresets.Construct(hub, name + ":B_FactoryPresets", -1, nullptr, nullptr, OwnPlane.Layout.get(), useLayout);
@@ -204,6 +233,23 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
 
   ReloadPresets(true);
   PresetBrowser.QueueScanRequest(fs::path(), fs::path(), std::string(), fs::path());
+}
+
+void PresetManager::ConstructIconButton(Button& b, const std::string& suffix, const PlaneStyle* style,
+                                        const char* icon, float scale, float rest, float hovered) {
+  b.Construct(Hub, Name + suffix, -1, nullptr, nullptr, P_EditPanel.Layout.get(), false);
+  b.SetStateStyles(1, style);
+  if (b.States.empty()) return;
+  PlaneStyle& face = b.States[0];
+  face.Text.clear();
+  face.Image = Hub != nullptr && Hub->Images != nullptr ? Hub->Images->GetImage(icon, false) : nullptr;
+  face.ImageScale = scale;
+  face.ImageBlend.mWeight = rest;
+  if (icon == kPencilIcon) face.FillOn = face.BorderOn = false;  // the pencil draws its icon alone
+  const auto opacity = [&b, rest, hovered](IGfx*, IControl*, Plane*, const IRECT&) {
+    for (PlaneStyle& state : b.States) state.ImageBlend.mWeight = b.Hovered ? hovered : rest;
+  };
+  b.RemotePreDrawFuncs.insert(b.RemotePreDrawFuncs.begin(), std::make_shared<PlaneGfxFunc>(opacity));
 }
 
 int PresetManager::Attach(IGfx* g, int n) {
@@ -261,16 +307,17 @@ void PresetManager::UpdateRowButtons(IGfx*) {
   const float x0 = columns.size() > 1 ? columns[1].L : columns[0].L;
   const float h = entry.H(), w = 2.f * h, gap = 0.2f * w;
   const IRECT first(x0, entry.T, x0 + w, entry.B), second(x0 + w + gap, entry.T, x0 + 2.f * w + gap, entry.B);
+  // The panel first: its buttons, its children, would follow its move.
   if (row->IsFolderRow()) {
+    Place(P_EditPanel, ScaledAbout(Union(first, second), 1.1f));
     Place(B_RenameFolder, first);
     Place(B_DeleteFolder, second);
     Place(V_RenameFolder, columns.size() > 1 ? Union(columns[0], columns[1]) : columns[0]);
-    Place(P_EditPanel, ScaledAbout(Union(first, second), 1.1f));
     ShowRowButtons(true, false);
   } else if (row == PresetBrowser.GetSelectedItem()) {
+    Place(P_EditPanel, ScaledAbout(Union(first, second), 1.1f));
     Place(B_EditPreset, first);
     Place(B_DeletePreset, second);
-    Place(P_EditPanel, ScaledAbout(Union(first, second), 1.1f));
     ShowRowButtons(false, row->IsRam);
   } else {
     hideAll();
@@ -325,11 +372,19 @@ void PresetManager::BeginNewFolder() {
   Place(V_NewFolder, box);
   V_NewFolder.Hide(false);
   V_NewFolder.Redraw();
-  if (Hub == nullptr || Hub->TextEntry == nullptr || V_NewFolder.Control == nullptr) return;
+  OpenFolderEntry(V_NewFolder, box, kNewFolderText,
+                  [this](const char* text) { EndNewFolder(text != nullptr ? text : ""); });
+}
+
+void PresetManager::OpenFolderEntry(Variable& field, const IRECT& box, const std::string& text,
+                                    std::function<void(const char*)> completion) {
+  if (Hub == nullptr || Hub->TextEntry == nullptr || field.Control == nullptr) return;
   const float side = std::min(box.W(), box.H());
-  Hub->TextEntry->OpenTextEntry(V_NewFolder.Control, box, kNewFolderText, V_NewFolder.Style.TextStyle,
-                                [this](const char* text) { EndNewFolder(text != nullptr ? text : ""); }, 0.2f * side,
-                                0.05f * side, Colors[kButtonBorder].GetPattern());
+  ikit::igfx::IText style = field.Style.TextStyle;
+  style.mTextEntryBGColor = field.Style.EntryFillColor().GetColor();
+  style.mTextEntryFGColor = field.Style.EntryTextColor().GetColor();
+  Hub->TextEntry->OpenTextEntry(field.Control, box, text, style, std::move(completion), 0.2f * side, 0.05f * side,
+                                field.Style.EntryBorderColor().GetPattern());
 }
 
 void PresetManager::EndNewFolder(const std::string& text) {
@@ -348,12 +403,9 @@ void PresetManager::BeginRenameFolder() {
   V_RenameFolder.Hide(false);
   V_RenameFolder.Redraw();
   ShowRowButtons(true, false);
-  if (Hub == nullptr || Hub->TextEntry == nullptr || V_RenameFolder.Control == nullptr) return;
-  const IRECT box = V_RenameFolder.Rect();
-  const float side = std::min(box.W(), box.H());
-  Hub->TextEntry->OpenTextEntry(V_RenameFolder.Control, box, FolderNameText, V_RenameFolder.Style.TextStyle,
-                                [this](const char* text) { EndRenameFolder(text != nullptr ? text : ""); },
-                                0.2f * side, 0.05f * side, Colors[kButtonBorder].GetPattern());
+  if (!V_RenameFolder.Layout) return;
+  OpenFolderEntry(V_RenameFolder, V_RenameFolder.Rect(), FolderNameText,
+                  [this](const char* text) { EndRenameFolder(text != nullptr ? text : ""); });
 }
 
 void PresetManager::EndRenameFolder(const std::string& text) {
@@ -369,21 +421,42 @@ void PresetManager::DrawFactoryButton(IGfx& g, const IRECT& r) {
   const float w = r.W(), h = r.H();
   const float radius = 0.2f * std::min(w, h);
   g.FillRoundRect(ButtonStyle.FillColor.GetColor(), r, radius);
+  if (ButtonStyle.BorderOn) g.DrawRoundRect(ButtonStyle.BorderColor.GetColor(), r, radius, nullptr, BorderWidths[2]);
   const IRECT band(r.L, r.T + 0.1f * h, r.R, r.B - 0.1f * h);
-  const ikit::igfx::IText title(0.8f * h, Colors[kButtonText].GetColor(), "Roboto-Regular");
+  const ikit::igfx::IColor ink = ButtonStyle.TextColor.GetColor();
+  const ikit::igfx::IText title(0.8f * h, ink, "Roboto-Regular");
   const ikit::igfx::IBlend titleBlend(0, FactoryMode == 0 ? 0.5f : 1.f);
   DrawTextInRect(g, IRECT(r.L + 0.15f * w, band.T, r.L + 0.5f * w, band.B), "Factory Presets", title, &titleBlend);
+  const ikit::igfx::ISVG chip = LoadColoredSvg(g, "b_chip", kChipIconSvg, ink);
+  IRECT chipBox(r.L + 0.05f * w, band.T, r.L + 0.15f * w, band.B);
+  DrawSVGFitted(g, chipBox, &chip, &titleBlend, 0.7f, 0.5f, 0.5f);
   const float d = 0.4f * w, start = r.L + 0.55f * w;
   FactoryOptionRects[0] = IRECT(start, band.T, start + 0.27f * d, band.B);
   FactoryOptionRects[1] = IRECT(start + 0.29f * d, band.T, start + 0.71f * d, band.B);
   FactoryOptionRects[2] = IRECT(start + 0.73f * d, band.T, start + d, band.B);
   const char* labels[3] = {"Off", "Mixed", "Only"};
+  const ikit::igfx::IText label(0.8f * h, Colors[kOptionText].GetColor(), "Roboto-Regular");
   for (int i = 0; i < 3; ++i) {
     const IRECT& box = FactoryOptionRects[i];
-    g.FillRoundRect(Colors[kOptionFill].GetColor(), box, 0.2f * std::min(box.W(), box.H()));
+    const float corner = 0.2f * std::min(box.W(), box.H());
+    g.FillRoundRect(Colors[kOptionFill].GetColor(), box, corner);
+    if (ButtonStyle.BorderOn) g.DrawRoundRect(Colors[kOptionBorder].GetColor(), box, corner, nullptr, BorderWidths[2]);
     const ikit::igfx::IBlend blend(0, FactoryMode == i ? 1.f : 0.5f);
-    DrawTextInRect(g, box, labels[i], title, &blend, 0.6f);
+    DrawTextInRect(g, box, labels[i], label, &blend, 0.6f);
   }
+}
+
+void PresetManager::DrawNewFolderButton(IGfx& g, const IRECT& r) {
+  const float radius = 0.2f * std::min(r.W(), r.H());
+  const ikit::igfx::IColor fill = Colors[kFolderButtonFill].GetColor();
+  g.FillRoundRect(fill, r, radius);
+  g.DrawRoundRect(Colors[kFolderButtonBorder].GetColor(), r, radius, nullptr, BorderWidths[1]);
+  // The folder in the text colour, the "+" cut into it in the fill's.
+  const ikit::igfx::IColor ink = Colors[kFolderButtonText].GetColor();
+  const ikit::igfx::ISVG folder = LoadColoredSvg(g, "b_newfolder", kNewFolderIconSvg, ink);
+  IRECT iconBox = ScaledAbout(r, 0.6f);
+  DrawSVGFitted(g, iconBox, &folder, nullptr, 0.8f, 0.5f, 0.5f);
+  DrawTextInRect(g, ScaledAbout(r, 0.8f), "+", ikit::igfx::IText(0.5f * r.H(), fill, "Roboto-Regular"));
 }
 
 }  // namespace VELMOR

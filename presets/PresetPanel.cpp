@@ -54,7 +54,11 @@ void PresetPanel::Construct(VELMOR::Hub* hub, const std::string& name, PlaneStyl
   Backdrop.DrawStyle = false;
   Backdrop.SetIgnoreMouse(false);
   PanelBackground.ConstructIn(hub, name + ":P_PresetPanelBG", Backdrop.Layout.get());
-  if (Manager != nullptr) PanelBackground.Style.FillColor.SetLink(&Manager->Colors[PresetManager::kPanelFill]);
+  if (Manager != nullptr) {
+    PanelBackground.Style.FillColor.SetLink(&Manager->Colors[PresetManager::kPanelFill]);
+    PanelBackground.Style.BorderColor.SetLink(&Manager->Colors[PresetManager::kPanelBorder]);
+    PanelBackground.Style.BorderOn = true;
+  }
   PanelBackground.DrawStyle = true;
 
   using namespace ikit::igfx;
@@ -68,6 +72,9 @@ void PresetPanel::Construct(VELMOR::Hub* hub, const std::string& name, PlaneStyl
       field.Style.FillColor.SetLink(&Manager->Colors[PresetManager::kPanelRowFill]);
       field.Style.BorderColor.SetLink(&Manager->Colors[PresetManager::kPanelRowBorder]);
       field.Style.TextColor.SetLink(&Manager->Colors[PresetManager::kPanelRowText]);
+      field.Style.EntryFill.emplace().SetLink(&Manager->Colors[PresetManager::kPanelEntryFill]);
+      field.Style.EntryText.emplace().SetLink(&Manager->Colors[PresetManager::kPanelEntryText]);
+      field.Style.EntryBorder.emplace().SetLink(&Manager->Colors[PresetManager::kPanelEntryBorder]);
       field.Changer.Kind = VarChanger::Text;
       field.Changer.BoundText = &mod->Text;
       field.Changer.TextFilter = FilterAttribute;

@@ -409,6 +409,17 @@ TEST_F(PresetManagerTest, APictureOfThePresetPageAndBar) {
   manager->SelectFunc(Row("nine-0"));
   manager->CurrentPreset().IsAltered = true;
   Settle();
+  // The user preset selected and hovered: its row buttons show their icons.
+  manager->PresetBrowser.SelectItemByPath(Row("my kick")->Path);
+  manager->PresetBrowser.FileTable.Hovered = manager->PresetBrowser.FileTable.FindVar(Row("my kick"));
+  Frame(*g);  // the rows take their places
+  manager->UpdateRowButtons(g);
+  for (const VELMOR::Button* b : {&manager->B_EditPreset, &manager->B_DeletePreset}) {
+    EXPECT_FALSE(b->Hidden) << b->Name();
+    ASSERT_FALSE(b->States.empty());
+    EXPECT_NE(b->States[0].Image, nullptr) << b->Name() << " draws an icon";
+    EXPECT_TRUE(b->States[0].Text.empty()) << b->Name() << " and no label";
+  }
   Frame(*g);
   Move(manager->PresetBar.PrevButton.Rect().MW(), manager->PresetBar.PrevButton.Rect().MH());
   Frame(*g);

@@ -43,14 +43,28 @@ void VelmorThumpkin::SetupRangeSelector() {
   links.WorkAreaBounds = [this] { return Window.WorkRect; };
   links.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
   Range.Construct(&mHub, &Preview, &Samples, std::move(links));
+  // Its colours from the skin; the selection keeps its own.
+  LinkColor(Range.Main.Style.FillColor, "UI.RangeSelector.Panel.BG");
+  LinkColor(Range.Main.Style.BorderColor, "UI.RangeSelector.Panel.Border");
+  LinkColor(Range.WaveformBack, "UI.RangeSelector.WaveformBG");
+  LinkColor(Range.WaveColor, "UI.RangeSelector.Waveform");
+  LinkColor(Range.PlayAreaColor, "UI.RangeSelector.RangeRect");
+  LinkColor(Range.IconColor, "UI.RangeSelector.IconColor");
+  LinkColor(Range.TextColor, "UI.RangeSelector.TextColor");
   // The buttons' faces: "close", the conversion's sparkle, the finish mark.
-  PlaneStyle close = Window.MainButtonStyle;
+  const auto skinned = [this](PlaneStyle style, const char* fill) {
+    LinkColor(style.FillColor, fill);
+    LinkColor(style.BorderColor, "UI.RangeSelector.Button.Border");
+    return style;
+  };
+  PlaneStyle close = skinned(Window.MainButtonStyle, "UI.RangeSelector.Button.BG");
   close.Text = "close";
   close.TextSizeFactor = 0.8f;
+  LinkColor(close.TextColor, "UI.RangeSelector.TextColor");
   Range.Closer.SetStateStyles(1, &close);
-  const PlaneStyle sparkle = IconStyle("b_sparkle.svg", 0.7f);
+  const PlaneStyle sparkle = skinned(IconStyle("b_sparkle.svg", 0.7f), "UI.RangeSelector.AnalyzeBG");
   Range.SampleToDevices.SetStateStyles(1, &sparkle);
-  const PlaneStyle finish = IconStyle("b_finish.svg", 0.5f);
+  const PlaneStyle finish = skinned(IconStyle("b_finish.svg", 0.5f), "UI.RangeSelector.Button.BG");
   Range.Finisher.SetStateStyles(1, &finish);
   // A sampler it may serve is going: the selector closes first.
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain})

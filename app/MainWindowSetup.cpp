@@ -104,17 +104,19 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   links.SetOn = [this](bool on) { SetEnvelopeOn(on); };
   links.Redraw = [this] { EnvelopeSwitch.Redraw(); };
   links.Edited = [this] { CommitState(); };
-  links.SkinColor = [this](const char* key) { return EnvelopeSkinColor(key); };
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
   // The panel and its knobs in the theme's colours.
   LinkColor(EnvelopePanel.Panel.Style.FillColor, "MasterOut.NoteEnv.BG");
   LinkColor(EnvelopePanel.Panel.Style.BorderColor, "MasterOut.NoteEnv.Border");
+  LinkColor(EnvelopePanel.CurveColor, "MasterOut.NoteEnv.Curve");
+  LinkColor(EnvelopePanel.SwitchTextColor, "MasterOut.NoteEnv.SwitchText");
   for (Knob& k : EnvelopePanel.Knobs) {
     LinkColor(k.Settings.BodyColor, "MasterOut.NoteEnv.Knob");
     LinkColor(k.Settings.PointerColor, "MasterOut.NoteEnv.Knob.Indicator");
     LinkColor(k.Settings.ArcColor, "MasterOut.NoteEnv.Knob.Arc");
     LinkColor(k.Settings.RingColor, "MasterOut.NoteEnv.Knob.Brim");
     LinkColor(k.Settings.TextColor, "MasterOut.NoteEnv.Knob.Text");
+    LinkColor(k.Settings.EntryBackColor, "MasterOut.NoteEnv.Knob.TE.BG");
   }
 }
 
@@ -163,7 +165,7 @@ void VelmorThumpkin::SetupEnvelopeSwitch() {
 void VelmorThumpkin::DrawEnvelopeSwitch(IGfx& g, const IRECT& r) {
   const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
   const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
-  const IColor panel = EnvelopeSkinColor("MasterOut.NoteEnv.Curve");
+  const IColor panel = EnvelopePanel.CurveColor.GetColor();
   const bool on = Envelope.IsOn();
   const Plane& s = EnvelopeSwitch;
   const bool overOpen = s.Hovered && InsideInclusive(open, s.X, s.Y);
@@ -175,12 +177,7 @@ void VelmorThumpkin::DrawEnvelopeSwitch(IGfx& g, const IRECT& r) {
   const bool overButton = s.Hovered && InsideInclusive(onOff, s.X, s.Y);
   const float w = (overButton ? 0.99f : 0.9f) * onOff.W();
   const IRECT button(onOff.MW() - w / 2.f, onOff.T, onOff.MW() + w / 2.f, onOff.B);
-  NoteEnvelopePanel::DrawOnOffButton(g, button, on, panel, EnvelopeSkinColor("MasterOut.NoteEnv.SwitchText"));
-}
-
-IColor VelmorThumpkin::EnvelopeSkinColor(const char* key) {
-  VelmorColor* c = SkinColor(key);
-  return c != nullptr ? c->GetColor() : IColor(255, 0, 250, 184);
+  NoteEnvelopePanel::DrawOnOffButton(g, button, on, panel, EnvelopePanel.SwitchTextColor.GetColor());
 }
 
 void VelmorThumpkin::LinkChainsToWindow() {

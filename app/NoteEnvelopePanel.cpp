@@ -317,7 +317,7 @@ void NoteEnvelopePanel::DrawOnOffButton(IGfx& g, const IRECT& r, bool on, const 
 
 void NoteEnvelopePanel::DrawCurve(IGfx& g, const IRECT& r) {
   g.FillRoundRect(IColor(255, 20, 16, 42), r, 0.05f * std::min(r.W(), r.H()));
-  const IColor panel = Owner.SkinColor("MasterOut.NoteEnv.Curve");
+  const IColor panel = CurveColor.GetColor();
   const bool on = Model->IsOn();
   const float unit = Hub != nullptr && Hub->Master != nullptr ? Hub->Master->GetSizeUnit() : 20.f;
   // Where the release starts: a dashed line at the sustain end.
@@ -332,7 +332,7 @@ void NoteEnvelopePanel::DrawCurve(IGfx& g, const IRECT& r) {
   const ikit::igfx::IBlend weight(ikit::igfx::kBlendDefault, on ? 1.f : 0.3f);
   for (const auto& p : Model->Curve.Points)
     if (p && StageOf(p.get()) >= 0) g.FillCircle(panel, PointX(p->xperc), PointY(p->yperc), 4.f, &weight);
-  DrawOnOffButton(g, SwitchRect, on, panel, Owner.SkinColor("MasterOut.NoteEnv.SwitchText"));
+  DrawOnOffButton(g, SwitchRect, on, panel, SwitchTextColor.GetColor());
 }
 
 }  // namespace VELMOR

@@ -42,10 +42,6 @@ class NoteEnvelopePanel {
     std::function<void(bool)> SetOn = [](bool) {};      // the lamp was clicked
     std::function<void()> Redraw = [] {};               // the main window follows
     std::function<void()> Edited = [] {};               // a bend ended: the state changed
-    // A skin colour of the envelope ("MasterOut.NoteEnv.Curve", "...SwitchText").
-    std::function<ikit::igfx::IColor(const char*)> SkinColor = [](const char*) {
-      return ikit::igfx::IColor(255, 0, 250, 184);
-    };
   };
 
   // The envelope's curve as the notes play it, sampled across `area` (x 0
@@ -79,6 +75,10 @@ class NoteEnvelopePanel {
   VELMOR::Hub* Hub = nullptr;
   NoteEnvelopeModel* Model = nullptr;
   Links Owner;
+  // The curve, its points, marker and ON/OFF button; the button's text (the
+  // main object links both to the skin).
+  VelmorColor CurveColor{ikit::igfx::IColor(255, 0, 250, 184)};
+  VelmorColor SwitchTextColor{ikit::igfx::IColor(255, 255, 255, 255)};
   Plane Background;  // ":PL_BG"
   Plane Panel;       // ":PL"
   Plane Curve;       // the curve and its lamp

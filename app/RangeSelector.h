@@ -149,9 +149,17 @@ class RangeSelector {
   DataDrawer Waveform;
   Plane PlayControl;    // "RangeSelector:PL_PlayControl"
   Button Finisher, Closer, SampleToDevices;
+  // The panel (fill and border) and the colours below but the selection's
+  // and the last two follow the skin's "UI.RangeSelector" keys, which the
+  // main object links them to.
   PlaneStyle PanelStyle;
-  ikit::igfx::IColor SelectionColor{90, 110, 200, 255};
-  ikit::igfx::IColor HighlightColor{255, 14, 180, 160};
+  VelmorColor WaveformBack{ikit::igfx::IColor(255, 21, 17, 59)};    // the waveform's area
+  VelmorColor WaveColor{ikit::igfx::IColor(200, 120, 110, 190)};    // the waveform outside the selection
+  VelmorColor PlayAreaColor{ikit::igfx::IColor(255, 31, 25, 88)};   // the play control's strip
+  VelmorColor IconColor{ikit::igfx::IColor(255, 200, 200, 230)};    // the loop icon and the play symbol
+  VelmorColor TextColor{ikit::igfx::IColor(255, 220, 220, 240)};    // the length read-out
+  VelmorColor SelectionColor{ikit::igfx::IColor(255, 0x00, 0xf7, 0xb6)};  // the selection and its handles
+  ikit::igfx::IColor HighlightColor{255, 14, 180, 160};  // the waveform inside the selection, the hovered play symbol
   ikit::igfx::IColor LongColor{255, 255, 136, 0};  // the length read-out beyond the kick's length
 
   // The loaded data and the selection (samples).

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "app/AudioStreamer.h"
 #include "app/RangeSelector.h"
@@ -14,6 +13,7 @@
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
+#include "presets/BrowserIcons.h"
 
 namespace VELMOR {
 
@@ -27,16 +27,13 @@ namespace {
 
 constexpr IColor kRangePanel(245, 27, 22, 56);
 constexpr IColor kRangeBorder(255, 96, 84, 170);
-constexpr IColor kRangeText(255, 220, 220, 240);
-constexpr IColor kRangePlay(255, 200, 200, 230);
-constexpr IColor kRangeHandle(160, 255, 255, 255);
 
-// A loop arrow: two arcs with arrow heads.
+// A loop arrow: two arcs with arrow heads, drawn in the icon colour.
 constexpr const char* kLoopSVG =
     "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
-    "<path d='M4 12a7 7 0 0 1 12-5l2 2' fill='none' stroke='#ffffff' stroke-width='2'/>"
-    "<path d='M20 12a7 7 0 0 1-12 5l-2-2' fill='none' stroke='#ffffff' stroke-width='2'/>"
-    "<path d='M19 4v6h-6z' fill='#ffffff'/><path d='M5 20v-6h6z' fill='#ffffff'/></svg>";
+    "<path d='M4 12a7 7 0 0 1 12-5l2 2' fill='none' stroke='#fff' stroke-width='2'/>"
+    "<path d='M20 12a7 7 0 0 1-12 5l-2-2' fill='none' stroke='#fff' stroke-width='2'/>"
+    "<path d='M19 4v6h-6z' fill='#fff'/><path d='M5 20v-6h6z' fill='#fff'/></svg>";
 
 // Shrunk to `f` of its width and height about its centre.
 IRECT Shrunk(const IRECT& r, float f) {
@@ -95,7 +92,6 @@ void RangeSelector::BuildPlanes() {
   Waveform.Bind(Hub, IRECT());
   Waveform.Bridge = &View;
   Waveform.Data = &Display;
-  Waveform.WaveColor = VelmorColor(IColor(200, 120, 110, 190));
 
   PlayControl.Construct(Hub, "RangeSelector:PL_PlayControl");
   PlayControl.DrawStyle = false;
@@ -312,15 +308,16 @@ void RangeSelector::Layout(const IRECT& bounds) {
 
 void RangeSelector::DrawMain(IGfx& g, const IRECT& r) {
   const IRECT data = View.Plane.Rect();
+  if (data.W() > 0.f) g.FillRect(WaveformBack.GetColor(), data);
   if (!Display.empty() && data.W() > 0.f) {
     Waveform.Rect = data;
-    Waveform.WaveColor = VelmorColor(IColor(200, 120, 110, 190));
+    Waveform.WaveColor = VelmorColor(WaveColor.GetPattern());
     Waveform.DrawWaveform(g, data, true);
     const float xs = std::max(r.L, static_cast<float>(PixelAt(SelStart)));
     const float xe = std::min(r.R, static_cast<float>(PixelAt(SelEnd)));
     if (xe > xs) {
       const IRECT band(xs, r.T, xe, r.B);
-      g.FillRect(SelectionColor, band);
+      g.FillRect(SelectionColor.GetColor(), band);
       Waveform.WaveColor = VelmorColor(HighlightColor);
       Waveform.DrawWaveform(g, IRECT(xs, data.T, xe, data.B), true);
     }
@@ -329,24 +326,26 @@ void RangeSelector::DrawMain(IGfx& g, const IRECT& r) {
   if (GrabStart) grabbed = StartHandle();
   if (GrabEnd) grabbed = EndHandle();
   if (GrabMove) grabbed = MoveHandle();
-  if (grabbed.W() > 0.f) g.DrawRect(kRangeHandle, grabbed);
+  if (grabbed.W() > 0.f) g.DrawRect(SelectionColor.GetColor(), grabbed);
 }
 
-void RangeSelector::DrawPlayControl(IGfx& g, const IRECT&) {
+void RangeSelector::DrawPlayControl(IGfx& g, const IRECT& r) {
+  g.FillRoundRect(PlayAreaColor.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
   // The loop icon: opaque while looping.
-  const ikit::igfx::ISVG loop = g.LoadSVG("LoopSVG", static_cast<const void*>(kLoopSVG), static_cast<int>(std::strlen(kLoopSVG)), "px", 72.f);
+  const ikit::igfx::ISVG loop = LoadColoredSvg(g, "LoopSVG", kLoopSVG, IconColor.GetColor());
   const ikit::igfx::IBlend blend(ikit::igfx::kBlendDefault,
                                  Player != nullptr && Player->Loop.load() ? 1.f : 0.3f);
   g.DrawSVG(loop, LoopRect, &blend);
   // The play symbol: a triangle in a square of 0.6 (0.5 while pressed) of the cell's smaller side.
   const float side = (PlayPressed ? 0.5f : 0.6f) * std::min(PlayRect.W(), PlayRect.H());
   const float cx = PlayRect.MW(), cy = PlayRect.MH();
-  g.FillTriangle(PlayHovered ? HighlightColor : kRangePlay, cx - 0.5f * side, cy - 0.5f * side, cx + 0.5f * side, cy,
+  const IColor play = PlayHovered ? HighlightColor : IconColor.GetColor();
+  g.FillTriangle(play, cx - 0.5f * side, cy - 0.5f * side, cx + 0.5f * side, cy,
                  cx - 0.5f * side, cy + 0.5f * side);
   // The length read-out, in the second colour beyond the kick's length.
   ikit::igfx::IText text = DefaultTextStyle();
   const bool longer = std::fabs(SelEnd - SelStart) > Owner.KickLength();
-  text.mFGColor = longer ? LongColor : kRangeText;
+  text.mFGColor = longer ? LongColor : TextColor.GetColor();
   DrawTextInRect(g, ReadoutRect, LengthText(), text);
 }
 

@@ -34,8 +34,38 @@ void VelmorThumpkin::SetupSampleToDevices() {
   h.ReferenceA4 = [this] { return mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0; };
   h.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
   STD.Construct(&mHub, this, MainChain.get());
+  LinkConversionSkin();
   // A state load cancels a running conversion and closes its panel.
   State.hooks.ResetConversion = [this] { STD.OnStateLoad(); };
+}
+
+void VelmorThumpkin::LinkConversionSkin() {
+  SampleToDevicesSettingsGUI& panel = STD.SettingsPanel;
+  LinkColor(panel.Background.Style.FillColor, "UI.STD.Panel.BG");
+  LinkColor(panel.Backing, "Plug.BG");
+  PlaneStyle& table = panel.Table.Plane.Style;
+  LinkColor(table.FillColor, "UI.STD.Panel.BG");
+  LinkColor(table.TextColor, "UI.STD.Text");
+  // Every value row: its fill (the switches' "Toggle", the values' "Var"),
+  // text, text entry and controls.
+  if (const VarTable::Rows* rows = panel.Table.GetVars())
+    for (const VarTable::RowPtr& row : *rows) {
+      if (!row || !row->Variable) continue;
+      PlaneStyle& style = row->Variable->Style;
+      const bool toggle = row->Variable->Changer.Kind == VarChanger::Bool;
+      LinkColor(style.FillColor, toggle ? "UI.STD.Toggle.BG" : "UI.STD.Var.BG");
+      LinkColor(style.TextColor, "UI.STD.Text");
+      LinkColor(style.EntryFill.emplace(), "UI.STD.TextEntry.BG");
+      LinkColor(style.Shade75, "UI.STD.Knob");
+      LinkColor(style.Shade150, "UI.STD.Slider");
+      LinkColor(style.Shade200, "UI.STD.SwitchOn");
+    }
+  // The finish button: the main window's button look without text.
+  PlaneStyle finish = Styles.ButtonStyle;
+  finish.Text.clear();
+  LinkColor(finish.FillColor, "UI.STD.Button.BG");
+  if (panel.FinishButton) panel.FinishButton->SetStateStyles(1, &finish);
+  LinkColor(STD.StatusPanel.BoxColor, "UI.STD.StatusBar");
 }
 
 std::string VelmorThumpkin::ShortestRenderLengthText() const {

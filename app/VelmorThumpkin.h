@@ -312,6 +312,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // Shows the message of a refused file while an editor is open.
   void RefusedFileIdle();
   void SetupSampleToDevices();
+  // The conversion's panels in the skin's "UI.STD" colours.
+  void LinkConversionSkin();
   void SetupKeyboardBridge();
   // Step 17: the conversion's requests and its state machine.
   void SampleToDevicesIdle();
@@ -341,7 +343,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
-  ikit::igfx::IColor EnvelopeSkinColor(const char* key);
   void GainEdited();
   void ToggleLimiter();
   void UndoStep(bool redo);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
+#include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
 #include "planes/TextDrawing.h"
 #include "planes/Variable.h"
@@ -18,13 +20,14 @@ using ikit::igfx::IColor;
 using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
 using ikit::igfx::IMouseMod;
+using ikit::igfx::IPattern;
 
 namespace {
 
 double SplitKey(double hz, double referenceA4) { return 12.0 * std::log2(hz / (referenceA4 / 32.0)) + 9.0; }
 
 const IColor kStatusBoxFill(255, 0x1b, 0x0f, 0x38);
-const IColor kStatusBoxLine(255, 0x16, 0xd2, 0xbc);  // "UI.STD.StatusBar" until the skin links it
+constexpr const char* kFinishIcon = "../../../../VelmorClasses/img/b_finish.svg";
 
 }  // namespace
 
@@ -50,6 +53,13 @@ void SampleToDevicesSettingsGUI::Construct(VELMOR::Hub* hub, SampleToDevices* ow
   Background.Style.CornerRadius = 0.1f;
   Background.Style.FillBlend.mWeight = 0.7f;
   Background.Style.FillColor = VelmorColor(IColor(255, 0x18, 0x14, 0x33));  // "UI.STD.Panel.BG"
+  Plane::Append(Background.RemotePreDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g == nullptr) return;
+    const float radius = Background.Style.RadiusFor(r);
+    g->PathClear();
+    PathRoundedRect(*g, r, radius, radius, radius, radius);
+    g->PathFill(OrientedColor(Backing, r));
+  });
   Table.Construct(hub, "SampleToDevices:VT_Settings", -1, nullptr, &Background.Style, nullptr, false);
   ConstructSettings();
   Plane::Append(Background.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { Layout(); });
@@ -159,9 +169,27 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
     Owner->Reset(true);
     Owner->CloseRequested = true;
   };
-  FinishRow = Table.AddActionVar("Finish", &finishAction);
+  FinishButton = std::make_shared<Button>();
+  Button& finish = *FinishButton;
+  finish.Construct(Hub, "AnalyseButton");
+  finish.SetStateStyles(1, nullptr);
+  Plane::Append(finish.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+    if (finishAction) finishAction();
+  });
+  Plane::Append(finish.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+    if (g == nullptr || Hub == nullptr || Hub->Images == nullptr) return;
+    Hub->Images->GetImage(kFinishIcon, false)->Draw(*g, r, nullptr, 0.5f);
+  });
+  finish.SetToolTip("Finishes the analyzation process");
+  FinishRow = Table.AddVariable("AnalyseButton", FinishButton, -1, nullptr, false);
   shape(FinishRow, 0.f, 0.6);
-  if (FinishRow && FinishRow->Variable) FinishRow->Variable->SetToolTip("Finishes the analyzation process");
+  // Every value row starts from a copy of the table's style.
+  for (const VarTable::RowPtr& row : {AddSampleRow, SplitFrequencyRow, SmoothPitchRow, PitchPrecisionRow,
+                                      SmoothEnvelopeRow, EnvelopePrecisionRow, BuildWaveTableRow, MaxWavesRow}) {
+    if (!row || !row->Variable) continue;
+    if (!row->Variable->Constructed) row->Variable->ConstructIn(Hub, row->Name, nullptr);
+    row->Variable->Style = Table.Plane.Style;
+  }
   UpdateEnabledRows();
 }
 
@@ -180,7 +208,7 @@ VarTable::RowPtr SampleToDevicesSettingsGUI::RowOf(const std::string& name) cons
 
 bool SampleToDevicesSettingsGUI::RowEnabled(const std::string& name) const {
   const VarTable::RowPtr row = RowOf(name);
-  return row && row->Variable && !row->Variable->IgnoreMouse;
+  return row && row->Plane && !row->Plane->IgnoreMouse;
 }
 
 void SampleToDevicesSettingsGUI::UpdateEnabledRows() {
@@ -256,7 +284,11 @@ void SampleToDevicesStatusGUI::Draw(IGfx& g) {
   const float u = std::max(0.05f * Owner->Main.SizeUnit(), 1.f);
   const ikit::igfx::IBlend faint(0, 0.4f);
   g.FillRoundRect(kStatusBoxFill, box, 0.2f * m, &faint);
-  g.DrawRoundRect(kStatusBoxLine, box, 0.2f * m, nullptr, u);
+  const IPattern line = OrientPattern(*BoxColor.Resolve(), box, 45.f, true);
+  ikit::igfx::IStrokeStyle stroke;
+  const auto rounded = [&g](const IRECT& r, float radius) { PathRoundedRect(g, r, radius, radius, radius, radius); };
+  rounded(box, 0.2f * m);
+  g.PathStroke(line, u, stroke);
   const bool over = pointerX >= box.L && pointerX <= box.R && pointerY >= box.T && pointerY <= box.B;
   const IRECT text(box.L, box.T + 0.15f * box.H(), box.R, box.T + 0.35f * box.H());
   DrawTextInRect(g, text, over ? "click to cancel ..." : Owner->Status(),
@@ -265,10 +297,12 @@ void SampleToDevicesStatusGUI::Draw(IGfx& g) {
   const IRECT bar(band.MW() - 0.4f * band.W(), band.MH() - 0.4f * band.H(), band.MW() + 0.4f * band.W(),
                   band.MH() + 0.4f * band.H());
   const float radius = 0.2f * std::min(bar.W(), bar.H());
-  g.DrawRoundRect(kStatusBoxLine, bar, radius, nullptr, u);
+  rounded(bar, radius);
+  g.PathStroke(line, u, stroke);
   const float p = std::clamp(Owner->CurrentProgress(), 0.01f, 1.f);
   const IRECT fill(bar.L, bar.T, bar.L + p * bar.W(), bar.B);
-  g.FillRoundRect(kStatusBoxLine, fill, std::min(radius, 0.2f * std::min(fill.W(), fill.H())));
+  rounded(fill, std::min(radius, 0.2f * std::min(fill.W(), fill.H())));
+  g.PathFill(line);
 }
 
 }  // namespace VELMOR

@@ -53,7 +53,13 @@ class SampleToDevicesSettingsGUI {
       PitchPrecisionRow, SmoothEnvelopeRow, EnvelopePrecisionRow, FinishRow;
   double SplitFrequency = 200.0;  // Hz until ConstructSettings stores it as its key position
   Plane Background;               // "SampleToDevicesGUI"
+  // What the panel is laid over: it covers the work area, which the panel's
+  // own fill (often transparent) would let show through; the editor's
+  // background (the main object links it to the skin's).
+  VelmorColor Backing{ikit::igfx::IColor(255, 0x0f, 0x0d, 0x2d)};
   VarTable Table;                 // "SampleToDevices:VT_Settings"
+  // The last row, "AnalyseButton": the finish mark on the button's state
+  // style (which the main object gives the look of its buttons).
   std::shared_ptr<Button> FinishButton;
   std::function<void()> finishAction;
 
@@ -69,6 +75,9 @@ class SampleToDevicesStatusGUI {
   void Draw(ikit::igfx::IGfx& g);
 
   VELMOR::Hub* Hub = nullptr;
+  // The box's outline and the progress bar (the main object links it to
+  // the skin), laid over each box at 45 degrees.
+  VelmorColor BoxColor{ikit::igfx::IColor(255, 0x16, 0xd2, 0xbc)};
   SampleToDevices* Owner = nullptr;
   Plane Overlay;  // "SampleToDevicesGUI"
   float pointerX = -1.f, pointerY = -1.f;

@@ -102,14 +102,18 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   // The view ports first: the chains' devices are built on their time axes.
   MainChain = std::make_shared<DeviceManager>();
+  // The skin before the chains' first devices: their lanes link by key,
+  // their controls' background is the device controls panel's.
+  for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
+    LinkDeviceScreenSkin(chain->Screen, Skin);
+    chain->Screen.ControlsPanelStyle = Styles.DeviceControlsStyle;
+  }
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
   DesignerChain.Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
-  LinkDeviceScreenSkin(MainChain->Screen, Skin);
-  LinkDeviceScreenSkin(DesignerChain.Screen, Skin);
   MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
   MainChain->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };

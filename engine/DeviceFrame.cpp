@@ -90,9 +90,23 @@ DeviceAutomation* DeviceFrame::RowOf(const LaneModel* lane) const {
   return nullptr;
 }
 
+VelmorColor& DeviceFrame::LaneColorOf(const LaneModel& lane) const {
+  DeviceScreen& screen = manager.Screen;
+  const std::pair<const LaneModel*, VelmorColor*> common[] = {{device.mixLane, &screen.Skin.LaneMix},
+                                                              {device.gainLane, &screen.Skin.LaneGain},
+                                                              {device.panLane, &screen.Skin.LanePan},
+                                                              {device.widthLane, &screen.Skin.LaneWidth}};
+  for (const auto& [commonLane, color] : common)
+    if (commonLane == &lane) return *color;
+  if (!lane.Options.colorKey.empty())
+    if (VelmorColor* keyed = screen.SkinColor(lane.Options.colorKey)) return *keyed;
+  return screen.Skin.LaneLine;
+}
+
 DeviceAutomation& DeviceFrame::AddLaneRow(LaneModel& lane) {
   auto row = std::make_shared<DeviceAutomation>(*this, lane);
   row->Construct(laneTable.AddVariable(lane.Key, row, -1, nullptr, false));
+  row->LaneColor.SetLink(&LaneColorOf(lane));
   laneRows.push_back(row.get());
   return *row;
 }
@@ -116,12 +130,6 @@ void DeviceFrame::ConstructFrame() {
   Style.BorderColor = VelmorColor(TwoColorGradient(WebColor("#b82e8a"), ScaleColorBrightness(WebColor("#b82e8a"), 0.75f),
                                                    45.f, kGradientArea));
   if (manager.Hub != nullptr && manager.Hub->Images != nullptr) trashImage = manager.Hub->Images->GetImage(kTrashImage, false);
-  const std::pair<LaneModel*, VelmorColor*> laneColors[] = {{device.mixLane, &screen.Skin.LaneMix},
-                                                             {device.gainLane, &screen.Skin.LaneGain},
-                                                             {device.panLane, &screen.Skin.LanePan},
-                                                             {device.widthLane, &screen.Skin.LaneWidth}};
-  for (const auto& [lane, color] : laneColors)
-    if (DeviceAutomation* row = RowOf(lane)) row->LaneColor.SetLink(color);
   Append(laneTable.Plane.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     laneTable.Plane.Redraw();
   });
@@ -188,6 +196,7 @@ void DeviceFrame::ConstructFrame() {
   oscillogramControl.OnColor.SetLink(&screen.Skin.OscillogramOn);
   oscillogramControl.WeightBackground.SetLink(&screen.Skin.OscillogramBack);
   oscillogramControl.ToggleBackground.SetLink(&screen.Skin.OscillogramToggle);
+  oscillogramControl.OffColor.SetLink(&screen.Skin.AdjusterOff);
   oscillogramControl.OnChange = [this] {
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) {

@@ -202,6 +202,9 @@ class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameH
   // the constructor builds the rows of the device's lane layout with them.
   DeviceAutomation& AddLaneRow(LaneModel& lane);
   void AddLaneSpacerRow();
+  // The colour a lane's row links to: a common lane's, the skin colour of
+  // the lane's own colour key, else the base lane colour.
+  VelmorColor& LaneColorOf(const LaneModel& lane) const;
   // The model's calls: the same, and the idle step.
   void LaneAdded(LaneModel& lane) override { AddLaneRow(lane); }
   void LaneSpacerAdded() override { AddLaneSpacerRow(); }

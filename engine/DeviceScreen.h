@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "foundation/IRECT.h"
@@ -106,6 +108,14 @@ struct DeviceScreen {
   void LinkSkin(VelmorColor& color, std::string_view key) const {
     if (VelmorColor* skin = SkinColor(key)) color.SetLink(skin);
   }
+  // The same for each row: the colour and the key's part after `prefix`.
+  struct SkinRow {
+    VelmorColor* Color;
+    const char* Key;
+  };
+  void LinkSkin(const std::string& prefix, std::initializer_list<SkinRow> rows) const {
+    for (const SkinRow& row : rows) LinkSkin(*row.Color, prefix + row.Key);
+  }
   // The lanes' value style (fill and text follow the lane skin colours), as
   // the device editors' own panels copy it.
   PlaneStyle LaneStyle();
@@ -135,8 +145,18 @@ struct DeviceScreen {
     VelmorColor LaneGain{ikit::igfx::IColor(255, 240, 170, 0)};
     VelmorColor LanePan{ikit::igfx::IColor(255, 60, 150, 255)};
     VelmorColor LaneWidth{ikit::igfx::IColor(255, 200, 80, 230)};
+    // A device's own lane whose device gives it no colour key of its own.
+    VelmorColor LaneLine{ikit::igfx::IColor(255, 128, 0, 255)};
     VelmorColor LaneLabel{ikit::igfx::IColor(255, 240, 240, 240)};
     VelmorColor LaneValue{ikit::igfx::IColor(255, 52, 56, 90)};      // the value editors' fill
+    // The value editors' border, value bar and text entry.
+    VelmorColor LaneValueBorder{ikit::igfx::IColor(0, 0, 0, 0)};
+    VelmorColor LaneSlider{ikit::igfx::IColor(255, 13, 176, 157)};
+    VelmorColor LaneEntryFill{ikit::igfx::IColor(255, 34, 24, 74)};
+    VelmorColor LaneEntryText{ikit::igfx::IColor(255, 233, 233, 233)};
+    VelmorColor LaneEntryBorder{ikit::igfx::IColor(0, 0, 0, 0)};
+    // The adjusters' marker while off (oscillogram and lanes).
+    VelmorColor AdjusterOff{ikit::igfx::IColor(255, 52, 50, 79)};
     VelmorColor ControlsBorder{ikit::igfx::IColor(255, 90, 80, 150)};
     VelmorColor PopupBackground{ikit::igfx::IColor(255, 30, 28, 48)};
     VelmorColor OscillogramOn{ikit::igfx::IColor(255, 97, 194, 121)};     // the oscillogram adjusters

@@ -42,8 +42,15 @@ void DeviceAutomation::ConstructRow() {
 
   DrawIcon = DrawAutomationIcon;
   DeviceScreen& screen = frame->manager.Screen;
-  variable.Style.FillColor.SetLink(&screen.Skin.LaneValue);
-  variable.Style.TextColor.SetLink(&screen.Skin.LaneLabel);
+  PlaneStyle& value = variable.Style;
+  value.FillColor.SetLink(&screen.Skin.LaneValue);
+  value.TextColor.SetLink(&screen.Skin.LaneLabel);
+  value.BorderColor.SetLink(&screen.Skin.LaneValueBorder);
+  value.BorderOn = true;
+  value.Shade150.SetLink(&screen.Skin.LaneSlider);  // the value bar
+  value.EntryFill.emplace().SetLink(&screen.Skin.LaneEntryFill);
+  value.EntryText.emplace().SetLink(&screen.Skin.LaneEntryText);
+  value.EntryBorder.emplace().SetLink(&screen.Skin.LaneEntryBorder);
   Append(variable.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
     OnVariableMouseOver(r, x, y);
   });
@@ -57,6 +64,7 @@ void DeviceAutomation::ConstructRow() {
   adjuster.OnColor.SetLink(&LaneColor);
   adjuster.WeightBackground.SetLink(&screen.Skin.OscillogramBack);
   adjuster.ToggleBackground.SetLink(&screen.Skin.OscillogramToggle);
+  adjuster.OffColor.SetLink(&screen.Skin.AdjusterOff);
   // A press on the lamp opens or closes the curve editor.
   adjuster.OnChange = [this] { SetActive(adjuster.IsOn); };
   ConstructCurve();

@@ -46,6 +46,9 @@ struct LaneOptions {
   int resolution = 0;  // pixels of drag across the whole range; 0: the value editor's 300
   std::function<std::string(double)> customText{};  // the shown value's text; empty: the number
   std::optional<double> start{};                    // a start value other than the default (shown units)
+  // The skin colour key of the lane's colour on screen; empty: the base
+  // lane colour (the common lanes have theirs).
+  std::string colorKey{};
 };
 
 class LaneModel {

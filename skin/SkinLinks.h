@@ -25,9 +25,10 @@ struct DeviceScreenSkinRow {
   const char* Key;
 };
 
-// Every keyed colour of the record, in one table. The record's other colours
-// (lanes, oscillogram adjusters, table, pin outline, ...) follow no key and
-// keep their fixed look.
+// Every keyed colour of the record, in one table: header bar, device table,
+// the adjusters' backgrounds, the common lanes and the lanes' value editors.
+// The record's other colours (pin outline, the oscillogram's on colour, the
+// controls border, the colour popup) follow no key and keep their fixed look.
 std::span<const DeviceScreenSkinRow> DeviceScreenSkinRows();
 
 // Links the record's colours by the table and hands the frames the lookup

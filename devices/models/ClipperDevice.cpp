@@ -33,8 +33,9 @@ const std::array<LaneEntry, 3>& ClipperLanes() {
                       .fromDisplay = [](double db) { return std::exp(db * DeviceDSP::kDecibelToExponent); },
                       .toDisplay = [](double amplitude) { return std::log(std::fabs(amplitude)) * 8.685889638065037; }},
           .curveRange = std::pair(0.0, 1.0)},
-      RangeLane("CLIP:DA_Ratio", "Ratio", 0.0, 100.0, 100.0, "%", "Ratio (%):"),
-      RangeLane("CLIP:DA_Softness", "Soft", 0.0, 100.0, 0.0, "%", "Softness (%):"),
+      WithColorKey(RangeLane("CLIP:DA_Ratio", "Ratio", 0.0, 100.0, 100.0, "%", "Ratio (%):"), "Devices.Clipper.DA.Ratio"),
+      WithColorKey(RangeLane("CLIP:DA_Softness", "Soft", 0.0, 100.0, 0.0, "%", "Softness (%):"),
+                   "Devices.Clipper.DA.Softness"),
   };
   return table;
 }

@@ -38,8 +38,9 @@ const std::array<LaneEntry, 2>& DistortionLanes() {
   static const std::array<LaneEntry, 2> table = {
       // A curve on the morph lane reads 1 - height: the default curve at the
       // top is position 0, as the constant default is.
-      DistortionUnitLane("DISTORT:DA_WaveMorph", "WT", "WaveTable Morph:", std::pair(1.0, 0.0)),
-      DistortionUnitLane("DISTORT:DA_Amount", "Dist", "Distortion Amount:"),
+      WithColorKey(DistortionUnitLane("DISTORT:DA_WaveMorph", "WT", "WaveTable Morph:", std::pair(1.0, 0.0)),
+                   "Devices.Distortion.DA.WaveMorph"),
+      WithColorKey(DistortionUnitLane("DISTORT:DA_Amount", "Dist", "Distortion Amount:"), "Devices.Distortion.DA.Amount"),
   };
   return table;
 }

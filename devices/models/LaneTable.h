@@ -53,6 +53,12 @@ inline LaneEntry RangeLane(const char* key, const char* label, double low, doubl
   return entry;
 }
 
+// The entry with the skin colour key of its lane's colour.
+inline LaneEntry WithColorKey(LaneEntry entry, const char* colorKey) {
+  entry.options.colorKey = colorKey;
+  return entry;
+}
+
 // Fills what a table cannot know of entry k's options, such as converters
 // that read the instance (ui, while the lanes are added).
 using LaneCompletion = std::function<void(size_t k, LaneOptions& options)>;

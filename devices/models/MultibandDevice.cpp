@@ -16,8 +16,10 @@ namespace {
 // The render reads the crossovers as the lanes' constants (SyncDeviceState).
 const std::array<LaneEntry, 2>& MultibandLanes() {
   static const std::array<LaneEntry, 2> table = {
-      RangeLane("MULTIBAND:DA_SplitLow", "Split Low", 20.0, 2000.0, 100.0, "Hz", "Split Low Frequency:"),
-      RangeLane("MULTIBAND:DA_SplitHigh", "Split High", 200.0, 20000.0, 5000.0, "Hz", "Split High Frequency:"),
+      WithColorKey(RangeLane("MULTIBAND:DA_SplitLow", "Split Low", 20.0, 2000.0, 100.0, "Hz", "Split Low Frequency:"),
+                   "Devices.Multiband.DA.SplitLow"),
+      WithColorKey(RangeLane("MULTIBAND:DA_SplitHigh", "Split High", 200.0, 20000.0, 5000.0, "Hz", "Split High Frequency:"),
+                   "Devices.Multiband.DA.SplitHigh"),
   };
   return table;
 }

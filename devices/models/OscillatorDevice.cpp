@@ -61,7 +61,8 @@ const std::array<LaneEntry, 2>& OscillatorLanes() {
                             .high = 1.0,
                             .def = 0.0,
                             .toolTipTitle = "WaveTable Morph:",
-                            .labelFraction = 0.33}},
+                            .labelFraction = 0.33,
+                            .colorKey = "Devices.OSC.DA.WaveMorph"}},
       LaneEntry{.options = {.key = "HarmoMix",
                             .label = "Mix",
                             .low = 0.0,
@@ -69,7 +70,8 @@ const std::array<LaneEntry, 2>& OscillatorLanes() {
                             .def = 100.0,
                             .unit = "%",
                             .toolTipTitle = "Harmonics Mix:",
-                            .labelFraction = 0.33}},
+                            .labelFraction = 0.33,
+                            .colorKey = "Devices.OSC.DA.HarmoMix"}},
   };
   return table;
 }

@@ -28,7 +28,8 @@ const std::array<LaneEntry, 1>& PitchLanes() {
                             .curveEnds = 0.5,
                             .labelFraction = 0.4,
                             .fromDisplay = [](double semitones) { return (semitones + 12.0) / 24.0; },
-                            .toDisplay = [](double v) { return v * 24.0 - 12.0; }}},
+                            .toDisplay = [](double v) { return v * 24.0 - 12.0; },
+                            .colorKey = "Devices.Pitch.Automation"}},
   };
   return table;
 }

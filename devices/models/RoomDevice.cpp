@@ -40,9 +40,10 @@ LaneEntry ReverbTimeEntry() {
 
 const std::array<LaneEntry, 3>& RoomLanes() {
   static const std::array<LaneEntry, 3> table = {
-      RoomLaneEntry("Size", "Size", "Size:", 0.0, 100.0, 20.0, "%"),
-      ReverbTimeEntry(),
-      RoomLaneEntry("PreDelay", "PreDelay", "PreDelay:", -500.0, 500.0, -20.0, "ms"),
+      WithColorKey(RoomLaneEntry("Size", "Size", "Size:", 0.0, 100.0, 20.0, "%"), "Devices.Room.DA.Size"),
+      WithColorKey(ReverbTimeEntry(), "Devices.Room.DA.ReverbTime"),
+      WithColorKey(RoomLaneEntry("PreDelay", "PreDelay", "PreDelay:", -500.0, 500.0, -20.0, "ms"),
+                   "Devices.Room.DA.PreDelay"),
   };
   return table;
 }

@@ -27,8 +27,9 @@ LaneEntry SaturatorPercentLane(const char* key, const char* label, double low, d
 const std::array<LaneEntry, 3>& SaturatorLanes() {
   static const std::array<LaneEntry, 3> table = {
       SaturatorPercentLane("SAT:DA_Drive", "Drive", 0.0, 50.0, "Saturation Drive:", 30.0),  // a new one starts at 30 %
-      SaturatorPercentLane("SAT:DA_Pressure", "Pressure", -100.0, 0.0, "Pressure:"),
-      SaturatorPercentLane("SAT:DA_Shape", "Shape", -100.0, 0.0, "Shape:"),
+      WithColorKey(SaturatorPercentLane("SAT:DA_Pressure", "Pressure", -100.0, 0.0, "Pressure:"),
+                   "Devices.Saturator.DA.Pressure"),
+      WithColorKey(SaturatorPercentLane("SAT:DA_Shape", "Shape", -100.0, 0.0, "Shape:"), "Devices.Saturator.DA.Shape"),
   };
   return table;
 }

@@ -29,6 +29,7 @@
 #include "graphics/IGraphicsTypes.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
+#include "planes/PlaneStyle.h"
 #include "planes/Variable.h"
 #include "widgets/ContextMenu.h"
 #include "wavetables/WaveTable.h"
@@ -96,6 +97,9 @@ class WaveTableEditor : public Plane {
   VelmorColor HoverColor{ikit::igfx::IColor(255, 255, 127, 0)};
   VelmorColor ShapeWaveColor{ikit::igfx::IColor(255, 0, 0, 255)};
   VelmorColor CustomWaveColor{ikit::igfx::IColor(255, 0, 255, 0)};
+  // The hover menu's look (its Shade50 the hovered row); the owner may link
+  // its colours.
+  PlaneStyle MenuStyle{0.1f, ikit::igfx::IColor(255, 50, 50, 50)};
   std::function<IRECT()> ActiveArea = [] { return IRECT(); };
   int32_t MenuWave = kNoMenu;
   std::weak_ptr<WaveTable::Wave> GrabbedWave;

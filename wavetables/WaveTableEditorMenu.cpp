@@ -176,7 +176,7 @@ void WaveTableEditor::UpdateContextMenu(float x, float y) {
   MenuWave = HoveredWave;
 
   ContextMenu::Menu menu;
-  menu.Style = PlaneStyle(0.1f, IColor(255, 50, 50, 50));
+  menu.Style = MenuStyle;
   menu.WholeWindow = false;
   ContextMenu* hubMenu = Hub->Menu;
   if (HoveredWave < 0) {

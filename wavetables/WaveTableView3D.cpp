@@ -197,6 +197,7 @@ void WaveTableEditorGUI::ConstructSliders(const std::string& name) {
                               Build3DObjects();
                               View3D.Redraw();
                             });
+    entry.slider->TrackColor.SetLink(&ControlColor);  // a theme reaches the sliders
     entry.slider->InitCallbacks();
     entry.slider->DrawCondition = [this](IGfx*, IControl*, Plane*) { return SlidersVisible(); };
   }

@@ -19,7 +19,7 @@ using ikit::igfx::IMouseMod;
 
 void SliderUI::Construct(VELMOR::Hub* hub, const std::string& name, const IColor& trackColor,
                          std::function<void(double)> valueCallback) {
-  TrackColor = trackColor;
+  TrackColor = VelmorColor(trackColor);
   ValueCallback = std::move(valueCallback);
   ConstructIn(hub, name, nullptr);
   DrawStyle = false;
@@ -67,7 +67,7 @@ void SliderUI::Paint(IGfx& g, IControl* control, const IRECT& r) {
   const float w = r.W();
   const float h = r.H();
   const float radius = static_cast<float>(0.2 * std::min<double>(w, h));
-  g.FillRoundRect(TrackColor, r, radius);
+  g.FillRoundRect(TrackColor.GetColor(), r, radius);
 
   g.BeginLayer(nullptr, r, false);
   const IColor white(255, 255, 255, 255);

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include "foundation/VelmorColor.h"
 #include "graphics/IGraphicsTypes.h"
 #include "planes/Plane.h"
 
@@ -42,7 +43,7 @@ class SliderUI : public Plane {
   void ResetToCenter();
 
   double SliderValue = 0.5;
-  ikit::igfx::IColor TrackColor{255, 0, 0, 0};
+  VelmorColor TrackColor{ikit::igfx::IColor(255, 0, 0, 0)};  // may link to an owner's colour
   bool Held = false;
   std::function<void(double)> ValueCallback;
   // Asked before every drawing; nothing is drawn unless it returns true.

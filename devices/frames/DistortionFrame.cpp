@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/DeviceManager.h"
+#include "foundation/ColorFunctions.h"
 #include "engine/ScreenHelpers.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
@@ -17,8 +18,9 @@ using ikit::igfx::IMouseMod;
 
 namespace {
 
-const IColor kDistortionPreviewBackground(255, 0x1f, 0x19, 0x45);  // the expanded editor's, brightened
 const IColor kDistortionPreviewLine(255, 0xff, 0x7f, 0x00);
+// The skin keys of the wave-table editor's colours.
+constexpr const char* kDistortionStyleKeys = "Devices.Distortion.WaveTable.";
 
 }  // namespace
 
@@ -67,7 +69,7 @@ DistortionFrame::DistortionFrame(DistortionDevice& modelIn, DeviceManager& manag
     IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
     if (graphics == nullptr) return;
     const int z = manager.Screen.SidePanelZ();
-    link.ApplyWaveTableEditorStyle("Devices.Distortion.WaveTable.");
+    link.ApplyWaveTableEditorStyle(kDistortionStyleKeys);
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     editorAttached = true;
     link.window.UpdateBounds();
@@ -126,12 +128,13 @@ void DistortionFrame::PressPreview(float x, float y) {
 void DistortionFrame::DrawPreview(IGfx& g) {
   const IRECT r = preview->Rect();
   if (r.W() < 1.f || r.H() < 1.f) return;
-  g.FillRoundRect(kDistortionPreviewBackground, r, 0.1f * std::min(r.W(), r.H()));
+  // The expanded editor's background, brightened.
+  g.FillRoundRect(ScaleColorBrightness(link.window.BackgroundColor.GetColor(), 1.1f), r, 0.1f * std::min(r.W(), r.H()));
   if (hovered) {
     // A soft glow about the centre while the pointer is over the row.
     const ikit::igfx::IBlend glow(0, 0.08f);
     for (float k = 1.f; k > 0.15f; k -= 0.2f)
-      g.FillCircle(kDistortionPreviewLine, r.MW(), r.MH(), 0.8f * r.W() * k * 0.5f, &glow);
+      g.FillCircle(link.window.Strip.WaveLineColor.GetColor(), r.MW(), r.MH(), 0.8f * r.W() * k * 0.5f, &glow);
   }
   if (device.SidePanelIsOpen) {
     const IRECT wave(r.MW() - 0.4f * r.W(), r.MH() - 0.4f * r.H(), r.MW() + 0.4f * r.W(), r.MH() + 0.4f * r.H());
@@ -154,6 +157,8 @@ void DistortionFrame::OnIdleGui() {
 void DistortionFrame::UpdateBounds() {
   if (editorAttached) link.window.UpdateBounds();
 }
+
+void DistortionFrame::AttachPlanes(IGfx*, int) { link.ApplyWaveTableEditorStyle(kDistortionStyleKeys); }
 
 void DistortionFrame::DetachPlanes(IGfx* graphics) {
   if (editorAttached) {

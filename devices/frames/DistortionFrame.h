@@ -34,6 +34,9 @@ class DistortionFrame : public DeviceFrameFor<DistortionDevice>, public WaveTabl
 
   void OnIdleGui() override;
   void UpdateBounds() override;
+  // The editor's colours follow the skin from the first attach on (the
+  // preview row shows them with the editor closed).
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;
 
   // Where the editor lies: the upper half of the side panel while the

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devices/frames/EffectFrameParts.h"
+#include "devices/frames/KeyBoardSkin.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
 #include "planes/Hub.h"
@@ -130,8 +131,37 @@ void EQFrame::DrawIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
   editor.DrawEQLine(g, area, true);
 }
 
+void EQFrame::LinkSkinColors() {
+  EQGUI::StyleSet& style = editor.Style;
+  const DeviceScreen& screen = manager.Screen;
+  // The three further colours and the fit-view's two are kept for the
+  // theme; the editor's own drawing reads none of them.
+  screen.LinkSkin("Devices.EQ.", {{&style.BandLine, "Line.Default"},
+                                  {&style.BandLineHighlighted, "Line.Selected"},
+                                  {&style.BandFillHighlighted, "BandFill.Selected"},
+                                  {&style.Strip, "Background"},
+                                  {&style.MuteButton, "MuteButton.BG"},
+                                  {&style.SpectrumButton, "SpectrumButton.BG"},
+                                  {&style.Spectrum, "Spectrum.Active"},
+                                  {&style.SpectrumOff, "Spectrum.Inactive"},
+                                  {&style.FitViewOutline, "FitView.Border"},
+                                  {&style.FitViewFill, "FitView.BG"},
+                                  {&style.Curve, "Point"},
+                                  {&style.BandFill, "BandFill.Default"},
+                                  {&style.ReadoutText, "Adjuster.Text"},
+                                  {&style.ReadoutHover, "Adjuster.Hover"},
+                                  {&style.Further[0], "Adjuster.Active"},
+                                  {&style.Further[1], "Type.Selected"},
+                                  {&style.Further[2], "Type.Normal"},
+                                  {&style.Mute, "Mute.Active"},
+                                  {&style.Readout.FillColor, "Panel.BG"}});
+  editor.Chain.CurveColor.SetLink(&style.Curve);  // copied at construction
+  LinkKeyBoardSkin(screen, editor.KeyBoard.Settings, "Devices.EQ.KeyBoard.");
+}
+
 void EQFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
   if (graphics == nullptr) return;
+  LinkSkinColors();
   for (Plane* p : {&editor.DecibelScale, &editor.SpectrumPlane, &editor.Chain.Plane, &editor.FreqBridge.Plane,
                    &editor.GainBridge.Plane, &editor.KeyBoard.Plane, &editor.FitViewPlane,
                    static_cast<Plane*>(&editor.SpectrumButton)})

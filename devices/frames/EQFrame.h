@@ -38,6 +38,8 @@ class EQFrame : public DeviceFrameFor<EQDevice> {
 
  private:
   void DrawIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  // The editor's colours and its keyboard's follow the "Devices.EQ" keys.
+  void LinkSkinColors();
 };
 
 }  // namespace VELMOR

@@ -153,11 +153,12 @@ void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target, OwnRight
       }));
 }
 
-void DrawSaturatorView(IGfx& g, const IRECT& r, double a, double k, double p, double e) {
+void DrawSaturatorView(IGfx& g, const IRECT& r, double a, double k, double p, double e, const IColor& background,
+                       const IColor& curve) {
   const IRECT s = CentredSquare(r);
   const int n = static_cast<int>(s.W());
   if (n < 2) return;
-  g.FillRoundRect(kViewBackground, s, 0.2f * s.W());
+  g.FillRoundRect(background, s, 0.2f * s.W());
   const double norm = std::max(SaturatorTransfer(1.0, a, k, p, e), 0.1);
   std::vector<std::pair<float, float>> points;
   points.reserve(static_cast<size_t>(n));
@@ -166,7 +167,7 @@ void DrawSaturatorView(IGfx& g, const IRECT& r, double a, double k, double p, do
     const float y = static_cast<float>(SaturatorTransfer(x, a, k, p, e) / norm);
     points.emplace_back(s.L + s.W() * (x + 2.f) / 4.f, s.T + s.W() * (2.f - y) / 4.f);
   }
-  StrokeInside(g, points, s, kViewCurve, 1.f);
+  StrokeInside(g, points, s, curve, 1.f);
 }
 
 void DrawClipperView(IGfx& g, const IRECT& r, ClipCurve curve) {
@@ -285,11 +286,11 @@ void FillCrescent(IGfx& g, const IRECT& box, bool mirrored) {
 
 }  // namespace
 
-void DrawRoomPicture(IGfx& g, const IRECT& r, float s, float t, bool background) {
+void DrawRoomPicture(IGfx& g, const IRECT& r, float s, float t, const IColor* background) {
   if (r.W() <= 0.f || r.H() <= 0.f) return;
   s = std::clamp(s, 0.f, 1.f);
   t = std::clamp(t, 0.f, 1.f);
-  if (background) g.FillRoundRect(kViewBackground, r, 0.2f * std::min(r.W(), r.H()));
+  if (background != nullptr) g.FillRoundRect(*background, r, 0.2f * std::min(r.W(), r.H()));
   const float grow = 0.5f + 0.5f * s;
   const float margin = 0.15f * (1.f - t);
   const float cx = r.MW(), cy = r.MH();

@@ -46,8 +46,10 @@ void ForwardRightButtonTo(Plane& plane, std::function<Plane*()> target, OwnRight
 void ForwardWheelToViewPort(Plane& plane, DeviceManager& manager);
 
 // The saturator's transfer view: T(x) / max(T(1), 0.1) over x and y in
-// -2..2 in the largest square inside r, on a rounded background.
-void DrawSaturatorView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, double a, double k, double p, double e);
+// -2..2 in the largest square inside r, in the curve colour on a rounded
+// background.
+void DrawSaturatorView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, double a, double k, double p, double e,
+                       const ikit::igfx::IColor& background, const ikit::igfx::IColor& curve);
 // The clipper's view: the curve over inputs 0..2 with the ceiling's input
 // at the square's centre, and the ceiling line.
 void DrawClipperView(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, ClipCurve curve);
@@ -60,8 +62,9 @@ void DrawDistortionIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 
 // The room's picture: three crescents either side of the centre, larger with
 // the size position s and further out with the time position t (both 0..1),
-// on a rounded background when asked.
-void DrawRoomPicture(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float s, float t, bool background);
+// on a rounded background of that colour when one is given.
+void DrawRoomPicture(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, float s, float t,
+                     const ikit::igfx::IColor* background);
 
 // The work area's overlay strip at its left edge, where the pitch labels and
 // the oscillator's keyboard go: the pitch axis's plane over the view's

@@ -22,9 +22,7 @@ using ikit::igfx::IMouseMod;
 
 namespace {
 
-const IColor kOptionPanelFill(255, 58, 54, 96);
 const IColor kOptionPanelBorder(255, 120, 96, 200);
-const IColor kOptionPlusMinus(255, 90, 84, 150);
 
 double FactorOfCents(double cents) { return std::round(std::pow(2.0, cents / 1200.0) * 1000.0) / 1000.0; }
 
@@ -198,14 +196,14 @@ IRECT HarmonicOptionPanel::MinusRect() const {
 void HarmonicOptionPanel::Draw(IGfx& g) {
   const IRECT p = PanelRect(false);
   const float radius = 0.1f * std::min(p.W(), p.H());
-  g.FillRoundRect(kOptionPanelFill, p, radius);
+  g.FillRoundRect(editor.colors.OptionsPanel.GetColor(), p, radius);
   g.DrawRoundRect(kOptionPanelBorder, p, radius, nullptr, std::max(0.05f * SizeUnitOf(editor.manager.Hub, 1.f), 0.5f));
   float px = 0.f, py = 0.f;
   g.GetMouseLocation(px, py);
   const bool idle = editor.Valid(selected) && static_cast<size_t>(selected) < editor.bars.size() &&
                     editor.bars[static_cast<size_t>(selected)].state == HarmonicsEditor::Idle;
   for (const auto& [r, text] : {std::pair{PlusRect(), "+"}, std::pair{MinusRect(), "-"}}) {
-    if (idle && HoldsPanelPoint(r, px, py)) g.FillRoundRect(kOptionPlusMinus, r, 0.2f * std::min(r.W(), r.H()));
+    if (idle && HoldsPanelPoint(r, px, py)) g.FillRoundRect(editor.colors.PlusMinus.GetColor(), r, 0.2f * std::min(r.W(), r.H()));
     DrawTextInRect(g, r, text, ikit::igfx::IText());
   }
 }

@@ -25,14 +25,6 @@ using ikit::igfx::IText;
 
 namespace {
 
-const IColor kHarmonicsTrack(255, 44, 40, 74);
-const IColor kHarmonicsBar(255, 0x61, 0xc2, 0x79);
-const IColor kHarmonicsFine(255, 255, 179, 0);
-const IColor kHarmonicsIcon(255, 150, 146, 190);
-const IColor kHarmonicsIconLit(255, 230, 228, 246);
-const IColor kHarmonicsExpandedFill(255, 26, 24, 44);
-const IColor kHarmonicsButtonFill(255, 58, 54, 96);
-
 IColor Brighter(const IColor& c) {
   const auto up = [](int v) { return std::min(255, static_cast<int>(std::lround(v * 1.2))); };
   return IColor(c.A, up(c.R), up(c.G), up(c.B));
@@ -52,7 +44,8 @@ HarmonicsEditor::HarmonicsEditor(OscillatorDevice& oscillator, DeviceManager& de
   expandedView.ConstructIn(hub, name + ":OSC-Harmonics_Expanded", nullptr);
   expandedView.DrawStyle = false;
   expandedView.SetDblAsSingleClick(true);
-  PlaneStyle style(0.1f, kHarmonicsButtonFill);
+  PlaneStyle style(0.1f, colors.OptionsPanel.GetColor());
+  style.FillColor.SetLink(&colors.OptionsPanel);
   style.ImageScale = 0.6f;
   for (auto [button, suffix, image] : {std::tuple{&copyButton, ":B_Copy", kCopyImage},
                                        std::tuple{&pasteButton, ":B_Paste", kPasteImage}}) {
@@ -123,9 +116,10 @@ void HarmonicsEditor::DrawBar(IGfx& g, int index, const IRECT& r, bool expanded)
   g.GetMouseLocation(px, py);
   const bool hovered = HoldsPoint(area, px, py);
   const bool lit = (hovered && active == -1) || active == index;
-  g.FillRect(lit ? Brighter(kHarmonicsTrack) : kHarmonicsTrack, track);
+  const IColor trackColor = colors.Background.GetColor();
+  g.FillRect(lit ? Brighter(trackColor) : trackColor, track);
   const double amplitude = std::clamp(osc.harmonics.Entries()[static_cast<size_t>(index)].amplitude, 0.0, 1.0);
-  const IColor barColor = bars[static_cast<size_t>(index)].state == Fine ? kHarmonicsFine : kHarmonicsBar;
+  const IColor barColor = (bars[static_cast<size_t>(index)].state == Fine ? colors.FineTune : colors.Bar).GetColor();
   const float top = track.B - static_cast<float>(amplitude) * track.H();
   if (top < track.B) g.FillRect(lit ? Brighter(barColor) : barColor, IRECT(track.L, top, track.R, track.B));
   if (expanded && !lit) DrawLabels(g, index, IRECT(area.L, r.T, area.R, area.T));
@@ -140,7 +134,7 @@ void HarmonicsEditor::DrawLabels(IGfx& g, int index, const IRECT& band) {
   const float height = band.H();
   const IText plain;
   IText barText;
-  barText.mFGColor = kHarmonicsBar;
+  barText.mFGColor = colors.Bar.GetColor();
   const ikit::igfx::IBlend dim(0, 0.8f);
   const auto row = [&](float from, float to) { return IRECT(band.L, band.T + from * height, band.R, band.T + to * height); };
   if (Count() < 10) {
@@ -173,7 +167,7 @@ void HarmonicsEditor::DrawMini(IGfx& g, const IRECT& r) {
     const IRECT icon = SubRectByFraction(r, 0.5, 0.5, 0.5, 0.5);
     float px = 0.f, py = 0.f;
     g.GetMouseLocation(px, py);
-    const IColor color = HoldsPoint(icon, px, py) ? kHarmonicsIconLit : kHarmonicsIcon;
+    const IColor color = (HoldsPoint(icon, px, py) ? colors.MiniIconHighlight : colors.MiniIcon).GetColor();
     DrawTriangleInRectV2(g, icon, ikit::igfx::IPattern(color), nullptr, 270.f, 0.f);
     return;
   }
@@ -182,10 +176,22 @@ void HarmonicsEditor::DrawMini(IGfx& g, const IRECT& r) {
 
 void HarmonicsEditor::DrawExpanded(IGfx& g, const IRECT& r) {
   CheckRevision();
-  g.FillRoundRect(kHarmonicsExpandedFill, r, 0.1f * std::min(r.W(), r.H()));
+  g.FillRoundRect(colors.Expanded.GetColor(), r, 0.1f * std::min(r.W(), r.H()));
   IRECT bars = r;
   bars.B -= 0.05f * r.H();
   for (int i = 0; i < Count(); ++i) DrawBar(g, i, bars, true);
+}
+
+void HarmonicsEditor::LinkSkinColors() {
+  manager.Screen.LinkSkin("Devices.OSC.Harmonics.", {{&colors.Background, "Background"},
+                                                     {&colors.Bar, "Bar"},
+                                                     {&colors.OptionsPanel, "OptionsPanel"},
+                                                     {&colors.FineTune, "FineTune"},
+                                                     {&colors.CopyPaste, "CopyPaste.BG"},
+                                                     {&colors.MiniIcon, "MiniIcon"},
+                                                     {&colors.MiniIconHighlight, "MiniIcon.Highlight"},
+                                                     {&colors.Expanded, "Expanded.BG"},
+                                                     {&colors.PlusMinus, "PlusMinus"}});
 }
 
 void HarmonicsEditor::Attach(IGfx* graphics, int z) {

@@ -28,6 +28,7 @@
 
 #include "devices/frames/HarmonicOptionPanel.h"
 #include "devices/models/OscillatorDevice.h"
+#include "foundation/VelmorColor.h"
 #include "graphics/IGraphicsTypes.h"
 #include "planes/Plane.h"
 #include "widgets/Button.h"
@@ -91,6 +92,25 @@ class HarmonicsEditor {
   Plane expandedView;           // "OSC:OSC-Harmonics_Expanded"
   Button copyButton, pasteButton;
   std::function<IRECT()> expandedRect = [] { return IRECT(0.f, 0.f, 100.f, 100.f); };
+  // The nine colours, in the skin's order ("Devices.OSC.Harmonics.*"):
+  // track, bars and amplitude labels, option panel and the buttons' fill,
+  // a bar in a fine drag, the copy and paste fill the skin keeps (nothing
+  // draws it), the mini view's icon and its hovered look, the expanded
+  // view, and the option panel's hovered "+" and "-".
+  struct Colors {
+    VelmorColor Background{ikit::igfx::IColor(255, 44, 40, 74)};
+    VelmorColor Bar{ikit::igfx::IColor(255, 0x61, 0xc2, 0x79)};
+    VelmorColor OptionsPanel{ikit::igfx::IColor(255, 58, 54, 96)};
+    VelmorColor FineTune{ikit::igfx::IColor(255, 255, 179, 0)};
+    VelmorColor CopyPaste{ikit::igfx::IColor(255, 58, 54, 96)};
+    VelmorColor MiniIcon{ikit::igfx::IColor(255, 150, 146, 190)};
+    VelmorColor MiniIconHighlight{ikit::igfx::IColor(255, 230, 228, 246)};
+    VelmorColor Expanded{ikit::igfx::IColor(255, 26, 24, 44)};
+    VelmorColor PlusMinus{ikit::igfx::IColor(255, 90, 84, 150)};
+  } colors;
+  // Links the nine colours to their skin keys.
+  void LinkSkinColors();
+
   std::vector<Bar> bars;
   int active = -1;
   int pendingInsertion = -1;

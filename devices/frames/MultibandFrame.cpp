@@ -78,7 +78,7 @@ void MultibandFrame::DrawBands(ikit::igfx::IGfx& g) {
   const auto highPass1 = ButterworthSection::Design(splitLow, fs, false);
   const auto lowPass2 = ButterworthSection::Design(splitHigh, fs, true);
   const auto highPass2 = ButterworthSection::Design(splitHigh, fs, false);
-  const IColor colors[3] = {IColor(255, 0x00, 0xff, 0xd4), IColor(255, 0x80, 0x00, 0xff), IColor(255, 0xff, 0x00, 0x99)};
+  const IColor colors[3] = {bandColors[0].GetColor(), bandColors[1].GetColor(), bandColors[2].GetColor()};
   float lastX = 0.f, lastY[3] = {};
   bool started = false;
   for (float x = r.L; x < r.R; x += 2.f) {
@@ -116,13 +116,17 @@ void MultibandFrame::DrawIcon(ikit::igfx::IGfx& g, const IRECT& r) {
     const float left = r.L + float(i) * r.W() / 3.f;
     const float right = i == 2 ? r.R : r.L + float(i + 1) * r.W() / 3.f;
     const IRECT box(left, r.T, right, r.B);
-    g.FillRect(i == current ? IColor(255, 0x00, 0xff, 0x00) : IColor(255, 0x33, 0x33, 0x33), box);
+    g.FillRect(i == current ? activeBand.GetColor() : IColor(255, 0x33, 0x33, 0x33), box);
     g.DrawRect(IColor(255, 0, 0, 0), box, nullptr, 1.f);
   }
   g.DrawRect(IColor(255, 127, 127, 127), r, nullptr, 1.f);
 }
 
 void MultibandFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
+  manager.Screen.LinkSkin("Devices.Multiband.", {{&bandColors[0], "Band.Low"},
+                                                 {&bandColors[1], "Band.Mid"},
+                                                 {&bandColors[2], "Band.High"},
+                                                 {&activeBand, "Meter.Active"}});
   if (graphics != nullptr) editor.Attach(graphics, z + 1);
 }
 

@@ -8,6 +8,7 @@
 
 #include "devices/models/MultibandDevice.h"
 #include "engine/DeviceFrame.h"
+#include "foundation/VelmorColor.h"
 #include "planes/Plane.h"
 
 namespace VELMOR {
@@ -29,6 +30,11 @@ class MultibandFrame : public DeviceFrameFor<MultibandDevice> {
   void DragTo(float x);
 
   Plane editor;
+  // The bands' responses (low, mid, high) and the header icon's current band.
+  VelmorColor bandColors[3] = {VelmorColor(ikit::igfx::IColor(255, 0x00, 0xff, 0xd4)),
+                               VelmorColor(ikit::igfx::IColor(255, 0x80, 0x00, 0xff)),
+                               VelmorColor(ikit::igfx::IColor(255, 0xff, 0x00, 0x99))};
+  VelmorColor activeBand{ikit::igfx::IColor(255, 0x00, 0xff, 0x00)};
   float opacity = 1.f;
 
  private:

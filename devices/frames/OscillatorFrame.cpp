@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "devices/frames/KeyBoardSkin.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
 #include "foundation/ColorFunctions.h"
@@ -16,6 +17,13 @@ namespace VELMOR {
 using ikit::igfx::IColor;
 using ikit::igfx::IControl;
 using ikit::igfx::IGfx;
+
+namespace {
+
+// The skin keys of the wave-table editor's colours.
+constexpr const char* kOscillatorStyleKeys = "Devices.OSC.WaveTable.";
+
+}  // namespace
 
 OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& managerIn)
     : DeviceFrameFor(modelIn, managerIn),
@@ -80,7 +88,7 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
     const int z = manager.Screen.SidePanelZ();
     // Both just above the side panel's background.
     harmonics.Attach(graphics, z >= 0 ? z + 1 : -1);
-    link.ApplyWaveTableEditorStyle("Devices.OSC.WaveTable.");
+    link.ApplyWaveTableEditorStyle(kOscillatorStyleKeys);
     link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
     link.window.UpdateBounds();
     sidePanelAttached = true;
@@ -149,6 +157,9 @@ void OscillatorFrame::OnIdleGui() {
 
 void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
   pitchEditor.Attach(graphics, z);
+  LinkKeyBoardSkin(manager.Screen, pitchEditor.keyboard.Settings, "Devices.OSC.KeyBoard.");
+  harmonics.LinkSkinColors();
+  link.ApplyWaveTableEditorStyle(kOscillatorStyleKeys);  // the preview row shows them with the editor closed
   rootNotePanel.LinkSkinColors();
   rootNotePanel.plane.Attach(graphics, z + 3);
   rootNotePanel.keyOffsetField.Attach(graphics, z + 4);

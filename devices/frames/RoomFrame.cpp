@@ -5,6 +5,7 @@
 
 #include "devices/frames/EffectFrameParts.h"
 #include "engine/DeviceAutomation.h"
+#include "engine/DeviceManager.h"
 
 namespace VELMOR {
 
@@ -22,15 +23,18 @@ std::pair<float, float> RoomPositions(const RoomDevice& room) {
 RoomFrame::RoomFrame(RoomDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
   headerIcon = [&model = model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     const auto [s, t] = RoomPositions(model);
-    DrawRoomPicture(g, r, s, t, false);
+    DrawRoomPicture(g, r, s, t, nullptr);
   };
-  picture = AddDrawingRow(*this, "REVERB:ReverbUI", 4.0, [&model = model](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
+  picture = AddDrawingRow(*this, "REVERB:ReverbUI", 4.0, [this](ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r) {
     const auto [s, t] = RoomPositions(model);
-    DrawRoomPicture(g, r, s, t, true);
+    const ikit::igfx::IColor fill = background.GetColor();
+    DrawRoomPicture(g, r, s, t, &fill);
   });
   // The room's three lanes give no hover help.
   for (const LaneModel* lane : {model.sizeLane, model.timeLane, model.preDelayLane})
     if (DeviceAutomation* row = RowOf(lane)) row->ToolTipsOff = true;
 }
+
+void RoomFrame::AttachPlanes(ikit::igfx::IGfx*, int) { manager.Screen.LinkSkin(background, "Devices.Room.Background"); }
 
 }  // namespace VELMOR

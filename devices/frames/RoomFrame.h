@@ -9,6 +9,7 @@
 
 #include "devices/models/RoomDevice.h"
 #include "engine/DeviceFrame.h"
+#include "foundation/VelmorColor.h"
 #include "planes/Plane.h"
 
 namespace VELMOR {
@@ -16,8 +17,11 @@ namespace VELMOR {
 class RoomFrame : public DeviceFrameFor<RoomDevice> {
  public:
   RoomFrame(RoomDevice& model, DeviceManager& manager);
+  // Links the picture's background to its skin colour.
+  void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
 
   std::shared_ptr<Plane> picture;
+  VelmorColor background{ikit::igfx::IColor(255, 0x11, 0x0d, 0x2d)};
 };
 
 }  // namespace VELMOR

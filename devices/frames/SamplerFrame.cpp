@@ -78,9 +78,12 @@ SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
   rangeBorder = VelmorColor(kBrowserBorder);
   for (size_t k = 0; k < converterStops.size(); ++k) converterStops[k] = VelmorColor(kConverterStops[k]);
   headerIcon = [this](IGfx& g, const IRECT& r) { DrawPreview(g, r); };
+  controlText = rangeText = VelmorColor(IColor(255, 255, 255, 255));
   infoFill = VelmorColor(kInfoFill);
+  infoBorder = VelmorColor(IColor(0, 0, 0, 0));
+  infoText = VelmorColor(kInfoText);
   entryFill = VelmorColor(kInfoFill);
-  entryText = VelmorColor(kInfoText);
+  entryText = entryBorder = VelmorColor(kInfoText);
   chain.Construct(manager.Hub, device.Name() + ":BezierChain");
   chain.Plane.DrawStyle = false;
   chain.CurveColor = VelmorColor(kSamplerCurve);
@@ -143,6 +146,7 @@ void SamplerFrame::BuildRows() {
     if (g == nullptr || sampler.CurrentSample == nullptr) return;
     const IRECT r = nameRow->Rect();
     readoutText = FitTextToRect(*g, ReadoutTextRect(r), kReferenceText, &readoutText, 1.f);
+    readoutText.mFGColor = infoText.GetColor();
     const std::string name = DecodeText(sampler.CurrentSample->FileName);
     if (!name.empty()) DrawTextInRect(*g, ReadoutTextRect(r), name, readoutText, nullptr, 1.f);
   });
@@ -207,6 +211,7 @@ void SamplerFrame::InstallReadout(SamplerReadouts::Kind kind) {
     const IRECT t = ReadoutTextRect(plane.Rect());
     if (kind == SamplerReadouts::Start)
       readoutText = FitTextToRect(*g, t, kReferenceText, &readoutText, 1.f);
+    readoutText.mFGColor = infoText.GetColor();
     const std::string text = DecodeText(readouts.Text(kind));
     IRECT measured;
     MeasureTextWithStyle(*g, readoutText, text, measured);
@@ -250,7 +255,7 @@ void SamplerFrame::OpenEntry(SamplerReadouts::Kind kind) {
         readouts.Enter(kind, typed != nullptr ? typed : "", prefilled);
         AfterEdit();
       },
-      0.2f, 0.05f, entryText.Resolve()->Pattern);
+      0.2f, 0.05f, entryBorder.GetPattern());
 }
 
 void SamplerFrame::AfterEdit() {
@@ -539,22 +544,33 @@ void SamplerFrame::LinkSkinColors() {
   for (size_t k = 0; k < converterStops.size(); ++k)
     screen.LinkSkin(converterStops[k], "Devices.Sampler.STD.Gradient." + std::to_string(k + 1));
   const bool skinned = screen.SkinColor("Devices.Sampler.ControlBtn.Border") != nullptr;
-  const auto link = [skinned](Button& button, VelmorColor& fill, VelmorColor& border) {
+  screen.LinkSkin(controlText, "Devices.Sampler.ControlBtn.Text");
+  screen.LinkSkin(rangeText, "Devices.Sampler.SelectRangeBtn.Text");
+  const auto link = [skinned](Button& button, VelmorColor& fill, VelmorColor& border, VelmorColor& text) {
     PlaneStyle& style = button.States.front();
     style.FillColor.SetLink(&fill);
     style.BorderColor.SetLink(&border);
+    style.TextColor.SetLink(&text);
     style.BorderOn = skinned;  // the skin's buttons have a border
   };
-  link(*rangeButton, rangeFill, rangeBorder);
+  link(*rangeButton, rangeFill, rangeBorder, rangeText);
   for (Button* button : {&converterButton, &resetButton, &invertButton, &clipboardButton})
-    link(*button, controlFill, controlBorder);
-  link(folderButton, folderFill, controlBorder);
+    link(*button, controlFill, controlBorder, controlText);
+  link(folderButton, folderFill, controlBorder, controlText);
   // The readouts' and the name row's fill; the text entry's colours.
-  screen.LinkSkin(infoFill, "Devices.Sampler.Info.BG");
-  nameRow->Style.FillColor.SetLink(&infoFill);
-  for (const auto& plane : readoutPlanes) plane->Style.FillColor.SetLink(&infoFill);
-  screen.LinkSkin(entryFill, "Devices.Sampler.TextEntry.BG");
-  screen.LinkSkin(entryText, "Devices.Sampler.TextEntry.Text");
+  screen.LinkSkin("Devices.Sampler.", {{&infoFill, "Info.BG"},
+                                       {&infoBorder, "Info.Border"},
+                                       {&infoText, "Info.Text"},
+                                       {&entryFill, "TextEntry.BG"},
+                                       {&entryText, "TextEntry.Text"},
+                                       {&entryBorder, "TextEntry.Border"}});
+  const auto linkInfo = [&](Plane& plane) {
+    plane.Style.FillColor.SetLink(&infoFill);
+    plane.Style.BorderColor.SetLink(&infoBorder);
+    plane.Style.BorderOn = skinned;
+  };
+  linkInfo(*nameRow);
+  for (const auto& plane : readoutPlanes) linkInfo(*plane);
 }
 
 void SamplerFrame::UpdateConverterGradient() {

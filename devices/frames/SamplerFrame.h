@@ -119,12 +119,12 @@ class SamplerFrame : public DeviceFrameFor<SamplerDevice> {
 
  public:
   // Skin-linked colours (fixed ones without a main object): the buttons'
-  // plain fills and borders, the converter's gradient stops and the gradient
-  // built from them, the readouts' style.
-  VelmorColor controlFill, controlBorder, folderFill, rangeFill, rangeBorder;
+  // plain fills, borders and texts, the converter's gradient stops and the
+  // gradient built from them, the readouts' style and their text entry's.
+  VelmorColor controlFill, controlBorder, controlText, folderFill, rangeFill, rangeBorder, rangeText;
   std::array<VelmorColor, 3> converterStops;
   VelmorColor converterGradient;
-  VelmorColor infoFill, entryFill, entryText;
+  VelmorColor infoFill, infoBorder, infoText, entryFill, entryText, entryBorder;
   // The converter's hover fill: its three stops at 226 degrees over the
   // gradient area.
   void UpdateConverterGradient();

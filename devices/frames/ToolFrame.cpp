@@ -38,7 +38,6 @@ const char* const kToolRowTips[] = {
 
 const IColor kToolLine(255, 240, 240, 240);
 const IColor kToolHighlight(255, 255, 127, 0);
-const IColor kToolRowFill(255, 0x11, 0x0d, 0x2d);
 
 // A wrench: a ring with a notch at the top left and a handle to the bottom
 // right, white, fitted into r.
@@ -147,7 +146,8 @@ void ToolFrame::BuildRows() {
   const auto addRow = [&](const std::string& key, const std::string& planeName, double length,
                           bool drawStyle) -> std::pair<VarTable::RowPtr, std::shared_ptr<Plane>> {
     auto plane = std::make_shared<Plane>();
-    const PlaneStyle style(0.1f, kToolRowFill);
+    PlaneStyle style(0.1f, infoFill.GetColor());
+    style.FillColor.SetLink(&infoFill);
     plane->Construct(manager.Hub, planeName, -1, nullptr, &style, nullptr, false);
     plane->DrawStyle = drawStyle;
     VarTable::RowPtr row = laneTable.AddVariable(key, plane, -1, nullptr, false);
@@ -222,7 +222,7 @@ void ToolFrame::RowReleased(size_t i, const IMouseMod& mod) {
   manager.Hub->TextEntry->OpenTextEntry(
       reinterpret_cast<IControl*>(valueRows[i]->Control), valueRows[i]->Rect(), tool.RowReadout(kToolRows[i]),
       entryStyle, [this, i](const char* typed) { Tool().EnterRowText(kToolRows[i], typed != nullptr ? typed : ""); },
-      0.2f, 0.05f, ikit::igfx::IPattern(IColor(255, 0x22, 0x18, 0x4a)));
+      0.2f, 0.05f, entryFill.GetPattern());
 }
 
 void ToolFrame::BuildButtons() {
@@ -435,6 +435,7 @@ void ToolFrame::ShowControlRows() {
 }
 
 void ToolFrame::AttachPlanes(IGfx* graphics, int z) {
+  manager.Screen.LinkSkin("Devices.Tool.", {{&infoFill, "Info.BG"}, {&entryFill, "TextEntry.BG"}});
   overlay.Attach(graphics, z);
   chain.Plane.Attach(graphics, z + 1);
   const int table = laneTable.Plane.GetControlIndex();

@@ -27,6 +27,7 @@
 #include "devices/models/ToolDevice.h"
 #include "engine/DeviceFrame.h"
 #include "foundation/IText.h"
+#include "foundation/VelmorColor.h"
 #include "planes/Plane.h"
 #include "planes/VarTable.h"
 #include "widgets/Button.h"
@@ -103,6 +104,9 @@ class ToolFrame : public DeviceFrameFor<ToolDevice> {
   std::array<double, 4> scratch{};
   std::array<bool, 4> dragged{};
   ikit::igfx::IText textStyle;
+  // The readout rows' fill and their text entry's.
+  VelmorColor infoFill{ikit::igfx::IColor(255, 0x11, 0x0d, 0x2d)};
+  VelmorColor entryFill{ikit::igfx::IColor(255, 0x22, 0x18, 0x4a)};
   std::shared_ptr<Plane> buttonRow;
 };
 

@@ -204,15 +204,45 @@ void WaveTableDesignerLink::TakeDesignedWave() {
 }
 
 void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix) {
-    const DeviceScreen& screen = manager.Screen;
-  const std::pair<VelmorColor*, const char*> rows[] = {
-      {&window.BackgroundColor, "Expanded.BG"},         {&window.SettingsFillColor, "Settings.BG"},
-      {&window.SettingsBorderColor, "Frame.Border"},    {&window.Strip.FrameColor, "Frame.Border"},
-      {&window.Strip.CursorColor, "Cursor.Line"},       {&window.Strip.WaveLineColor, "Wave.Line"},
-      {&window.Strip.WaveCopiesColor, "Wave.Copies"},   {&window.Strip.HoverColor, "MorphedWave"},
-      {&window.Strip.ShapeWaveColor, "Bar.ProgrammaticWave"}, {&window.Strip.CustomWaveColor, "Bar.DesignerWave"},
-  };
-  for (const auto& [color, key] : rows) screen.LinkSkin(*color, prefix + key);
+  const DeviceScreen& screen = manager.Screen;
+  WaveTableEditor& strip = window.Strip;
+  // The hover menu: fill, border and the hovered row, a border all round.
+  PlaneStyle& menu = strip.MenuStyle;
+  menu.BorderOn = true;
+  menu.RadiusRelative = true;
+  menu.CornerRadius = 0.1f;
+  // The noise seed's field over its menu entry: value, bar, fill and entry.
+  PlaneStyle& seed = strip.NoiseSeedField.Style;
+  screen.LinkSkin(prefix, {{&window.BackgroundColor, "Expanded.BG"},
+                           {&window.SettingsFillColor, "Settings.BG"},
+                           {&window.SettingsBorderColor, "Frame.Border"},
+                           {&window.ControlColor, "Slider"},  // the sliders and the window's buttons
+                           {&window.HoverWaveColor, "3DHighlight"},
+                           {&strip.FrameColor, "Frame.Border"},
+                           {&strip.CursorColor, "Cursor.Line"},
+                           {&strip.WaveLineColor, "Wave.Line"},
+                           {&strip.WaveCopiesColor, "Wave.Copies"},
+                           {&strip.HoverColor, "MorphedWave"},
+                           {&strip.ShapeWaveColor, "Bar.ProgrammaticWave"},
+                           {&strip.CustomWaveColor, "Bar.DesignerWave"},
+                           {&menu.FillColor, "Menu.BG"},
+                           {&menu.BorderColor, "Menu.Border"},
+                           {&menu.Shade50, "Menu.Highlight"},
+                           {&seed.TextColor, "Seed.Text"},
+                           {&seed.Shade150, "Seed.Slider"},
+                           {&seed.FillColor, "Seed.BG"},
+                           {&seed.EntryText.emplace(), "Seed.TE.Color"},
+                           {&seed.EntryFill.emplace(), "Seed.TE.BG"},
+                           {&seed.EntryBorder.emplace(), "Seed.TE.Border"}});
+  // The wave settings rows: their texts, and their entries' (where the
+  // device's skin has a key for them).
+  for (const std::weak_ptr<VarTable::Var>& weak : window.Settings.Vars)
+    if (const std::shared_ptr<VarTable::Var> row = weak.lock(); row && row->Variable) {
+      PlaneStyle& style = row->Variable->Style;
+      screen.LinkSkin(prefix, {{&style.TextColor, "Settings.Text"}});
+      if (VelmorColor* entryText = screen.SkinColor(prefix + "WaveOptions.TE.Text"))
+        style.EntryText.emplace().SetLink(entryText);
+    }
 }
 
 }  // namespace VELMOR

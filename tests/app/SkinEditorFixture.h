@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colors/ColorManager.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "skin/SkinTable.h"
@@ -155,9 +156,39 @@ class SkinEditorTest : public EditorPictureTest {
     m.Presets.UpdateRowButtons(g);
   }
 
+  // Opens or closes the device's side panel (its wave-table editor,
+  // harmonics).
+  void SetSidePanel(VELMOR::ThumpkinDevice& device, bool open) {
+    device.Frame().SetSidePanel(open, -1.f);
+    Main().OnIdle();
+  }
+
+  // The oscillator's first wave opened in the designer chain (whose frames
+  // then show), and the chain closed again.
+  void OpenWaveDesigner(VELMOR::ThumpkinDevice& oscillator) {
+    VELMOR::VelmorThumpkin& m = Main();
+    auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillator.GetFrame());
+    ASSERT_NE(frame, nullptr);
+    VELMOR::WaveTable& table = frame->link.window.Table;
+    ASSERT_FALSE(table.Waves.empty());
+    frame->link.OpenWaveDesigner(&table, table.Waves.front().get());
+    m.OnIdle();
+    m.TableSwitch.CloseRequest = true;
+    m.OnIdle();
+  }
+
   void ShowEveryWidget() {
     VELMOR::VelmorThumpkin& m = Main();
-    for (int t = 1; t <= VELMOR::ThumpkinDevice::kTypeCount; ++t) AddShown(static_cast<Type>(t));
+    for (int t = 1; t <= VELMOR::ThumpkinDevice::kTypeCount; ++t) {
+      const Type type = static_cast<Type>(t);
+      VELMOR::ThumpkinDevice* device = AddShown(type);
+      if (device == nullptr) continue;
+      if (type == Type::Oscillator || type == Type::Distortion) {
+        SetSidePanel(*device, true);
+        SetSidePanel(*device, false);
+      }
+      if (type == Type::Oscillator) OpenWaveDesigner(*device);
+    }
     OpenPresetPage();
     m.SetPresetPanelOpen(false);
     m.OnIdle();

@@ -33,31 +33,48 @@ std::string Unchanged(ikit::igfx::IGfx& g, const apptest::Pixels& before, const 
   return out;
 }
 
-// The device controls panel, whose lanes take their keys with the device
-// frames' next step.
-IRECT LanesPanel(VELMOR::VelmorThumpkin& main) { return main.MainChain->Screen.DeviceControls; }
-
 TEST_F(ThemePicture, EveryWidgetOfTheWholeEditorChanges) {
   const auto [before, after] = DrawBothThemes("theme-editor");
-  EXPECT_EQ(Unchanged(*g, before, after, LanesPanel(Main())), "");
+  EXPECT_EQ(Unchanged(*g, before, after), "");
+}
+
+// A device of each kind with an editor of its own, shown.
+struct ShownDevice {
+  const char* name;
+  VELMOR::ThumpkinDevice::Type type;
+};
+
+TEST_F(ThemePicture, EveryWidgetOfTheDeviceEditorsChanges) {
+  using T = VELMOR::ThumpkinDevice;
+  const ShownDevice devices[] = {{"theme-eq", T::EQ},           {"theme-oscillator", T::Oscillator},
+                                 {"theme-distortion", T::Distortion}, {"theme-saturator", T::Saturator},
+                                 {"theme-multiband", T::Multiband}, {"theme-room", T::Room},
+                                 {"theme-tool", T::Tool},       {"theme-sampler", T::Sampler}};
+  for (const ShownDevice& shown : devices) {
+    SCOPED_TRACE(shown.name);
+    VELMOR::ThumpkinDevice* device = AddShown(shown.type);
+    ASSERT_NE(device, nullptr);
+    const auto [before, after] = DrawBothThemes(shown.name);
+    EXPECT_EQ(Unchanged(*g, before, after), "");
+  }
 }
 
 TEST_F(ThemePicture, EveryWidgetOfTheRangeSelectorChanges) {
   OpenRangeSelector();
   const auto [before, after] = DrawBothThemes("theme-range-selector");
-  EXPECT_EQ(Unchanged(*g, before, after, LanesPanel(Main())), "");
+  EXPECT_EQ(Unchanged(*g, before, after), "");
 }
 
 TEST_F(ThemePicture, EveryWidgetOfThePresetPageChanges) {
   OpenPresetPage();
   const auto [before, after] = DrawBothThemes("theme-preset-page");
-  EXPECT_EQ(Unchanged(*g, before, after, LanesPanel(Main())), "");
+  EXPECT_EQ(Unchanged(*g, before, after), "");
 }
 
 TEST_F(ThemePicture, EveryWidgetOfTheConversionPanelChanges) {
   OpenConversion();
   const auto [before, after] = DrawBothThemes("theme-conversion");
-  EXPECT_EQ(Unchanged(*g, before, after, LanesPanel(Main())), "");
+  EXPECT_EQ(Unchanged(*g, before, after), "");
 }
 
 }  // namespace

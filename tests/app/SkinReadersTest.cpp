@@ -41,17 +41,20 @@ const std::set<std::string_view> kWithoutReader = {
     "Devices.Saturator.Drive",
     "Devices.Saturator.MakeupGain",
     "Devices.Saturator.KneeLine",
-};
-
-// Keys whose widgets take them in steps still to come: the oscillator's
-// phase adjuster (its pitch editor is being rebuilt), the sampler's waveform,
-// its browser's gradient end and file list border. The list only shrinks: a
-// key read while still listed fails the check.
-const std::set<std::string_view> kAwaitingReaders = {
-    "Devices.OSC.PhaseAdjuster.BG",
+    // The sampler draws no waveform of its own (its sound shows as the
+    // device's oscillogram, in the device's colour option); its browser's
+    // background is one colour ("Devices.Sampler.Browser.BG.Start") and
+    // its file list has no border.
     "Devices.Sampler.Waveform",
     "Devices.Sampler.Browser.BG.End",
     "Devices.Sampler.FileList.Border",
+};
+
+// Keys whose widgets take them in steps still to come: the oscillator's
+// phase adjuster (its pitch editor is being rebuilt). The list only
+// shrinks: a key read while still listed fails the check.
+const std::set<std::string_view> kAwaitingReaders = {
+    "Devices.OSC.PhaseAdjuster.BG",
 };
 
 using SkinReaders = apptest::SkinEditorTest;

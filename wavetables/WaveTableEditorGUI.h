@@ -103,7 +103,8 @@ class WaveTableEditorGUI {
   bool ShowMorphWave = true;
   double ScaleX = 1.0, ScaleY = 0.33, ScaleZ = 1.0;
   SliderUI CopiesSlider, RSlider, GSlider, BSlider;
-  VelmorColor ControlColor{ikit::igfx::IColor(255, 0x1a, 0x15, 0x3e)};
+  VelmorColor ControlColor{ikit::igfx::IColor(255, 0x1a, 0x15, 0x3e)};  // the buttons' fill
+  VelmorColor SliderColor{ikit::igfx::IColor(255, 0x1a, 0x15, 0x3e)};   // the 3D view's sliders
   VelmorColor SettingsFillColor{ikit::igfx::IColor(255, 0x11, 0x0d, 0x2b)};
   VelmorColor SettingsBorderColor{ikit::igfx::IColor(255, 0x78, 0x77, 0x87)};
   VelmorColor HoverWaveColor{ikit::igfx::IColor(255, 255, 255, 255)};

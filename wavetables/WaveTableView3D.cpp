@@ -190,14 +190,14 @@ void WaveTableEditorGUI::ConstructSliders(const std::string& name) {
       {&GSlider, ":GSlider", [this](double v) { ScaleY = kScaleYPerSlider * v; }},
       {&BSlider, ":BSlider", [this](double v) { ScaleZ = 2.0 * v; }},
   };
-  const IColor color = ControlColor.GetColor();
+  const IColor color = SliderColor.GetColor();
   for (const Entry& entry : entries) {
     entry.slider->Construct(Hub, name + entry.suffix, color, [this, apply = entry.apply](double v) {
                               apply(v);
                               Build3DObjects();
                               View3D.Redraw();
                             });
-    entry.slider->TrackColor.SetLink(&ControlColor);  // a theme reaches the sliders
+    entry.slider->TrackColor.SetLink(&SliderColor);  // a theme reaches the sliders
     entry.slider->InitCallbacks();
     entry.slider->DrawCondition = [this](IGfx*, IControl*, Plane*) { return SlidersVisible(); };
   }

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/DeviceManager.h"
-#include "foundation/ColorFunctions.h"
 #include "engine/ScreenHelpers.h"
+#include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 

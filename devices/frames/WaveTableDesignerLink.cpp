@@ -216,7 +216,7 @@ void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix)
   screen.LinkSkin(prefix, {{&window.BackgroundColor, "Expanded.BG"},
                            {&window.SettingsFillColor, "Settings.BG"},
                            {&window.SettingsBorderColor, "Frame.Border"},
-                           {&window.ControlColor, "Slider"},  // the sliders and the window's buttons
+                           {&window.SliderColor, "Slider"},
                            {&window.HoverWaveColor, "3DHighlight"},
                            {&strip.FrameColor, "Frame.Border"},
                            {&strip.CursorColor, "Cursor.Line"},

@@ -158,6 +158,7 @@ void OscillatorFrame::OnIdleGui() {
 void OscillatorFrame::AttachPlanes(ikit::igfx::IGfx* graphics, int z) {
   pitchEditor.Attach(graphics, z);
   LinkKeyBoardSkin(manager.Screen, pitchEditor.keyboard.Settings, "Devices.OSC.KeyBoard.");
+  manager.Screen.LinkSkin(pitchEditor.phaseStartBody, "Devices.OSC.PhaseAdjuster.BG");
   harmonics.LinkSkinColors();
   link.ApplyWaveTableEditorStyle(kOscillatorStyleKeys);  // the preview row shows them with the editor closed
   rootNotePanel.LinkSkinColors();

@@ -29,7 +29,6 @@ const IColor kPitchCurveColor(255, 0x6f, 0xc3, 0xff);
 const IColor kPitchHandleColor(255, 0xff, 0xb3, 0x00);
 const IColor kPhaseStartColor(255, 0xff, 0x9f, 0x1a);
 const IColor kPhaseStartLight(255, 0xff, 0xe0, 0x6a);
-const IColor kPhaseStartBody(255, 0x2a, 0x22, 0x4a);
 const IColor kPhaseStartLetter(255, 0x20, 0x0f, 0x3e);
 
 bool InsidePitchRect(const IRECT& r, float x, float y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
@@ -236,7 +235,7 @@ void OscillatorPitchEditor::DrawPhaseStart(IGfx& g) {
     g.DrawMultiLineText(letter, "P", r);
     return;
   }
-  g.FillRoundRect(kPhaseStartBody, r, radius);
+  g.FillRoundRect(phaseStartBody.GetColor(), r, radius);
   roundRect();
   g.PathStroke(gradient, 1.f);  // miter limit 10
   // The letter cut out of the gradient: the gradient's layer keeps only

@@ -78,6 +78,8 @@ class OscillatorPitchEditor {
   BezierChain chain;  // "OSC:BezierChain"
   KeyBoard keyboard;  // "KeyBoard"
   Plane phaseStart;   // "Plane:PhaseStart"
+  // The phase-start handle's body; the frame links it to the skin.
+  VelmorColor phaseStartBody{ikit::igfx::IColor(255, 0x2a, 0x22, 0x4a)};
 
  private:
   void InstallCurveHandlers();

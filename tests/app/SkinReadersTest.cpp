@@ -50,12 +50,9 @@ const std::set<std::string_view> kWithoutReader = {
     "Devices.Sampler.FileList.Border",
 };
 
-// Keys whose widgets take them in steps still to come: the oscillator's
-// phase adjuster (its pitch editor is being rebuilt). The list only
-// shrinks: a key read while still listed fails the check.
-const std::set<std::string_view> kAwaitingReaders = {
-    "Devices.OSC.PhaseAdjuster.BG",
-};
+// Keys whose widgets take them in steps still to come (none now). The list
+// only shrinks: a key read while still listed fails the check.
+const std::set<std::string_view> kAwaitingReaders = {};
 
 using SkinReaders = apptest::SkinEditorTest;
 

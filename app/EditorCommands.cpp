@@ -81,7 +81,7 @@ bool VelmorThumpkin::OnKey(const ikit::igfx::IKeyPress& key) {
   const std::vector<ThumpkinDevice*> pinned = chain.GetPinnedDevices();
   if (pinned.empty() || (pinned.size() == 1 && pinned.front() == selected)) {
     Logger::Log("[Thumpkin:DeviceManager]MoveSelection()");
-    chain.Table.SelectRelative(key.S ? -1 : 1, false);
+    chain.SelectRelative(key.S ? -1 : 1);
     chain.SelectDevice(nullptr, true);
     return true;
   }
@@ -113,7 +113,7 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
     ThumpkinDevice* candidate = nullptr;
     ThumpkinDevice* selected = chain->GetSelectedDevice();
     for (const VarTable::LaidOutRow& row : chain->Table.LaidOut) {
-      ThumpkinDevice* device = DeviceManager::GetDevice(row.Row);
+      ThumpkinDevice* device = chain->GetDevice(row.Row);
       if (device != nullptr && device->type == ThumpkinDevice::Sampler && InsideInclusive(row.Rect, x, y))
         candidate = device;
       if (selected != nullptr && selected->type == ThumpkinDevice::Sampler &&

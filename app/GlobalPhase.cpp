@@ -85,7 +85,7 @@ void VelmorThumpkin::SetupGlobalPhase() {
     if (mPhaseDragged) {
       CommitState();
       CDCVP.Interaction = 0;
-      if (MainChain) MainChain->processor.RequestRender();
+      if (MainChain) MainChain->Chain.processor.RequestRender();
     } else {
       State.GPhaseStartInverted = !State.GPhaseStartInverted;
       GlobalPhaseChanged();
@@ -115,7 +115,7 @@ void VelmorThumpkin::GlobalPhaseChanged() {
   // The oscillators read the global phase; they are brought up to date.
   for (ThumpkinDevice* device : MainChain->GetDevicesOfType<ThumpkinDevice>(ThumpkinDevice::Oscillator))
     device->needsUpdate = true;
-  MainChain->processor.RequestRender();
+  MainChain->Chain.processor.RequestRender();
 }
 
 void VelmorThumpkin::AttachGlobalPhase(ikit::igfx::IGfx* g) {

@@ -236,7 +236,7 @@ void VelmorThumpkin::SetupKickLength(LayoutManager::LayoutRect* menu) {
   w.ViewLoop.SetLength(State.ViewLoop.mLength, SampleLength::Bars, false);
   w.ViewLoop.OnLengthCommit = [this](SampleLengthSelector& selector) {
     const double samples = std::ceil(selector.Length.mLength);
-    if (samples == static_cast<double>(MainChain->SignalLength)) return;
+    if (samples == static_cast<double>(MainChain->Chain.SignalLength)) return;
     ViewLoopLengthChanged(selector.Length.mLength);
   };
   PlaneStyle keep = w.MainButtonStyle;
@@ -252,10 +252,10 @@ void VelmorThumpkin::SetupKickLength(LayoutManager::LayoutRect* menu) {
 }
 
 void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
-  const double before = static_cast<double>(MainChain->SignalLength);
+  const double before = static_cast<double>(MainChain->Chain.SignalLength);
   SetViewLoopLength(samples, SampleLength::Unclassified);
   State.Settings.LengthMode = Window.KeepLength.GetState() != 0;
-  const double after = static_cast<double>(MainChain->SignalLength);
+  const double after = static_cast<double>(MainChain->Chain.SignalLength);
   const double factor = after > 0.0 ? std::trunc(before) / after : 1.0;
   // "preserve": every curve point keeps its time; "stretch": its place.
   for (ThumpkinDevice* device : MainChain->GetListedDevices()) {
@@ -268,7 +268,7 @@ void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
   MainChain->UpdateAllDataDrawers();
   UpdateGlobalPhaseMarker();
   RelayoutMainPanels();
-  MainChain->processor.RequestRender();
+  MainChain->Chain.processor.RequestRender();
   CommitState();
 }
 

@@ -85,7 +85,7 @@ void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
 }
 
 Path VelmorThumpkin::CopyKickToClipboard() {
-  const auto& processor = MainChain->processor;
+  const auto& processor = MainChain->Chain.processor;
   const int slot = processor.PlayingSlot();
   if (slot < 0) return {};
   const AudioData* left = processor.LeftSlot(slot);

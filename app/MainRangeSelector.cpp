@@ -24,7 +24,7 @@ void VelmorThumpkin::SetupRangeSelector() {
     const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
     return rate > 0.0 && std::isfinite(rate) ? rate : 48000.0;
   };
-  links.KickLength = [this] { return MainChain ? static_cast<double>(MainChain->SignalLength) : 0.0; };
+  links.KickLength = [this] { return MainChain ? static_cast<double>(MainChain->Chain.SignalLength) : 0.0; };
   links.SamplerInChain = [this](const ThumpkinDevice* sampler) {
     return (MainChain && MainChain->IsSamplerInChain(sampler)) || DesignerChain.IsSamplerInChain(sampler);
   };

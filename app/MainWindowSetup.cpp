@@ -48,10 +48,10 @@ void VelmorThumpkin::SetupViewPorts() {
       return d == nullptr || WorkAreaOf(*d) != DeviceKind::WorkArea::Pitch || TableSwitch.WTSwitch.GetState() != 0;
     };
     DeviceManager& chain = designer ? DesignerChain : *MainChain;
-    vp->Construct(&mHub, designer ? "WTD:" : "", &chain.SignalLength, &kNoOffset, std::move(links));
+    vp->Construct(&mHub, designer ? "WTD:" : "", &chain.Chain.SignalLength, &kNoOffset, std::move(links));
     chain.ViewBridge = &vp->Data;
     vp->Data.Plane.Style = Window.WorkAreaStyle;
-    chain.OnOverview = [vp](const std::vector<double>& overview) { vp->SetWaveform(overview); };
+    chain.Chain.OnOverview = [vp](const std::vector<double>& overview) { vp->SetWaveform(overview); };
   }
   WTDVP.GridOff = true;
   WTDVP.Hidden = true;

@@ -68,7 +68,7 @@ void VelmorThumpkin::SetupOptionsTable() {
   o.WheelZoomChanged = [this] { WheelZoomSettingsStep(); };
   o.PitchChanged = [this] {
     State.Settings.ConcertPitch = mHub.Tune->A4;
-    if (MainChain) MainChain->processor.RequestRender();
+    if (MainChain) MainChain->Chain.processor.RequestRender();
   };
   o.TooltipsChanged = [this] {
     if (mHub.Tips != nullptr) mHub.Tips->Enabled = State.Settings.ShowToolTips;

@@ -81,7 +81,7 @@ std::string VelmorThumpkin::ShortestRenderLengthText() const {
 }
 
 bool VelmorThumpkin::SamplerOutputSettled(const ThumpkinDevice& sampler) const {
-  const auto& processor = MainChain->processor;
+  const auto& processor = MainChain->Chain.processor;
   return !sampler.needsUpdate && !processor.RenderRequested && !processor.OutputsInUse();
 }
 

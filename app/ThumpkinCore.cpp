@@ -118,9 +118,9 @@ void ThumpkinCore::OnHostParamChange(int paramIdx) {
 bool ThumpkinCore::RenderStepForNote() {
   if (!mConstructed.load() || !MainChain) return false;
   Guarded("loop length", [this] { LoopLengthIdle(); });
-  Guarded("designer render", [this] { DesignerChain.processor.Process(); });
-  Guarded("main render", [this] { MainChain->processor.Process(); });
-  const RenderProcessor& main = MainChain->processor;
+  Guarded("designer render", [this] { DesignerChain.Chain.processor.Process(); });
+  Guarded("main render", [this] { MainChain->Chain.processor.Process(); });
+  const RenderProcessor& main = MainChain->Chain.processor;
   return main.RenderRequested || main.WorkerRunning;
 }
 
@@ -128,7 +128,7 @@ bool ThumpkinCore::PublishSoundNow() {
   if (!mConstructed.load() || !MainChain) return false;
   if (mHub.Processor != nullptr) SyncEngine::PublishRate(mHub.Processor->GetSampleRate());
   Guarded("loop length", [this] { LoopLengthIdle(); });
-  RenderProcessor& main = MainChain->processor;
+  RenderProcessor& main = MainChain->Chain.processor;
   if (main.RenderCount > 0 && !main.RenderRequested && !main.WorkerRunning) return false;  // what plays is current
   bool published = false;
   Guarded("main render", [&] { published = main.PublishNow(); });
@@ -146,21 +146,21 @@ int ThumpkinCore::RenderSpan(int sampleIndex, int count, double** outputs, int n
 }
 
 int ThumpkinCore::ChainFeed::ClaimResult() noexcept {
-  return mCore.MainChain ? mCore.MainChain->processor.ClaimResult() : -1;
+  return mCore.MainChain ? mCore.MainChain->Chain.processor.ClaimResult() : -1;
 }
 
 const std::vector<double>* ThumpkinCore::ChainFeed::Left(int slot) const noexcept {
-  return &mCore.MainChain->processor.LeftSlot(slot)->Samples;
+  return &mCore.MainChain->Chain.processor.LeftSlot(slot)->Samples;
 }
 
 const std::vector<double>* ThumpkinCore::ChainFeed::Right(int slot) const noexcept {
-  return &mCore.MainChain->processor.RightSlot(slot)->Samples;
+  return &mCore.MainChain->Chain.processor.RightSlot(slot)->Samples;
 }
 
-void ThumpkinCore::ChainFeed::FinishTakeOver() noexcept { mCore.MainChain->processor.FinishTakeOver(); }
+void ThumpkinCore::ChainFeed::FinishTakeOver() noexcept { mCore.MainChain->Chain.processor.FinishTakeOver(); }
 
 bool ThumpkinCore::ChainFeed::ResultWaiting() const noexcept {
-  return mCore.MainChain && mCore.MainChain->processor.ResultReady();
+  return mCore.MainChain && mCore.MainChain->Chain.processor.ResultReady();
 }
 
 void ThumpkinCore::InitParams(ikit::IKitAPIBase* api) {
@@ -232,8 +232,8 @@ void ThumpkinCore::SetViewLoopLength(double samples, int unit) {
   if (MainChain) MainChain->TerminateProcessThread();
   DesignerChain.TerminateProcessThread();
   // At most 2^31 - 1 samples: the chain's length is an int.
-  if (MainChain) MainChain->SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
-  DesignerChain.SignalLength = kDesignerSignalLength;
+  if (MainChain) MainChain->Chain.SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
+  DesignerChain.Chain.SignalLength = kDesignerSignalLength;
   // The editor's kick-length fields show the new length.
   ViewLoopLengthSet(loop.mLength);
 }
@@ -246,10 +246,10 @@ void ThumpkinCore::LoopLengthIdle() {
   mLoopBeatSamples = beat;
   SampleLength& loop = State.ViewLoop;
   loop.SetFromText(mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
-  if (!MainChain || std::ceil(loop.mLength) == static_cast<double>(MainChain->SignalLength)) return;
+  if (!MainChain || std::ceil(loop.mLength) == static_cast<double>(MainChain->Chain.SignalLength)) return;
   SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
   // The published kick has the old length: render the new one.
-  MainChain->processor.RequestRender();
+  MainChain->Chain.processor.RequestRender();
 }
 
 bool ThumpkinCore::LoadDefaultConfig() {

@@ -116,15 +116,15 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   DesignerChain.Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
-  MainChain->OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
+  MainChain->Chain.OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
   // A finished render wakes the idle step, which publishes it at once
   // rather than a tick later (the timer is the one running at the launch).
-  MainChain->processor.WakeWhenDone = [this] {
+  MainChain->Chain.processor.WakeWhenDone = [this] {
     ikit::Timer* timer = mHub.API != nullptr ? mHub.API->GetTimer() : nullptr;
     return timer != nullptr ? std::function<void()>([timer] { ikit::Timer::TickSoon(timer); })
                             : std::function<void()>();
   };
-  MainChain->OnResultPublished = [this] {
+  MainChain->Chain.OnResultPublished = [this] {
     MainResultPublished = true;
     State.LoadPending = false;  // the render a load asked for is out: undo may step again
     Playback.ResultPublished(PlayWhenRendered.exchange(false));
@@ -142,7 +142,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   switchLinks.ApplyEditorRect = [this] { ApplyEditorRect(ContentRect()); };
   switchLinks.SyncViewPortRanges = [this](bool open) { SplitFor(Window.DeviceSplit, open); };
   switchLinks.CommitState = [this] { CommitState(); };
-  switchLinks.RequestMainRender = [this] { MainChain->processor.RequestRender(); };
+  switchLinks.RequestMainRender = [this] { MainChain->Chain.processor.RequestRender(); };
   // The switch lies between the side panel and the device table.
   switchLinks.PresetBarRect = [this] { return IRECT(Window.SidePanel.L, 0.f, Window.SidePanel.R, 0.f); };
   switchLinks.MainMenuShown = [this] { return Window.OptionsOpen; };
@@ -217,12 +217,12 @@ void VelmorThumpkin::OnIdle() {
   // The debug table's list shows only while debug drawing is on.
   if (Options.DebugTable.Plane.Hidden == DebugDrawSwitch) Options.DebugTable.Plane.Hide(!DebugDrawSwitch);
   // 14, 15. The designer chain renders one cycle; its render goes first.
-  DesignerChain.SignalLength = kDesignerSignalLength;
+  DesignerChain.Chain.SignalLength = kDesignerSignalLength;
   Guarded("designer render", [this] {
-    if (DesignerChain.GetUserInteracted()) DesignerChain.processor.RequestRender();
-    DesignerChain.processor.Process();
+    if (DesignerChain.GetUserInteracted()) DesignerChain.Chain.processor.RequestRender();
+    DesignerChain.Chain.processor.Process();
   });
-  Guarded("main render", [this] { MainChain->processor.Process(); });
+  Guarded("main render", [this] { MainChain->Chain.processor.Process(); });
   // 16. A change the user made: the work preset is altered, the sound committed.
   Guarded("user edit", [this] {
     if (mLoadEchoes) {
@@ -239,10 +239,10 @@ void VelmorThumpkin::OnIdle() {
     State.Work.IsAltered = true;
     State.Work.OnNameChanged();
     CommitState();
-    MainChain->processor.RequestRender();
+    MainChain->Chain.processor.RequestRender();
   });
   // The render an edit asked for starts in the tick that noticed the edit.
-  if (MainChain->processor.RenderRequested) Guarded("edit render", [this] { MainChain->processor.Process(); });
+  if (MainChain->Chain.processor.RenderRequested) Guarded("edit render", [this] { MainChain->Chain.processor.Process(); });
   // 17. The sample-to-devices conversion.
   Guarded("sample to devices", [this] { SampleToDevicesIdle(); });
   // Last (its box runs idle ticks of its own): a file that did not load.

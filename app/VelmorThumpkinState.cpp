@@ -56,7 +56,7 @@ void VelmorThumpkin::InstallStateHooks() {
       }
     }
     // A load renders (and its render lowers the load-pending flag).
-    MainChain->processor.RequestRender();
+    MainChain->Chain.processor.RequestRender();
     mLoadEchoes = true;
     return true;
   };
@@ -108,7 +108,7 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     // the user's: it raises no user interaction, so no undo entry follows.
     Playback.Limiter.store(s.Limiter);
     SendGainToHost();
-    if (MainChain) MainChain->processor.RequestRender();
+    if (MainChain) MainChain->Chain.processor.RequestRender();
   } else if (key == "LoadFactoryPresets" || key == "PlayPresetOnClick") {
     ApplyPresetSetting(key);
   } else if (key == "ShowToolTips") {

@@ -31,12 +31,12 @@ void BM_EditToPublished(benchmark::State& state) {
   int& ticks = plugin.ticks;
   bool noticed = false, published = false;
   Clock::time_point noticedAt, publishedAt;
-  chain.OnUserInteraction = [&] {
+  chain.Chain.OnUserInteraction = [&] {
     noticed = true;
     noticedAt = Clock::now();
   };
-  const std::function<void()> published0 = chain.OnResultPublished;
-  chain.OnResultPublished = [&, published0] {
+  const std::function<void()> published0 = chain.Chain.OnResultPublished;
+  chain.Chain.OnResultPublished = [&, published0] {
     published0();
     if (!published) publishedAt = Clock::now();
     published = true;
@@ -51,12 +51,12 @@ void BM_EditToPublished(benchmark::State& state) {
     return done();
   };
   // The initial sound, rendered and published, and the chain at rest.
-  if (!pumpUntil([&] { return published && !chain.processor.WorkerRunning; }, 30000.0)) {
+  if (!pumpUntil([&] { return published && !chain.Chain.processor.WorkerRunning; }, 30000.0)) {
     state.SkipWithError("the initial sound was not published");
     return;
   }
   const Clock::time_point renderStart = Clock::now();
-  chain.processor.RenderNow();
+  chain.Chain.processor.RenderNow();
   const double renderMs = Ms(Clock::now() - renderStart);
 
   double ticksTotal = 0.0;
@@ -70,7 +70,7 @@ void BM_EditToPublished(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(publishedAt - noticedAt).count());
     ticksTotal += ticks - ticksBefore;
-    pumpUntil([&] { return !chain.processor.WorkerRunning; }, 5000.0);
+    pumpUntil([&] { return !chain.Chain.processor.WorkerRunning; }, 5000.0);
   }
   plugin.StopTimer();
   state.counters["render ms"] = renderMs;

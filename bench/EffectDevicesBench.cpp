@@ -41,7 +41,7 @@ void BM_EffectDevice(benchmark::State& state) {
   Hub hub;
   DeviceManager manager;
   manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
-  manager.SignalLength = kEffectSignal;
+  manager.Chain.SignalLength = kEffectSignal;
   ThumpkinDevice* device = manager.AddDeviceOfType(type, -1, nullptr, false);
   if (device == nullptr) {
     state.SkipWithError("no such device");
@@ -106,7 +106,7 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
   Hub hub;
   DeviceManager manager;
   manager.Construct(&host, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
-  manager.SignalLength = kEffectSignal;
+  manager.Chain.SignalLength = kEffectSignal;
 
   auto* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
   const auto noteOf = [](double hz) { return 69.0 + 12.0 * std::log2(hz / 440.0); };
@@ -134,12 +134,12 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
       env->curve.Points[3]->yperc += hair;
       filter->freqLane->Curve().Points.back()->yperc += hair;
     }
-    manager.processor.RenderNow();
-    benchmark::DoNotOptimize(manager.processor.Engine.RenderLeft.data());
+    manager.Chain.processor.RenderNow();
+    benchmark::DoNotOptimize(manager.Chain.processor.Engine.RenderLeft.data());
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(manager.processor.Engine.RenderLeft.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(manager.Chain.processor.Engine.RenderLeft.size()));
   if (!editCurves)
-    benchdump::DumpRender("reference-kick", manager.processor.Engine.RenderLeft, manager.processor.Engine.RenderRight);
+    benchdump::DumpRender("reference-kick", manager.Chain.processor.Engine.RenderLeft, manager.Chain.processor.Engine.RenderRight);
 }
 void BM_ReferenceKickOfDevices(benchmark::State& state) { ReferenceKickOfDevices(state, false); }
 void BM_ReferenceKickOfDevicesCurvesEdited(benchmark::State& state) { ReferenceKickOfDevices(state, true); }

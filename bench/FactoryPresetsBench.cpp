@@ -46,7 +46,7 @@ struct PresetPlayer {
   // CPU seconds one render takes.
   double Render() {
     const double start = ThreadSeconds();
-    Chain().processor.RenderNow();
+    Chain().Chain.processor.RenderNow();
     return ThreadSeconds() - start;
   }
   apptest::Plugin plugin;
@@ -66,8 +66,8 @@ void BM_FactoryPreset(benchmark::State& state) {
   player.Load(preset);
   player.Render();
   for (auto _ : state) {
-    player.Chain().processor.RenderNow();
-    benchmark::DoNotOptimize(player.Chain().processor.Engine.RenderLeft.data());
+    player.Chain().Chain.processor.RenderNow();
+    benchmark::DoNotOptimize(player.Chain().Chain.processor.Engine.RenderLeft.data());
   }
   state.SetLabel(preset.Name);
 }
@@ -85,7 +85,7 @@ void BM_FactoryPresetsSlowest(benchmark::State& state) {
       player.Load(presets[i]);
       const double seconds = player.Render();
       if (!dumped) {
-        const auto& engine = player.Chain().processor.Engine;
+        const auto& engine = player.Chain().Chain.processor.Engine;
         benchdump::DumpRender(DumpName(i, presets[i].Name), engine.RenderLeft, engine.RenderRight);
       }
       const double repeated = player.Render();

@@ -36,7 +36,7 @@ struct GeneratorChain {
 
   explicit GeneratorChain(bool withPitch) {
     manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
-    manager.SignalLength = kGenSignal;
+    manager.Chain.SignalLength = kGenSignal;
     ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
     auto* env = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, osc, false)->As<EnvelopeDevice>();
     env->curve.Points.back()->yperc = 0.0;
@@ -95,7 +95,7 @@ void BM_GeneratorDevices_SamplerOneSecond(benchmark::State& state) {
   Hub hub;
   DeviceManager manager;
   manager.Construct(&host, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
-  manager.SignalLength = 48000;
+  manager.Chain.SignalLength = 48000;
   auto* sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
   sampler->dsp->sampleRate = 48000.0;
   sampler->OnSampleLoaded(sample, false, false);

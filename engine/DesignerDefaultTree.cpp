@@ -121,8 +121,8 @@ std::string DistortionDesignerTreeText() {
 }
 
 void DeviceManager::LoadDefaultDeviceChain() {
-  if (!IsDesignerChain) return;
-  const std::shared_ptr<ThumpkinDevice> owner = Owner.lock();
+  if (!Chain.IsDesignerChain) return;
+  const std::shared_ptr<ThumpkinDevice> owner = Chain.Owner.lock();
   if (owner && owner->type == ThumpkinDevice::Distortion) {
     const std::string text = DistortionDesignerTreeText();
     const StorageItem root = StorageProcessor::Process(text);

@@ -37,7 +37,7 @@ bool DeviceManager::DeviceInClipBoard() {
   if (file.empty() || !HasExtension(file, kExtension)) return false;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
-  return Kinds.FindTag(file.stem().string()) != nullptr;
+  return Chain.Kinds.FindTag(file.stem().string()) != nullptr;
 }
 
 void DeviceManager::RequestPaste(ThumpkinDevice* target, int position, bool replace) {

@@ -1,6 +1,5 @@
 // Deleting devices: one device on the next idle step (held weakly until
-// then), one at once, all of them, and the requests of the idle step; also
-// taking a whole tree out of the table and putting it back.
+// then), one at once, all of them, and the requests of the idle step.
 // Thread: ui.
 #include <algorithm>
 
@@ -56,48 +55,21 @@ void DeviceManager::DeleteDeviceNow(ThumpkinDevice* device) {
   DeleteDeviceOnIdle();
 }
 
-// Removes the device's row and selects the device row that takes its place
-// (the last one when it was last). A device without a row in this tree is
-// left alone.
+// Removes the device (with everything below it) and selects the device
+// that takes its place in the list (the last one when it was last). A
+// device that is not in this tree is left alone.
 void DeviceManager::CarryOutDelete(ThumpkinDevice* device) {
-  const Row row = GetVariableByDevice(device);
-  if (!row) return;
-  Table.UpdateVarRects();
-  int before = 0;
-  for (const auto& laidOut : Table.LaidOut) {
-    const Row at = laidOut.Row.lock();
-    if (at == row) break;
-    if (at && !at->PlusRow) ++before;
-  }
-  RemoveDevice(device);
-  const int left = CountDeviceRows();
-  ThumpkinDevice* next = nullptr;
-  if (left > 0) {
-    const int wanted = std::min(before, left - 1);
-    int index = 0;
-    for (const auto& laidOut : Table.LaidOut) {
-      const Row at = laidOut.Row.lock();
-      if (!at || at->PlusRow) continue;
-      if (index++ == wanted) {
-        next = GetDevice(at);
-        break;
-      }
-    }
-  }
-  SelectDevice(next, true);
+  if (!Chain.Remove(device, true)) return;
   Table.Plane.Redraw();
-  processor.RequestRender();
+  Chain.processor.RequestRender();
 }
 
 void DeviceManager::DeleteAllDevices() {
   LogManagerCall("DeleteAllDevices");
-  TerminateProcessThread();
   CancelPendingRequests();
   if (EditorOpen()) Links.DetachRangeSelector();
-  DetachTree();  // releases every row with its sub-chains and devices
-  Table.Bridge.ResetView(true, false);
-  UpdateDeviceList();
-  processor.RequestRender();
+  Chain.DeleteAll();
+  Chain.processor.RequestRender();
 }
 
 void DeviceManager::ResetAllDeviceDrawAdjusters() {
@@ -109,30 +81,6 @@ void DeviceManager::ResetAllDeviceDrawAdjusters() {
     device->views.UpdateLock();
   }
   Table.Plane.Redraw();
-}
-
-DeviceManager::DetachedTree DeviceManager::DetachTree() {
-  DetachedTree tree;
-  tree.selected = Table.Selected;
-  tree.previous = Table.PreviousSelection;
-  for (ThumpkinDevice* device : GetListedDevices()) DetachFromEditor(device);
-  // The rows keep their planes aside: the frames forget them.
-  for (ThumpkinDevice* device : GetAllDevices()) device->Frame().treeEntry.reset();
-  if (VarTable::Rows* rows = Table.GetVars()) {
-    tree.rows = std::move(*rows);
-    rows->clear();
-  }
-  Table.ClearSelection();
-  Table.UpdateVarRects();
-  return tree;
-}
-
-void DeviceManager::RestoreTree(DetachedTree tree) {
-  if (VarTable::Rows* rows = Table.GetVars()) *rows = std::move(tree.rows);
-  Table.UpdateVarRects();
-  Table.Selected = tree.selected;
-  Table.PreviousSelection = tree.previous;
-  for (ThumpkinDevice* device : GetListedDevices()) AttachToEditor(device);
 }
 
 }  // namespace VELMOR

@@ -64,9 +64,6 @@ void DeviceFrame::ViewsLockChanged() { oscillogramControl.RoundMarker = !device.
 
 DeviceFrame::DeviceFrame(ThumpkinDevice& model, DeviceManager& managerIn) : device(model), manager(managerIn) {
   Plane::Construct(manager.Hub, device.Name(), -1, nullptr, nullptr, nullptr, false);
-  // Marks the plane as a device's row, so that the manager can tell the
-  // device of a table row (see DeviceManager::GetDevice).
-  UserData = static_cast<void*>(&device);
   laneTable.Construct(manager.Hub, device.Name() + ":VT_Controls", -1, nullptr, nullptr, nullptr, false);
   laneTable.Config.Spacing = 1.1f;
   for (LaneModel* lane : device.LaneLayout()) {
@@ -81,7 +78,7 @@ DeviceFrame::DeviceFrame(ThumpkinDevice& model, DeviceManager& managerIn) : devi
   ConstructFrame();
 }
 
-DeviceFrame::~DeviceFrame() = default;
+DeviceFrame::~DeviceFrame() { device.StopShowingIn(*this); }
 
 DeviceAutomation* DeviceFrame::RowOf(const LaneModel* lane) const {
   if (lane == nullptr) return nullptr;
@@ -222,7 +219,7 @@ void DeviceFrame::ConstructFrame() {
   Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g == nullptr) return;
     if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) return;
-    if (!device.DeviceIsSolo && manager.SoloActive) return;
+    if (!device.DeviceIsSolo && manager.Chain.SoloActive) return;
     oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
     oscillogram.LayerBlend.mWeight = std::clamp(device.oscillogramAdjuster.OnWeight, 0.f, 1.f);
     oscillogram.CheckChanged();

@@ -8,9 +8,11 @@
 // own editors, panels and drawings, put into and out of the editor, laid
 // out, idled, hidden and dimmed with the common frame.
 // Thread: ui. Owns its planes, drawer, colours, hooks and lane table (with
-// the lanes' rows, which hold the lanes' curves while they live); the device owns
-// the frame (ThumpkinDevice::SetFrame) and outlives it; the trash image
-// belongs to the hub's image manager.
+// the lanes' rows, which hold the lanes' curves while they live); the device
+// and the manager are observed. The manager builds and owns the frame, keeps
+// the device alive while the frame lives and has the device observe it once
+// it is built (DeviceManager::DeviceShown); the frame's destruction ends that.
+// The trash image belongs to the hub's image manager.
 #pragma once
 
 #include <array>

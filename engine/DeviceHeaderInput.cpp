@@ -63,13 +63,8 @@ void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     device.interacted = true;
   } else if (inside(Icon) && device.kind != nullptr && !device.kind->bands.empty()) {
     // The band the table shows, in turn: "Low", "Mid", "High", "Low", ...
-    if (const auto row = manager.GetVariableByDevice(&device); row && row->SubChains.size() >= 2) {
-      const auto current = row->ActiveChain.lock();
-      const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
-      const size_t index = found == row->SubChains.end() ? 0 : static_cast<size_t>(found - row->SubChains.begin());
-      row->ActiveChain = row->SubChains[(index + 1) % row->SubChains.size()];
-      manager.UpdateDeviceList();
-      manager.Table.Plane.Redraw();
+    if (const int bands = manager.Chain.SubChainCount(&device); bands >= 2) {
+      manager.Chain.SetCurrentSubChain(&device, (manager.Chain.CurrentSubChain(&device) + 1) % bands);
       device.interacted = true;
     }
   } else if (inside(Row)) {

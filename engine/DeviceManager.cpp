@@ -1,12 +1,13 @@
-// The device manager: construction, idle step, user interaction, solo, the
-// render client and the lookups between devices and rows.
+// The device manager: construction, idle step, user interaction, solo, and
+// the table that follows the chain's tree (its rows, the frames they show,
+// the lookups between devices and rows).
 // Thread: ui.
-#include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 
 #include <algorithm>
 #include <tuple>
 
+#include "engine/DeviceAutomation.h"
 #include "engine/ManagerLog.h"
 #include "foundation/Logger.h"
 #include "host/IKitProcessor.h"
@@ -14,41 +15,28 @@
 
 namespace VELMOR {
 
-namespace {
-
-using Rows = std::vector<std::shared_ptr<VarTable::Var>>;
-
-// Depth first through every sub-chain of `row` (current or not).
-template <class Visit>
-void VisitAllChains(const VarTable::Var& row, Visit&& visit) {
-  for (const auto& chain : row.SubChains) {
-    if (!chain) continue;
-    for (const auto& child : chain->Rows) {
-      if (!child) continue;
-      visit(child);
-      VisitAllChains(*child, visit);
-    }
-  }
-}
-
-}  // namespace
-
-DeviceManager::DeviceManager() { processor.Manager = this; }
+DeviceManager::DeviceManager() { Chain.View = this; }
 
 DeviceManager::~DeviceManager() {
-  // Designer chain: the main chain's worker may be rendering this tree.
-  if (processor.LentTo != nullptr) processor.LentTo->StopWorker();
-  processor.StopWorker();
+  // The worker and the chain's hooks stop before the screen goes; the chain
+  // goes last, after the frames have let its devices go.
+  // Only this chain's worker: the designer chain's manager may be gone.
+  if (Chain.processor.LentTo != nullptr) Chain.processor.LentTo->StopWorker();
+  Chain.processor.StopWorker();
+  Chain.View = nullptr;
+  mFrames.clear();
+  mRows.clear();
 }
 
 void DeviceManager::Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer, DeviceKinds kinds,
                               DeviceFrames frames) {
-  Host = host != nullptr ? host : &DeviceHost::None();
-  Kinds = std::move(kinds);
+  Chain.Construct(host, designer, std::move(kinds));
+  Chain.View = this;
+  Chain.SampleRate = [this] {
+    return Hub != nullptr && Hub->Processor != nullptr ? Hub->Processor->GetSampleRate() : 0.0;
+  };
   Frames = std::move(frames);
   Hub = hub;
-  IsDesignerChain = designer;
-  processor.Manager = this;
   Logger::Log("[Thumpkin:DeviceManager] Construct DeviceManager");
   Table.Construct(hub, "VT_Devices", -1, nullptr, nullptr, nullptr, false);
   Table.Config.PlusRows = true;  // a placeholder row behind every device row, where devices are added
@@ -61,8 +49,7 @@ void DeviceManager::Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle sty
 
 void DeviceManager::HoldBackBehind(DeviceManager& designer) {
   Designer = &designer;
-  processor.HeldBackBy = &designer.processor;
-  designer.processor.LentTo = &processor;
+  Chain.HoldBackBehind(designer.Chain);
 }
 
 void DeviceManager::OnIdle() {
@@ -73,7 +60,7 @@ void DeviceManager::OnIdle() {
   for (ThumpkinDevice* device : GetListedDevices()) {
     device->OnIdle();
     if (device->needsUpdate) {
-      processor.RequestRender();
+      Chain.processor.RequestRender();
       device->needsUpdate = false;
     }
   }
@@ -82,7 +69,7 @@ void DeviceManager::OnIdle() {
 bool DeviceManager::GetUserInteracted() {
   if (InteractionPending) {
     InteractionPending = false;
-    OnUserInteraction();
+    Chain.OnUserInteraction();
     return true;
   }
   bool result = false;
@@ -110,40 +97,8 @@ bool DeviceManager::GetUserInteracted() {
     TableUserInteraction = false;
     result = true;
   }
-  if (result) OnUserInteraction();
+  if (result) Chain.OnUserInteraction();
   return result;
-}
-
-void DeviceManager::TerminateProcessThread() {
-  LogManagerCall("TerminateProcessThread");
-  if (!IsDesignerChain && Designer != nullptr) Designer->TerminateProcessThread();
-  processor.StopWorker();
-}
-
-void DeviceManager::SaveDeviceStates() {
-  // Every device the render will process, the devices of sub-chains that
-  // are not shown at the moment included.
-  for (ThumpkinDevice* device : GetAllDevices())
-    if (device->dsp) device->dsp->SyncBaseState(device);
-  // Main chain: the designer chain's tree is copied here too, on ui, for the
-  // waves that devices of this render ask of it on the worker. A render of
-  // its own that the copy stops (a render started here at once, not behind
-  // it) is asked for again.
-  if (Designer != nullptr) {
-    const bool stopped = Designer->processor.WorkerRunning;
-    Designer->processor.PrepareSynchronous();
-    if (stopped) Designer->processor.RequestRender();
-  }
-}
-
-bool DeviceManager::DevicesStatesAreEqual() {
-  for (ThumpkinDevice* device : GetAllDevices())
-    if (device->dsp && !device->dsp->BaseStateEquals(device)) return false;
-  return true;
-}
-
-void DeviceManager::SetAllDevicesNeedsUpdate() {
-  for (ThumpkinDevice* device : GetAllDevices()) device->needsUpdate = true;
 }
 
 void DeviceManager::UpdateDeviceList() { Table.UpdateVarRects(); }
@@ -151,177 +106,172 @@ void DeviceManager::UpdateDeviceList() { Table.UpdateVarRects(); }
 void DeviceManager::CopyAudioToDataDrawers() {
   // While a worker renders, the processing parts' outputs are its own: the
   // drawers keep the display buffers made from the last published result.
-  const bool published = !processor.OutputsInUse();
+  const bool published = !Chain.processor.OutputsInUse();
   for (ThumpkinDevice* device : GetListedDevices()) {
     DeviceDSP* dsp = device->dsp.get();
-    if (dsp == nullptr) continue;
+    DeviceFrame* frame = device->GetFrame();
+    if (dsp == nullptr || frame == nullptr) continue;
     if (!published) {
-      device->Frame().oscillogram.SetData(dsp->displayBuffer);
-      device->Frame().ApplyOscillogramColor();
+      frame->oscillogram.SetData(dsp->displayBuffer);
+      frame->ApplyOscillogramColor();
       continue;
     }
     const std::vector<double>* left = &dsp->outLeft;
     const std::vector<double>* right = &dsp->outRight;
-    // A device with branches shows the branch of its row's current sub-chain.
-    const Row row = GetVariableByDevice(device);
-    if (row && row->SubChains.size() >= 2 && dsp->branchOutputs) {
-      const auto current = row->ActiveChain.lock();
-      const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
-      const int branch = found == row->SubChains.end() ? 0 : static_cast<int>(found - row->SubChains.begin());
-      std::tie(left, right) = dsp->branchOutputs(branch);
+    // A device with branches shows the branch of its current sub-chain.
+    if (Chain.SubChainCount(device) >= 2 && dsp->branchOutputs) {
+      std::tie(left, right) = dsp->branchOutputs(Chain.CurrentSubChain(device));
       if (left == nullptr || right == nullptr) continue;
     }
     DeviceDSP::SumNormalized(dsp->displayBuffer, *left, *right, device->signalLength());
-    device->Frame().oscillogram.SetData(dsp->displayBuffer);
-    device->Frame().ApplyOscillogramColor();
+    frame->oscillogram.SetData(dsp->displayBuffer);
+    frame->ApplyOscillogramColor();
   }
-}
-
-void DeviceManager::ResetAllSoloStates() {
-  for (ThumpkinDevice* device : GetAllDevices()) device->DeviceIsSolo = false;
-  SoloActive = false;
-}
-
-void DeviceManager::UpdateSoloActive() {
-  const auto devices = GetAllDevices();
-  SoloActive = std::any_of(devices.begin(), devices.end(), [](ThumpkinDevice* d) { return d->DeviceIsSolo; });
 }
 
 void DeviceManager::SetDeviceSolo(ThumpkinDevice* device, bool value) {
   if (device == nullptr) return;
-  TerminateProcessThread();
-  for (ThumpkinDevice* child : GetDeviceChildren(device)) child->DeviceIsSolo = value;
-  device->DeviceIsSolo = value;
-  UpdateSoloActive();
+  Chain.SetDeviceSolo(device, value);
   Table.Plane.Redraw();
-}
-
-void DeviceManager::UpdateSoloAndOnOffStateforMovedOrAddedDevice(ThumpkinDevice* device) {
-  if (device == nullptr) return;
-  TerminateProcessThread();
-  const ThumpkinDevice* parent = GetParent(device);
-  if (parent != nullptr && parent->DeviceIsSolo) SetDeviceSolo(device, true);
 }
 
 void DeviceManager::SetAllDevicesOnOff() {
   LogManagerCall("SetAllDevicesOnOff");
-  TerminateProcessThread();
-  for (ThumpkinDevice* device : GetAllDevices()) device->DeviceIsOn = false;
+  Chain.SetAllDevicesOff();
   UpdateDeviceList();
-  processor.RequestRender();
 }
 
-ThumpkinDevice* DeviceManager::GetDevice(const Row& row) {
+// ---- The table over the tree --------------------------------------------------------
+
+ThumpkinDevice* DeviceManager::GetDevice(const Row& row) const {
   if (!row || row->PlusRow || !row->Plane) return nullptr;
-  // Device rows carry their device in their plane's user data (set by the frame).
-  const Plane* plane = row->Plane.get();
-  auto* device = static_cast<ThumpkinDevice*>(plane->UserData);
-  return device != nullptr && static_cast<const Plane*>(device->GetFrame()) == plane ? device : nullptr;
-}
-
-std::shared_ptr<Plane> DeviceManager::RowPlane(const std::shared_ptr<ThumpkinDevice>& device) {
-  if (!device) return nullptr;
-  if (device->GetFrame() == nullptr) device->SetFrame(std::make_unique<DeviceFrame>(*device, *this));
-  return std::shared_ptr<Plane>(device, device->GetFrame());
+  const auto found = mDeviceOfPlane.find(row->Plane.get());
+  return found != mDeviceOfPlane.end() ? found->second : nullptr;
 }
 
 DeviceManager::Row DeviceManager::GetVariableByDevice(const ThumpkinDevice* device) const {
-  Logger::LogWith([device] {
-    return std::string("[Thumpkin:DeviceManager]GetVariableByDevice() -> THName: ") +
-           (device != nullptr ? device->Name() : std::string("nullptr"));
-  });
-  DeviceFrame* frame = device != nullptr ? device->GetFrame() : nullptr;
-  if (frame == nullptr || !Table.Root) return nullptr;
-  // A row taken out of the table loses its plane (or, taken out with its
-  // whole tree, the frame forgets it), so the remembered row is the one
-  // that shows the frame while it still does and its ancestors lead to
-  // this table's root.
-  Row found = frame->treeEntry.lock();
-  if (found && found->Plane.get() == static_cast<const Plane*>(frame)) {
-    for (Row at = found->Parent.lock(); at; at = at->Parent.lock())
-      if (at == Table.Root) return found;
+  const auto found = mRows.find(device);
+  return found != mRows.end() && Chain.Contains(device) ? found->second : nullptr;
+}
+
+void DeviceManager::DeviceShown(ThumpkinDevice& device) {
+  std::unique_ptr<DeviceFrame> built;
+  if (mNextFrame) {
+    built = mNextFrame(device, *this);
+    mNextFrame = nullptr;
+  } else {
+    const auto index = static_cast<size_t>(device.type);
+    if (index < Frames.size() && Frames[index]) built = Frames[index](device, *this);
   }
-  found.reset();
-  VisitAllChains(*Table.Root, [&](const Row& row) {
-    if (!found && row->Plane.get() == static_cast<const Plane*>(frame)) found = row;
+  if (!built) built = std::make_unique<DeviceFrame>(device, *this);
+  // The frame keeps its device alive: the frame, whose planes observe the
+  // device's lanes, always goes first. The device observes it until then.
+  DeviceFrame* frame = built.release();
+  const std::shared_ptr<DeviceFrame> shown(frame, [keep = device.shared_from_this()](DeviceFrame* f) {
+    keep->StopShowingIn(*f);
+    delete f;
   });
-  if (!found) Logger::Log("[Thumpkin:DeviceManager]GetVariableByDevice() -> !Var*");
-  frame->treeEntry = found;
-  return found;
+  device.ShowIn(*frame, *frame);
+  frame->Style = DeviceStyle;
+  mFrames[&device] = shown;
+  mDeviceOfPlane[frame] = &device;
+  auto row = std::make_shared<VarTable::Var>();
+  row->Name = device.Name();
+  row->Plane = shown;
+  row->TakesMouse = true;
+  mRows[&device] = row;
+  mShownSince.push_back(device.weak_from_this());
 }
 
-ThumpkinDevice* DeviceManager::GetParent(const ThumpkinDevice* device) const {
-  const Row row = GetVariableByDevice(device);
-  return row ? GetDevice(row->Parent.lock()) : nullptr;
+void DeviceManager::DeviceLeaving(ThumpkinDevice& device) {
+  if (device.type == ThumpkinDevice::Sampler && EditorOpen()) Links.DetachRangeSelector();
+  DetachFromEditor(&device);
+  const auto row = mRows.find(&device);
+  if (row != mRows.end()) {
+    row->second->Plane.reset();
+    mRows.erase(row);
+  }
+  const auto frame = mFrames.find(&device);
+  if (frame != mFrames.end()) {
+    mDeviceOfPlane.erase(frame->second.get());
+    mFrames.erase(frame);  // the frame goes now unless a row of a pending drop still holds it
+  }
 }
 
-bool DeviceManager::IsTopLevel(const ThumpkinDevice* device) {
-  const Row entry = GetVariableByDevice(device);
-  if (!entry) return false;
-  const Row parent = entry->Parent.lock();
-  return !parent || parent == Table.Root;
+void DeviceManager::TreeChanged(bool replaced) {
+  SyncRows();
+  if (replaced) Table.Bridge.ResetView(true, false);
+  UpdateDeviceList();
+  std::vector<std::shared_ptr<ThumpkinDevice>> shown;
+  for (const auto& weak : mShownSince)
+    if (auto device = weak.lock(); device && Chain.Contains(device.get())) shown.push_back(std::move(device));
+  mShownSince.clear();
+  if (shown.empty()) {
+    Table.Plane.Redraw();
+    return;
+  }
+  if (EditorOpen() && Table.Plane.GetControlIndex() >= 0) {
+    for (const auto& device : shown) AttachToEditor(device.get());
+    Links.UpdateWorkAreaBounds();
+  }
+  Links.ApplyKeySnap();
+  Table.Plane.Redraw();
 }
 
-bool DeviceManager::IsChild(const ThumpkinDevice* device) const {
-  const Row row = GetVariableByDevice(device);
-  const Row parent = row ? row->Parent.lock() : nullptr;
-  return parent && parent != Table.Root;
-}
-
-bool DeviceManager::IsSelected(const ThumpkinDevice* device) const {
-  return device != nullptr && GetDevice(Table.Selected.lock()) == device;
-}
-
-std::vector<ThumpkinDevice*> DeviceManager::GetDeviceChildren(const ThumpkinDevice* device) const {
-  std::vector<ThumpkinDevice*> result;
-  const Row row = GetVariableByDevice(device);
-  if (!row) return result;
-  // Rows without a device are skipped together with anything under them.
-  std::function<void(const VarTable::Var&)> walk = [&](const VarTable::Var& parent) {
-    const Rows* rows = parent.ActiveRows();
-    if (rows == nullptr) return;
-    for (const auto& child : *rows) {
-      if (ThumpkinDevice* d = GetDevice(child)) {
-        result.push_back(d);
-        walk(*child);
-      }
+std::vector<DeviceManager::Row> DeviceManager::RowsOf(const Row& owner, const std::vector<ThumpkinDevice*>& devices,
+                                                      std::vector<Row>& placeholders) {
+  std::vector<Row> rows;
+  if (devices.empty()) return rows;
+  const auto placeholder = [&] {
+    Row plus;
+    if (!placeholders.empty()) {
+      plus = std::move(placeholders.back());
+      placeholders.pop_back();
+    } else {
+      plus = Table.MakePlusRow();
     }
+    plus->Parent = owner;
+    return plus;
   };
-  walk(*row);
-  return result;
+  rows.reserve(2 * devices.size() + 1);
+  rows.push_back(placeholder());
+  for (ThumpkinDevice* device : devices) {
+    const auto found = mRows.find(device);
+    if (found == mRows.end()) continue;
+    const Row& row = found->second;
+    row->Parent = owner;
+    const int bands = std::max(1, Chain.SubChainCount(device));
+    row->SubChains.resize(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+      auto& sub = row->SubChains[static_cast<size_t>(b)];
+      if (!sub) sub = std::make_shared<VarTable::SubChain>();
+      const std::string& name = Chain.SubChainName(device, b);
+      sub->Name = name.empty() ? "init" : name;
+      sub->Rows = RowsOf(row, Chain.BandDevices(device, b), placeholders);
+    }
+    row->ActiveChain = row->SubChains[static_cast<size_t>(Chain.CurrentSubChain(device))];
+    rows.push_back(row);
+    rows.push_back(placeholder());
+  }
+  return rows;
 }
 
-ThumpkinDevice* DeviceManager::GetSelectedDevice() const { return GetDevice(Table.Selected.lock()); }
-
-std::vector<ThumpkinDevice*> DeviceManager::GetListedDevices() const {
-  std::vector<ThumpkinDevice*> result;
-  for (const auto& laidOut : Table.LaidOut)
-    if (ThumpkinDevice* device = GetDevice(laidOut.Row)) result.push_back(device);
-  return result;
-}
-
-std::vector<ThumpkinDevice*> DeviceManager::GetAllDevices() const {
-  std::vector<ThumpkinDevice*> result;
-  if (Table.Root)
-    VisitAllChains(*Table.Root, [&](const Row& row) {
-      if (ThumpkinDevice* device = GetDevice(row)) result.push_back(device);
-    });
-  return result;
-}
-
-std::vector<ThumpkinDevice*> DeviceManager::ListDevicesOfType(int type) const {
-  std::vector<ThumpkinDevice*> result;
-  for (ThumpkinDevice* device : GetListedDevices())
-    if (device->type == type) result.push_back(device);
-  return result;
-}
-
-int DeviceManager::CurrentSubChain(const ThumpkinDevice* device) const {
-  const Row row = GetVariableByDevice(device);
-  if (!row) return 0;
-  const auto current = row->ActiveChain.lock();
-  const auto found = std::find(row->SubChains.begin(), row->SubChains.end(), current);
-  return found == row->SubChains.end() ? 0 : static_cast<int>(found - row->SubChains.begin());
+void DeviceManager::SyncRows() {
+  // The placeholder rows there are, in table order, are used again.
+  std::vector<Row> placeholders;
+  VarTable::Rows all;
+  if (const VarTable::Rows* top = Table.GetVars()) VarTable::CollectVars(all, *top);
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (*it && (*it)->PlusRow) placeholders.push_back(*it);
+  std::vector<Row> top = RowsOf(Table.Root, Chain.BandDevices(nullptr), placeholders);
+  if (top.empty() && Table.Config.PlusRows) {
+    Row plus = placeholders.empty() ? Table.MakePlusRow() : placeholders.back();
+    plus->Parent = Table.Root;
+    top.push_back(plus);
+  }
+  if (VarTable::Rows* rows = Table.GetVars()) *rows = std::move(top);
+  Table.Selected = GetVariableByDevice(Chain.GetSelectedDevice());
+  if (Table.PreviousSelection.lock() && !GetDevice(Table.PreviousSelection.lock())) Table.PreviousSelection.reset();
 }
 
 bool DeviceManager::IsSamplerInChain(const ThumpkinDevice* sampler) const {
@@ -340,13 +290,6 @@ int DeviceManager::CountDeviceRows() const {
   return count;
 }
 
-ThumpkinDevice* DeviceManager::GetFlatPosFromDevice() {
-  Table.UpdateVarRects();
-  const auto owner = Owner.lock();
-  if (!owner) Owner.reset();
-  return owner.get();
-}
-
 void DeviceManager::ViewsChanged() { Table.Plane.Redraw(); }
 
 void DeviceManager::ViewsApplied() {
@@ -354,55 +297,10 @@ void DeviceManager::ViewsApplied() {
   CopyAudioToDataDrawers();
 }
 
-double DeviceManager::GetSampleRate() const {
-  return Hub != nullptr && Hub->Processor != nullptr ? Hub->Processor->GetSampleRate() : 0.0;
-}
-
-void DeviceManager::BuildProcessingChain(ChainProcessor::ProcItem& root) {
-  if (Table.Root) BuildItems(root, *Table.Root);
-}
-
-// The row's current sub-chain gives the item's children; a row with two or
-// more sub-chains also gives one branch per sub-chain (the current one
-// included), which the walk renders instead of the children. Placeholder
-// rows and rows without a device are skipped; collapsed rows are not.
-void DeviceManager::BuildItems(ChainProcessor::ProcItem& parent, const VarTable::Var& row) const {
-  const auto addRow = [this](ChainProcessor::ProcItem& into, const Row& child) {
-    ThumpkinDevice* device = GetDevice(child);
-    if (device == nullptr) return;
-    auto item = ChainProcessor::ProcItem::ForDevice(device, device->dsp, device->Name());
-    into.Children.push_back(item);
-    BuildItems(*item, *child);
-  };
-  if (const Rows* rows = row.ActiveRows())
-    for (const auto& child : *rows) addRow(parent, child);
-  if (row.SubChains.size() < 2) return;
-  parent.Branches.resize(row.SubChains.size());
-  for (size_t i = 0; i < row.SubChains.size(); ++i) {
-    parent.Branches[i] = ChainProcessor::ProcItem::BranchRoot();
-    if (!row.SubChains[i]) continue;
-    for (const auto& child : row.SubChains[i]->Rows) addRow(*parent.Branches[i], child);
-  }
-}
-
-void DeviceManager::RequestTaken() { OnRequestTaken(); }
-
-void DeviceManager::ResultFinished(const std::vector<double>& left, const std::vector<double>& right, double peak) {
-  for (ThumpkinDevice* device : GetListedDevices()) device->onDesignerRendered();
-  if (IsDesignerChain) OnRenderFinished();
-  if (!IsDesignerChain) OnPeak(peak);
-  DeviceDSP::SumNormalized(mOverview, left, right, SignalLength);
-  OnOverview(mOverview);
-  CopyAudioToDataDrawers();
-}
-
-void DeviceManager::ResultPublished() {
-  OnResultPublished();
+void DeviceManager::RenderPublished() {
   if (ThumpkinDevice* selected = GetSelectedDevice())
     if (DeviceFrame* frame = selected->GetFrame()) frame->laneTable.Plane.Redraw();
   Table.Plane.Redraw();
 }
-
-void DeviceManager::RenderSettled() { OnRenderSettled(); }
 
 }  // namespace VELMOR

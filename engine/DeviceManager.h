@@ -1,16 +1,20 @@
-// DeviceManager: one tree of devices (the table "VT_Devices", whose rows own
-// the devices), the state around it (signal length, solo, pending requests)
-// and the processor that renders it. The main object owns two: the main
-// chain, whose result the notes play, and the designer chain, which renders
-// the wave designed for a wave table. Both are driven from the main
-// object's idle step; every structural change stops the render first.
+// DeviceManager: the view on screen of one chain of devices (its ChainModel,
+// which it holds as `Chain`): the table "VT_Devices" whose rows observe the
+// chain's tree (a row per device, showing its frame, with a placeholder row
+// before, between and after the devices of every sub-chain, where devices
+// are added), the frames (built by the frame makers of the kinds, each
+// keeping its device alive while it lives), the requests of the idle step
+// (paste, delete, delete all), the menus, the clipboard and the device
+// screen of the main window. Tree questions and edits go to the chain,
+// which tells the view what changed (ChainView). The main object owns two
+// managers: the main chain's and the designer chain's. Both are driven
+// from the main object's idle step.
 // The main object reaches into the manager through the hooks below (the
 // engine does not see the main object's types).
-// Thread: ui; only the processor's flags and slots cross threads (see
-// RenderProcessor.h).
-// Owns its table (and through its rows the devices) and its processor; the
-// hub, the host and the designer chain are observed, the owner device
-// of a designer chain is held weakly.
+// Thread: ui; only the chain's processor's flags and slots cross threads
+// (see RenderProcessor.h).
+// Owns its chain (and through it the devices), its table with its rows and
+// the frames; the hub and the designer chain's manager are observed.
 #pragma once
 
 #include <array>
@@ -19,18 +23,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceMenu.h"
 #include "engine/DeviceScreen.h"
-#include "render/DeviceChain.h"
+#include "render/ChainModel.h"
+#include "render/ChainView.h"
 #include "render/DeviceKind.h"
-#include "render/RenderClient.h"
-#include "render/DeviceTree.h"
-#include "render/DeviceTreeText.h"
-#include "render/RenderProcessor.h"
 #include "render/ThumpkinDevice.h"
 #include "foundation/IColor.h"
 #include "foundation/IText.h"
@@ -44,31 +45,31 @@ namespace VELMOR {
 class DataPixelBridge;
 class Hub;
 
-class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree {
+class DeviceManager : public ChainView {
  public:
-  using Processor = RenderProcessor;
   using Row = std::shared_ptr<VarTable::Var>;
   // Builds the frame that shows a device of one type on screen for a manager.
   using FrameMaker = std::function<std::unique_ptr<DeviceFrame>(ThumpkinDevice&, DeviceManager&)>;
   // One frame maker per type (index = type value); an empty one: the common frame.
   using DeviceFrames = std::array<FrameMaker, ThumpkinDevice::kTypeCount + 1>;
-  static constexpr int kTailLength = 2001;
+  static constexpr int kTailLength = ChainModel::kTailLength;
+  static constexpr int kMaxTreeDepth = ChainModel::kMaxTreeDepth;
 
   DeviceManager();
-  // Stops the render (waiting for a running worker) before the tree goes;
-  // a designer chain stops the main chain's render first.
-  ~DeviceManager() override;
+  // Stops the chain's render before anything on screen goes.
+  ~DeviceManager();
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
 
-  // Builds the device table and takes the host handed to every device it
-  // builds (its plug-in instance; null: DeviceHost::None()), the main
-  // object's hub, the style new devices copy, whether this is the designer
-  // chain, the kinds of device it builds and the frames it shows them with
-  // (before the designer chain's default tree is loaded through them). The
-  // defaults are value-initialised, not `= {}`: clang 14 never emits
-  // std::function's constructor for an array list-initialised in a default
-  // argument (an undefined reference at link time).
+  // Builds the device table and the chain, which takes the host handed to
+  // every device it builds (its plug-in instance; null:
+  // DeviceHost::None()), whether it is the designer chain and the kinds of
+  // device it builds; the manager takes the main object's hub, the style new
+  // devices' rows copy and the frames it shows the kinds with (all before
+  // the designer chain's default tree is loaded through them). The defaults
+  // are value-initialised, not `= {}`: clang 14 never emits std::function's
+  // constructor for an array list-initialised in a default argument (an
+  // undefined reference at link time).
   void Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer, DeviceKinds kinds = DeviceKinds(),
                  DeviceFrames frames = DeviceFrames());
   // Main chain: the designer chain whose worker runs first. While it runs,
@@ -85,106 +86,76 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   // Whether the user changed anything since the last call; reports at most
   // one device per call (the rest on later calls).
   bool GetUserInteracted();
-  void TerminateProcessThread();
-  void SetAllDevicesNeedsUpdate();
+  void TerminateProcessThread() { Chain.TerminateProcessThread(); }
+  void SetAllDevicesNeedsUpdate() { Chain.SetAllDevicesNeedsUpdate(); }
+  // Lays the table out again.
   void UpdateDeviceList();
   // Every device's oscillogram from its last published output: its display
   // buffer is made anew only while no worker owns the outputs (a selection
   // during a render shows the result before it).
   void CopyAudioToDataDrawers();
 
-  void ResetAllSoloStates();
-  void UpdateSoloActive();
+  void ResetAllSoloStates() { Chain.ResetAllSoloStates(); }
+  void UpdateSoloActive() { Chain.UpdateSoloActive(); }
   // Solos or unsolos the device and its whole subtree.
   void SetDeviceSolo(ThumpkinDevice* device, bool value);
   // A device added or moved below a soloed parent becomes soloed.
-  void UpdateSoloAndOnOffStateforMovedOrAddedDevice(ThumpkinDevice* device);
+  void UpdateSoloAndOnOffStateforMovedOrAddedDevice(ThumpkinDevice* device) { Chain.UpdateSoloFromParent(device); }
   // Switches every device off (editor open or not).
   void SetAllDevicesOnOff();
 
-  // Lookups between devices and table rows.
-  static ThumpkinDevice* GetDevice(const Row& row);
-  static ThumpkinDevice* GetDevice(const std::weak_ptr<VarTable::Var>& row) { return GetDevice(row.lock()); }
-  // The row that shows the device: the one its frame remembers while that
-  // row still shows it, else searched through every sub-chain (and
-  // remembered).
+  // ---- Rows and the tree (the tree is the chain's) ---------------------------
+  // The device whose frame the row shows; null for placeholder rows and
+  // rows of nothing of this table.
+  ThumpkinDevice* GetDevice(const Row& row) const;
+  ThumpkinDevice* GetDevice(const std::weak_ptr<VarTable::Var>& row) const { return GetDevice(row.lock()); }
+  // The row that shows the device; null when it is not in this chain.
   Row GetVariableByDevice(const ThumpkinDevice* device) const;
-  // The device of the parent row; null for a top-level device.
-  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const override;
-  // The row's depth is 0.
-  bool IsTopLevel(const ThumpkinDevice* device) override;
-  // The row has a parent other than the table's root.
-  bool IsChild(const ThumpkinDevice* device) const override;
-  // The row is the table's selected row (asked of the selected row, never
-  // searched).
-  bool IsSelected(const ThumpkinDevice* device) const override;
+  ThumpkinDevice* GetParent(const ThumpkinDevice* device) const { return Chain.GetParent(device); }
+  bool IsTopLevel(const ThumpkinDevice* device) { return Chain.IsTopLevel(device); }
+  bool IsChild(const ThumpkinDevice* device) const { return Chain.IsChild(device); }
+  bool IsSelected(const ThumpkinDevice* device) const { return Chain.IsSelected(device); }
   // Every descendant through current sub-chains, depth first, parents first.
-  std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
-  ThumpkinDevice* GetSelectedDevice() const;
-  // The devices of the flat row list (the laid-out rows), in display order.
-  std::vector<ThumpkinDevice*> GetListedDevices() const override;
-  bool AdvancedOscillograms() const override { return Links.AdvancedOscillograms(); }
-  // Redraws the table.
-  void ViewsChanged() override;
-  // Redraws the table, then CopyAudioToDataDrawers.
-  void ViewsApplied() override;
+  std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const {
+    return Chain.GetDeviceChildren(device);
+  }
+  ThumpkinDevice* GetSelectedDevice() const { return Chain.GetSelectedDevice(); }
+  // The devices of the current sub-chains (the rows listed on screen), in order.
+  std::vector<ThumpkinDevice*> GetListedDevices() const { return Chain.GetListedDevices(); }
   // Every device of the tree, current sub-chains or not, depth first.
-  std::vector<ThumpkinDevice*> GetAllDevices() const;
-
-  // The devices of one type, in flat-list order (GetDevicesOfType<T> gives
-  // them under their concrete class).
-  std::vector<ThumpkinDevice*> ListDevicesOfType(int type) const override;
-  // The index of the device row's current sub-chain; 0 without sub-chains
-  // or row.
-  int CurrentSubChain(const ThumpkinDevice* device) const override;
+  std::vector<ThumpkinDevice*> GetAllDevices() const { return Chain.GetAllDevices(); }
+  // The listed devices of one type (GetDevicesOfType<T> gives them under
+  // their concrete class).
+  std::vector<ThumpkinDevice*> ListDevicesOfType(int type) const { return Chain.ListDevicesOfType(type); }
+  template <class T>
+  std::vector<T*> GetDevicesOfType(int type) const {
+    return Chain.GetDevicesOfType<T>(type);
+  }
+  // The index of the device's current sub-chain; 0 without sub-chains.
+  int CurrentSubChain(const ThumpkinDevice* device) const { return Chain.CurrentSubChain(device); }
   // Whether that sampler is still listed.
   bool IsSamplerInChain(const ThumpkinDevice* sampler) const;
   int CountDeviceRows() const;
   // Designer chain: the oscillator or distortion whose wave it designs,
   // while that device exists; null otherwise (and forgotten then).
-  ThumpkinDevice* GetFlatPosFromDevice() override;
+  ThumpkinDevice* GetFlatPosFromDevice() { return Chain.GetFlatPosFromDevice(); }
 
-  // ---- Tree text (DeviceTreeText.cpp) ---------------------------------------
-  // The "TH-Devices" element: every top-level device with its subtree.
-  std::string DevicesToString();
-  // The device's element (named by its tag): "Children" with the elements of
-  // the devices of its row's current sub-chain (only when there are any),
-  // then its state text. Empty for a null device or one without a tag.
-  std::string DeviceToString(ThumpkinDevice* device);
-  // Replaces the tree by the device elements that are the children of
-  // `item` (the "TH-Devices" item of `text`), or without an item the
-  // top-level elements of `text`. Elements of other names and types this
-  // chain refuses are skipped. A damaged text keeps what reads: a device
-  // whose own text (without its children) is damaged, cannot be read or
-  // nests deeper than kMaxTreeDepth is left out with everything below it,
-  // logged and named in LeftOut; its siblings, parent and readable children
-  // stay, and a bad number keeps its field's default. True once the tree is
-  // replaced. Never throws. Pending paste and delete requests are cancelled
-  // either way. The table is laid out and a device selected once, after the
-  // whole tree was read: the last device whose text says it was selected,
-  // else the first.
+  // ---- Tree text (the chain's) ---------------------------------------------------
+  std::string DevicesToString() { return Chain.DevicesToString(); }
+  std::string DeviceToString(ThumpkinDevice* device) { return Chain.DeviceToString(device); }
+  // The chain's StringToDevices (it keeps what reads); pending paste and delete
+  // requests are cancelled either way. The table follows once, after the
+  // whole tree was read.
   bool StringToDevices(const std::string& text, const StorageItem* item = nullptr);
-  // The devices the last StringToDevices left out, by element name.
-  std::vector<std::string> LeftOut;
-  // Reads one device element (and its children) into a new device under
-  // `parent` at `position` (-1 appends). Null for elements of other names,
-  // refused types, types without a creator, and elements that cannot be read
-  // whole, a device below included (then nothing of it stays in the tree).
-  // Never throws. Selects once, at the end: a device whose text says it was
-  // selected, else the selection stays.
+  // The chain's StringToDevice at `position` in `parent`'s current
+  // sub-chain, placeholder rows counted (-1 appends).
   ThumpkinDevice* StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
                                  int position);
-  // The name, with "<" and ">" removed when both are there, is the tag of
-  // a kind of this chain's list.
-  bool IsValidDeviceByStorageItem(const std::string& name) const;
-  // Gives `justRead` a new id while another device of the tree has its id
-  // (during a tree read: a device read before it or in the tree when the
-  // read began). Devices that were already in the tree keep theirs.
-  void MakeDeviceIDsUnique(ThumpkinDevice* justRead);
+  bool IsValidDeviceByStorageItem(const std::string& name) const { return Chain.IsValidDeviceByStorageItem(name); }
+  void MakeDeviceIDsUnique(ThumpkinDevice* justRead) { Chain.MakeDeviceIDsUnique(justRead); }
   // Designer chain only: the built-in tree for its owner (a distortion's, or
   // a wave designer followed by a wave selector).
   void LoadDefaultDeviceChain();
-  static constexpr int kMaxTreeDepth = DeviceTreeText::kMaxDepth;
 
   // ---- Clipboard (DeviceClipboard.cpp) ---------------------------------------
   // Writes the device's element and a line end into a new file
@@ -214,24 +185,17 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
       return std::make_unique<DeviceFrame>(device, manager);
     };
   }
-  // The plane of the device's table row: its frame (a common frame is made
-  // when it has none yet), sharing the device's ownership, so that the row
-  // owns the device.
-  std::shared_ptr<Plane> RowPlane(const std::shared_ptr<ThumpkinDevice>& device);
-  // Creates a device of the type through its kind's creator, builds its
-  // frame and puts it into the tree under `parent` (the top level when null
-  // or not in this tree) at `position` (-1 or past the end appends); selects
-  // it when `select`, else keeps the selection. Null when this chain's list
-  // has no such kind or this chain refuses it. During a tree read the
-  // layout, the selection, the editor and the main object's hooks wait for
-  // its end.
+  // The chain's AddDevice at `position` in `parent`'s current sub-chain,
+  // placeholder rows counted (-1 or past the end appends): the kind's
+  // creator builds the device, the chain takes it, the table shows it with
+  // its kind's frame.
   ThumpkinDevice* AddDeviceOfType(ThumpkinDevice::Type type, int position, ThumpkinDevice* parent, bool select);
-  // A type this chain's list lacks, or whose kind the chain does not take
-  // (the designer chain takes no oscillators and distortions, the main chain
-  // no wave designers and wave selectors).
-  bool RefusesType(ThumpkinDevice::Type type) const;
-  // A device whose kind has bands gets their sub-chains, the first current.
-  void SetupBandSubChains(ThumpkinDevice* device);
+  // A device built elsewhere goes into the chain (ChainModel::Place: the
+  // selection is left as it is), shown with the frame `frame` makes (its
+  // kind's frame without one).
+  ThumpkinDevice* PlaceDevice(std::shared_ptr<ThumpkinDevice> device, int position, ThumpkinDevice* parent,
+                              FrameMaker frame = FrameMaker());
+  bool RefusesType(ThumpkinDevice::Type type) const { return Chain.RefusesType(type); }
   // The add-device menu for a new device in `parent`'s chain (the top level
   // for null) at `position`: one row per kind this chain accepts, two
   // separators and the paste row, each u x s high and 8 u x s wide from the
@@ -242,9 +206,14 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   ContextMenu::Menu GetDeleteAllDevicesMenu(float x, float y);
 
   // ---- Selection, deletion, lookups (DeviceSelection.cpp, DeviceDeletion.cpp) -
-  // Selects the device, or with null the current or else the first device.
-  // During a tree read it only notes a device, which the read's end selects.
-  void SelectDevice(ThumpkinDevice* device, bool scroll) override;
+  // Selects the device, or with null the current or else the first device
+  // (the chain's selection; the table shows it).
+  void SelectDevice(ThumpkinDevice* device, bool scroll) { Chain.SelectDevice(device, scroll); }
+  // Selects the listed device `step` places after (before, negative) the
+  // selected one, round the list.
+  void SelectRelative(int step);
+  // Nothing is selected any more (no device is told).
+  void ClearSelection();
   // Records the device for deletion on the next idle step (the last request
   // wins). Held weakly: a device that is gone by then is not deleted.
   void DeleteDevice(ThumpkinDevice* device);
@@ -286,10 +255,7 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   DataPixelBridge* ViewBridge = nullptr;
   // The work area's time axis: the view port's own, else ViewBridge (may be null).
   DataPixelBridge* TimeBridge() const { return Screen.View.Time != nullptr ? Screen.View.Time : ViewBridge; }
-  // The kinds this chain builds (their creators make the models) and the
-  // frames it shows them with, handed to Construct, which loads the
-  // designer's default tree through them.
-  DeviceKinds Kinds;
+  // The frames the table shows the chain's kinds with, handed to Construct.
   DeviceFrames Frames;
   bool DeleteAllRequested = false;
   bool CommitAfterDeleteAll = false;
@@ -330,53 +296,32 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
   bool AttachOrderRequested = false;
   bool TableMenuGuard = false;
 
-  // RenderClient and DeviceChain.
-  int GetSignalLength() const override { return SignalLength; }
-  void SetSignalLength(int samples) override { SignalLength = samples; }
-  bool IsDesigner() const override { return IsDesignerChain; }
-  int GetTailLength() const override { return TailLength; }
-  double GetSampleRate() const override;
-  void SaveDeviceStates() override;
-  void BuildProcessingChain(ChainProcessor::ProcItem& root) override;
-  bool DevicesStatesAreEqual() override;
-  void RequestTaken() override;
-  void ResultFinished(const std::vector<double>& left, const std::vector<double>& right, double peak) override;
-  void ResultPublished() override;
-  void RenderSettled() override;
+  // ChainView: the table and the frames follow the chain.
+  void DeviceShown(ThumpkinDevice& device) override;
+  void DeviceLeaving(ThumpkinDevice& device) override;
+  void TreeChanged(bool replaced) override;
+  void SelectionChanged(ThumpkinDevice* previous, ThumpkinDevice& selected, bool scroll) override;
+  bool AdvancedOscillograms() const override { return Links.AdvancedOscillograms(); }
+  // Redraws the table.
+  void ViewsChanged() override;
+  // Redraws the table, then CopyAudioToDataDrawers.
+  void ViewsApplied() override;
+  void RenderFinished() override { CopyAudioToDataDrawers(); }
+  // The selected device's lane table and the table redraw.
+  void RenderPublished() override;
 
-  // Hooks of the main object; none is ever empty.
-  std::function<void()> OnRequestTaken = [] {};      // the view port shows this chain's length again
-  std::function<void(double)> OnPeak = [](double) {};  // main chain: the peak of a finished result
-  std::function<void(const std::vector<double>&)> OnOverview = [](const std::vector<double>&) {};
-  std::function<void()> OnResultPublished = [] {};   // rescaling, markers, new-render flag, redraws
-  std::function<void()> OnRenderSettled = [] {};     // the published result is current
-  // Designer chain: after a finished render's devices took their results
-  // (the oscillator whose wave it designs takes the wave), and whenever
-  // GetUserInteracted reports an edit. Installed by that device.
-  std::function<void()> OnRenderFinished = [] {};
-  std::function<void()> OnUserInteraction = [] {};
-
+  // The chain the table shows: the tree, the render and the main object's
+  // render hooks are its. Declared first: it goes last.
+  ChainModel Chain;
   VELMOR::Hub* Hub = nullptr;
-  DeviceHost* Host = &DeviceHost::None();
-  // Designer chain only: the device whose wave it designs (a device sets
-  // itself with weak_from_this()); GetFlatPosFromDevice checks it.
-  std::weak_ptr<ThumpkinDevice> Owner;
-  DeviceManager* Designer = nullptr;    // main chain only
+  DeviceManager* Designer = nullptr;  // main chain only: the designer chain's manager
   VarTable Table;
-  int SignalLength = 100;
   int AttachIndex = 10;
-  const int TailLength = kTailLength;
-  bool SoloActive = false;
   PlaneStyle DeviceStyle;
-  bool IsDesignerChain = false;
   bool InteractionPending = false;    // raised from outside the tree; consumed by GetUserInteracted
   bool TableUserInteraction = false;  // raised by the table's add rows; consumed likewise
-  Processor processor;
 
  private:
-  void BuildItems(ChainProcessor::ProcItem& parent, const VarTable::Var& row) const;
-
-  // Tree edits (see the files named above).
   struct PasteRequest {
     bool requested = false;
     bool hasTarget = false;
@@ -389,58 +334,35 @@ class DeviceManager : public RenderClient, public DeviceChain, public DeviceTree
     bool hasDevice = false;
     std::weak_ptr<ThumpkinDevice> device;
   };
-  // A tree read in progress (nested reads count once): the devices it
-  // added, the device its text selects, the ids its devices took.
-  struct TreeRead {
-    int depth = 0;
-    std::vector<std::weak_ptr<ThumpkinDevice>> added;
-    std::weak_ptr<ThumpkinDevice> select;
-    std::unordered_set<std::string> ids;
-  };
-  // A read begins: the table's layout is held.
-  void BeginTreeRead();
-  // The outermost read ends: the table is laid out, the devices it added
-  // that are still in the tree go into an open editor, and the device to
-  // select (or, without one, the current or first) is selected.
-  void EndTreeRead();
-  // The outermost read failed: the layout is released, nothing selected.
-  void AbandonTreeRead();
-  // The top-level rows of a tree taken out of the table, with its selection.
-  struct DetachedTree {
-    std::vector<Row> rows;
-    std::weak_ptr<VarTable::Var> selected;
-    std::weak_ptr<VarTable::Var> previous;
-  };
-  // DeviceTree (DeviceTreeText.cpp): the table's rows as the tree text sees
-  // them (children: the row's current sub-chain); reading makes devices
-  // through the creators, refusing what this chain refuses.
-  std::vector<DeviceTreeNode*> TopLevelNodes() const override;
-  std::vector<DeviceTreeNode*> ChildNodes(const DeviceTreeNode& node) const override;
-  bool TakesElement(const std::string& name) override;
-  DeviceTreeNode* AddNode(std::string_view tag, DeviceTreeNode* parent, int position) override;
-  void NodeRead(DeviceTreeNode& node) override;
-  void RemoveNode(DeviceTreeNode& node) override;
+  // The device index in `parent`'s current sub-chain that a row position
+  // (placeholder rows counted) stands for; -1 for the end.
+  int DeviceIndexOfRowPosition(const ThumpkinDevice* parent, int position) const;
+  // Rebuilds the table's rows from the chain's tree: a device keeps its row,
+  // placeholder rows are reused, the selection is the chain's.
+  void SyncRows();
+  std::vector<Row> RowsOf(const Row& owner, const std::vector<ThumpkinDevice*>& devices,
+                          std::vector<Row>& placeholders);
   ThumpkinDevice* AddMenuDevice(ThumpkinDevice::Type type);
-  void RemoveDevice(ThumpkinDevice* device);
   void CarryOutDelete(ThumpkinDevice* device);
-  DetachedTree DetachTree();
-  void RestoreTree(DetachedTree tree);
   bool EditorOpen() const;
   void AttachToEditor(ThumpkinDevice* device);
   void DetachFromEditor(ThumpkinDevice* device);
 
+  // The frame each device is shown with (the row's plane), and the device
+  // of each frame's plane; a device's row.
+  std::unordered_map<const ThumpkinDevice*, std::shared_ptr<DeviceFrame>> mFrames;
+  std::unordered_map<const Plane*, ThumpkinDevice*> mDeviceOfPlane;
+  std::unordered_map<const ThumpkinDevice*, Row> mRows;
+  // The frame the next DeviceShown uses (PlaceDevice); empty: the kind's.
+  FrameMaker mNextFrame;
+  // Devices shown since the table last followed the tree: they go into an
+  // open editor then.
+  std::vector<std::weak_ptr<ThumpkinDevice>> mShownSince;
   PasteRequest mPaste;
   DeleteRequest mDelete;
-  TreeRead mRead;
   int mMenuPosition = -1;
   bool mMenuHasParent = false;
   std::weak_ptr<ThumpkinDevice> mMenuParent;
-
-  std::vector<double> mOverview;
 };
-
-// The manager of the chain a device sits in (every chain is a manager); null
-// without one.
-inline DeviceManager* ManagerOf(const ThumpkinDevice& device) { return static_cast<DeviceManager*>(device.chain); }
 
 }  // namespace VELMOR

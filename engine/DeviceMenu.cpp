@@ -82,7 +82,7 @@ ContextMenu::Menu DeviceManager::GetAddDeviceMenu(float x, float y, int position
   MenuTextStyle.mFGColor = Links.MenuTextColor();
 
   ContextMenu::Menu menu;
-  for (const RowPlan& plan : AddRows(Kinds, IsDesignerChain)) {
+  for (const RowPlan& plan : AddRows(Chain.Kinds, Chain.IsDesignerChain)) {
     std::function<void()> mouseDown;
     if (plan.look == Look::Caption) {
       // The rows read the latest menu's position and parent when pressed.

@@ -1,4 +1,5 @@
-// Selecting a device and the lookups between devices, rows and positions.
+// Showing the chain's selection, stepping it, and the lookups between
+// devices, rows and positions.
 // Thread: ui.
 #include <algorithm>
 
@@ -8,41 +9,43 @@
 
 namespace VELMOR {
 
-void DeviceManager::SelectDevice(ThumpkinDevice* device, bool scroll) {
-  if (mRead.depth > 0) {
-    if (device != nullptr) mRead.select = device->weak_from_this();
-    return;
-  }
+void DeviceManager::SelectionChanged(ThumpkinDevice* previous, ThumpkinDevice& device, bool scroll) {
   // The table's scrolled view stays where it is through the steps below.
   const DataPixelBridge::View view = Table.Bridge.Current;
   LogManagerCall("SelectDevice");
   Table.UpdateVarRects();
-  if (Table.LaidOut.empty()) {
-    Table.ClearSelection();
-    return;
-  }
-  ThumpkinDevice* previous = GetSelectedDevice();
-  if (device == nullptr) device = previous;
-  if (device == nullptr) device = GetFirstDevice();
-  if (device == nullptr) return;
-  const Row row = GetVariableByDevice(device);
-  if (!row) return;  // not a device of this tree
-
-  Table.Select(row, true);
-  if (previous != nullptr && previous != device) previous->onDeselected();
+  Table.Select(GetVariableByDevice(&device), true);
+  if (previous != nullptr && previous != &device) previous->onDeselected();
   for (ThumpkinDevice* other : GetListedDevices())
-    if (other != device) other->Frame().HideControls(true);
-  device->Frame().HideControls(false);
-  device->onSelected();
-  UpdateSoloActive();
+    if (other != &device && other->GetFrame() != nullptr) other->Frame().HideControls(true);
+  if (device.GetFrame() != nullptr) device.Frame().HideControls(false);
+  device.onSelected();
+  Chain.UpdateSoloActive();
   UpdateAttachOrder();
-  if (Links.AdvancedOscillograms()) device->views.Restore();
+  if (Links.AdvancedOscillograms()) device.views.Restore();
   Links.PlaceViewPortScales();
 
   Table.Bridge.Current = view;
   Table.UpdateVarRects();
   if (scroll) Table.ScrollToSelected();
   Table.Plane.Redraw();
+}
+
+void DeviceManager::SelectRelative(int step) {
+  const std::vector<ThumpkinDevice*> listed = GetListedDevices();
+  if (listed.empty() || step == 0) return;
+  const auto count = static_cast<long long>(listed.size());
+  const auto at = std::find(listed.begin(), listed.end(), GetSelectedDevice());
+  // Without a selection a step forward reaches the first device, back the last.
+  const long long from = at != listed.end() ? static_cast<long long>(at - listed.begin()) : (step > 0 ? -1 : count);
+  const long long next = (((from + step) % count) + count) % count;
+  Chain.TakeSelection(listed[static_cast<size_t>(next)]);
+  Table.Selected = GetVariableByDevice(GetSelectedDevice());
+}
+
+void DeviceManager::ClearSelection() {
+  Chain.TakeSelection(nullptr);
+  Table.ClearSelection();
 }
 
 ThumpkinDevice* DeviceManager::GetFirstDevice() {

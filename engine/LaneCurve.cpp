@@ -80,7 +80,7 @@ BezierChain::TagSystem::Tag DeviceAutomation::MakeHoverTag(const Point& p) {
 
   DeviceManager* manager = &frame->manager;
   const int length = device != nullptr ? device->signalLength() : 0;
-  const double rate = manager != nullptr ? manager->GetSampleRate() : 0.0;
+  const double rate = manager != nullptr ? manager->Chain.GetSampleRate() : 0.0;
   const DataPixelBridge* time = manager != nullptr ? manager->TimeBridge() : nullptr;
   const float at = time != nullptr ? static_cast<float>(time->PixelToData(p.x)) : 0.f;
   const float ms = rate > 0.0 ? static_cast<float>(length) * at / static_cast<float>(rate / 1000.0) : 0.f;

@@ -51,12 +51,27 @@ void DeviceManager::InstallTableCallbacks() {
     g.FillRoundRect(color, IRECT(s.L, s.MH() - t, s.R, s.MH() + t), t);
     g.FillRoundRect(color, IRECT(s.MW() - t, s.T, s.MW() + t, s.B), t);
   };
-  // Rows dragged to a new place: the tree changed under the render.
+  // A row the table moved by dragging (its selected one, a copy of the row
+  // in its new place): the chain moves its device there, the table follows.
   Table.OrderCallback = [this] {
-    TerminateProcessThread();
+    const Row moved = Table.Selected.lock();
+    ThumpkinDevice* device = GetDevice(moved);
+    if (device == nullptr) return;
+    mRows[device] = moved;
+    const Row parentRow = moved->Parent.lock();
+    ThumpkinDevice* parent = GetDevice(parentRow);
+    int index = 0;
+    if (const VarTable::Rows* rows = parentRow ? parentRow->ActiveRows() : nullptr) {
+      for (const Row& row : *rows) {
+        if (row == moved) break;
+        if (GetDevice(row) != nullptr) ++index;
+      }
+    }
+    Chain.Move(device, parent, index);
     UpdateHideFromTableStates();
-    if (ThumpkinDevice* selected = GetSelectedDevice()) UpdateSoloAndOnOffStateforMovedOrAddedDevice(selected);
   };
+  // A press on a row selected it in the table: the chain takes it.
+  Table.SelectCallback = [this](const Row& row) { Chain.TakeSelection(GetDevice(row)); };
   Plane::Append(Table.Plane.RemotePreMouseDownFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
                   TableMenuGuard = Table.ViewResetPending;
@@ -111,7 +126,7 @@ void DeviceManager::Detach(IGfx* graphics) {
   if (graphics == nullptr) return;
   Table.UpdateVarRects();
   for (ThumpkinDevice* device : GetListedDevices()) device->Frame().Detach(graphics);
-  Table.ClearSelection();
+  ClearSelection();
   Table.Plane.Remove(graphics);
   Table.Bridge.Plane.Remove(graphics);
 }
@@ -161,7 +176,7 @@ void DeviceManager::UpdateBounds() {
   const IRECT& split = Screen.SplitRect;
   IRECT r(static_cast<float>(split.R + (split.R - split.L) * 0.5 / kPhi), c.T + 0.2f * u, Screen.TableBorder.L,
           c.T + s * Screen.HeightShare * c.H() - 0.2f * u);
-  if (IsDesignerChain) {
+  if (Chain.IsDesignerChain) {
     // The designer's table keeps the right and bottom edges, at 95 % and 90 %.
     r.L = r.R - 0.95f * (r.R - r.L);
     r.T = r.B - 0.9f * (r.B - r.T);

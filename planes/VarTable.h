@@ -131,8 +131,6 @@ class VarTable {
                  const PlaneStyle* style, LayoutManager::LayoutRect* parent, bool useLayoutManager,
                  bool unused = false);
   void Refresh();
-  // Lays out every row of the current chains into LaidOut; nothing while the
-  // layout is held.
   void UpdateVarRects();
   ikit::igfx::IRECT GetContentRect() const;
   void FitBridgeToRows();
@@ -146,6 +144,9 @@ class VarTable {
                      const RowPtr& parent, bool plusRow);
   RowPtr InsertVar(const RowPtr& row, int position, const RowPtr& parent, bool select, bool plusRow);
   RowPtr AddVarPlus(int position, const RowPtr& parent);
+  // A plus row of this table, in no chain yet (for an owner that builds
+  // its chains itself).
+  RowPtr MakePlusRow();
   RowPtr AddEmptyVar(float widthScale, float heightScale);
   void RemoveVar(const RowPtr& row, bool plusCleanUp);
   void Clear();
@@ -218,10 +219,6 @@ class VarTable {
   bool DropPending = false;
   std::function<void()> LaidOutCallback;
   std::weak_ptr<Var> Pressed;
-  // While above zero, adding and removing rows leave LaidOut as it was (it
-  // may then miss new rows and hold expired ones): an owner that adds many
-  // rows at once holds the layout and lays out once when it is done.
-  int LayoutHolds = 0;
 
  private:
   // Appends a typed row to the top-level rows, named and given the hub.

@@ -59,14 +59,24 @@ void VarTable::Construct(VELMOR::Hub* hub, const std::string& name, int paramIdx
 
 void VarTable::Redraw() { Plane.Redraw(); }
 
-VarTable::RowPtr VarTable::AddVarPlus(int position, const RowPtr& parent) {
+VarTable::RowPtr VarTable::MakePlusRow() {
   auto plus = std::make_shared<VarPLus>();
   plus->ConstructIn(Hub, "Var-Plus", nullptr);
   plus->Table = this;
   plus->RemoteFunctions();
   plus->DrawStyle = false;
   plus->Cached = false;
-  return AddVariable("Var-Plus", plus, position, parent, true);
+  auto row = std::make_shared<Var>();
+  row->Name = "Var-Plus";
+  row->Plane = plus;
+  row->TakesMouse = true;
+  row->PlusRow = true;
+  row->Length = 0.1;
+  return row;
+}
+
+VarTable::RowPtr VarTable::AddVarPlus(int position, const RowPtr& parent) {
+  return InsertVar(MakePlusRow(), position, parent, false, true);
 }
 
 void VarTable::VarPLus::RemoteFunctions() {

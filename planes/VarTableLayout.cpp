@@ -164,7 +164,6 @@ void VarTable::PlaceChain(const Rows& chain, const IRECT& content, double& posit
 }
 
 void VarTable::UpdateVarRects() {
-  if (LayoutHolds > 0) return;
   const IRECT content = GetContentRect();
   Rows* top = GetVars();
   if (top != nullptr) DropEmptyEntries(*top);

@@ -1,9 +1,10 @@
 // DeviceChain: what a device model asks of the chain it sits in, without
-// the chain's table on screen: the devices of a type, a device's place in
-// the tree (parent, top level, child, selected; selecting it), the kick's
-// length and the host rate, whether the chain designs a wave and for which
-// device, and the current band of a multiband. The device manager
-// implements it; a model reaches it as ThumpkinDevice::chain.
+// anything on screen: the devices of a type, a device's place in the tree
+// (parent, top level, child, selected; selecting it), the kick's and the
+// tail's length, the host rate, the solo state and the render's abort test,
+// whether the chain designs a wave and for which device, and the current
+// band of a multiband. The chain model (ChainModel) implements it; a model
+// reaches it as ThumpkinDevice::chain.
 // Thread: ui. Owns nothing.
 #pragma once
 
@@ -53,7 +54,13 @@ class DeviceChain {
 
   virtual int GetSignalLength() const = 0;  // samples of the kick
   virtual void SetSignalLength(int samples) = 0;
+  virtual int GetTailLength() const = 0;     // samples rendered after it
   virtual double GetSampleRate() const = 0;  // host rate in Hz; 0 or less when unknown
+  // Some device of the chain is soloed.
+  virtual bool SoloIsActive() const = 0;
+  // render (the worker) or ui: the chain's render is being stopped; a device's
+  // processing asks it and gives up.
+  virtual bool RenderAborted() = 0;
 
   // The designer chain: it designs the wave of an oscillator or distortion.
   virtual bool IsDesigner() const = 0;

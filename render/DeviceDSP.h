@@ -35,8 +35,8 @@ class DeviceDSP {
   static constexpr double kSilentMagnitude = 1e-9;
 
   // Copies the base state of the device whose processing part this is into
-  // it (ui, before a render): the manager's abort test, lengths, sample
-  // rate, the on/solo flags and the solo-active flag of its manager, each
+  // it (ui, before a render): its chain's abort test, lengths, sample
+  // rate, the on/solo flags and the solo-active flag of its chain, each
   // lane's value, mode, converters and a private copy of its curve points;
   // then the device's SyncDeviceState, which fills this part's own fields.
   void SyncBaseState(ThumpkinDevice* device);

@@ -1,6 +1,6 @@
-// RenderClient: what a render processor needs of the device manager whose
-// tree it renders. The device manager implements it; tests drive the
-// processor with small fakes.
+// RenderClient: what a render processor needs of the chain whose tree it
+// renders. The chain model implements it; tests drive the processor with
+// small fakes.
 // Thread: ui for every member (the processor's Process, StopWorker and
 // synchronous renders), never the render worker.
 // Owns nothing.

@@ -17,8 +17,8 @@ ThumpkinDevice::ThumpkinDevice() {
   requestUpdate = [this] { needsUpdate = true; };
 }
 
-// The frame goes first: its planes and callbacks observe the lanes.
-ThumpkinDevice::~ThumpkinDevice() { DestroyFrame(); }
+// A frame that shows a device keeps it alive: no frame is left now.
+ThumpkinDevice::~ThumpkinDevice() = default;
 
 std::string ThumpkinDevice::TypeToTag() const { return kind != nullptr ? std::string(kind->tag) : std::string(); }
 
@@ -90,14 +90,15 @@ void ThumpkinDevice::AddLaneSpacer() {
   if (frame) frame->LaneSpacerAdded();
 }
 
-void ThumpkinDevice::AdoptFrame(std::unique_ptr<DeviceFrameHooks> hooks, DeviceFrame* shown) {
-  shownFrame = shown;
-  frame = std::move(hooks);
+void ThumpkinDevice::ShowIn(DeviceFrameHooks& hooks, DeviceFrame& shown) {
+  frame = &hooks;
+  shownFrame = &shown;
 }
 
-void ThumpkinDevice::DestroyFrame() {
+void ThumpkinDevice::StopShowingIn(const DeviceFrameHooks& hooks) {
+  if (frame != &hooks) return;
+  frame = nullptr;
   shownFrame = nullptr;
-  frame.reset();
 }
 
 bool ThumpkinDevice::IsTopLevel() { return chain != nullptr && chain->IsTopLevel(this); }

@@ -4,16 +4,16 @@
 // volume, gain, pan and width lanes first), its state text and the
 // operations through which the manager, the render and the state text reach
 // the derived device. On screen it is shown by its frame (DeviceFrame, the
-// row of the manager's table), which it owns through DeviceFrameHooks.
+// row of the manager's table), which it observes through DeviceFrameHooks.
 // A device type derives its model from this class: it constructs its
 // processing part, calls ConstructDevice, adds its own lanes with AddLane and
 // hands its own state to the render only through SyncDeviceState and
-// DeviceStateEquals. Its planes live in its frame, built by its creator
-// (DeviceManager::CreatorOf<Model, Frame>).
+// DeviceStateEquals. Its planes live in its frame, which the view of its
+// chain builds over it (its kind's frame, DeviceManager::FrameOf<Frame>).
 // Thread: ui. The render worker never reads a device: what it needs is
 // copied into the processing part when a render starts.
-// Owns its lanes and its frame, and shares its processing part with the render's item tree; its host (the
-// plug-in instance) and its chain (its manager) are observed.
+// Owns its lanes and shares its processing part with the render's item tree; its host (the plug-in
+// instance), its chain, its place in the chain's tree and its frame are observed.
 #pragma once
 
 #include <array>
@@ -36,6 +36,7 @@
 
 namespace VELMOR {
 
+struct ChainNode;
 class DeviceFrame;
 struct DeviceKind;
 
@@ -106,22 +107,17 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   }
 
   // The device's frame on screen (the common frame, or the type's frame
-  // derived from it); null until one is set. The manager gives every device
-  // of its table one (a plain DeviceFrame when the creator made none).
+  // derived from it) while one shows it; null otherwise. The view of the
+  // chain it sits in builds and owns it (and the frame keeps the device
+  // alive while it lives); the device only observes it.
   DeviceFrame* GetFrame() const { return shownFrame; }
   DeviceFrame& Frame() const { return *shownFrame; }
-  // Takes the frame (a DeviceFrame or a type's frame derived from it).
-  template <class F>
-  void SetFrame(std::unique_ptr<F> deviceFrame) {
-    DeviceFrame* shown = deviceFrame.get();
-    AdoptFrame(std::move(deviceFrame), shown);
-  }
-  void SetFrame(std::nullptr_t) { DestroyFrame(); }
   // The frame as the model talks to it; null without a frame.
-  DeviceFrameHooks* FrameHooks() const { return frame.get(); }
-  // Destroys the frame now (a type whose frame observes the type's own
-  // members calls it first in its destructor).
-  void DestroyFrame();
+  DeviceFrameHooks* FrameHooks() const { return frame; }
+  // A frame starts showing the device (its constructor calls it), and stops
+  // (its destructor); the latest frame is the device's.
+  void ShowIn(DeviceFrameHooks& hooks, DeviceFrame& shown);
+  void StopShowingIn(const DeviceFrameHooks& hooks);
   // The name ConstructDevice gave (its frame's plane has it too).
   const std::string& Name() const override { return deviceName; }
 
@@ -183,7 +179,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // without one).
   DeviceHost& Host() const { return *host; }
   DeviceHost* host = &DeviceHost::None();
-  DeviceChain* chain = nullptr;  // the chain the device sits in (its manager); null without one
+  DeviceChain* chain = nullptr;  // the chain the device sits in; null without one
+  ChainNode* node = nullptr;     // its place in its chain's tree (the chain's); null outside one
   std::string DeviceID;
   std::function<int()> signalLength = [] { return -1; };  // samples the device renders
   const DeviceKind* kind = nullptr;  // set by ConstructDevice
@@ -223,11 +220,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   std::string deviceName;
   std::vector<std::unique_ptr<LaneModel>> ownLanes;  // in the order of `lanes`
   std::vector<LaneModel*> laneLayout;
-  // Sets the owned frame and the same frame under its class together.
-  void AdoptFrame(std::unique_ptr<DeviceFrameHooks> hooks, DeviceFrame* shown);
-
-  std::unique_ptr<DeviceFrameHooks> frame;
-  DeviceFrame* shownFrame = nullptr;  // `frame` as a DeviceFrame
+  DeviceFrameHooks* frame = nullptr;  // the frame showing the device, as the model talks to it
+  DeviceFrame* shownFrame = nullptr;  // the same frame under its class
 };
 
 }  // namespace VELMOR

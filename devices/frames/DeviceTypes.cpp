@@ -44,7 +44,7 @@ DeviceManager::DeviceFrames ThumpkinDeviceFrames() {
 }
 
 void UseThumpkinDevices(DeviceManager& manager) {
-  manager.Kinds = ThumpkinDeviceKinds();
+  manager.Chain.Kinds = ThumpkinDeviceKinds();
   manager.Frames = ThumpkinDeviceFrames();
 }
 

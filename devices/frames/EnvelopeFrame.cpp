@@ -125,7 +125,7 @@ BezierChain::TagSystem::Tag EnvelopeFrame::MakePointTag(const Point& p) const {
   const float dB = PixelToDecibel(static_cast<float>(p.y));
   const DataPixelBridge* time = manager.TimeBridge();
   const double at = time != nullptr ? time->PixelToData(static_cast<float>(p.x)) : 0.0;
-  const double rate = manager.GetSampleRate();
+  const double rate = manager.Chain.GetSampleRate();
   const double ms = rate > 0.0 ? at * model.signalLength() / (rate / 1000.0) : 0.0;
   IText timeStyle(14.f, ScaleColorBrightness(plain.mFGColor, 0.8f), "Roboto-Regular", ikit::igfx::kAlignNear,
                   ikit::igfx::kVAlignMiddle);

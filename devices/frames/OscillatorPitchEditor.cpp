@@ -106,7 +106,7 @@ BezierChain::TagSystem::Tag OscillatorPitchEditor::PointLabel(const Point& p, bo
                       {withTime ? " / 20000.99 Hz" : " / 20000Hz"}});
   if (withTime) {
     const DataPixelBridge* time = manager.TimeBridge();
-    const double rate = manager.GetSampleRate();
+    const double rate = manager.Chain.GetSampleRate();
     const double at = time != nullptr ? time->PixelToData(p.x) : 0.0;
     const double ms = rate > 0.0 ? osc.signalLength() * at / (rate / 1000.0) : 0.0;
     tag.Rows.push_back({{" / " + ToStringFixed(ms, 2, false) + " ms "}, {style}, {" / 20000.99 ms "}});

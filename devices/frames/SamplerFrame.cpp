@@ -417,7 +417,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   AudioFile::Info info;
   const double fileMs = AudioFile::ReadInfo(path, info) ? info.LengthMs : sample->LengthMs;
   const double rate = sampler.RenderRate();
-  const int signal = manager.SignalLength;
+  const int signal = manager.Chain.SignalLength;
   const double kickMs = rate > 0.0 ? 1000.0 * static_cast<double>(signal) / rate : 0.0;
   if (fileMs > 60000.0 && fileMs > kickMs) {
     sampler.RequestLoad(sample, false, false);

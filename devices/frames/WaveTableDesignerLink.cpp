@@ -91,8 +91,8 @@ bool WaveTableDesignerLink::RenderTableCurrent(const WaveTableRenderTable& copy)
 void WaveTableDesignerLink::InitCallbacks() {
   if (DeviceManager* designer = Designer()) {
     designer->TerminateProcessThread();
-    designer->SignalLength = kDesignerLength;
-    designer->OnRenderFinished = WhileAlive(&WaveTableDesignerLink::TakeDesignedWave);
+    designer->Chain.SignalLength = kDesignerLength;
+    designer->Chain.OnRenderFinished = WhileAlive(&WaveTableDesignerLink::TakeDesignedWave);
   }
   window.Strip.OnEdited = [this] { device.interacted = true; };
   window.Strip.OnTableChanged = [this] {
@@ -111,7 +111,7 @@ void WaveTableDesignerLink::InitCallbacks() {
 void WaveTableDesignerLink::InitEditCallbacks() {
   if (DeviceManager* designer = Designer()) {
     std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();
-    designer->OnUserInteraction = [alive, this] {
+    designer->Chain.OnUserInteraction = [alive, this] {
       if (alive.lock()) waveEdited = true;
     };
   }
@@ -122,11 +122,11 @@ void WaveTableDesignerLink::OpenWaveDesigner(WaveTable*, WaveTableWave* wave) {
   if (designer == nullptr) return;
   if (WaveTableSwitch* target = Switch()) target->SetEditTarget(&device, wave);
   if (wave != nullptr && wave->WaveDesignerStorage.empty()) {
-    designer->Owner = device.weak_from_this();
+    designer->Chain.Owner = device.weak_from_this();
     designer->LoadDefaultDeviceChain();
     // The default chain's first render belongs to no wave yet; the switch
     // installs the callbacks again when it moves the designer here.
-    designer->OnRenderFinished = [] {};
+    designer->Chain.OnRenderFinished = [] {};
     wave->WaveDesignerStorage = GetWaveDesignerText();
   }
   InitEditCallbacks();
@@ -148,7 +148,7 @@ void WaveTableDesignerLink::LoadWaveDesignerText(const std::string& text, WaveTa
   DeviceManager* designer = Designer();
   const StorageItem root = StorageProcessor::Process(text);
   if (const StorageItem* element = root.Find("OSCWaveDesigner"); element != nullptr && designer != nullptr) {
-    designer->Owner = device.weak_from_this();
+    designer->Chain.Owner = device.weak_from_this();
     (void)designer->StringToDevices(element->GetContent(text));
     if (wave != nullptr) OptionsIntoSelectors(*designer, *wave);
   }
@@ -166,7 +166,7 @@ std::vector<double> WaveTableDesignerLink::RenderWaveDesigner() {
   DeviceManager* designer = Designer();
   if (designer == nullptr) return {};
   designer->TerminateProcessThread();
-  designer->processor.RenderNow();
+  designer->Chain.processor.RenderNow();
   // The same selector a finished render takes its wave from, so that a
   // wave rebuilt from its designer text is the wave that was designed.
   WaveSelectorDevice* selector = LastSelector();

@@ -79,7 +79,6 @@ WaveTableRenderTable DistortionDevice::DefaultTable() {
 }
 
 // The frame goes first: its link holds the table while the device lives.
-DistortionDevice::~DistortionDevice() { DestroyFrame(); }
 
 void DistortionDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DistortionDSP>();

@@ -39,7 +39,6 @@ class DistortionDSP : public DeviceDSP {
 
 class DistortionDevice : public ThumpkinDevice {
  public:
-  ~DistortionDevice() override;
   // Binds the wave table's callbacks through the table link (none without
   // a frame).
   void InitWaveTableCallbacks() {

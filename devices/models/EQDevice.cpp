@@ -30,7 +30,6 @@ EQDevice::EQDevice() {
   ownBands.InstallChainHooks();
 }
 
-EQDevice::~EQDevice() { DestroyFrame(); }
 
 void EQDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<EQDSP>();

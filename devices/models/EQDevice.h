@@ -38,8 +38,6 @@ class EQDSP : public DeviceDSP {
 class EQDevice : public ThumpkinDevice {
  public:
   EQDevice();
-  // The frame goes first: it hands the curve back while the device lives.
-  ~EQDevice() override;
   void Construct(DeviceHost* host, DeviceChain* chain);
 
   std::string StateToString() override;

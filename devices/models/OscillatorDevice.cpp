@@ -104,9 +104,8 @@ void OscillatorDSP::Render() {
 }
 
 OscillatorDevice::~OscillatorDevice() {
-  // The frame (and the link in it) goes first, while the device lives.
+  // A frame (with the link in it) that showed the device went first.
   tableLink = nullptr;
-  DestroyFrame();
 }
 
 WaveTableRenderTable OscillatorDevice::DefaultWaveTable() {

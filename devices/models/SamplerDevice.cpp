@@ -31,7 +31,6 @@ void SamplerDSP::Render() {
   WriteModifiedSample(placement, partLeft, partRight, curve, wetLeft, wetRight, [this] { return Aborted(); });
 }
 
-SamplerDevice::~SamplerDevice() { DestroyFrame(); }
 
 void SamplerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<SamplerDSP>();

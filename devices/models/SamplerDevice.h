@@ -43,8 +43,6 @@ class SamplerDevice : public ThumpkinDevice {
  public:
   using Sample = SampleLibrary::Sample;
 
-  // The frame goes first, while the device's own curve lives.
-  ~SamplerDevice() override;
 
   void Construct(DeviceHost* host, DeviceChain* chain);
 

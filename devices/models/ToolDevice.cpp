@@ -93,7 +93,6 @@ void ToolDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
 }
 
 // The frame goes first: it hands the curve back while the device lives.
-ToolDevice::~ToolDevice() { DestroyFrame(); }
 
 void ToolDevice::UseCurve(BezierChainModel* editorCurve) {
   BezierChainModel* next = editorCurve != nullptr ? editorCurve : &ownCurve;

@@ -46,7 +46,6 @@ class ToolDevice : public ThumpkinDevice {
   enum class Row { Start, End, Speed, Pitch };
 
   void Construct(DeviceHost* host, DeviceChain* chain);
-  ~ToolDevice() override;
 
   std::string StateToString() override;
   void StringToState(StorageProcessor::StorageItem* item, const std::string& text) override;

@@ -22,7 +22,6 @@ void WaveDesignerDSP::Render() {
                      [this] { return Aborted(); });
 }
 
-WaveDesignerDevice::~WaveDesignerDevice() { DestroyFrame(); }
 
 void WaveDesignerDevice::UseCurve(BezierChainModel* editorCurve) {
   BezierChainModel* next = editorCurve != nullptr ? editorCurve : &ownCurve;

@@ -39,8 +39,6 @@ class WaveDesignerDevice : public ThumpkinDevice {
   static constexpr double kWindowStart = 0.25;
   static constexpr double kWindowEnd = 0.75;
 
-  // The frame goes first: it hands the curve back while the device lives.
-  ~WaveDesignerDevice() override;
 
   void Construct(DeviceHost* host, DeviceChain* chain);
   // The curve the device reads and writes from now on (null: its own); the

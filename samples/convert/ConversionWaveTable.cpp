@@ -68,18 +68,18 @@ bool SampleToDevices::BuildWaveTableFromCycles(const std::vector<double>& signal
   if (kept.empty()) return true;
   const std::vector<size_t> chosen = ChosenCycles(kept.size(), MaxWaves);
   const double step = chosen.size() > 1 ? 1.0 / static_cast<double>(chosen.size() - 1) : 0.0;
-  const double kick = static_cast<double>(MainChain->SignalLength);
-  const double len = static_cast<double>(designer->SignalLength);
+  const double kick = static_cast<double>(MainChain->Chain.SignalLength);
+  const double len = static_cast<double>(designer->Chain.SignalLength);
   // Models of their own, outside the tree and without frames, write the texts.
-  const DeviceKind* samplerKind = designer->Kinds.Find(ThumpkinDevice::Sampler);
-  const DeviceKind* selectorKind = designer->Kinds.Find(ThumpkinDevice::WaveSelector);
+  const DeviceKind* samplerKind = designer->Chain.Kinds.Find(ThumpkinDevice::Sampler);
+  const DeviceKind* selectorKind = designer->Chain.Kinds.Find(ThumpkinDevice::WaveSelector);
   if (samplerKind == nullptr || !samplerKind->create || selectorKind == nullptr || !selectorKind->create) return true;
   ConversionPoints morph;
   double p = 0.0;
   for (size_t index : chosen) {
     if (CancelRequest.load()) return false;
     const SampleCycle& cycle = kept[index];
-    std::shared_ptr<ThumpkinDevice> samplerDevice = samplerKind->create(designer->Host, designer);
+    std::shared_ptr<ThumpkinDevice> samplerDevice = samplerKind->create(designer->Chain.Host, &designer->Chain);
     auto* sampler = samplerDevice != nullptr ? samplerDevice->As<SamplerDevice>() : nullptr;
     if (sampler == nullptr) continue;
     try {
@@ -89,7 +89,7 @@ bool SampleToDevices::BuildWaveTableFromCycles(const std::vector<double>& signal
     } catch (const std::exception&) {
       continue;
     }
-    std::shared_ptr<ThumpkinDevice> selectorDevice = selectorKind->create(designer->Host, designer);
+    std::shared_ptr<ThumpkinDevice> selectorDevice = selectorKind->create(designer->Chain.Host, &designer->Chain);
     auto* selector = selectorDevice != nullptr ? selectorDevice->As<WaveSelectorDevice>() : nullptr;
     if (selector == nullptr) continue;
     const double offset = 0.2 * len - cycle[0];

@@ -77,7 +77,7 @@ void SampleToDevices::Construct(VELMOR::Hub* hub, VelmorThumpkin* main, DeviceMa
 DeviceManager* SampleToDevices::DesignerChain() const { return MainChain != nullptr ? MainChain->Designer : nullptr; }
 
 double SampleToDevices::RenderRate() const {
-  const double rate = MainChain != nullptr ? MainChain->GetSampleRate() : 0.0;
+  const double rate = MainChain != nullptr ? MainChain->Chain.GetSampleRate() : 0.0;
   return rate > 0.0 ? rate : 48000.0;
 }
 
@@ -217,7 +217,7 @@ void SampleToDevices::OnIdle() {
     SplitFrequencyChanged = false;
     if (OscillatorEQ == nullptr && SampleCopyEQ == nullptr) return;
     UpdateSplitFilters();
-    if (MainChain != nullptr) MainChain->processor.RequestRender();
+    if (MainChain != nullptr) MainChain->Chain.processor.RequestRender();
   }
   if (!Converting) return;
   if (!Running.load()) StartRun();
@@ -267,7 +267,7 @@ void SampleToDevices::StartRun() {
     return;
   }
   MainChain->TerminateProcessThread();
-  MainChain->processor.StartBlocked = true;
+  MainChain->Chain.processor.StartBlocked = true;
   ThumpkinDevice* osc = MainChain->AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, true);
   Oscillator = osc != nullptr ? osc->As<OscillatorDevice>() : nullptr;
   ThumpkinDevice* env = osc != nullptr ? MainChain->AddDeviceOfType(ThumpkinDevice::Envelope, -1, osc, true) : nullptr;
@@ -282,7 +282,7 @@ void SampleToDevices::StartRun() {
   ConversionInput input;
   input.signal = Input;
   input.rate = RenderRate();
-  input.kickLength = MainChain->SignalLength;
+  input.kickLength = MainChain->Chain.SignalLength;
   input.referenceA4 = Main.ReferenceA4();
   if (Oscillator != nullptr) {
     input.firstKey = Oscillator->keyboardStartNote;
@@ -373,8 +373,8 @@ void SampleToDevices::AbortRun() {
   SetStatus("Aborted");
   if (MainChain != nullptr) {
     MainChain->TerminateProcessThread();
-    MainChain->processor.StartBlocked = false;
-    MainChain->processor.RequestRender();
+    MainChain->Chain.processor.StartBlocked = false;
+    MainChain->Chain.processor.RequestRender();
   }
   DetachStatus();
   Converting = false;
@@ -405,10 +405,10 @@ void SampleToDevices::FinishRun() {
     Main.UpdateWorkAreaBounds();
     if (IsDeviceAlive(Oscillator)) MainChain->SelectDevice(Oscillator, false);
     MainChain->TerminateProcessThread();
-    MainChain->processor.StartBlocked = false;
-    if (DeviceManager* designer = DesignerChain()) designer->processor.StartBlocked = false;
+    MainChain->Chain.processor.StartBlocked = false;
+    if (DeviceManager* designer = DesignerChain()) designer->Chain.processor.StartBlocked = false;
     MainChain->InteractionPending = true;
-    MainChain->processor.RequestRender();
+    MainChain->Chain.processor.RequestRender();
   }
   SetStatus("Finished");
   Running = false;
@@ -493,8 +493,8 @@ void SampleToDevices::OnStateLoad() {
     Running = false;
     Converting = false;
     DetachStatus();
-    if (MainChain != nullptr) MainChain->processor.StartBlocked = false;
-    if (DeviceManager* designer = DesignerChain()) designer->processor.StartBlocked = false;
+    if (MainChain != nullptr) MainChain->Chain.processor.StartBlocked = false;
+    if (DeviceManager* designer = DesignerChain()) designer->Chain.processor.StartBlocked = false;
     Main.SetKeySnap(SavedKeySnap);
   }
   if (PanelOpen || wasRunning) {
@@ -514,7 +514,7 @@ ConversionCurveOptions SampleToDevices::CurveOptions() const {
   options.phaseStart = PhaseStart;
   options.trimRange = TrimRange;
   options.envelopeRange = EnvelopeRange;
-  options.kickLength = MainChain != nullptr ? static_cast<double>(MainChain->SignalLength) : 0.0;
+  options.kickLength = MainChain != nullptr ? static_cast<double>(MainChain->Chain.SignalLength) : 0.0;
   return options;
 }
 
@@ -541,7 +541,7 @@ void SampleToDevices::TakeCurves(const ConversionCurves& curves) {
   take(Envelope->curve, curves.envelope);
   Oscillator->needsUpdate = true;
   Envelope->needsUpdate = true;
-  if (MainChain != nullptr) MainChain->processor.RequestRender();
+  if (MainChain != nullptr) MainChain->Chain.processor.RequestRender();
   Main.UpdateWorkAreaBounds();
 }
 
@@ -652,7 +652,7 @@ void SampleToDevices::ApplyBuildWaveTable() {
   Main.ClearDesignerTarget();
   Oscillator->oscillogramAdjuster.IsOn = false;
   if (morph != nullptr) morph->Deactivate();
-  if (DeviceManager* designer = DesignerChain()) designer->processor.RequestRender();
+  if (DeviceManager* designer = DesignerChain()) designer->Chain.processor.RequestRender();
 }
 
 }  // namespace VELMOR

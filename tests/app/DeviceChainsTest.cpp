@@ -32,8 +32,9 @@ std::shared_ptr<ThumpkinDevice> AddSource(VELMOR::DeviceManager& manager, double
     std::fill(d->wetLeft.begin(), d->wetLeft.end(), value);
     std::fill(d->wetRight.begin(), d->wetRight.end(), value);
   };
-  device->ConstructDevice(VELMOR::KindOf(ThumpkinDevice::Oscillator), dsp, manager.Host, &manager, "source");
-  manager.Table.AddVariable(device->Name(), manager.RowPlane(device), -1, nullptr, false);
+  device->ConstructDevice(VELMOR::KindOf(ThumpkinDevice::Oscillator), dsp, manager.Chain.Host, &manager.Chain,
+                          "source");
+  manager.PlaceDevice(device, -1, nullptr);
   return device;
 }
 
@@ -52,13 +53,13 @@ bool IdleUntil(VELMOR::VelmorThumpkin& main, Done done) {
 TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheDesigner) {
   Plugin p;
   ASSERT_TRUE(p.main.MainChain);
-  EXPECT_FALSE(p.main.MainChain->IsDesignerChain);
-  EXPECT_TRUE(p.main.DesignerChain.IsDesignerChain);
+  EXPECT_FALSE(p.main.MainChain->Chain.IsDesignerChain);
+  EXPECT_TRUE(p.main.DesignerChain.Chain.IsDesignerChain);
   EXPECT_EQ(p.main.MainChain->Designer, &p.main.DesignerChain);
-  EXPECT_EQ(p.main.MainChain->processor.HeldBackBy, &p.main.DesignerChain.processor);
+  EXPECT_EQ(p.main.MainChain->Chain.processor.HeldBackBy, &p.main.DesignerChain.Chain.processor);
   EXPECT_EQ(p.main.MainChain->Hub, &p.main.mHub);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.DesignerChain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+  EXPECT_EQ(p.main.DesignerChain.Chain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
 }
 
 TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
@@ -67,10 +68,10 @@ TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAud
   p.main.OnIdle();
   auto& chain = *p.main.MainChain;
   auto device = AddSource(chain, 0.5);
-  const int playing = chain.processor.PlayingSlot();
+  const int playing = chain.Chain.processor.PlayingSlot();
   // A fresh device needs an update: the idle step requests and renders it.
   ASSERT_TRUE(IdleUntil(p.main, [&] {
-    return chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
+    return chain.Chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
   }));
   EXPECT_TRUE(p.main.MainResultPublished);
   EXPECT_DOUBLE_EQ(p.main.Playback.PublishedPeak.load(), 0.5);
@@ -78,10 +79,10 @@ TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAud
   double left[1] = {1.0}, right[1] = {1.0};
   double* outputs[2] = {left, right};
   p.main.RenderSample(0, nullptr, outputs, 2);
-  EXPECT_FALSE(chain.processor.ResultReady());
-  EXPECT_NE(chain.processor.PlayingSlot(), playing);
-  const auto& played = chain.processor.LeftSlot(chain.processor.PlayingSlot())->Samples;
-  ASSERT_EQ(played.size(), static_cast<size_t>(chain.SignalLength + chain.TailLength));
+  EXPECT_FALSE(chain.Chain.processor.ResultReady());
+  EXPECT_NE(chain.Chain.processor.PlayingSlot(), playing);
+  const auto& played = chain.Chain.processor.LeftSlot(chain.Chain.processor.PlayingSlot())->Samples;
+  ASSERT_EQ(played.size(), static_cast<size_t>(chain.Chain.SignalLength + chain.Chain.TailLength));
   EXPECT_DOUBLE_EQ(played.back(), 0.5);
 }
 
@@ -92,12 +93,12 @@ TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
   auto device = AddSource(chain, 0.25);
   // The designer chain renders its default wave first; the main chain waits behind it.
   ASSERT_TRUE(IdleUntil(p->main, [&] {
-    return !p->main.DesignerChain.processor.WorkerRunning && !p->main.DesignerChain.processor.RenderRequested;
+    return !p->main.DesignerChain.Chain.processor.WorkerRunning && !p->main.DesignerChain.Chain.processor.RenderRequested;
   }));
-  chain.SignalLength = 48000 * 4;
-  chain.processor.RequestRender();
+  chain.Chain.SignalLength = 48000 * 4;
+  chain.Chain.processor.RequestRender();
   p->main.OnIdle();
-  EXPECT_TRUE(chain.processor.WorkerRunning);
+  EXPECT_TRUE(chain.Chain.processor.WorkerRunning);
   device.reset();
   p.reset();  // must not wait for a render that keeps reading freed state
   SUCCEED();
@@ -137,11 +138,11 @@ TEST(DeviceChainsTest, TheInitialSoundPlaysThroughTheEqUnderItsOscillatorAsItsBa
 
   // A second long kick, so that one DFT bin is narrow beside the bell; then
   // every render asked for has run and none is running.
-  chain.SignalLength = 48000;
+  chain.Chain.SignalLength = 48000;
   chain.SetAllDevicesNeedsUpdate();
-  const size_t length = 48000 + static_cast<size_t>(chain.TailLength);
+  const size_t length = 48000 + static_cast<size_t>(chain.Chain.TailLength);
   const auto settled = [&] {
-    return chain.processor.ResultReady() && !chain.processor.OutputsInUse() && eq->dsp->dryLeft.size() == length;
+    return chain.Chain.processor.ResultReady() && !chain.Chain.processor.OutputsInUse() && eq->dsp->dryLeft.size() == length;
   };
   ASSERT_TRUE(IdleUntil(p.main, settled));
   for (int i = 0; i < 10; ++i) p.main.OnIdle();
@@ -164,10 +165,10 @@ TEST(DeviceChainsTest, TheInitialSoundRendersADecayingKick) {
   {
     Plugin p;
     auto& chain = *p.main.MainChain;
-    ASSERT_TRUE(IdleUntil(p.main, [&] { return chain.processor.ResultReady(); }));
-    const int slot = chain.processor.ClaimResult();
+    ASSERT_TRUE(IdleUntil(p.main, [&] { return chain.Chain.processor.ResultReady(); }));
+    const int slot = chain.Chain.processor.ClaimResult();
     ASSERT_GE(slot, 0);
-    const std::vector<double>& kick = chain.processor.LeftSlot(slot)->Samples;
+    const std::vector<double>& kick = chain.Chain.processor.LeftSlot(slot)->Samples;
     ASSERT_EQ(kick.size(), 6000u + 2001u) << "a sixteenth of a bar and the tail";
     const auto peakOf = [&](size_t from, size_t to) {
       double peak = 0.0;
@@ -179,7 +180,7 @@ TEST(DeviceChainsTest, TheInitialSoundRendersADecayingKick) {
     EXPECT_GE(p.main.Playback.PublishedPeak.load(), peak) << "the larger of both channels' peaks";
     EXPECT_LT(peakOf(5976, 6000), peak / 100.0) << "down 40 dB by its end";
     EXPECT_EQ(peakOf(6000, kick.size()), 0.0) << "a silent tail";
-    chain.processor.FinishTakeOver();
+    chain.Chain.processor.FinishTakeOver();
   }
   VELMOR::TransportRates::SampleRate = savedRate;
   VELMOR::TransportRates::SamplesPerBeat = savedBeat;
@@ -224,11 +225,11 @@ TEST(DeviceChainsTest, TwoInstancesBuiltAtOnceKeepTheirDevicesApart) {
   for (int i = 0; i < 2; ++i) {
     VELMOR::VelmorThumpkin& main = built[i]->main;
     VELMOR::DeviceManager& chain = *main.MainChain;
-    ASSERT_TRUE(IdleUntil(main, [&] { return chain.processor.ResultReady() && !chain.processor.RenderRequested; }));
+    ASSERT_TRUE(IdleUntil(main, [&] { return chain.Chain.processor.ResultReady() && !chain.Chain.processor.RenderRequested; }));
     double left[1] = {0.0}, right[1] = {0.0};
     double* outputs[2] = {left, right};
     main.RenderSample(0, nullptr, outputs, 1);  // the audio side takes the result over
-    for (double v : chain.processor.LeftSlot(chain.processor.PlayingSlot())->Samples)
+    for (double v : chain.Chain.processor.LeftSlot(chain.Chain.processor.PlayingSlot())->Samples)
       peaks[i] = std::max(peaks[i], std::abs(v));
   }
   EXPECT_NEAR(peaks[0], levels[0], 0.05);

@@ -214,7 +214,7 @@ TEST_F(EditorCommandsTest, AFileDroppedOnASamplersRowFeedsThatSampler) {
   chain().UpdateBounds();
   IRECT row;
   for (const VELMOR::VarTable::LaidOutRow& laid : chain().Table.LaidOut)
-    if (VELMOR::DeviceManager::GetDevice(laid.Row) == first) row = laid.Rect;
+    if (chain().GetDevice(laid.Row) == first) row = laid.Rect;
   ASSERT_GT(row.W(), 0.f);
   p->main.DropFilesAt({Wav("kick.wav")}, row.MW(), row.MH());
   ASSERT_EQ(Devices().size(), 2u) << "no new sampler";

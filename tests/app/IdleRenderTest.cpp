@@ -63,8 +63,8 @@ class IdleRenderTest : public ::testing::Test {
     // The test clock stands still: no tick of the timer's period comes.
     standin::Clock::UseManual(true, 1'000'000'000ull);
     VELMOR::DeviceManager& chain = *p.main.MainChain;
-    const std::function<void()> publish = chain.OnResultPublished;
-    chain.OnResultPublished = [this, publish] {
+    const std::function<void()> publish = chain.Chain.OnResultPublished;
+    chain.Chain.OnResultPublished = [this, publish] {
       publish();
       ++published;
     };
@@ -73,8 +73,8 @@ class IdleRenderTest : public ::testing::Test {
     int quiet = 0, seen = 0;
     ASSERT_TRUE(WaitFor([&] {
       p.main.OnIdle();
-      const bool busy = chain.processor.WorkerRunning || chain.processor.RenderRequested ||
-                        p.main.DesignerChain.processor.WorkerRunning || published != seen;
+      const bool busy = chain.Chain.processor.WorkerRunning || chain.Chain.processor.RenderRequested ||
+                        p.main.DesignerChain.Chain.processor.WorkerRunning || published != seen;
       seen = published;
       quiet = busy ? 0 : quiet + 1;
       return published > 0 && quiet >= 10;
@@ -90,7 +90,7 @@ class IdleRenderTest : public ::testing::Test {
 };
 
 TEST_F(IdleRenderTest, AnEditsRenderStartsInTheTickThatNoticesIt) {
-  VELMOR::RenderProcessor& processor = p.main.MainChain->processor;
+  VELMOR::RenderProcessor& processor = p.main.MainChain->Chain.processor;
   const int renders = processor.RenderCount;
   p.main.MainChain->InteractionPending = true;  // an edit, as a knob or curve reports it
   p.main.OnIdle();
@@ -100,7 +100,7 @@ TEST_F(IdleRenderTest, AnEditsRenderStartsInTheTickThatNoticesIt) {
 
 TEST_F(IdleRenderTest, TheRendersEndWakesTheIdleStepToPublishIt) {
   p.CreateTimer();
-  VELMOR::RenderProcessor& processor = p.main.MainChain->processor;
+  VELMOR::RenderProcessor& processor = p.main.MainChain->Chain.processor;
   const int before = published;
   PoolHold hold;  // the render waits until the tick is over
   ASSERT_TRUE(hold.AllRunning());
@@ -119,7 +119,7 @@ TEST_F(IdleRenderTest, TheRendersEndWakesTheIdleStepToPublishIt) {
 }
 
 TEST_F(IdleRenderTest, WithoutATimerTheNextTickPublishes) {
-  VELMOR::RenderProcessor& processor = p.main.MainChain->processor;
+  VELMOR::RenderProcessor& processor = p.main.MainChain->Chain.processor;
   const int before = published;
   PoolHold hold;
   ASSERT_TRUE(hold.AllRunning());

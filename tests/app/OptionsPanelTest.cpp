@@ -80,9 +80,9 @@ TEST_F(OptionsPanelTest, ConcertPitchDragsInWholeHertzAndEveryChangeRenders) {
     EXPECT_EQ(a4, std::round(a4)) << y;
   }
   EXPECT_GT(std::abs(p.main.mHub.Tune->A4 - 441.25), 5.0) << "the drag moved it";
-  p.main.MainChain->processor.RenderRequested = false;
+  p.main.MainChain->Chain.processor.RenderRequested = false;
   c.NotifyEdited();
-  EXPECT_TRUE(p.main.MainChain->processor.RenderRequested);
+  EXPECT_TRUE(p.main.MainChain->Chain.processor.RenderRequested);
   EXPECT_DOUBLE_EQ(p.main.State.Settings.ConcertPitch, p.main.mHub.Tune->A4);
 }
 
@@ -222,7 +222,7 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
     VELMOR::SampleLengthSelector& selector = *m.Window.ViewLoop.Selectors[0];
     selector.Length.mLength = 9600.0;  // 200 ms
     m.Window.ViewLoop.OnLengthCommit(selector);
-    EXPECT_EQ(m.MainChain->SignalLength, 9600);
+    EXPECT_EQ(m.MainChain->Chain.SignalLength, 9600);
     EXPECT_NEAR(point->xperc, mode == 1 ? 0.25 : 0.5, 1e-9);
   }
 }

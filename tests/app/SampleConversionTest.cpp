@@ -64,12 +64,12 @@ class SampleConversionTest : public ::testing::Test {
     // The sampler has rendered its sound before anyone asks for it.
     // The sampler's output is read only while no worker owns it.
     ASSERT_TRUE(TickUntil([&] {
-      if (chain.processor.OutputsInUse()) return false;
+      if (chain.Chain.processor.OutputsInUse()) return false;
       const auto& out = sampler->dsp->outLeft;
       return std::any_of(out.begin(), out.end(), [](double v) { return std::abs(v) > 0.3; });
     }));
     for (int i = 0; i < 3; ++i) p->main.OnIdle();
-    ASSERT_TRUE(TickUntil([&] { return !chain.processor.OutputsInUse(); }));
+    ASSERT_TRUE(TickUntil([&] { return !chain.Chain.processor.OutputsInUse(); }));
   }
   void TearDown() override {
     p.reset();
@@ -153,7 +153,7 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_TRUE(InMainChain(std_.Envelope));
     EXPECT_FALSE(sampler->DeviceIsOn) << "the oscillator replaces the sampler";
     EXPECT_TRUE(std_.Oscillator->DeviceIsOn);
-    EXPECT_FALSE(p->main.MainChain->processor.StartBlocked.load());
+    EXPECT_FALSE(p->main.MainChain->Chain.processor.StartBlocked.load());
     EXPECT_EQ(std_.StatusPanel.Overlay.Control, nullptr) << "the status box goes with the task";
     EXPECT_DOUBLE_EQ(p->main.State.GPhaseStartPerc, std::clamp(std_.PhaseStart, 0.0, 1.0));
     if (route.name == routes[0].name) {
@@ -190,14 +190,14 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
   EXPECT_FALSE(std_.PanelOpen);
   EXPECT_EQ(std_.StatusPanel.Overlay.Control, nullptr);
   EXPECT_EQ(std_.SettingsPanel.Background.Control, nullptr);
-  EXPECT_FALSE(p->main.MainChain->processor.StartBlocked.load()) << "the renderer is released";
+  EXPECT_FALSE(p->main.MainChain->Chain.processor.StartBlocked.load()) << "the renderer is released";
   // The loaded sound renders again.
   EXPECT_TRUE(TickUntil([&] { return p->main.MainResultPublished; }));
 }
 
 TEST_F(SampleConversionTest, TheSamplersButtonWaitsUntilNoWorkerWritesItsSound) {
   VELMOR::SampleToDevices& std_ = p->main.STD;
-  auto& processor = p->main.MainChain->processor;
+  auto& processor = p->main.MainChain->Chain.processor;
   // The render pool's threads are held busy: the render this tick starts
   // stays with its worker until they are let go.
   VELMOR::RenderPool& pool = VELMOR::RenderPool::Shared();

@@ -134,7 +134,7 @@ class SkinEditorTest : public EditorPictureTest {
     ASSERT_NE(sampler, nullptr);
     sampler->SetSample(AddTone());
     sampler->needsUpdate = true;
-    ASSERT_TRUE(IdleUntil(m, [&] { return !sampler->needsUpdate && !m.MainChain->processor.OutputsInUse(); }));
+    ASSERT_TRUE(IdleUntil(m, [&] { return !sampler->needsUpdate && !m.MainChain->Chain.processor.OutputsInUse(); }));
     sampler->OpenConverterRequested = true;
     ASSERT_TRUE(IdleUntil(m, [&] { return m.STD.PanelOpen && !m.STD.Running.load(); }));
   }

@@ -411,19 +411,19 @@ TEST(VelmorThumpkinTest, TheKickLengthFollowsTheLoadedLoopAndTheTempo) {
     Plugin p;
     p.main.OnIdle();  // loads the initial sound
     auto& chain = *p.main.MainChain;
-    EXPECT_EQ(chain.SignalLength, 6000);
+    EXPECT_EQ(chain.Chain.SignalLength, 6000);
     struct Row {
       double samples;
       int expected;
     } rows[] = {{12000.4, 12001}, {0.5, 12001}, {std::nan(""), 12001}, {1e12, 768000}, {6000.0, 6000}};
     for (const Row& row : rows) {
       p.main.SetViewLoopLength(row.samples, 5);
-      EXPECT_EQ(chain.SignalLength, row.expected) << row.samples;
-      EXPECT_EQ(p.main.DesignerChain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+      EXPECT_EQ(chain.Chain.SignalLength, row.expected) << row.samples;
+      EXPECT_EQ(p.main.DesignerChain.Chain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
     }
     VELMOR::TransportRates::SamplesPerBeat = 48000.0;  // 60 beats per minute
     p.main.OnIdle();
-    EXPECT_EQ(chain.SignalLength, 12000);
+    EXPECT_EQ(chain.Chain.SignalLength, 12000);
     EXPECT_EQ(p.main.State.ViewLoop.mText, "1 / 16") << "the length keeps its musical meaning";
   }
   VELMOR::TransportRates::SampleRate = savedRate;

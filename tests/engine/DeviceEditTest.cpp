@@ -261,8 +261,7 @@ TEST_F(DeviceEditTest, ADeleteRequestForADeviceThatWentDoesNothing) {
       {"a state load",
        [this](ThumpkinDevice*) { ASSERT_TRUE(LoadTree(manager, VELMOR::Tag("TH-Devices", VELMOR::Tag("TH-EQ", "")))); }},
       {"delete all", [this](ThumpkinDevice*) { manager.DeleteAllDevices(); }},
-      {"removed from the table",
-       [this](ThumpkinDevice* d) { manager.Table.RemoveVar(manager.GetVariableByDevice(d), false); }},
+      {"removed from the chain", [this](ThumpkinDevice* d) { manager.Chain.Remove(d, false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

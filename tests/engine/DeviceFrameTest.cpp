@@ -27,8 +27,9 @@ class DeviceFrameTest : public ScreenFixture {
   void SetUp() override {
     probe = std::make_shared<OpacityProbe>();
     probe->Build(manager, "PROBE", ThumpkinDevice::Tool, 0.5);
-    probe->SetFrame(std::make_unique<OpacityFrame>(*probe, manager));
-    AddToTree(manager, probe);
+    AddToTree(manager, probe, nullptr, [](ThumpkinDevice& device, DeviceManager& in) {
+      return std::make_unique<OpacityFrame>(device, in);
+    });
     other = AddSource(manager, "OSC", 1.0, 1.0);
     manager.Links.CommitState = [this] { ++commits; };
     OpenEditor();

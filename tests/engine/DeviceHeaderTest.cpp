@@ -139,7 +139,7 @@ TEST_F(DeviceHeaderTest, SoloAppliesToTheSubtreeAndShiftSolosAlone) {
   ClickOn(*source, DeviceFrame::Solo);
   EXPECT_TRUE(source->DeviceIsSolo);
   EXPECT_TRUE(child->DeviceIsSolo);
-  EXPECT_TRUE(manager.SoloActive);
+  EXPECT_TRUE(manager.Chain.SoloActive);
   ClickOn(*splitter, DeviceFrame::Solo);
   EXPECT_TRUE(splitter->DeviceIsSolo);
   EXPECT_TRUE(source->DeviceIsSolo);
@@ -149,11 +149,11 @@ TEST_F(DeviceHeaderTest, SoloAppliesToTheSubtreeAndShiftSolosAlone) {
   EXPECT_TRUE(splitter->DeviceIsSolo);
   EXPECT_FALSE(source->DeviceIsSolo);
   EXPECT_FALSE(child->DeviceIsSolo);
-  EXPECT_TRUE(manager.SoloActive);
+  EXPECT_TRUE(manager.Chain.SoloActive);
   EXPECT_TRUE(splitter->interacted);
   ClickOn(*splitter, DeviceFrame::Solo);
   EXPECT_FALSE(splitter->DeviceIsSolo);
-  EXPECT_FALSE(manager.SoloActive);
+  EXPECT_FALSE(manager.Chain.SoloActive);
 }
 
 TEST_F(DeviceHeaderTest, PowerSwitchesTheDeviceAndAsksForARender) {

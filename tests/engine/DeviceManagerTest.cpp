@@ -19,7 +19,7 @@ class DeviceManagerTest : public ManagerFixture {};
 
 TEST_F(DeviceManagerTest, AnEmptyTreeRendersSignalPlusTailOfSilence) {
   double peak = -1.0;
-  manager.OnPeak = [&](double p) { peak = p; };
+  manager.Chain.OnPeak = [&](double p) { peak = p; };
   Render();
   EXPECT_EQ(Published(), std::vector<double>(480 + 2001, 0.0));
   EXPECT_EQ(peak, 0.0);
@@ -51,7 +51,7 @@ TEST_F(DeviceManagerTest, OffAndSoloFlagsAreTakenWhenTheRenderStarts) {
   EXPECT_DOUBLE_EQ(Published()[0], 0.5);
   b->DeviceIsOn = true;
   manager.SetDeviceSolo(b.get(), true);
-  EXPECT_TRUE(manager.SoloActive);
+  EXPECT_TRUE(manager.Chain.SoloActive);
   Render();
   EXPECT_DOUBLE_EQ(Published()[0], 0.25);
 }
@@ -95,22 +95,22 @@ TEST_F(DeviceManagerTest, TheStatesComparisonNoticesEveryChangeThatAltersTheSoun
       {"corner rounding", [](SourceDevice& d) { d.panLane->Curve().Points.front()->smooth = 0.1; }},
       {"device off", [](SourceDevice& d) { d.DeviceIsOn = false; }},
       {"device solo", [](SourceDevice& d) { d.DeviceIsSolo = true; }},
-      {"solo elsewhere", [](SourceDevice& d) { ManagerOf(d)->SoloActive = true; }},
-      {"signal length", [](SourceDevice& d) { ManagerOf(d)->SignalLength = 481; }},
+      {"solo elsewhere", [this](SourceDevice&) { manager.Chain.SoloActive = true; }},
+      {"signal length", [this](SourceDevice&) { manager.Chain.SignalLength = 481; }},
       {"sample rate", [this](SourceDevice&) { rate.SetSampleRate(44100.0); }},
       {"device's own state", [](SourceDevice& d) { d.ownStateEquals = [] { return false; }; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     manager.Table.Clear();
-    manager.SignalLength = 480;
-    manager.SoloActive = false;
+    manager.Chain.SignalLength = 480;
+    manager.Chain.SoloActive = false;
     rate.SetSampleRate(48000.0);
     auto device = AddSource(manager, "src", 0.5, 0.5);
-    manager.SaveDeviceStates();
-    EXPECT_TRUE(manager.DevicesStatesAreEqual());
+    manager.Chain.SaveDeviceStates();
+    EXPECT_TRUE(manager.Chain.DevicesStatesAreEqual());
     c.change(*device);
-    EXPECT_FALSE(manager.DevicesStatesAreEqual());
+    EXPECT_FALSE(manager.Chain.DevicesStatesAreEqual());
   }
 }
 
@@ -119,8 +119,8 @@ TEST_F(DeviceManagerTest, SaveDeviceStatesCopiesWhatTheWorkerReads) {
   device->gainLane->Value = 6.0;
   device->panLane->UseValue = false;
   device->DeviceIsSolo = true;
-  manager.SoloActive = true;
-  manager.SaveDeviceStates();
+  manager.Chain.SoloActive = true;
+  manager.Chain.SaveDeviceStates();
   const VELMOR::DeviceDSP& dsp = *device->dsp;
   EXPECT_EQ(dsp.signalLength, 480);
   EXPECT_EQ(dsp.tailLength, 2001);
@@ -164,15 +164,15 @@ TEST_F(DeviceManagerTest, ANeedsUpdateFlagBecomesOneRenderRequestOnTheNextIdleSt
   auto a = AddSource(manager, "a", 0, 0);
   auto b = AddSource(manager, "b", 0, 0);
   manager.OnIdle();  // fresh devices need an update
-  EXPECT_TRUE(manager.processor.RenderRequested);
-  EXPECT_EQ(manager.processor.EditGeneration, 2u);
+  EXPECT_TRUE(manager.Chain.processor.RenderRequested);
+  EXPECT_EQ(manager.Chain.processor.EditGeneration, 2u);
   EXPECT_FALSE(a->needsUpdate);
-  manager.processor.RenderRequested = false;
+  manager.Chain.processor.RenderRequested = false;
   manager.OnIdle();
-  EXPECT_FALSE(manager.processor.RenderRequested);
+  EXPECT_FALSE(manager.Chain.processor.RenderRequested);
   b->requestUpdate();
   manager.OnIdle();
-  EXPECT_TRUE(manager.processor.RenderRequested);
+  EXPECT_TRUE(manager.Chain.processor.RenderRequested);
   EXPECT_FALSE(b->needsUpdate);
 }
 
@@ -186,16 +186,16 @@ TEST_F(DeviceManagerTest, SoloingADeviceSolosItsWholeSubtree) {
   const std::vector<ThumpkinDevice*> subtree{top.get(), child.get(), grandchild.get(), second.get()};
   for (ThumpkinDevice* d : subtree) EXPECT_TRUE(d->DeviceIsSolo) << d->Name();
   EXPECT_FALSE(other->DeviceIsSolo);
-  EXPECT_TRUE(manager.SoloActive);
+  EXPECT_TRUE(manager.Chain.SoloActive);
   manager.SetDeviceSolo(top.get(), false);
   EXPECT_FALSE(grandchild->DeviceIsSolo);
-  EXPECT_FALSE(manager.SoloActive);
+  EXPECT_FALSE(manager.Chain.SoloActive);
 
   other->DeviceIsSolo = true;
   manager.UpdateSoloActive();
   manager.ResetAllSoloStates();
   EXPECT_FALSE(other->DeviceIsSolo);
-  EXPECT_FALSE(manager.SoloActive);
+  EXPECT_FALSE(manager.Chain.SoloActive);
 }
 
 TEST_F(DeviceManagerTest, ADeviceAddedBelowASoloedParentBecomesSoloed) {
@@ -216,11 +216,11 @@ TEST_F(DeviceManagerTest, SetAllDevicesOnOffSwitchesEveryDeviceOffWithoutAnEdito
   auto a = AddSource(manager, "a", 0, 0);
   auto b = AddEffect(manager, "b", 1.0, a.get());
   ASSERT_EQ(hub.Graphics(), nullptr);
-  manager.processor.RenderRequested = false;
+  manager.Chain.processor.RenderRequested = false;
   manager.SetAllDevicesOnOff();
   EXPECT_FALSE(a->DeviceIsOn);
   EXPECT_FALSE(b->DeviceIsOn);
-  EXPECT_TRUE(manager.processor.RenderRequested);
+  EXPECT_TRUE(manager.Chain.processor.RenderRequested);
 }
 
 TEST_F(DeviceManagerTest, TypeGettersAndTheSamplerTest) {
@@ -244,7 +244,7 @@ TEST_F(DeviceManagerTest, TheDesignerOwnerIsReturnedOnlyWhileItExists) {
   DeviceManager designer;
   designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
   EXPECT_EQ(designer.GetFlatPosFromDevice(), nullptr);
-  designer.Owner = owner;
+  designer.Chain.Owner = owner;
   EXPECT_EQ(designer.GetFlatPosFromDevice(), owner.get());
   owner.reset();
   EXPECT_EQ(designer.GetFlatPosFromDevice(), nullptr);
@@ -256,10 +256,10 @@ TEST_F(ChainPairTest, StoppingTheMainChainStopsTheDesignerChainFirst) {
   DeviceManager designer;
   designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
   manager.HoldBackBehind(designer);
-  EXPECT_EQ(manager.processor.HeldBackBy, &designer.processor);
-  designer.processor.WorkerRunning = true;  // as if a designer render ran without a task
+  EXPECT_EQ(manager.Chain.processor.HeldBackBy, &designer.Chain.processor);
+  designer.Chain.processor.WorkerRunning = true;  // as if a designer render ran without a task
   manager.TerminateProcessThread();
-  EXPECT_FALSE(designer.processor.WorkerRunning);
+  EXPECT_FALSE(designer.Chain.processor.WorkerRunning);
 }
 
 // A source that renders the designer chain's prepared tree on the render
@@ -284,13 +284,13 @@ class DesignerReaderDsp : public VELMOR::DeviceDSP {
 TEST_F(ChainPairTest, TheDesignerTreeIsCopiedOnTheUiThreadForARenderOnTheMainWorker) {
   DeviceManager designer;
   designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
-  designer.SignalLength = 480;
+  designer.Chain.SignalLength = 480;
   manager.HoldBackBehind(designer);
   auto wave = AddSource(designer, "wave", 0.25, 0.25);
   std::vector<std::thread::id> syncs;
   wave->onSync = [&syncs] { syncs.push_back(std::this_thread::get_id()); };
   auto reader = std::make_shared<TestDevice<DesignerReaderDsp>>();
-  reader->Build(manager, "reader", ThumpkinDevice::Oscillator, &designer.processor);
+  reader->Build(manager, "reader", ThumpkinDevice::Oscillator, &designer.Chain.processor);
   AddToTree(manager, reader);
 
   Render();
@@ -298,41 +298,41 @@ TEST_F(ChainPairTest, TheDesignerTreeIsCopiedOnTheUiThreadForARenderOnTheMainWor
   for (const std::thread::id id : syncs) EXPECT_EQ(id, std::this_thread::get_id());
   EXPECT_TRUE(reader->processing->rendered);
   EXPECT_GT(reader->processing->seen, 0.0);
-  EXPECT_EQ(reader->processing->seen, designer.processor.Engine.RenderLeft[100]);
-  EXPECT_FALSE(designer.processor.ResultReady());  // nothing of it is published
+  EXPECT_EQ(reader->processing->seen, designer.Chain.processor.Engine.RenderLeft[100]);
+  EXPECT_FALSE(designer.Chain.processor.ResultReady());  // nothing of it is published
 
   // While the main chain's worker may render its tree, the designer chain
   // starts no worker of its own; its request waits.
-  manager.processor.WorkerRunning = true;
-  designer.processor.RequestRender();
-  designer.processor.Process();
-  EXPECT_FALSE(designer.processor.WorkerRunning);
-  EXPECT_TRUE(designer.processor.RenderRequested);
-  manager.processor.WorkerRunning = false;
+  manager.Chain.processor.WorkerRunning = true;
+  designer.Chain.processor.RequestRender();
+  designer.Chain.processor.Process();
+  EXPECT_FALSE(designer.Chain.processor.WorkerRunning);
+  EXPECT_TRUE(designer.Chain.processor.RenderRequested);
+  manager.Chain.processor.WorkerRunning = false;
 }
 
 TEST_F(ChainPairTest, AMainRenderPublishedAtOnceAsksAgainForTheDesignerRenderItStopped) {
   DeviceManager designer;
   designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
-  designer.SignalLength = 480;
+  designer.Chain.SignalLength = 480;
   manager.HoldBackBehind(designer);
   auto gate = std::make_shared<TestDevice<GateSourceDsp>>();
   gate->Build(designer, "gate", ThumpkinDevice::Oscillator, 0.1);
   AddToTree(designer, gate);
   AddSource(manager, "src", 0.25, 0.25);
   gate->processing->hold = true;
-  designer.processor.RequestRender();
-  designer.processor.Process();
+  designer.Chain.processor.RequestRender();
+  designer.Chain.processor.Process();
   ASSERT_TRUE(TickUntil([] {}, [&] { return gate->processing->entered.load() == 1; }));
 
   // The copy of the designer tree stops the designer's worker (the gate
   // gives up): its render is asked for again, not lost.
-  ASSERT_TRUE(manager.processor.PublishNow());
+  ASSERT_TRUE(manager.Chain.processor.PublishNow());
   EXPECT_DOUBLE_EQ(Published()[100], 0.25);
-  EXPECT_FALSE(designer.processor.WorkerRunning);
-  EXPECT_TRUE(designer.processor.RenderRequested);
+  EXPECT_FALSE(designer.Chain.processor.WorkerRunning);
+  EXPECT_TRUE(designer.Chain.processor.RenderRequested);
   gate->processing->hold = false;
-  ASSERT_TRUE(TickUntil([&] { designer.processor.Process(); }, [&] { return designer.processor.ResultReady(); }));
+  ASSERT_TRUE(TickUntil([&] { designer.Chain.processor.Process(); }, [&] { return designer.Chain.processor.ResultReady(); }));
 }
 
 TEST_F(DeviceManagerTest, SelectingADeviceDuringARenderShowsOnlyThePublishedResult) {
@@ -351,16 +351,16 @@ TEST_F(DeviceManagerTest, SelectingADeviceDuringARenderShowsOnlyThePublishedResu
   source->mixLane->Value = 20.0 * std::log10(2.0);  // +6 dB
   gate->processing->hold = true;
   const int entered = gate->processing->entered.load();
-  manager.processor.RequestRender();
-  manager.processor.Process();
-  ASSERT_TRUE(manager.processor.WorkerRunning);
+  manager.Chain.processor.RequestRender();
+  manager.Chain.processor.Process();
+  ASSERT_TRUE(manager.Chain.processor.WorkerRunning);
   ASSERT_TRUE(TickUntil([] {}, [&] { return gate->processing->entered.load() > entered; }));
   for (int i = 0; i < 20; ++i) {
     manager.SelectDevice(i % 2 == 0 ? static_cast<ThumpkinDevice*>(source.get()) : gate.get(), false);
     EXPECT_EQ(source->dsp->displayBuffer[100], published);
   }
   gate->processing->hold = false;
-  ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [this] { return !manager.processor.WorkerRunning; }));
+  ASSERT_TRUE(TickUntil([this] { manager.Chain.processor.Process(); }, [this] { return !manager.Chain.processor.WorkerRunning; }));
   EXPECT_NEAR(source->dsp->displayBuffer[100], 0.5, 1e-6);
 }
 

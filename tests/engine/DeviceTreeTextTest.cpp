@@ -71,9 +71,9 @@ TEST_F(DeviceTreeTextTest, OnlyTheCurrentBandOfAMultibandIsWritten) {
   const auto row = manager.GetVariableByDevice(bands);
   ASSERT_EQ(row->SubChains.size(), 3u);
   ThumpkinDevice* low = Add(Type::Clipper, bands);
-  row->ActiveChain = row->SubChains[1];
+  manager.Chain.SetCurrentSubChain(bands, 1);
   ThumpkinDevice* mid = Add(Type::Tool, bands);
-  row->ActiveChain = row->SubChains[0];
+  manager.Chain.SetCurrentSubChain(bands, 0);
   const std::string text = manager.DevicesToString();
   EXPECT_EQ(Count(text, low->DeviceID), 1u);
   EXPECT_EQ(Count(text, mid->DeviceID), 0u);
@@ -88,7 +88,7 @@ TEST_F(DeviceTreeTextTest, ATreeReadsBackAsItWasWritten) {
 
   DeviceManager other;
   other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
-  other.SignalLength = manager.SignalLength;
+  other.Chain.SignalLength = manager.Chain.SignalLength;
   ASSERT_TRUE(LoadTree(other, text));
   other.Table.UpdateVarRects();
   EXPECT_TRUE(other.DevicesToString() == text);
@@ -117,13 +117,13 @@ TEST_F(DeviceTreeTextTest, ReadingATreeSelectsOnceAtTheEnd) {
   other.Links.PlaceViewPortScales = [&] { ++selections; };
   other.Links.ApplyKeySnap = [&] { ++snaps; };
   std::vector<std::string> told;
-  VELMOR::DeviceKind& saturator = *other.Kinds.Find(Type::Saturator);
+  VELMOR::DeviceKind& saturator = *other.Chain.Kinds.Find(Type::Saturator);
   saturator.create = [&told, base = saturator.create](VELMOR::DeviceHost* h, VELMOR::DeviceChain* c) {
     auto device = base(h, c);
     device->onSelected = [&told] { told.push_back("TH-SAT"); };
     return device;
   };
-  VELMOR::DeviceKind& eqKind = *other.Kinds.Find(Type::EQ);
+  VELMOR::DeviceKind& eqKind = *other.Chain.Kinds.Find(Type::EQ);
   eqKind.create = [&told, base = eqKind.create](VELMOR::DeviceHost* h, VELMOR::DeviceChain* c) {
     auto device = base(h, c);
     device->onSelected = [&told] { told.push_back("TH-EQ"); };
@@ -284,8 +284,8 @@ TEST_F(DeviceTreeTextTest, ADamagedTextKeepsEveryDeviceThatReads) {
     EXPECT_NO_THROW(read = LoadTree(manager, c.text));
     EXPECT_TRUE(read);
     std::string left;
-    for (const std::string& name : manager.LeftOut) left += (left.empty() ? "" : " ") + name;
-    EXPECT_EQ(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager)), c.shape);
+    for (const std::string& name : manager.Chain.LeftOut) left += (left.empty() ? "" : " ") + name;
+    EXPECT_EQ(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager.Chain)), c.shape);
     EXPECT_EQ(left, c.leftOut);
   }
   // A text cut short keeps the devices before the cut.
@@ -293,7 +293,7 @@ TEST_F(DeviceTreeTextTest, ADamagedTextKeepsEveryDeviceThatReads) {
     const size_t cut = good.size() * static_cast<size_t>(i) / 24;
     SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
     EXPECT_NO_THROW(LoadTree(manager, good.substr(0, cut)));
-    EXPECT_EQ(whole.rfind(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager)), 0), 0u) << TreeShape(static_cast<const VELMOR::DeviceTree&>(manager));
+    EXPECT_EQ(whole.rfind(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager.Chain)), 0), 0u) << TreeShape(static_cast<const VELMOR::DeviceTree&>(manager.Chain));
   }
 }
 
@@ -385,7 +385,7 @@ TEST_F(DesignerDefaultsTest, TheDesignerChainStartsWithItsDefaultTree) {
 
   // With a distortion as its owner: the built-in tree, as the text holds it.
   ThumpkinDevice* distortion = manager.AddDeviceOfType(Type::Distortion, -1, nullptr, false);
-  designer.Owner = distortion->weak_from_this();
+  designer.Chain.Owner = distortion->weak_from_this();
   designer.LoadDefaultDeviceChain();
   designer.Table.UpdateVarRects();
   tags.clear();

@@ -29,16 +29,16 @@ class RateSource : public ikit::IKitProcessor {
 // (`settled` counts the manager's OnRenderSettled calls).
 inline void RenderOnce(DeviceManager& manager, const int& settled) {
   const int before = settled;
-  manager.processor.RequestRender();
-  ASSERT_TRUE(TickUntil([&manager] { manager.processor.Process(); }, [&] { return settled > before; }));
+  manager.Chain.processor.RequestRender();
+  ASSERT_TRUE(TickUntil([&manager] { manager.Chain.processor.Process(); }, [&] { return settled > before; }));
 }
 
 // The published result, taken over as the audio thread would.
 inline std::vector<double> TakePublished(DeviceManager& manager, bool left = true) {
-  const int slot = manager.processor.ClaimResult();
+  const int slot = manager.Chain.processor.ClaimResult();
   if (slot < 0) return {};
-  auto samples = (left ? manager.processor.LeftSlot(slot) : manager.processor.RightSlot(slot))->Samples;
-  manager.processor.FinishTakeOver();
+  auto samples = (left ? manager.Chain.processor.LeftSlot(slot) : manager.Chain.processor.RightSlot(slot))->Samples;
+  manager.Chain.processor.FinishTakeOver();
   return samples;
 }
 
@@ -47,8 +47,8 @@ class ManagerFixture : public ::testing::Test {
   explicit ManagerFixture(bool designer = false) {
     hub.Processor = &rate;
     manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
-    manager.SignalLength = 480;
-    manager.OnRenderSettled = [this] { ++settled; };
+    manager.Chain.SignalLength = 480;
+    manager.Chain.OnRenderSettled = [this] { ++settled; };
   }
 
   // Requests a render and runs idle ticks until it settled.

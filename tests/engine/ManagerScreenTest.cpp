@@ -165,7 +165,7 @@ TEST_F(ManagerScreenTest, TheTableLiesRightOfTheSplitAndAboveTheWorkArea) {
   EXPECT_FLOAT_EQ(manager.Table.UnitLength, r.H() * 1.45f);
 
   // The designer chain keeps the right and bottom edges at 95 % and 90 %.
-  manager.IsDesignerChain = true;
+  manager.Chain.IsDesignerChain = true;
   manager.UpdateBounds();
   const IRECT d = manager.Table.Plane.Rect();
   EXPECT_FLOAT_EQ(d.R, r.R);

@@ -70,7 +70,7 @@ class ScreenFixture : public ::testing::Test {
     // the device table above both.
     const IRECT view(215.f, 118.f, 1188.f, 492.f);
     time.Construct(&hub, "ViewPort:Time", -1, &view, nullptr, nullptr, false);
-    time.Resolution = &manager.SignalLength;
+    time.Resolution = &manager.Chain.SignalLength;
     time.MarginStart = time.MarginEnd = 0.f;
     time.Inverted = false;
     time.ResetView(false, false);
@@ -97,8 +97,8 @@ class ScreenFixture : public ::testing::Test {
     manager.Links.WorkAreaZIndex = [this] { return workArea.GetControlIndex(); };
     manager.ViewBridge = &time;
     manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
-    manager.SignalLength = 480;
-    manager.OnRenderSettled = [this] { ++settled; };
+    manager.Chain.SignalLength = 480;
+    manager.Chain.OnRenderSettled = [this] { ++settled; };
   }
   ~ScreenFixture() override {
     api.CloseEditor();

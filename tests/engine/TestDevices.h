@@ -28,7 +28,7 @@ class TestDevice : public ThumpkinDevice {
   void Build(DeviceManager& manager, const std::string& name, Type deviceType, Args... args) {
     processing = std::make_shared<Dsp>(args...);
     processing->laneStates.clear();  // the device's lanes bring their own states
-    ConstructDevice(VELMOR::KindOf(deviceType), processing, nullptr, &manager, name);
+    ConstructDevice(VELMOR::KindOf(deviceType), processing, nullptr, &manager.Chain, name);
   }
   // The device's own state as DeviceStateEquals reports it; onSync runs
   // whenever the state is handed to the render.
@@ -48,12 +48,14 @@ using SourceDevice = TestDevice<ConstantSourceDsp>;
 using EffectDevice = TestDevice<GainEffectDsp>;
 using SplitterDevice = TestDevice<BandSplitDsp>;
 
-// Adds `device` at the end of `parent`'s current sub-chain (the top level
-// without a parent), as the add operation does.
+// Puts `device` at the end of `parent`'s current sub-chain (the top level
+// without a parent), leaving the selection alone; the table shows it with
+// the frame `frame` makes (the common frame without one). Its row.
 inline DeviceManager::Row AddToTree(DeviceManager& manager, const std::shared_ptr<ThumpkinDevice>& device,
-                                    ThumpkinDevice* parent = nullptr) {
-  const DeviceManager::Row parentRow = parent != nullptr ? manager.GetVariableByDevice(parent) : nullptr;
-  return manager.Table.AddVariable(device->Name(), manager.RowPlane(device), -1, parentRow, false);
+                                    ThumpkinDevice* parent = nullptr,
+                                    DeviceManager::FrameMaker frame = DeviceManager::FrameMaker()) {
+  manager.PlaceDevice(device, -1, parent, std::move(frame));
+  return manager.GetVariableByDevice(device.get());
 }
 
 inline std::shared_ptr<SourceDevice> AddSource(DeviceManager& manager, const std::string& name, double left,
@@ -72,28 +74,24 @@ inline std::shared_ptr<EffectDevice> AddEffect(DeviceManager& manager, const std
   return device;
 }
 
-// A splitter keeping `shares` of its input in its three bands; its row gets
-// the sub-chains "Low", "Mid" and "High", the first one current.
+// A splitter keeping `shares` of its input in its three bands; as a
+// multiband it gets the sub-chains "Low", "Mid" and "High", the first one
+// current.
 inline std::shared_ptr<SplitterDevice> AddSplitter(DeviceManager& manager, const std::string& name,
                                                    std::vector<double> shares) {
   auto device = std::make_shared<SplitterDevice>();
   device->Build(manager, name, ThumpkinDevice::Multiband, shares);
-  const auto row = AddToTree(manager, device);
-  row->SubChains.front()->Name = "Low";
-  row->AddSubChain("Mid");
-  row->AddSubChain("High");
-  row->ActiveChain = row->SubChains.front();
+  AddToTree(manager, device);
   return device;
 }
 
-// Adds `device` into band `band` of `splitter`'s row.
+// Adds `device` into band `band` of `splitter`.
 inline void AddToBand(DeviceManager& manager, ThumpkinDevice* splitter, int band,
                       const std::shared_ptr<ThumpkinDevice>& device) {
-  const auto row = manager.GetVariableByDevice(splitter);
-  const auto current = row->ActiveChain;
-  row->ActiveChain = row->SubChains[static_cast<size_t>(band)];
+  const int current = manager.Chain.CurrentSubChain(splitter);
+  manager.Chain.SetCurrentSubChain(splitter, band);
   AddToTree(manager, device, splitter);
-  row->ActiveChain = current;
+  manager.Chain.SetCurrentSubChain(splitter, current);
   manager.Table.UpdateVarRects();
 }
 

@@ -62,7 +62,7 @@ inline VELMOR::DeviceKinds KnobKinds() {
   return kinds;
 }
 
-inline void RegisterKnobDevices(DeviceManager& manager) { manager.Kinds = KnobKinds(); }
+inline void RegisterKnobDevices(DeviceManager& manager) { manager.Chain.Kinds = KnobKinds(); }
 
 inline KnobDevice* Knob(ThumpkinDevice* device) { return static_cast<KnobDevice*>(device); }
 

@@ -121,7 +121,12 @@ TEST_F(ThumpkinDeviceTest, TopLevelParentAndChildrenFollowTheTree) {
 TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLanesThereAre) {
   auto device = std::make_shared<EffectDevice>();  // in no table: its frame can go
   device->Build(manager, "fx", ThumpkinDevice::Saturator, 1.0);
-  device->SetFrame(std::make_unique<DeviceFrame>(*device, manager));
+  std::unique_ptr<DeviceFrame> frame;
+  const auto show = [&] {
+    frame = std::make_unique<DeviceFrame>(*device, manager);
+    device->ShowIn(*frame, *frame);
+  };
+  show();
   DeviceAutomation& gain = RowOfLane(*device, device->gainLane);
   EXPECT_EQ(&device->gainLane->Curve(), &gain.curve);  // the row edits the lane's curve
   gain.curve.Points.front()->yperc = 0.25;
@@ -136,9 +141,9 @@ TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLane
   EXPECT_EQ(&device->Frame().laneRows.back()->lane, late);
   EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);  // four lanes, the spacer, the late lane
 
-  device->SetFrame(nullptr);
+  frame.reset();
   EXPECT_EQ(device->gainLane->AutomationToString(), text);
-  device->SetFrame(std::make_unique<DeviceFrame>(*device, manager));
+  show();
   DeviceAutomation& again = RowOfLane(*device, device->gainLane);
   EXPECT_EQ(again.curve.Points.front()->yperc, 0.25);
   EXPECT_EQ(again.adjuster.OffWeight, 0.75f);

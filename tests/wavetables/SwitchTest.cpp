@@ -29,11 +29,15 @@ class TableDevice : public ThumpkinDevice {
     auto processing = std::make_shared<enginetest::ConstantSourceDsp>(0.5, 0.5);
     processing->laneStates.clear();
     const VELMOR::DeviceKind& record = VELMOR::KindOf(kind);
-    ConstructDevice(record, processing, nullptr, &manager, std::string(record.tag) + "#" + std::to_string(++count));
+    ConstructDevice(record, processing, nullptr, &manager.Chain,
+                    std::string(record.tag) + "#" + std::to_string(++count));
     window.Construct(manager.Hub, Name() + ":WaveTableEditor", library);
     switchControl = owner;
-    SetFrame(std::make_unique<WindowFrame>(*this, manager));
     InitWaveTableCallbacks();
+  }
+  // The frame the table shows it with.
+  static std::unique_ptr<VELMOR::DeviceFrame> Frame(ThumpkinDevice& device, DeviceManager& manager) {
+    return std::make_unique<WindowFrame>(static_cast<TableDevice&>(device), manager);
   }
   void InitWaveTableCallbacks() {
     ++inits;
@@ -91,7 +95,7 @@ class SwitchTest : public EditorTest {
   std::shared_ptr<TableDevice> AddTableDevice(ThumpkinDevice::Type kind) {
     auto device = std::make_shared<TableDevice>();
     device->Build(cdc, kind, &library, &sw);
-    enginetest::AddToTree(cdc, device);
+    enginetest::AddToTree(cdc, device, nullptr, TableDevice::Frame);
     cdc.Table.UpdateVarRects();
     return device;
   }

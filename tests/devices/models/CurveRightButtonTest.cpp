@@ -46,7 +46,7 @@ VELMOR::BezierChain* ShowOscillator(Rig& rig) {
 }
 
 VELMOR::BezierChain* ShowWaveDesigner(Rig& rig) {
-  rig.manager.SignalLength = 4096;
+  rig.manager.Chain.SignalLength = 4096;
   rig.manager.LoadDefaultDeviceChain();
   ThumpkinDevice* designer = rig.manager.GetAllDevices().at(0);
   rig.OpenEditor();

@@ -20,8 +20,8 @@ class DesignerFramesPictureTest : public ScreenFixture {
  protected:
   DesignerFramesPictureTest() : ScreenFixture(true) {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = 4096;
-    manager.OnRenderSettled = [this] { ++designerSettled; };
+    manager.Chain.SignalLength = 4096;
+    manager.Chain.OnRenderSettled = [this] { ++designerSettled; };
   }
   int designerSettled = 0;
 };
@@ -39,8 +39,8 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
     return key == "Devices.WaveSelector.StartEnd" ? &skinRange : nullptr;
   };
   OpenEditor();
-  manager.processor.RequestRender();
-  ASSERT_TRUE(TickUntil([this] { manager.processor.Process(); }, [this] { return designerSettled > 0; }));
+  manager.Chain.processor.RequestRender();
+  ASSERT_TRUE(TickUntil([this] { manager.Chain.processor.Process(); }, [this] { return designerSettled > 0; }));
   manager.UpdateAllDataDrawers();
 
   ShowSelected(devices[0]);

@@ -137,7 +137,7 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     otherHub.Processor = &otherRate;
     other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
     VELMOR::UseThumpkinDevices(other);
-    other.SignalLength = kKickLength;
+    other.Chain.SignalLength = kKickLength;
     ASSERT_TRUE(enginetest::LoadTree(other, tree));
     const auto loaded = other.GetListedDevices();
     ASSERT_EQ(loaded.size(), 1u);

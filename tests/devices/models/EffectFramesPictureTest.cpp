@@ -37,7 +37,7 @@ void ShowSpectrum(ThumpkinDevice* device) {
 
 TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
   VELMOR::UseThumpkinDevices(manager);
-  manager.SignalLength = 24000;
+  manager.Chain.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   struct Shot {
     ThumpkinDevice::Type type;
@@ -76,7 +76,7 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
 
 TEST_F(EffectFramesPictureTest, RightButtonDragsOverAnEffectEditorMoveTheWorkArea) {
   VELMOR::UseThumpkinDevices(manager);
-  manager.SignalLength = 24000;
+  manager.Chain.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   OpenEditor();
   for (ThumpkinDevice::Type type : {ThumpkinDevice::EQ, ThumpkinDevice::Filter, ThumpkinDevice::Multiband}) {
@@ -116,7 +116,7 @@ namespace {
 
 TEST_F(EffectFramesPictureTest, TheDistortionsPreviewRowOpensTheSidePanelAndExpandsTheEditor) {
   VELMOR::UseThumpkinDevices(manager);
-  manager.SignalLength = 24000;
+  manager.Chain.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Distortion, -1, osc, false);
   auto& frame = *static_cast<VELMOR::DistortionFrame*>(device->GetFrame());

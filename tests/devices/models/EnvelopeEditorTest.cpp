@@ -26,7 +26,7 @@ class EnvelopeEditorTest : public ScreenFixture {
  protected:
   EnvelopeEditorTest() {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = 4800;  // 100 ms
+    manager.Chain.SignalLength = 4800;  // 100 ms
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
     env = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, osc, false)->As<EnvelopeDevice>();
     frame = static_cast<EnvelopeFrame*>(env->GetFrame());
@@ -74,7 +74,7 @@ TEST_F(EnvelopeEditorTest, ADraggedPointScalesTheRenderedKickAsTheCurveSays) {
   EXPECT_TRUE(env->needsUpdate);
   const std::vector<double> shaped = RenderKick();
   ASSERT_EQ(shaped.size(), plain.size());
-  const int n = manager.SignalLength;
+  const int n = manager.Chain.SignalLength;
   int measured = 0;
   for (double at : {0.1, 0.3, 0.5, 0.7, 0.9, 0.99}) {
     const double gain = env->curve.GetValueAt(at, &env->curve.Points, true);

@@ -13,7 +13,7 @@ namespace {
 class KickTreeTest : public ModelsFixture {
  protected:
   KickTreeTest() {
-    manager.SignalLength = 9600;  // 200 ms keep the transposer quick
+    manager.Chain.SignalLength = 9600;  // 200 ms keep the transposer quick
     osc = Add(ThumpkinDevice::Oscillator);
     env = Add(ThumpkinDevice::Envelope, osc)->As<VELMOR::EnvelopeDevice>();
     env->curve.Points.back()->yperc = 0.0;
@@ -28,7 +28,7 @@ class KickTreeTest : public ModelsFixture {
 
 TEST_F(KickTreeTest, RendersADecayingKickBitIdenticallyAgain) {
   const std::vector<double> first = Kick();
-  ASSERT_EQ(first.size(), 9600u + static_cast<size_t>(manager.TailLength));
+  ASSERT_EQ(first.size(), 9600u + static_cast<size_t>(manager.Chain.TailLength));
   const double head = signal_measures::Rms(first, 200, 2000);
   EXPECT_GT(head, 0.2);
   EXPECT_LT(signal_measures::Rms(first, 8000, 9600), 0.25 * head);

@@ -20,7 +20,7 @@ class ModelsFixture : public enginetest::ManagerFixture {
  protected:
   ModelsFixture() {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = kKickLength;
+    manager.Chain.SignalLength = kKickLength;
   }
   ThumpkinDevice* Add(ThumpkinDevice::Type type, ThumpkinDevice* parent = nullptr) {
     return manager.AddDeviceOfType(type, -1, parent, false);

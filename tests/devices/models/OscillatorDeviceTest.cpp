@@ -46,7 +46,7 @@ TEST_F(OscillatorDeviceTest, ADefaultOscillatorRendersTheFallingSweepAnchoredAtT
   OscillatorDevice* osc = AddOscillator();
   const std::vector<double> kick = Kick();
   const size_t n = kKickLength;
-  ASSERT_EQ(kick.size(), n + static_cast<size_t>(manager.TailLength));
+  ASSERT_EQ(kick.size(), n + static_cast<size_t>(manager.Chain.TailLength));
   // Phase 0 at the last signal sample: the sine is 0 there and rises after it.
   EXPECT_NEAR(kick[n - 1], 0.0, 1e-12);
   EXPECT_GT(kick[n], 0.0);
@@ -173,7 +173,7 @@ TEST_F(OscillatorMainSettingsTest, TheConcertPitchSetsTheFrequencyAndIsPartOfThe
 
 TEST_F(OscillatorDeviceTest, AnEmptySignalRendersNothingAndReadsNoTable) {
   OscillatorDevice* osc = AddOscillator();
-  manager.SignalLength = 0;
+  manager.Chain.SignalLength = 0;
   osc->harmoMixLane->UseValue = false;  // a table lane over zero samples
   const std::vector<double> kick = Kick();
   for (double v : kick) EXPECT_EQ(v, 0.0);
@@ -193,7 +193,7 @@ TEST_F(OscillatorDeviceTest, StateTextsRoundTripThroughTheTreeAndLegacyKeysAreRe
   otherHub.Processor = &otherRate;
   other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
   VELMOR::UseThumpkinDevices(other);
-  other.SignalLength = kKickLength;
+  other.Chain.SignalLength = kKickLength;
   ASSERT_TRUE(enginetest::LoadTree(other, tree));
   auto loaded = other.GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator);
   ASSERT_EQ(loaded.size(), 1u);

@@ -16,7 +16,7 @@ using VELMOR::PitchDevice;
 class PitchDeviceTest : public ModelsFixture {
  protected:
   PitchDeviceTest() {
-    manager.SignalLength = 9600;  // 200 ms keep the transposer quick
+    manager.Chain.SignalLength = 9600;  // 200 ms keep the transposer quick
     osc = Add(ThumpkinDevice::Oscillator)->As<OscillatorDevice>();
     for (auto& p : osc->pitchCurve.Points) p->yperc = osc->KeyPosition(57.0);  // A3, 220 Hz
   }

@@ -27,7 +27,7 @@ class PitchEditorTest : public ScreenFixture {
  protected:
   PitchEditorTest() {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = 9600;  // 200 ms keep the transposer quick
+    manager.Chain.SignalLength = 9600;  // 200 ms keep the transposer quick
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
     for (auto& p : osc->pitchCurve.Points) p->yperc = osc->KeyPosition(57.0);  // A3, 220 Hz
     pitch = manager.AddDeviceOfType(ThumpkinDevice::Pitch, -1, osc, false)->As<PitchDevice>();

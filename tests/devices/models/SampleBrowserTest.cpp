@@ -72,7 +72,7 @@ class SampleBrowserTest : public ScreenFixture {
     host.sampleFolder = folder.Path();
     host.browserMode = 1;
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = 4800;  // 100 ms
+    manager.Chain.SignalLength = 4800;  // 100 ms
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
     frame = static_cast<SamplerFrame*>(sampler->GetFrame());
     OpenEditor();
@@ -157,7 +157,7 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   frame->OnIdleGui();
   ASSERT_NE(sampler->CurrentSample, nullptr);
   EXPECT_EQ(sampler->CurrentSample->FileName, "short.wav");
-  EXPECT_EQ(manager.SignalLength, 72000) << "1.5 s at 48 kHz";
+  EXPECT_EQ(manager.Chain.SignalLength, 72000) << "1.5 s at 48 kHz";
   EXPECT_FALSE(sampler->AttachRangeSelectorRequested);
   EXPECT_TRUE(reopened.empty());
   EXPECT_EQ(plays, 0);
@@ -173,7 +173,7 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   EXPECT_FALSE(sampler->AttachRangeSelectorRequested) << "not before the sample is loaded";
   sampler->PendingSample = nullptr;  // (its load is the short file's; this keeps the test quick)
   frame->OnIdleGui();
-  EXPECT_EQ(manager.SignalLength, 72000);
+  EXPECT_EQ(manager.Chain.SignalLength, 72000);
   EXPECT_TRUE(sampler->AttachRangeSelectorRequested) << "the main object attaches and opens it";
   sampler->AttachRangeSelectorRequested = false;
 

@@ -115,11 +115,11 @@ TEST_F(SamplerDeviceTest, ALoadAdaptsTheKickLengthByTheBrowserMode) {
   } rows[] = {{0, second, true, kKickLength}, {1, second, true, 48000}, {2, second, true, 48000},
               {1, quarter, true, kKickLength}, {2, quarter, true, 12000}, {2, second, false, kKickLength}};
   for (const Row& row : rows) {
-    manager.SignalLength = kKickLength;
+    manager.Chain.SignalLength = kKickLength;
     SamplerDevice* sampler = AddSampler();
     sampler->BrowserMode = row.mode;
     sampler->OnSampleLoaded(row.sample, row.adapt, false);
-    EXPECT_EQ(manager.SignalLength, row.length) << "mode " << row.mode;
+    EXPECT_EQ(manager.Chain.SignalLength, row.length) << "mode " << row.mode;
     EXPECT_EQ(sampler->CurrentSample, row.sample);
     EXPECT_TRUE(sampler->interacted);
   }

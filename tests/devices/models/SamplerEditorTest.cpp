@@ -37,7 +37,7 @@ class SamplerEditorTest : public ScreenFixture {
       left[i] = std::sin(0.02 * static_cast<double>(i)) * std::exp(-static_cast<double>(i) / 9000.0);
     sample = library.AddSampleData("kick one.wav", 48000.0, left, {});
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = kEditorKick;
+    manager.Chain.SignalLength = kEditorKick;
     time.ResetView(false, false);
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
     frame = static_cast<SamplerFrame*>(sampler->GetFrame());

@@ -21,7 +21,7 @@ using Row = ToolDevice::Row;
 
 class ToolDeviceTest : public ModelsFixture {
  protected:
-  ToolDeviceTest() { manager.SignalLength = 22050; }
+  ToolDeviceTest() { manager.Chain.SignalLength = 22050; }
   ToolDevice* NewTool() {
     ThumpkinDevice* device = Add(ThumpkinDevice::Tool);
     return device != nullptr ? device->As<ToolDevice>() : nullptr;
@@ -226,7 +226,7 @@ TEST_F(ToolDeviceTest, ReadsItsStateBackThroughTheTreeText) {
   otherHub.Processor = &otherRate;
   other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
   VELMOR::UseThumpkinDevices(other);
-  other.SignalLength = 22050;
+  other.Chain.SignalLength = 22050;
   ASSERT_TRUE(enginetest::LoadTree(other, tree));
   auto tools = other.GetDevicesOfType<ToolDevice>(ThumpkinDevice::Tool);
   ASSERT_EQ(tools.size(), 1u);

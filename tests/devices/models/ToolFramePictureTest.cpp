@@ -19,7 +19,7 @@ class ToolFramePictureTest : public ScreenFixture {
  protected:
   ToolFramePictureTest() {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = 480;
+    manager.Chain.SignalLength = 480;
   }
   ToolDevice* ShowTool() {
     ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);

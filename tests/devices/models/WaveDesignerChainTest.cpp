@@ -21,7 +21,7 @@ class WaveDesignerChainTest : public enginetest::ManagerFixture {
  protected:
   WaveDesignerChainTest() : ManagerFixture(true) {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = kDesignerLength;
+    manager.Chain.SignalLength = kDesignerLength;
   }
   std::vector<double> RenderedWave() {
     Render();
@@ -86,7 +86,7 @@ TEST_F(WaveDesignerChainTest, TheChainsTreeTextReadsBackTheSameWithTheDesignersE
 
   VELMOR::DeviceManager second;
   second.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
-  second.SignalLength = kDesignerLength;
+  second.Chain.SignalLength = kDesignerLength;
   ASSERT_TRUE(second.StringToDevices(tree, VELMOR::StorageProcessor::Process(tree).Find("TH-Devices")));
   EXPECT_EQ(second.DevicesToString(), tree);
   auto* designer = second.GetAllDevices()[0]->As<WaveDesignerDevice>();

@@ -35,19 +35,19 @@ struct LinkedChains {
     host.tableSwitch = &tableSwitch;
     designer.Construct(&host, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
     main.Construct(&host, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
-    main.SignalLength = 4800;
+    main.Chain.SignalLength = 4800;
     main.HoldBackBehind(designer);
     VELMOR::WaveTableSwitch::MainLinks links;
     links.MainChain = &main;
     links.DesignerChain = &designer;
     tableSwitch.Construct(&hub, std::move(links));
-    designer.OnRenderSettled = [this] { ++settled; };
+    designer.Chain.OnRenderSettled = [this] { ++settled; };
   }
   // Requests a designer render and ticks until it was published.
   void RenderDesigner() {
     const int before = settled;
-    designer.processor.RequestRender();
-    ASSERT_TRUE(enginetest::TickUntil([this] { designer.processor.Process(); }, [&] { return settled > before; }));
+    designer.Chain.processor.RequestRender();
+    ASSERT_TRUE(enginetest::TickUntil([this] { designer.Chain.processor.Process(); }, [&] { return settled > before; }));
   }
 
   rendertest::StubDeviceHost host;

@@ -16,7 +16,7 @@ class SampleToDevicesPanelsTest : public ScreenFixture {
  protected:
   SampleToDevicesPanelsTest() {
     VELMOR::UseThumpkinDevices(manager);
-    manager.SignalLength = 4800;
+    manager.Chain.SignalLength = 4800;
     convert.Main.EditorOpen = [] { return true; };
     convert.Main.SidePanelZ = [this] { return sidePanel.GetControlIndex(); };
     convert.Main.DeviceWorkArea = [] { return IRECT(12.f, 118.f, 205.f, 492.f); };

@@ -54,7 +54,7 @@ class SampleToDevicesTest : public ::testing::Test {
     hub.Processor = &rate;
     designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
     main.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
-    main.SignalLength = kConvertKick;
+    main.Chain.SignalLength = kConvertKick;
     main.HoldBackBehind(designer);
     convert = std::make_unique<SampleToDevices>();
     convert->Main.EditorOpen = [] { return true; };
@@ -100,7 +100,7 @@ TEST_F(SampleToDevicesTest, ASweepBecomesAnOscillatorThatFollowsItWithItsEnvelop
   EXPECT_TRUE(convert->IsDeviceAlive(convert->Oscillator));
   EXPECT_EQ(convert->Status(), "Finished...");
   EXPECT_NEAR(convert->CurrentProgress(), 0.9f, 1e-5f) << "nine status texts";
-  EXPECT_FALSE(main.processor.StartBlocked.load()) << "the renderer is released";
+  EXPECT_FALSE(main.Chain.processor.StartBlocked.load()) << "the renderer is released";
   EXPECT_TRUE(main.InteractionPending) << "the new chain is one user edit";
 
   // The pitch curve follows the sweep (within a semitone).
@@ -220,7 +220,7 @@ TEST_F(SampleToDevicesTest, ACancelledOrFailedRunRemovesItsDevicesAndRestoresThe
     EXPECT_EQ(main.GetAllDevices().size(), before) << "the oscillator and envelope are gone";
     EXPECT_EQ(convert->SourceSampler, nullptr) << "the source is forgotten";
     EXPECT_TRUE(sampler->DeviceIsOn) << "the sampler sounds again";
-    EXPECT_FALSE(main.processor.StartBlocked.load());
+    EXPECT_FALSE(main.Chain.processor.StartBlocked.load());
     EXPECT_EQ(convert->Status(), "Aborted...");
   }
 }
@@ -230,10 +230,10 @@ TEST_F(SampleToDevicesTest, AStateLoadDuringTheRunWaitsForItThenClosesThePanel) 
   convert->ShowForSampler(true, sampler);
   convert->OnIdle();
   ASSERT_EQ(convert->StateName(), "Running");
-  ASSERT_TRUE(main.processor.StartBlocked.load());
+  ASSERT_TRUE(main.Chain.processor.StartBlocked.load());
   convert->OnStateLoad();
   EXPECT_FALSE(convert->Task.valid()) << "the task was waited for";
-  EXPECT_FALSE(main.processor.StartBlocked.load()) << "the renderer is released";
+  EXPECT_FALSE(main.Chain.processor.StartBlocked.load()) << "the renderer is released";
   EXPECT_EQ(convert->Oscillator, nullptr);
   convert->OnIdle();
   EXPECT_EQ(convert->StateName(), "Closed");

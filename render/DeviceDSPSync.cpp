@@ -1,8 +1,8 @@
 // The copy of a device's state into its processing part before a render,
 // and the comparison with the live device after it.
 // Thread: ui.
+#include "render/DeviceChain.h"
 #include "render/DeviceDSP.h"
-#include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
@@ -19,17 +19,14 @@ const LaneModel* LaneOf(const ThumpkinDevice& device, const LaneState& state, si
 
 void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
   if (device == nullptr) return;
-  DeviceManager* manager = ManagerOf(*device);
-  if (manager != nullptr) {
-    RenderProcessor* processor = &manager->processor;
-    abortCheck = [processor] { return processor->AbortTest(); };
-  }
+  DeviceChain* chain = device->chain;
+  if (chain != nullptr) abortCheck = [chain] { return chain->RenderAborted(); };
   signalLength = device->signalLength();
-  if (manager != nullptr) {
-    tailLength = manager->TailLength;
-    isDesignerChain = manager->IsDesignerChain;
-    soloActive = manager->SoloActive;
-    const double rate = manager->GetSampleRate();
+  if (chain != nullptr) {
+    tailLength = chain->GetTailLength();
+    isDesignerChain = chain->IsDesigner();
+    soloActive = chain->SoloIsActive();
+    const double rate = chain->GetSampleRate();
     if (rate > 0.0) sampleRate = rate;
   }
   deviceIsOn = device->DeviceIsOn;
@@ -45,12 +42,12 @@ void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
 bool DeviceDSP::BaseStateEquals(ThumpkinDevice* device) const {
   if (device == nullptr) return true;
   if (device->signalLength() != signalLength) return false;
-  if (const DeviceManager* manager = ManagerOf(*device)) {
-    if (manager->TailLength != tailLength || manager->IsDesignerChain != isDesignerChain) return false;
-    if (manager->SoloActive != soloActive) return false;
+  if (const DeviceChain* chain = device->chain) {
+    if (chain->GetTailLength() != tailLength || chain->IsDesigner() != isDesignerChain) return false;
+    if (chain->SoloIsActive() != soloActive) return false;
     // Only a usable rate was copied, so only a usable rate is compared: an
     // unknown (0 or NaN) rate must not start one render after another.
-    const double rate = manager->GetSampleRate();
+    const double rate = chain->GetSampleRate();
     if (rate > 0.0 && rate != sampleRate) return false;
   }
   if (device->DeviceIsOn != deviceIsOn || device->DeviceIsSolo != deviceIsSolo) return false;

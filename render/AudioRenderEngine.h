@@ -21,7 +21,7 @@ class AudioRenderEngine {
   AudioRenderEngine(const AudioRenderEngine&) = delete;
   AudioRenderEngine& operator=(const AudioRenderEngine&) = delete;
 
-  // Rebuilds the item tree from `manager`'s table (ui).
+  // Rebuilds the item tree from the tree of `manager` (its chain) (ui).
   void Prepare(RenderClient& manager);
   // Renders the prepared tree into RenderLeft/RenderRight, sized to
   // signalLength + tailLength, and sets the peak indices (render).

@@ -2,7 +2,7 @@
 // rebuilt before every render) and the walk that renders it device by device
 // into the engine's stereo output.
 // Thread: render for ProcessChain; BuildProcessingChain on ui (it reads the
-// manager's table). The walk reads only ProcItems and the processing parts
+// chain's tree). The walk reads only ProcItems and the processing parts
 // they hold, never a device or the table.
 // Owns the item tree; items share the processing parts with their devices.
 #pragma once

@@ -1,8 +1,8 @@
 // The tree of devices as its text sees it, without anything on screen: a
 // device is a node with a tag, a name and its own state text; the tree
 // gives a node's children in order and makes, keeps or removes the nodes
-// its reader asks for. The device manager is one such tree (its table's
-// rows); a plain tree of nodes is another.
+// its reader asks for. The chain model (ChainModel) is one such tree; a
+// plain tree of nodes is another.
 // Thread: ui (as the tree that implements it). Owns nothing.
 #pragma once
 

@@ -1,5 +1,4 @@
-// RenderProcessor (DeviceManager::Processor): a device manager's offline
-// renderer. On request it copies the device states, builds the item tree and
+// RenderProcessor: a chain's offline renderer (ChainModel::processor). On request it copies the device states, builds the item tree and
 // renders it on a worker of the shared render pool; a later idle tick (woken
 // by the worker's end where the owner asks for it) finds the worker
 // finished, fades a quiet tail, and hands the result to the audio thread
@@ -13,7 +12,7 @@
 // FinishTakeOver and the slot reads (SlotRotation.h says who may touch which
 // slot).
 // Owns the slots, the render engine and the handle of its worker task; the
-// client (its device manager) only observed.
+// client (its chain) only observed.
 #pragma once
 
 #include <atomic>

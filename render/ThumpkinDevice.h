@@ -124,9 +124,9 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // Its kind's tag ("TH-OSC" ... "TH-FILT"); empty before ConstructDevice.
   std::string TypeToTag() const override;
 
-  // The device's row has depth 0 (its parent is the table's root).
+  // The device sits at its chain's top level.
   bool IsTopLevel();
-  // The device's row is its manager's selected row.
+  // The device is its chain's selected one.
   bool IsSelected() const;
   // The base idle step, run by the manager for every device on every tick:
   // the device's own idle step, then FindParentOscillator.

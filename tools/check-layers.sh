@@ -16,7 +16,8 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 # Includes that run up the layers on purpose: "<file prefix> <included prefix>",
-# each with its reason.
+# each with its reason. A prefix that ends in "/" is a folder: the files
+# directly in it, not those of its sub-folders.
 ALLOWED=(
   # The benchmark of pictures on a display starts the tests' private Xvfb and
   # host client rather than a copy of them.
@@ -115,7 +116,8 @@ printf '%s\n' $files | awk -v layers="$layers" -v allowed="$(printf '%s\n' "${AL
   function isAllowed(path, included,    i, pair) {
     for (i = 1; i <= nAllowed; ++i) {
       if (split(allow[i], pair, " ") < 2) continue
-      if (index(path, pair[1]) == 1 && index(included, pair[2]) == 1) return 1
+      if (index(path, pair[1]) != 1 || index(included, pair[2]) != 1) continue
+      if (pair[1] !~ /\/$/ || index(substr(path, length(pair[1]) + 1), "/") == 0) return 1
     }
     return 0
   }

@@ -34,7 +34,13 @@ bool PluginModule::Load(const std::string& bundleOrLibrary) {
     mError = std::move(why);
     return false;
   }
-  mHandle = dlopen(mLibraryPath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+#ifdef THUMPKIN_KEEP_UNLOADED_CODE
+  // Sanitizer builds: a leak report names no frame of an unmapped library.
+  constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+  constexpr int kKeepMapped = 0;
+#endif
+  mHandle = dlopen(mLibraryPath.c_str(), RTLD_LAZY | RTLD_LOCAL | kKeepMapped);
   if (mHandle == nullptr) {
     const char* why = dlerror();
     mError = std::string("cannot open ") + mLibraryPath + ": " + (why ? why : "unknown error");

@@ -91,11 +91,7 @@ void VelmorThumpkin::DrawStyledBackground(IGfx& g, const IRECT& r, float opacity
     for (int i = 0; i < pattern.NStops(); ++i) pattern.mStops[i].mColor.A = static_cast<int>(pattern.mStops[i].mColor.A * alpha);
   const IBlend blend(0, std::clamp(opacity, 0.f, 1.f));
   g.PathClear();
-  g.PathMoveTo(r.L, r.T);
-  g.PathLineTo(r.R, r.T);
-  g.PathLineTo(r.R, r.B);
-  g.PathLineTo(r.L, r.B);
-  g.PathClose();
+  g.AddRectToPath(r);
   g.PathFill(pattern, ikit::igfx::IFillStyle(), &blend);
 }
 

@@ -32,11 +32,7 @@ void SetupNumberField(Variable& field, Hub* hub, const std::string& name, const 
 
 void FillRectPath(ikit::igfx::IGfx& g, const IRECT& r, const ikit::igfx::IPattern& pattern) {
   g.PathClear();
-  g.PathMoveTo(r.L, r.T);
-  g.PathLineTo(r.R, r.T);
-  g.PathLineTo(r.R, r.B);
-  g.PathLineTo(r.L, r.B);
-  g.PathClose();
+  g.AddRectToPath(r);
   g.PathFill(pattern);
 }
 

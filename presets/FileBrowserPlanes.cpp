@@ -108,11 +108,7 @@ void FileBrowser::ConstructFileTable(VELMOR::Hub* hub, const std::string& name, 
   PlanesPrepend(FileTable.Plane.RemotePreDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT& r) {
     if (g == nullptr) return;
     g->PathClear();
-    g->PathMoveTo(r.L, r.T);
-    g->PathLineTo(r.R, r.T);
-    g->PathLineTo(r.R, r.B);
-    g->PathLineTo(r.L, r.B);
-    g->PathClose();
+    g->AddRectToPath(r);
     g->PathFill(OrientedColor(Colors[kFileListBG], r, true));
   });
   P::Append(FileTable.Plane.RemoteDrawFuncs, [this](IGfx* g, IControl*, P*, const IRECT&) {

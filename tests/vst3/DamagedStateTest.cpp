@@ -20,18 +20,6 @@ namespace {
 
 using namespace vst3test;
 
-// The chunk of `fresh` with its text replaced.
-std::vector<uint8> WithText(const std::vector<uint8>& fresh, const std::string& text) {
-  int32_t length = 0;
-  std::memcpy(&length, fresh.data(), 4);
-  std::vector<uint8> chunk(4);
-  const auto n = static_cast<int32_t>(text.size());
-  std::memcpy(chunk.data(), &n, 4);
-  chunk.insert(chunk.end(), text.begin(), text.end());
-  chunk.insert(chunk.end(), fresh.begin() + 4 + length, fresh.end());
-  return chunk;
-}
-
 // `text` with the `nth` (1-based) occurrence of `from` replaced; empty when
 // there is no such occurrence.
 std::string ReplacedNth(const std::string& text, const std::string& from, const std::string& to, int nth = 1) {

@@ -39,18 +39,8 @@ struct PresetKick {
 // The host chunk of a fresh instance with its text replaced by one slot
 // holding the preset's sound and the limiter switched off.
 std::vector<uint8> ChunkFor(const std::vector<uint8>& fresh, const std::string& state) {
-  if (fresh.size() < 4) return {};
-  int32_t length = 0;
-  std::memcpy(&length, fresh.data(), 4);
-  if (length < 0 || fresh.size() < 4 + static_cast<size_t>(length)) return {};
-  const std::string text = "<CompareSlot>0</CompareSlot><SampleLibrary></SampleLibrary><StateA>" + state +
-                           "</StateA><PlugInterface><Limiter>0</Limiter></PlugInterface>";
-  std::vector<uint8> chunk(4);
-  const int32_t n = static_cast<int32_t>(text.size());
-  std::memcpy(chunk.data(), &n, 4);
-  chunk.insert(chunk.end(), text.begin(), text.end());
-  chunk.insert(chunk.end(), fresh.begin() + 4 + length, fresh.end());
-  return chunk;
+  return WithText(fresh, "<CompareSlot>0</CompareSlot><SampleLibrary></SampleLibrary><StateA>" + state +
+                             "</StateA><PlugInterface><Limiter>0</Limiter></PlugInterface>");
 }
 
 double LengthMsOf(const std::string& state) {

@@ -31,15 +31,7 @@ const std::vector<NoteAt> kFirstCallsKick = {{0, kFirstCallsNote, 1.f}, {kFirstC
 
 // The chunk of `fresh` with its text replaced by one slot holding `state`.
 std::vector<uint8> WithSound(const std::vector<uint8>& fresh, const std::string& state) {
-  int32_t length = 0;
-  std::memcpy(&length, fresh.data(), 4);
-  const std::string text = "<CompareSlot>0</CompareSlot><StateA>" + state + "</StateA>";
-  std::vector<uint8> chunk(4);
-  const auto n = static_cast<int32_t>(text.size());
-  std::memcpy(chunk.data(), &n, 4);
-  chunk.insert(chunk.end(), text.begin(), text.end());
-  chunk.insert(chunk.end(), fresh.begin() + 4 + length, fresh.end());
-  return chunk;
+  return WithText(fresh, "<CompareSlot>0</CompareSlot><StateA>" + state + "</StateA>");
 }
 
 // A factory sound unlike the start sound.

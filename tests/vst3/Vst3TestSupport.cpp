@@ -74,22 +74,26 @@ bool FindParameter(IEditController* controller, ParamID tag, ParameterInfo& out)
   return false;
 }
 
-std::vector<uint8> WithGainFactor(const std::vector<uint8>& chunk, const std::string& factor) {
+std::vector<uint8> WithText(const std::vector<uint8>& chunk, const std::string& text) {
   int32_t length = 0;
   if (chunk.size() < 4) return {};
   std::memcpy(&length, chunk.data(), 4);
-  if (length <= 0 || chunk.size() < 4 + static_cast<size_t>(length)) return {};
-  std::string text(reinterpret_cast<const char*>(chunk.data()) + 4, static_cast<size_t>(length));
-  const std::string unity = "<GainAdjust>1</GainAdjust>";
-  const size_t at = text.find(unity);
-  if (at == std::string::npos) return {};
-  text.replace(at, unity.size(), "<GainAdjust>" + factor + "</GainAdjust>");
+  if (length < 0 || chunk.size() < 4 + static_cast<size_t>(length)) return {};
   std::vector<uint8> edited(4 + text.size());
   const auto newLength = static_cast<int32_t>(text.size());
   std::memcpy(edited.data(), &newLength, 4);
   std::memcpy(edited.data() + 4, text.data(), text.size());
   edited.insert(edited.end(), chunk.begin() + 4 + length, chunk.end());
   return edited;
+}
+
+std::vector<uint8> WithGainFactor(const std::vector<uint8>& chunk, const std::string& factor) {
+  std::string text = StateText(chunk);
+  const std::string unity = "<GainAdjust>1</GainAdjust>";
+  const size_t at = text.find(unity);
+  if (at == std::string::npos) return {};
+  text.replace(at, unity.size(), "<GainAdjust>" + factor + "</GainAdjust>");
+  return WithText(chunk, text);
 }
 
 }  // namespace vst3test

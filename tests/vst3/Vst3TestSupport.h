@@ -41,6 +41,9 @@ const ThumpkinStandInDisplay* StandInDisplay();
 
 // The state text of a host chunk (empty when the chunk holds none).
 std::string StateText(const std::vector<uint8>& chunk);
+// `chunk` with its state text replaced by `text`, the rest behind it kept
+// (empty when the chunk's framing does not read).
+std::vector<uint8> WithText(const std::vector<uint8>& chunk, const std::string& text);
 
 // Lets the bundle's window layer run (its idle timer, its paints) until
 // `done`, at most ten seconds: a loaded machine or an instrumented build

@@ -32,6 +32,10 @@ void VelmorThumpkin::SetupRangeSelector() {
     auto* sampler = device != nullptr ? device->As<SamplerDevice>() : nullptr;
     if (sampler == nullptr) return;
     sampler->OnSampleLoaded(sample, true, false);
+    // A load asks an open selector to show the new sample; this one comes
+    // from the selector itself, which shows it already or is closing (a
+    // finish must not open it again on the cut).
+    sampler->OpenRangeSelectorRequested = false;
     // The conversion reads the sampler's output: it waits for the render of
     // the new sample (SampleToDevicesIdle).
     if (toDevices) ConvertAfterRender = sampler;

@@ -91,7 +91,13 @@ void RangeSelector::Open(Sample* sample, ThumpkinDevice* sampler, bool samplerTa
 
 void RangeSelector::Attach(IGfx* g, int base) {
   if (g == nullptr) return;
-  if (mAttached) Detach(g);
+  // Opened again while attached: the planes are attached anew, and the
+  // sample Open made current stays (a detach forgets it).
+  if (mAttached) {
+    Sample* open = Current;
+    Detach(g);
+    Current = open;
+  }
   mGraphics = g;
   Plane* planes[] = {&Main, &View.Plane, &PlayControl, &Closer, &SampleToDevices, &Finisher};
   int index = base;

@@ -9,6 +9,7 @@
 #include "engine/DeviceManager.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
+#include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "planes/Tuning.h"
 #include "planes/Variable.h"
@@ -35,7 +36,6 @@ FilterFrame::FilterFrame(FilterDevice& modelIn, DeviceManager& managerIn) : Devi
 
   keyboard.Construct(hub, "FILT:KB");
   keyboard.SetKeys(128, 0.0);
-  keyboard.Settings.Angle = 180;  // along the bottom, low keys on the left
   keyboard.Settings.FrequencyGrid = false;
   keyboard.Settings.Active = false;
   keyboard.SetActive(false);
@@ -110,11 +110,25 @@ void FilterFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
 }
 
 void FilterFrame::UpdateBounds() {
-  const IRECT area = GetDrawRect(true, true, true, true);
-  if (area.W() <= 0.f || area.H() <= 0.f) return;
-  const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
-  display.Layout->Rect = IRECT(area.L, area.T, area.R, area.B - strip);
-  keyboard.Plane.Layout->Rect = IRECT(area.L, area.B - strip, area.R, area.B);
+  const DataPixelBridge* device = manager.TimeBridge();
+  const DataPixelBridge* pitch = manager.Screen.View.Pitch;
+  if (device != nullptr && pitch != nullptr) {
+    // In the main window the keys stand upright where its keyboard strip
+    // is (a selected oscillator's keyboard covers them), low notes at the
+    // bottom, and the response fills the device's data area.
+    display.Layout->SetRect(device->GetDataRect(true), true);
+    keyboard.Settings.Angle = 90;
+    keyboard.Plane.Layout->SetRect(pitch->GetDataRect(true), true);
+  } else {
+    // Without it the keys lie along the bottom of the device's drawing
+    // area, low notes on the left, in a strip of 8 % of its height.
+    const IRECT area = GetDrawRect(true, true, true, true);
+    if (area.W() <= 0.f || area.H() <= 0.f) return;
+    const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
+    display.Layout->SetRect(IRECT(area.L, area.T, area.R, area.B - strip), true);
+    keyboard.Settings.Angle = 180;
+    keyboard.Plane.Layout->SetRect(IRECT(area.L, area.B - strip, area.R, area.B), true);
+  }
   display.Redraw();
   keyboard.Plane.Redraw();
 }

@@ -1,8 +1,9 @@
 // The filter's frame: the response display ("FILT:UI": the section's level
 // times the order over the keyboard axis, -24..+24 dB, with the frequency
-// marker and the 0 dB line) over the device's drawing area, an inactive
-// 128-key keyboard ("FILT:KB") below it, the "Order" row of the lane table
-// and the response as the header icon.
+// marker and the 0 dB line) over the device's data area, an inactive
+// 128-key keyboard ("FILT:KB") upright in the main window's keyboard strip
+// (without a main window along the bottom of the device's drawing area),
+// the "Order" row of the lane table and the response as the header icon.
 // Thread: ui. Owns its planes; the model is observed (it owns the frame).
 #pragma once
 

@@ -1,12 +1,14 @@
 // Each effect device's frame as the user sees it: the device selected under
 // an oscillator, its header row, lane rows and own planes drawn, kept as a
 // picture per device type under test-output/devices/.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/EQFrame.h"
+#include "devices/frames/FilterFrame.h"
 #include "devices/models/EQDevice.h"
 #include "tests/engine/ScreenFixture.h"
 
@@ -71,6 +73,39 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
     ShowSelected(device);
     KeepPicture(shot.file);
     EXPECT_TRUE(device->IsSelected());
+  }
+}
+
+// Without the main window (no pitch axis beside the work area) the EQ's and
+// the filter's keyboards lie along the bottom of the device's drawing area,
+// a strip of 8 % of its height (12 at least).
+TEST_F(EffectFramesPictureTest, WithoutTheMainWindowTheKeyboardsLieAlongTheDrawingAreasBottom) {
+  VELMOR::UseThumpkinDevices(manager);
+  ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
+  OpenEditor();
+  ASSERT_EQ(manager.Screen.View.Pitch, nullptr);
+  for (ThumpkinDevice::Type type : {ThumpkinDevice::EQ, ThumpkinDevice::Filter}) {
+    SCOPED_TRACE(VELMOR::ThumpkinDeviceKinds().Tag(type));
+    ThumpkinDevice* device = manager.AddDeviceOfType(type, -1, osc, false);
+    ShowSelected(device);
+    const IRECT area = device->Frame().GetDrawRect(true, true, true, true);
+    const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
+    if (auto* eq = device->As<VELMOR::EQDevice>()) {
+      const VELMOR::EQGUI& editor = static_cast<VELMOR::EQFrame*>(eq->GetFrame())->editor;
+      EXPECT_EQ(editor.FreqBridge.Plane.Rect(), area);
+      EXPECT_EQ(editor.KeyBoard.Plane.Rect().H(), strip);
+      EXPECT_EQ(editor.KeyBoard.Plane.Rect().B, area.B);
+    } else {
+      const auto& frame = static_cast<VELMOR::FilterFrame&>(device->Frame());
+      EXPECT_EQ(frame.keyboard.Plane.Rect(), IRECT(area.L, area.B - strip, area.R, area.B));
+      EXPECT_EQ(frame.display.Rect(), IRECT(area.L, area.T, area.R, area.B - strip));
+      // The keys run along the strip, low notes on the left.
+      const IRECT low = frame.keyboard.KeyRect(0.0, frame.keyboard.Plane.Rect(), frame.keyboard.Settings.Angle, false);
+      EXPECT_NEAR(low.L, area.L, 1e-3f);
+      EXPECT_NEAR(low.B, area.B, 1e-3f);
+      EXPECT_LT(low.W(), low.H());
+    }
+    manager.DeleteDeviceNow(device);
   }
 }
 

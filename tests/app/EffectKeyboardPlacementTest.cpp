@@ -1,0 +1,118 @@
+// Where the effects' keyboards stand in the main window, with the initial
+// sound and a filter added under its oscillator: the filter's dimmed
+// keyboard takes the main keyboard strip's place (the oscillator's keyboard
+// rectangle for the same view) and its response the device's data area,
+// through a resize and the side panel's split. Pictures under
+// test-output/app/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devices/frames/EQFrame.h"
+#include "devices/frames/FilterFrame.h"
+#include "devices/frames/OscillatorFrame.h"
+#include "devices/models/EQDevice.h"
+#include "tests/app/EditorPictureFixture.h"
+
+namespace {
+
+using ikit::igfx::IRECT;
+using VELMOR::ThumpkinDevice;
+
+// Layouts compute edges as sums, which may differ in the last bit.
+void ExpectNear(const IRECT& a, const IRECT& b) {
+  EXPECT_NEAR(a.L, b.L, 1e-3f);
+  EXPECT_NEAR(a.T, b.T, 1e-3f);
+  EXPECT_NEAR(a.R, b.R, 1e-3f);
+  EXPECT_NEAR(a.B, b.B, 1e-3f);
+}
+
+class EffectKeyboardPlacementTest : public apptest::EditorPictureTest {
+ protected:
+  ThumpkinDevice* Oscillator() {
+    const auto oscillators = Main().MainChain->GetDevicesOfType<ThumpkinDevice>(ThumpkinDevice::Oscillator);
+    return oscillators.empty() ? nullptr : oscillators.front();
+  }
+  VELMOR::EQFrame* EQ() {
+    const auto eqs = Main().MainChain->GetDevicesOfType<VELMOR::EQDevice>(ThumpkinDevice::EQ);
+    return eqs.empty() ? nullptr : static_cast<VELMOR::EQFrame*>(eqs.front()->GetFrame());
+  }
+  void Select(ThumpkinDevice* device) {
+    Main().MainChain->SelectDevice(device, false);
+    Main().OnIdle();
+  }
+  // The situations both devices are checked in; `undo` brings the layout back.
+  struct Layout {
+    const char* name;
+    const char* file;  // the picture's name part
+    std::function<void(ThumpkinDevice&)> apply;
+    std::function<void(ThumpkinDevice&)> undo;
+  };
+  std::vector<Layout> Layouts() {
+    return {
+        {"as the editor opens", "", nullptr, nullptr},
+        {"the window resized to 1000 x 400", "1000x400", [this](ThumpkinDevice&) { g->ResizeEditor(1000, 400, 1.f, false); },
+         [this](ThumpkinDevice&) { g->ResizeEditor(1200, 500, 1.f, false); }},
+        {"the selected device's side panel splits the layout", "split",
+         [](ThumpkinDevice& d) { d.Frame().SetSidePanel(true, 2.2f); },
+         [](ThumpkinDevice& d) { d.Frame().SetSidePanel(false, 2.2f); }},
+    };
+  }
+};
+
+TEST_F(EffectKeyboardPlacementTest, TheFiltersKeyboardStandsWhereTheMainKeyboardStripIs) {
+  VELMOR::VelmorThumpkin& main = Main();
+  ThumpkinDevice* osc = Oscillator();
+  ASSERT_NE(osc, nullptr);
+  ThumpkinDevice* filter = main.MainChain->AddDeviceOfType(ThumpkinDevice::Filter, -1, osc, true);
+  ASSERT_NE(filter, nullptr);
+  main.OnIdle();
+  ASSERT_TRUE(filter->IsSelected());
+  auto& frame = static_cast<VELMOR::FilterFrame&>(filter->Frame());
+  auto& oscKeys = static_cast<VELMOR::OscillatorFrame&>(osc->Frame()).pitchEditor.keyboard;
+  const VELMOR::KeyBoard& keys = frame.keyboard;
+  apptest::KeepPicture(*g, "editor-filter-selected.png");
+
+  for (const Layout& layout : Layouts()) {
+    SCOPED_TRACE(layout.name);
+    if (layout.apply) layout.apply(*filter);
+    main.OnIdle();
+    if (layout.apply) apptest::KeepPicture(*g, std::string("editor-filter-selected-") + layout.file + ".png");
+    const IRECT strip = main.KPB.GetDataRect(true);
+    ExpectNear(keys.Plane.Rect(), strip);
+    EXPECT_TRUE(apptest::OnScreen(keys.Plane));
+    EXPECT_FALSE(keys.Settings.Active);
+    ExpectNear(frame.display.Rect(), main.CDCVP.Data.GetDataRect(true));  // the device's data area
+
+    // The keys stand along the strip, notes rising from its bottom: a white
+    // key spans the strip's width, the lowest key sits on its bottom edge,
+    // the highest slot of the even layout ends at its top.
+    const int angle = keys.Settings.Angle;
+    const IRECT lowest = keys.KeyRect(0.0, strip, angle, false);
+    EXPECT_NEAR(lowest.B, strip.B, 1e-3f);
+    EXPECT_NEAR(lowest.L, strip.L, 1e-3f);
+    EXPECT_NEAR(lowest.R, strip.R, 1e-3f);
+    EXPECT_LT(lowest.T, lowest.B);
+    EXPECT_NEAR(keys.KeyRect(127.0, strip, angle, true).T, strip.T, 1e-3f);
+    EXPECT_LT(keys.KeyRect(60.0, strip, angle, false).B, lowest.T) << "a higher note stands higher";
+
+    // The oscillator's keyboard, for the same view, covers the same place.
+    Select(osc);
+    ExpectNear(oscKeys.Plane.Rect(), keys.Plane.Rect());
+    Select(filter);
+    if (layout.undo) {
+      layout.undo(*filter);
+      main.OnIdle();
+      ExpectNear(keys.Plane.Rect(), main.KPB.GetDataRect(true));
+    }
+  }
+  // Another effect selected: the dimmed keys stay in the strip's place.
+  Select(&EQ()->device);
+  apptest::KeepPicture(*g, "editor-eq-selected-filter-in-chain.png");
+}
+
+}  // namespace

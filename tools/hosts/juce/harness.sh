@@ -12,6 +12,7 @@
 #   settled     a fresh instance after 3 s (every start-up step is over)
 # and prints each run's peak and how long the instance took to sound, plus
 # whether a state saved right after loading holds the start sound's devices.
+# (editor.sh beside it opens the editor in such a host's window.)
 # Needs: juce-modules-source, cmake, a C++ compiler, the libraries JUCE's
 # GUI modules link (freetype, fontconfig, X11 headers; apt-get install
 # libfreetype-dev libfontconfig-dev libx11-dev libxrandr-dev libxinerama-dev
@@ -19,6 +20,7 @@
 # Usage: tools/hosts/juce/harness.sh [BUNDLE] [BUILD_FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 bundle=$(realpath "${1:-$here/../../../build/Thumpkin.vst3}")
 work=${2:-/tmp/thumpkin-juce-host}
 mkdir -p "$work/src"
@@ -40,21 +42,12 @@ cat > "$work/src/main.cpp" <<'CPP'
 // harness script lists; prints the peaks.
 #include <JuceHeader.h>
 
+#include "LoadBundle.h"
+
 namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-
-std::unique_ptr<juce::AudioPluginInstance> Load(const juce::String& path) {
-  juce::VST3PluginFormat format;
-  juce::OwnedArray<juce::PluginDescription> found;
-  format.findAllTypesForFile(found, path);
-  if (found.isEmpty()) return nullptr;
-  juce::String error;
-  auto plugin = format.createInstanceFromDescription(*found[0], kRate, kBlock, error);
-  if (plugin == nullptr) std::fprintf(stderr, "cannot load: %s\n", error.toRawUTF8());
-  return plugin;
-}
 
 // One block, a note-on at its start when asked; its peak.
 float Block(juce::AudioPluginInstance& plugin, bool noteOn, bool noteOff) {
@@ -107,7 +100,7 @@ int main(int argc, char** argv) {
   // A state saved at once, and a sound to load: the fresh instance's state.
   juce::MemoryBlock saved;
   {
-    auto plugin = Load(path);
+    auto plugin = Load(path, kRate, kBlock);
     if (plugin == nullptr) return 1;
     plugin->getStateInformation(saved);
     // The host keeps the component's state as Base64 inside its own XML.
@@ -133,7 +126,7 @@ int main(int argc, char** argv) {
   } runs[] = {{"fresh", false, false, 0},   {"fresh-40ms", false, false, 40}, {"state", true, false, 0},
               {"offline", true, true, 0},   {"first", false, false, -1},      {"settled", false, false, 3000}};
   for (const Run& run : runs) {
-    auto plugin = Load(path);
+    auto plugin = Load(path, kRate, kBlock);
     if (plugin == nullptr) return 1;
     plugin->setNonRealtime(run.offline);
     plugin->prepareToPlay(kRate, kBlock);
@@ -148,8 +141,7 @@ int main(int argc, char** argv) {
 }
 CPP
 
-if [ ! -x "$work/build/thumpkin_juce_host_artefacts/Release/thumpkin_juce_host" ] || [ "$here/harness.sh" -nt "$work/build/CMakeCache.txt" ]; then
-  cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$work/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-3}" >/dev/null
-fi
-"$work/build/thumpkin_juce_host_artefacts/Release/thumpkin_juce_host" "$bundle"
+write_load_bundle "$work/src"
+binary="$work/build/thumpkin_juce_host_artefacts/Release/thumpkin_juce_host"
+build_host "$work" "$binary"
+"$binary" "$bundle"

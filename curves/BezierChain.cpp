@@ -70,12 +70,7 @@ void BezierChain::Construct(VELMOR::Hub* hub, const std::string& name, int, cons
     KeySnapIcon = hub->Images->GetImage(kKeySnapIcon, false);
   }
 
-  MenuStyle = PlaneStyle(0.2f, WebColor("#562c2f"), ikit::igfx::IBlend(0, 0.7f));
-  MenuStyle.BorderColor = AccentColor;
-  const IColor accent = AccentColor.GetColor();
-  IColor shade = ScaleColorBrightness(accent, 1.2f);
-  shade.A = 76;
-  MenuStyle.Shade50 = VelmorColor(shade);
+  MenuStyle = RightClickMenu::Style(AccentColor);
 
   Labels.Hub = hub;
   Labels.Chain = this;

@@ -54,6 +54,7 @@
 #include "planes/Plane.h"
 #include "planes/Variable.h"
 #include "widgets/ContextMenu.h"
+#include "widgets/RightClickMenu.h"
 
 namespace VELMOR {
 
@@ -278,16 +279,13 @@ private:
   // snap), those for the whole curve (simplify, scale, selection).
   void AddNodeRows(ContextMenu::Menu& menu);
   void AddCurveRows(ContextMenu::Menu& menu);
-  void AddMenuRow(ContextMenu::Menu& menu, ContextMenu::MenuPoint row, std::string tooltip);
-  void DrawMenuWord(IGfx& g, const IRECT& r, const std::string& word);
   void BuildSlider();
 
   std::unique_ptr<BridgeAdapter> mBridge;
   VELMOR::KeyBoard* mSnapKeyBoard = nullptr;  // the keyboard KeyBoardSnap was made for
   std::function<void()> mSliderEdited;
-  bool mForwardToMenu = false;  // a press went to the open menu: its drag and release follow
-  float mPressX = 0.f;          // the last press, in the plane's pixels
-  float mPressY = 0.f;
+  // The last press (in the plane's pixels) and whether it went to the open menu.
+  RightClickMenu mMenuGesture;
   // The end extension: points it added at x 0 and 1, and the end points it moved inward.
   SplinePoint* mAddedStart = nullptr;
   SplinePoint* mAddedEnd = nullptr;

@@ -25,13 +25,7 @@ constexpr float kMinBoxSide = 0.001f;
 
 void BezierChain::HandleMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod)
 {
-  if (mForwardToMenu) {
-    if (Hub != nullptr && Hub->Menu != nullptr) {
-      ContextMenu& menu = *Hub->Menu;
-      menu.Plane.MouseDrag(menu.Plane.Control, menu.Plane.Rect(), x, y, dX, dY, mod);
-    }
-    return;
-  }
+  if (mMenuGesture.Drag(Hub, x, y, dX, dY, mod)) return;
   if (mod.R) return;
   if (Mode == kCurveModeIdle) Mode = kCurveModeRubberBand;
   switch (Mode) {
@@ -50,10 +44,12 @@ void BezierChain::HandleMouseDrag(float x, float y, float dX, float dY, const IM
     case kCurveModeBendDrag:
       BendSegment(dX, dY);
       break;
-    case kCurveModeRubberBand:
-      RubberBand = IRECT(std::min(mPressX, x), std::min(mPressY, y), std::max(mPressX, x), std::max(mPressY, y));
+    case kCurveModeRubberBand: {
+      const float px = mMenuGesture.PressX, py = mMenuGesture.PressY;
+      RubberBand = IRECT(std::min(px, x), std::min(py, y), std::max(px, x), std::max(py, y));
       SelectInRect(true);
       break;
+    }
     case kCurveModeZone:
       DragZone(x, y, dY);
       UpdateSelectionRect(false);
@@ -63,11 +59,11 @@ void BezierChain::HandleMouseDrag(float x, float y, float dX, float dY, const IM
     case kCurveModeSelectionGripY: {
       IRECT box = SnapshotBox;
       if (Mode == kCurveModeSelectionGripX) {
-        const float offset = (x - mPressX) * DragFactor;
+        const float offset = (x - mMenuGesture.PressX) * DragFactor;
         box.L += offset;
         box.R += offset;
       } else {
-        const float offset = (y - mPressY) * DragFactor;
+        const float offset = (y - mMenuGesture.PressY) * DragFactor;
         box.T += offset;
         box.B += offset;
       }
@@ -132,7 +128,7 @@ void BezierChain::BendSegment(float dX, float dY)
 
 void BezierChain::DragZone(float x, float y, float)
 {
-  const float dx = x - mPressX, dy = y - mPressY;
+  const float dx = x - mMenuGesture.PressX, dy = y - mMenuGesture.PressY;
   if (Zone == 10 && SmoothingAllowed && !SmoothingRingOff) {
     const size_t n = std::min(Selection.size(), Snapshot.size());
     for (size_t i = 0; i < n; ++i) {

@@ -93,16 +93,13 @@ void BezierChain::HandleMouseOver(float x, float y, const IMouseMod& mod)
 
 void BezierChain::HandleMenuActivation(float x, float y)
 {
-  if (!MenuOpen || Hub == nullptr || Hub->Menu == nullptr || !Hub->Menu->IsOpen()) return;
-  if (std::abs(x - mPressX) >= 4.f || std::abs(y - mPressY) >= 4.f) Hub->Menu->Plane.SetIgnoreMouse(false);
+  mMenuGesture.Hover(Hub, MenuOpen, x, y);
 }
 
 void BezierChain::HandleMouseDown(float x, float y, const IMouseMod& mod)
 {
   SyncKeyBoard();
-  mPressX = x;
-  mPressY = y;
-  mForwardToMenu = false;
+  mMenuGesture.Press(x, y);
   if (mod.R) return;
   if (Simplify.Active) {
     if (!InsideInclusive(Simplify.SliderRect, x, y)) {
@@ -110,14 +107,7 @@ void BezierChain::HandleMouseDown(float x, float y, const IMouseMod& mod)
       return;
     }
   }
-  ContextMenu* menu = Hub != nullptr ? Hub->Menu : nullptr;
-  if (mod.L && menu != nullptr && menu->IsOpen()) {
-    // The press belongs to the menu, and so do its drag and release.
-    mForwardToMenu = true;
-    menu->Plane.SetIgnoreMouse(false);
-    menu->Plane.MouseDown(menu->Plane.Control, menu->Plane.Rect(), x, y, mod);
-    return;
-  }
+  if (mMenuGesture.PassPress(Hub, x, y, mod)) return;
   SnapshotBox = SelectionRect;
   if (!Snapshot.empty() && Selection.size() >= 2) UpdateSnapshotBox();
   HitTest(x, y, mod);
@@ -126,12 +116,7 @@ void BezierChain::HandleMouseDown(float x, float y, const IMouseMod& mod)
 
 void BezierChain::HandleMouseUp(float x, float y, const IMouseMod& mod)
 {
-  if (mForwardToMenu) {
-    mForwardToMenu = false;
-    if (Hub != nullptr && Hub->Menu != nullptr) {
-      ContextMenu& menu = *Hub->Menu;
-      menu.Plane.MouseUp(menu.Plane.Control, menu.Plane.Rect(), x, y, mod);
-    }
+  if (mMenuGesture.Release(Hub, x, y, mod)) {
     MenuOpen = SmoothingDrag = false;
     Redraw();
     return;
@@ -146,7 +131,7 @@ void BezierChain::HandleMouseUp(float x, float y, const IMouseMod& mod)
   bool finish = false;
   switch (Mode) {
     case kCurveModeIdle:
-      if (!EditByDoubleClick) finish = InsertPoint(mPressX, mPressY) != nullptr;
+      if (!EditByDoubleClick) finish = InsertPoint(mMenuGesture.PressX, mMenuGesture.PressY) != nullptr;
       break;
     case kCurveModeNodeHovered:
       if (!EditByDoubleClick && Hovered != nullptr) {
@@ -195,7 +180,7 @@ void BezierChain::HandleMouseUp(float x, float y, const IMouseMod& mod)
 
 void BezierChain::CloseContextMenu()
 {
-  if (Hub != nullptr && Hub->Menu != nullptr && Hub->Menu->IsOpen()) Hub->Menu->Close(-100.f, -100.f);
+  RightClickMenu::Close(Hub);
 }
 
 void BezierChain::FinishEdit()

@@ -6,13 +6,10 @@
 
 #include <algorithm>
 
-#include "foundation/IText.h"
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
-#include "planes/TextDrawing.h"
-#include "widgets/ToolTips.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -25,16 +22,10 @@ using ikit::igfx::IRECT;
 void BezierChain::OpenContextMenu(float x, float y)
 {
   SyncKeyBoard();
-  ContextMenu* menu = Hub != nullptr ? Hub->Menu : nullptr;
-  if (!MenuEnabled || menu == nullptr) {
+  if (!MenuEnabled || !mMenuGesture.Open(Hub, GetContextMenu(x, y))) {
     MenuOpen = false;
     return;
   }
-  menu->Open(GetContextMenu(x, y));
-  // The release that opened the menu must not press a row: the menu takes
-  // the mouse once the pointer has moved a little (HandleMenuActivation).
-  menu->Plane.SetIgnoreMouse(true);
-  menu->Current.Style = MenuStyle;
   MenuOpen = true;
   Redraw();
 }
@@ -52,10 +43,7 @@ ContextMenu::Menu BezierChain::GetContextMenu(float x, float y)
   AddCurveRows(menu);
   for (const ContextMenu::MenuPoint& extra : ExtraMenuPoints) menu.Points.push_back(extra);
 
-  const float u = SizeUnit();
-  const float left = x + 0.6f * u, top = y - 0.75f * u;
-  const IRECT anchor(left, top, left + 3.f * u, top + static_cast<float>(menu.Points.size()) * 1.5f * u);
-  menu.Anchor = KeepRectInside(ViewRect(), anchor);
+  menu.Anchor = RightClickMenu::Anchor(x, y, SizeUnit(), menu.Points.size(), ViewRect());
   menu.Style = MenuStyle;
   return menu;
 }
@@ -72,8 +60,8 @@ void BezierChain::AddNodeRows(ContextMenu::Menu& menu)
         Redraw();
       },
       [this](float, float, const IMouseMod&) { EditCommitted = true; });
-    AddMenuRow(menu, std::move(row),
-               "Mouse up/down drag smoothes<br>the currently selected node,<br>or multiple selected nodes");
+    RightClickMenu::AddRow(Hub, menu, std::move(row),
+                           "Mouse up/down drag smoothes<br>the currently selected node,<br>or multiple selected nodes");
   }
   if (KeyBoard != nullptr) {
     ContextMenu::MenuPoint row(
@@ -85,7 +73,7 @@ void BezierChain::AddNodeRows(ContextMenu::Menu& menu)
       [this](IGfx& g, const IRECT& r, const IBlend&) {
         if (KeySnapIcon != nullptr) KeySnapIcon->Draw(g, r, nullptr, 0.8f, 0.5f, 0.5f);
       });
-    AddMenuRow(menu, std::move(row), "Snaps the currently selected Nodes<br> to the nearest Key");
+    RightClickMenu::AddRow(Hub, menu, std::move(row), "Snaps the currently selected Nodes<br> to the nearest Key");
   }
 }
 
@@ -94,10 +82,8 @@ void BezierChain::AddCurveRows(ContextMenu::Menu& menu)
   const bool innerDeleteable =
     Points.size() <= 2 || std::all_of(Points.begin() + 1, Points.end() - 1, [](const auto& p) { return p->deleteable; });
   if (innerDeleteable) {
-    ContextMenu::MenuPoint row("", [this] { StartSimplify(); },
-                               [this](IGfx& g, const IRECT& r, const IBlend&) { DrawMenuWord(g, r, "simplify"); });
-    AddMenuRow(menu, std::move(row),
-               "Simplify curve with a tolerance slider<br>(applies to all points if none selected)");
+    RightClickMenu::AddWordRow(Hub, menu, &AccentColor, "simplify", [this] { StartSimplify(); },
+                               "Simplify curve with a tolerance slider<br>(applies to all points if none selected)");
   }
   if (LogScaleSwitchable) {
     ContextMenu::MenuPoint row(
@@ -107,60 +93,23 @@ void BezierChain::AddCurveRows(ContextMenu::Menu& menu)
         EditCommitted = true;
       },
       [this](IGfx& g, const IRECT& r, const IBlend&) {
-        DrawMenuWord(g, r, LogScale ? "set lin scale" : "set log scale");
+        RightClickMenu::DrawWord(g, r, LogScale ? "set lin scale" : "set log scale", AccentColor.GetColor());
       });
-    AddMenuRow(menu, std::move(row), "Switches between log and<br>linear scale");
+    RightClickMenu::AddRow(Hub, menu, std::move(row), "Switches between log and<br>linear scale");
   }
-  {
-    ContextMenu::MenuPoint row(
-      "",
-      [this] {
-        SelectAll();
-        Changed = true;
-      },
-      [this](IGfx& g, const IRECT& r, const IBlend&) { DrawMenuWord(g, r, "select all"); });
-    AddMenuRow(menu, std::move(row), "Selects all Nodes (CTRL/CMD + A)");
-  }
-  {
-    ContextMenu::MenuPoint row(
-      "",
-      [this] {
-        ClearSelection();
-        Hovered = nullptr;
-        Mode = kCurveModeIdle;
-        UpdateSelectionRect(false);
-        Changed = true;
-      },
-      [this](IGfx& g, const IRECT& r, const IBlend&) { DrawMenuWord(g, r, "deselect"); });
-    AddMenuRow(menu, std::move(row), "Deselect currently<br>selected Nodes");
-  }
-}
-
-void BezierChain::AddMenuRow(ContextMenu::Menu& menu, ContextMenu::MenuPoint row, std::string tooltip)
-{
-  // The row's tooltip follows the pointer through the draw callback, so the
-  // rows need no hover handler of their own.
-  ContextMenu::EntryDrawFunc draw = std::move(row.DrawFunc);
-  row.DrawFunc = [this, draw = std::move(draw), tooltip = std::move(tooltip)](IGfx& g, const IRECT& r,
-                                                                                const IBlend& blend) {
-    if (draw) draw(g, r, blend);
-    float px = 0.f, py = 0.f;
-    g.GetMouseLocation(px, py);
-    if (Hub != nullptr && Hub->Tips != nullptr && InsideInclusive(r, px, py)) {
-      Hub->Tips->Region = r;
-      Hub->Tips->Text = tooltip;
-    }
-  };
-  row.Caption.clear();
-  row.Blend = IBlend(0, 1.f);
-  menu.Points.push_back(std::move(row));
-}
-
-void BezierChain::DrawMenuWord(IGfx& g, const IRECT& r, const std::string& word)
-{
-  const ikit::igfx::IText style(14.f, AccentColor.GetColor(), "Roboto-Regular", ikit::igfx::kAlignCenter,
-                                ikit::igfx::kVAlignMiddle);
-  DrawTextInRect(g, r, word, style, nullptr, 0.9f);
+  RightClickMenu::AddSelectionRows(
+    Hub, menu, &AccentColor,
+    [this] {
+      SelectAll();
+      Changed = true;
+    },
+    [this] {
+      ClearSelection();
+      Hovered = nullptr;
+      Mode = kCurveModeIdle;
+      UpdateSelectionRect(false);
+      Changed = true;
+    });
 }
 
 void BezierChain::DrawDefaultSmoothIcon(IGfx& g, const IRECT& r, const IBlend& blend)

@@ -1,6 +1,6 @@
-// The note envelope's panel: time knobs, the curve with its point drags and
-// host gestures and its line bends, the lamp, the catcher, opening and
-// closing.
+// The note envelope's panel: time knobs, the curve with its point drags
+// (one point or the selection) and host gestures, its line bends, the
+// lamp, the catcher, opening and closing.
 // Thread: ui.
 #include "app/NoteEnvelopePanel.h"
 
@@ -32,6 +32,8 @@ constexpr IColor kEnvelopeCurve(255, 0, 250, 184);  // the knobs' arc
 constexpr IColor kEnvelopePanel(245, 27, 22, 56);
 constexpr IColor kEnvelopeBorder(255, 96, 84, 170);
 constexpr float kGrabRadius = 8.f;
+constexpr float kDotRadius = 4.f;       // a point's dot
+constexpr float kSelectedRadius = 7.f;  // the ring around a selected point
 
 int StageOf(const BezierSplinePoint* p) {
   if (p == nullptr || p->dblattri.empty() || !std::isfinite(p->dblattri[0])) return -1;
@@ -48,6 +50,10 @@ double NoteEnvelopePanel::KnobToMs(double value, double longest) {
 double NoteEnvelopePanel::MsToKnob(double ms, double longest) {
   if (!(ms > 0.0) || !(longest > 0.0)) return 0.0;
   return std::clamp(std::pow(ms / longest, 1.0 / kTimeExponent), 0.0, 1.0) * 100.0;
+}
+
+NoteEnvelopePanel::~NoteEnvelopePanel() {
+  if (MenuOpen) RightClickMenu::Close(Hub);
 }
 
 void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Links links) {
@@ -69,39 +75,26 @@ void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Li
   Plane::Append(Curve.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
     if (g != nullptr) DrawCurve(*g, r);
   });
-  Plane::Append(Curve.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-    Dragged = nullptr;
-    Bent = nullptr;
-    BendMoved = false;
-    float best = kGrabRadius;
-    for (const auto& p : Model->Curve.Points) {
-      if (!p || StageOf(p.get()) < 0) continue;
-      const float d = std::hypot(PointX(p->xperc) - x, PointY(p->yperc) - y);
-      if (d <= best) {
-        best = d;
-        Dragged = p.get();
-      }
-    }
-    // Beside every point, a press on the attack, decay or release line bends it.
-    if (Dragged == nullptr) Bent = SegmentAt(x, y);
-  });
+  Plane::Append(Curve.RemoteMouseDownFuncs,
+                [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) { Press(x, y, mod); });
   Plane::Append(Curve.RemoteMouseDragFuncs,
-                [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy, const IMouseMod&) {
-                  if (Bent != nullptr) {
-                    Bend(*Bent, dx, dy);
-                    Curve.Redraw();
-                    Owner.Redraw();
-                    return;
-                  }
-                  if (Dragged == nullptr) return;
-                  const IRECT a = CurveArea();
-                  if (!Dragged->fixedx) Dragged->xperc = std::clamp((x - a.L) / std::max(1.f, a.W()), 0.f, 1.f);
-                  if (!Dragged->fixedy) Dragged->yperc = std::clamp((a.B - y) / std::max(1.f, a.H()), 0.f, 1.f);
-                  PointMoved(Dragged);
-                  SyncKnobs();
-                  Curve.Redraw();
+                [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy, const IMouseMod& mod) {
+                  if (!mMenu.Drag(Hub, x, y, dx, dy, mod)) Drag(x, y, dx, dy);
                 });
-  Plane::Append(Curve.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
+  // The menu a right click opened takes the mouse once the pointer moved.
+  Plane::Append(Curve.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
+    mMenu.Hover(Hub, MenuOpen, x, y);
+  });
+  Plane::Append(Curve.RemoteOnKeyDownFuncs,
+                [this](IGfx*, IControl*, Plane* plane, float, float, const ikit::igfx::IKeyPress& key) {
+                  plane->KeyHandled = Key(key);
+                });
+  Plane::Append(Curve.RemoteMouseDoubleFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
+    // A right double click closes the menu the first click opened.
+    if (mod.R) {
+      RightClickMenu::Close(Hub);
+      return;
+    }
     // A double click on a bent line makes it straight again.
     if (BezierSplinePoint* p = SegmentAt(x, y); p != nullptr && (p->bxp != 0.5 || p->byp != 0.5)) {
       p->bxp = p->byp = 0.5;
@@ -111,16 +104,8 @@ void NoteEnvelopePanel::Construct(VELMOR::Hub* hub, NoteEnvelopeModel* model, Li
       Owner.Redraw();
     }
   });
-  Plane::Append(Curve.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-    EndGesture();
-    Dragged = nullptr;
-    if (Bent != nullptr && BendMoved) Owner.Edited();
-    Bent = nullptr;
-    BendMoved = false;
-    if (InsideInclusive(SwitchRect, x, y)) Owner.SetOn(!Model->IsOn());
-    Curve.Redraw();
-    Owner.Redraw();
-  });
+  Plane::Append(Curve.RemoteMouseUpFuncs,
+                [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) { Release(x, y, mod); });
   Plane::Append(Curve.RemoteMouseOutFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     EndGesture();
     Owner.Redraw();
@@ -199,6 +184,8 @@ void NoteEnvelopePanel::OnIdle(IGfx* g, int zIndex) {
     CloseRequest = false;
     Shown = false;
     EndGesture();
+    if (MenuOpen) RightClickMenu::Close(Hub);
+    ClearSelection();
     for (Plane* p : {&Background, &Panel, &Curve}) {
       p->Hide(true);
       if (g != nullptr) p->Remove(g);
@@ -212,17 +199,103 @@ void NoteEnvelopePanel::OnIdle(IGfx* g, int zIndex) {
 }
 
 void NoteEnvelopePanel::PointMoved(BezierSplinePoint* point) {
-  const int stage = StageOf(point);
-  if (stage >= 0) {
+  if (const int stage = StageOf(point); stage >= 0) {
     const int param = 2 + stage;
-    if (!GestureOpen || GestureParam != param) {
-      if (GestureOpen) Owner.EndChange(GestureParam);
+    if (std::find(mGestures.begin(), mGestures.end(), param) == mGestures.end()) {
       Owner.BeginChange(param);
+      mGestures.push_back(param);
       GestureOpen = true;
       GestureParam = param;
     }
   }
   Model->PointMoved(point);
+}
+
+void NoteEnvelopePanel::Press(float x, float y, const IMouseMod& mod) {
+  mMenu.Press(x, y);
+  Dragged = nullptr;
+  Bent = nullptr;
+  BendMoved = false;
+  PointsMoved = false;
+  mGroup.clear();
+  if (mMenu.PassPress(Hub, x, y, mod)) return;
+  float best = kGrabRadius;
+  for (const auto& p : Model->Curve.Points) {
+    if (!p || StageOf(p.get()) < 0) continue;
+    const float d = std::hypot(PointX(p->xperc) - x, PointY(p->yperc) - y);
+    if (d <= best) {
+      best = d;
+      Dragged = p.get();
+    }
+  }
+  // Beside every point, a press on the attack, decay or release line bends it.
+  if (Dragged == nullptr) Bent = SegmentAt(x, y);
+  if (Dragged != nullptr && IsSelected(Dragged) && SelectedCount() >= 2) {
+    for (const auto& p : Model->Curve.Points)
+      if (p && IsSelected(p.get())) mGroup.push_back({p, p->xperc, p->yperc});
+  } else if (mod.L && !InsideInclusive(SwitchRect, x, y) && !mSelection.empty()) {
+    // A left press anywhere but on the selection drops it.
+    ClearSelection();
+    Curve.Redraw();
+  }
+}
+
+void NoteEnvelopePanel::Drag(float x, float y, float dx, float dy) {
+  if (Bent != nullptr) {
+    Bend(*Bent, dx, dy);
+    Curve.Redraw();
+    Owner.Redraw();
+    return;
+  }
+  if (Dragged == nullptr) return;
+  if (!mGroup.empty()) {
+    DragGroup(x, y);
+  } else {
+    const IRECT a = CurveArea();
+    if (!Dragged->fixedx) Dragged->xperc = std::clamp((x - a.L) / std::max(1.f, a.W()), 0.f, 1.f);
+    if (!Dragged->fixedy) Dragged->yperc = std::clamp((a.B - y) / std::max(1.f, a.H()), 0.f, 1.f);
+    PointMoved(Dragged);
+  }
+  PointsMoved = PointsMoved || dx != 0.f || dy != 0.f;
+  SyncKnobs();
+  Curve.Redraw();
+}
+
+void NoteEnvelopePanel::DragGroup(float x, float y) {
+  // Every point goes where it was at the press plus the pointer's offset, in
+  // curve order: the attack peak first, whose move carries the later points
+  // along, then each later selected point to its own place.
+  const IRECT a = CurveArea();
+  const double ox = (x - mMenu.PressX) / std::max(1.f, a.W());
+  const double oy = (mMenu.PressY - y) / std::max(1.f, a.H());
+  for (const Held& held : mGroup) {
+    BezierSplinePoint& p = *held.Point;
+    if (!p.fixedx) p.xperc = std::clamp(held.X + ox, 0.0, 1.0);
+    if (!p.fixedy) p.yperc = std::clamp(held.Y + oy, 0.0, 1.0);
+    PointMoved(&p);
+  }
+}
+
+void NoteEnvelopePanel::Release(float x, float y, const IMouseMod& mod) {
+  if (mMenu.Release(Hub, x, y, mod)) {
+    Curve.Redraw();
+    Owner.Redraw();
+    return;
+  }
+  EndGesture();
+  // A drag that moved points, or a bend, is one undo step.
+  if (PointsMoved || (Bent != nullptr && BendMoved)) Owner.Edited();
+  Dragged = nullptr;
+  mGroup.clear();
+  PointsMoved = false;
+  Bent = nullptr;
+  BendMoved = false;
+  if (InsideInclusive(SwitchRect, x, y))
+    Owner.SetOn(!Model->IsOn());
+  else if (mod.R && !Curve.MovedBeyondClick)
+    OpenContextMenu(x, y);
+  Curve.Redraw();
+  Owner.Redraw();
 }
 
 IRECT NoteEnvelopePanel::SegmentBox(const BezierSplinePoint& p) const {
@@ -267,8 +340,8 @@ void NoteEnvelopePanel::Bend(BezierSplinePoint& p, float dx, float dy) {
 }
 
 void NoteEnvelopePanel::EndGesture() {
-  if (!GestureOpen) return;
-  Owner.EndChange(GestureParam);
+  for (const int param : mGestures) Owner.EndChange(param);
+  mGestures.clear();
   GestureOpen = false;
   GestureParam = -1;
 }
@@ -331,7 +404,12 @@ void NoteEnvelopePanel::DrawCurve(IGfx& g, const IRECT& r) {
   DrawEnvelopeLine(g, *Model, a, panel, 2.f, on ? 1.f : 0.3f);
   const ikit::igfx::IBlend weight(ikit::igfx::kBlendDefault, on ? 1.f : 0.3f);
   for (const auto& p : Model->Curve.Points)
-    if (p && StageOf(p.get()) >= 0) g.FillCircle(panel, PointX(p->xperc), PointY(p->yperc), 4.f, &weight);
+    if (p && StageOf(p.get()) >= 0) g.FillCircle(panel, PointX(p->xperc), PointY(p->yperc), kDotRadius, &weight);
+  // Selected points carry a ring in the accent, as the curve editor marks them.
+  const float ring = std::max(1.f, 0.08f * unit);
+  for (const auto& p : Model->Curve.Points)
+    if (p && IsSelected(p.get()))
+      g.DrawCircle(panel, PointX(p->xperc), PointY(p->yperc), kSelectedRadius, &weight, ring);
   DrawOnOffButton(g, SwitchRect, on, panel, SwitchTextColor.GetColor());
 }
 

@@ -7,15 +7,22 @@
 // milliseconds, sustain percent). Moving a point opens one host gesture
 // for its stage's parameter and keeps it open until the mouse is released
 // or leaves the curve; knobs and curve stay in step through the model.
-// Thread: ui. Owns its planes and knobs; the model and the hub are observed.
+// Points can be selected (all of them from the curve's right-click menu or
+// Ctrl+A); a drag on one of several selected points moves them together,
+// and a drag that moved points is one undo step.
+// Thread: ui. Owns its planes, knobs and selection; the model, the hub and
+// its context menu are observed.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "planes/Plane.h"
 #include "widgets/Knob.h"
+#include "widgets/RightClickMenu.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -53,6 +60,8 @@ class NoteEnvelopePanel {
                               const ikit::igfx::IColor& text);
 
   NoteEnvelopePanel() = default;
+  // The open menu's rows call back into the panel: the menu closes first.
+  ~NoteEnvelopePanel();
   NoteEnvelopePanel(const NoteEnvelopePanel&) = delete;
   NoteEnvelopePanel& operator=(const NoteEnvelopePanel&) = delete;
 
@@ -67,10 +76,21 @@ class NoteEnvelopePanel {
   void SyncKnobs();
 
   // A point of the curve was moved by the user (the curve's point-moved
-  // step): the host hears that its stage begins to change, once per gesture.
+  // step): the host hears that its stage begins to change, once per gesture
+  // (a group drag keeps one gesture open for each stage it moves).
   void PointMoved(BezierSplinePoint* point);
-  // Mouse released or left the curve: an open gesture ends.
+  // Mouse released or left the curve: the open gestures end.
   void EndGesture();
+
+  // The right-click menu beside (x, y): its selection rows, in the curve
+  // editor's look with the panel colour as accent.
+  ContextMenu::Menu GetContextMenu(float x, float y);
+  void OpenContextMenu(float x, float y);
+  // Selection: every point of the curve (the start point too), or none.
+  void SelectAll();
+  void ClearSelection();
+  bool IsSelected(const BezierSplinePoint* point) const;
+  size_t SelectedCount() const;
 
   VELMOR::Hub* Hub = nullptr;
   NoteEnvelopeModel* Model = nullptr;
@@ -87,9 +107,11 @@ class NoteEnvelopePanel {
   bool OpenRequest = false;
   bool CloseRequest = false;
   bool GestureOpen = false;
-  int GestureParam = -1;
+  int GestureParam = -1;  // the stage gesture begun last; -1 when none is open
+  bool MenuOpen = false;  // the right-click menu this panel opened is up
   IRECT SwitchRect;  // the ON/OFF button in the curve's top-right corner
   BezierSplinePoint* Dragged = nullptr;
+  bool PointsMoved = false;  // the drag under way moved a point
   // The point that starts the line being bent (start point: attack, attack
   // peak: decay, sustain end: release), and whether the bend moved.
   BezierSplinePoint* Bent = nullptr;
@@ -105,10 +127,29 @@ class NoteEnvelopePanel {
   IRECT CurveArea() const;
 
  private:
+  // A selected point where a group drag found it.
+  struct Held {
+    std::shared_ptr<BezierSplinePoint> Point;
+    double X = 0.0, Y = 0.0;
+  };
+
+  void Press(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void Drag(float x, float y, float dx, float dy);
+  void Release(float x, float y, const ikit::igfx::IMouseMod& mod);
+  // Escape and Ctrl+A; whether the key was handled.
+  bool Key(const ikit::igfx::IKeyPress& key);
+  // Moves the group by the pointer's offset from the press, in curve order,
+  // each point through the model's constraints.
+  void DragGroup(float x, float y);
   void DrawCurve(ikit::igfx::IGfx& g, const IRECT& r);
   float PointX(double xperc) const;
   float PointY(double yperc) const;
   IRECT SegmentBox(const BezierSplinePoint& p) const;
+
+  std::vector<std::weak_ptr<BezierSplinePoint>> mSelection;  // points a state load replaced drop out
+  std::vector<Held> mGroup;   // the selection under a group drag, in curve order
+  std::vector<int> mGestures;  // host parameters with an open gesture, in the order begun
+  RightClickMenu mMenu;
 };
 
 }  // namespace VELMOR

@@ -1,6 +1,8 @@
 // The note envelope's panel: the knobs' time scale, the host gestures of a
-// point drag, the switch that opens and closes the panel and the lamp, and
-// the bends of its lines as the notes play them.
+// point drag, the switch that opens and closes the panel and the lamp, the
+// bends of its lines as the notes play them, and the curve's right-click
+// menu with the selection it acts on (rows, closing, the group drag, a
+// picture of the open menu).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,11 @@
 #include "app/VelmorThumpkin.h"
 #include "platform/common/StandIn.h"
 #include "render/BezierEvaluation.h"
+#include "tests/app/EditorPictureFixture.h"
 #include "tests/app/TestPlugin.h"
+#include "widgets/ContextMenu.h"
+#include "widgets/ToolTips.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace {
 
@@ -166,6 +172,257 @@ TEST_F(NoteEnvelopePanelTest, DraggingALineBendsTheLevelTheNotesPlay) {
   EXPECT_EQ(peak->bxp, 0.5);
   EXPECT_EQ(peak->byp, 0.5);
   EXPECT_NEAR(midDecay(), straight, 1e-6);
+}
+
+// The curve's right-click menu and the selection its rows act on.
+class NoteEnvelopeMenuTest : public NoteEnvelopePanelTest {
+ protected:
+  static constexpr const char* kSelectAllTip = "Selects all Nodes (CTRL/CMD + A)";
+  static constexpr const char* kDeselectTip = "Deselect currently<br>selected Nodes";
+
+  void SetUp() override {
+    NoteEnvelopePanelTest::SetUp();
+    panel().OpenRequest = true;
+    p.main.OnIdle();
+    ASSERT_TRUE(panel().Shown);
+  }
+  NoteEnvelopePanel& panel() { return p.main.EnvelopePanel; }
+  VELMOR::ContextMenu& menu() { return *p.main.mHub.Menu; }
+  IRECT curve() { return panel().Curve.Rect(); }
+  // Where a tagged point is drawn.
+  float PointX(int tag) {
+    const IRECT a = panel().CurveArea();
+    return a.L + static_cast<float>(p.main.Envelope.PointOfTag(tag)->xperc) * a.W();
+  }
+  float PointY(int tag) {
+    const IRECT a = panel().CurveArea();
+    return a.B - static_cast<float>(p.main.Envelope.PointOfTag(tag)->yperc) * a.H();
+  }
+  // A press at (x, y), drag steps of (dx, dy) and the release, with one button.
+  void Gesture(const IMouseMod& mod, float x, float y, float dx = 0.f, float dy = 0.f, int steps = 0) {
+    VELMOR::Plane& c = panel().Curve;
+    c.MouseDown(nullptr, c.Rect(), x, y, mod);
+    for (int i = 1; i <= steps; ++i) c.MouseDrag(nullptr, c.Rect(), x + dx * i, y + dy * i, dx, dy, mod);
+    c.MouseUp(nullptr, c.Rect(), x + dx * steps, y + dy * steps, mod);
+  }
+  // A right click at (x, y), then a move that lets the menu take the mouse
+  // and a frame that lays its rows out.
+  void OpenMenuAt(float x, float y) {
+    Gesture(kRight, x, y);
+    panel().Curve.MouseOver(nullptr, curve(), x + 6.f, y + 6.f, IMouseMod());
+    apptest::DrawWhole(*g());
+  }
+  // Each row's tooltip, as its drawing sets it with the pointer on it.
+  std::vector<std::string> RowTips() {
+    std::vector<std::string> tips;
+    for (size_t i = 0; i < menu().Current.Points.size(); ++i) {
+      const IRECT row = menu().Current.Points[i].Rect;
+      g()->SetLastCursor(row.MW(), row.MH());
+      p.main.mHub.Tips->Text.clear();
+      apptest::DrawWhole(*g());
+      tips.push_back(p.main.mHub.Tips->Text);
+    }
+    return tips;
+  }
+  // A left press and release on the open menu's row.
+  void PressRow(size_t i) {
+    ASSERT_LT(i, menu().Current.Points.size());
+    const IRECT row = menu().Current.Points[i].Rect;
+    const IMouseMod left(true, false);
+    menu().Plane.MouseDown(nullptr, menu().Plane.Rect(), row.MW(), row.MH(), left);
+    if (menu().IsOpen()) menu().Plane.MouseUp(nullptr, menu().Plane.Rect(), row.MW(), row.MH(), left);
+  }
+  size_t Selected() { return panel().SelectedCount(); }
+  int32_t UndoEntries() { return p.main.State.Histories[static_cast<size_t>(p.main.State.ActiveSlot)].Index(); }
+  ikit::igfx::IGfx* g() { return p.GetUI(); }
+
+  const IMouseMod kRight{false, true};
+  const IMouseMod kLeft{true, false};
+};
+
+// Only a right click on the curve opens the menu; drags keep moving points
+// and bending lines as they did, whichever the button.
+TEST_F(NoteEnvelopeMenuTest, ARightClickOnTheCurveOpensTheSelectionRows) {
+  const IRECT a = panel().CurveArea();
+  struct Case {
+    const char* name;
+    bool right;
+    float x, y, dx;
+    int steps;
+    bool opens;
+  } cases[] = {
+      {"right click on empty space", true, a.L + 0.6f * a.W(), a.T + 0.5f * a.H(), 0.f, 0, true},
+      {"right click on the decay end", true, PointX(1), PointY(1), 0.f, 0, true},
+      {"right drag of the decay end", true, PointX(1), PointY(1), 3.f, 4, false},
+      {"left click on empty space", false, a.L + 0.6f * a.W(), a.T + 0.5f * a.H(), 0.f, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double decayX = p.main.Envelope.PointOfTag(1)->xperc;
+    Gesture(k.right ? kRight : kLeft, k.x, k.y, k.dx, 0.f, k.steps);
+    EXPECT_EQ(menu().IsOpen(), k.opens);
+    EXPECT_EQ(panel().MenuOpen, k.opens);
+    if (k.steps > 0) {
+      EXPECT_GT(p.main.Envelope.PointOfTag(1)->xperc, decayX) << "the right drag moved the point";
+    }
+    if (!k.opens) continue;
+    EXPECT_TRUE(menu().Plane.IgnoreMouse) << "the release that opened it presses no row";
+    panel().Curve.MouseOver(nullptr, curve(), k.x + 6.f, k.y + 6.f, IMouseMod());
+    EXPECT_FALSE(menu().Plane.IgnoreMouse) << "the pointer moved away from the press";
+    apptest::DrawWhole(*g());
+    EXPECT_EQ(RowTips(), (std::vector<std::string>{kSelectAllTip, kDeselectTip}));
+    // Beside the pointer, 3 units wide and 1.5 a row, inside the curve.
+    const float u = VELMOR::SizeUnitOf(&p.main.mHub);
+    const IRECT anchor = menu().Current.Anchor;
+    EXPECT_NEAR(anchor.W(), 3.f * u, 1e-3f);
+    EXPECT_NEAR(anchor.H(), 2.f * 1.5f * u, 1e-3f);
+    EXPECT_TRUE(apptest::Within(curve(), anchor));
+    EXPECT_NEAR(anchor.L, k.x + 0.6f * u, 1e-3f);
+    menu().Close(-100.f, -100.f);
+    EXPECT_FALSE(panel().MenuOpen) << "closing clears the panel's flag";
+  }
+  // A right click on the ON/OFF button switches the envelope, as it did.
+  const bool on = p.main.Envelope.IsOn();
+  Gesture(kRight, panel().SwitchRect.MW(), panel().SwitchRect.MH());
+  EXPECT_NE(p.main.Envelope.IsOn(), on);
+  EXPECT_FALSE(menu().IsOpen());
+}
+
+// The rows select every point, start point included, and none; Ctrl+A
+// toggles the same, a left press on empty space and Escape drop it.
+TEST_F(NoteEnvelopeMenuTest, TheRowsSelectAllPointsAndNone) {
+  const IRECT a = panel().CurveArea();
+  const float emptyX = a.L + 0.6f * a.W(), emptyY = a.T + 0.5f * a.H();
+  const size_t all = p.main.Envelope.Curve.Points.size();
+  ASSERT_EQ(all, 5u);
+  OpenMenuAt(emptyX, emptyY);
+  PressRow(0);
+  EXPECT_FALSE(menu().IsOpen()) << "a row closes the menu";
+  EXPECT_FALSE(panel().MenuOpen);
+  EXPECT_EQ(Selected(), all);
+  for (const auto& point : p.main.Envelope.Curve.Points) EXPECT_TRUE(panel().IsSelected(point.get()));
+  OpenMenuAt(emptyX, emptyY);
+  EXPECT_EQ(Selected(), all) << "the right click keeps the selection";
+  PressRow(1);
+  EXPECT_EQ(Selected(), 0u);
+
+  const ikit::igfx::IKeyPress escape("", 27), ctrlA("a", 65, false, true);
+  const struct {
+    const char* name;
+    std::function<void()> drop;
+  } drops[] = {
+      {"left press on empty space", [&] { Gesture(kLeft, emptyX, emptyY); }},
+      {"Escape", [&] { panel().Curve.OnKeyDown(nullptr, nullptr, emptyX, emptyY, escape); }},
+      {"Ctrl+A again", [&] { panel().Curve.OnKeyDown(nullptr, nullptr, emptyX, emptyY, ctrlA); }},
+  };
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.name);
+    panel().Curve.OnKeyDown(nullptr, nullptr, emptyX, emptyY, ctrlA);
+    ASSERT_EQ(Selected(), all);
+    d.drop();
+    EXPECT_EQ(Selected(), 0u);
+  }
+  // Closing the panel drops the selection too.
+  panel().SelectAll();
+  panel().CloseRequest = true;
+  p.main.OnIdle();
+  EXPECT_EQ(Selected(), 0u);
+}
+
+// Escape closes the menu whether it has taken the mouse yet or not, and so
+// does a press beside its rows, which does nothing else.
+TEST_F(NoteEnvelopeMenuTest, EscapeAndAPressBesideCloseTheMenu) {
+  const IRECT a = panel().CurveArea();
+  const float x = a.L + 0.6f * a.W(), y = a.T + 0.5f * a.H();
+  const ikit::igfx::IKeyPress escape("", 27);
+  const struct {
+    const char* name;
+    std::function<void()> close;
+  } closes[] = {
+      {"Escape on the curve", [&] { panel().Curve.OnKeyDown(nullptr, nullptr, x, y, escape); }},
+      {"Escape on the menu", [&] { menu().Plane.OnKeyDown(nullptr, nullptr, x, y, escape); }},
+      {"left press beside the rows", [&] { Gesture(kLeft, a.L + 0.1f * a.W(), a.B - 0.1f * a.H()); }},
+  };
+  for (const auto& c : closes) {
+    SCOPED_TRACE(c.name);
+    panel().SelectAll();
+    Gesture(kRight, x, y);  // the menu still lets the mouse through
+    ASSERT_TRUE(menu().IsOpen());
+    c.close();
+    EXPECT_FALSE(menu().IsOpen());
+    EXPECT_FALSE(panel().MenuOpen);
+  }
+  EXPECT_EQ(Selected(), 5u) << "the press only closed the menu";
+}
+
+// With every point selected, a drag on one moves them all by the pointer's
+// offset (each through the envelope's own limits), opens one host gesture
+// per stage it moves, and is one undo step, as a drag of one point is.
+TEST_F(NoteEnvelopeMenuTest, ADragOnASelectedPointMovesTheSelection) {
+  VELMOR::NoteEnvelopeModel& env = p.main.Envelope;
+  const IRECT a = panel().CurveArea();
+  struct Case {
+    const char* name;
+    bool selectAll;
+    float dx, dy;  // pixels, 5 steps
+  } cases[] = {{"one point", false, 2.f, 1.f}, {"all points", true, 2.f, 1.f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::array<double, 4> x{}, y{};
+    for (int t = 0; t < 4; ++t) {
+      x[static_cast<size_t>(t)] = env.PointOfTag(t)->xperc;
+      y[static_cast<size_t>(t)] = env.PointOfTag(t)->yperc;
+    }
+    if (k.selectAll) panel().SelectAll();
+    p.begun.clear();
+    p.ended.clear();
+    const int32_t before = UndoEntries();
+    Gesture(kLeft, PointX(1), PointY(1), k.dx, k.dy, 5);
+    EXPECT_EQ(UndoEntries(), before + 1) << "one undo step";
+    const double ox = 5.0 * k.dx / a.W(), oy = -5.0 * k.dy / a.H();
+    // The decay end went with the pointer.
+    EXPECT_NEAR(env.PointOfTag(1)->xperc, x[1] + ox, 1e-6);
+    EXPECT_NEAR(env.PointOfTag(1)->yperc, y[1] + oy, 1e-6);
+    if (k.selectAll) {
+      EXPECT_EQ(p.begun, std::vector<int>({2, 3, 4, 5})) << "attack, decay, sustain, release begin once each";
+      EXPECT_EQ(p.ended, p.begun);
+      EXPECT_NEAR(env.PointOfTag(0)->xperc, x[0] + ox, 1e-6) << "the attack peak moved along";
+      EXPECT_EQ(env.PointOfTag(0)->yperc, y[0]) << "its level is fixed";
+      EXPECT_NEAR(env.PointOfTag(3)->xperc, x[3] + ox, 1e-6) << "the release end moved along";
+      EXPECT_NEAR(env.PointOfTag(2)->yperc, env.PointOfTag(1)->yperc, 1e-12) << "the sustain stays level";
+      EXPECT_EQ(env.Curve.Points.front()->xperc, 0.0) << "the start point stays put";
+      EXPECT_EQ(Selected(), 5u) << "the drag keeps the selection";
+    } else {
+      EXPECT_EQ(p.begun, std::vector<int>({3}));
+      EXPECT_NEAR(env.PointOfTag(0)->xperc, x[0], 1e-12) << "the attack peak stayed";
+    }
+    for (int t = 0; t < 4; ++t)
+      EXPECT_NEAR(panel().Knobs[static_cast<size_t>(t)].Value, env.Knobs[static_cast<size_t>(t)], 1e-9);
+  }
+}
+
+// The open panel with every point selected and the menu open, kept as a
+// picture.
+using NoteEnvelopeMenuPicture = apptest::EditorPictureTest;
+
+TEST_F(NoteEnvelopeMenuPicture, TheMenuOverTheSelectedCurve) {
+  VELMOR::VelmorThumpkin& main = Main();
+  NoteEnvelopePanel& panel = main.EnvelopePanel;
+  panel.OpenRequest = true;
+  main.OnIdle();
+  main.SetEnvelopeOn(true);
+  panel.SelectAll();
+  const IRECT a = panel.CurveArea();
+  const float x = a.L + 0.45f * a.W(), y = a.T + 0.2f * a.H();
+  const IMouseMod right(false, true);
+  panel.Curve.MouseDown(nullptr, panel.Curve.Rect(), x, y, right);
+  panel.Curve.MouseUp(nullptr, panel.Curve.Rect(), x, y, right);
+  ASSERT_TRUE(main.mHub.Menu->IsOpen());
+  apptest::DrawWhole(*g);
+  const IRECT row = main.mHub.Menu->Current.Points.front().Rect;
+  g->SetLastCursor(row.MW(), row.MH());
+  apptest::KeepPicture(*g, "editor-note-envelope-menu.png");
+  EXPECT_TRUE(apptest::Within(panel.Curve.Rect(), main.mHub.Menu->Current.Anchor));
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ void ViewPort::SetWaveform(const std::vector<double>& samples) {
 
 void ViewPort::SyncScalePlanes() {
   const IRECT w = Data.Plane.Rect();
-  const float extent = Data.Horizontal ? w.W() : w.H();
+  const float extent = static_cast<float>(Data.Extent());
   Scale.Plane.Layout->SetRect(IRECT(w.R - Data.MarginEnd * extent, w.T, w.R, w.B), true);
 }
 

@@ -70,6 +70,8 @@ class DataPixelBridge {
   void ClampView(View& view);
 
   ikit::igfx::IRECT GetDataRect(bool unclamped) const;
+  // The plane's length along the axis: its width when horizontal, else its height.
+  double Extent() const;
   double PixelToData(double p) const;
   double DataToPixel(double u) const;
   double GetStartPixel() const;
@@ -138,7 +140,6 @@ class DataPixelBridge {
  private:
   bool GestureAllowed(const ikit::igfx::IMouseMod& mod) const;
   bool BelowFittedView() const;
-  double Extent() const;
   ikit::igfx::IRECT PlaneRect() const;
   View WithZoomAboutTheMiddle(const View& view, double zoom) const;
   void RequestRedraw();

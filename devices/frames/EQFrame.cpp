@@ -8,6 +8,7 @@
 #include "devices/frames/KeyBoardSkin.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
+#include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
 #include "planes/Variable.h"
@@ -178,9 +179,30 @@ void EQFrame::DetachPlanes(ikit::igfx::IGfx* graphics) {
 }
 
 void EQFrame::UpdateBounds() {
+  const DeviceScreen::ViewPort& view = manager.Screen.View;
+  const DataPixelBridge* device = manager.TimeBridge();
+  const VELMOR::Hub* hub = manager.Hub;
+  const Plane* master = hub != nullptr && hub->Master != nullptr ? &hub->Master->Plane : nullptr;
+  if (device != nullptr && view.Time != nullptr && view.Pitch != nullptr && master != nullptr && master->Layout) {
+    // In the main window the editor starts right of its keyboard strip and
+    // ends left of the work area's scale strip; it reaches from the view
+    // port's start margin below the work area's top down to the content's
+    // bottom. Its keyboard and gain strips are as wide as that margin.
+    const DataPixelBridge& port = *view.Time;
+    const float margin = port.MarginStart * static_cast<float>(port.Extent());
+    const ikit::igfx::IRECT data = device->GetDataRect(true);
+    const float end = device->Plane.Rect().R - device->MarginEnd * static_cast<float>(device->Extent());
+    const ikit::igfx::IRECT rect(std::max(data.L, view.Pitch->GetDataRect(true).R), port.Plane.Rect().T + margin,
+                                 std::min(data.R, end), master->Rect().B);
+    if (rect.W() <= 0.f || rect.H() <= 0.f) return;
+    const float strip = std::trunc(margin);
+    editor.UpdateBounds(rect, strip, strip);
+    return;
+  }
+  // Without the main window: the device's drawing area, the keyboard and
+  // gain strips taking the same share of its height.
   const ikit::igfx::IRECT area = GetDrawRect(true, true, true, true);
   if (area.W() <= 0.f || area.H() <= 0.f) return;
-  // The keyboard and gain strips take the same share of the area.
   const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
   editor.UpdateBounds(area, strip, strip);
 }

@@ -1,9 +1,10 @@
 // Where the effects' keyboards stand in the main window, with the initial
 // sound and a filter added under its oscillator: the filter's dimmed
 // keyboard takes the main keyboard strip's place (the oscillator's keyboard
-// rectangle for the same view) and its response the device's data area,
-// through a resize and the side panel's split. Pictures under
-// test-output/app/.
+// rectangle for the same view) and its response the device's data area; the
+// EQ's editor starts right of that strip, its keyboard and gain strips as
+// wide as the work area's start margin. Both through a resize and the side
+// panel's split. Pictures under test-output/app/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,46 @@ TEST_F(EffectKeyboardPlacementTest, TheFiltersKeyboardStandsWhereTheMainKeyboard
   // Another effect selected: the dimmed keys stay in the strip's place.
   Select(&EQ()->device);
   apptest::KeepPicture(*g, "editor-eq-selected-filter-in-chain.png");
+}
+
+TEST_F(EffectKeyboardPlacementTest, TheEqEditorStandsRightOfTheMainKeyboardStripDownToTheWindowsContent) {
+  VELMOR::VelmorThumpkin& main = Main();
+  VELMOR::EQFrame* eq = EQ();
+  ASSERT_NE(eq, nullptr);
+  Select(&eq->device);
+  ASSERT_TRUE(eq->device.IsSelected());
+  apptest::KeepPicture(*g, "editor-eq-selected.png");
+  VELMOR::DataPixelBridge& view = main.CDCVP.Data;
+  const VELMOR::EQGUI& editor = eq->editor;
+
+  std::vector<Layout> layouts = Layouts();
+  layouts.push_back({"the work area zoomed in past the keyboard strip", "zoomed",
+                     [&view](ThumpkinDevice&) { view.Scroll(-300.f, 300.f, true); },
+                     [&view](ThumpkinDevice&) { view.ResetView(true, false); }});
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    if (layout.apply) layout.apply(eq->device);
+    main.OnIdle();
+    if (layout.apply) apptest::KeepPicture(*g, std::string("editor-eq-selected-") + layout.file + ".png");
+    const IRECT work = view.Plane.Rect();
+    const IRECT data = view.GetDataRect(true);
+    const IRECT strip = main.KPB.Plane.Rect();
+    const float margin = view.MarginStart * work.W();
+    const IRECT r = editor.FreqBridge.Plane.Rect();
+    if (&layout == &layouts.back()) {
+      ASSERT_LT(data.L, strip.R) << "the device's data starts under the strip";
+    }
+    EXPECT_EQ(r.L, std::max(data.L, strip.R));
+    EXPECT_GE(r.L, strip.R) << "nothing of the editor under the keyboard strip";
+    EXPECT_NEAR(r.R, std::min(data.R, work.R - view.MarginEnd * work.W()), 1e-3f);
+    EXPECT_NEAR(r.T, work.T + margin, 1e-3f);
+    EXPECT_EQ(r.B, main.mHub.Master->Plane.Rect().B);
+    const float s = std::trunc(margin);
+    EXPECT_EQ(editor.KeyBoard.Plane.Rect().H(), s) << "the keyboard strip";
+    EXPECT_EQ(editor.KeyBoard.Plane.Rect().B, r.B);
+    EXPECT_EQ(editor.GainStripWidth, s) << "the gain strip";
+    if (layout.undo) layout.undo(eq->device);
+  }
 }
 
 }  // namespace

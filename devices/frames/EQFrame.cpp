@@ -183,13 +183,18 @@ void EQFrame::UpdateBounds() {
   const DataPixelBridge* device = manager.TimeBridge();
   const VELMOR::Hub* hub = manager.Hub;
   const Plane* master = hub != nullptr && hub->Master != nullptr ? &hub->Master->Plane : nullptr;
-  if (device != nullptr && view.Time != nullptr && view.Pitch != nullptr && master != nullptr && master->Layout) {
+  if (device != nullptr && view.Time != nullptr && view.Scale != nullptr && view.Pitch != nullptr &&
+      master != nullptr && master->Layout) {
     // In the main window the editor starts right of its keyboard strip and
-    // ends left of the work area's scale strip; it reaches from the view
-    // port's start margin below the work area's top down to the content's
-    // bottom. Its keyboard and gain strips are as wide as that margin.
+    // ends left of the work area's scale strip; it reaches from the work
+    // area's top margin (the band the grid labels take) down to the
+    // content's bottom. Its keyboard and gain strips are as wide as that
+    // margin. The margin is the vertical axis's: the time axis's start
+    // margin is the room left of the data, an eighth of the width, which
+    // would give the keyboard strip half of the editor's height.
     const DataPixelBridge& port = *view.Time;
-    const float margin = port.MarginStart * static_cast<float>(port.Extent());
+    const DataPixelBridge& level = *view.Scale;
+    const float margin = level.MarginStart * static_cast<float>(level.Extent());
     const ikit::igfx::IRECT data = device->GetDataRect(true);
     const float end = device->Plane.Rect().R - device->MarginEnd * static_cast<float>(device->Extent());
     const ikit::igfx::IRECT rect(std::max(data.L, view.Pitch->GetDataRect(true).R), port.Plane.Rect().T + margin,

@@ -3,7 +3,7 @@
 // keyboard takes the main keyboard strip's place (the oscillator's keyboard
 // rectangle for the same view) and its response the device's data area; the
 // EQ's editor starts right of that strip, its keyboard and gain strips as
-// wide as the work area's start margin. Both through a resize and the side
+// tall as the work area's top margin. Both through a resize and the side
 // panel's split. Pictures under test-output/app/.
 #include <gtest/gtest.h>
 
@@ -138,7 +138,8 @@ TEST_F(EffectKeyboardPlacementTest, TheEqEditorStandsRightOfTheMainKeyboardStrip
     const IRECT work = view.Plane.Rect();
     const IRECT data = view.GetDataRect(true);
     const IRECT strip = main.KPB.Plane.Rect();
-    const float margin = view.MarginStart * work.W();
+    const VELMOR::DataPixelBridge& level = main.CDCVP.Scale;
+    const float margin = level.MarginStart * level.Plane.Rect().H();
     const IRECT r = editor.FreqBridge.Plane.Rect();
     if (&layout == &layouts.back()) {
       ASSERT_LT(data.L, strip.R) << "the device's data starts under the strip";

@@ -182,6 +182,9 @@ class NoteEnvelopeMenuTest : public NoteEnvelopePanelTest {
 
   void SetUp() override {
     NoteEnvelopePanelTest::SetUp();
+    // The rows are drawn with their words (a draw without the fonts would
+    // leave the graphics' text contexts behind).
+    testfonts::RegisterEmbeddedFonts(*g());
     panel().OpenRequest = true;
     p.main.OnIdle();
     ASSERT_TRUE(panel().Shown);

@@ -107,6 +107,10 @@ void VelmorThumpkin::SidePanelLayout() {
     const float w = strip.W();
     strip.L = work.L + Window.KeyboardGap;
     strip.R = strip.L + w;
+    // Along the work area's height, as the work area's own bridges are, so
+    // that the pitch axis stays inside the content at every window size.
+    strip.T = work.T;
+    strip.B = work.B;
     KPB.Plane.Layout->SetRect(strip, true);
   }
   for (ViewPort* vp : {&CDCVP, &WTDVP}) {

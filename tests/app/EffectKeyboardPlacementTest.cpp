@@ -85,6 +85,9 @@ TEST_F(EffectKeyboardPlacementTest, TheFiltersKeyboardStandsWhereTheMainKeyboard
     if (layout.apply) apptest::KeepPicture(*g, std::string("editor-filter-selected-") + layout.file + ".png");
     const IRECT strip = main.KPB.GetDataRect(true);
     ExpectNear(keys.Plane.Rect(), strip);
+    // The strip keeps to the work area's height (inside the content).
+    EXPECT_EQ(main.KPB.Plane.Rect().T, main.Window.WorkRect.T);
+    EXPECT_EQ(main.KPB.Plane.Rect().B, main.Window.WorkRect.B);
     EXPECT_TRUE(apptest::OnScreen(keys.Plane));
     EXPECT_FALSE(keys.Settings.Active);
     ExpectNear(frame.display.Rect(), main.CDCVP.Data.GetDataRect(true));  // the device's data area

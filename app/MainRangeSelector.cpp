@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "app/VelmorThumpkin.h"
+#include "devices/frames/SamplerFrame.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/TransportRates.h"
 #include "graphics/IGfx.h"
 
 namespace VELMOR {
 
+using ikit::igfx::IGfx;
+using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
 void VelmorThumpkin::SetupRangeSelector() {
@@ -43,6 +46,23 @@ void VelmorThumpkin::SetupRangeSelector() {
   links.RelayoutSampler = [this](ThumpkinDevice*) {
     if (MainChain) MainChain->UpdateBounds();
     DesignerChain.UpdateBounds();
+  };
+  // The served sampler's options panel (Keep, Extend, Fit) in the play
+  // area, through the frame that shows the sampler; a press on the play
+  // area reaches the panel while it is shown there.
+  const auto panelFrame = [](ThumpkinDevice* device) -> SamplerFrame* {
+    return device != nullptr ? dynamic_cast<SamplerFrame*>(device->GetFrame()) : nullptr;
+  };
+  links.ShowSamplerPanel = [panelFrame](ThumpkinDevice* device, IGfx* g, int z, const IRECT& cell) {
+    if (SamplerFrame* frame = panelFrame(device)) frame->ShowOptionsIn(g, z, cell);
+  };
+  links.RemoveSamplerPanel = [panelFrame](ThumpkinDevice* device, IGfx* g) {
+    if (SamplerFrame* frame = panelFrame(device)) frame->RemoveShownOptions(g);
+  };
+  links.PressSampler = [panelFrame](ThumpkinDevice* device, float x, float y, const IMouseMod& mod,
+                                    const IRECT& area) {
+    SamplerFrame* frame = panelFrame(device);
+    if (frame != nullptr && frame->OptionsShownElsewhere()) frame->options.MouseDown(nullptr, area, x, y, mod);
   };
   links.WorkAreaBounds = [this] { return Window.WorkRect; };
   links.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };

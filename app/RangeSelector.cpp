@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "app/AudioStreamer.h"
 #include "graphics/IGfx.h"
@@ -106,6 +107,10 @@ void RangeSelector::Attach(IGfx* g, int base) {
     p->Attach(g, index++);
   }
   mAttached = true;
+  // The served sampler's options panel goes above the six planes; the
+  // layout lays it over the play area's cell.
+  PanelSampler = Sampler;
+  mPanelZ = index;
   Layout(Owner.WorkAreaBounds());
   StartAsyncLoad();
   View.ResetView(false, false);
@@ -116,9 +121,16 @@ void RangeSelector::Attach(IGfx* g, int base) {
   JustOpened = true;
 }
 
+void RangeSelector::ShowSamplerPanel() {
+  if (mAttached && PanelSampler != nullptr && Owner.SamplerInChain(PanelSampler))
+    Owner.ShowSamplerPanel(PanelSampler, mGraphics, mPanelZ, SamplerRangeRect);
+}
+
 void RangeSelector::Detach(IGfx* g) {
   Remember();
   StopTasks();
+  ThumpkinDevice* shown = std::exchange(PanelSampler, nullptr);
+  if (shown != nullptr && Owner.SamplerInChain(shown)) Owner.RemoveSamplerPanel(shown, g);
   if (g != nullptr)
     for (Plane* p : {&Main, &View.Plane, &PlayControl, static_cast<Plane*>(&Closer),
                      static_cast<Plane*>(&SampleToDevices), static_cast<Plane*>(&Finisher)})
@@ -128,7 +140,10 @@ void RangeSelector::Detach(IGfx* g) {
   // The library may drop or replace its samples while the selector is closed.
   Current = nullptr;
   if (Player != nullptr) Player->Active.store(false);
-  if (Sampler != nullptr && Owner.SamplerInChain(Sampler)) Owner.RelayoutSampler(Sampler);
+  // The samplers lay themselves out again: the options panel goes back
+  // under the sampler's browser, or stays hidden while that is closed.
+  for (ThumpkinDevice* sampler : {Sampler, shown != Sampler ? shown : nullptr})
+    if (sampler != nullptr && Owner.SamplerInChain(sampler)) Owner.RelayoutSampler(sampler);
 }
 
 RangeSelector::TaskInput RangeSelector::Capture() const {
@@ -298,6 +313,10 @@ void RangeSelector::Finish() {
   Owner.Finished();
   if (Sampler != nullptr && Owner.SamplerInChain(Sampler) && Current != nullptr && !Left.empty() &&
       Library != nullptr) {
+    // The sampler's panel leaves the play area; the detach that follows
+    // gives it back to the sampler's own layout.
+    if (PanelSampler != nullptr && Owner.SamplerInChain(PanelSampler))
+      Owner.RemoveSamplerPanel(PanelSampler, mGraphics);
     Sample built;
     const double rate = Owner.SampleRate();
     built.FileName = Current->FileName;

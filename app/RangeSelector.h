@@ -2,7 +2,9 @@
 // sample. It shows the whole sample as a waveform, lets the user draw and
 // adjust a selection, previews the selection through the plug-in's output
 // and, on finish, adds the selected part to the sample library as a new
-// sample ("_subset") that the sampler takes.
+// sample ("_subset") that the sampler takes. While it serves a sampler,
+// its play area shows that sampler's options panel (Keep, Extend, Fit: what
+// the cut does to the kick's length) and hands it its presses.
 //
 // Reading the sample and cutting the preview run on two asynchronous tasks
 // (one of each kind at a time); the idle step takes their results. Every
@@ -59,7 +61,14 @@ class RangeSelector {
   struct Links {
     std::function<bool()> PresetBrowserShown = [] { return false; };
     std::function<bool()> ConversionActive = [] { return false; };
-    // The play control's press handed on to the served sampler.
+    // The served sampler's options panel shown over the play area's cell
+    // (attached at z the first time), and taken off the screen again.
+    std::function<void(ThumpkinDevice*, ikit::igfx::IGfx*, int, const ikit::igfx::IRECT&)> ShowSamplerPanel =
+        [](ThumpkinDevice*, ikit::igfx::IGfx*, int, const ikit::igfx::IRECT&) {};
+    std::function<void(ThumpkinDevice*, ikit::igfx::IGfx*)> RemoveSamplerPanel = [](ThumpkinDevice*,
+                                                                                    ikit::igfx::IGfx*) {};
+    // The play control's press handed on to the sampler's options panel
+    // (with the play control's rectangle).
     std::function<void(ThumpkinDevice*, float, float, const ikit::igfx::IMouseMod&, const ikit::igfx::IRECT&)>
         PressSampler = [](ThumpkinDevice*, float, float, const ikit::igfx::IMouseMod&, const ikit::igfx::IRECT&) {};
     std::function<void(const ikit::igfx::IRECT&, const std::string&)> ToolTip =
@@ -178,6 +187,8 @@ class RangeSelector {
   // Requests and the served sampler.
   Sample* Current = nullptr;
   ThumpkinDevice* Sampler = nullptr;
+  // The sampler whose options panel the play area shows (null: none).
+  ThumpkinDevice* PanelSampler = nullptr;
   bool SampleToDevicesRequest = false;  // the to-devices flag
   bool SamplerTakesIt = false;
   bool FinishRequest = false;
@@ -209,10 +220,13 @@ class RangeSelector {
   void Redraw();
   void Remember();
   TaskInput Capture() const;
+  // The served sampler's options panel over the play area's cell.
+  void ShowSamplerPanel();
 
   bool mAttached = false;
   ikit::igfx::IGfx* mGraphics = nullptr;
   float mLastDragX = 0.f;
+  int mPanelZ = -1;  // where the sampler's panel is attached: above the six planes
 };
 
 }  // namespace VELMOR

@@ -256,7 +256,8 @@ void RangeSelector::PlayControlPress(float x, float y, const IMouseMod& mod) {
     if (InsideInclusive(LoopRect, x, y)) Player->Loop.store(!Player->Loop.load());
     if (InsideInclusive(PlayRect, x, y)) Player->StartRequest.store(true);
   }
-  if (Sampler != nullptr) Owner.PressSampler(Sampler, x, y, mod, PlayControl.Rect());
+  if (PanelSampler != nullptr && Owner.SamplerInChain(PanelSampler))
+    Owner.PressSampler(PanelSampler, x, y, mod, PlayControl.Rect());
   PlayControl.Redraw();
 }
 
@@ -303,6 +304,7 @@ void RangeSelector::Layout(const IRECT& bounds) {
     const IRECT cell(l + cuts[i] * span, bridge.B, l + cuts[i + 1] * span, main.B);
     buttons[i]->Layout->SetRect(Shrunk(cell, 0.8f), false);
   }
+  ShowSamplerPanel();
   Redraw();
 }
 

@@ -439,13 +439,42 @@ void SamplerFrame::UpdateSampleBrowserBounds() {
   const IRECT area = SideArea();
   const bool none = area.W() <= 0.f;
   browser.Hide(none);
-  options.Hide(none);
+  // The range selector keeps the options panel shown in its own place.
+  if (!optionsElsewhere) options.Hide(none);
   if (none) return;
   const float split = area.T + 0.95f * area.H();
   if (browser.BrowserPlane.Layout) browser.BrowserPlane.Layout->SetRect(IRECT(area.L, area.T, area.R, split), true);
   browser.UpdateBounds();
+  if (optionsElsewhere) return;
+  // Back from the range selector, which took it off the screen: just above
+  // the browser's planes again.
+  IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
+  if (options.Control == nullptr && graphics != nullptr) {
+    const int last = browser.DownButton.GetControlIndex();
+    options.Attach(graphics, last >= 0 ? last + 1 : -1);
+  }
   if (options.Layout) options.Layout->SetRect(IRECT(area.L, split, area.R, area.B), true);
   options.Redraw();
+}
+
+void SamplerFrame::ShowOptionsIn(IGfx* graphics, int z, const IRECT& cell) {
+  if (graphics == nullptr) return;
+  if (!optionsElsewhere) {
+    options.Attach(graphics, z);  // leaves the side area
+    options.SetIgnoreMouse(true);
+    optionsElsewhere = true;
+  }
+  options.Hide(false);
+  if (options.Layout) options.Layout->SetRect(cell, true);
+  options.Redraw();
+}
+
+void SamplerFrame::RemoveShownOptions(IGfx* graphics) {
+  if (!optionsElsewhere) return;
+  optionsElsewhere = false;
+  options.Remove(graphics);
+  options.SetIgnoreMouse(false);
+  options.Hide(true);
 }
 
 void SamplerFrame::OnSidePanelOpened() {
@@ -454,7 +483,7 @@ void SamplerFrame::OnSidePanelOpened() {
     // Just above the side panel's background (on top without one).
     const int z = manager.Screen.SidePanelZ();
     const int last = browser.Attach(graphics, z >= 0 ? z : graphics->NControls() - 1);
-    options.Attach(graphics, last + 1);
+    if (!optionsElsewhere) options.Attach(graphics, last + 1);
     browserAttached = true;
   }
   if (!browserScanned) {
@@ -470,7 +499,7 @@ void SamplerFrame::OnSidePanelClosed() {
   IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
   if (graphics != nullptr && browserAttached) {
     browser.Detach(graphics);
-    options.Remove(graphics);
+    if (!optionsElsewhere) options.Remove(graphics);
     browserAttached = false;
   }
   folderButton.Redraw();

@@ -67,6 +67,16 @@ class SamplerFrame : public DeviceFrameFor<SamplerDevice> {
   // take; no width while the side panel is closed or the device not selected.
   IRECT SideArea() const;
   void UpdateSampleBrowserBounds();
+  // While the main window's range selector serves the sampler, its play
+  // area shows the options panel in a cell of its own. ShowOptionsIn moves
+  // the panel there (attached at z the first time, above the play area; it
+  // ignores the mouse, as the play area hands it its presses) and lays it
+  // over the cell; RemoveShownOptions takes it off the screen, and the
+  // frame's next layout (UpdateBounds) puts it back under the browser or
+  // leaves it hidden.
+  void ShowOptionsIn(ikit::igfx::IGfx* graphics, int z, const IRECT& cell);
+  void RemoveShownOptions(ikit::igfx::IGfx* graphics);
+  bool OptionsShownElsewhere() const { return optionsElsewhere; }
   // The browser's, the options panel's, the buttons' and the readouts'
   // colours to the skin's (fixed ones without a main object); run when the
   // planes are attached.
@@ -114,6 +124,7 @@ class SamplerFrame : public DeviceFrameFor<SamplerDevice> {
   const SamplerDevice::Sample* shownSample = nullptr;
   int idleTicks = 11;
   bool shownConverterOpen = false;  // the sample-to-devices panel's state the buttons show
+  bool optionsElsewhere = false;  // the range selector shows the options panel
   bool browserScanned = false;  // the first listing waits until the browser is first shown
   std::array<VelmorColor, 22> browserColors;
 

@@ -2,12 +2,14 @@
 // the work area, drawn in the whole editor and kept as pictures under
 // test-output/app/; and their places: the table inside the options panel
 // with every row inside it, the selector inside the work area with its
-// buttons inside its panel; and what closing the options leaves on screen.
+// buttons inside its panel and the sampler's Keep/Extend/Fit panel in its
+// play area; and what closing the options leaves on screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "devices/frames/SamplerFrame.h"
 #include "tests/app/EditorPictureFixture.h"
 
 namespace {
@@ -75,6 +77,12 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
                                  static_cast<const VELMOR::Plane*>(&range.Finisher),
                                  static_cast<const VELMOR::Plane*>(&range.View.Plane)})
     EXPECT_TRUE(apptest::Within(range.Main.Rect(), b->Rect())) << b->Name();
+  // The sampler's options panel in the play area, right of the length read-out.
+  const auto* frame = dynamic_cast<const VELMOR::SamplerFrame*>(sampler->GetFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(apptest::OnScreen(frame->options));
+  EXPECT_TRUE(apptest::Within(range.PlayControl.Rect(), frame->options.Rect()));
+  EXPECT_FALSE(apptest::Overlap(range.ReadoutRect, frame->options.Rect()));
   range.CloseRequest = true;
   main.OnIdle();
   EXPECT_FALSE(range.IsAttached());

@@ -45,7 +45,7 @@ namespace VELMOR {
 class DataPixelBridge;
 class Hub;
 
-class DeviceManager : public ChainView {
+class DeviceManager final : public ChainView {
  public:
   using Row = std::shared_ptr<VarTable::Var>;
   // Builds the frame that shows a device of one type on screen for a manager.

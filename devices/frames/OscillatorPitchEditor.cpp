@@ -397,7 +397,7 @@ void OscillatorPitchEditor::RoutePanelEvents(Plane& p, bool picksInLinkMode) {
     pp->StopRemoteMouseDoubleFuncs = true;
     rootNote.plane.MouseDouble(control, rootNote.plane.Rect(), x, y, mod);
   });
-  Front(p.RemotePreMouseOverFuncs, [this, pp = &p](IControl* control, Plane*, const IRECT&, float x, float y,
+  Front(p.RemotePreMouseOverFuncs, [this](IControl* control, Plane*, const IRECT&, float x, float y,
                                           const IMouseMod& mod) {
     rootNote.plane.MouseOver(control, rootNote.plane.Rect(), x, y, mod);
   });

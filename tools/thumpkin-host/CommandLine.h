@@ -9,7 +9,7 @@
 #include "platform/vst3/VstBase.h"
 
 namespace vst3host {
-struct PluginInstance;
+class PluginInstance;
 }
 
 namespace thumpkinhost {

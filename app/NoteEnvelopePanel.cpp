@@ -204,8 +204,6 @@ void NoteEnvelopePanel::PointMoved(BezierSplinePoint* point) {
     if (std::find(mGestures.begin(), mGestures.end(), param) == mGestures.end()) {
       Owner.BeginChange(param);
       mGestures.push_back(param);
-      GestureOpen = true;
-      GestureParam = param;
     }
   }
   Model->PointMoved(point);
@@ -342,8 +340,6 @@ void NoteEnvelopePanel::Bend(BezierSplinePoint& p, float dx, float dy) {
 void NoteEnvelopePanel::EndGesture() {
   for (const int param : mGestures) Owner.EndChange(param);
   mGestures.clear();
-  GestureOpen = false;
-  GestureParam = -1;
 }
 
 IRECT NoteEnvelopePanel::CurveArea() const {

@@ -106,8 +106,9 @@ class NoteEnvelopePanel {
   bool Shown = false;
   bool OpenRequest = false;
   bool CloseRequest = false;
-  bool GestureOpen = false;
-  int GestureParam = -1;  // the stage gesture begun last; -1 when none is open
+  bool GestureOpen() const { return !mGestures.empty(); }
+  // The stage gesture begun last; -1 when none is open.
+  int GestureParam() const { return mGestures.empty() ? -1 : mGestures.back(); }
   bool MenuOpen = false;  // the right-click menu this panel opened is up
   IRECT SwitchRect;  // the ON/OFF button in the curve's top-right corner
   BezierSplinePoint* Dragged = nullptr;

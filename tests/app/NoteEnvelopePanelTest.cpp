@@ -100,11 +100,11 @@ TEST_F(NoteEnvelopePanelTest, DraggingADecayPointOpensOneGestureAndReleasingEnds
   for (int i = 1; i <= 5; ++i) curve.MouseDrag(nullptr, c, x + 2.f * i, y + 1.f * i, 2.f, 1.f, left);
   EXPECT_EQ(p.begun, std::vector<int>({3})) << "\"Decay\" begins once";
   EXPECT_TRUE(p.ended.empty());
-  EXPECT_TRUE(panel.GestureOpen);
+  EXPECT_TRUE(panel.GestureOpen());
   curve.MouseUp(nullptr, c, x + 10.f, y + 5.f, left);
   EXPECT_EQ(p.ended, std::vector<int>({3}));
-  EXPECT_FALSE(panel.GestureOpen);
-  EXPECT_EQ(panel.GestureParam, -1);
+  EXPECT_FALSE(panel.GestureOpen());
+  EXPECT_EQ(panel.GestureParam(), -1);
   // Leaving the curve ends a gesture too; a second end changes nothing.
   panel.PointMoved(main.Envelope.PointOfTag(0));
   EXPECT_EQ(p.begun, std::vector<int>({3, 2}));

@@ -1,25 +1,37 @@
 // The pitch-curve transposer. Thread: render (see TransposeByCurve.h).
 //
-// A phase vocoder over the whole signal, then a read along warped time.
-// The factors set a warped time axis, T(0) = 0 and T(i + 1) = T(i) +
-// factor(i). Frames of the signal (Hann windows of kFrameSamples, every hop
-// samples) are placed at T of their centres in a stretched signal S: each
-// frame keeps its own frequencies, and the phase of each spectral peak goes
-// on from the frame before by the peak's frequency times the distance the
-// frame moved (the bins around a peak turn with it, which keeps their
-// relation to the peak). S thus holds the signal with its timing bent by T
-// and its pitch unchanged. Output sample i reads S at T(i): where the
-// factor is f, S passes f times as fast, which multiplies every frequency
-// by f and puts input sample i's sound at output sample i. No delay is left,
-// and the silence before the first sample that sounds and after the last
-// stays silent.
+// A phase vocoder over the whole signal, then a read along warped time
+// (WarpedVocoder.h). The factors set a warped time axis T; frames of the
+// signal are placed at T of their centres in a stretched signal S that
+// keeps the signal's frequencies with its timing bent by T. Output sample i
+// reads S at T(i): where the factor is f, S passes f times as fast, which
+// multiplies every frequency by f and puts input sample i's sound at output
+// sample i. No delay is left.
+//
+// A kick's first milliseconds, treated as an attack:
+// - Frames of 4096 samples (43 ms at 96 kHz) resolve a kick's low partials,
+//   but spread a click over their length. So the highs of every click (the
+//   signal above 1/80 of the sampling rate, 1.2 kHz at 96 kHz, split with no
+//   phase shift) take frames of 256 samples instead, from the click's first
+//   sample on, and hand back to the long frames over kClickFadeSamples once
+//   the click has died down. A click is a sudden rise of the highs that falls
+//   back within 10 ms; highs that stay (a square wave's edges) are no click,
+//   and keep the long frames' finer partials.
+// - The frames of each stretch start at its first sample with the phases
+//   they were analysed with, and nothing of them reaches S before T of that
+//   sample: no pre-echo, and the silence before the sound stays silent.
+// - Over the first kAttackSamples the output turns from a plain read of the
+//   signal at the new pitch (the input sampled along T from its first sample:
+//   exactly what a sound starting there would give at the new pitch, until
+//   its own pitch moves) to the vocoder's: no step at the onset, and the
+//   first swing goes the way the signal's does.
 #include "devices/generators/TransposeByCurve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "devices/effects/ComplexFFT.h"
+#include "devices/generators/WarpedVocoder.h"
 
 namespace VELMOR {
 
@@ -27,14 +39,28 @@ double CentsToFactor(double cents) noexcept { return std::pow(2.0, (cents / 100.
 
 namespace {
 
-constexpr int kFrameSamples = 4096;
+// The samples of a signal from the first that sounds to the last, or a
+// stretch of them.
+struct SoundingSpan {
+  long long first = 0;
+  long long last = -1;
+};
+
+constexpr int kLongFrameSamples = 4096;
+constexpr int kShortFrameSamples = 256;
+constexpr double kSplitCycles = 1.0 / 80.0;  // per sample
+constexpr long long kSplitMargin = 1024;     // the split filter's settling, either side of a click
+constexpr long long kClickFadeSamples = 384;
+constexpr long long kAttackSamples = 192;
+// Clicks: blocks of highs whose energy rises kClickRise-fold over the
+// loudest block of the kClickLookBlocks before, and that fall back within
+// kClickLongestBlocks.
+constexpr long long kClickBlock = 32;
+constexpr double kClickRise = 10.0;
+constexpr size_t kClickLookBlocks = 60;
+constexpr size_t kClickLongestBlocks = 30;
 constexpr double kMinFactor = 1.0 / 16.0;
 constexpr double kMaxFactor = 16.0;
-// Peaks this far below a frame's loudest bin (in power) are left out.
-constexpr double kPeakFloor = 1e-24;
-// Positions of S covered by less window weight than this stay silent.
-constexpr double kLeastWeight = 1e-3;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 double CentsAt(double value, double minCents, double maxCents) noexcept {
   return minCents + value * (maxCents - minCents);
@@ -45,8 +71,6 @@ double HeldTransposeFactor(double factor) noexcept {
   if (!std::isfinite(factor) || factor <= 0.0) return 1.0;
   return std::clamp(factor, kMinFactor, kMaxFactor);
 }
-
-double PrincipalArgument(double a) noexcept { return a - kTwoPi * std::floor((a + std::numbers::pi) / kTwoPi); }
 
 // The factor of every step of kTransposeStepSamples: the mean of the table
 // over the step (past its end, its last value).
@@ -63,106 +87,81 @@ std::vector<double> StepFactors(size_t n, std::span<const double> table, double 
   return factors;
 }
 
-// Warped time at every sample 0 ... n, and beyond both ends at the first
-// and last factor.
-class WarpedTime {
- public:
-  WarpedTime(const std::vector<double>& stepFactors, size_t n) : mFactors(stepFactors), mTimes(n + 1, 0.0) {
-    for (size_t i = 0; i < n; ++i) mTimes[i + 1] = mTimes[i] + FactorAt(static_cast<long long>(i));
+// The clicks within the sounding span: from the block of highs (the
+// signal's second difference, which puts nothing of a click ahead of it)
+// that rises, moved to its first sample that stands out, to the block where
+// they fall to a hundredth of their peak or to four times the loudest block
+// before. The first sample that sounds rises over silence.
+std::vector<SoundingSpan> Clicks(std::span<const double> signal, SoundingSpan sounding) {
+  const auto highs = [&](long long i) {
+    const auto at = [&](long long j) { return j >= 0 && j <= sounding.last ? signal[static_cast<size_t>(j)] : 0.0; };
+    return at(i) - 2.0 * at(i - 1) + at(i - 2);
+  };
+  std::vector<double> energy;
+  for (long long i = sounding.first; i <= sounding.last; i += kClickBlock) {
+    double e = 0.0;
+    for (long long j = i; j < std::min(i + kClickBlock, sounding.last + 1); ++j) e += highs(j) * highs(j);
+    energy.push_back(e);
   }
-  double FactorAt(long long i) const noexcept {
-    const long long steps = static_cast<long long>(mFactors.size());
-    return mFactors[static_cast<size_t>(std::clamp(i / kTransposeStepSamples, 0LL, steps - 1))];
+  const double loudest = *std::max_element(energy.begin(), energy.end());
+  std::vector<SoundingSpan> clicks;
+  for (size_t k = 0; k < energy.size(); ++k) {
+    const auto look = energy.begin() + static_cast<std::ptrdiff_t>(k > kClickLookBlocks ? k - kClickLookBlocks : 0);
+    const double background = k == 0 ? 0.0 : *std::max_element(look, energy.begin() + static_cast<std::ptrdiff_t>(k));
+    if (energy[k] < kClickRise * background || energy[k] <= 1e-6 * loudest) continue;
+    double peak = energy[k];
+    size_t end = k + 1;
+    for (; end < energy.size() && end <= k + kClickLongestBlocks; ++end) {
+      peak = std::max(peak, energy[end]);
+      if (energy[end] <= std::max(0.01 * peak, 4.0 * background)) break;
+    }
+    if (end > k + kClickLongestBlocks) continue;  // highs that stay
+    long long at = sounding.first + static_cast<long long>(k) * kClickBlock;
+    if (k > 0) {
+      const double threshold = std::sqrt(kClickRise * background / static_cast<double>(kClickBlock));
+      for (long long i = at - kClickBlock; i < at + kClickBlock; ++i) {
+        if (std::fabs(highs(i)) <= threshold) continue;
+        at = i;
+        break;
+      }
+    }
+    clicks.push_back({at, std::min(sounding.last, sounding.first + static_cast<long long>(end + 1) * kClickBlock - 1)});
+    k = end;
   }
-  double At(long long i) const noexcept {
-    const long long n = static_cast<long long>(mTimes.size()) - 1;
-    if (i < 0) return static_cast<double>(i) * FactorAt(0);
-    if (i > n) return mTimes.back() + static_cast<double>(i - n) * FactorAt(n - 1);
-    return mTimes[static_cast<size_t>(i)];
-  }
+  return clicks;
+}
 
- private:
-  const std::vector<double>& mFactors;
-  std::vector<double> mTimes;
-};
-
-// The stretched signal S from position `start` on.
-struct Stretched {
-  long long start = 0;
-  std::vector<double> samples;
-  // Catmull-Rom read at position p (outside S: silence).
-  double At(double p) const noexcept {
-    const double q = p - static_cast<double>(start);
-    const double floor = std::floor(q);
-    const long long i = static_cast<long long>(floor);
-    const double t = q - floor;
-    const auto s = [&](long long k) {
-      return k >= 0 && k < static_cast<long long>(samples.size()) ? samples[static_cast<size_t>(k)] : 0.0;
+// The signal above the split over [from, to]: a fourth-order Butterworth
+// low-pass run forwards and backwards (no phase shift) over the stretch and
+// kSplitMargin either side, taken from the signal. Index 0 is `from`.
+std::vector<double> HighsOver(std::span<const double> signal, long long from, long long to) {
+  const long long a = std::max(0LL, from - kSplitMargin);
+  const long long b = std::min(static_cast<long long>(signal.size()) - 1, to + kSplitMargin);
+  std::vector<double> low(signal.begin() + a, signal.begin() + b + 1);
+  const double w = 2.0 * std::numbers::pi * kSplitCycles;
+  for (double q : {0.54119610014619698, 1.3065629648763766}) {
+    const double alpha = std::sin(w) / (2.0 * q), c = std::cos(w), a0 = 1.0 + alpha;
+    const double b0 = (1.0 - c) / 2.0 / a0, b1 = (1.0 - c) / a0, b2 = b0;
+    const double a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+    const auto run = [&](auto begin, auto end) {
+      double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+      for (auto it = begin; it != end; ++it) {
+        const double y = b0 * *it + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = *it;
+        y2 = y1;
+        y1 = y;
+        *it = y;
+      }
     };
-    const double y0 = s(i - 1), y1 = s(i), y2 = s(i + 1), y3 = s(i + 2);
-    const double c1 = 0.5 * (y2 - y0);
-    const double c2 = y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3;
-    const double c3 = 0.5 * (y3 - y0) + 1.5 * (y1 - y2);
-    return ((c3 * t + c2) * t + c1) * t + y1;
+    run(low.begin(), low.end());
+    run(low.rbegin(), low.rend());
   }
-};
-
-// One frame's spectrum turned for its new place: every peak's phase goes on
-// from `previousOut` by the peak's frequency (measured against `previousIn`,
-// `hop` samples before) times `moved`; each bin turns with the peak of its
-// region (regions end at the quietest bin between two peaks).
-class PeakPhases {
- public:
-  explicit PeakPhases(int bins)
-      : mPower(static_cast<size_t>(bins)), mPreviousIn(mPower.size()), mPreviousOut(mPower.size()), mInput(mPower.size()) {}
-
-  void Turn(Complex* bins, int hop, double moved) {
-    const int count = static_cast<int>(mPower.size());
-    double top = 0.0;
-    for (int k = 0; k < count; ++k) top = std::max(top, mPower[static_cast<size_t>(k)] = std::norm(bins[k]));
-    mPeaks.clear();
-    for (int k = 0; k < count; ++k) {
-      const double p = mPower[static_cast<size_t>(k)];
-      if (p == 0.0 || p <= top * kPeakFloor) continue;
-      if ((k == 0 || p > mPower[static_cast<size_t>(k - 1)]) && (k + 1 == count || p >= mPower[static_cast<size_t>(k + 1)]))
-        mPeaks.push_back(k);
-    }
-    std::copy(bins, bins + count, mInput.begin());
-    const int frame = 2 * (count - 1);
-    int done = -1;
-    for (size_t q = 0; q < mPeaks.size(); ++q) {
-      const int k = mPeaks[q];
-      int end = count - 1;
-      if (q + 1 < mPeaks.size()) {
-        end = k;
-        for (int b = k; b <= mPeaks[q + 1]; ++b)
-          if (mPower[static_cast<size_t>(b)] < mPower[static_cast<size_t>(end)]) end = b;
-      }
-      const double phase = std::arg(mInput[static_cast<size_t>(k)]);
-      double next = phase;
-      if (mStarted && std::abs(mPreviousOut[static_cast<size_t>(k)]) > 0.0) {
-        const double expected = kTwoPi * k * hop / frame;
-        const double step = PrincipalArgument(phase - std::arg(mPreviousIn[static_cast<size_t>(k)]) - expected);
-        const double frequency = (expected + step) / hop;
-        next = std::arg(mPreviousOut[static_cast<size_t>(k)]) + frequency * moved;
-      }
-      const Complex turn = std::polar(1.0, next - phase);
-      for (int b = done + 1; b <= end; ++b) bins[b] *= turn;
-      done = end;
-    }
-    // Bins of no region (a silent frame) stay silent.
-    for (int b = done + 1; b < count; ++b) bins[b] = 0.0;
-    std::copy(bins, bins + count, mPreviousOut.begin());
-    std::swap(mPreviousIn, mInput);  // this frame is the one before the next
-    mStarted = true;
-  }
-
- private:
-  std::vector<double> mPower;
-  std::vector<Complex> mPreviousIn, mPreviousOut, mInput;  // the frame before as read and as turned; this one
-  std::vector<int> mPeaks;
-  bool mStarted = false;
-};
+  std::vector<double> highs(static_cast<size_t>(to - from + 1));
+  for (long long i = from; i <= to; ++i)
+    highs[static_cast<size_t>(i - from)] = signal[static_cast<size_t>(i)] - low[static_cast<size_t>(i - a)];
+  return highs;
+}
 
 }  // namespace
 
@@ -171,62 +170,55 @@ std::vector<double> TransposeByCurve(const std::vector<double>& signal, std::spa
   if (pitchTable.empty()) return signal;
   const size_t n = signal.size();
   if (n == 0) return {};
-  const auto sounding = [](double x) { return x != 0.0; };
-  const auto firstIt = std::find_if(signal.begin(), signal.end(), sounding);
+  const auto sounds = [](double x) { return x != 0.0; };
+  const auto firstIt = std::find_if(signal.begin(), signal.end(), sounds);
   if (firstIt == signal.end()) return std::vector<double>(n, 0.0);
-  const size_t first = static_cast<size_t>(firstIt - signal.begin());
-  const size_t last = n - 1 - static_cast<size_t>(std::find_if(signal.rbegin(), signal.rend(), sounding) - signal.rbegin());
-  const std::vector<double> factors = StepFactors(n, pitchTable, minCents, maxCents);
-  const WarpedTime warp(factors, n);
+  const SoundingSpan sounding{
+      firstIt - signal.begin(),
+      static_cast<long long>(n) - 1 - (std::find_if(signal.rbegin(), signal.rend(), sounds) - signal.rbegin())};
+  std::vector<double> factors = StepFactors(n, pitchTable, minCents, maxCents);
   const double highest = *std::max_element(factors.begin(), factors.end());
+  const WarpedTime warp(std::move(factors), kTransposeStepSamples, n);
 
-  constexpr int frame = kFrameSamples;
-  constexpr int half = frame / 2;
-  // Frames overlap at least four times in S at the highest factor.
-  int hop = frame / 8;
-  while (hop > 64 && hop * highest > frame / 4) hop /= 2;
-  std::vector<double> window(frame);
-  for (int j = 0; j < frame; ++j) window[static_cast<size_t>(j)] = 0.5 - 0.5 * std::cos(kTwoPi * j / frame);
-
-  const long long length = static_cast<long long>(n);
-  const long long firstCentre = -((half + hop - 1) / hop) * static_cast<long long>(hop);
-  const long long lastCentre = length + half;
-  Stretched stretched;
-  stretched.start = static_cast<long long>(std::floor(warp.At(firstCentre))) - half - 4;
-  const long long end = static_cast<long long>(std::ceil(warp.At(lastCentre + hop))) + half + 4;
-  stretched.samples.assign(static_cast<size_t>(end - stretched.start), 0.0);
-  std::vector<double> weight(stretched.samples.size(), 0.0);
-
-  const RealFFT fft(frame);
-  RealBlock block(frame);
-  ComplexBlock bins(half + 1);
-  PeakPhases phases(half + 1);
-  double* x = block.Data();
-  long long placedBefore = 0;
-  for (long long centre = firstCentre; centre <= lastCentre; centre += hop) {
-    for (int j = 0; j < frame; ++j) {
-      const long long i = centre - half + j;
-      x[j] = i >= 0 && i < length ? signal[static_cast<size_t>(i)] * window[static_cast<size_t>(j)] : 0.0;
-    }
-    fft.Forward(block, bins);
-    const long long placed = std::llround(warp.At(centre));
-    phases.Turn(bins.Data(), hop, static_cast<double>(placed - placedBefore));
-    placedBefore = placed;
-    fft.Inverse(bins, block);
-    const long long at = placed - half - stretched.start;
-    for (int j = 0; j < frame; ++j) {
-      const size_t to = static_cast<size_t>(at + j);
-      stretched.samples[to] += x[j] / frame * window[static_cast<size_t>(j)];
-      weight[to] += window[static_cast<size_t>(j)] * window[static_cast<size_t>(j)];
+  // The highs of every click go apart (until the next click at the latest);
+  // the rest keeps the long frames.
+  std::vector<SoundingSpan> clicks = Clicks(signal, sounding);
+  std::vector<double> rest = signal;
+  std::vector<std::vector<double>> clickHighs;
+  for (size_t c = 0; c < clicks.size(); ++c) {
+    SoundingSpan& click = clicks[c];
+    const long long held = click.last;
+    click.last = std::min(sounding.last, held + kClickFadeSamples);
+    if (c + 1 < clicks.size()) click.last = std::min(click.last, clicks[c + 1].first - 1);
+    clickHighs.push_back(HighsOver(signal, click.first, click.last));
+    for (long long i = click.first; i <= click.last; ++i) {
+      const double after = static_cast<double>(std::max(0LL, i - held));
+      double& highs = clickHighs.back()[static_cast<size_t>(i - click.first)];
+      highs *= 0.5 + 0.5 * std::cos(std::numbers::pi * after / static_cast<double>(kClickFadeSamples + 1));
+      rest[static_cast<size_t>(i)] -= highs;
     }
   }
-  for (size_t i = 0; i < weight.size(); ++i)
-    stretched.samples[i] = weight[i] > kLeastWeight ? stretched.samples[i] / weight[i] : 0.0;
+  const std::span<const double> sound(rest.data() + sounding.first,
+                                      static_cast<size_t>(sounding.last - sounding.first + 1));
+  StretchedSignal stretched =
+      StretchFrames(sound, sounding.first, warp, kLongFrameSamples, HopFor(kLongFrameSamples, highest));
+  for (size_t c = 0; c < clicks.size(); ++c)
+    stretched.Add(
+        StretchFrames(clickHighs[c], clicks[c].first, warp, kShortFrameSamples, HopFor(kShortFrameSamples, highest)));
 
-  // The timing is kept, so silence before the first sound and after the
-  // last stays silent (no frame spreads its sound into it).
   std::vector<double> out(n, 0.0);
-  for (size_t i = first; i <= last; ++i) out[i] = stretched.At(warp.At(static_cast<long long>(i)));
+  const double start = warp.At(sounding.first);
+  for (long long i = sounding.first; i <= sounding.last; ++i) {
+    double y = stretched.At(warp.At(i));
+    if (i - sounding.first < kAttackSamples) {
+      const double vocoder = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i - sounding.first) /
+                                                  static_cast<double>(kAttackSamples));
+      const double read =
+          StretchedSignal::CatmullRomAt(signal, static_cast<double>(sounding.first) + warp.At(i) - start);
+      y = vocoder * y + (1.0 - vocoder) * read;
+    }
+    out[static_cast<size_t>(i)] = y;
+  }
   return out;
 }
 

@@ -2,12 +2,16 @@
 // device kinds (devices/models) and a ChainModel, no view, no window, no
 // kit. It reads the device tree of a factory preset's state text and
 // renders its kick on the shared render pool, as the main object's idle
-// step would. The program links nothing of the user interface (the
+// step would; with a pitch device added after it, every factory kick keeps
+// its attack. The program links nothing of the user interface (the
 // configuration refuses it, see CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,8 +19,10 @@
 #include <vector>
 
 #include "devices/models/DeviceKinds.h"
+#include "devices/models/PitchDevice.h"
 #include "foundation/Storage.h"
 #include "render/ChainModel.h"
+#include "tests/devices/generators/AttackMeasures.h"
 #include "tests/devices/generators/SignalMeasures.h"
 
 namespace {
@@ -126,6 +132,45 @@ TEST(ChainKickTest, TheTreeTextWrittenBackRendersTheSameKick) {
     EXPECT_EQ(second.Tags(), preset.tags);
     EXPECT_EQ(second.Render(), kick);
   }
+}
+
+TEST(ChainKickTest, APitchDeviceKeepsEveryFactoryKicksAttack) {
+  // Every factory kick with a pitch device at -5 semitones after it: within
+  // the first millisecond nothing steps by more than 0.08 of the unshifted
+  // kick's peak (or more than that kick itself does: some start at a
+  // sounding phase), and the first swing goes the way the unshifted kick's
+  // does.
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(THUMPKIN_FACTORY_PRESETS)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 41u);
+  constexpr size_t kFirstMs = 48;
+  int turned = 0;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    KickChain kick;
+    ASSERT_TRUE(kick.Load(ReadPreset(file.filename().string())));
+    const std::vector<double> dry = kick.Render();
+    ASSERT_FALSE(dry.empty());
+    auto* pitch = kick.chain.AddDevice(ThumpkinDevice::Pitch, nullptr, -1, false)->As<VELMOR::PitchDevice>();
+    ASSERT_NE(pitch, nullptr);
+    pitch->pitchLane->UseValue = true;
+    pitch->pitchLane->Value = (-5.0 + 12.0) / 24.0;
+    const std::vector<double> shifted = kick.Render();
+    ASSERT_EQ(shifted.size(), dry.size());
+    const double lowered =
+        attack_measures::RmsFrequency(shifted, 0, 9600) / attack_measures::RmsFrequency(dry, 0, 9600);
+    EXPECT_NEAR(lowered, std::pow(2.0, -5.0 / 12.0), 0.05) << "the pitch device lowers the pitch by 5 semitones";
+    const double dryStep = attack_measures::OnsetStep(dry, kFirstMs);
+    const double step = attack_measures::OnsetStep(shifted, kFirstMs, signal_measures::MaxAbs(dry));
+    const int drySign = attack_measures::FirstSwingSign(dry), sign = attack_measures::FirstSwingSign(shifted);
+    std::printf("%-34s step %.3f / %.3f  first swing %+d / %+d  pitch x%.3f\n", file.filename().string().c_str(),
+                dryStep, step, drySign, sign, lowered);
+    EXPECT_LE(step, std::max(0.08, dryStep)) << "a step at the onset";
+    EXPECT_EQ(sign, drySign) << "the first swing turned over";
+    turned += sign != drySign ? 1 : 0;
+  }
+  std::printf("first swing turned over in %d of %zu\n", turned, files.size());
 }
 
 }  // namespace

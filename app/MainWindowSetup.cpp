@@ -215,6 +215,10 @@ void VelmorThumpkin::LinkChainsToWindow() {
   // A state stores the view ports as the unsplit layout shows them.
   State.hooks.SplitMode = [this] { return Window.SplitMode; };
   State.hooks.SetSplitMode = [this](bool on) { SyncViewPortRanges(on, false); };
+  State.hooks.ViewPortText = [this](int which) { return (which == 0 ? CDCVP : WTDVP).StateText(); };
+  State.hooks.ReadViewPort = [this](int which, const StorageItem& item, std::string_view text) {
+    (which == 0 ? CDCVP : WTDVP).ReadState(item, text);
+  };
 }
 
 void VelmorThumpkin::SetControlDrawWeightForAllDevices() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 
@@ -178,6 +179,20 @@ void ViewPort::SetWaveform(const std::vector<double>& samples) {
   Waveform.SetData(WaveformData);
   Waveform.Redraw = true;
   Data.Plane.Redraw();
+}
+
+std::string ViewPort::StateText() const { return Tag("DPB", Data.GetViewState()) + Tag("SPB", Scale.GetViewState()); }
+
+void ViewPort::ReadState(const StorageItem& item, std::string_view text) {
+  bool taken = false;
+  if (const StorageItem* dpb = item.Find("DPB")) taken = Data.SetViewState(*dpb, text) || taken;
+  if (const StorageItem* spb = item.Find("SPB")) taken = Scale.SetViewState(*spb, text) || taken;
+  if (!taken) return;
+  // The views were set without notification: the strip, the gain scaling,
+  // the decibel scale and the devices' drawings follow them now.
+  SyncScalePlanes();
+  Owner.ScaleChanged();
+  Owner.UpdateWorkAreaBounds();
 }
 
 void ViewPort::SyncScalePlanes() {

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "foundation/Storage.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
 #include "widgets/DataDrawer.h"
@@ -64,6 +66,14 @@ class ViewPort {
   void SetWaveform(const std::vector<double>& samples);
   // The zero line's height in the scale strip (0 top, 1 bottom).
   float ZeroLine() const;
+
+  // The view as the state text keeps it: "DPB" with the time axis's view
+  // and "SPB" with the amplitude axis's.
+  std::string StateText() const;
+  // Applies the views of such an element (its text is `text`): each axis
+  // whose element is there and reads takes it, and the work area follows.
+  // An element without either (an older state) leaves the view as it is.
+  void ReadState(const StorageItem& item, std::string_view text);
 
   // The view clamp: a data start later than `startLimit` moves back to it;
   // then a data end earlier than 1 - `endLimit` moves up to it; the width

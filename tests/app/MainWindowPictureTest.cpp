@@ -180,6 +180,76 @@ TEST_F(MainWindowPictureTest, ASidePanelSplitsTheLayoutAndTheViewKeepsItsPlace) 
   }
 }
 
+// The views are kept in the state: a project saved after the user zoomed and
+// scrolled the main view (a right-button drag across and along the time
+// axis) and zoomed the amplitude axis opens in a second instance with the
+// same range, data at the same pixels; a state of an older release, whose
+// view elements are empty, opens fitted.
+TEST_F(MainWindowPictureTest, AStateKeepsTheViewsAndAnOlderStateOpensFitted) {
+  VELMOR::VelmorThumpkin& main = Main();
+  VELMOR::DataPixelBridge& time = main.CDCVP.Data;
+  VELMOR::DataPixelBridge& level = main.CDCVP.Scale;
+  ASSERT_TRUE(time.IsDefaultView(0.01f));
+  const IRECT work = main.Window.WorkRect;
+  const ikit::igfx::IMouseMod right(false, true);
+  // Zoom in (down), then scroll (left); no release, so no glide follows.
+  time.HandleMouseDown(work.MW(), work.MH(), right);
+  for (int i = 1; i <= 10; ++i) time.HandleMouseDrag(work.MW(), work.MH() + 6.f * i, 0.f, 6.f, right);
+  for (int i = 1; i <= 10; ++i) time.HandleMouseDrag(work.MW() - 12.f * i, work.MH() + 60.f, -12.f, 0.f, right);
+  const IRECT strip = level.Plane.Rect();
+  level.HandleMouseDown(strip.MW(), strip.MH(), ikit::igfx::IMouseMod(true, false));
+  for (int i = 1; i <= 5; ++i)
+    level.HandleMouseDrag(strip.MW() + 8.f * i, strip.MH(), 8.f, 0.f, ikit::igfx::IMouseMod(true, false));
+  main.OnIdle();
+  ASSERT_FALSE(time.IsDefaultView(0.1f)) << "zoomed in";
+  ASSERT_FALSE(level.IsDefaultView(0.01f)) << "the amplitude axis zoomed";
+  const double samples[] = {0.0, 0.1, 0.25, 0.5, 1.0};
+  std::vector<double> timePixels, levelPixels;
+  for (double u : samples) {
+    timePixels.push_back(time.DataToPixel(u));
+    levelPixels.push_back(level.DataToPixel(u));
+  }
+  const std::string saved = main.State.WriteHostText();
+
+  // A second instance with its editor open takes the project.
+  auto second = std::make_unique<apptest::Plugin>();
+  second->OpenWindow(nullptr);
+  second->LayoutUI(second->GetUI());
+  VELMOR::VelmorThumpkin& other = second->main;
+  ASSERT_TRUE(apptest::IdleUntil(other, [&] { return other.mAttached && other.Playback.PublishedPeak.load() > 0.0; }));
+  ASSERT_TRUE(other.State.ReadHostText(saved));
+  ASSERT_TRUE(apptest::IdleUntil(other, [&] { return !other.State.LoadPending; }));
+  for (int i = 0; i < 5; ++i) other.OnIdle();
+  for (size_t i = 0; i < std::size(samples); ++i) {
+    SCOPED_TRACE(samples[i]);
+    EXPECT_NEAR(other.CDCVP.Data.DataToPixel(samples[i]), timePixels[i], 0.01) << "the same time at the same pixel";
+    EXPECT_NEAR(other.CDCVP.Scale.DataToPixel(samples[i]), levelPixels[i], 0.01) << "the same level at the same pixel";
+  }
+  testfonts::RegisterEmbeddedFonts(*second->GetUI());
+  apptest::KeepPicture(*second->GetUI(), "editor-view-kept.png");
+  apptest::KeepPicture(*g, "editor-view-saved.png");
+
+  // The same project as an older release wrote it: its views empty.
+  std::string older = saved;
+  for (const std::string name : {"CDC-ViewPort", "WTD-ViewPort"}) {
+    for (size_t from = older.find("<" + name + ">"); from != std::string::npos;
+         from = older.find("<" + name + ">", from + 1)) {
+      const size_t content = from + name.size() + 2;
+      older.erase(content, older.find("</" + name + ">", content) - content);
+    }
+  }
+  ASSERT_NE(older.find("<CDC-ViewPort></CDC-ViewPort><WTD-ViewPort></WTD-ViewPort>"), std::string::npos);
+  auto third = std::make_unique<apptest::Plugin>();
+  third->OpenWindow(nullptr);
+  third->LayoutUI(third->GetUI());
+  VELMOR::VelmorThumpkin& fresh = third->main;
+  ASSERT_TRUE(apptest::IdleUntil(fresh, [&] { return fresh.mAttached && fresh.Playback.PublishedPeak.load() > 0.0; }));
+  ASSERT_TRUE(fresh.State.ReadHostText(older));
+  ASSERT_TRUE(apptest::IdleUntil(fresh, [&] { return !fresh.State.LoadPending; }));
+  EXPECT_TRUE(fresh.CDCVP.Data.IsDefaultView(0.01f));
+  EXPECT_TRUE(fresh.CDCVP.Scale.IsDefaultView(0.01f));
+}
+
 // An open editor left alone draws nothing: once the initial sound's render
 // has shown and the start-up animations have ended, no control asks for a
 // frame (the window layer paints only when one does), while the host keeps

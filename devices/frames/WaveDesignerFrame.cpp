@@ -20,6 +20,11 @@ WaveDesignerFrame::WaveDesignerFrame(WaveDesignerDevice& modelIn, DeviceManager&
   chain.HandleColor = VelmorColor(ikit::igfx::IColor(255, 0xff, 0xb3, 0x00));
   chain.NodeColor = VelmorColor(ikit::igfx::IColor(255, 178, 178, 178));  // the line colour x 0.7
   chain.NodeSize = 0.5f;
+  // Only what lies inside the device's drawing rectangle shows: zoomed in,
+  // the curve's plane reaches beyond the work area.
+  chain.Plane.SetLayerFunction([this](ikit::igfx::IGfx& g, const IRECT&) {
+    g.FillRect(ikit::igfx::IColor(255, 0, 0, 0), GetDrawRect(true, true, false, false));
+  });
   model.UseCurve(&chain);
   chain.SetOnChange([&model = model] { model.needsUpdate = true; });
   // Right-button drags and the wheel pan and zoom the designer chain's view;

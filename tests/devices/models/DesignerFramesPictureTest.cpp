@@ -4,6 +4,7 @@
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/WaveDesignerFrame.h"
 #include "devices/frames/WaveSelectorFrame.h"
+#include "render/BezierEvaluation.h"
 #include "tests/engine/ScreenFixture.h"
 
 namespace enginetest {
@@ -102,6 +103,41 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   selector->grab.wave.Symmetric = true;  // as a state text or the wave-table link sets it
   manager.OnIdle();
   EXPECT_TRUE(frame->wavePanel->Symmetric) << "the panel follows the grab";
+}
+
+// The designer's curve spans the work area's height; with the split line
+// lowered into the work area the device's drawing rectangle starts below
+// it, and only what lies inside that rectangle shows.
+TEST_F(DesignerFramesPictureTest, TheDesignersCurveShowsOnlyInsideTheDrawingArea) {
+  manager.LoadDefaultDeviceChain();
+  auto* designer = manager.GetAllDevices().front()->As<VELMOR::WaveDesignerDevice>();
+  ASSERT_NE(designer, nullptr);
+  auto* frame = dynamic_cast<VELMOR::WaveDesignerFrame*>(designer->GetFrame());
+  ASSERT_NE(frame, nullptr);
+  OpenEditor();
+  ShowSelected(designer);
+  manager.Screen.SplitFraction = 0.4f;  // the split line at 200
+  manager.UpdateBounds();
+  VELMOR::BezierChain& curve = frame->chain;
+  const IRECT drawing = frame->GetDrawRect(true, true, false, false);
+  ASSERT_GT(drawing.T, curve.Plane.Rect().T + 60.f);
+  EXPECT_TRUE(curve.Plane.LayerFunctionOn);
+  Draw();
+  KeepPicture("wave-designer-below-the-split.png");
+  // Pixels on and around the curve at the column of a cycle position.
+  const auto inked = [&](double xperc) {
+    const float x = curve.XPercToPixel(xperc);
+    const float y = curve.YPercToPixel(VELMOR::BezierEvaluation::GetValueAt(xperc, &curve.Points, true));
+    int count = 0;
+    for (int dy = -3; dy <= 3; ++dy) {
+      const uint32_t rgb = planestest::Pixel(*g, static_cast<int>(x), static_cast<int>(y) + dy) & 0xffffffu;
+      count += rgb != 0x14131eu && rgb != 0x1a1928u ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_GT(inked(0.5), 0) << "the curve's middle, inside the drawing rectangle";
+  EXPECT_EQ(inked(0.2), 0) << "its rise to the peak, above it";
+  EXPECT_EQ(inked(0.3), 0) << "its fall from the peak, above it";
 }
 
 TEST(WaveGrabLayoutTest, BlendBarsWinInTheirBandAndRangeBarsInTheirs) {

@@ -18,6 +18,15 @@ VelmorColor UnlinkedColor() {
 
 }  // namespace
 
+VelmorColor ColorManager::DrawnColor(const Output& output) {
+  if (output.Color.Pattern.NStops() > 0) return output.Color;
+  const BaseColor* own = FindBaseColor(output.Key);
+  if (own == nullptr || !own->Color || own->Color->Pattern.NStops() == 0) return output.Color;
+  VelmorColor shown = *own->Color;
+  shown.Angle = own->Angle;
+  return shown;
+}
+
 ColorManager::BaseColor* ColorManager::FindBaseColor(const std::string& name) {
   for (BaseColor& base : BaseColors)
     if (base.Name == name) return &base;
@@ -52,7 +61,7 @@ void ColorManager::EvaluateOutputs() {
       output.Color.Angle = base->Angle;
     }
     // A link to a missing base colour keeps the output's last colour.
-    if (output.Target != nullptr) *output.Target = output.Color;
+    if (output.Target != nullptr) *output.Target = DrawnColor(output);
   }
   OutputList.Plane.Redraw();
   RefreshRequest = true;

@@ -96,10 +96,15 @@ class ColorManager {
   // colour of that name; the output gets the base colour's stops (at most
   // 16) with saturation and value scaled by (1 + (link + global) / 100), on
   // the line (0, 0) to (100, 0), at the base colour's angle, and its target
-  // gets a copy. An output without link gets the colour "Empty" (no stops);
-  // a link to a missing base colour leaves the output as it was. Raises the
-  // refresh request.
+  // gets DrawnColor of it. An output without link gets the colour "Empty"
+  // (no stops); a link to a missing base colour leaves the output as it
+  // was. Raises the refresh request.
   void EvaluateOutputs();
+  // What an output's target shows: its colour; but a colour without stops
+  // (an output no link names, or one fed by a base colour without stops)
+  // would draw nothing, so the target takes the gradient and angle of the
+  // base colour of the output's own key then, when that has stops.
+  VelmorColor DrawnColor(const Output& output);
   // Finishes a pending link on the output named key: every other link into
   // it goes, one neutral link from the pending base colour comes.
   void ConnectOutput(const std::string& key);

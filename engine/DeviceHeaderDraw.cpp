@@ -260,7 +260,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
 
   deviceColor.SetPattern(OrientPattern(deviceColor, row, 45.f, false));
   // Through the link to the skin colour: its stops and its own angle.
-  const VelmorColor borderBase = *(manager.Chain.IsDesignerChain ? skin.BorderDesigner : skin.Border).Resolve();
+  const VelmorColor borderBase = *(manager.Chain.IsDesignerChain ? skin.BorderDesigner : skin.Border).Drawn();
   const IRECT borderBox(frame.L, frame.B - 0.8f * frame.W(), frame.R, frame.B);
   const IPattern border = OrientPattern(borderBase, borderBox, borderBase.Angle, true);
   const bool lit = device.ParentsAreOn() && device.DeviceIsOn;

@@ -1,7 +1,9 @@
 // VELMOR::VelmorColor: a named colour or gradient of the skin that may stand
 // for another one through a link; reads and writes through the link go to the
 // end of the chain (at most 101 steps, so cycles end) and re-point the
-// starting colour at that end, an unlinked colour at itself.
+// starting colour at that end, an unlinked colour at itself. A chain that
+// ends in a colour without stops reads as the starting colour's own (see
+// Drawn).
 // Copies carry the link over, with one exception that keeps links from
 // outliving their target: a copy of a colour that links to itself (an
 // unlinked colour read at least once) follows its source only when the
@@ -83,9 +85,18 @@ class VelmorColor {
     return end;
   }
 
+  // The colour to draw with: the end of the chain, except that an end
+  // without stops (which draws nothing) gives way to this colour's own
+  // pattern when that has stops, so a linked widget colour keeps its own
+  // look rather than vanish.
+  VelmorColor* Drawn() {
+    VelmorColor* end = Resolve();
+    return end->Pattern.NStops() == 0 && Pattern.NStops() > 0 ? this : end;
+  }
+
   void SetPattern(const ikit::igfx::IPattern& pattern) { Resolve()->Pattern = pattern; }
-  ikit::igfx::IPattern GetPattern() { return Resolve()->Pattern; }
-  ikit::igfx::IColor GetColor() { return Resolve()->Pattern.mStops[0].mColor; }
+  ikit::igfx::IPattern GetPattern() { return Drawn()->Pattern; }
+  ikit::igfx::IColor GetColor() { return Drawn()->Pattern.mStops[0].mColor; }
 
  private:
   static VelmorColor* LinkForCopyOf(const VelmorColor& source) {

@@ -25,7 +25,7 @@ namespace {
 
 // The resolved colour's pattern, re-aimed over r at the colour's angle.
 IPattern Aimed(VelmorColor& color, const IRECT& r, bool fitted) {
-  VelmorColor* end = color.Resolve();
+  VelmorColor* end = color.Drawn();
   return fitted ? OrientPattern(*end, r, end->Angle, false) : end->Pattern;
 }
 
@@ -67,9 +67,9 @@ void PlaneStyle::Draw(IGfx& g, const IRECT& r) {
 
 void PlaneStyle::AddKey(ikit::igfx::LayerKey& key, IGfx& g, const IRECT& r) {
   key.Add(r).Add(Scale).Add(FillOn).Add(BorderOn).Add(CornerRadius).Add(RadiusRelative);
-  if (FillOn) key.Add(FillColor.Resolve()->Pattern).Add(FillColor.Resolve()->Angle).Add(FillFitted).Add(FillBlend);
+  if (FillOn) key.Add(FillColor.Drawn()->Pattern).Add(FillColor.Drawn()->Angle).Add(FillFitted).Add(FillBlend);
   if (BorderOn) {
-    key.Add(BorderColor.Resolve()->Pattern).Add(BorderColor.Resolve()->Angle).Add(BorderFitted).Add(BorderBlend);
+    key.Add(BorderColor.Drawn()->Pattern).Add(BorderColor.Drawn()->Angle).Add(BorderFitted).Add(BorderBlend);
     key.Add(BorderLimit).Add(BorderInset).Add(BorderWidth).Add(BorderRelative).Add(BorderStroke);
     key.Add(g.Width()).Add(g.Height());
   }

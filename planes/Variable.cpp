@@ -109,7 +109,7 @@ void Variable::DrawValue(IGfx& g, const IRECT& rect) {
   // The bar is drawn alone, then cut to the rounded value area through a
   // mask, so that it keeps to the area also below 0 and above 1.
   g.BeginLayer(nullptr, rect);
-  VelmorColor* shade = Style.Shade150.Resolve();
+  VelmorColor* shade = Style.Shade150.Drawn();
   FillRounded(g, bar, 0.2f * ShorterSide(bar), OrientPattern(*shade, bar, shade->Angle, false));
   ikit::igfx::ILayerPtr barLayer = g.EndLayer();
   g.BeginLayer(nullptr, rect);

@@ -142,7 +142,7 @@ void FileBrowser::DrawSortBarBackground(IGfx& g, const IRECT& s) {
     for (int i = 0; i < std::min(2, brighter.mNStops); ++i)
       brighter.mStops[i].mColor = ScaleColorBrightness(brighter.mStops[i].mColor, 1.2f);
     VelmorColor shaded(brighter);
-    shaded.Angle = fill.Resolve()->Angle;
+    shaded.Angle = fill.Drawn()->Angle;
     g.PathClear();
     g.PathMoveTo(strip.L, strip.T);
     g.PathLineTo(strip.R, strip.T);

@@ -33,7 +33,7 @@ IRECT ContentRectOf(const Hub* hub) {
 }
 
 ikit::igfx::IPattern OrientedColor(VelmorColor& color, const IRECT& r, bool overRect) {
-  const VelmorColor* end = color.Resolve();
+  const VelmorColor* end = color.Drawn();
   return OrientPattern(*end, r, end->Angle, overRect);
 }
 

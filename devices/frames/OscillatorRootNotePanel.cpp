@@ -186,7 +186,7 @@ void OscillatorRootNotePanel::Draw(IGfx& g) {
   const IRECT wide = PanelRect();
   const IRECT r = PanelRect(0);
   const float radius = 0.1f * std::min(r.W(), r.H());
-  const VelmorColor& fill = *panelColor.Resolve();
+  const VelmorColor& fill = *panelColor.Drawn();
   const ikit::igfx::IBlend body(0, 0.9f);
   const auto rounded = [&g, radius](const IRECT& area) {
     if (area.W() <= 0.f || area.H() <= 0.f) return;

@@ -284,7 +284,7 @@ void SampleToDevicesStatusGUI::Draw(IGfx& g) {
   const float u = std::max(0.05f * Owner->Main.SizeUnit(), 1.f);
   const ikit::igfx::IBlend faint(0, 0.4f);
   g.FillRoundRect(kStatusBoxFill, box, 0.2f * m, &faint);
-  const IPattern line = OrientPattern(*BoxColor.Resolve(), box, 45.f, true);
+  const IPattern line = OrientPattern(*BoxColor.Drawn(), box, 45.f, true);
   ikit::igfx::IStrokeStyle stroke;
   const auto rounded = [&g](const IRECT& r, float radius) { PathRoundedRect(g, r, radius, radius, radius, radius); };
   rounded(box, 0.2f * m);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/app/SkinEditorFixture.h"
 
@@ -73,6 +74,45 @@ TEST_F(SkinReaders, EveryKeyIsReadByALinkedColourOfTheEditor) {
   EXPECT_TRUE(unread.empty()) << "keys without a linked colour:" << unread;
   EXPECT_TRUE(namedButRead.empty()) << "keys named as without a reader but read:" << namedButRead;
   EXPECT_TRUE(awaitingButRead.empty()) << "keys still listed as awaiting their readers but read:" << awaitingButRead;
+}
+
+// The colour the default theme gives a key: the stops of the first entry
+// whose links name the key's output, or, when none does, of the key's own
+// entry (its base colour, which the key's members show then).
+std::vector<VELMOR::SkinStop> ThemeStops(std::string_view key) {
+  const VELMOR::SkinEntry* source = nullptr;
+  for (const VELMOR::SkinEntry& entry : SkinTable()) {
+    for (int l = 0; l < entry.LinkCount() && source == nullptr; ++l)
+      if (key == entry.LinkOutput(l)) source = &entry;
+    if (source != nullptr) break;
+  }
+  if (source == nullptr) source = &SkinTable()[static_cast<size_t>(VELMOR::SkinColors::PositionOf(key))];
+  return std::vector<VELMOR::SkinStop>(source->Stops, source->Stops + source->StopCount());
+}
+
+// Under the default theme no colour a widget draws with through a key is
+// fully transparent (nor without stops, which draws nothing) unless the
+// theme gives that key a transparent colour.
+TEST_F(SkinReaders, NoLinkedColourIsTransparentUnlessTheThemeSaysSo) {
+  ShowEveryWidget();
+  VELMOR::SkinColors& skin = Main().Skin;
+  std::string vanishing;
+  int checked = 0;
+  for (int i = 0; i < VELMOR::kSkinKeyCount; ++i) {
+    const std::string_view key = SkinTable()[static_cast<size_t>(i)].Key;
+    if (skin.LinksOf(i) == 0) continue;
+    ++checked;
+    bool themeVisible = false;
+    for (const VELMOR::SkinStop& stop : ThemeStops(key)) themeVisible = themeVisible || WebColor(stop.Color).A > 0;
+    VELMOR::VelmorColor widget{ikit::igfx::IColor(0, 0, 0, 0)};  // a widget colour with no look of its own
+    widget.SetLink(&skin.At(i));
+    const ikit::igfx::IPattern drawn = widget.GetPattern();
+    bool visible = false;
+    for (int s = 0; s < drawn.NStops(); ++s) visible = visible || drawn.GetStop(s).mColor.A > 0;
+    if (themeVisible && !visible) vanishing += "\n  " + std::string(key);
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_TRUE(vanishing.empty()) << "keys whose linked colours draw nothing:" << vanishing;
 }
 
 }  // namespace

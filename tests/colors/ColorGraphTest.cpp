@@ -245,8 +245,12 @@ TEST_F(ColorGraph, ApplyingAThemeReplacesTheLinksOfTheBaseColoursItNames) {
   ASSERT_NE(manager.FindOutput("New"), nullptr);
   EXPECT_EQ(manager.FindOutput("New")->Target, nullptr);
   EXPECT_EQ(manager.FindOutput("New")->Color.GetColor(), IColor(255, 255, 0, 0));
-  // A has no link into its own output any more: its member is empty.
-  EXPECT_EQ(a.Pattern.NStops(), 0);
+  // A has no link into its own output any more: the output is empty, and its
+  // member, which would draw nothing, shows A's own base colour instead.
+  EXPECT_EQ(manager.FindOutput("A")->Color.Pattern.NStops(), 0);
+  ASSERT_EQ(a.Pattern.NStops(), 1);
+  EXPECT_EQ(a.GetColor(), IColor(255, 255, 0, 0));
+  EXPECT_EQ(a.Angle, 10.f);
   // B's old link from B wins over the theme's link from A.
   EXPECT_EQ(b.GetColor(), IColor(255, 0, 0, 0));
   const std::string once = manager.ExportTheme();

@@ -155,18 +155,43 @@ TEST_F(SkinSetup, EvaluatesEveryMemberFromTheTheme) {
   }
 }
 
-TEST_F(SkinSetup, TwoKeysWhoseLinksLeadElsewhereAreEmptyAndDrawNothing) {
-  for (const char* key : {"Devices.Tool.TextEntry.BG", "Devices.WaveDesigner.LineHighlight"}) {
-    SCOPED_TRACE(key);
-    VELMOR::VelmorColor& member = Member(key);
-    EXPECT_EQ(member.Name, "Empty");
-    EXPECT_EQ(member.Pattern.NStops(), 0);
-    EXPECT_EQ(member.GetColor(), IColor(0, 0, 0, 0));
-    const IPattern aimed = VELMOR::OrientPattern(member, ikit::igfx::IRECT(0.f, 0.f, 10.f, 10.f), 45.f, false);
-    EXPECT_EQ(aimed.GetStop(0).mColor, IColor(0, 0, 0, 0));
+// The default graph names two outputs by no link: they stay "Empty" (no
+// stops) in the graph, but a colour without stops draws nothing, so their
+// members show the keys' own base colours, and so does every widget colour
+// linked to them.
+TEST_F(SkinSetup, TwoKeysWhoseLinksLeadElsewhereShowTheirOwnBaseColours) {
+  const struct {
+    const char* key;
+    IColor base;
+  } rows[] = {{"Devices.Tool.TextEntry.BG", WebColor("#ff22184a")},
+              {"Devices.WaveDesigner.LineHighlight", WebColor("#ffffb300")}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    const ColorManager::Output* output = manager.FindOutput(row.key);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->Color.Name, "Empty");
+    EXPECT_EQ(output->Color.Pattern.NStops(), 0) << "the graph is as the theme gives it";
+    EXPECT_EQ(manager.FindBaseColor(row.key)->Color->Pattern.GetStop(0).mColor, row.base);
+    VELMOR::VelmorColor& member = Member(row.key);
+    ASSERT_EQ(member.Pattern.NStops(), 1);
+    EXPECT_EQ(member.GetColor(), row.base);
+    EXPECT_EQ(member.Angle, 45.f);
+    VELMOR::VelmorColor widget{IColor(255, 1, 2, 3)};
+    widget.SetLink(&member);
+    EXPECT_EQ(widget.GetColor(), row.base);
+    const IPattern aimed = VELMOR::OrientPattern(*widget.Drawn(), ikit::igfx::IRECT(0.f, 0.f, 10.f, 10.f), 45.f, false);
+    EXPECT_EQ(aimed.GetStop(0).mColor, row.base);
   }
-  EXPECT_EQ(manager.FindBaseColor("Devices.Tool.TextEntry.BG")->Color->Pattern.GetStop(0).mColor,
-            WebColor("#ff22184a"));
+  // A theme that leaves the key's own base colour without stops too: the
+  // member is empty, and a linked widget colour keeps its own look.
+  manager.FindBaseColor("Devices.Tool.TextEntry.BG")->Color->SetPattern(VELMOR::NoStopPattern());
+  manager.EvaluateOutputs();
+  VELMOR::VelmorColor& member = Member("Devices.Tool.TextEntry.BG");
+  EXPECT_EQ(member.Pattern.NStops(), 0);
+  VELMOR::VelmorColor widget{IColor(255, 1, 2, 3)};
+  widget.SetLink(&member);
+  EXPECT_EQ(widget.GetColor(), IColor(255, 1, 2, 3));
+  EXPECT_EQ(widget.GetPattern().NStops(), 1);
 }
 
 TEST_F(SkinSetup, TheSharedMemberHoldsTheLaterKeysColour) {

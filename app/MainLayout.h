@@ -1,6 +1,6 @@
 // The main window's layout arithmetic: the layout unit, the side panel, the
 // master (work) area, the output panel and its parts, the page tabs of the
-// options panel. Pure functions of rectangles and factors, so that the
+// options panel, the about drawing's square and credits band. Pure functions of rectangles and factors, so that the
 // main object's layout steps and their tests share them.
 // Thread: any (pure). Owns nothing.
 #pragma once
@@ -57,6 +57,12 @@ Tabs PageTabs(const IRECT& logo, float x);
 // The window's accent: a linear gradient down the content's horizontal
 // centre, teal at the top and bottom and bright in the middle.
 ikit::igfx::IPattern AccentGradient(const IRECT& content);
+
+// The about drawing's square: 0.7 of the about area's smaller side,
+// centred in it; and, in fractions of that square, the credits band (0.2 to
+// 0.8 of its width, 0.8 to 0.98 of its height).
+IRECT AboutSquare(const IRECT& area);
+IRECT CreditsBand(const IRECT& square);
 
 struct SamplerRange {
   double First = 0.0, Last = 0.0, Speed = 1.0;

@@ -78,6 +78,17 @@ IRECT BackdropShape(const IRECT& r, bool optionsOpen, double u) {
   return IRECT(r.L + d, r.T + d, r.R, r.B - d);
 }
 
+IRECT AboutSquare(const IRECT& area) {
+  const float side = 0.7f * std::min(area.W(), area.H());
+  const float l = area.MW() - 0.5f * side, t = area.MH() - 0.5f * side;
+  return IRECT(l, t, l + side, t + side);
+}
+
+IRECT CreditsBand(const IRECT& square) {
+  return IRECT(square.L + 0.2f * square.W(), square.T + 0.8f * square.H(), square.L + 0.8f * square.W(),
+               square.T + 0.98f * square.H());
+}
+
 Tabs PageTabs(const IRECT& logo, float x) {
   const double g = x - logo.R;
   const double t = logo.T;

@@ -20,6 +20,7 @@
 #include "widgets/ContextMenu.h"
 #include "widgets/CursorAnimation.h"
 #include "widgets/ToolTips.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -132,9 +133,15 @@ void VelmorThumpkin::DrawMenuBackdrop(IGfx& g, const IRECT& rect) {
 }
 
 void VelmorThumpkin::DrawAboutScreen(IGfx& g, const IRECT& area) {
-  const float side = 0.7f * std::min(area.W(), area.H());
-  const IRECT r = FitRectInRect(area, IRECT(0.f, 0.f, side, side), 0.5, 0.0);
-  if (ImageManager::Image* image = mHub.Images->GetImage(kAboutImage, true)) image->Draw(g, r, nullptr, 1.f, 0.5f, 0.f);
+  const IRECT r = MainLayout::AboutSquare(area);
+  if (r.W() <= 0.f) return;
+  // The picture at the square's top, cut to the square's rounded outline.
+  if (ImageManager::Image* image = mHub.Images->GetImage(kAboutImage, true)) {
+    g.BeginLayer(nullptr, r, false);
+    image->Draw(g, r, nullptr, 1.f, 0.5f, 0.f);
+    ikit::igfx::ILayerPtr picture = g.EndLayer();
+    PaintRoundedClip(g, picture, r, 0.2f * r.W());
+  }
   ikit::igfx::IText title = DefaultTextStyle();
   title.mFGColor = IColor(255, 236, 234, 246);
   title.SetFont("Comfortaa");
@@ -144,7 +151,7 @@ void VelmorThumpkin::DrawAboutScreen(IGfx& g, const IRECT& area) {
   version.mFGColor = IColor(255, 170, 166, 210);
   DrawTextInRect(g, IRECT(r.L + 0.35f * r.W(), r.T + 0.48f * r.H(), r.L + 0.65f * r.W(), r.T + 0.52f * r.H()), "2.8.2",
                  version);
-  const IRECT band(r.L + 0.2f * r.W(), r.T + 0.8f * r.H(), r.L + 0.8f * r.W(), r.T + 0.98f * r.H());
+  const IRECT band = MainLayout::CreditsBand(r);
   if (band != Window.CreditsRect) {
     Window.CreditsRect = band;
     if (Window.Credits.Collapsed) PlaceCredits(true);

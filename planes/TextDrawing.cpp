@@ -55,7 +55,8 @@ bool Drawable(IGfx& g, const IRECT& r) {
   return r.L < width && r.R > 0.f && r.T < height && r.B > 0.f;
 }
 
-// The cap size: "A" at r's height scaled to fit r, times the factor.
+}  // namespace
+
 float CapSize(IGfx& g, const IRECT& r, IText style, float factor) {
   const double w = r.W(), h = r.H();
   style.mSize = static_cast<float>(h);
@@ -65,8 +66,6 @@ float CapSize(IGfx& g, const IRECT& r, IText style, float factor) {
   if (a.H() * ratio > h) ratio = h / a.H();
   return static_cast<float>(h * ratio) * factor;
 }
-
-}  // namespace
 
 void DrawTextInRect(IGfx& g, const IRECT& r, const std::string& text, const IText& style,
                     const ikit::igfx::IBlend* blend, float sizeFactor, bool stackLines, const std::string& separator,

@@ -31,6 +31,11 @@ void MeasureTextWithStyle(ikit::igfx::IGfx& g, ikit::igfx::IText style, const st
 ikit::igfx::IText FitTextToRect(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, const std::string& text,
                                 const ikit::igfx::IText* style, float factor);
 
+// The cap size: the size at which "A" fills r (its height, unless that
+// makes it too wide), times the factor; the one-line size limits of
+// DrawTextInRect are multiples of it.
+float CapSize(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r, ikit::igfx::IText style, float factor);
+
 // Draws the text into r with the style's alignment and colour at the size
 // that fits r times `sizeFactor`. One line (empty separator): the size is
 // kept between the cap size (of "A" filling r's height) times minFactor and

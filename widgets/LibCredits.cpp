@@ -8,12 +8,13 @@
 #include <cctype>
 #include <memory>
 
+#include "foundation/TextFit.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
-#include "widgets/WidgetGeometry.h"
 #include "widgets/PlaneNoOps.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -36,22 +37,22 @@ bool IsWebAddress(const std::string& link) {
 
 const std::vector<LibCredits::Library>& LibCredits::BundleLibraries() {
   static const std::vector<Library> libraries = {
-      {"VST 3", "https://www.steinberg.net/developers/", "trademark of Steinberg",
-       "../../../../VelmorClasses/img/vst_logo_steinberg.png", true, true},
-      {"IKit", kMakerLink, "GPL-3.0-or-later", "../../../../VelmorClasses/img/ikit_logo.png", true, true},
-      {"FFTW", "https://www.fftw.org/", "GPL-2.0-or-later", nullptr, false, true},
-      {"libFLAC", "https://xiph.org/flac/", "BSD-3-Clause", nullptr, false, true},
-      {"Cairo", "https://www.cairographics.org/", "LGPL-2.1 or MPL-1.1", nullptr, false, true},
-      {"FreeType", "https://freetype.org/", "FreeType License", nullptr, false, true},
+      {"VST 3", "https://www.steinberg.net/", "trademark", "../../../../VelmorClasses/img/vst_logo_steinberg.png", true,
+       true},
+      {"IKit", kMakerLink, "GPL-3.0+", "../../../../VelmorClasses/img/ikit_logo.png", true, true},
+      {"FFTW", "https://www.fftw.org/", "GPL-2.0+", nullptr, false, true},
+      {"libFLAC", "https://xiph.org/flac/", "BSD-3", nullptr, false, true},
+      {"Cairo", "https://www.cairographics.org/", "LGPL/MPL", nullptr, false, true},
+      {"FreeType", "https://freetype.org/", "FTL", nullptr, false, true},
       {"HarfBuzz", "https://harfbuzz.github.io/", "MIT", nullptr, false, true},
-      {"ICU", "https://icu.unicode.org/", "Unicode License", nullptr, false, true},
+      {"ICU", "https://icu.unicode.org/", "Unicode", nullptr, false, true},
       {"expat", "https://libexpat.github.io/", "MIT", nullptr, false, true},
-      {"libpng", "http://www.libpng.org/pub/png/libpng.html", "libpng License", nullptr, false, true},
-      {"libjpeg-turbo", "https://libjpeg-turbo.org/", "IJG and BSD-3-Clause", nullptr, false, true},
-      {"zlib", "https://zlib.net/", "zlib License", nullptr, false, true},
+      {"libpng", "http://www.libpng.org/pub/png/", "Libpng", nullptr, false, true},
+      {"libjpeg-turbo", "https://libjpeg-turbo.org/", "IJG/BSD", nullptr, false, true},
+      {"zlib", "https://zlib.net/", "Zlib", nullptr, false, true},
       {"fontconfig", "https://www.freedesktop.org/wiki/Software/fontconfig/", "MIT-style", nullptr, false, true},
-      {"Roboto font", "https://github.com/googlefonts/roboto", "Apache-2.0", nullptr, false, true},
-      {"Comfortaa font", "https://github.com/googlefonts/comfortaa", "SIL OFL 1.1", nullptr, false, true},
+      {"Roboto font", "https://github.com/googlefonts/roboto", "ASL-2.0", nullptr, false, true},
+      {"Comfortaa font", "https://github.com/googlefonts/comfortaa", "OFL-1.1", nullptr, false, true},
       {"[...]", "", "", nullptr, true, false},
   };
   return libraries;
@@ -228,17 +229,51 @@ void LibCredits::Credit::Draw(IGfx& g, const IRECT& rr) {
     Table->UnitLength = unit;
     Table->UpdateVarRects();
   }
-  auto column = [&](double from, double to) {
+  if (Logo != nullptr) {
+    const IRECT logo(r.L, r.T, r.L + 0.1f * r.W(), r.B);
+    Logo->Draw(g, SubRectByFraction(logo, 0.9, 0.9, 0.5, 0.5), nullptr, 1.f, 0.5f, 0.5f, false);
+  }
+  const std::array<Cell, 3> cells = ExpandedCells(g, r);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    ikit::igfx::IText style = text;
+    if (i == 1 && InsideInclusive(r, X, Y)) style.mFGColor = IColor(255, 0, 128, 255);
+    const Cell& cell = cells[i];
+    const float cap = CapSize(g, cell.Column, style, 0.8f);
+    if (cap <= 0.f) continue;
+    const double factor = cell.Size / cap;
+    DrawTextInRect(g, cell.Column, cell.Text, style, nullptr, 0.8f, false, "", factor, factor, true);
+  }
+}
+
+std::array<LibCredits::Credit::Cell, 3> LibCredits::Credit::ExpandedCells(IGfx& g, const IRECT& r) const {
+  const auto column = [&](double from, double to) {
     return IRECT(static_cast<float>(r.L + from * r.W()), r.T, static_cast<float>(r.L + to * r.W()), r.B);
   };
-  if (Logo != nullptr) {
-    Logo->Draw(g, SubRectByFraction(column(0.0, 0.1), 0.9, 0.9, 0.5, 0.5), nullptr, 1.f, 0.5f, 0.5f, false);
+  // A line without a logo gives the logo's column to its name.
+  std::array<Cell, 3> cells = {Cell{column(Logo != nullptr ? 0.1 : 0.0, 0.3), LibName},
+                               Cell{column(0.3, 0.7), ShownLink(Link)}, Cell{column(0.7, 0.9), License}};
+  const ikit::igfx::IText style = DefaultTextStyle();
+  for (Cell& cell : cells) {
+    const float cap = CapSize(g, cell.Column, style, 0.8f);
+    const float fitted = FitTextToRect(g, cell.Column, cell.Text, &style, 0.8f).mSize;
+    cell.Size = std::clamp(fitted, kSmallestText * cap, cap);
+    if (fitted >= kSmallestText * cap || cell.Text.empty()) continue;
+    ikit::igfx::IText measuring = style;
+    measuring.mSize = std::max(cell.Size, 1.f);
+    IRECT measured;
+    int best = 0;
+    FitTextWithEllipsis(cell.Text, g, measuring, measured, cell.Column, best, 0, static_cast<int>(cell.Text.size()));
+    cell.Text = cell.Text.substr(0, static_cast<size_t>(best)) + "...";
   }
-  DrawTextInRect(g, column(0.1, 0.3), LibName, text, nullptr, 0.8f, false, "", 1.0, 1.0, true);
-  ikit::igfx::IText linkText = text;
-  if (InsideInclusive(r, X, Y)) linkText.mFGColor = IColor(255, 0, 128, 255);
-  DrawTextInRect(g, column(0.3, 0.7), Link, linkText, nullptr, 0.8f, false, "", 1.0, 1.0, true);
-  DrawTextInRect(g, column(0.7, 0.9), License, text, nullptr, 0.8f, false, "", 1.0, 1.0, true);
+  return cells;
+}
+
+std::string LibCredits::Credit::ShownLink(const std::string& link) {
+  std::string shown = link;
+  for (const char* prefix : {"https://", "http://", "www."})
+    if (shown.rfind(prefix, 0) == 0) shown.erase(0, std::char_traits<char>::length(prefix));
+  while (!shown.empty() && shown.back() == '/') shown.pop_back();
+  return shown;
 }
 
 }  // namespace VELMOR

@@ -11,6 +11,7 @@
 // the logos (the image manager's) are observed.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,24 @@ class LibCredits {
     // logo, name, link and licence while expanded, the link coloured while
     // the pointer is over the line.
     void Draw(ikit::igfx::IGfx& g, const IRECT& r);
+
+    // One text of an expanded line: its column, the text as drawn and its
+    // size.
+    struct Cell {
+      IRECT Column;
+      std::string Text;
+      float Size = 0.f;
+    };
+    // The name, the link (as ShownLink gives it) and the licence of the
+    // expanded line r in their columns, each at the line's text size (the
+    // cap size at 0.8) or, where that is too wide for the column, smaller
+    // down to kSmallestText of it; a text still too wide is cut with "...".
+    std::array<Cell, 3> ExpandedCells(ikit::igfx::IGfx& g, const IRECT& r) const;
+    // The share of the line's text size below which a text is cut instead.
+    static constexpr float kSmallestText = 0.7f;
+    // A web address as the line shows it: without its scheme, a leading
+    // "www." and a closing "/" (a press still opens the whole address).
+    static std::string ShownLink(const std::string& link);
 
     // The hub is the plane's own (Plane::Hub).
     std::string LibName = "LibName";

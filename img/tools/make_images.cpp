@@ -62,17 +62,21 @@ void Logo240(cairo_t* cr, int w, int h) {
   KickMark(cr, w / 2.0, h / 2.0, w * 0.42);
 }
 
+// The about page's square: the kick mark above the product name and version
+// that the editor writes (from 0.41 to 0.52 of the height), a rule under
+// them, and room for the credits strip near the bottom (0.8 to 0.98). The
+// editor cuts it to its own rounded outline.
 void AboutScreen(cairo_t* cr, int w, int h) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.16, 0.19);
   cairo_pattern_add_color_stop_rgb(g, 1, 0.06, 0.06, 0.08);
-  RoundedRect(cr, 0, 0, w, h, 16);
+  cairo_rectangle(cr, 0, 0, w, h);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
-  KickMark(cr, w / 2.0, h * 0.4, h * 0.25);
+  KickMark(cr, w / 2.0, h * 0.24, h * 0.14);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
-  cairo_rectangle(cr, w * 0.15, h * 0.78, w * 0.7, 2);
+  cairo_rectangle(cr, w * 0.15, h * 0.55, w * 0.7, 2);
   cairo_fill(cr);
 }
 
@@ -157,7 +161,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok &= Write(dir, "velmor_dotwave_bg.png", 600, 250, DotwaveBackground);
   ok &= Write(dir, "velmor_logo_240.png", 240, 240, Logo240);
-  ok &= Write(dir, "velmor_plugin_about_screen.png", 600, 400, AboutScreen);
+  ok &= Write(dir, "velmor_plugin_about_screen.png", 600, 600, AboutScreen);
   ok &= Write(dir, "ikit_logo.png", 120, 48, IkitLogo);
   ok &= Write(dir, "oscope_border.png", 400, 200, OscopeBorder);
   ok &= Write(dir, "oscope_border_right.png", 40, 200, OscopeBorderRight);

@@ -11,6 +11,8 @@
 
 #include "app/MainLayout.h"
 #include "host/SyncEngine.h"
+#include "planes/RectHelpers.h"
+#include "planes/TextDrawing.h"
 #include "tests/app/EditorPictureFixture.h"
 
 namespace {
@@ -94,6 +96,7 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   EXPECT_TRUE(credits.Collapsed);
   EXPECT_EQ(credits.Table.Plane.Rect(), w.CreditsRect);
   EXPECT_TRUE(apptest::Within(w.About.Rect(), w.CreditsRect));
+  EXPECT_EQ(w.CreditsRect, VELMOR::MainLayout::CreditsBand(VELMOR::MainLayout::AboutSquare(w.About.Rect())));
   const VELMOR::VarTable::Rows* rows = credits.Table.GetVars();
   ASSERT_NE(rows, nullptr);
   EXPECT_EQ(rows->size(), VELMOR::LibCredits::BundleLibraries().size());
@@ -102,6 +105,37 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   apptest::KeepPicture(*g, "editor-about-credits.png");
   EXPECT_TRUE(apptest::Within(w.About.Rect(), credits.Table.Plane.Rect()));
   EXPECT_GT(credits.Table.Plane.Rect().H(), w.CreditsRect.H());
+  // Every text of the full list inside its column at a legible size: the
+  // names and licences whole, a long address cut with "...".
+  int lines = 0;
+  for (const VELMOR::VarTable::RowPtr& row : *rows) {
+    if (row->Hidden || !row->Plane) continue;
+    const auto* credit = static_cast<const VELMOR::LibCredits::Credit*>(row->Plane->UserData);
+    const IRECT line = VELMOR::SubRectByFraction(row->Plane->Rect(), 1.0, 0.9, 0.5, 0.5);
+    EXPECT_TRUE(apptest::Within(w.About.Rect(), line)) << credit->LibName;
+    const auto cells = credit->ExpandedCells(*g, line);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const VELMOR::LibCredits::Credit::Cell& cell = cells[i];
+      SCOPED_TRACE(cell.Text);
+      ikit::igfx::IText style = VELMOR::DefaultTextStyle();
+      style.mSize = cell.Size;
+      EXPECT_LE(VELMOR::MeasureText(*g, cell.Text, style).W(), cell.Column.W());
+      const float lineSize = VELMOR::CapSize(*g, cell.Column, VELMOR::DefaultTextStyle(), 0.8f);
+      EXPECT_GE(cell.Size, VELMOR::LibCredits::Credit::kSmallestText * lineSize - 1e-3f) << "legible";
+      EXPECT_GE(cell.Size, 8.f) << "legible";
+      if (i != 1) {
+        EXPECT_EQ(cell.Text.find("..."), std::string::npos) << "only an address is cut";
+      }
+    }
+    std::string address = cells[1].Text;
+    if (address.ends_with("...")) {
+      address.resize(address.size() - 3);
+      EXPECT_GE(address.size(), 20u) << "a cut address keeps its start";
+    }
+    EXPECT_EQ(VELMOR::LibCredits::Credit::ShownLink(credit->Link).rfind(address, 0), 0u);
+    ++lines;
+  }
+  EXPECT_EQ(lines, static_cast<int>(rows->size()) - 1) << "every library, not the expander";
   main.SetSidePanelButtons(false);
   EXPECT_TRUE(credits.Collapsed) << "the config page opens on the short list";
 

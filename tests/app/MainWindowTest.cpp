@@ -78,6 +78,18 @@ TEST(MainWindowLayout, ThePageTabsKeepTheGapOfTheLogoButton) {
   EXPECT_NEAR(scaled.Config.T - scaled.Presets.B, 250.f - big.R, 1e-3f);
 }
 
+// The about panel of a 1200 x 500 editor: the drawing's square is 0.7 of
+// its width, centred, and the credits band lies from 0.2 to 0.8 of the
+// square's width and 0.8 to 0.98 of its height.
+TEST(MainWindowLayout, TheAboutSquareIsCentredAndHoldsTheCreditsBand) {
+  const IRECT about(552.7606f, 66.5693f, 874.335f, 433.4307f);
+  const IRECT square = ML::AboutSquare(about);
+  ExpectRectNear(square, IRECT(600.9966f, 137.449f, 826.0990f, 362.551f), 2e-3f);
+  ExpectRectNear(ML::CreditsBand(square), IRECT(646.0171f, 317.5306f, 781.0784f, 358.0490f), 2e-3f);
+  // A wide area: the height decides, the square stays centred.
+  ExpectRectNear(ML::AboutSquare(IRECT(0.f, 0.f, 400.f, 100.f)), IRECT(165.f, 15.f, 235.f, 85.f), 1e-4f);
+}
+
 TEST(MainWindowLayout, TheBackdropShrinksByOneUnitExceptOnTheRightWhileTheOptionsAreOpen) {
   const IRECT r(0.f, 0.f, 960.f, 460.f);
   ExpectRectNear(ML::BackdropShape(r, false, 7.f), r, 0.f);

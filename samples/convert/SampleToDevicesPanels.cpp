@@ -91,6 +91,15 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
   const auto notify = [](const VarTable::RowPtr& row, std::function<void()>* call) {
     if (row && row->Variable) row->Variable->Changer.OnChange = [call] { if (*call) (*call)(); };
   };
+  // A curve setting refits the new curves while it is dragged: every step
+  // asks for it (the idle tick refits once, however many steps came since),
+  // and the end of the drag asks again.
+  const auto notifyWhileDragging = [](const VarTable::RowPtr& row, std::function<void()>* call) {
+    if (!row || !row->Variable) return;
+    VarChanger& c = row->Variable->Changer;
+    c.NotifyWhileDragging = true;
+    c.SetClickTarget(call, true);
+  };
   AddSampleRow = Table.AddBoolVar("Sample", &o.AddSample);
   shape(AddSampleRow, 0.f, 0.72);
   notify(AddSampleRow, &o.OnAddSampleChanged);
@@ -111,8 +120,12 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
                [a4](double p) { return SplitPositionToFrequency(p, a4); });
     c.SnapOnDrag = false;
     c.SetValue(splitHz, true);
-    // A finished drag or a typed value: the EQs follow and the source
-    // sampler is marked changed (a render and an undo step).
+    // Every drag step asks the EQs to follow (the idle tick retunes them
+    // once, however many steps came since); a finished drag or a typed
+    // value also marks the source sampler changed (a render and an undo
+    // step).
+    c.NotifyWhileDragging = true;
+    c.SetClickTarget(&o.OnSplitFrequencyChanged, true);
     c.OnChange = [&o] {
       if (o.OnSplitFrequencyChanged) o.OnSplitFrequencyChanged();
       o.MarkSourceChanged();
@@ -128,6 +141,7 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
   PitchPrecisionRow = Table.AddFloatVar("Amount", &o.PitchPrecision, 0.001, 0.02, o.PitchPrecision, 3);
   shape(PitchPrecisionRow, 0.5f, 0.6);
   notify(PitchPrecisionRow, &o.OnCurveSettingChanged);
+  notifyWhileDragging(PitchPrecisionRow, &o.OnCurveSettingChanged);
   if (PitchPrecisionRow && PitchPrecisionRow->Variable) PitchPrecisionRow->Variable->Changer.SnapOnDrag = false;
   spacer(0.125);
 
@@ -137,6 +151,7 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
   EnvelopePrecisionRow = Table.AddFloatVar("Amount", &o.EnvelopePrecision, 0.001, 0.1, o.EnvelopePrecision, 3);
   shape(EnvelopePrecisionRow, 0.5f, 0.6);
   notify(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
+  notifyWhileDragging(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
   if (EnvelopePrecisionRow && EnvelopePrecisionRow->Variable)
     EnvelopePrecisionRow->Variable->Changer.SnapOnDrag = false;
   // A press on an "Amount" row selects the curve's device in the chain.

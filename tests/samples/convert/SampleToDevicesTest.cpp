@@ -251,6 +251,75 @@ TEST_F(SampleToDevicesTest, TheObjectsEndLeavesTheTreeAlone) {
   EXPECT_EQ(main.GetAllDevices().size(), devices) << "the created devices stay in the kick";
 }
 
+// The panel's three value rows apply while they are dragged: every drag
+// step asks, and each idle tick applies what was asked once (the split EQs
+// retuned to the row's frequency, the curves refitted), however many steps
+// came since; the release asks once more, and only "Split Freq" marks the
+// source sampler changed then.
+TEST_F(SampleToDevicesTest, TheValueRowsApplyOnEveryIdleTickWhileDragged) {
+  Plays(Sweep(0.5));
+  convert->ShowForSampler(true, sampler);
+  TickUntil([&] { return convert->StateName() == "Tuning"; });
+  ASSERT_EQ(convert->StateName(), "Tuning");
+  convert->OnIdle();  // the split request of the run
+  ASSERT_NE(convert->OscillatorEQ, nullptr);
+  int refits = 0;
+  convert->Main.UpdateWorkAreaBounds = [&] { ++refits; };
+  auto& panel = convert->SettingsPanel;
+  const double b = std::pow(3.0, 1.0 / 16.0);
+  const auto bandHz = [&] {
+    const auto& points = convert->OscillatorEQ->Curve().Points;
+    return points.size() == 3 ? points[1]->dblattri[VELMOR::EQMath::kFrequency] : -1.0;
+  };
+  struct Case {
+    const char* name;
+    VELMOR::VarTable::RowPtr row;
+    bool refits;       // the curves are fitted again (else the EQs retuned)
+    bool marksSource;  // the release marks the source sampler changed
+  } cases[] = {
+      {"Split Freq", panel.SplitFrequencyRow, false, true},
+      {"pitch Amount", panel.PitchPrecisionRow, true, false},
+      {"envelope Amount", panel.EnvelopePrecisionRow, true, false},
+  };
+  const ikit::igfx::IMouseMod left(true, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.row && c.row->Variable);
+    VELMOR::Variable& var = *c.row->Variable;
+    var.Changer.ScreenRect = ikit::igfx::IRECT(0.f, 0.f, 1200.f, 500.f);
+    const ikit::igfx::IRECT r = var.Rect();
+    sampler->interacted = false;
+    float x = r.MW();
+    var.MouseDown(nullptr, r, x, r.MH(), left);
+    double last = var.Changer.GetValue();
+    // (A refit of the curves takes far longer than a frame: two ticks do.)
+    for (int tick = 0; tick < 2; ++tick) {
+      SCOPED_TRACE(tick);
+      for (int step = 0; step < 3; ++step) {  // the axis is decided at the second
+        x += 7.f;
+        var.MouseDrag(nullptr, r, x, r.MH(), 7.f, 0.f, left);
+      }
+      const int before = refits;
+      convert->OnIdle();
+      EXPECT_NE(var.Changer.GetValue(), last) << "the drag moved the value";
+      last = var.Changer.GetValue();
+      if (c.refits) {
+        EXPECT_EQ(refits - before, 1) << "one refit for the tick's three steps";
+      } else {
+        EXPECT_EQ(refits, before);
+        EXPECT_NEAR(bandHz(), panel.SplitHz() / b, 1e-6 * panel.SplitHz()) << "the EQ follows the drag";
+      }
+      EXPECT_FALSE(sampler->interacted) << "no edit mark before the release";
+    }
+    const int before = refits;
+    var.MouseUp(nullptr, r, x, r.MH(), left);
+    convert->OnIdle();
+    EXPECT_EQ(refits - before, c.refits ? 1 : 0);
+    EXPECT_EQ(sampler->interacted, c.marksSource);
+  }
+  EXPECT_GT(panel.SplitHz(), 300.0) << "dragged up from 200 Hz";
+}
+
 TEST_F(SampleToDevicesTest, ThePanelsRowsFollowTheirSwitchesAndResetKeepsTheTwoDefaults) {
   auto& panel = convert->SettingsPanel;
   struct Case {

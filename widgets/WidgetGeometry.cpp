@@ -38,9 +38,13 @@ ikit::igfx::IPattern OrientedColor(VelmorColor& color, const IRECT& r, bool over
 }
 
 void PaintRoundedClip(IGfx& g, ILayerPtr& content, const IRECT& bounds, float radius) {
+  PaintRoundedClip(g, content, bounds, bounds, radius);
+}
+
+void PaintRoundedClip(IGfx& g, ILayerPtr& content, const IRECT& bounds, const IRECT& shape, float radius) {
   if (!content) return;
   g.BeginLayer(nullptr, bounds, false);
-  g.FillRoundRect(IColor(255, 0, 0, 0), bounds, radius);
+  g.FillRoundRect(IColor(255, 0, 0, 0), shape, radius);
   ILayerPtr mask = g.EndLayer();
   g.BeginLayer(nullptr, bounds, false);
   g.PaintLayer(content, nullptr);

@@ -37,5 +37,8 @@ ikit::igfx::IPattern OrientedColor(VelmorColor& color, const ikit::igfx::IRECT& 
 // unblended. Nothing without content.
 void PaintRoundedClip(ikit::igfx::IGfx& g, ikit::igfx::ILayerPtr& content, const ikit::igfx::IRECT& bounds,
                       float radius);
+// The same with a mask of its own rectangle `shape` inside the bounds.
+void PaintRoundedClip(ikit::igfx::IGfx& g, ikit::igfx::ILayerPtr& content, const ikit::igfx::IRECT& bounds,
+                      const ikit::igfx::IRECT& shape, float radius);
 
 }  // namespace VELMOR

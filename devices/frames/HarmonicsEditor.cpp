@@ -14,6 +14,7 @@
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "widgets/ClipboardIcons.h"
+#include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
 
@@ -108,21 +109,49 @@ void HarmonicsEditor::UpdateBounds() {
 
 // ---- Drawing ----
 
-void HarmonicsEditor::DrawBar(IGfx& g, int index, const IRECT& r, bool expanded) {
-  if (!Valid(index)) return;
-  const IRECT area = BarArea(index, expanded);
-  const IRECT track = SubRectByFraction(area, 0.9, 1.0, 0.5, 0.5);
+bool HarmonicsEditor::Lit(IGfx& g, int index, bool expanded) const {
   float px = 0.f, py = 0.f;
   g.GetMouseLocation(px, py);
-  const bool hovered = HoldsPoint(area, px, py);
-  const bool lit = (hovered && active == -1) || active == index;
+  const bool hovered = HoldsPoint(BarArea(index, expanded), px, py);
+  return (hovered && active == -1) || active == index;
+}
+
+void HarmonicsEditor::DrawBar(IGfx& g, int index, bool expanded) {
+  if (!Valid(index)) return;
+  const IRECT track = SubRectByFraction(BarArea(index, expanded), 0.9, 1.0, 0.5, 0.5);
+  const bool lit = Lit(g, index, expanded);
   const IColor trackColor = colors.Background.GetColor();
   g.FillRect(lit ? Brighter(trackColor) : trackColor, track);
   const double amplitude = std::clamp(osc.harmonics.Entries()[static_cast<size_t>(index)].amplitude, 0.0, 1.0);
   const IColor barColor = (bars[static_cast<size_t>(index)].state == Fine ? colors.FineTune : colors.Bar).GetColor();
   const float top = track.B - static_cast<float>(amplitude) * track.H();
   if (top < track.B) g.FillRect(lit ? Brighter(barColor) : barColor, IRECT(track.L, top, track.R, track.B));
-  if (expanded && !lit) DrawLabels(g, index, IRECT(area.L, r.T, area.R, area.T));
+}
+
+void HarmonicsEditor::DrawBars(IGfx& g, const IRECT& r, bool expanded) {
+  const IRECT view = ViewRect(expanded);
+  if (Count() == 0 || view.W() <= 0.f || view.H() <= 0.f) return;
+  // Every bar's mask is the same rounded rectangle (r at 90 % about its
+  // centre, from the bar areas' top down): one mask over all the tracks and
+  // bars cuts each of them as its own would, so the outer bars get rounded
+  // outer corners.
+  IRECT shape = SubRectByFraction(r, 0.9, 0.9, 0.5, 0.5);
+  shape.T = BarArea(0, expanded).T;
+  // All of it in a layer cut to the view's rounded outline.
+  g.BeginLayer(nullptr, view, false);
+  if (shape.B > shape.T) {
+    g.BeginLayer(nullptr, r, false);
+    for (int i = 0; i < Count(); ++i) DrawBar(g, i, expanded);
+    ikit::igfx::ILayerPtr tracks = g.EndLayer();
+    PaintRoundedClip(g, tracks, r, shape, 0.1f * std::min(shape.W(), shape.H()));
+  }
+  if (expanded)
+    for (int i = 0; i < Count(); ++i) {
+      const IRECT area = BarArea(i, true);
+      if (!Lit(g, i, true)) DrawLabels(g, i, IRECT(area.L, r.T, area.R, area.T));
+    }
+  ikit::igfx::ILayerPtr all = g.EndLayer();
+  PaintRoundedClip(g, all, view, 0.1f * std::min(view.W(), view.H()));
 }
 
 void HarmonicsEditor::DrawLabels(IGfx& g, int index, const IRECT& band) {
@@ -171,7 +200,7 @@ void HarmonicsEditor::DrawMini(IGfx& g, const IRECT& r) {
     DrawTriangleInRectV2(g, icon, ikit::igfx::IPattern(color), nullptr, 270.f, 0.f);
     return;
   }
-  for (int i = 0; i < Count(); ++i) DrawBar(g, i, r, false);
+  DrawBars(g, r, false);
 }
 
 void HarmonicsEditor::DrawExpanded(IGfx& g, const IRECT& r) {
@@ -179,7 +208,7 @@ void HarmonicsEditor::DrawExpanded(IGfx& g, const IRECT& r) {
   g.FillRoundRect(colors.Expanded.GetColor(), r, 0.1f * std::min(r.W(), r.H()));
   IRECT bars = r;
   bars.B -= 0.05f * r.H();
-  for (int i = 0; i < Count(); ++i) DrawBar(g, i, bars, true);
+  DrawBars(g, bars, true);
 }
 
 void HarmonicsEditor::LinkSkinColors() {

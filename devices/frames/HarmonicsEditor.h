@@ -121,7 +121,14 @@ class HarmonicsEditor {
 
  private:
   void InstallHandlers();
-  void DrawBar(ikit::igfx::IGfx& g, int index, const IRECT& r, bool expanded);
+  // The bar is lit: under the pointer while none is active, or the active one.
+  bool Lit(ikit::igfx::IGfx& g, int index, bool expanded) const;
+  // One bar's track and amplitude.
+  void DrawBar(ikit::igfx::IGfx& g, int index, bool expanded);
+  // Every bar (r: the rectangle the view hands over) cut to the bars'
+  // rounded mask, the labels of the unlit ones (expanded), all of it cut to
+  // the view's rounded outline.
+  void DrawBars(ikit::igfx::IGfx& g, const IRECT& r, bool expanded);
   void DrawLabels(ikit::igfx::IGfx& g, int index, const IRECT& r);
   void SetFromHeight(int index, float y, bool expanded);
   // Catches a replacement that the idle step has not seen yet.

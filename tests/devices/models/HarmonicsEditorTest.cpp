@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/OscillatorFrame.h"
@@ -125,6 +126,34 @@ TEST_F(HarmonicsEditorTest, ExpandedViewDragsFineAndAcrossBars) {
   Click(miniRect.MW(), miniRect.MH());
   EXPECT_FALSE(osc->SidePanelIsOpen);
   EXPECT_FALSE(Editor().ExpandedAttached());
+}
+
+// The expanded view's bars are cut to one rounded outline: the outer bars
+// get rounded outer corners, the inner ones keep square corners (sixteen
+// bars: their tracks reach near the outline's edges).
+TEST_F(HarmonicsEditorTest, TheOuterBarsHaveRoundedOuterCorners) {
+  std::vector<Harmonic> full;
+  for (int i = 0; i < 16; ++i) full.push_back(Harmonic{1.0, 100.0 * i});
+  osc->harmonics.Replace(full);
+  OpenSidePanel();
+  Idle();
+  Over(1190.f, 5.f);  // no bar lit
+  Draw();
+  KeepPicture("harmonics-expanded-rounded.png");
+  const auto track = [&](int i) { return VELMOR::SubRectByFraction(Editor().BarArea(i, true), 0.9, 1.0, 0.5, 0.5); };
+  const auto at = [&](float x, float y) {
+    return planestest::Pixel(*g, static_cast<int>(x), static_cast<int>(y)) & 0xffffffu;
+  };
+  const IRECT first = track(0), inner = track(1), last = track(15);
+  ASSERT_GT(first.H(), 40.f);
+  const uint32_t bar = at(first.MW(), first.MH());
+  EXPECT_NE(at(first.L + 1.f, first.T + 1.f), bar) << "the first bar's outer top corner is cut";
+  EXPECT_EQ(at(first.L + 6.f, first.T + 6.f), bar);
+  EXPECT_EQ(at(first.R - 2.f, first.T + 1.f), bar) << "its inner corner stays";
+  EXPECT_EQ(at(inner.L + 1.f, inner.T + 1.f), bar) << "an inner bar's corners stay";
+  EXPECT_EQ(at(inner.R - 2.f, inner.T + 1.f), bar);
+  EXPECT_NE(at(last.R - 2.f, last.T + 1.f), bar) << "the last bar's outer top corner is cut";
+  EXPECT_EQ(at(last.L + 1.f, last.T + 1.f), bar);
 }
 
 TEST_F(HarmonicsEditorTest, TheOptionPanelEditsTheHarmonicUnderThePointer) {

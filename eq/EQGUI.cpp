@@ -536,6 +536,7 @@ void EQGUI::InstallBridgeCallbacks()
   Plane::Append(bridge.RemoteDrawFuncs, DrawingWith(&EQGUI::DrawReadout));
   Plane::Append(bridge.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { UpdateGainAxis(); });
   Plane::Append(bridge.RemoteMouseOutFuncs, [this, &curve](IGfx* g, IControl* c, Plane*, const IRECT& r) {
+    HeldBand.reset();
     curve.OnMouseOut(g, c, r);
     if (!FocusedBand() && Chain.Selection.empty())
       KeyBoard.ReleaseAll();
@@ -583,10 +584,24 @@ void EQGUI::InstallCurveCallbacks()
                   if (d != 0.f)
                     OnReadoutWheel(x, y, d);
                 });
+  // The pointer over the readout: the curve's own hover handling stops and
+  // its hover goes (no node shows hovered under the panel), while the panel
+  // holds the band it shows, so that it stays where it is to be used.
   Plane::Append(curve.RemotePreMouseOverFuncs,
                 [this, &curve](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-                  if (ReadoutRect.W() > 0.f && ReadoutRect.Contains(x, y))
-                    curve.StopRemoteMouseOverFuncs = true;
+                  if (!(ReadoutRect.W() > 0.f && ReadoutRect.Contains(x, y))) {
+                    HeldBand.reset();
+                    return;
+                  }
+                  curve.StopRemoteMouseOverFuncs = true;
+                  if (SplinePoint* shown = FocusedBand())
+                    for (const auto& point : Chain.Points)
+                      if (point.get() == shown) HeldBand = point;
+                  Chain.Hovered = nullptr;
+                  Chain.SegmentPoint = nullptr;
+                  Chain.Mode = kCurveModeIdle;
+                  if (curve.RedrawHook) curve.RedrawHook();
+                  Chain.Redraw();
                 });
   Plane::Append(curve.RemotePreMouseDoubleFuncs,
                 [this, &curve](IControl* c, Plane*, const IRECT& r, float x, float y, const IMouseMod& mod) {

@@ -176,6 +176,7 @@ public:
   void DrawReadout(IGfx& g);
   // The band the panel shows: the focused band, else the first selected.
   SplinePoint* ShownBand() const;
+  // The hovered band (or the one the readout holds), unless fixed in x or y.
   SplinePoint* FocusedBand() const;
   std::vector<SplinePoint*> BandsConcerned() const;
   bool OnReadoutDown(float x, float y, const IMouseMod& mod);
@@ -218,6 +219,10 @@ public:
   Button SpectrumButton;
   bool SelectionExists = false;
   bool HoverOnly = false;  // the panel shows only what lies under the hovering pointer
+  // The band the readout showed when the pointer moved onto it (the curve's
+  // hover goes then): it stays the focused band until the pointer leaves
+  // the panel.
+  std::weak_ptr<SplinePoint> HeldBand;
   float GainStripWidth = 0.f;
   float FitMax = -std::numeric_limits<float>::max();
   float FitMin = std::numeric_limits<float>::max();

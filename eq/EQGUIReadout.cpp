@@ -94,6 +94,7 @@ double NoteOfFrequency(double hz, double a4) { return 12.0 * std::log2(hz / (a4 
 EQGUI::SplinePoint* EQGUI::FocusedBand() const
 {
   SplinePoint* p = Chain.Hovered;
+  if (p == nullptr) p = HeldBand.lock().get();
   if (!p || p->fixedx || p->fixedy || !EQMath::IsBand(*p) || Chain.IndexOf(p) < 0)
     return nullptr;
   return p;

@@ -245,6 +245,42 @@ TEST_F(EQEditorTest, TheReadoutLightsTheKeyOfTheFrequencyItShows) {
   }
 }
 
+// The pointer moving from a band onto its readout: the curve's hover goes
+// (its node no longer shows hovered) and the curve is drawn again, while the
+// panel stays beside the band and its rows take their gestures; leaving the
+// panel lets the band go.
+TEST_F(EQEditorTest, HoveringTheReadoutClearsTheCurvesHoverAndKeepsThePanel) {
+  OpenEditor();
+  EQGUI::SplinePoint* band = Focus(eq.AddFilter(1000.0, Bell, 1.0, 4.0));
+  const IRECT panel = eq.ReadoutRect;
+  ASSERT_GT(panel.W(), 0.f);
+  int redrawn = 0;
+  const auto hook = eq.Chain.Plane.RedrawHook;
+  eq.Chain.Plane.RedrawHook = [&] {
+    ++redrawn;
+    if (hook) hook();
+  };
+  const IRECT bridge = eq.FreqBridge.Plane.Rect();
+  eq.FreqBridge.Plane.MouseOver(nullptr, bridge, panel.MW(), panel.MH(), kNoButton);
+  EXPECT_EQ(eq.Chain.Hovered, nullptr) << "the curve's hover goes";
+  EXPECT_GT(redrawn, 0) << "and the curve is drawn again";
+  eq.UpdateReadoutRect();
+  EXPECT_EQ(eq.ReadoutRect, panel) << "the panel stays beside the band";
+  EXPECT_EQ(eq.ShownBand(), band);
+  // Still over the panel: its Q row takes a drag.
+  eq.FreqBridge.Plane.MouseOver(nullptr, bridge, panel.MW(), panel.MH() + 1.f, kNoButton);
+  const IRECT q = eq.GetReadoutModeRect(EQGUI::kModeQ);
+  ASSERT_TRUE(eq.OnReadoutDown(q.MW(), q.MH(), kLeft));
+  EXPECT_EQ(eq.ReadoutModeNow, EQGUI::kModeQ);
+  const double before = band->dblattri[kQ];
+  for (int i = 1; i <= 5; ++i) eq.OnReadoutDrag(q.MW(), q.MH() - 8.f * i, 0.f, -8.f, kLeft);
+  eq.OnReadoutUp(q.MW(), q.MH() - 40.f, kLeft);
+  EXPECT_GT(band->dblattri[kQ], before);
+  // Away from the panel and the band: nothing is focused any more.
+  eq.FreqBridge.Plane.MouseOver(nullptr, bridge, bridge.L + 5.f, bridge.T + 5.f, kNoButton);
+  EXPECT_EQ(eq.FocusedBand(), nullptr);
+}
+
 TEST_F(EQEditorTest, TheRowUnderThePointerIsLitUnlessAGestureOrAnEntryHoldsAnother) {
   OpenEditor();
   AddBackground();

@@ -125,6 +125,9 @@ void ViewPort::ConstructDecibels(VELMOR::Hub* hub) {
   DecibelLines.DrawStyle = false;
   DecibelLines.SetIgnoreMouse(true);
   Decibels.Init(hub);
+  // As the grid's: the lines in the view port's line colour, the labels in
+  // its label colour. (The darker line colour a view port starts with,
+  // #14113A, would vanish on the work area's #13103d: it never shows.)
   Decibels.TickColor = ikit::igfx::IColor(255, 0x33, 0x2f, 0x5d);
   Decibels.Text.mFGColor = ikit::igfx::IColor(255, 0x6B, 0x67, 0x95);
   Decibels.Text.mSize = 11.f;

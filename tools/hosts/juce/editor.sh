@@ -14,6 +14,13 @@
 #                                motion) on a point of the oscillator's pitch
 #                                curve in the work area: the curve's menu
 #   5-curve-menu-closed.png      after Escape
+#   6-about-page.png             after clicks on the logo button and on the
+#                                options panel's config tab: the settings
+#                                and the about panel
+#   7-about-credits.png          after a click on the about panel's credits
+#                                band: the full credits list over the panel
+# The about page and the credits list are checked the same way: the about
+# panel's square shows after the clicks, and the full list covers its title.
 # Each menu is checked by comparing captures: the region beside the click
 # changes after the click and shows again as before after Escape (a failed
 # Escape keeps the capture before the click as before-*.png and prints where
@@ -46,7 +53,7 @@ if [ ! -e /usr/include/X11/extensions/XTest.h ]; then
   exit 2
 fi
 mkdir -p "$work/src" "$out"
-rm -f "$out"/[1-5]-*.png "$out"/before-*.png
+rm -f "$out"/[1-7]-*.png "$out"/before-*.png
 
 cat > "$work/src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.22)
@@ -165,6 +172,9 @@ struct Point {
 };
 juce::String g_bundle, g_out;
 Point g_plusRow{0, 0}, g_curvePoint{0, 0};
+// The logo button, the config tab, the about square's title and its credits
+// band.
+constexpr Point kLogo{107, 35}, kConfigTab{139, 152}, kAboutTitle{713, 239}, kCredits{713, 338};
 
 class Window : public juce::DocumentWindow {
  public:
@@ -211,6 +221,7 @@ class Trial : private juce::Timer {
     for (Step& s : MenuSteps(g_curvePoint, 3, "4-curve-menu.png", "5-curve-menu-closed.png",
                              "right click on the pitch curve's point"))
       steps_.push_back(std::move(s));
+    for (Step& s : AboutSteps()) steps_.push_back(std::move(s));
   }
 
   void Start() { Next(3000); }  // the editor settles (the start sound loads)
@@ -317,6 +328,60 @@ class Trial : private juce::Timer {
           return 100;
         },
     };
+  }
+
+  // A left click at an editor's point, hovered first.
+  std::vector<Step> ClickSteps(Point p, int wait) {
+    return {
+        [this, p] {
+          const auto s = Screen(p);
+          xdriver::Move(s.x, s.y);
+          return 300;
+        },
+        [] {
+          xdriver::Button(1, true);
+          return 50;
+        },
+        [wait] {
+          xdriver::Button(1, false);
+          return wait;
+        },
+    };
+  }
+
+  // The options panel's config page with the about panel, then its credits
+  // list expanded by a click on the credits band.
+  std::vector<Step> AboutSteps() {
+    std::vector<Step> steps{[this] {
+      before_ = Grab();
+      return 10;
+    }};
+    for (Step& s : ClickSteps(kLogo, 800)) steps.push_back(std::move(s));
+    for (Step& s : ClickSteps(kConfigTab, 800)) steps.push_back(std::move(s));
+    steps.push_back([this] {
+      open_ = Grab();
+      Keep(open_, "6-about-page.png");
+      const auto at = InWindow(kAboutTitle);
+      const juce::Rectangle<int> square(at.x - 60, at.y - 60, 120, 60);
+      const int changed = Differing(before_, open_, square);
+      Check(changed > square.getWidth() * square.getHeight() / 2,
+            "the config page shows the about panel (" + juce::String(changed) + " of " +
+                juce::String(square.getWidth() * square.getHeight()) + " pixels changed)");
+      return 10;
+    });
+    for (Step& s : ClickSteps(kCredits, 800)) steps.push_back(std::move(s));
+    steps.push_back([this] {
+      const Capture expanded = Grab();
+      Keep(expanded, "7-about-credits.png");
+      const auto at = InWindow(kAboutTitle);
+      const juce::Rectangle<int> title(at.x - 40, at.y - 8, 80, 16);
+      const int changed = Differing(open_, expanded, title);
+      Check(changed > title.getWidth() * title.getHeight() / 2,
+            "a click on the credits band lays the full list over the about panel (" + juce::String(changed) +
+                " of " + juce::String(title.getWidth() * title.getHeight()) + " pixels changed)");
+      return 100;
+    });
+    return steps;
   }
 
   // The first capture; the points clicked hold for the editor's opening size.

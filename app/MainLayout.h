@@ -1,7 +1,8 @@
 // The main window's layout arithmetic: the layout unit, the side panel, the
 // master (work) area, the output panel and its parts, the page tabs of the
-// options panel, the about drawing's square and credits band. Pure functions of rectangles and factors, so that the
-// main object's layout steps and their tests share them.
+// options panel, the about drawing's square and credits band. Pure
+// functions of rectangles and factors, so that the main object's layout
+// steps and their tests share them.
 // Thread: any (pure). Owns nothing.
 #pragma once
 

@@ -245,14 +245,18 @@ TEST_F(MainWindowPictureTest, AStateKeepsTheViewsAndAnOlderStateOpensFitted) {
   }
   const std::string saved = main.State.WriteHostText();
 
-  // A second instance with its editor open takes the project.
+  // A new instance with its editor open takes a project (false when it
+  // cannot).
+  const auto openWith = [](apptest::Plugin& plugin, const std::string& project) {
+    plugin.OpenWindow(nullptr);
+    plugin.LayoutUI(plugin.GetUI());
+    VELMOR::VelmorThumpkin& m = plugin.main;
+    return apptest::IdleUntil(m, [&] { return m.mAttached && m.Playback.PublishedPeak.load() > 0.0; }) &&
+           m.State.ReadHostText(project) && apptest::IdleUntil(m, [&] { return !m.State.LoadPending; });
+  };
   auto second = std::make_unique<apptest::Plugin>();
-  second->OpenWindow(nullptr);
-  second->LayoutUI(second->GetUI());
+  ASSERT_TRUE(openWith(*second, saved));
   VELMOR::VelmorThumpkin& other = second->main;
-  ASSERT_TRUE(apptest::IdleUntil(other, [&] { return other.mAttached && other.Playback.PublishedPeak.load() > 0.0; }));
-  ASSERT_TRUE(other.State.ReadHostText(saved));
-  ASSERT_TRUE(apptest::IdleUntil(other, [&] { return !other.State.LoadPending; }));
   for (int i = 0; i < 5; ++i) other.OnIdle();
   for (size_t i = 0; i < std::size(samples); ++i) {
     SCOPED_TRACE(samples[i]);
@@ -274,14 +278,9 @@ TEST_F(MainWindowPictureTest, AStateKeepsTheViewsAndAnOlderStateOpensFitted) {
   }
   ASSERT_NE(older.find("<CDC-ViewPort></CDC-ViewPort><WTD-ViewPort></WTD-ViewPort>"), std::string::npos);
   auto third = std::make_unique<apptest::Plugin>();
-  third->OpenWindow(nullptr);
-  third->LayoutUI(third->GetUI());
-  VELMOR::VelmorThumpkin& fresh = third->main;
-  ASSERT_TRUE(apptest::IdleUntil(fresh, [&] { return fresh.mAttached && fresh.Playback.PublishedPeak.load() > 0.0; }));
-  ASSERT_TRUE(fresh.State.ReadHostText(older));
-  ASSERT_TRUE(apptest::IdleUntil(fresh, [&] { return !fresh.State.LoadPending; }));
-  EXPECT_TRUE(fresh.CDCVP.Data.IsDefaultView(0.01f));
-  EXPECT_TRUE(fresh.CDCVP.Scale.IsDefaultView(0.01f));
+  ASSERT_TRUE(openWith(*third, older));
+  EXPECT_TRUE(third->main.CDCVP.Data.IsDefaultView(0.01f));
+  EXPECT_TRUE(third->main.CDCVP.Scale.IsDefaultView(0.01f));
 }
 
 // An open editor left alone draws nothing: once the initial sound's render

@@ -117,7 +117,8 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
       if (device != nullptr && device->type == ThumpkinDevice::Sampler && InsideInclusive(row.Rect, x, y))
         candidate = device;
       if (selected != nullptr && selected->type == ThumpkinDevice::Sampler &&
-          (InsideInclusive(selected->Frame().controlsBackground.Rect(), x, y) ||
+          ((chain->FrameOf(selected) != nullptr &&
+            InsideInclusive(chain->FrameOf(selected)->controlsBackground.Rect(), x, y)) ||
            (chain->ViewBridge != nullptr && InsideInclusive(chain->ViewBridge->GetDataRect(false), x, y))))
         candidate = selected;
     }

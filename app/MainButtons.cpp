@@ -66,7 +66,8 @@ void VelmorThumpkin::UpdateUndoRedoButtons() {
 
 void VelmorThumpkin::RefreshOscillatorDisplays() {
   for (ThumpkinDevice* device : MainChain->GetDevicesOfType<ThumpkinDevice>(ThumpkinDevice::Oscillator))
-    if (!device->Frame().deviceDraw.Hidden) device->Frame().deviceDraw.Redraw();
+    if (DeviceFrame* frame = MainChain->FrameOf(device); frame != nullptr && !frame->deviceDraw.Hidden)
+      frame->deviceDraw.Redraw();
 }
 
 void VelmorThumpkin::UndoStep(bool redo) {

@@ -50,8 +50,9 @@ void VelmorThumpkin::SetupRangeSelector() {
   // The served sampler's options panel (Keep, Extend, Fit) in the play
   // area, through the frame that shows the sampler; a press on the play
   // area reaches the panel while it is shown there.
-  const auto panelFrame = [](ThumpkinDevice* device) -> SamplerFrame* {
-    return device != nullptr ? dynamic_cast<SamplerFrame*>(device->GetFrame()) : nullptr;
+  const auto panelFrame = [this](ThumpkinDevice* device) -> SamplerFrame* {
+    if (SamplerFrame* frame = MainChain ? MainChain->FrameOf<SamplerFrame>(device) : nullptr) return frame;
+    return DesignerChain.FrameOf<SamplerFrame>(device);
   };
   links.ShowSamplerPanel = [panelFrame](ThumpkinDevice* device, IGfx* g, int z, const IRECT& cell) {
     if (SamplerFrame* frame = panelFrame(device)) frame->ShowOptionsIn(g, z, cell);

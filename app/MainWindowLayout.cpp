@@ -327,7 +327,8 @@ void VelmorThumpkin::SetKeySnap(bool on) {
   Window.KeySnap.SetState(on ? 1 : 0);
   for (OscillatorDevice* osc : MainChain->GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator)) {
     osc->pitchCurve.KeySnap = on;
-    if (!osc->Frame().deviceDraw.Hidden) osc->Frame().deviceDraw.Redraw();
+    if (DeviceFrame* frame = MainChain->FrameOf(osc); frame != nullptr && !frame->deviceDraw.Hidden)
+      frame->deviceDraw.Redraw();
   }
 }
 

@@ -230,8 +230,10 @@ void VelmorThumpkin::SetControlDrawWeightForAllDevices() {
   if (pinned) Logger::Log("[Thumpkin:DeviceManager]SetControlDrawWeightForAllDevices()");
   for (ThumpkinDevice* device : chain.GetAllDevices()) {
     if (device == nullptr) continue;
-    const float own = device->Frame().controlsOpacity;
-    device->Frame().SetOpacity(pinned ? 0.1f : (own >= 0.f ? own : 1.f));
+    DeviceFrame* frame = chain.FrameOf(device);
+    if (frame == nullptr) continue;
+    const float own = frame->controlsOpacity;
+    frame->SetOpacity(pinned ? 0.1f : (own >= 0.f ? own : 1.f));
   }
 }
 
@@ -245,7 +247,8 @@ void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, fl
     return;
   }
   for (ThumpkinDevice* device : MainChain->GetAllDevices())
-    if (device != nullptr && !device->Frame().deviceDraw.Hidden) device->Frame().deviceDraw.Redraw();
+    if (DeviceFrame* frame = MainChain->FrameOf(device); frame != nullptr && !frame->deviceDraw.Hidden)
+      frame->deviceDraw.Redraw();
 }
 
 void VelmorThumpkin::SetEnvelopeOn(bool on) {

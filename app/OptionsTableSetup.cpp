@@ -208,7 +208,7 @@ void VelmorThumpkin::ApplyZoomOptionsToDevices() {
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
     chain->Screen.Zoom = {s.InvertZoom, s.MouseWheelZoom, s.MouseWheelZoomSpeed};
     for (ThumpkinDevice* device : chain->GetAllDevices())
-      if (device != nullptr && device->GetFrame() != nullptr) device->Frame().ApplyZoomOptions();
+      if (DeviceFrame* frame = chain->FrameOf(device)) frame->ApplyZoomOptions();
   }
 }
 

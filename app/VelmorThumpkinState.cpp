@@ -47,7 +47,7 @@ void VelmorThumpkin::InstallStateHooks() {
     for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
       (void)device->TakeChanged();
       device->interacted = false;
-      const DeviceFrame* frame = device->GetFrame();
+      const DeviceFrame* frame = MainChain->FrameOf(device);
       for (DeviceAutomation* lane : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
         if (lane == nullptr) continue;
         (void)lane->TakeCurveEdit();

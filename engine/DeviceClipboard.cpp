@@ -80,7 +80,7 @@ void DeviceManager::PasteDeviceFromClipBoard() {
     ThumpkinDevice* pasted =
         StringToDevice(element, GetParent(target.get()), text, GetPosFromDeviceInParent(target.get()));
     if (pasted == nullptr) return;
-    target->Frame().UpdateBaseBounds();
+    if (DeviceFrame* frame = FrameOf(target.get())) frame->UpdateBaseBounds();
     target->interacted = true;
     TerminateProcessThread();
     CarryOutDelete(target.get());

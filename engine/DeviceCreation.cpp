@@ -38,14 +38,16 @@ ThumpkinDevice* DeviceManager::PlaceDevice(std::shared_ptr<ThumpkinDevice> devic
 bool DeviceManager::EditorOpen() const { return Hub != nullptr && Hub->Graphics() != nullptr; }
 
 void DeviceManager::AttachToEditor(ThumpkinDevice* device) {
-  if (device == nullptr || device->GetFrame() == nullptr || !EditorOpen()) return;
+  DeviceFrame* frame = FrameOf(device);
+  if (frame == nullptr || !EditorOpen()) return;
   const int z = Links.WorkAreaZIndex();
-  device->Frame().Attach(Hub->Graphics(), z >= 0 ? z : AttachIndex);
+  frame->Attach(Hub->Graphics(), z >= 0 ? z : AttachIndex);
 }
 
 void DeviceManager::DetachFromEditor(ThumpkinDevice* device) {
-  if (device == nullptr || device->GetFrame() == nullptr || !EditorOpen()) return;
-  device->Frame().Detach(Hub->Graphics());
+  DeviceFrame* frame = FrameOf(device);
+  if (frame == nullptr || !EditorOpen()) return;
+  frame->Detach(Hub->Graphics());
 }
 
 }  // namespace VELMOR

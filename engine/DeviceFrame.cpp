@@ -296,8 +296,10 @@ void DeviceFrame::Attach(IGfx* graphics, int z) {
   if (manager.Table.Plane.GetControlIndex() < 0) {
     manager.Table.UpdateVarRects();
     bool anyAttached = false;
-    for (ThumpkinDevice* device : manager.GetListedDevices())
-      anyAttached = anyAttached || device->Frame().deviceDraw.GetControlIndex() >= 0;
+    for (ThumpkinDevice* device : manager.GetListedDevices()) {
+      const DeviceFrame* frame = manager.FrameOf(device);
+      anyAttached = anyAttached || (frame != nullptr && frame->deviceDraw.GetControlIndex() >= 0);
+    }
     if (!anyAttached) return;
   }
   deviceDraw.Attach(graphics, z++);

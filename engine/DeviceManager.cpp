@@ -75,7 +75,7 @@ bool DeviceManager::GetUserInteracted() {
   bool result = false;
   for (ThumpkinDevice* device : GetListedDevices()) {
     bool changed = device->TakeChanged() || device->interacted;
-    const DeviceFrame* frame = device->GetFrame();
+    const DeviceFrame* frame = FrameOf(device);
     for (DeviceAutomation* lane : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
       if (lane == nullptr) continue;
       const bool edited = lane->TakeCurveEdit() || lane->TakeValueEdited() || lane->Switched;
@@ -109,7 +109,7 @@ void DeviceManager::CopyAudioToDataDrawers() {
   const bool published = !Chain.processor.OutputsInUse();
   for (ThumpkinDevice* device : GetListedDevices()) {
     DeviceDSP* dsp = device->dsp.get();
-    DeviceFrame* frame = device->GetFrame();
+    DeviceFrame* frame = FrameOf(device);
     if (dsp == nullptr || frame == nullptr) continue;
     if (!published) {
       frame->oscillogram.SetData(dsp->displayBuffer);
@@ -149,6 +149,11 @@ ThumpkinDevice* DeviceManager::GetDevice(const Row& row) const {
   return found != mDeviceOfPlane.end() ? found->second : nullptr;
 }
 
+DeviceFrame* DeviceManager::FrameOf(const ThumpkinDevice* device) const {
+  const auto found = mFrames.find(device);
+  return found != mFrames.end() ? found->second.get() : nullptr;
+}
+
 DeviceManager::Row DeviceManager::GetVariableByDevice(const ThumpkinDevice* device) const {
   const auto found = mRows.find(device);
   return found != mRows.end() && Chain.Contains(device) ? found->second : nullptr;
@@ -171,7 +176,7 @@ void DeviceManager::DeviceShown(ThumpkinDevice& device) {
     keep->StopShowingIn(*f);
     delete f;
   });
-  device.ShowIn(*frame, *frame);
+  device.ShowIn(*frame);
   frame->Style = DeviceStyle;
   mFrames[&device] = shown;
   mDeviceOfPlane[frame] = &device;
@@ -299,7 +304,7 @@ void DeviceManager::ViewsApplied() {
 
 void DeviceManager::RenderPublished() {
   if (ThumpkinDevice* selected = GetSelectedDevice())
-    if (DeviceFrame* frame = selected->GetFrame()) frame->laneTable.Plane.Redraw();
+    if (DeviceFrame* frame = FrameOf(selected)) frame->laneTable.Plane.Redraw();
   Table.Plane.Redraw();
 }
 

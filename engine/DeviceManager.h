@@ -185,6 +185,14 @@ class DeviceManager final : public ChainView {
       return std::make_unique<DeviceFrame>(device, manager);
     };
   }
+  // The frame that shows the device in this table; null while it has none
+  // (a device of another chain, or one leaving). FrameOf<F> gives it under
+  // its class, null when it is of another.
+  DeviceFrame* FrameOf(const ThumpkinDevice* device) const;
+  template <class F>
+  F* FrameOf(const ThumpkinDevice* device) const {
+    return dynamic_cast<F*>(FrameOf(device));
+  }
   // The chain's AddDevice at `position` in `parent`'s current sub-chain,
   // placeholder rows counted (-1 or past the end appends): the kind's
   // creator builds the device, the chain takes it, the table shows it with

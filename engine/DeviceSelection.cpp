@@ -17,8 +17,8 @@ void DeviceManager::SelectionChanged(ThumpkinDevice* previous, ThumpkinDevice& d
   Table.Select(GetVariableByDevice(&device), true);
   if (previous != nullptr && previous != &device) previous->onDeselected();
   for (ThumpkinDevice* other : GetListedDevices())
-    if (other != &device && other->GetFrame() != nullptr) other->Frame().HideControls(true);
-  if (device.GetFrame() != nullptr) device.Frame().HideControls(false);
+    if (DeviceFrame* frame = FrameOf(other); frame != nullptr && other != &device) frame->HideControls(true);
+  if (DeviceFrame* frame = FrameOf(&device)) frame->HideControls(false);
   device.onSelected();
   Chain.UpdateSoloActive();
   UpdateAttachOrder();

@@ -56,11 +56,13 @@ void DeviceManager::ApplyCollapseState(ThumpkinDevice* device, int state) {
     ThumpkinDevice* shown = GetDevice(child);
     child->Hidden = state == kHidden;
     child->Length = state == kSmaller ? shown->collapsedRowWeight : 1.0;
-    shown->Frame().colorPopup.Hide(false);
-    if (state == kHidden) {
-      if (shown->Frame().colorPopup.GetControlIndex() >= 0) shown->Frame().colorPopupCloseRequest = true;
-    } else if (graphics != nullptr && shown->Frame().colorPopup.GetControlIndex() < 0) {
-      shown->Frame().colorPopup.Attach(graphics, Screen.MasterOutZ());
+    if (DeviceFrame* frame = FrameOf(shown)) {
+      frame->colorPopup.Hide(false);
+      if (state == kHidden) {
+        if (frame->colorPopup.GetControlIndex() >= 0) frame->colorPopupCloseRequest = true;
+      } else if (graphics != nullptr && frame->colorPopup.GetControlIndex() < 0) {
+        frame->colorPopup.Attach(graphics, Screen.MasterOutZ());
+      }
     }
     const VarTable::Rows* rows = child->ActiveRows();
     if (rows != nullptr && !rows->empty()) ApplyCollapseState(shown, state);
@@ -69,7 +71,8 @@ void DeviceManager::ApplyCollapseState(ThumpkinDevice* device, int state) {
 }
 
 void DeviceManager::UpdateAllDataDrawers() {
-  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().RefreshOscillogram();
+  for (ThumpkinDevice* device : GetListedDevices())
+    if (DeviceFrame* frame = FrameOf(device)) frame->RefreshOscillogram();
 }
 
 }  // namespace VELMOR

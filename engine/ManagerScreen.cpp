@@ -117,7 +117,8 @@ void DeviceManager::Attach(IGfx* graphics) {
   const int workArea = Links.WorkAreaZIndex();
   if (workArea >= 0) AttachIndex = workArea;
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().Attach(graphics, AttachIndex);
+  for (ThumpkinDevice* device : GetListedDevices())
+    if (DeviceFrame* frame = FrameOf(device)) frame->Attach(graphics, AttachIndex);
   SelectDevice(nullptr, true);
   Screen.ApplyControlDrawWeight();
 }
@@ -125,7 +126,8 @@ void DeviceManager::Attach(IGfx* graphics) {
 void DeviceManager::Detach(IGfx* graphics) {
   if (graphics == nullptr) return;
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().Detach(graphics);
+  for (ThumpkinDevice* device : GetListedDevices())
+    if (DeviceFrame* frame = FrameOf(device)) frame->Detach(graphics);
   ClearSelection();
   Table.Plane.Remove(graphics);
   Table.Bridge.Plane.Remove(graphics);
@@ -137,26 +139,31 @@ void DeviceManager::UpdateAttachOrder() {
   if (Table.Plane.GetControlIndex() < 0) {
     Table.UpdateVarRects();
     const auto devices = GetListedDevices();
-    const bool anyAttached = std::any_of(devices.begin(), devices.end(),
-                                         [](ThumpkinDevice* d) { return d->Frame().deviceDraw.GetControlIndex() >= 0; });
+    const bool anyAttached = std::any_of(devices.begin(), devices.end(), [this](ThumpkinDevice* d) {
+      const DeviceFrame* frame = FrameOf(d);
+      return frame != nullptr && frame->deviceDraw.GetControlIndex() >= 0;
+    });
     if (!anyAttached) return;
   }
   const std::vector<ThumpkinDevice*> devices = GetListedDevices();
   ThumpkinDevice* selected = GetSelectedDevice();
   if (!Screen.Resizing) Screen.SyncViewPortRanges(selected != nullptr && selected->SidePanelIsOpen);
-  for (ThumpkinDevice* device : devices) device->Frame().Detach(graphics);
+  for (ThumpkinDevice* device : devices)
+    if (DeviceFrame* frame = FrameOf(device)) frame->Detach(graphics);
   const int workArea = Links.WorkAreaZIndex();
   if (workArea >= 0) AttachIndex = workArea;
   // Each attach at the same index goes below the ones before: the selected
   // device ends on top, the pinned ones below it in table order, then the rest.
-  if (selected != nullptr) {
-    selected->Frame().Attach(graphics, AttachIndex);
-    selected->Frame().SetSidePanel(selected->SidePanelIsOpen, -1.f);
+  if (DeviceFrame* frame = FrameOf(selected)) {
+    frame->Attach(graphics, AttachIndex);
+    frame->SetSidePanel(selected->SidePanelIsOpen, -1.f);
   }
   for (ThumpkinDevice* device : devices)
-    if (device != selected && device->IsPinned) device->Frame().Attach(graphics, AttachIndex);
+    if (DeviceFrame* frame = FrameOf(device); frame != nullptr && device != selected && device->IsPinned)
+      frame->Attach(graphics, AttachIndex);
   for (ThumpkinDevice* device : devices)
-    if (device != selected && !device->IsPinned) device->Frame().Attach(graphics, AttachIndex);
+    if (DeviceFrame* frame = FrameOf(device); frame != nullptr && device != selected && !device->IsPinned)
+      frame->Attach(graphics, AttachIndex);
 
   UpdateAllDataDrawers();
   LogManagerCall("UpdateAllEnvAndEQConnectionStates");
@@ -164,7 +171,7 @@ void DeviceManager::UpdateAttachOrder() {
   UpdateHideFromTableStates();
   LogManagerCall("UpdateAllVarRects");
   for (ThumpkinDevice* device : devices)
-    if (DeviceFrame* frame = device->GetFrame()) frame->laneTable.UpdateVarRects();
+    if (DeviceFrame* frame = FrameOf(device)) frame->laneTable.UpdateVarRects();
   Table.Plane.Redraw();
   Screen.RedrawPanel();
 }
@@ -184,7 +191,8 @@ void DeviceManager::UpdateBounds() {
   Table.Plane.Layout->SetRect(r, true);
   Table.UnitLength = r.H() * Screen.RowFactor;
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) device->Frame().UpdateBaseBounds();
+  for (ThumpkinDevice* device : GetListedDevices())
+    if (DeviceFrame* frame = FrameOf(device)) frame->UpdateBaseBounds();
 }
 
 }  // namespace VELMOR

@@ -90,15 +90,11 @@ void ThumpkinDevice::AddLaneSpacer() {
   if (frame) frame->LaneSpacerAdded();
 }
 
-void ThumpkinDevice::ShowIn(DeviceFrameHooks& hooks, DeviceFrame& shown) {
-  frame = &hooks;
-  shownFrame = &shown;
-}
+void ThumpkinDevice::ShowIn(DeviceFrameHooks& hooks) { frame = &hooks; }
 
 void ThumpkinDevice::StopShowingIn(const DeviceFrameHooks& hooks) {
   if (frame != &hooks) return;
   frame = nullptr;
-  shownFrame = nullptr;
 }
 
 bool ThumpkinDevice::IsTopLevel() { return chain != nullptr && chain->IsTopLevel(this); }

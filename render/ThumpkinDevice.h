@@ -3,8 +3,8 @@
 // collapsed), its processing part, its automation lanes (the common mix or
 // volume, gain, pan and width lanes first), its state text and the
 // operations through which the manager, the render and the state text reach
-// the derived device. On screen it is shown by its frame (DeviceFrame, the
-// row of the manager's table), which it observes through DeviceFrameHooks.
+// the derived device. On screen it is shown by its frame (the row of the
+// manager's table), which it observes through DeviceFrameHooks.
 // A device type derives its model from this class: it constructs its
 // processing part, calls ConstructDevice, adds its own lanes with AddLane and
 // hands its own state to the render only through SyncDeviceState and
@@ -37,7 +37,6 @@
 namespace VELMOR {
 
 struct ChainNode;
-class DeviceFrame;
 struct DeviceKind;
 
 class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, public DeviceTreeNode {
@@ -106,17 +105,14 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
     return dynamic_cast<const T*>(this);
   }
 
-  // The device's frame on screen (the common frame, or the type's frame
-  // derived from it) while one shows it; null otherwise. The view of the
-  // chain it sits in builds and owns it (and the frame keeps the device
-  // alive while it lives); the device only observes it.
-  DeviceFrame* GetFrame() const { return shownFrame; }
-  DeviceFrame& Frame() const { return *shownFrame; }
-  // The frame as the model talks to it; null without a frame.
+  // The frame that shows the device while one does, as the model talks to
+  // it; null otherwise. The view of the chain the device sits in builds and
+  // owns its frames (DeviceManager::FrameOf gives one under its class); the
+  // device only observes it.
   DeviceFrameHooks* FrameHooks() const { return frame; }
-  // A frame starts showing the device (its constructor calls it), and stops
-  // (its destructor); the latest frame is the device's.
-  void ShowIn(DeviceFrameHooks& hooks, DeviceFrame& shown);
+  // A frame starts showing the device (the view calls it once the frame is
+  // built), and stops (its destructor); the latest frame is the device's.
+  void ShowIn(DeviceFrameHooks& hooks);
   void StopShowingIn(const DeviceFrameHooks& hooks);
   // The name ConstructDevice gave (its frame's plane has it too).
   const std::string& Name() const override { return deviceName; }
@@ -221,7 +217,6 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   std::vector<std::unique_ptr<LaneModel>> ownLanes;  // in the order of `lanes`
   std::vector<LaneModel*> laneLayout;
   DeviceFrameHooks* frame = nullptr;  // the frame showing the device, as the model talks to it
-  DeviceFrame* shownFrame = nullptr;  // the same frame under its class
 };
 
 }  // namespace VELMOR

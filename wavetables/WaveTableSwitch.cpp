@@ -100,8 +100,8 @@ std::vector<ThumpkinDevice*> WaveTableSwitch::DevicesOf(ThumpkinDevice::Type typ
   return devices;
 }
 
-WaveTableDevice* WaveTableSwitch::TableDeviceOf(ThumpkinDevice* device) {
-  return device != nullptr ? dynamic_cast<WaveTableDevice*>(device->GetFrame()) : nullptr;
+WaveTableDevice* WaveTableSwitch::TableDeviceOf(ThumpkinDevice* device) const {
+  return Main.MainChain != nullptr ? Main.MainChain->FrameOf<WaveTableDevice>(device) : nullptr;
 }
 
 ThumpkinDevice* WaveTableSwitch::EditedDevice() const {
@@ -174,7 +174,8 @@ bool WaveTableSwitch::DesignerChainAttached() {
   if (Main.DesignerChain->Table.Plane.Control != nullptr) return true;
   Main.DesignerChain->Table.UpdateVarRects();
   for (ThumpkinDevice* device : Main.DesignerChain->GetListedDevices())
-    if (device != nullptr && device->GetFrame() != nullptr && device->GetFrame()->Control != nullptr) return true;
+    if (const DeviceFrame* frame = Main.DesignerChain->FrameOf(device); frame != nullptr && frame->Control != nullptr)
+      return true;
   return false;
 }
 

@@ -122,7 +122,8 @@ class WaveTableSwitch {
  private:
   // The main chain's devices of a type, as listed.
   std::vector<ThumpkinDevice*> DevicesOf(ThumpkinDevice::Type type) const;
-  static WaveTableDevice* TableDeviceOf(ThumpkinDevice* device);
+  // The frame of a main chain device through which its table is edited; null without one.
+  WaveTableDevice* TableDeviceOf(ThumpkinDevice* device) const;
   void Open();
   void Close();
   // InitWaveTableCallbacks of the target device.

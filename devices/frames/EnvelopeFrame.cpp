@@ -107,8 +107,7 @@ BezierChain::TagSystem::Tag EnvelopeFrame::MakePointTag(const Point& p) const {
   plain.mFGColor = IColor(255, 240, 240, 240);
 
   // The pitch of the oscillator above, at the pixel's time (or the hovered point's).
-  const auto* osc = dynamic_cast<const OscillatorFrame*>(
-      model.parentOscillator != nullptr ? model.parentOscillator->GetFrame() : nullptr);
+  const auto* osc = manager.FrameOf<OscillatorFrame>(model.parentOscillator);
   if (osc != nullptr) {
     const OscillatorPitchEditor& pitch = osc->pitchEditor;
     const float x = chain.Hovered != nullptr ? chain.XPercToPixel(chain.Hovered->xperc) : static_cast<float>(p.x);

@@ -377,11 +377,13 @@ void HarmonicsEditor::InstallHandlers() {
   Plane::Append(m.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
     if (g != nullptr) DrawMini(*g, mini->Rect());
   });
-  Plane::Append(m.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y,
-                                               const IMouseMod& mod) {
-    if (ExpandedAttached()) osc.Frame().SetSidePanel(false, -1.f);
-    else Press(x, y, mod, false);
-  });
+  Plane::Append(m.RemoteMouseDownFuncs,
+                [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
+                  if (ExpandedAttached()) {
+                    if (DeviceFrame* frame = manager.FrameOf(&osc)) frame->SetSidePanel(false, -1.f);
+                  } else
+                    Press(x, y, mod, false);
+                });
   Plane::Append(m.RemoteMouseDragFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, float dx, float dy,
                                                const IMouseMod& mod) {
     if (!ExpandedAttached()) DragBy(x, y, dx, dy, mod, false);

@@ -279,9 +279,10 @@ void OscillatorPitchEditor::InstallKeyboardHandlers() {
   Plane& k = keyboard.Plane;
   // Behind the keys, black down the device's whole drawing area.
   Front(k.RemotePreDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g == nullptr || !osc.IsSelected()) return;
+    const DeviceFrame* frame = manager.FrameOf(&osc);
+    if (g == nullptr || frame == nullptr || !osc.IsSelected()) return;
     const IRECT strip = keyboard.Plane.Rect();
-    const IRECT area = osc.Frame().GetDrawRect(true, true, false, false);
+    const IRECT area = frame->GetDrawRect(true, true, false, false);
     g->FillRect(IColor(255, 0, 0, 0), IRECT(strip.L, area.T, strip.R, area.B));
   });
   RoutePanelEvents(k, false);

@@ -34,8 +34,8 @@ WaveTableEditorGUI* TableWindow(OscillatorDevice* oscillator) {
 }
 
 // The row of the oscillator's morph lane on screen, null without a frame.
-DeviceAutomation* OscillatorMorphRow(OscillatorDevice* oscillator) {
-  const DeviceFrame* frame = oscillator != nullptr ? oscillator->GetFrame() : nullptr;
+DeviceAutomation* OscillatorMorphRow(const DeviceManager* chain, OscillatorDevice* oscillator) {
+  const DeviceFrame* frame = chain != nullptr ? chain->FrameOf(oscillator) : nullptr;
   return frame != nullptr ? frame->RowOf(oscillator->morphLane) : nullptr;
 }
 
@@ -394,7 +394,7 @@ void SampleToDevices::FinishRun() {
     if (IsDeviceAlive(SourceSampler)) SourceSampler->oscillogramAdjuster.IsOn = true;
     if (IsDeviceAlive(Oscillator)) {
       Oscillator->DeviceIsOn = true;
-      if (DeviceAutomation* morph = OscillatorMorphRow(Oscillator)) morph->Deactivate();
+      if (DeviceAutomation* morph = OscillatorMorphRow(MainChain, Oscillator)) morph->Deactivate();
     }
     for (ThumpkinDevice* device : {static_cast<ThumpkinDevice*>(Envelope), static_cast<ThumpkinDevice*>(SampleCopy),
                                    static_cast<ThumpkinDevice*>(OscillatorEQ),
@@ -415,17 +415,16 @@ void SampleToDevices::FinishRun() {
   DetachStatus();
   Converting = false;
   if (IsDeviceAlive(Oscillator)) {
-    if (DeviceAutomation* morph = OscillatorMorphRow(Oscillator)) morph->SetActive(false);
+    if (DeviceAutomation* morph = OscillatorMorphRow(MainChain, Oscillator)) morph->SetActive(false);
   }
   // The new curves show without a selection or a hovered point.
   const auto forget = [](BezierChain& curve) {
     curve.ResetSelection();
     curve.Mode = kCurveModeIdle;
   };
-  if (auto* osc = IsDeviceAlive(Oscillator) ? dynamic_cast<OscillatorFrame*>(Oscillator->GetFrame()) : nullptr)
+  if (auto* osc = IsDeviceAlive(Oscillator) ? MainChain->FrameOf<OscillatorFrame>(Oscillator) : nullptr)
     forget(osc->pitchEditor.chain);
-  if (auto* env = IsDeviceAlive(Envelope) ? dynamic_cast<EnvelopeFrame*>(Envelope->GetFrame()) : nullptr)
-    forget(env->chain);
+  if (auto* env = IsDeviceAlive(Envelope) ? MainChain->FrameOf<EnvelopeFrame>(Envelope) : nullptr) forget(env->chain);
   Main.SetKeySnap(SavedKeySnap);
 }
 
@@ -588,7 +587,7 @@ void SampleToDevices::UpdateSplitFilters() {
   const double b = std::pow(3.0, 1.0 / 16.0);
   const auto tune = [this](EQDevice* eq, int type, double hz) {
     if (!IsDeviceAlive(eq) || MainChain->GetVariableByDevice(eq) == nullptr) return;
-    auto* frame = dynamic_cast<EQFrame*>(eq->GetFrame());
+    auto* frame = MainChain->FrameOf<EQFrame>(eq);
     if (frame == nullptr) return;
     BezierChainModel& curve = eq->Curve();
     while (curve.Points.size() > 2) curve.DeletePoint(curve.Points[1].get(), true);
@@ -625,7 +624,7 @@ void SampleToDevices::ApplyBuildWaveTable() {
   if (MainChain != nullptr) MainChain->TerminateProcessThread();
   if (DeviceManager* designer = DesignerChain()) designer->TerminateProcessThread();
   WaveTableEditorGUI* window = TableWindow(Oscillator);
-  DeviceAutomation* morph = OscillatorMorphRow(Oscillator);
+  DeviceAutomation* morph = OscillatorMorphRow(MainChain, Oscillator);
   bool loaded = false;
   if (BuildWaveTable && !WaveTableText.empty() && window != nullptr) {
     const StorageItem root = StorageProcessor::Process(WaveTableText);

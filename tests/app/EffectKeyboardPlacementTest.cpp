@@ -18,6 +18,7 @@
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/EQDevice.h"
 #include "tests/app/EditorPictureFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class EffectKeyboardPlacementTest : public apptest::EditorPictureTest {
   }
   VELMOR::EQFrame* EQ() {
     const auto eqs = Main().MainChain->GetDevicesOfType<VELMOR::EQDevice>(ThumpkinDevice::EQ);
-    return eqs.empty() ? nullptr : static_cast<VELMOR::EQFrame*>(eqs.front()->GetFrame());
+    return eqs.empty() ? nullptr : static_cast<VELMOR::EQFrame*>(VELMOR::test::FrameOrNull(eqs.front()));
   }
   void Select(ThumpkinDevice* device) {
     Main().MainChain->SelectDevice(device, false);
@@ -56,11 +57,12 @@ class EffectKeyboardPlacementTest : public apptest::EditorPictureTest {
   std::vector<Layout> Layouts() {
     return {
         {"as the editor opens", "", nullptr, nullptr},
-        {"the window resized to 1000 x 400", "1000x400", [this](ThumpkinDevice&) { g->ResizeEditor(1000, 400, 1.f, false); },
+        {"the window resized to 1000 x 400", "1000x400",
+         [this](ThumpkinDevice&) { g->ResizeEditor(1000, 400, 1.f, false); },
          [this](ThumpkinDevice&) { g->ResizeEditor(1200, 500, 1.f, false); }},
         {"the selected device's side panel splits the layout", "split",
-         [](ThumpkinDevice& d) { d.Frame().SetSidePanel(true, 2.2f); },
-         [](ThumpkinDevice& d) { d.Frame().SetSidePanel(false, 2.2f); }},
+         [](ThumpkinDevice& d) { VELMOR::test::FrameOf(d).SetSidePanel(true, 2.2f); },
+         [](ThumpkinDevice& d) { VELMOR::test::FrameOf(d).SetSidePanel(false, 2.2f); }},
     };
   }
 };
@@ -73,8 +75,8 @@ TEST_F(EffectKeyboardPlacementTest, TheFiltersKeyboardStandsWhereTheMainKeyboard
   ASSERT_NE(filter, nullptr);
   main.OnIdle();
   ASSERT_TRUE(filter->IsSelected());
-  auto& frame = static_cast<VELMOR::FilterFrame&>(filter->Frame());
-  auto& oscKeys = static_cast<VELMOR::OscillatorFrame&>(osc->Frame()).pitchEditor.keyboard;
+  auto& frame = static_cast<VELMOR::FilterFrame&>(VELMOR::test::FrameOf(*filter));
+  auto& oscKeys = static_cast<VELMOR::OscillatorFrame&>(VELMOR::test::FrameOf(*osc)).pitchEditor.keyboard;
   const VELMOR::KeyBoard& keys = frame.keyboard;
   apptest::KeepPicture(*g, "editor-filter-selected.png");
 

@@ -14,6 +14,7 @@
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "tests/app/EditorPictureFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -183,7 +184,8 @@ TEST_F(MainWindowPictureTest, ASidePanelSplitsTheLayoutAndTheViewKeepsItsPlace) 
     std::function<void(bool)> side;  // opens or closes the side panel
     float factor;
   } cases[] = {
-      {"the selected device's side panel", [&](bool open) { selected->Frame().SetSidePanel(open, 2.2f); }, 2.2f},
+      {"the selected device's side panel",
+       [&](bool open) { VELMOR::test::FrameOf(*selected).SetSidePanel(open, 2.2f); }, 2.2f},
       {"the conversion panel", [&](bool open) { main.STD.Main.SyncViewPortRanges(open); }, 1.f},
   };
   for (const Case& c : cases) {
@@ -200,7 +202,7 @@ TEST_F(MainWindowPictureTest, ASidePanelSplitsTheLayoutAndTheViewKeepsItsPlace) 
     if (c.factor != 1.f) {
       apptest::DrawWhole(*g);
       apptest::KeepPicture(*g, "editor-side-panel-split.png");
-      EXPECT_EQ(selected->Frame().sidePanelBackground.Rect(), w.DeviceArea);
+      EXPECT_EQ(VELMOR::test::FrameOf(*selected).sidePanelBackground.Rect(), w.DeviceArea);
       // A save meanwhile stores the unsplit view and keeps the split.
       EXPECT_EQ(storedViews(), unsplitViews);
       EXPECT_TRUE(w.SplitMode);

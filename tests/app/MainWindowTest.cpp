@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "colors/ColorManager.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "app/MainLayout.h"
 #include "app/OutputReadout.h"
 #include "app/VelmorThumpkin.h"
 #include "app/ViewPort.h"
+#include "colors/ColorManager.h"
+#include "devices/frames/OscillatorFrame.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
   VELMOR::VelmorThumpkin& main = p.main;
   auto oscillators = main.MainChain->GetDevicesOfType<VELMOR::ThumpkinDevice>(VELMOR::ThumpkinDevice::Oscillator);
   ASSERT_FALSE(oscillators.empty());
-  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillators.front()->GetFrame());
+  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(oscillators.front()));
   ASSERT_NE(frame, nullptr);
   const float before = frame->pitchEditor.keyboard.Plane.Opacity;
   Press(main.Window.ShowOptions);

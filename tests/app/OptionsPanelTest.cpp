@@ -14,6 +14,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
+#include "tests/support/DeviceFrames.h"
 #include "widgets/DebugDraw.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST_F(OptionsPanelTest, TheZoomOptionsReachTheDevicesViews) {
   const auto addEQ = [&] {
     VELMOR::ThumpkinDevice* d = m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::EQ, -1, nullptr, false);
     EXPECT_NE(d, nullptr);
-    return &static_cast<VELMOR::EQFrame&>(d->Frame()).editor.FreqBridge;
+    return &static_cast<VELMOR::EQFrame&>(VELMOR::test::FrameOf(*d)).editor.FreqBridge;
   };
   const auto edit = [&](const char* row, double value) {
     Row(row)->Variable->Changer.SetValue(value, false);

@@ -11,6 +11,7 @@
 
 #include "devices/frames/SamplerFrame.h"
 #include "tests/app/EditorPictureFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
                                  static_cast<const VELMOR::Plane*>(&range.View.Plane)})
     EXPECT_TRUE(apptest::Within(range.Main.Rect(), b->Rect())) << b->Name();
   // The sampler's options panel in the play area, right of the length read-out.
-  const auto* frame = dynamic_cast<const VELMOR::SamplerFrame*>(sampler->GetFrame());
+  const auto* frame = dynamic_cast<const VELMOR::SamplerFrame*>(VELMOR::test::FrameOrNull(sampler));
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(apptest::OnScreen(frame->options));
   EXPECT_TRUE(apptest::Within(range.PlayControl.Rect(), frame->options.Rect()));

@@ -24,6 +24,7 @@
 #include "platform/common/StandIn.h"
 #include "tests/app/EditorPictureFixture.h"
 #include "tests/app/TestPlugin.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class RangeSelectorEditorTest : public ::testing::Test {
     ThumpkinDevice* device = p->main.MainChain->AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, true);
     ASSERT_NE(device, nullptr);
     sampler = device->As<VELMOR::SamplerDevice>();
-    frame = dynamic_cast<VELMOR::SamplerFrame*>(device->GetFrame());
+    frame = dynamic_cast<VELMOR::SamplerFrame*>(VELMOR::test::FrameOrNull(device));
     ASSERT_NE(frame, nullptr);
     // Half a second of a falling ramp, as a stereo sample.
     std::vector<double> ramp(24000);

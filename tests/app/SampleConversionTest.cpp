@@ -27,6 +27,7 @@
 #include "render/RenderPool.h"
 #include "tests/app/EditorPictureFixture.h"
 #include "tests/app/TestPlugin.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
   const Route routes[] = {
       {"the sampler's button",
        [this] {
-         sampler->Frame().SetSidePanel(true, -1.f);  // its sample browser open
+         VELMOR::test::FrameOf(*sampler).SetSidePanel(true, -1.f);  // its sample browser open
          ASSERT_TRUE(sampler->SidePanelIsOpen);
          sampler->OpenConverterRequested = true;
        }},

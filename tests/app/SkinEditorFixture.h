@@ -14,9 +14,10 @@
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/ColorFunctions.h"
-#include "skin/SkinTable.h"
 #include "skin/SkinSetup.h"
+#include "skin/SkinTable.h"
 #include "tests/app/EditorPictureFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace apptest {
 
@@ -159,7 +160,7 @@ class SkinEditorTest : public EditorPictureTest {
   // Opens or closes the device's side panel (its wave-table editor,
   // harmonics).
   void SetSidePanel(VELMOR::ThumpkinDevice& device, bool open) {
-    device.Frame().SetSidePanel(open, -1.f);
+    VELMOR::test::FrameOf(device).SetSidePanel(open, -1.f);
     Main().OnIdle();
   }
 
@@ -167,7 +168,7 @@ class SkinEditorTest : public EditorPictureTest {
   // then show), and the chain closed again.
   void OpenWaveDesigner(VELMOR::ThumpkinDevice& oscillator) {
     VELMOR::VelmorThumpkin& m = Main();
-    auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillator.GetFrame());
+    auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(&oscillator));
     ASSERT_NE(frame, nullptr);
     VELMOR::WaveTable& table = frame->link.window.Table;
     ASSERT_FALSE(table.Waves.empty());

@@ -12,6 +12,7 @@
 #include "graphics/IControl.h"
 #include "render/BezierEvaluation.h"
 #include "tests/app/SkinEditorFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(ThemePicture, TheWaveDesignersBentSegmentLightsAmber) {
   VELMOR::VelmorThumpkin& m = Main();
   VELMOR::ThumpkinDevice* oscillator = AddShown(VELMOR::ThumpkinDevice::Type::Oscillator);
   ASSERT_NE(oscillator, nullptr);
-  auto* oscFrame = dynamic_cast<VELMOR::OscillatorFrame*>(oscillator->GetFrame());
+  auto* oscFrame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(oscillator));
   ASSERT_NE(oscFrame, nullptr);
   VELMOR::WaveTable& table = oscFrame->link.window.Table;
   ASSERT_FALSE(table.Waves.empty());
@@ -102,7 +103,7 @@ TEST_F(ThemePicture, TheWaveDesignersBentSegmentLightsAmber) {
   ASSERT_NE(designer, nullptr);
   m.DesignerChain.SelectDevice(designer, false);
   m.OnIdle();
-  auto* frame = dynamic_cast<VELMOR::WaveDesignerFrame*>(designer->GetFrame());
+  auto* frame = dynamic_cast<VELMOR::WaveDesignerFrame*>(VELMOR::test::FrameOrNull(designer));
   ASSERT_NE(frame, nullptr);
   VELMOR::BezierChain& curve = frame->chain;
   EXPECT_EQ(curve.HandleColor.GetColor(), WebColor("#ffb300"));

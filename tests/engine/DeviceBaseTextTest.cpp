@@ -9,6 +9,7 @@
 
 #include "TextDevices.h"
 #include "foundation/StringUtils.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -206,10 +207,10 @@ TEST_F(DeviceBaseTextTest, StoredViewsForOneIdAreAppliedInTheirOrder) {
   EXPECT_EQ(a->views.list[1].DeviceID, b->DeviceID);
   EXPECT_EQ(a->views.list[1].AdjusterText, b->oscillogramAdjuster.WriteState());
   // The lock look while views are stored and the advanced handling is on.
-  EXPECT_TRUE(a->Frame().oscillogramControl.RoundMarker);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*a).oscillogramControl.RoundMarker);
   manager.Links.AdvancedOscillograms = [] { return true; };
   a->views.UpdateLock();
-  EXPECT_FALSE(a->Frame().oscillogramControl.RoundMarker);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*a).oscillogramControl.RoundMarker);
 }
 
 // A number that a field cannot hold counts as missing: the field keeps its

@@ -11,6 +11,7 @@
 #include "TextDevices.h"
 #include "planes/LayoutManager.h"
 #include "planes/PlugMaster.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ TEST_F(DeviceEditTest, ResettingTheOscillogramAdjustersForgetsTheViews) {
     EXPECT_FALSE(device->oscillogramAdjuster.IsOn);
     EXPECT_FALSE(device->oscillogramAdjuster.ModeA);
     EXPECT_EQ(device->oscillogramAdjuster.OnWeight, 0.7f);
-    EXPECT_TRUE(device->Frame().oscillogramControl.RoundMarker);
+    EXPECT_TRUE(VELMOR::test::FrameOf(*device).oscillogramControl.RoundMarker);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -19,7 +20,7 @@ class OpacityFrame : public VELMOR::DeviceFrame {
 // An effect with that frame.
 class OpacityProbe : public EffectDevice {
  public:
-  OpacityFrame& Probe() { return static_cast<OpacityFrame&>(*GetFrame()); }
+  OpacityFrame& Probe() { return *dynamic_cast<OpacityFrame*>(FrameHooks()); }
 };
 
 class DeviceFrameTest : public ScreenFixture {
@@ -40,7 +41,7 @@ class DeviceFrameTest : public ScreenFixture {
     const auto [x, y] = CentreOf(*probe, DeviceFrame::Oscillogram);
     Over(x, y);
     Draw();
-    const IRECT r = probe->Frame().colorPopup.Rect();
+    const IRECT r = VELMOR::test::FrameOf(*probe).colorPopup.Rect();
     const float w = r.W() / 5.f;
     return {r.L + w * (static_cast<float>(option) + 0.5f), r.MH()};
   }
@@ -53,39 +54,40 @@ class DeviceFrameTest : public ScreenFixture {
 TEST_F(DeviceFrameTest, PickingAColourSwitchesTheOscillogramOnAndCommits) {
   ASSERT_FALSE(probe->oscillogramAdjuster.IsOn);
   const auto [x, y] = OpenPopupAt(3);
-  EXPECT_FALSE(probe->Frame().colorPopup.IgnoreMouse);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*probe).colorPopup.IgnoreMouse);
   Click(x, y);
   EXPECT_EQ(probe->OSCColorIndex, 3);
   EXPECT_TRUE(probe->oscillogramAdjuster.IsOn);
-  EXPECT_FALSE(probe->Frame().deviceDraw.Hidden);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*probe).deviceDraw.Hidden);
   EXPECT_EQ(commits, 1);
 
   // The option already chosen, the oscillogram on: only the colour, no undo entry.
   Click(x, y);
   EXPECT_EQ(commits, 1);
-  EXPECT_EQ(probe->Frame().oscillogram.WaveColor.GetPattern().GetStop(1).mColor,
-            probe->Frame().colorOptions[3].GetPattern().GetStop(1).mColor);
+  EXPECT_EQ(VELMOR::test::FrameOf(*probe).oscillogram.WaveColor.GetPattern().GetStop(1).mColor,
+            VELMOR::test::FrameOf(*probe).colorOptions[3].GetPattern().GetStop(1).mColor);
 
   // Half a second after the pointer left, the popup neither shows nor picks.
   const IRECT table = manager.Table.Plane.Rect();
   Over(table.MW(), table.B + 200.f);
   standin::Clock::AdvanceMs(600);
   Draw();
-  EXPECT_TRUE(probe->Frame().colorPopup.IgnoreMouse);
-  probe->Frame().PickColorOption(x - probe->Frame().colorPopup.Rect().W() / 5.f, y);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*probe).colorPopup.IgnoreMouse);
+  VELMOR::test::FrameOf(*probe).PickColorOption(x - VELMOR::test::FrameOf(*probe).colorPopup.Rect().W() / 5.f, y);
   EXPECT_EQ(probe->OSCColorIndex, 3);
   // A double click in the popup takes the first option.
-  probe->Frame().colorPopup.MouseDouble(nullptr, probe->Frame().colorPopup.Rect(), x, y, kLeft);
+  VELMOR::test::FrameOf(*probe).colorPopup.MouseDouble(nullptr, VELMOR::test::FrameOf(*probe).colorPopup.Rect(), x, y,
+                                                       kLeft);
   EXPECT_EQ(probe->OSCColorIndex, 0);
 }
 
 TEST_F(DeviceFrameTest, AClosedPopupLeavesTheEditorOnTheNextIdleTick) {
   OpenPopupAt(0);
-  ASSERT_GE(probe->Frame().colorPopup.GetControlIndex(), 0);
-  probe->Frame().colorPopupCloseRequest = true;
+  ASSERT_GE(VELMOR::test::FrameOf(*probe).colorPopup.GetControlIndex(), 0);
+  VELMOR::test::FrameOf(*probe).colorPopupCloseRequest = true;
   manager.OnIdle();
-  EXPECT_LT(probe->Frame().colorPopup.GetControlIndex(), 0);
-  EXPECT_FALSE(probe->Frame().colorPopupCloseRequest);
+  EXPECT_LT(VELMOR::test::FrameOf(*probe).colorPopup.GetControlIndex(), 0);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*probe).colorPopupCloseRequest);
 }
 
 TEST_F(DeviceFrameTest, ControlsShowAtFullOpacitySelectedAndAtTheirWeightPinned) {
@@ -109,12 +111,12 @@ TEST_F(DeviceFrameTest, ControlsShowAtFullOpacitySelectedAndAtTheirWeightPinned)
     manager.Screen.MainMenuOpen = c.menuOpen;
     manager.SelectDevice(c.selected ? static_cast<ThumpkinDevice*>(probe.get()) : other.get(), false);
     probe->Probe().seen.clear();
-    probe->Frame().HideControls(!c.selected);
-    EXPECT_FLOAT_EQ(probe->Frame().controlsOpacity, c.opacity);
+    VELMOR::test::FrameOf(*probe).HideControls(!c.selected);
+    EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*probe).controlsOpacity, c.opacity);
     ASSERT_FALSE(probe->Probe().seen.empty());
     EXPECT_FLOAT_EQ(probe->Probe().seen.back(), c.applied);
-    EXPECT_EQ(probe->Frame().laneTable.Plane.Hidden, !c.selected);
-    EXPECT_EQ(probe->Frame().copyButton.Hidden, !c.selected);
+    EXPECT_EQ(VELMOR::test::FrameOf(*probe).laneTable.Plane.Hidden, !c.selected);
+    EXPECT_EQ(VELMOR::test::FrameOf(*probe).copyButton.Hidden, !c.selected);
   }
 }
 
@@ -144,23 +146,25 @@ TEST_F(DeviceFrameTest, TheDrawingAreaFollowsTheViewPortAndTheSplit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(probe->Frame().GetDrawRect(c.limitTop, c.limitBottom, c.keepHorizontal, c.noExtension), c.expected);
+    EXPECT_EQ(VELMOR::test::FrameOf(*probe).GetDrawRect(c.limitTop, c.limitBottom, c.keepHorizontal, c.noExtension),
+              c.expected);
   }
 }
 
 TEST_F(DeviceFrameTest, TheControlsPanelHoldsTheLaneTableAndTheButtonStrip) {
   const IRECT a = manager.Screen.DeviceControls;
   const float w = a.W();
-  EXPECT_EQ(probe->Frame().controlsBackground.Rect(), a);
-  const IRECT table = probe->Frame().laneTable.Plane.Rect();
+  EXPECT_EQ(VELMOR::test::FrameOf(*probe).controlsBackground.Rect(), a);
+  const IRECT table = VELMOR::test::FrameOf(*probe).laneTable.Plane.Rect();
   EXPECT_NEAR(table.W(), 0.9f * w, 1e-3f);
   EXPECT_NEAR(table.MW(), a.MW(), 1e-3f);
   EXPECT_NEAR(table.H(), a.H() - 0.1f * w - 0.125f * w, 1e-3f);
-  EXPECT_NEAR(probe->Frame().copyButton.Rect().H(), 0.175f * w, 1e-3f);
-  EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().B, a.B);
-  EXPECT_FLOAT_EQ(probe->Frame().copyButton.Rect().R, probe->Frame().pasteButton.Rect().L);
-  EXPECT_NEAR(probe->Frame().laneTable.UnitLength, 0.9f * hub.Master->GetSizeUnit(1.f), 1e-4f);
-  for (DeviceAutomation* lane : probe->Frame().laneRows) {
+  EXPECT_NEAR(VELMOR::test::FrameOf(*probe).copyButton.Rect().H(), 0.175f * w, 1e-3f);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*probe).copyButton.Rect().B, a.B);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*probe).copyButton.Rect().R,
+                  VELMOR::test::FrameOf(*probe).pasteButton.Rect().L);
+  EXPECT_NEAR(VELMOR::test::FrameOf(*probe).laneTable.UnitLength, 0.9f * hub.Master->GetSizeUnit(1.f), 1e-4f);
+  for (DeviceAutomation* lane : VELMOR::test::FrameOf(*probe).laneRows) {
     const auto row = lane->GetVar();
     ASSERT_TRUE(row);
     EXPECT_DOUBLE_EQ(row->HeightScale, 0.9);

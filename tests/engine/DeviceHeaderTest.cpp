@@ -4,6 +4,7 @@
 // row drag, the oscillogram reset, the layout of effects and child devices,
 // the tooltips, and the oscillogram colour's index clamping.
 #include "ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -37,24 +38,24 @@ class DeviceHeaderTest : public ScreenFixture {
 
 TEST_F(DeviceHeaderTest, DeleteTakesTwoClicksAndLeavingTheButtonDisarmsIt) {
   ClickOn(*splitter, DeviceFrame::Delete);
-  EXPECT_TRUE(splitter->Frame().deleteArmed);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*splitter).deleteArmed);
   manager.OnIdle();
   EXPECT_TRUE(InTree(splitter.get()));  // armed only
 
   // Out of the button (still on the header): disarmed; a click arms again.
   const auto [bx, by] = CentreOf(*splitter, DeviceFrame::TypeLabel);
   Over(bx, by);
-  EXPECT_FALSE(splitter->Frame().deleteArmed);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*splitter).deleteArmed);
   ClickOn(*splitter, DeviceFrame::Delete);
-  EXPECT_TRUE(splitter->Frame().deleteArmed);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*splitter).deleteArmed);
   // Onto another device's header: the mouse-out disarms as well.
   const auto [sx, sy] = CentreOf(*source, DeviceFrame::TypeLabel);
   Over(sx, sy);
-  EXPECT_FALSE(splitter->Frame().deleteArmed);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*splitter).deleteArmed);
 
   ClickOn(*splitter, DeviceFrame::Delete);
   ClickOn(*splitter, DeviceFrame::Delete);
-  EXPECT_EQ(splitter->Frame().pressedPart, DeviceFrame::PressedDelete);
+  EXPECT_EQ(VELMOR::test::FrameOf(*splitter).pressedPart, DeviceFrame::PressedDelete);
   manager.OnIdle();
   EXPECT_FALSE(InTree(splitter.get()));
 }
@@ -64,7 +65,7 @@ TEST_F(DeviceHeaderTest, ADoubleClickOnDeleteDeletesAtOnce) {
   Down(x, y);
   Up(x, y);
   DoubleClick(x, y);
-  EXPECT_FALSE(source->Frame().deleteArmed);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*source).deleteArmed);
   manager.OnIdle();
   EXPECT_FALSE(InTree(source.get()));
   EXPECT_FALSE(InTree(child.get()));  // with everything below it
@@ -84,7 +85,7 @@ TEST_F(DeviceHeaderTest, APinClickTogglesAndAPinDragSetsThePinnedWeight) {
   EXPECT_TRUE(source->IsPinned);
   Drag(x, y - 15.f, 0.f, -5.f);
   EXPECT_NEAR(source->DeviceInactiveWeight, 0.65f, 1e-5f);
-  EXPECT_NEAR(source->Frame().controlsOpacity, 0.65f, 1e-5f);
+  EXPECT_NEAR(VELMOR::test::FrameOf(*source).controlsOpacity, 0.65f, 1e-5f);
   Up(x, y - 15.f);
   EXPECT_TRUE(source->IsPinned);
   EXPECT_FALSE(manager.Table.Dragging);  // the row did not move
@@ -126,13 +127,13 @@ TEST_F(DeviceHeaderTest, TheSplittersIconCyclesItsBandsAndOtherIconsSelect) {
     ClickOn(*splitter, DeviceFrame::Icon);
     EXPECT_EQ(row->ActiveChain.lock()->Name, band);
   }
-  EXPECT_EQ(splitter->Frame().pressedPart, DeviceFrame::PressedNone);
+  EXPECT_EQ(VELMOR::test::FrameOf(*splitter).pressedPart, DeviceFrame::PressedNone);
 
   manager.SelectDevice(splitter.get(), false);
   Draw();
   ClickOn(*source, DeviceFrame::Icon);
   EXPECT_EQ(manager.GetSelectedDevice(), source.get());
-  EXPECT_EQ(source->Frame().pressedPart, DeviceFrame::PressedBody);
+  EXPECT_EQ(VELMOR::test::FrameOf(*source).pressedPart, DeviceFrame::PressedBody);
 }
 
 TEST_F(DeviceHeaderTest, SoloAppliesToTheSubtreeAndShiftSolosAlone) {
@@ -200,8 +201,8 @@ TEST_F(DeviceHeaderTest, ADoubleClickOnTheOscillogramResetsItButKeepsWeightAndCo
   DoubleClick(x, y);
   EXPECT_FALSE(source->oscillogramAdjuster.IsOn);
   EXPECT_FALSE(source->oscillogramAdjuster.ModeA);
-  EXPECT_TRUE(source->Frame().oscillogram.OutlineMode);  // stroked
-  EXPECT_TRUE(source->Frame().deviceDraw.Hidden);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*source).oscillogram.OutlineMode);  // stroked
+  EXPECT_TRUE(VELMOR::test::FrameOf(*source).deviceDraw.Hidden);
   EXPECT_FLOAT_EQ(source->oscillogramAdjuster.OnWeight, 0.4f);
   EXPECT_EQ(source->OSCColorIndex, 3);
   EXPECT_TRUE(source->views.list.empty());
@@ -210,27 +211,28 @@ TEST_F(DeviceHeaderTest, ADoubleClickOnTheOscillogramResetsItButKeepsWeightAndCo
 TEST_F(DeviceHeaderTest, EffectsSitLowerAndChildrenUseTheUpperBand) {
   const auto sourceRow = manager.GetVariableByDevice(source.get());
   const auto childRow = manager.GetVariableByDevice(child.get());
-  EXPECT_FLOAT_EQ(source->Frame().headerRects[DeviceFrame::Row].T, sourceRow->Rect.T);
-  EXPECT_NEAR(child->Frame().headerRects[DeviceFrame::Row].T - childRow->Rect.T, 0.05f * childRow->Rect.H(), 1e-3f);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*source).headerRects[DeviceFrame::Row].T, sourceRow->Rect.T);
+  EXPECT_NEAR(VELMOR::test::FrameOf(*child).headerRects[DeviceFrame::Row].T - childRow->Rect.T,
+              0.05f * childRow->Rect.H(), 1e-3f);
 
-  const IRECT upper = child->Frame().headerRects[DeviceFrame::UpperBand];
-  const IRECT lower = child->Frame().headerRects[DeviceFrame::LowerBand];
-  const IRECT inner = child->Frame().headerRects[DeviceFrame::Inner];
+  const IRECT upper = VELMOR::test::FrameOf(*child).headerRects[DeviceFrame::UpperBand];
+  const IRECT lower = VELMOR::test::FrameOf(*child).headerRects[DeviceFrame::LowerBand];
+  const IRECT inner = VELMOR::test::FrameOf(*child).headerRects[DeviceFrame::Inner];
   EXPECT_NEAR(lower.H(), 0.3f * inner.H(), 1e-3f);
   for (int part : {DeviceFrame::Children, DeviceFrame::Solo, DeviceFrame::Delete}) {
     SCOPED_TRACE(part);
-    const IRECT r = child->Frame().headerRects[static_cast<size_t>(part)];
+    const IRECT r = VELMOR::test::FrameOf(*child).headerRects[static_cast<size_t>(part)];
     EXPECT_GE(r.T, upper.T - 1e-3f);
     EXPECT_LE(r.B, upper.B + 1e-3f);
   }
-  const IRECT pin = child->Frame().headerRects[DeviceFrame::Pin];
-  const IRECT oscillogram = child->Frame().headerRects[DeviceFrame::Oscillogram];
+  const IRECT pin = VELMOR::test::FrameOf(*child).headerRects[DeviceFrame::Pin];
+  const IRECT oscillogram = VELMOR::test::FrameOf(*child).headerRects[DeviceFrame::Oscillogram];
   EXPECT_FLOAT_EQ(pin.T, lower.T);
   EXPECT_FLOAT_EQ(pin.B, lower.B);
   EXPECT_NEAR(pin.W() + oscillogram.W(), lower.W(), 1e-3f);
   // A top-level device keeps pin and oscillogram in the lower band's bottom half.
-  const IRECT topLower = source->Frame().headerRects[DeviceFrame::LowerBand];
-  EXPECT_NEAR(source->Frame().headerRects[DeviceFrame::Pin].T, topLower.MH(), 1e-3f);
+  const IRECT topLower = VELMOR::test::FrameOf(*source).headerRects[DeviceFrame::LowerBand];
+  EXPECT_NEAR(VELMOR::test::FrameOf(*source).headerRects[DeviceFrame::Pin].T, topLower.MH(), 1e-3f);
 }
 
 TEST_F(DeviceHeaderTest, EveryElementPointsTheTooltipAtItselfWithItsText) {
@@ -255,11 +257,12 @@ TEST_F(DeviceHeaderTest, EveryElementPointsTheTooltipAtItselfWithItsText) {
     const auto [x, y] = CentreOf(*splitter, c.part);
     Over(x, y);
     EXPECT_EQ(hub.Tips->Text, c.text);
-    EXPECT_EQ(hub.Tips->Region, splitter->Frame().headerRects[static_cast<size_t>(c.part)]);
+    EXPECT_EQ(hub.Tips->Region, VELMOR::test::FrameOf(*splitter).headerRects[static_cast<size_t>(c.part)]);
   }
-  EXPECT_EQ(source->Frame().copyButton.ToolTip,
+  EXPECT_EQ(VELMOR::test::FrameOf(*source).copyButton.ToolTip,
             "Copy Device<br>(Copies this Device including it's Sub-Devices to the Clipboard)");
-  EXPECT_EQ(source->Frame().pasteButton.ToolTip, "Paste Device<br>(Replaces this Device with the Device in Clipboard)");
+  EXPECT_EQ(VELMOR::test::FrameOf(*source).pasteButton.ToolTip,
+            "Paste Device<br>(Replaces this Device with the Device in Clipboard)");
 }
 
 TEST_F(DeviceHeaderTest, TheOscillogramColourClampsItsIndexIntoTheOptions) {
@@ -270,10 +273,10 @@ TEST_F(DeviceHeaderTest, TheOscillogramColourClampsItsIndexIntoTheOptions) {
   for (const Case& c : {Case{7, 4}, Case{-1, 0}, Case{2, 2}}) {
     SCOPED_TRACE(c.index);
     source->OSCColorIndex = c.index;
-    source->Frame().ApplyOscillogramColor();
+    VELMOR::test::FrameOf(*source).ApplyOscillogramColor();
     EXPECT_EQ(source->OSCColorIndex, c.index);  // left as it is
-    const ikit::igfx::IPattern wave = source->Frame().oscillogram.WaveColor.GetPattern();
-    const ikit::igfx::IPattern option = source->Frame().colorOptions[c.option].GetPattern();
+    const ikit::igfx::IPattern wave = VELMOR::test::FrameOf(*source).oscillogram.WaveColor.GetPattern();
+    const ikit::igfx::IPattern option = VELMOR::test::FrameOf(*source).colorOptions[c.option].GetPattern();
     ASSERT_EQ(wave.NStops(), 3);
     EXPECT_EQ(wave.GetStop(0).mColor, option.GetStop(0).mColor);
     EXPECT_EQ(wave.GetStop(1).mColor, option.GetStop(1).mColor);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -20,7 +21,7 @@ class DeviceTreePictureTest : public ScreenFixture {
       const double t = static_cast<double>(i) / static_cast<double>(buffer.size());
       buffer[i] = std::exp(-decay * t) * std::sin(2.0 * 3.14159265358979 * cycles * t);
     }
-    device.Frame().oscillogram.SetData(buffer);
+    VELMOR::test::FrameOf(device).oscillogram.SetData(buffer);
   }
 };
 
@@ -31,7 +32,7 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   osc->DeviceIsCollapsed = 1;
   osc->IsPinned = true;
   // The splitter's icon: its three bands, the shown one lit.
-  bands->Frame().headerIcon = [this, device = bands.get()](IGfx& gg, const IRECT& r) {
+  VELMOR::test::FrameOf(*bands).headerIcon = [this, device = bands.get()](IGfx& gg, const IRECT& r) {
     const auto row = manager.GetVariableByDevice(device);
     for (int i = 0; i < 3; ++i) {
       const bool current = row && row->ActiveChain.lock() == row->SubChains[static_cast<size_t>(i)];
@@ -59,7 +60,7 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   tool->oscillogramAdjuster.IsOn = true;
   tool->oscillogramAdjuster.ModeA = true;
   tool->OSCColorIndex = 2;
-  tool->Frame().RefreshOscillogram();
+  VELMOR::test::FrameOf(*tool).RefreshOscillogram();
   manager.UpdateAttachOrder();
   Draw();
   // Show the tool's colour popup, then arm the splitter's delete button
@@ -73,8 +74,8 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   Draw();
   KeepPicture("device-tree.png");
 
-  EXPECT_TRUE(bands->Frame().deleteArmed);
-  EXPECT_GE(tool->Frame().colorPopup.GetControlIndex(), 0);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*bands).deleteArmed);
+  EXPECT_GE(VELMOR::test::FrameOf(*tool).colorPopup.GetControlIndex(), 0);
   // The collapsed source's child is drawn at half the width of a device row.
   const auto toolRow = manager.GetVariableByDevice(tool.get());
   const auto oscRow = manager.GetVariableByDevice(osc.get());

@@ -4,6 +4,7 @@
 // edit of the open curve and the right-button view gestures over it, and the
 // hover label.
 #include "ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
   EXPECT_TRUE(gain.Switched);
   EXPECT_TRUE(Editing(gain));
   EXPECT_FLOAT_EQ(gain.curve.Plane.Opacity, 1.f);
-  EXPECT_FLOAT_EQ(effect->Frame().controlsOpacity, effect->DeviceInactiveWeight);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*effect).controlsOpacity, effect->DeviceInactiveWeight);
   EXPECT_TRUE(gain.variable.Hidden);
   EXPECT_TRUE(manager.AttachOrderRequested);
   // The other lane closed: shown faintly at its off weight, not editable.
@@ -69,7 +70,7 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
   EXPECT_FALSE(gain.adjuster.IsOn);
   EXPECT_TRUE(gain.curve.Plane.Hidden);
   EXPECT_TRUE(gain.curve.Plane.IgnoreMouse);
-  EXPECT_FLOAT_EQ(effect->Frame().controlsOpacity, 1.f);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*effect).controlsOpacity, 1.f);
   EXPECT_FALSE(gain.variable.Hidden);  // the device is selected
 }
 

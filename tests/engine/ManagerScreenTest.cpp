@@ -10,6 +10,7 @@
 #include "TextDevices.h"
 #include "foundation/Files.h"
 #include "platform/win/WinClipboard.h"
+#include "tests/support/DeviceFrames.h"
 #include "tests/support/WindowClipboard.h"
 
 namespace enginetest {
@@ -20,7 +21,7 @@ namespace {
 class ManagerScreenTest : public ScreenFixture {
  protected:
   ManagerScreenTest() { RegisterKnobDevices(manager); }
-  int ZOf(const ThumpkinDevice& device) const { return device.Frame().deviceDraw.GetControlIndex(); }
+  int ZOf(const ThumpkinDevice& device) const { return VELMOR::test::FrameOf(device).deviceDraw.GetControlIndex(); }
 };
 
 TEST_F(ManagerScreenTest, TheSelectedDeviceIsOnTopThenThePinnedOnesThenTheRest) {
@@ -110,7 +111,8 @@ TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   for (auto* d : {mid.get(), low.get(), leaf.get()}) {
     SCOPED_TRACE(d->Name());
     EXPECT_TRUE(rowOf(d)->Hidden);
-    EXPECT_TRUE(d->Frame().colorPopupCloseRequest || d->Frame().colorPopup.GetControlIndex() < 0);
+    EXPECT_TRUE(VELMOR::test::FrameOf(*d).colorPopupCloseRequest ||
+                VELMOR::test::FrameOf(*d).colorPopup.GetControlIndex() < 0);
   }
   EXPECT_TRUE(plusIn(low.get())->Hidden);
   EXPECT_FALSE(rowOf(top.get())->Hidden);
@@ -122,7 +124,7 @@ TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   for (auto* d : {mid.get(), low.get(), leaf.get()}) {
     EXPECT_FALSE(rowOf(d)->Hidden);
     EXPECT_DOUBLE_EQ(rowOf(d)->Length, 1.0);
-    EXPECT_GE(d->Frame().colorPopup.GetControlIndex(), 0);  // open editor: the popups are attached
+    EXPECT_GE(VELMOR::test::FrameOf(*d).colorPopup.GetControlIndex(), 0);  // open editor: the popups are attached
   }
   EXPECT_NEAR(plusIn(top.get())->Length, 0.1, 1e-6);
 }
@@ -207,20 +209,20 @@ TEST_F(ManagerScreenTest, DetachTakesEveryPlaneOutAndAttachPutsThemBack) {
   manager.Detach(g);
   EXPECT_LT(manager.Table.Plane.GetControlIndex(), 0);
   for (auto* d : {static_cast<ThumpkinDevice*>(a.get()), static_cast<ThumpkinDevice*>(b.get())}) {
-    EXPECT_LT(d->Frame().deviceDraw.GetControlIndex(), 0);
-    EXPECT_LT(d->Frame().laneTable.Plane.GetControlIndex(), 0);
-    EXPECT_LT(d->Frame().copyButton.GetControlIndex(), 0);
-    for (DeviceAutomation* lane : d->Frame().laneRows) EXPECT_LT(lane->controls.GetControlIndex(), 0);
+    EXPECT_LT(VELMOR::test::FrameOf(*d).deviceDraw.GetControlIndex(), 0);
+    EXPECT_LT(VELMOR::test::FrameOf(*d).laneTable.Plane.GetControlIndex(), 0);
+    EXPECT_LT(VELMOR::test::FrameOf(*d).copyButton.GetControlIndex(), 0);
+    for (DeviceAutomation* lane : VELMOR::test::FrameOf(*d).laneRows) EXPECT_LT(lane->controls.GetControlIndex(), 0);
   }
   manager.Attach(g);
   EXPECT_GE(manager.Table.Plane.GetControlIndex(), 0);
-  EXPECT_GE(b->Frame().laneTable.Plane.GetControlIndex(), 0);
+  EXPECT_GE(VELMOR::test::FrameOf(*b).laneTable.Plane.GetControlIndex(), 0);
   EXPECT_EQ(manager.GetSelectedDevice(), a.get());
   // The selected device's controls show, the other's are hidden.
-  EXPECT_FALSE(a->Frame().laneTable.Plane.Hidden);
-  EXPECT_TRUE(b->Frame().laneTable.Plane.Hidden);
-  EXPECT_FLOAT_EQ(a->Frame().controlsOpacity, 1.f);
-  EXPECT_FLOAT_EQ(b->Frame().controlsOpacity, 0.f);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*a).laneTable.Plane.Hidden);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*b).laneTable.Plane.Hidden);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*a).controlsOpacity, 1.f);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*b).controlsOpacity, 0.f);
 }
 
 TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
@@ -229,23 +231,23 @@ TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
   int opened = 0;
   int closed = 0;
   bool synced = false;
-  a->Frame().onSidePanelOpened = [&] { ++opened; };
-  a->Frame().onSidePanelClosed = [&] { ++closed; };
+  VELMOR::test::FrameOf(*a).onSidePanelOpened = [&] { ++opened; };
+  VELMOR::test::FrameOf(*a).onSidePanelClosed = [&] { ++closed; };
   manager.Screen.SyncViewPortRanges = [&](bool open) { synced = open; };
-  a->Frame().SetSidePanel(true, 3.f);
+  VELMOR::test::FrameOf(*a).SetSidePanel(true, 3.f);
   EXPECT_TRUE(a->SidePanelIsOpen);
   EXPECT_FLOAT_EQ(manager.Screen.SidePanelWidth, 3.f);
   EXPECT_TRUE(synced);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(a->Frame().sidePanelBackground.GetControlIndex(), sidePanel.GetControlIndex() - 1);
-  EXPECT_FLOAT_EQ(a->Frame().sidePanelBackground.Rect().R, manager.Screen.SidePanelEdge);
-  EXPECT_FLOAT_EQ(a->Frame().sidePanelBackground.Rect().T, manager.Table.Plane.Rect().B);
-  a->Frame().SetSidePanel(false, -1.f);
+  EXPECT_EQ(VELMOR::test::FrameOf(*a).sidePanelBackground.GetControlIndex(), sidePanel.GetControlIndex() - 1);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*a).sidePanelBackground.Rect().R, manager.Screen.SidePanelEdge);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*a).sidePanelBackground.Rect().T, manager.Table.Plane.Rect().B);
+  VELMOR::test::FrameOf(*a).SetSidePanel(false, -1.f);
   EXPECT_FLOAT_EQ(a->SidePanelWidthPerc, 3.f);
-  EXPECT_LT(a->Frame().sidePanelBackground.GetControlIndex(), 0);
+  EXPECT_LT(VELMOR::test::FrameOf(*a).sidePanelBackground.GetControlIndex(), 0);
   EXPECT_EQ(closed, 1);
   manager.Screen.SidePanelBlocked = true;
-  a->Frame().SetSidePanel(true, -1.f);
+  VELMOR::test::FrameOf(*a).SetSidePanel(true, -1.f);
   EXPECT_FALSE(a->SidePanelIsOpen);
 }
 
@@ -262,11 +264,11 @@ TEST_F(ManagerScreenTest, ThePasteButtonTakesTheMouseOnlyForTheSameType) {
   };
   manager.SelectDevice(tool.get(), false);
   idleTicks();
-  EXPECT_TRUE(tool->Frame().pasteButton.Enabled);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*tool).pasteButton.Enabled);
   manager.SelectDevice(osc.get(), false);
   idleTicks();
-  EXPECT_FALSE(osc->Frame().pasteButton.Enabled);
-  EXPECT_TRUE(osc->Frame().pasteButton.IgnoreMouse);
+  EXPECT_FALSE(VELMOR::test::FrameOf(*osc).pasteButton.Enabled);
+  EXPECT_TRUE(VELMOR::test::FrameOf(*osc).pasteButton.IgnoreMouse);
   standin::win::ResetClipboard();
   VELMOR::ClipboardFile(VELMOR::Path());
 }

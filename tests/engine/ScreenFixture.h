@@ -24,6 +24,7 @@
 #include "planes/TextEntryHelper.h"
 #include "platform/common/StandIn.h"
 #include "tests/planes/PlanesTestSupport.h"
+#include "tests/support/DeviceFrames.h"
 #include "widgets/ContextMenu.h"
 #include "widgets/ToolTips.h"
 
@@ -177,7 +178,7 @@ class ScreenFixture : public ::testing::Test {
   }
   // The centre of a header element of a device, as the last draw laid it out.
   static std::pair<float, float> CentreOf(const ThumpkinDevice& device, int part) {
-    const IRECT& r = device.Frame().headerRects[static_cast<size_t>(part)];
+    const IRECT& r = VELMOR::test::FrameOf(device).headerRects[static_cast<size_t>(part)];
     return {r.MW(), r.MH()};
   }
 

@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "tests/render/TestDsp.h"
 #include "devices/models/DeviceKinds.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
+#include "tests/render/TestDsp.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 
@@ -41,7 +42,7 @@ class TestDevice : public ThumpkinDevice {
 
 // The row on screen of one of the device's lanes (its frame's).
 inline VELMOR::DeviceAutomation& RowOfLane(ThumpkinDevice& device, const VELMOR::LaneModel* lane) {
-  return *device.Frame().RowOf(lane);
+  return *VELMOR::test::FrameOf(device).RowOf(lane);
 }
 
 using SourceDevice = TestDevice<ConstantSourceDsp>;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ManagerFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(ThumpkinDeviceTest, FreshDevicesHaveDistinctSixteenDigitHexIds) {
   EXPECT_EQ(a->signalLength(), 480);  // the manager's signal length
   EXPECT_EQ(a->As<SourceDevice>(), a.get());
   EXPECT_EQ(a->As<EffectDevice>(), nullptr);
-  EXPECT_TRUE(a->Frame().oscillogram.Kept.OwnerDrawn);  // a device draws its own oscillogram
+  EXPECT_TRUE(VELMOR::test::FrameOf(*a).oscillogram.Kept.OwnerDrawn);  // a device draws its own oscillogram
 }
 
 TEST_F(ThumpkinDeviceTest, SetRangeStoresTheDefaultClampedIntoTheRange) {
@@ -124,7 +125,7 @@ TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLane
   std::unique_ptr<DeviceFrame> frame;
   const auto show = [&] {
     frame = std::make_unique<DeviceFrame>(*device, manager);
-    device->ShowIn(*frame, *frame);
+    device->ShowIn(*frame);
   };
   show();
   DeviceAutomation& gain = RowOfLane(*device, device->gainLane);
@@ -137,9 +138,9 @@ TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLane
   VELMOR::LaneOptions options;
   options.key = "Late";
   VELMOR::LaneModel* late = device->AddLane(options);
-  ASSERT_EQ(device->Frame().laneRows.size(), 5u);
-  EXPECT_EQ(&device->Frame().laneRows.back()->lane, late);
-  EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);  // four lanes, the spacer, the late lane
+  ASSERT_EQ(VELMOR::test::FrameOf(*device).laneRows.size(), 5u);
+  EXPECT_EQ(&VELMOR::test::FrameOf(*device).laneRows.back()->lane, late);
+  EXPECT_EQ(VELMOR::test::FrameOf(*device).laneTable.GetVars()->size(), 6u);  // four lanes, the spacer, the late lane
 
   frame.reset();
   EXPECT_EQ(device->gainLane->AutomationToString(), text);
@@ -147,7 +148,7 @@ TEST_F(ThumpkinDeviceTest, TheLanesOutliveTheirRowsAndAFrameBuildsRowsForTheLane
   DeviceAutomation& again = RowOfLane(*device, device->gainLane);
   EXPECT_EQ(again.curve.Points.front()->yperc, 0.25);
   EXPECT_EQ(again.adjuster.OffWeight, 0.75f);
-  EXPECT_EQ(device->Frame().laneTable.GetVars()->size(), 6u);
+  EXPECT_EQ(VELMOR::test::FrameOf(*device).laneTable.GetVars()->size(), 6u);
 }
 
 TEST_F(ThumpkinDeviceTest, EnvelopesAndEqsFollowAnOscillatorParentOnIdle) {

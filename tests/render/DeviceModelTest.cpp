@@ -39,7 +39,7 @@ TEST(DeviceModelTest, ALoneModelKeepsItsLanesAndReadsBackItsCommonState) {
     auto a = LoneModel(effect);
     EXPECT_EQ(a->lanes.size(), effect ? 4u : 3u);
     EXPECT_EQ(a->dsp->laneStates.size(), a->lanes.size());
-    EXPECT_EQ(a->GetFrame(), nullptr);
+    EXPECT_EQ(a->FrameHooks(), nullptr);
     EXPECT_EQ(a->signalLength(), -1);
     a->panLane->Value = -0.25;
     a->DeviceIsOn = false;

@@ -10,6 +10,7 @@
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/frames/WaveDesignerFrame.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -42,7 +43,7 @@ VELMOR::BezierChain* ShowOscillator(Rig& rig) {
   ThumpkinDevice* osc = rig.manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   rig.OpenEditor();
   rig.ShowSelected(osc);
-  return &static_cast<VELMOR::OscillatorFrame*>(osc->GetFrame())->pitchEditor.chain;
+  return &static_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(osc))->pitchEditor.chain;
 }
 
 VELMOR::BezierChain* ShowWaveDesigner(Rig& rig) {
@@ -51,7 +52,7 @@ VELMOR::BezierChain* ShowWaveDesigner(Rig& rig) {
   ThumpkinDevice* designer = rig.manager.GetAllDevices().at(0);
   rig.OpenEditor();
   rig.ShowSelected(designer);
-  return &static_cast<VELMOR::WaveDesignerFrame*>(designer->GetFrame())->chain;
+  return &static_cast<VELMOR::WaveDesignerFrame*>(VELMOR::test::FrameOrNull(designer))->chain;
 }
 
 const Row kRows[] = {

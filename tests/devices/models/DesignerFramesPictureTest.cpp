@@ -6,6 +6,7 @@
 #include "devices/frames/WaveSelectorFrame.h"
 #include "render/BezierEvaluation.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   ASSERT_EQ(devices.size(), 2u);
   auto* selector = devices[1]->As<WaveSelectorDevice>();
   ASSERT_NE(selector, nullptr);
-  auto* frame = dynamic_cast<WaveSelectorFrame*>(selector->GetFrame());
+  auto* frame = dynamic_cast<WaveSelectorFrame*>(VELMOR::test::FrameOrNull(selector));
   ASSERT_NE(frame, nullptr);
   static VELMOR::VelmorColor skinRange{kSkinRange};
   manager.Screen.SkinColor = [](std::string_view key) -> VELMOR::VelmorColor* {
@@ -49,7 +50,7 @@ TEST_F(DesignerFramesPictureTest, TheSelectorsBarsStandOverTheWaveAndFollowThePo
   EXPECT_TRUE(devices[0]->IsSelected());
   // The designer reads the curve editor's points: an edit there renders again.
   auto* designer = devices[0]->As<VELMOR::WaveDesignerDevice>();
-  auto* designerFrame = dynamic_cast<VELMOR::WaveDesignerFrame*>(designer->GetFrame());
+  auto* designerFrame = dynamic_cast<VELMOR::WaveDesignerFrame*>(VELMOR::test::FrameOrNull(designer));
   ASSERT_NE(designerFrame, nullptr);
   EXPECT_EQ(designer->curve, &designerFrame->chain);
   ASSERT_EQ(designer->curve->Points.size(), 4u);
@@ -112,7 +113,7 @@ TEST_F(DesignerFramesPictureTest, TheDesignersCurveShowsOnlyInsideTheDrawingArea
   manager.LoadDefaultDeviceChain();
   auto* designer = manager.GetAllDevices().front()->As<VELMOR::WaveDesignerDevice>();
   ASSERT_NE(designer, nullptr);
-  auto* frame = dynamic_cast<VELMOR::WaveDesignerFrame*>(designer->GetFrame());
+  auto* frame = dynamic_cast<VELMOR::WaveDesignerFrame*>(VELMOR::test::FrameOrNull(designer));
   ASSERT_NE(frame, nullptr);
   OpenEditor();
   ShowSelected(designer);

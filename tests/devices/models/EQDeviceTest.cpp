@@ -16,6 +16,7 @@
 #include "ModelsFixture.h"
 #include "devices/frames/EQFrame.h"
 #include "devices/models/OscillatorDevice.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -48,7 +49,7 @@ class EQDeviceTest : public ModelsFixture {
     EXPECT_NE(eq, nullptr);
     return eq;
   }
-  static EQFrame& FrameOf(EQDevice* eq) { return *static_cast<EQFrame*>(eq->GetFrame()); }
+  static EQFrame& FrameOf(EQDevice* eq) { return *static_cast<EQFrame*>(VELMOR::test::FrameOrNull(eq)); }
   // Runs the device's processing part on `input` in both channels, as a
   // render does after the sync, and returns the left channel.
   std::vector<double> Process(EQDevice* eq, const std::vector<double>& input) {

@@ -24,6 +24,7 @@
 #include "devices/models/RoomDevice.h"
 #include "devices/models/SaturatorDevice.h"
 #include "tests/engine/TextDevices.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(EffectDevicesTest, EachConstructsWithItsLanes) {
     EXPECT_NEAR(device->mixLane->ToDisplay(device->mixLane->Value), c.mixShown, 1e-9);
     for (size_t i = 0; i < c.lanes.size(); ++i) {
       const Lane& want = c.lanes[i];
-      const DeviceAutomation* lane = device->Frame().RowOf(device->lanes[4 + i]);
+      const DeviceAutomation* lane = VELMOR::test::FrameOf(*device).RowOf(device->lanes[4 + i]);
       ASSERT_NE(lane, nullptr);
       SCOPED_TRACE(want.key);
       const auto& changer = lane->variable.Changer;
@@ -367,7 +368,7 @@ TEST_F(FilterDeviceTest, TheOrderIsKeptInItsTextAndAnEditRendersAsAUserEdit) {
   ASSERT_TRUE(filter->dsp->BaseStateEquals(filter));
   filter->needsUpdate = false;
   filter->interacted = false;
-  auto* frame = filter->GetFrame();
+  auto* frame = VELMOR::test::FrameOrNull(filter);
   ASSERT_NE(frame, nullptr);
   auto& row = *static_cast<VELMOR::FilterFrame*>(frame)->orderRow;
   row.Variable->Changer.SetValue(3, true);
@@ -488,7 +489,7 @@ TEST_F(EffectDevicesTest, TheRoomsLanesGiveNoHoverHelp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeviceAutomation* row = c.device->Frame().RowOf(c.lane);
+    DeviceAutomation* row = VELMOR::test::FrameOf(*c.device).RowOf(c.lane);
     ASSERT_NE(row, nullptr);
     hub.Tips->Text.clear();
     const ikit::igfx::IRECT r(10.f, 10.f, 90.f, 30.f);

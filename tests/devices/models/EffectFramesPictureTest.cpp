@@ -20,7 +20,7 @@ class EffectFramesPictureTest : public ScreenFixture {};
 // The EQ shows bands over the spectrum of a kick it filtered.
 void ShowSpectrum(ThumpkinDevice* device) {
   auto* eq = device->As<VELMOR::EQDevice>();
-  auto& editor = static_cast<VELMOR::EQFrame*>(eq->GetFrame())->editor;
+  auto& editor = static_cast<VELMOR::EQFrame*>(VELMOR::test::FrameOrNull(eq))->editor;
   editor.AddFilter(60.0, VELMOR::EQMath::HighPass, 0.707, -2.7);
   editor.AddFilter(110.0, VELMOR::EQMath::Bell, 1.5, 6.0);
   editor.AddFilter(2500.0, VELMOR::EQMath::Bell, 2.0, -8.0);
@@ -34,7 +34,7 @@ void ShowSpectrum(ThumpkinDevice* device) {
   eq->processing->wetLeft = kick;
   eq->processing->wetRight = kick;
   eq->processing->render();
-  eq->Frame().OnIdleGui();  // the frame takes the spectrum
+  VELMOR::test::FrameOf(*eq).OnIdleGui();  // the frame takes the spectrum
 }
 
 TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
@@ -68,7 +68,7 @@ TEST_F(EffectFramesPictureTest, EachEffectSelectedShowsItsFrame) {
     SCOPED_TRACE(shot.file);
     ThumpkinDevice* device = manager.AddDeviceOfType(shot.type, -1, osc, false);
     ASSERT_NE(device, nullptr);
-    ASSERT_NE(device->GetFrame(), nullptr);
+    ASSERT_NE(VELMOR::test::FrameOrNull(device), nullptr);
     if (shot.setup) shot.setup(device);
     ShowSelected(device);
     KeepPicture(shot.file);
@@ -88,15 +88,15 @@ TEST_F(EffectFramesPictureTest, WithoutTheMainWindowTheKeyboardsLieAlongTheDrawi
     SCOPED_TRACE(VELMOR::ThumpkinDeviceKinds().Tag(type));
     ThumpkinDevice* device = manager.AddDeviceOfType(type, -1, osc, false);
     ShowSelected(device);
-    const IRECT area = device->Frame().GetDrawRect(true, true, true, true);
+    const IRECT area = VELMOR::test::FrameOf(*device).GetDrawRect(true, true, true, true);
     const float strip = std::max(12.f, std::trunc(0.08f * area.H()));
     if (auto* eq = device->As<VELMOR::EQDevice>()) {
-      const VELMOR::EQGUI& editor = static_cast<VELMOR::EQFrame*>(eq->GetFrame())->editor;
+      const VELMOR::EQGUI& editor = static_cast<VELMOR::EQFrame*>(VELMOR::test::FrameOrNull(eq))->editor;
       EXPECT_EQ(editor.FreqBridge.Plane.Rect(), area);
       EXPECT_EQ(editor.KeyBoard.Plane.Rect().H(), strip);
       EXPECT_EQ(editor.KeyBoard.Plane.Rect().B, area.B);
     } else {
-      const auto& frame = static_cast<VELMOR::FilterFrame&>(device->Frame());
+      const auto& frame = static_cast<VELMOR::FilterFrame&>(VELMOR::test::FrameOf(*device));
       EXPECT_EQ(frame.keyboard.Plane.Rect(), IRECT(area.L, area.B - strip, area.R, area.B));
       EXPECT_EQ(frame.display.Rect(), IRECT(area.L, area.T, area.R, area.B - strip));
       // The keys run along the strip, low notes on the left.
@@ -145,6 +145,7 @@ TEST_F(EffectFramesPictureTest, RightButtonDragsOverAnEffectEditorMoveTheWorkAre
 }  // namespace enginetest
 
 #include "devices/frames/DistortionFrame.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(EffectFramesPictureTest, TheDistortionsPreviewRowOpensTheSidePanelAndExpa
   manager.Chain.SignalLength = 24000;
   ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
   ThumpkinDevice* device = manager.AddDeviceOfType(ThumpkinDevice::Distortion, -1, osc, false);
-  auto& frame = *static_cast<VELMOR::DistortionFrame*>(device->GetFrame());
+  auto& frame = *static_cast<VELMOR::DistortionFrame*>(VELMOR::test::FrameOrNull(device));
   EXPECT_EQ(frame.EditorRect(), IRECT(-10.f, -10.f, -9.f, -9.f)) << "outside the window while not selected";
   OpenEditor();
   ShowSelected(device);

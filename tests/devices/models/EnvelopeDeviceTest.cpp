@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelsFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -24,7 +25,7 @@ TEST_F(EnvelopeDeviceTest, TheCurveScalesTheOscillatorAndTheTailFades) {
   const std::vector<double> plain = Kick();
   EnvelopeDevice* env = AddEnvelopeUnder(osc);
   ASSERT_NE(env, nullptr);
-  EXPECT_NE(env->GetFrame(), nullptr);
+  EXPECT_NE(VELMOR::test::FrameOrNull(env), nullptr);
   // The default curve (1 everywhere) passes the signal part unchanged.
   const std::vector<double> unity = Kick();
   ASSERT_EQ(unity.size(), plain.size());

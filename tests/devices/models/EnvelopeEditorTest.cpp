@@ -14,6 +14,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -29,7 +30,7 @@ class EnvelopeEditorTest : public ScreenFixture {
     manager.Chain.SignalLength = 4800;  // 100 ms
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
     env = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, osc, false)->As<EnvelopeDevice>();
-    frame = static_cast<EnvelopeFrame*>(env->GetFrame());
+    frame = static_cast<EnvelopeFrame*>(VELMOR::test::FrameOrNull(env));
     OpenEditor();
     ShowSelected(env);
   }
@@ -129,7 +130,7 @@ TEST_F(EnvelopeEditorTest, TheLKeySwitchesTheTimeScaleWhichIsSavedAndNeverRender
   const auto envelopes = manager.GetDevicesOfType<EnvelopeDevice>(ThumpkinDevice::Envelope);
   ASSERT_EQ(envelopes.size(), 1u);
   ASSERT_NE(envelopes[0], env);
-  auto* reread = static_cast<EnvelopeFrame*>(envelopes[0]->GetFrame());
+  auto* reread = static_cast<EnvelopeFrame*>(VELMOR::test::FrameOrNull(envelopes[0]));
   reread->OnIdleGui();
   EXPECT_TRUE(reread->chain.LogScale);
   EXPECT_NEAR(envelopes[0]->curve.Points.back()->yperc, 0.2, 1e-9);
@@ -171,7 +172,8 @@ TEST_F(EnvelopeEditorTest, PointLabelsShowLevelTimeAndTheOscillatorsNote) {
   auto* single = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, nullptr, false)->As<EnvelopeDevice>();
   ASSERT_NE(single, nullptr);
   single->FindParentOscillator();
-  const auto alone = static_cast<EnvelopeFrame*>(single->GetFrame())->MakePointTag(VELMOR::Point{view.MW(), view.T});
+  const auto alone =
+      static_cast<EnvelopeFrame*>(VELMOR::test::FrameOrNull(single))->MakePointTag(VELMOR::Point{view.MW(), view.T});
   EXPECT_EQ(alone.Rows.size(), 1u);
 }
 

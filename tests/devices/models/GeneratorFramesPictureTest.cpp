@@ -13,6 +13,7 @@
 #include "foundation/PitchText.h"
 #include "platform/kit/KitSvg.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -28,7 +29,7 @@ class GeneratorFramesPictureTest : public ScreenFixture {
     osc = device->As<VELMOR::OscillatorDevice>();
     OpenEditor();
     ShowSelected(device);
-    return static_cast<VELMOR::OscillatorFrame*>(device->GetFrame());
+    return static_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(device));
   }
 
   ThumpkinDevice* device = nullptr;
@@ -66,7 +67,7 @@ TEST_F(GeneratorFramesPictureTest, TheRootNotePanelsArrowsMoveTheKeyboardStartNo
   manager.UpdateAttachOrder();
   manager.UpdateBounds();
   Draw();
-  auto& panel = static_cast<VELMOR::OscillatorFrame*>(device->GetFrame())->rootNotePanel;
+  auto& panel = static_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(device))->rootNotePanel;
   // Three presses on the up arrow, one on the down arrow: +2.
   for (int i = 0; i < 3; ++i) {
     const IRECT up = panel.UpArrow();
@@ -114,7 +115,7 @@ TEST_F(GeneratorFramesPictureTest, TheChainLinkButtonTagsTheClickedCurvePoint) {
     Click(b.MW(), b.MH());
   };
   std::string tip;
-  device->Frame().manager.Hub->ToolTipCallback = [&](IRECT, std::string text) { tip = std::move(text); };
+  VELMOR::test::FrameOf(*device).manager.Hub->ToolTipCallback = [&](IRECT, std::string text) { tip = std::move(text); };
   const auto icon = [&](const char* name, IColor color, float low, float high) {
     const auto now = panel.LinkIconNow();
     EXPECT_STREQ(now.name, name);

@@ -13,6 +13,7 @@
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -27,7 +28,7 @@ class HarmonicsEditorTest : public ScreenFixture {
   HarmonicsEditorTest() {
     VELMOR::UseThumpkinDevices(manager);
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
-    frame = static_cast<OscillatorFrame*>(osc->GetFrame());
+    frame = static_cast<OscillatorFrame*>(VELMOR::test::FrameOrNull(osc));
     manager.Screen.SidePanelEdge = 760.f;  // a wide side panel
     OpenEditor();
     ShowSelected(osc);
@@ -38,7 +39,7 @@ class HarmonicsEditorTest : public ScreenFixture {
   // controls are narrowed so that every column can be reached.
   void OpenSidePanel() {
     manager.Screen.DeviceControls = IRECT(12.f, 118.f, 40.f, 492.f);
-    osc->Frame().SetSidePanel(true, -1.f);
+    VELMOR::test::FrameOf(*osc).SetSidePanel(true, -1.f);
     manager.UpdateBounds();
     Draw();
     ASSERT_TRUE(Editor().ExpandedAttached());
@@ -59,7 +60,7 @@ class HarmonicsEditorTest : public ScreenFixture {
 
 TEST_F(HarmonicsEditorTest, MiniViewPressesSetAmplitudesFromThePointerHeight) {
   ASSERT_NE(frame, nullptr);
-  auto row = osc->Frame().laneTable.GetVarByName("OSC:OSC-Harmonics");
+  auto row = VELMOR::test::FrameOf(*osc).laneTable.GetVarByName("OSC:OSC-Harmonics");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(Editor().Count(), 8);
   const IRECT second = Editor().BarArea(1, false);

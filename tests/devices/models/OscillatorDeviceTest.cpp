@@ -9,6 +9,7 @@
 #include "devices/frames/OscillatorFrame.h"
 #include "render/BezierEvaluation.h"
 #include "tests/engine/TextDevices.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -23,7 +24,7 @@ class OscillatorDeviceTest : public ModelsFixture {
 TEST_F(OscillatorDeviceTest, TheCreatorBuildsAnOscillatorWithItsLanesAndFrame) {
   OscillatorDevice* osc = AddOscillator();
   ASSERT_NE(osc, nullptr);
-  EXPECT_NE(osc->GetFrame(), nullptr);
+  EXPECT_NE(VELMOR::test::FrameOrNull(osc), nullptr);
   ASSERT_EQ(osc->lanes.size(), 5u);  // volume, pan, width, WaveTableMorph, HarmoMix
   EXPECT_EQ(osc->lanes[3]->Key, "WaveTableMorph");
   EXPECT_EQ(osc->lanes[4]->Key, "HarmoMix");
@@ -32,7 +33,7 @@ TEST_F(OscillatorDeviceTest, TheCreatorBuildsAnOscillatorWithItsLanesAndFrame) {
   EXPECT_DOUBLE_EQ(osc->pitchCurve.Points.back()->yperc, 31.5 / 132.0);
 
   // The frame's wave preview shows the table at the WaveTableMorph lane's value.
-  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(osc->GetFrame());
+  auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(osc));
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(frame->previewRow);
   EXPECT_EQ(frame->previewRow->Length, 3.0);

@@ -14,6 +14,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -27,7 +28,7 @@ class OscillatorEditorTest : public ScreenFixture {
   OscillatorEditorTest() {
     VELMOR::UseThumpkinDevices(manager);
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
-    frame = static_cast<OscillatorFrame*>(osc->GetFrame());
+    frame = static_cast<OscillatorFrame*>(VELMOR::test::FrameOrNull(osc));
     OpenEditor();
     ShowSelected(osc);
   }
@@ -255,13 +256,13 @@ TEST_F(OscillatorEditorTest, ThePreviewRowShowsThe3DViewWhileClosedAndADoubleCli
   VELMOR::WaveTableEditorGUI& window = frame->link.window;
   window.UpdateWaveTable();  // a change while the editor is closed: its scene waits
   ASSERT_TRUE(window.SceneStale);
-  osc->Frame().laneTable.Plane.Redraw();
+  VELMOR::test::FrameOf(*osc).laneTable.Plane.Redraw();
   Draw();
   EXPECT_FALSE(window.SceneStale) << "the closed row draws the table's 3D view";
 
   manager.Screen.SidePanelEdge = 760.f;
   manager.Screen.DeviceControls = IRECT(12.f, 118.f, 40.f, 492.f);
-  osc->Frame().SetSidePanel(true, -1.f);
+  VELMOR::test::FrameOf(*osc).SetSidePanel(true, -1.f);
   manager.UpdateBounds();
   Draw();
   KeepPicture("oscillator-side-panel.png");
@@ -284,7 +285,7 @@ TEST_F(OscillatorEditorTest, TheHeaderIconThePreviewRowsTipAndTheHandlesGradient
   Draw();
   // The icon: the current wave in light grey.
   int grey = 0;
-  const IRECT icon = osc->Frame().headerRects[VELMOR::DeviceFrame::Icon];
+  const IRECT icon = VELMOR::test::FrameOf(*osc).headerRects[VELMOR::DeviceFrame::Icon];
   for (int y = static_cast<int>(icon.T); y < static_cast<int>(icon.B); ++y)
     for (int x = static_cast<int>(icon.L); x < static_cast<int>(icon.R); ++x) {
       const uint32_t v = Pixel(*g, x, y);

@@ -13,6 +13,7 @@
 #include "devices/models/EQDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/PitchText.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(OscillatorRootNoteTest, EQBandsBelowTheOscillatorMoveWithTheStartNote) {
   auto* below = Add(ThumpkinDevice::EQ, osc)->As<VELMOR::EQDevice>();
   auto* beside = Add(ThumpkinDevice::EQ)->As<VELMOR::EQDevice>();
   for (auto* eq : {below, beside})
-    static_cast<VELMOR::EQFrame*>(eq->GetFrame())->editor.AddFilter(220.0, 0, 2.0, -6.0);
+    static_cast<VELMOR::EQFrame*>(VELMOR::test::FrameOrNull(eq))->editor.AddFilter(220.0, 0, 2.0, -6.0);
   const auto hz = [](VELMOR::EQDevice* eq) {
     return eq->Curve().Points[1]->dblattri[VELMOR::EQMath::kFrequency];
   };

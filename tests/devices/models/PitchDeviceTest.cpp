@@ -6,6 +6,7 @@
 
 #include "ModelsFixture.h"
 #include "devices/models/OscillatorDevice.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(PitchDeviceTest, PlusTwelveSemitonesDoublesTheFrequencyAndFlatPassesTheSi
 
   PitchDevice* pitch = Add(ThumpkinDevice::Pitch, osc)->As<PitchDevice>();
   ASSERT_NE(pitch, nullptr);
-  EXPECT_NE(pitch->GetFrame(), nullptr);
+  EXPECT_NE(VELMOR::test::FrameOrNull(pitch), nullptr);
   EXPECT_FALSE(pitch->pitchLane->UseValue);  // the flat default curve
   const std::vector<double> flat = Kick();
   EXPECT_NEAR(MiddlePeriod(flat), 48000.0 / 220.0, 0.5);

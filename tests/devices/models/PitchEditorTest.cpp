@@ -15,6 +15,7 @@
 #include "devices/models/PitchDevice.h"
 #include "tests/devices/generators/SignalMeasures.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -31,7 +32,7 @@ class PitchEditorTest : public ScreenFixture {
     osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
     for (auto& p : osc->pitchCurve.Points) p->yperc = osc->KeyPosition(57.0);  // A3, 220 Hz
     pitch = manager.AddDeviceOfType(ThumpkinDevice::Pitch, -1, osc, false)->As<PitchDevice>();
-    frame = static_cast<PitchFrame*>(pitch->GetFrame());
+    frame = static_cast<PitchFrame*>(VELMOR::test::FrameOrNull(pitch));
     OpenEditor();
     ShowSelected(pitch);
   }

@@ -14,6 +14,7 @@
 #include "devices/models/SamplerDevice.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/samples/AudioFixtures.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -74,7 +75,7 @@ class SampleBrowserTest : public ScreenFixture {
     VELMOR::UseThumpkinDevices(manager);
     manager.Chain.SignalLength = 4800;  // 100 ms
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
-    frame = static_cast<SamplerFrame*>(sampler->GetFrame());
+    frame = static_cast<SamplerFrame*>(VELMOR::test::FrameOrNull(sampler));
     OpenEditor();
     ShowSelected(sampler);
   }
@@ -185,7 +186,7 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
   EXPECT_EQ(reopened[0], sampler);
 
   // Closing the panel takes the browser out.
-  sampler->Frame().SetSidePanel(false, -1.f);
+  VELMOR::test::FrameOf(*sampler).SetSidePanel(false, -1.f);
   EXPECT_FALSE(sampler->SidePanelIsOpen);
   EXPECT_EQ(frame->browser.BrowserPlane.Control, nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "ModelsFixture.h"
 #include "tests/samples/AudioFixtures.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(SamplerDeviceTest, TheModifiedSampleIsPlacedInvertedAndShaped) {
   for (size_t i = 0; i < ramp.size(); i += 997) EXPECT_NEAR(ramp[i], written[i], 2.0 / 32767.0) << i;  // 16-bit steps
   SamplerDevice* sampler = AddSampler();
   ASSERT_NE(sampler, nullptr);
-  EXPECT_NE(sampler->GetFrame(), nullptr);
+  EXPECT_NE(VELMOR::test::FrameOrNull(sampler), nullptr);
   EXPECT_EQ(sampler->library, &library);
   EXPECT_EQ(signal_measures::MaxAbs(Kick()), 0.0) << "no sample: silence";
 

@@ -15,6 +15,7 @@
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -40,7 +41,7 @@ class SamplerEditorTest : public ScreenFixture {
     manager.Chain.SignalLength = kEditorKick;
     time.ResetView(false, false);
     sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
-    frame = static_cast<SamplerFrame*>(sampler->GetFrame());
+    frame = static_cast<SamplerFrame*>(VELMOR::test::FrameOrNull(sampler));
     OpenEditor();
     ShowSelected(sampler);
   }
@@ -52,7 +53,7 @@ class SamplerEditorTest : public ScreenFixture {
     Draw();
   }
   IRECT RowRect(const std::string& name) {
-    auto row = sampler->Frame().laneTable.GetVarByName(name);
+    auto row = VELMOR::test::FrameOf(*sampler).laneTable.GetVarByName(name);
     return row ? row->Rect : IRECT();
   }
   IRECT Zone(int zone) {
@@ -88,8 +89,8 @@ TEST_F(SamplerEditorTest, WithoutASampleOnlyTheLoadButtonsShowAndNothingIsHit) {
   ASSERT_NE(frame, nullptr);
   for (const char* name : {"P_SampleName", "P_SelectRange", "P_SampleStart", "P_SampleEnd", "P_SampleSpeed",
                            "SAMPLE:P_SpeedOffset", "SAMPLE:ButtonRow0"})
-    EXPECT_TRUE(sampler->Frame().laneTable.GetVarByName(name)->Hidden) << name;
-  EXPECT_FALSE(sampler->Frame().laneTable.GetVarByName("SAMPLE:P_LoadButtonPlane")->Hidden);
+    EXPECT_TRUE(VELMOR::test::FrameOf(*sampler).laneTable.GetVarByName(name)->Hidden) << name;
+  EXPECT_FALSE(VELMOR::test::FrameOf(*sampler).laneTable.GetVarByName("SAMPLE:P_LoadButtonPlane")->Hidden);
   EXPECT_TRUE(frame->resetButton.Hidden);
   EXPECT_TRUE(frame->invertButton.Hidden);
   EXPECT_FALSE(frame->folderButton.Hidden);
@@ -112,7 +113,7 @@ TEST_F(SamplerEditorTest, WithoutASampleOnlyTheLoadButtonsShowAndNothingIsHit) {
 TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   Load();
   for (const char* name : {"P_SampleName", "P_SampleStart", "P_SampleSpeed", "SAMPLE:ButtonRow0"})
-    EXPECT_FALSE(sampler->Frame().laneTable.GetVarByName(name)->Hidden) << name;
+    EXPECT_FALSE(VELMOR::test::FrameOf(*sampler).laneTable.GetVarByName(name)->Hidden) << name;
   EXPECT_FALSE(frame->resetButton.Hidden);
   EXPECT_EQ(sampler->Modifier.DestEnd, kEditorSampleLength);
 
@@ -159,10 +160,10 @@ TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
   // Right button: unrounded, 0.02 semitone per pixel, and the table does not
   // scroll; a right drag beside the readouts edits nothing.
   sampler->ResetSample();
-  const std::string view = sampler->Frame().laneTable.Bridge.GetViewState();
+  const std::string view = VELMOR::test::FrameOf(*sampler).laneTable.Bridge.GetViewState();
   DragUp(RowRect("SAMPLE:P_SpeedOffset"), 37.f, kRight, kRight);
   EXPECT_NEAR(1200.0 * std::log2(1.0 / sampler->Modifier.Factor), 74.0, 1e-6);
-  EXPECT_EQ(sampler->Frame().laneTable.Bridge.GetViewState(), view);
+  EXPECT_EQ(VELMOR::test::FrameOf(*sampler).laneTable.Bridge.GetViewState(), view);
   DragUp(RowRect("P_SampleStart"), 20.f, kRight, kRight);
   EXPECT_NEAR(Ms(sampler->Modifier.DestStart), 20.0, 1e-9);
   DragUp(RowRect("P_SampleName"), 37.f, kRight, kRight);
@@ -416,8 +417,8 @@ TEST_F(SamplerEditorTest, TheDeviceListShowsTheSamplersAndTheEnvelopesPreviews) 
   // The sampler's sound in green, the envelope's curve in its level colour.
   const auto green = [](int r, int g, int b) { return g > 150 && r < 100 && b < 100; };
   const auto blue = [](int r, int g, int b) { return b > 150 && g < 160 && r < 80; };
-  EXPECT_GT(CountPixels(*g, sampler->Frame().headerRects[VELMOR::DeviceFrame::Icon], green), 20);
-  EXPECT_GT(CountPixels(*g, env->Frame().headerRects[VELMOR::DeviceFrame::Icon], blue), 10);
+  EXPECT_GT(CountPixels(*g, VELMOR::test::FrameOf(*sampler).headerRects[VELMOR::DeviceFrame::Icon], green), 20);
+  EXPECT_GT(CountPixels(*g, VELMOR::test::FrameOf(*env).headerRects[VELMOR::DeviceFrame::Icon], blue), 10);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "devices/frames/ToolFrame.h"
 #include "devices/models/ToolDevice.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -31,7 +32,7 @@ class ToolFramePictureTest : public ScreenFixture {
     ShowSelected(tool);
     return tool;
   }
-  static ToolFrame& FrameOf(ToolDevice* tool) { return *static_cast<ToolFrame*>(tool->GetFrame()); }
+  static ToolFrame& FrameOf(ToolDevice* tool) { return *static_cast<ToolFrame*>(VELMOR::test::FrameOrNull(tool)); }
   // Samples per pixel of the work view.
   double SamplesPerPixel() const { return 480.0 * (time.PixelToData(time.DataToPixel(0.0) + 1.0)); }
 };

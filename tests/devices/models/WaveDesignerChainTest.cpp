@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelsFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace modelstest {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(WaveDesignerChainTest, TheDefaultDesignerRendersATriangleRepeatedAroundIt
   auto* designer = manager.AddDeviceOfType(ThumpkinDevice::WaveDesigner, -1, nullptr, false);
   ASSERT_NE(designer, nullptr);
   ASSERT_NE(designer->As<WaveDesignerDevice>(), nullptr);
-  EXPECT_NE(designer->GetFrame(), nullptr);
+  EXPECT_NE(VELMOR::test::FrameOrNull(designer), nullptr);
   EXPECT_EQ(manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false), nullptr)
       << "the designer chain refuses oscillators";
   const std::vector<double> w = RenderedWave();

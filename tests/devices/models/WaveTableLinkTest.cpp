@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ModelsFixture.h"
 #include "devices/frames/DistortionFrame.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "devices/models/DistortionDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
-#include "ModelsFixture.h"
 #include "tests/render/StubDeviceHost.h"
+#include "tests/support/DeviceFrames.h"
 #include "wavetables/WaveTableSwitch.h"
 
 namespace modelstest {
@@ -66,7 +67,7 @@ class WaveTableLinkTest : public ::testing::Test {
   using SamplerDevice = VELMOR::SamplerDevice;
 
   OscillatorWaveTableLink& LinkOf(OscillatorDevice* osc) {
-    return static_cast<OscillatorFrame*>(osc->GetFrame())->link;
+    return static_cast<OscillatorFrame*>(VELMOR::test::FrameOrNull(osc))->link;
   }
   OscillatorDevice* AddOscillator(LinkedChains& chains) {
     return chains.main.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();
@@ -185,7 +186,7 @@ TEST_F(WaveTableLinkTest, ADistortionsWaveIsDesignedInTheDistortionsDefaultChain
   auto* distortion =
       chains.main.AddDeviceOfType(ThumpkinDevice::Distortion, -1, nullptr, false)->As<VELMOR::DistortionDevice>();
   ASSERT_NE(distortion, nullptr);
-  auto& frame = *static_cast<VELMOR::DistortionFrame*>(distortion->GetFrame());
+  auto& frame = *static_cast<VELMOR::DistortionFrame*>(VELMOR::test::FrameOrNull(distortion));
   EXPECT_EQ(distortion->tableLink, &frame.link);
   WaveTable& table = frame.link.window.Table;
   ASSERT_EQ(table.Waves.size(), 6u) << "the default table: ramp to hard clip";

@@ -8,6 +8,7 @@
 #include "devices/models/SamplerDevice.h"
 #include "samples/convert/SampleToDevices.h"
 #include "tests/engine/ScreenFixture.h"
+#include "tests/support/DeviceFrames.h"
 
 namespace enginetest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(SampleToDevicesPanelsTest, TheSettingsAndTheStatusOverlayAreDrawnWhereThe
   sampler->dsp->outLeft.assign(4800, 0.0);  // silent: the run will fail
   // The main window's split layout takes the device's controls out of the
   // work area while the panel is open; here the test does.
-  sampler->Frame().HideControls(true);
+  VELMOR::test::FrameOf(*sampler).HideControls(true);
   convert.ShowForSampler(true, sampler);
   ASSERT_NE(convert.SettingsPanel.Background.Control, nullptr) << "the panel is attached";
   convert.AddSample = false;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "devices/effects/EQBandModel.h"
 #include "devices/frames/DeviceTypes.h"
 #include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/OscillatorFrame.h"
@@ -20,10 +21,10 @@
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "engine/DeviceManager.h"
-#include "devices/effects/EQBandModel.h"
 #include "render/BezierEvaluation.h"
 #include "samples/convert/SampleToDevices.h"
 #include "tests/engine/ManagerFixture.h"
+#include "tests/support/DeviceFrames.h"
 #include "wavetables/WaveTableEditorGUI.h"
 
 namespace {
@@ -171,8 +172,8 @@ TEST_F(SampleToDevicesTest, AFinishedRunLeavesTheNewCurvesWithoutSelectionOrHove
   std::vector<VELMOR::BezierChain*> curves;
   convert->Main.UpdateWorkAreaBounds = [&] {
     if (convert->Oscillator == nullptr || convert->Envelope == nullptr) return;
-    curves = {&static_cast<VELMOR::OscillatorFrame&>(convert->Oscillator->Frame()).pitchEditor.chain,
-              &static_cast<VELMOR::EnvelopeFrame&>(convert->Envelope->Frame()).chain};
+    curves = {&static_cast<VELMOR::OscillatorFrame&>(VELMOR::test::FrameOf(*convert->Oscillator)).pitchEditor.chain,
+              &static_cast<VELMOR::EnvelopeFrame&>(VELMOR::test::FrameOf(*convert->Envelope)).chain};
     for (VELMOR::BezierChain* curve : curves) {
       curve->Hovered = curve->Points.front().get();
       curve->Selection = {curve->Points.back().get()};

@@ -111,9 +111,11 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  MainChain->Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  MainChain->Construct(&DeviceHostOfMain, &DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false,
+                       ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  DesignerChain.Construct(&DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  DesignerChain.Construct(&DeviceHostOfMain, &DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true,
+                          ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   MainChain->HoldBackBehind(DesignerChain);
   // The peak goes out before the result's ready flag rises.
   MainChain->Chain.OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };

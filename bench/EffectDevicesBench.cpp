@@ -40,7 +40,7 @@ void BM_EffectDevice(benchmark::State& state) {
   const auto type = static_cast<ThumpkinDevice::Type>(state.range(0));
   Hub hub;
   DeviceManager manager;
-  manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  manager.Construct(nullptr, nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   manager.Chain.SignalLength = kEffectSignal;
   ThumpkinDevice* device = manager.AddDeviceOfType(type, -1, nullptr, false);
   if (device == nullptr) {
@@ -105,7 +105,7 @@ void ReferenceKickOfDevices(benchmark::State& state, bool editCurves) {
   benchhost::LibraryHost host(library);
   Hub hub;
   DeviceManager manager;
-  manager.Construct(&host, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  manager.Construct(&host, nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   manager.Chain.SignalLength = kEffectSignal;
 
   auto* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false)->As<OscillatorDevice>();

@@ -35,7 +35,7 @@ struct GeneratorChain {
   std::vector<ThumpkinDevice*> devices;
 
   explicit GeneratorChain(bool withPitch) {
-    manager.Construct(nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+    manager.Construct(nullptr, nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
     manager.Chain.SignalLength = kGenSignal;
     ThumpkinDevice* osc = manager.AddDeviceOfType(ThumpkinDevice::Oscillator, -1, nullptr, false);
     auto* env = manager.AddDeviceOfType(ThumpkinDevice::Envelope, -1, osc, false)->As<EnvelopeDevice>();
@@ -94,7 +94,7 @@ void BM_GeneratorDevices_SamplerOneSecond(benchmark::State& state) {
   benchhost::LibraryHost host(library);
   Hub hub;
   DeviceManager manager;
-  manager.Construct(&host, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  manager.Construct(&host, nullptr, &hub, PlaneStyle(), false, ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   manager.Chain.SignalLength = 48000;
   auto* sampler = manager.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, false)->As<SamplerDevice>();
   sampler->dsp->sampleRate = 48000.0;

@@ -28,8 +28,9 @@ DeviceManager::~DeviceManager() {
   mRows.clear();
 }
 
-void DeviceManager::Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer, DeviceKinds kinds,
-                              DeviceFrames frames) {
+void DeviceManager::Construct(DeviceHost* host, FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                              DeviceKinds kinds, DeviceFrames frames) {
+  mFrameHost = frameHost != nullptr ? frameHost : &FrameHost::None();
   Chain.Construct(host, designer, std::move(kinds));
   Chain.View = this;
   Chain.SampleRate = [this] {

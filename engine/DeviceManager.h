@@ -29,15 +29,16 @@
 #include "engine/DeviceFrame.h"
 #include "engine/DeviceMenu.h"
 #include "engine/DeviceScreen.h"
-#include "render/ChainModel.h"
-#include "render/ChainView.h"
-#include "render/DeviceKind.h"
-#include "render/ThumpkinDevice.h"
+#include "engine/FrameHost.h"
 #include "foundation/IColor.h"
 #include "foundation/IText.h"
 #include "planes/PlaneStyle.h"
 #include "planes/Timeout.h"
 #include "planes/VarTable.h"
+#include "render/ChainModel.h"
+#include "render/ChainView.h"
+#include "render/DeviceKind.h"
+#include "render/ThumpkinDevice.h"
 #include "widgets/ContextMenu.h"
 
 namespace VELMOR {
@@ -64,14 +65,18 @@ class DeviceManager final : public ChainView {
   // Builds the device table and the chain, which takes the host handed to
   // every device it builds (its plug-in instance; null:
   // DeviceHost::None()), whether it is the designer chain and the kinds of
-  // device it builds; the manager takes the main object's hub, the style new
+  // device it builds; the manager takes the host its frames ask (the same
+  // instance's; null: FrameHost::None()), the main object's hub, the style new
   // devices' rows copy and the frames it shows the kinds with (all before
   // the designer chain's default tree is loaded through them). The defaults
   // are value-initialised, not `= {}`: clang 14 never emits std::function's
   // constructor for an array list-initialised in a default argument (an
   // undefined reference at link time).
-  void Construct(DeviceHost* host, VELMOR::Hub* hub, PlaneStyle style, bool designer, DeviceKinds kinds = DeviceKinds(),
-                 DeviceFrames frames = DeviceFrames());
+  void Construct(DeviceHost* host, FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                 DeviceKinds kinds = DeviceKinds(), DeviceFrames frames = DeviceFrames());
+  // The plug-in instance as the frames see it; never null (FrameHost::None()
+  // without one).
+  FrameHost& Instance() const { return *mFrameHost; }
   // Main chain: the designer chain whose worker runs first. While it runs,
   // this chain takes no request; stopping this chain stops it first. When
   // this chain's render starts, the designer chain's tree is copied and
@@ -361,6 +366,7 @@ class DeviceManager final : public ChainView {
   std::unordered_map<const ThumpkinDevice*, std::shared_ptr<DeviceFrame>> mFrames;
   std::unordered_map<const Plane*, ThumpkinDevice*> mDeviceOfPlane;
   std::unordered_map<const ThumpkinDevice*, Row> mRows;
+  FrameHost* mFrameHost = &FrameHost::None();
   // The frame the next DeviceShown uses (PlaceDevice); empty: the kind's.
   FrameMaker mNextFrame;
   // Devices shown since the table last followed the tree: they go into an

@@ -103,6 +103,11 @@ SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
     device.oscillogramAdjuster.IsOn = true;
     device.views.list.push_back({device.DeviceID, device.oscillogramAdjuster.WriteState()});
   };
+  // The range selector, while it serves a sampler, follows a new sample.
+  sampler.onSampleLoaded = [this] {
+    if (manager.Instance().RangeSelectorOpen()) sampler.OpenRangeSelectorRequested = true;
+  };
+  sampler.onReopenRangeSelector = [this] { manager.Instance().ReopenRangeSelector(sampler); };
   BuildRows();
   BuildButtons();
   BuildBrowser();
@@ -110,6 +115,8 @@ SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
 
 SamplerFrame::~SamplerFrame() {
   device.onSelected = [] {};
+  sampler.onSampleLoaded = [] {};
+  sampler.onReopenRangeSelector = [] {};
   onSidePanelOpened = [] {};
   onSidePanelClosed = [] {};
   sampler.browserState = nullptr;
@@ -311,7 +318,7 @@ void SamplerFrame::BuildButtons() {
   // mark while the sample-to-devices panel is open.
   preDraw(converterButton, [this, image] {
     PlaneStyle& style = converterButton.States.front();
-    const bool open = device.Host().ConverterPanelOpen();
+    const bool open = manager.Instance().ConverterPanelOpen();
     style.Image = image(open ? kFinishIcon : kSparkleIcon);
     style.ImageScale = open ? 0.5f : 0.7f;
     if (converterButton.Hovered) UpdateConverterGradient();
@@ -323,14 +330,14 @@ void SamplerFrame::BuildButtons() {
                                                              const IMouseMod&) { button->Redraw(); });
     Plane::Append(button->RemoteMouseOutFuncs, [button](IGfx*, IControl*, Plane*, const IRECT&) { button->Redraw(); });
   }
-  Plane::Append(converterButton.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
-                                                           const IMouseMod&) {
-    if (device.Host().PresetBrowserShown()) return;
-    converterButton.States.front().FillColor.SetLink(&controlFill);
-    sampler.OpenConverterRequested = true;
-    converterButton.Redraw();
-    laneTable.Plane.Redraw();
-  });
+  Plane::Append(converterButton.RemoteMouseUpFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+                  if (manager.Instance().PresetBrowserShown()) return;
+                  converterButton.States.front().FillColor.SetLink(&controlFill);
+                  sampler.OpenConverterRequested = true;
+                  converterButton.Redraw();
+                  laneTable.Plane.Redraw();
+                });
   Plane::Append(resetButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                          const IMouseMod&) {
     sampler.ResetSample();
@@ -356,16 +363,14 @@ void SamplerFrame::BuildButtons() {
     } else {
       style.FillColor.SetLink(&folderFill);
     }
-    if (device.Host().ConverterPanelOpen()) folderButton.StopRemotePreDrawFuncs = true;
+    if (manager.Instance().ConverterPanelOpen()) folderButton.StopRemotePreDrawFuncs = true;
   });
-  Plane::Append(folderButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
-                                                          const IMouseMod&) {
-    if (device.Host().PresetBrowserShown() ||
-        device.Host().ConverterPanelOpen())
-      return;
-    SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
-    folderButton.Redraw();
-  });
+  Plane::Append(folderButton.RemoteMouseDownFuncs,
+                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
+                  if (manager.Instance().PresetBrowserShown() || manager.Instance().ConverterPanelOpen()) return;
+                  SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
+                  folderButton.Redraw();
+                });
   Plane::Append(clipboardButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
                                                              const IMouseMod&) {
     if (sampler.LoadFile(std::u16string(), false, false)) {
@@ -378,7 +383,7 @@ void SamplerFrame::BuildButtons() {
 void SamplerFrame::BuildBrowser() {
   VELMOR::Hub* hub = manager.Hub;
   browser.Construct(hub, "SampleFileBrowser", -1, nullptr, nullptr, nullptr, false);
-  browser.SetRootFolder(device.Host().SampleFolder());
+  browser.SetRootFolder(manager.Instance().SampleFolder());
   browser.ExtensionFilter = AudioFileExtensions();
   const IColor fixed[22] = {kBrowserFill,  kBrowserBorder, kInfoFill,    kBrowserBorder, kInfoText,    kInfoFill,
                             kBrowserList,  kInfoText,      kControlFill, kBrowserBorder, kInfoText,    kControlFill,
@@ -425,7 +430,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
   } else {
     sampler.RequestLoad(sample, true, false);
   }
-  if (browser.GetListenOnClick()) device.Host().PlayWhenRendered();
+  if (browser.GetListenOnClick()) manager.Instance().PlayWhenRendered();
 }
 
 IRECT SamplerFrame::SideArea() const {
@@ -642,7 +647,7 @@ void SamplerFrame::OnIdleGui() {
     AfterEdit();
   }
   // The converter's icon and the folder button follow the sample-to-devices panel.
-  const bool converterOpen = device.Host().ConverterPanelOpen();
+  const bool converterOpen = manager.Instance().ConverterPanelOpen();
   if (converterOpen != shownConverterOpen) {
     shownConverterOpen = converterOpen;
     converterButton.Redraw();

@@ -67,7 +67,7 @@ SampleLibrary* WaveTableDesignerLink::Library() {
   return main != nullptr ? main : &ownLibrary;
 }
 
-WaveTableSwitch* WaveTableDesignerLink::Switch() const { return device.Host().TableSwitch(); }
+WaveTableSwitch* WaveTableDesignerLink::Switch() const { return manager.Instance().TableSwitch(); }
 
 std::function<void()> WaveTableDesignerLink::WhileAlive(void (WaveTableDesignerLink::*call)()) {
   std::weak_ptr<ThumpkinDevice> alive = device.weak_from_this();

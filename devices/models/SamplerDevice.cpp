@@ -74,7 +74,7 @@ void SamplerDevice::OnSampleLoaded(Sample* sample, bool adaptLength, bool openCo
   SetSample(sample);
   interacted = true;
   needsUpdate = true;
-  if (Host().RangeSelectorOpen()) OpenRangeSelectorRequested = true;
+  onSampleLoaded();
   if (openConverter) OpenConverterRequested = true;
 }
 
@@ -100,7 +100,7 @@ void SamplerDevice::IdleRequests() {
   }
   if (OpenRangeSelectorRequested) {
     OpenRangeSelectorRequested = false;
-    Host().ReopenRangeSelector(*this);
+    onReopenRangeSelector();
   }
 }
 

@@ -107,6 +107,13 @@ class SamplerDevice : public ThumpkinDevice {
   bool AttachRangeSelectorRequested = false;  // the range button asks for the range selector
   bool RangeSelectorAfterLoad = false;        // ask for it once the pending load is done
   bool OpenRangeSelectorRequested = false;    // reopen it on the current sample
+  // What the screen side observes (the sampler's frame; nothing happens
+  // without one): a sample was loaded (the range selector, while it serves
+  // a sampler, raises OpenRangeSelectorRequested), and the idle step that
+  // finds OpenRangeSelectorRequested asks to show the range selector again
+  // on the current sample.
+  std::function<void()> onSampleLoaded = [] {};
+  std::function<void()> onReopenRangeSelector = [] {};
   bool LoadRequested = false;                 // RequestLoad's pending load
   Sample* PendingSample = nullptr;
   bool PendingAdaptLength = false, PendingOpenConverter = false;

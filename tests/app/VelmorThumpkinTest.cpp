@@ -55,8 +55,9 @@ TEST(VelmorThumpkinTest, OscillatorsReachTheGlobalPhaseConcertPitchAndWaveTableS
   EXPECT_EQ(settings.globalPhaseInverted, &p.main.State.GPhaseStartInverted);
   EXPECT_EQ(settings.referenceA4, &p.main.mHub.Tune->A4);
   EXPECT_EQ(VELMOR::DeviceHost::None().Oscillators().useGlobalPhase, nullptr);
-  // Their designed waves go through this main object's wave-table switch.
-  EXPECT_EQ(osc->Host().TableSwitch(), &p.main.TableSwitch);
+  // Their designed waves go through this main object's wave-table switch
+  // (which their frames reach through the chain's view).
+  EXPECT_EQ(p.main.MainChain->Instance().TableSwitch(), &p.main.TableSwitch);
 }
 
 TEST(VelmorThumpkinTest, TheSixHostParametersHaveTheirExactRanges) {

@@ -280,7 +280,7 @@ class DesignerClipboardTest : public DeviceClipboardTest {
 
 TEST_F(DesignerClipboardTest, TheDesignerChainRefusesAPastedOscillator) {
   DeviceManager mainChain;
-  mainChain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
+  mainChain.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
   ThumpkinDevice* osc = mainChain.AddDeviceOfType(Type::Oscillator, -1, nullptr, false);
   ASSERT_FALSE(mainChain.CopyDeviceToClipBoard(osc).empty());
   const auto before = Shape();

@@ -41,7 +41,7 @@ TEST_F(DeviceEditTest, EachChainRefusesItsBannedTypes) {
                         {Type::EQ, false, false},          {Type::Sampler, false, false},
                         {Type::Filter, false, false}};
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobKinds());
+  designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true, KnobKinds());
   for (const Case& c : cases) {
     SCOPED_TRACE(VELMOR::ThumpkinDeviceKinds().Tag(c.type));
     for (DeviceManager* chain : {&manager, &designer}) {
@@ -284,7 +284,7 @@ TEST_F(DeviceEditTest, ADeviceWithoutARowIsNotDeleted) {
   ThumpkinDevice* b = Add(Type::Tool);
   manager.SelectDevice(b, false);
   DeviceManager other;
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
+  other.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
   ThumpkinDevice* stranger = other.AddDeviceOfType(Type::EQ, -1, nullptr, false);
   manager.DeleteDeviceNow(stranger);
   EXPECT_EQ(manager.GetAllDevices(), (std::vector<ThumpkinDevice*>{a, b}));

@@ -242,7 +242,7 @@ TEST_F(DeviceManagerTest, TheDesignerOwnerIsReturnedOnlyWhileItExists) {
   auto owner = std::make_shared<SourceDevice>();
   owner->Build(manager, "osc", ThumpkinDevice::Oscillator, 0.0, 0.0);
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true);
   EXPECT_EQ(designer.GetFlatPosFromDevice(), nullptr);
   designer.Chain.Owner = owner;
   EXPECT_EQ(designer.GetFlatPosFromDevice(), owner.get());
@@ -254,7 +254,7 @@ class ChainPairTest : public ManagerFixture {};
 
 TEST_F(ChainPairTest, StoppingTheMainChainStopsTheDesignerChainFirst) {
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true);
   manager.HoldBackBehind(designer);
   EXPECT_EQ(manager.Chain.processor.HeldBackBy, &designer.Chain.processor);
   designer.Chain.processor.WorkerRunning = true;  // as if a designer render ran without a task
@@ -283,7 +283,7 @@ class DesignerReaderDsp : public VELMOR::DeviceDSP {
 
 TEST_F(ChainPairTest, TheDesignerTreeIsCopiedOnTheUiThreadForARenderOnTheMainWorker) {
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true);
   designer.Chain.SignalLength = 480;
   manager.HoldBackBehind(designer);
   auto wave = AddSource(designer, "wave", 0.25, 0.25);
@@ -313,7 +313,7 @@ TEST_F(ChainPairTest, TheDesignerTreeIsCopiedOnTheUiThreadForARenderOnTheMainWor
 
 TEST_F(ChainPairTest, AMainRenderPublishedAtOnceAsksAgainForTheDesignerRenderItStopped) {
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+  designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true);
   designer.Chain.SignalLength = 480;
   manager.HoldBackBehind(designer);
   auto gate = std::make_shared<TestDevice<GateSourceDsp>>();

@@ -87,7 +87,7 @@ TEST_F(DeviceTreeTextTest, ATreeReadsBackAsItWasWritten) {
   const std::string text = manager.DevicesToString();
 
   DeviceManager other;
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
+  other.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
   other.Chain.SignalLength = manager.Chain.SignalLength;
   ASSERT_TRUE(LoadTree(other, text));
   other.Table.UpdateVarRects();
@@ -112,7 +112,7 @@ TEST_F(DeviceTreeTextTest, ReadingATreeSelectsOnceAtTheEnd) {
   manager.SelectDevice(eq, false);
   const std::string text = manager.DevicesToString();
   DeviceManager other;
-  other.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
+  other.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false, KnobKinds());
   int selections = 0, snaps = 0;
   other.Links.PlaceViewPortScales = [&] { ++selections; };
   other.Links.ApplyKeySnap = [&] { ++snaps; };
@@ -187,7 +187,7 @@ TEST_F(DeviceTreeTextTest, EachChainRefusesItsBannedElementsAndTheirChildren) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeviceManager chain;
-    chain.Construct(nullptr, &hub, VELMOR::PlaneStyle(), c.designer, KnobKinds());
+    chain.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), c.designer, KnobKinds());
     ASSERT_TRUE(LoadTree(chain, Tag("TH-Devices", c.tags)));
     std::vector<std::string> shape;
     chain.Table.UpdateVarRects();
@@ -376,7 +376,7 @@ class DesignerDefaultsTest : public TreeFixture {};
 TEST_F(DesignerDefaultsTest, TheDesignerChainStartsWithItsDefaultTree) {
   // The creators come with Construct, which loads the tree through them.
   DeviceManager designer;
-  designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, KnobKinds());
+  designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true, KnobKinds());
   designer.Table.UpdateVarRects();
   std::vector<std::string> tags;
   for (ThumpkinDevice* device : designer.GetListedDevices()) tags.push_back(device->TypeToTag());

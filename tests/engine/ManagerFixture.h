@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/render/FakeChain.h"
-#include "tests/render/StubDeviceHost.h"
+#include "StubInstance.h"
 #include "TestDevices.h"
 #include "host/IKitProcessor.h"
 #include "planes/Hub.h"
+#include "tests/render/FakeChain.h"
 
 namespace enginetest {
 
@@ -46,7 +46,7 @@ class ManagerFixture : public ::testing::Test {
  protected:
   explicit ManagerFixture(bool designer = false) {
     hub.Processor = &rate;
-    manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
+    manager.Construct(&host, &host, &hub, VELMOR::PlaneStyle(), designer);
     manager.Chain.SignalLength = 480;
     manager.Chain.OnRenderSettled = [this] { ++settled; };
   }
@@ -57,7 +57,7 @@ class ManagerFixture : public ::testing::Test {
 
   RateSource rate;
   VELMOR::Hub hub;
-  rendertest::StubDeviceHost host;  // what the devices built by the manager ask of their instance
+  StubInstance host;  // what the devices and frames built by the manager ask of their instance
   DeviceManager manager;
   int settled = 0;
 };

@@ -97,7 +97,7 @@ class ScreenFixture : public ::testing::Test {
     screen.SidePanelZ = [this] { return sidePanel.GetControlIndex(); };
     manager.Links.WorkAreaZIndex = [this] { return workArea.GetControlIndex(); };
     manager.ViewBridge = &time;
-    manager.Construct(&host, &hub, VELMOR::PlaneStyle(), designer);
+    manager.Construct(&host, &host, &hub, VELMOR::PlaneStyle(), designer);
     manager.Chain.SignalLength = 480;
     manager.Chain.OnRenderSettled = [this] { ++settled; };
   }
@@ -194,7 +194,7 @@ class ScreenFixture : public ::testing::Test {
   RateSource rate;
   TestApi api;
   VELMOR::Hub hub;
-  rendertest::StubDeviceHost host;  // what the devices built by the manager ask of their instance
+  StubInstance host;  // what the devices and frames built by the manager ask of their instance
   VELMOR::DataPixelBridge time;
   VELMOR::DataPixelBridge scale;
   VELMOR::Plane workArea, controlsPanel, sidePanel, masterOut;

@@ -69,8 +69,8 @@ class SwitchTest : public EditorTest {
  protected:
   SwitchTest() {
     hub.Processor = &rate;
-    cdc.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false);
-    wtd.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true);
+    cdc.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false);
+    wtd.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true);
     enginetest::RegisterKnobDevices(wtd);
     WaveTableSwitch::MainLinks links;
     links.MainChain = &cdc;

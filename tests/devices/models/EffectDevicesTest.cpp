@@ -136,7 +136,7 @@ TEST_F(EffectDevicesTest, EveryEffectTravelsInTheTreeTextAndReadsBack) {
     enginetest::RateSource otherRate;
     VELMOR::Hub otherHub;
     otherHub.Processor = &otherRate;
-    other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
+    other.Construct(nullptr, nullptr, &otherHub, VELMOR::PlaneStyle(), false);
     VELMOR::UseThumpkinDevices(other);
     other.Chain.SignalLength = kKickLength;
     ASSERT_TRUE(enginetest::LoadTree(other, tree));

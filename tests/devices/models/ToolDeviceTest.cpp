@@ -224,7 +224,7 @@ TEST_F(ToolDeviceTest, ReadsItsStateBackThroughTheTreeText) {
   enginetest::RateSource otherRate;
   VELMOR::Hub otherHub;
   otherHub.Processor = &otherRate;
-  other.Construct(nullptr, &otherHub, VELMOR::PlaneStyle(), false);
+  other.Construct(nullptr, nullptr, &otherHub, VELMOR::PlaneStyle(), false);
   VELMOR::UseThumpkinDevices(other);
   other.Chain.SignalLength = 22050;
   ASSERT_TRUE(enginetest::LoadTree(other, tree));

@@ -86,7 +86,8 @@ TEST_F(WaveDesignerChainTest, TheChainsTreeTextReadsBackTheSameWithTheDesignersE
   const std::string tree = manager.DevicesToString();
 
   VELMOR::DeviceManager second;
-  second.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+  second.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(),
+                   VELMOR::ThumpkinDeviceFrames());
   second.Chain.SignalLength = kDesignerLength;
   ASSERT_TRUE(second.StringToDevices(tree, VELMOR::StorageProcessor::Process(tree).Find("TH-Devices")));
   EXPECT_EQ(second.DevicesToString(), tree);

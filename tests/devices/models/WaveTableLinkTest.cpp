@@ -12,7 +12,7 @@
 #include "devices/models/DistortionDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
-#include "tests/render/StubDeviceHost.h"
+#include "tests/engine/StubInstance.h"
 #include "tests/support/DeviceFrames.h"
 #include "wavetables/WaveTableSwitch.h"
 
@@ -34,8 +34,10 @@ struct LinkedChains {
   explicit LinkedChains(VELMOR::Hub& hub) {
     host.library = &library;
     host.tableSwitch = &tableSwitch;
-    designer.Construct(&host, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
-    main.Construct(&host, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+    designer.Construct(&host, &host, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(),
+                       VELMOR::ThumpkinDeviceFrames());
+    main.Construct(&host, &host, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(),
+                   VELMOR::ThumpkinDeviceFrames());
     main.Chain.SignalLength = 4800;
     main.HoldBackBehind(designer);
     VELMOR::WaveTableSwitch::MainLinks links;
@@ -51,7 +53,7 @@ struct LinkedChains {
     ASSERT_TRUE(enginetest::TickUntil([this] { designer.Chain.processor.Process(); }, [&] { return settled > before; }));
   }
 
-  rendertest::StubDeviceHost host;
+  enginetest::StubInstance host;
   DeviceManager designer;
   DeviceManager main;
   VELMOR::WaveTableSwitch tableSwitch;

@@ -53,8 +53,10 @@ class SampleToDevicesTest : public ::testing::Test {
  protected:
   SampleToDevicesTest() {
     hub.Processor = &rate;
-    designer.Construct(nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
-    main.Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+    designer.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), true, VELMOR::ThumpkinDeviceKinds(),
+                       VELMOR::ThumpkinDeviceFrames());
+    main.Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(),
+                   VELMOR::ThumpkinDeviceFrames());
     main.Chain.SignalLength = kConvertKick;
     main.HoldBackBehind(designer);
     convert = std::make_unique<SampleToDevices>();

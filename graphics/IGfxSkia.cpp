@@ -12,6 +12,7 @@
 
 #include "graphics/IStaticLayer.h"
 #include "graphics/WinResourceLookup.h"
+#include "platform/common/ThreadObjects.h"
 
 namespace ikit::igfx {
 
@@ -49,8 +50,11 @@ kit::Matrix ToKitMatrix(const ITransform& t) { return kit::Matrix::MakeAll(t.xx,
 
 int RoundUpTo8(int n) { return (n + 7) / 8 * 8; }
 
-// Gradients kept per thread; all are dropped when this many are kept.
+// Gradients kept per thread; all are dropped when this many are kept. A
+// module's per-thread object (ThreadObjects.h), not a thread_local: the host's
+// thread that draws an editor must not keep the library loaded.
 constexpr size_t kMaxKeptShaders = 512;
+constinit standin::ThreadObject<std::unordered_map<std::string, kit::ShaderPtr>> gShadersMade;
 
 } // namespace
 
@@ -118,7 +122,7 @@ kit::Paint IGfxSkia::MakePaint(const IPattern& pattern, const IBlend* blend)
     // shared by every paint of it (shaders are immutable).
     LayerKey key;
     key.Add(pattern).Add(blend ? blend->mWeight : 1.f);
-    thread_local std::unordered_map<std::string, kit::ShaderPtr> made;
+    std::unordered_map<std::string, kit::ShaderPtr>& made = gShadersMade.Get();
     if (auto it = made.find(key.Bytes()); it != made.end())
     {
       paint.shader = it->second;

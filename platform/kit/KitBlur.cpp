@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/ThreadObjects.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -52,10 +54,9 @@ struct Scratch {
   std::vector<uint8_t> ink;  // per pixel of a row bundle: any byte nonzero
 };
 
-Scratch& ThreadScratch() {
-  thread_local Scratch s;
-  return s;
-}
+// Per thread (a module's per-thread object: see ThreadObjects.h).
+constinit standin::ThreadObject<Scratch> gScratch;
+Scratch& ThreadScratch() { return gScratch.Get(); }
 
 // A bundle of K signals worked side by side: sample i of signal k is the byte
 // at base + i * step + offset[k]. Rows bundle several rows' channels,

@@ -14,6 +14,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/common/ThreadObjects.h"
+
 namespace kit {
 namespace {
 
@@ -62,10 +64,9 @@ struct CachedTable {
 };
 constexpr size_t kCachedTables = 512;
 
-std::unordered_map<uint64_t, CachedTable>& TableCache() {
-  thread_local std::unordered_map<uint64_t, CachedTable> cache;
-  return cache;
-}
+// Per thread (a module's per-thread object: see ThreadObjects.h).
+constinit standin::ThreadObject<std::unordered_map<uint64_t, CachedTable>> gTables;
+std::unordered_map<uint64_t, CachedTable>& TableCache() { return gTables.Get(); }
 
 uint64_t StopsKey(const std::vector<Color>& colors, const std::vector<float>& positions, float alpha) {
   uint64_t h = 1469598103934665603ull;

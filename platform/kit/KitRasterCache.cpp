@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/common/ThreadObjects.h"
 #include "platform/kit/KitPixelPool.h"
 
 namespace kit {
@@ -55,10 +56,10 @@ struct KeptList {
   }
 };
 
-KeptList& List() {
-  thread_local KeptList list;
-  return list;
-}
+// Per thread, and never a thread_local: one with a destructor would keep
+// the library loaded while a host's drawing thread lives.
+constinit standin::ThreadObject<KeptList> gKept;
+KeptList& List() { return gKept.Get(); }
 
 // True when every colour of the table is opaque.
 bool Opaque(const std::vector<uint32_t>& table) {

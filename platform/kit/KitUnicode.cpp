@@ -5,29 +5,32 @@
 #include <unicode/ubrk.h>
 #include <unicode/utypes.h>
 
+#include "platform/common/ThreadObjects.h"
+
 namespace kit {
 namespace {
 
 // Opening a line iterator builds its rule tables, which costs far more than
-// breaking a label; each thread opens one and sets new text on it per call.
-UBreakIterator* ThreadLineIterator() {
-  struct Holder {
-    UBreakIterator* it = nullptr;
-    Holder() {
-      UErrorCode status = U_ZERO_ERROR;
-      it = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
-      if (U_FAILURE(status) && it) {
-        ubrk_close(it);
-        it = nullptr;
-      }
+// breaking a label; each thread opens one and sets new text on it per call
+// (a module's per-thread object: see ThreadObjects.h).
+struct LineIterator {
+  UBreakIterator* it = nullptr;
+  LineIterator() {
+    UErrorCode status = U_ZERO_ERROR;
+    it = ubrk_open(UBRK_LINE, "en_US", nullptr, 0, &status);
+    if (U_FAILURE(status) && it) {
+      ubrk_close(it);
+      it = nullptr;
     }
-    ~Holder() {
-      if (it) ubrk_close(it);
-    }
-  };
-  thread_local Holder holder;
-  return holder.it;
-}
+  }
+  ~LineIterator() {
+    if (it) ubrk_close(it);
+  }
+  LineIterator(const LineIterator&) = delete;
+  LineIterator& operator=(const LineIterator&) = delete;
+};
+constinit standin::ThreadObject<LineIterator> gLineIterator;
+UBreakIterator* ThreadLineIterator() { return gLineIterator.Get().it; }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
+#include "platform/common/ThreadObjects.h"
 #include "platform/win/WinKernel.h"
 #include "platform/win/WinMessageThread.h"
 #include "platform/win/WinPaint.h"
@@ -53,8 +54,14 @@ struct Queues {
 constinit ModuleObject<Queues> gQueues;
 Queues& Q() { return gQueues.Get(); }
 constinit ModuleObject<std::shared_ptr<ThreadQueue>> gLayerQueue;
-thread_local std::shared_ptr<ThreadQueue> tQueue;
-thread_local unsigned tQueueListedIn = 0;  // gQueuesMade when tQueue was listed
+// The calling thread's queue: a per-thread object of the module, not a
+// thread_local (whose destructor would keep the library loaded for as long
+// as a host's thread that once made a window lives).
+struct OwnQueue {
+  std::shared_ptr<ThreadQueue> queue;
+  unsigned listedIn = 0;  // gQueuesMade when the queue was listed
+};
+constinit ThreadObject<OwnQueue> gOwnQueue;
 std::atomic<PaintSource> gPaintSource{nullptr};
 constexpr UINT kWmPaint = WM_PAINT;
 
@@ -249,18 +256,19 @@ std::vector<HWND> LiveWindows() {
 }
 
 std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
-  if (!tQueue) {
-    tQueue = std::make_shared<ThreadQueue>();
-    tQueue->threadId = GetCurrentThreadId();
-    tQueueListedIn = 0;
+  OwnQueue& own = gOwnQueue.Get();
+  if (!own.queue) {
+    own.queue = std::make_shared<ThreadQueue>();
+    own.queue->threadId = GetCurrentThreadId();
+    own.listedIn = 0;
   }
   Queues& queues = Q();
-  if (tQueueListedIn != gQueuesMade.load()) {
+  if (own.listedIn != gQueuesMade.load()) {
     std::lock_guard<std::mutex> guard(queues.lock);
-    queues.byThread[tQueue->threadId] = tQueue;
-    tQueueListedIn = gQueuesMade.load();
+    queues.byThread[own.queue->threadId] = own.queue;
+    own.listedIn = gQueuesMade.load();
   }
-  return tQueue;
+  return own.queue;
 }
 
 std::shared_ptr<ThreadQueue> FindThreadQueue(DWORD threadId) {
@@ -278,10 +286,11 @@ void AdoptQueue(std::shared_ptr<ThreadQueue> queue) {
     std::lock_guard<std::mutex> guard(queue->lock);
     queue->threadId = GetCurrentThreadId();
   }
+  OwnQueue& own = gOwnQueue.Get();
   std::lock_guard<std::mutex> guard(Q().lock);
   Q().byThread[GetCurrentThreadId()] = queue;
-  tQueue = std::move(queue);
-  tQueueListedIn = gQueuesMade.load();
+  own.queue = std::move(queue);
+  own.listedIn = gQueuesMade.load();
 }
 
 std::shared_ptr<ThreadQueue> ExchangeThreadQueue(std::shared_ptr<ThreadQueue> queue) {
@@ -289,7 +298,7 @@ std::shared_ptr<ThreadQueue> ExchangeThreadQueue(std::shared_ptr<ThreadQueue> qu
     std::lock_guard<std::mutex> guard(queue->lock);
     queue->threadId = GetCurrentThreadId();
   }
-  std::swap(tQueue, queue);
+  std::swap(gOwnQueue.Get().queue, queue);
   return queue;
 }
 

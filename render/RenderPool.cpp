@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/common/ModuleObjects.h"
+
 namespace VELMOR {
 
 bool RenderTask::IsReady() const {
@@ -25,9 +27,17 @@ void RenderTask::CancelOrWait() {
   mState->done.wait(lock, [this] { return mState->phase.load(std::memory_order_acquire) == kDone; });
 }
 
+namespace {
+// A module object: stopped and joined when the host is done with the module
+// (a function static would only go with the library's static destruction,
+// which never comes while anything keeps the library loaded, and would leave
+// its threads running until then).
+constinit standin::ModuleObject<RenderPool> gShared;
+}  // namespace
+
 RenderPool& RenderPool::Shared() {
-  static RenderPool pool(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)));
-  return pool;
+  return gShared.Get(
+      [] { return new RenderPool(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u))); });
 }
 
 RenderPool::RenderPool(int threads) : mThreadCount(std::max(1, threads)) {}

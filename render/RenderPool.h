@@ -53,7 +53,8 @@ class RenderTask {
 class RenderPool {
  public:
   // The pool of the process: up to four threads (at least two), started
-  // with the first submitted job and joined when the library unloads.
+  // with the first submitted job and joined when the host is done with the
+  // module (a module object: made again at its next use).
   static RenderPool& Shared();
 
   // Starts no thread: they start with the first Submit.

@@ -11,10 +11,12 @@
 
 namespace VELMOR {
 
-RenderProcessor::RenderProcessor(RenderPool& pool) : mPool(pool) {
+RenderProcessor::RenderProcessor() {
   LeftSlots.SetChannelCount(kSlotCount, false);
   RightSlots.SetChannelCount(kSlotCount, false);
 }
+
+RenderProcessor::RenderProcessor(RenderPool& pool) : RenderProcessor() { mPool = &pool; }
 
 RenderProcessor::~RenderProcessor() { StopWorker(); }
 
@@ -51,8 +53,9 @@ RenderProcessor::Launch RenderProcessor::BeginRender() {
 
 void RenderProcessor::Start() {
   const Launch l = BeginRender();
-  Worker = mPool.Submit([this, l] { RunWorker(l.signalLength, l.tailLength, l.target); },
-                        WakeWhenDone ? WakeWhenDone() : std::function<void()>());
+  RenderPool& pool = mPool != nullptr ? *mPool : RenderPool::Shared();
+  Worker = pool.Submit([this, l] { RunWorker(l.signalLength, l.tailLength, l.target); },
+                       WakeWhenDone ? WakeWhenDone() : std::function<void()>());
 }
 
 bool RenderProcessor::PublishNow() {

@@ -39,7 +39,11 @@ class RenderProcessor {
   static constexpr double kQuietTailPeak = 0.031622776601683791;  // 10^-1.5
   static constexpr int kTailFadeMs = 10;
 
-  explicit RenderProcessor(RenderPool& pool = RenderPool::Shared());
+  // Renders on the module's shared pool, looked up at each start: the pool
+  // is a module object, made again after the module's objects were freed.
+  RenderProcessor();
+  // Renders on `pool`, which outlives this processor.
+  explicit RenderProcessor(RenderPool& pool);
   // Stops a running worker (waits for it, or cancels it before it starts).
   ~RenderProcessor();
   RenderProcessor(const RenderProcessor&) = delete;
@@ -155,7 +159,7 @@ class RenderProcessor {
   void RunWorker(int signalLength, int tailLength, int targetSlot);
 
   SlotRotation mSlots;
-  RenderPool& mPool;
+  RenderPool* mPool = nullptr;  // null: the shared pool
   uint64_t mStartedGeneration = 0;
   bool mWorkerFailed = false;  // written by the worker before its task is done
   // The lengths of the tree PrepareSynchronous prepared; set on ui before

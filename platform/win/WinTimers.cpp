@@ -1,6 +1,7 @@
 // Timer queues and window timers of the Win32 stand-in.
 // Thread: any. Owns the timer-queue thread (started with the first timer,
-// joined when the library unloads) and the table of timer-queue timers.
+// joined when the host is done with the module) and the table of
+// timer-queue timers.
 #include "platform/win/WinTimers.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
 #include "platform/win/WinKernel.h"
 #include "platform/win/WinWindowRecord.h"
@@ -196,10 +198,10 @@ class TimerQueues {
   std::thread worker_;
 };
 
-TimerQueues& Queues() {
-  static TimerQueues queues;
-  return queues;
-}
+// A module object: its thread is stopped and joined when the host is done
+// with the module, and a timer made after that starts a new one.
+constinit standin::ModuleObject<TimerQueues> gTimerQueues;
+TimerQueues& Queues() { return gTimerQueues.Get(); }
 
 uintptr_t Id(HANDLE h) { return reinterpret_cast<uintptr_t>(h); }
 

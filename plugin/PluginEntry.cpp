@@ -24,6 +24,18 @@ std::string& ModulePathStorage() {
   return path;
 }
 
+// Two libraries the bundle brings in stay loaded once it was loaded, so that
+// a host that loads and unloads it again and again loses nothing at each
+// round. FFTW keeps its planner's tables until the library goes, and the
+// call that frees them (fftw_cleanup) would make every plan of the process
+// undefined, those of a host or another plug-in that uses FFTW too; pixman
+// allocates its tables when it is loaded and never frees them. A library
+// already kept (or not loaded) is left as it is.
+void KeepLeakyLibrariesLoaded() {
+  for (const char* name : {"libfftw3.so.3", "libpixman-1.so.0"})
+    if (void* handle = dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+}
+
 // Stands in for the Windows entry point's process attach: records where the
 // library was mapped and its file path.
 __attribute__((constructor)) void RecordModuleOnLoad() {
@@ -32,6 +44,7 @@ __attribute__((constructor)) void RecordModuleOnLoad() {
     gEntryInstance = static_cast<HINSTANCE>(info.dli_fbase);
     if (info.dli_fname) ModulePathStorage() = info.dli_fname;
   }
+  KeepLeakyLibrariesLoaded();
 }
 
 }  // namespace

@@ -61,11 +61,20 @@ std::vector<std::vector<float>> PlayNotes(PluginInstance& plugin, HostTransport&
   return out;
 }
 
-bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds,
-                       int64_t settleSamples) {
+namespace {
+
+// A note at the block's start, released within it.
+std::vector<NoteAt> Probe(const HostTransport& transport, int16 pitch) {
+  const int32 block = std::max(transport.block, 2);
+  return {{0, pitch, 1.f}, {block / 2, pitch, 0.f}};
+}
+
+}  // namespace
+
+bool PlayUntilSounded(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(maxSeconds, 0.0));
   const int32 block = std::max(transport.block, 2);
-  const std::vector<NoteAt> probe = {{0, pitch, 1.f}, {block / 2, pitch, 0.f}};
+  const std::vector<NoteAt> probe = Probe(transport, pitch);
   // The first block tells the plug-in the host's tempo, which no earlier
   // call could: a kick it published at activation for another tempo is
   // rendered again, and its idle loop gets a round to start that render.
@@ -79,7 +88,14 @@ bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 p
       for (float s : channel) sounded = sounded || s != 0.f;
     if (!sounded) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (!sounded) return false;
+  return sounded;
+}
+
+bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds,
+                       int64_t settleSamples) {
+  if (!PlayUntilSounded(plugin, transport, pitch, maxSeconds)) return false;
+  const int32 block = std::max(transport.block, 2);
+  const std::vector<NoteAt> probe = Probe(transport, pitch);
   // Settled: the probe plays the same samples twice in a row, each time
   // after the plug-in's idle loop had a few ticks (a render or a state load
   // finished meanwhile would change it) and the silence was played at once

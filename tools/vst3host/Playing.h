@@ -39,7 +39,10 @@ std::vector<std::vector<float>> PlayNotes(PluginInstance& plugin, HostTransport&
 // Plays one block without notes (the host's tempo reaches the plug-in) and
 // gives its idle loop a round; then a probe note (`pitch` at full velocity,
 // released within its block) every 20 ms until a block sounds, for at most
-// `maxSeconds`; then waits for the sound to settle: rounds of a short wait
+// `maxSeconds`. True when it sounded in time.
+bool PlayUntilSounded(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds);
+
+// PlayUntilSounded; then waits for the sound to settle: rounds of a short wait
 // for the plug-in's idle loop, `settleSamples` of silence played at once and
 // the probe again, until two probes in a row sound the same (a render the
 // plug-in started meanwhile, at the host's rate and tempo, has been taken

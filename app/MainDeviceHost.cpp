@@ -27,7 +27,9 @@ std::filesystem::path MainDeviceHost::SampleFolder() const {
 
 void MainDeviceHost::PlayWhenRendered() { mMain.PlayWhenRendered.store(true); }
 
-bool MainDeviceHost::RangeSelectorOpen() const { return mMain.Range.IsAttached() && mMain.Range.Sampler != nullptr; }
+bool MainDeviceHost::RangeSelectorOpen() const {
+  return mMain.Range.IsAttached() && mMain.Range.ServedSampler() != nullptr;
+}
 
 void MainDeviceHost::ReopenRangeSelector(SamplerDevice& sampler) {
   if (sampler.CurrentSample != nullptr) mMain.OpenRangeSelector(sampler.CurrentSample, &sampler, false);

@@ -41,7 +41,7 @@ void VelmorThumpkin::SetupRangeSelector() {
     sampler->OpenRangeSelectorRequested = false;
     // The conversion reads the sampler's output: it waits for the render of
     // the new sample (SampleToDevicesIdle).
-    if (toDevices) ConvertAfterRender = sampler;
+    if (toDevices) ConvertAfterRender = device->weak_from_this();
   };
   links.RelayoutSampler = [this](ThumpkinDevice*) {
     if (MainChain) MainChain->UpdateBounds();

@@ -58,8 +58,18 @@ void RangeSelector::Remember() {
   Ranges[SampleKey(*Current)] = {std::min(SelStart, SelEnd), std::max(SelStart, SelEnd)};
 }
 
+ThumpkinDevice* RangeSelector::ServedSampler() const {
+  const std::shared_ptr<ThumpkinDevice> sampler = Sampler.lock();
+  return sampler && Owner.SamplerInChain(sampler.get()) ? sampler.get() : nullptr;
+}
+
+ThumpkinDevice* RangeSelector::ShownPanelSampler() const {
+  const std::shared_ptr<ThumpkinDevice> sampler = PanelSampler.lock();
+  return sampler && Owner.SamplerInChain(sampler.get()) ? sampler.get() : nullptr;
+}
+
 void RangeSelector::Open(Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt) {
-  Sampler = sampler;
+  Sampler = sampler != nullptr ? sampler->weak_from_this() : std::weak_ptr<ThumpkinDevice>();
   StopTasks();
   Remember();
   Stereo = false;
@@ -86,7 +96,8 @@ void RangeSelector::Open(Sample* sample, ThumpkinDevice* sampler, bool samplerTa
     }
   }
   JustOpened = true;
-  if (SamplerTakesIt && Sampler != nullptr) Owner.GiveSample(Sampler, Current, false);
+  if (ThumpkinDevice* served = ServedSampler(); SamplerTakesIt && served != nullptr)
+    Owner.GiveSample(served, Current, false);
   StartAsyncLoad();
 }
 
@@ -122,15 +133,16 @@ void RangeSelector::Attach(IGfx* g, int base) {
 }
 
 void RangeSelector::ShowSamplerPanel() {
-  if (mAttached && PanelSampler != nullptr && Owner.SamplerInChain(PanelSampler))
-    Owner.ShowSamplerPanel(PanelSampler, mGraphics, mPanelZ, SamplerRangeRect);
+  if (ThumpkinDevice* shown = ShownPanelSampler(); mAttached && shown != nullptr)
+    Owner.ShowSamplerPanel(shown, mGraphics, mPanelZ, SamplerRangeRect);
 }
 
 void RangeSelector::Detach(IGfx* g) {
   Remember();
   StopTasks();
-  ThumpkinDevice* shown = std::exchange(PanelSampler, nullptr);
-  if (shown != nullptr && Owner.SamplerInChain(shown)) Owner.RemoveSamplerPanel(shown, g);
+  ThumpkinDevice* const shown = ShownPanelSampler();
+  PanelSampler.reset();
+  if (shown != nullptr) Owner.RemoveSamplerPanel(shown, g);
   if (g != nullptr)
     for (Plane* p : {&Main, &View.Plane, &PlayControl, static_cast<Plane*>(&Closer),
                      static_cast<Plane*>(&SampleToDevices), static_cast<Plane*>(&Finisher)})
@@ -142,8 +154,9 @@ void RangeSelector::Detach(IGfx* g) {
   if (Player != nullptr) Player->Active.store(false);
   // The samplers lay themselves out again: the options panel goes back
   // under the sampler's browser, or stays hidden while that is closed.
-  for (ThumpkinDevice* sampler : {Sampler, shown != Sampler ? shown : nullptr})
-    if (sampler != nullptr && Owner.SamplerInChain(sampler)) Owner.RelayoutSampler(sampler);
+  ThumpkinDevice* const served = ServedSampler();
+  for (ThumpkinDevice* sampler : {served, shown != served ? shown : nullptr})
+    if (sampler != nullptr) Owner.RelayoutSampler(sampler);
 }
 
 RangeSelector::TaskInput RangeSelector::Capture() const {
@@ -302,21 +315,19 @@ void RangeSelector::OnIdle() {
   }
   if (mAttached && CloseRequest) {
     CloseRequest = false;
-    ThumpkinDevice* sampler = Sampler;
     Detach(mGraphics);
-    if (sampler != nullptr && Owner.SamplerInChain(sampler)) Owner.SamplerClosed(sampler);
+    if (ThumpkinDevice* sampler = ServedSampler()) Owner.SamplerClosed(sampler);
   }
 }
 
 void RangeSelector::Finish() {
   CloseRequest = true;
   Owner.Finished();
-  if (Sampler != nullptr && Owner.SamplerInChain(Sampler) && Current != nullptr && !Left.empty() &&
-      Library != nullptr) {
+  ThumpkinDevice* const served = ServedSampler();
+  if (served != nullptr && Current != nullptr && !Left.empty() && Library != nullptr) {
     // The sampler's panel leaves the play area; the detach that follows
     // gives it back to the sampler's own layout.
-    if (PanelSampler != nullptr && Owner.SamplerInChain(PanelSampler))
-      Owner.RemoveSamplerPanel(PanelSampler, mGraphics);
+    if (ThumpkinDevice* shown = ShownPanelSampler()) Owner.RemoveSamplerPanel(shown, mGraphics);
     Sample built;
     const double rate = Owner.SampleRate();
     built.FileName = Current->FileName;
@@ -328,10 +339,10 @@ void RangeSelector::Finish() {
     // cut-out includes its end.
     Sample* cut = Library->AddSubset(&built, a, b - 1);
     if (cut != nullptr) {
-      Owner.GiveSample(Sampler, cut, SampleToDevicesRequest);
+      Owner.GiveSample(served, cut, SampleToDevicesRequest);
       Ranges[SampleKey(*cut)] = {0.0, static_cast<double>(cut->GetChannels()[0].size())};
     } else {
-      Sampler = nullptr;
+      Sampler.reset();
     }
     Current = cut;
     SampleToDevicesRequest = false;
@@ -339,7 +350,7 @@ void RangeSelector::Finish() {
     if (Player != nullptr) Player->Active.store(false);
     return;
   }
-  Sampler = nullptr;
+  Sampler.reset();
   Current = nullptr;
 }
 

@@ -186,9 +186,14 @@ class RangeSelector {
 
   // Requests and the served sampler.
   Sample* Current = nullptr;
-  ThumpkinDevice* Sampler = nullptr;
-  // The sampler whose options panel the play area shows (null: none).
-  ThumpkinDevice* PanelSampler = nullptr;
+  // The served sampler, and the one whose options panel the play area shows
+  // (none: empty). Held weakly: a sampler that a removal or a load takes
+  // while the selector is open is never reached through them.
+  std::weak_ptr<ThumpkinDevice> Sampler;
+  std::weak_ptr<ThumpkinDevice> PanelSampler;
+  // Each of them while it exists and is in a chain; null otherwise.
+  ThumpkinDevice* ServedSampler() const;
+  ThumpkinDevice* ShownPanelSampler() const;
   bool SampleToDevicesRequest = false;  // the to-devices flag
   bool SamplerTakesIt = false;
   bool FinishRequest = false;

@@ -256,8 +256,7 @@ void RangeSelector::PlayControlPress(float x, float y, const IMouseMod& mod) {
     if (InsideInclusive(LoopRect, x, y)) Player->Loop.store(!Player->Loop.load());
     if (InsideInclusive(PlayRect, x, y)) Player->StartRequest.store(true);
   }
-  if (PanelSampler != nullptr && Owner.SamplerInChain(PanelSampler))
-    Owner.PressSampler(PanelSampler, x, y, mod, PlayControl.Rect());
+  if (ThumpkinDevice* shown = ShownPanelSampler()) Owner.PressSampler(shown, x, y, mod, PlayControl.Rect());
   PlayControl.Redraw();
 }
 

@@ -88,13 +88,15 @@ bool VelmorThumpkin::SamplerOutputSettled(const ThumpkinDevice& sampler) const {
 void VelmorThumpkin::SampleToDevicesIdle() {
   // The range selector's conversion request, once the sampler's new sample
   // is rendered and no render worker writes its output.
-  if (ConvertAfterRender != nullptr) {
-    if (!MainChain->IsSamplerInChain(ConvertAfterRender)) {
-      ConvertAfterRender = nullptr;
-    } else if (SamplerOutputSettled(*ConvertAfterRender)) {
-      if (auto* sampler = ConvertAfterRender->As<SamplerDevice>()) sampler->OpenConverterRequested = true;
-      ConvertAfterRender = nullptr;
+  if (const std::shared_ptr<ThumpkinDevice> convert = ConvertAfterRender.lock()) {
+    if (!MainChain->IsSamplerInChain(convert.get())) {
+      ConvertAfterRender.reset();
+    } else if (SamplerOutputSettled(*convert)) {
+      if (auto* sampler = convert->As<SamplerDevice>()) sampler->OpenConverterRequested = true;
+      ConvertAfterRender.reset();
     }
+  } else {
+    ConvertAfterRender.reset();
   }
   // A sampler's conversion button opens the conversion, or closes an open
   // one. Opening copies the sampler's output: the request stays pending

@@ -260,8 +260,9 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void RequestEditorSize(float width, float height);
   std::function<bool()> mEditorResizeTask = [this] { return EditorResizeStep(); };
   int mRequestedWidth = 1200, mRequestedHeight = 500;
-  // A sampler the range selector's finish asked to convert to devices.
-  ThumpkinDevice* ConvertAfterRender = nullptr;
+  // A sampler the range selector's finish asked to convert to devices, held
+  // weakly until its render is out (it may be deleted or loaded over first).
+  std::weak_ptr<ThumpkinDevice> ConvertAfterRender;
   // No render of the main chain is due or running: the sampler's output may
   // be read on this thread.
   bool SamplerOutputSettled(const ThumpkinDevice& sampler) const;

@@ -267,7 +267,7 @@ void DeviceFrame::DrawHeader(IGfx& g, const IRECT& r) {
   HeaderPaint paint{g, *this, device, skin, effect, selected, lit, manager.GetTableHoverFade(), light};
 
   IRECT linkArea = r;
-  const bool linked = device.parentOscillator != nullptr;
+  const bool linked = device.ParentOscillator() != nullptr;
   if (linked) {
     linkArea.L -= r.W() / 17.f + 3.f * headerBorder + 3.f;  // room for the link mark
     g.BeginLayer(nullptr, linkArea);

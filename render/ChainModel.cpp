@@ -156,6 +156,7 @@ std::unique_ptr<ChainNode> ChainModel::Unlink(ChainNode& node) {
     band.nodes.erase(found);
     break;
   }
+  if (taken) taken->parent = nullptr;
   return taken;
 }
 
@@ -176,12 +177,12 @@ bool ChainModel::Remove(ThumpkinDevice* device, bool reselect) {
   const auto place = std::find(listed.begin(), listed.end(), device);
   const size_t before = static_cast<size_t>(place - listed.begin());
   std::unique_ptr<ChainNode> taken = Unlink(*node);
-  const bool selectionLeft = mSelected != nullptr && NodeOf(mSelected) == nullptr;
+  const bool selectionLeft = !mSelected.expired() && GetSelectedDevice() == nullptr;
   ForgetNodes(*taken);
   if (selectionLeft) {
     // Without a new selection the first device stays selected, unshown.
     const std::vector<ThumpkinDevice*> left = GetListedDevices();
-    mSelected = left.empty() ? nullptr : left.front();
+    Remember(left.empty() ? nullptr : left.front());
   }
   taken.reset();  // the devices go, unless a frame still shows one for a moment
   TreeChanged();
@@ -189,7 +190,7 @@ bool ChainModel::Remove(ThumpkinDevice* device, bool reselect) {
     const std::vector<ThumpkinDevice*> left = GetListedDevices();
     ThumpkinDevice* next = left.empty() ? nullptr : left[std::min(before, left.size() - 1)];
     if (next == nullptr) {
-      mSelected = nullptr;
+      mSelected.reset();
     } else {
       SelectDevice(next, true);
     }
@@ -233,7 +234,7 @@ void ChainModel::DeleteAll() {
       ForgetNodes(*taken);
     }
   }
-  mSelected = nullptr;
+  mSelected.reset();
   TreeChanged(true);
 }
 
@@ -314,7 +315,14 @@ bool ChainModel::IsChild(const ThumpkinDevice* device) const {
   return node != nullptr && node->parent != &mRoot;
 }
 
-bool ChainModel::IsSelected(const ThumpkinDevice* device) const { return device != nullptr && device == mSelected; }
+bool ChainModel::IsSelected(const ThumpkinDevice* device) const {
+  return device != nullptr && device == GetSelectedDevice();
+}
+
+ThumpkinDevice* ChainModel::GetSelectedDevice() const {
+  const std::shared_ptr<ThumpkinDevice> selected = mSelected.lock();
+  return NodeOf(selected.get()) != nullptr ? selected.get() : nullptr;
+}
 
 int ChainModel::CurrentSubChain(const ThumpkinDevice* device) const {
   const ChainNode* node = NodeOf(device);
@@ -334,7 +342,7 @@ void ChainModel::SelectDevice(ThumpkinDevice* device, bool scroll) {
     if (device != nullptr) mRead.select = device->weak_from_this();
     return;
   }
-  ThumpkinDevice* previous = mSelected;
+  ThumpkinDevice* previous = GetSelectedDevice();
   if (device == nullptr) device = previous;
   if (device == nullptr) {
     const std::vector<ThumpkinDevice*> listed = GetListedDevices();
@@ -342,11 +350,11 @@ void ChainModel::SelectDevice(ThumpkinDevice* device, bool scroll) {
     device = listed.front();
   }
   if (NodeOf(device) == nullptr) return;  // not a device of this tree
-  mSelected = device;
+  Remember(device);
   if (View != nullptr) View->SelectionChanged(previous, *device, scroll);
 }
 
-void ChainModel::TakeSelection(ThumpkinDevice* device) { mSelected = NodeOf(device) != nullptr ? device : nullptr; }
+void ChainModel::TakeSelection(ThumpkinDevice* device) { Remember(NodeOf(device) != nullptr ? device : nullptr); }
 
 void ChainModel::ResetAllSoloStates() {
   for (ThumpkinDevice* device : GetAllDevices()) device->DeviceIsSolo = false;

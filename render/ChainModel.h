@@ -108,7 +108,8 @@ class ChainModel : public DeviceChain, public DeviceTree, public RenderClient {
 
   // ---- Lookups ---------------------------------------------------------------
   bool Contains(const ThumpkinDevice* device) const;
-  ThumpkinDevice* GetSelectedDevice() const { return mSelected; }
+  // The selected device while it is in this tree; null otherwise.
+  ThumpkinDevice* GetSelectedDevice() const;
   // Every descendant through current bands, depth first, parents first.
   std::vector<ThumpkinDevice*> GetDeviceChildren(const ThumpkinDevice* device) const;
   // Every device of the tree, current bands or not, depth first.
@@ -268,7 +269,7 @@ class ChainModel : public DeviceChain, public DeviceTree, public RenderClient {
   ChainNode* NodeOf(const ThumpkinDevice* device) const;
   ChainNode& ParentNodeFor(ThumpkinDevice* parent);
   // Unlinks the node (and its subtree) from the tree and tells the view;
-  // the node is handed back.
+  // the node is handed back without a parent.
   std::unique_ptr<ChainNode> Unlink(ChainNode& node);
   void ForgetNodes(ChainNode& node);
   void TreeChanged(bool replaced = false);
@@ -276,7 +277,12 @@ class ChainModel : public DeviceChain, public DeviceTree, public RenderClient {
 
   ChainModel* mMain = nullptr;  // designer chain: the main chain that holds back behind it
   ChainNode mRoot;
-  ThumpkinDevice* mSelected = nullptr;
+  // Held weakly: a selected device that leaves the tree (a removal, a load,
+  // a delete-all) may go at once, and is never read through the selection.
+  std::weak_ptr<ThumpkinDevice> mSelected;
+  void Remember(ThumpkinDevice* device) {
+    mSelected = device != nullptr ? device->weak_from_this() : std::weak_ptr<ThumpkinDevice>();
+  }
   TreeRead mRead;
   std::vector<double> mOverview;
 };

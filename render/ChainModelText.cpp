@@ -63,8 +63,8 @@ bool ChainModel::StringToDevices(const std::string& text, const StorageItem* ite
   mRoot.bands = std::vector<ChainNode::Band>(1);
   for (auto& band : aside.bands)
     for (auto& node : band.nodes) node->parent = &aside;
-  ThumpkinDevice* const oldSelection = mSelected;
-  mSelected = nullptr;
+  const std::weak_ptr<ThumpkinDevice> oldSelection = mSelected;
+  mSelected.reset();
   const auto release = [this](ChainNode& holder) {
     for (auto& band : holder.bands)
       while (!band.nodes.empty()) ForgetNodes(*Unlink(*band.nodes.front()));
@@ -101,7 +101,7 @@ bool ChainModel::StringToDevices(const std::string& text, const StorageItem* ite
 ThumpkinDevice* ChainModel::StringToDevice(const StorageItem& item, ThumpkinDevice* parent, const std::string& text,
                                            int position) {
   // A device read before a failure below it may have taken the selection.
-  ThumpkinDevice* const selected = mSelected;
+  const std::weak_ptr<ThumpkinDevice> selected = mSelected;
   BeginTreeRead();
   try {
     if (!DeviceTreeText::IsWholeElement(item, text)) throw DeviceTextError("the element is damaged");
@@ -118,7 +118,7 @@ ThumpkinDevice* ChainModel::StringToDevice(const StorageItem& item, ThumpkinDevi
   } catch (const std::exception& e) {
     AbandonTreeRead();
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
-    mSelected = Contains(selected) ? selected : nullptr;
+    mSelected = selected;  // read only while it is still in the tree
     TreeChanged();
     processor.RequestRender();  // a render stopped for the read may have been due
     return nullptr;

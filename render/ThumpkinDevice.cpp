@@ -121,7 +121,8 @@ void ThumpkinDevice::OnIdle() {
 void ThumpkinDevice::FindParentOscillator() {
   if (kind == nullptr || !kind->followsOscillator || chain == nullptr) return;
   ThumpkinDevice* parent = chain->GetParent(this);
-  parentOscillator = parent != nullptr && parent->type == Oscillator ? parent : nullptr;
+  parentOscillator =
+      parent != nullptr && parent->type == Oscillator ? parent->weak_from_this() : std::weak_ptr<ThumpkinDevice>();
 }
 
 }  // namespace VELMOR

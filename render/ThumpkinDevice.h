@@ -128,8 +128,10 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // the device's own idle step, then FindParentOscillator.
   void OnIdle();
   // A kind that follows the oscillator above it (envelopes, EQs) takes its
-  // parent as parentOscillator when that is an oscillator, else null.
+  // parent as parentOscillator when that is an oscillator, else none.
   void FindParentOscillator();
+  // That oscillator while it exists; null otherwise.
+  ThumpkinDevice* ParentOscillator() const { return parentOscillator.lock().get(); }
 
   // The common state text (DeviceBaseText.cpp): identity, every lane, the
   // oscillogram and frame settings, the stored views, then the device's own
@@ -200,7 +202,8 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   LaneModel* widthLane = nullptr;
   LaneModel* gainLane = nullptr;  // effects only
   bool interacted = false;  // raised by the device's own editors; read and cleared by the manager
-  ThumpkinDevice* parentOscillator = nullptr;  // see FindParentOscillator
+  // Held weakly between idle steps: the oscillator may be deleted first.
+  std::weak_ptr<ThumpkinDevice> parentOscillator;  // see FindParentOscillator
 
   // Frame settings kept in the common state text.
   DeviceViews views{this};  // stored oscillogram views

@@ -107,7 +107,7 @@ BezierChain::TagSystem::Tag EnvelopeFrame::MakePointTag(const Point& p) const {
   plain.mFGColor = IColor(255, 240, 240, 240);
 
   // The pitch of the oscillator above, at the pixel's time (or the hovered point's).
-  const auto* osc = manager.FrameOf<OscillatorFrame>(model.parentOscillator);
+  const auto* osc = manager.FrameOf<OscillatorFrame>(model.ParentOscillator());
   if (osc != nullptr) {
     const OscillatorPitchEditor& pitch = osc->pitchEditor;
     const float x = chain.Hovered != nullptr ? chain.XPercToPixel(chain.Hovered->xperc) : static_cast<float>(p.x);

@@ -156,7 +156,7 @@ TEST_F(EditorCommandsTest, OnlyTheFirstReadableAudioFileMakesANewSamplerAndOpens
   ASSERT_NE(sampler->CurrentSample, nullptr);
   EXPECT_EQ(sampler->CurrentSample->FileName, "kick.WAV");
   EXPECT_EQ(p->main.Range.Current, sampler->CurrentSample);
-  EXPECT_EQ(p->main.Range.Sampler, sampler);
+  EXPECT_EQ(p->main.Range.ServedSampler(), sampler);
   p->main.Range.StopTasks();
 }
 

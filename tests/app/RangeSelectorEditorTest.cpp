@@ -82,7 +82,7 @@ class RangeSelectorEditorTest : public ::testing::Test {
   // The panel shown in the play area's cell, above the selector's planes,
   // leaving the mouse to the play area.
   void ExpectPanelInTheCell() {
-    EXPECT_EQ(range().PanelSampler, sampler);
+    EXPECT_EQ(range().ShownPanelSampler(), sampler);
     ExpectSameRect(range().SamplerRangeRect, panel().Rect());
     EXPECT_TRUE(apptest::OnScreen(panel()));
     EXPECT_GT(panel().GetControlIndex(), range().PlayControl.GetControlIndex()) << "drawn over the play area";
@@ -173,7 +173,7 @@ TEST_F(RangeSelectorEditorTest, TheSelectorShowsTheSamplersPanelInItsCellAndGive
     }
     row.end();
     ASSERT_FALSE(range().IsAttached());
-    EXPECT_EQ(range().PanelSampler, nullptr);
+    EXPECT_EQ(range().ShownPanelSampler(), nullptr);
     EXPECT_FALSE(panel().IgnoreMouse);
     if (!row.sidePanel) {
       EXPECT_FALSE(apptest::OnScreen(panel())) << "hidden with the sampler's browser";
@@ -227,7 +227,7 @@ TEST_F(RangeSelectorEditorTest, ASelectorWithoutASamplerShowsNoPanel) {
   p->main.OpenRangeSelector(sample, nullptr, false);
   Settle();
   ASSERT_TRUE(range().IsAttached());
-  EXPECT_EQ(range().PanelSampler, nullptr);
+  EXPECT_EQ(range().ShownPanelSampler(), nullptr);
   EXPECT_FALSE(apptest::OnScreen(panel()));
   // A press over the cell chooses nothing.
   const int mode = sampler->BrowserMode;

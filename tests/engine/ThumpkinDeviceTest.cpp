@@ -160,8 +160,8 @@ TEST_F(ThumpkinDeviceTest, EnvelopesAndEqsFollowAnOscillatorParentOnIdle) {
   eq->Build(manager, "eq", ThumpkinDevice::EQ, 1.0);
   AddToTree(manager, eq);
   manager.OnIdle();
-  EXPECT_EQ(envelope->parentOscillator, oscillator.get());
-  EXPECT_EQ(eq->parentOscillator, nullptr);
+  EXPECT_EQ(envelope->ParentOscillator(), oscillator.get());
+  EXPECT_EQ(eq->ParentOscillator(), nullptr);
 }
 
 }  // namespace

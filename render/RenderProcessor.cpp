@@ -47,6 +47,7 @@ RenderProcessor::Launch RenderProcessor::BeginRender() {
   Manager->SaveDeviceStates();
   Engine.Prepare(*Manager);
   mStartedGeneration = EditGeneration;
+  mStartedSampleRate = Manager->GetSampleRate();
   ++RenderCount;
   return {Manager->GetSignalLength(), Manager->GetTailLength(), mSlots.Index(SlotRotation::kTarget)};
 }
@@ -121,6 +122,8 @@ void RenderProcessor::Publish() {
   FadeQuietTail(left, right, Manager->GetSignalLength(), Manager->GetSampleRate());
   Manager->ResultFinished(left, right, Peak);
   mSlots.Publish();
+  ++PublishCount;
+  PublishedSampleRate.store(mStartedSampleRate);
   Manager->ResultPublished();
   OnRenderPublished();
   // An edit during the render -- a request, or a live state that no longer

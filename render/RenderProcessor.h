@@ -140,7 +140,12 @@ class RenderProcessor {
   std::atomic<bool> SynchronousRender{false};
   std::atomic<bool> ResultWanted{true};
   std::atomic<bool> StartBlocked{false};
-  int RenderCount = 0;  // worker launches since construction
+  int RenderCount = 0;   // worker launches since construction
+  int PublishCount = 0;  // results published since construction
+  // The client's sample rate (Hz) when the last published result's render
+  // started; 0 before the first. Written on ui when it is published, read
+  // on any thread (a host asks whether the sound it will play is at its rate).
+  std::atomic<double> PublishedSampleRate{0.0};
 
  private:
   void Start();
@@ -161,6 +166,7 @@ class RenderProcessor {
   SlotRotation mSlots;
   RenderPool* mPool = nullptr;  // null: the shared pool
   uint64_t mStartedGeneration = 0;
+  double mStartedSampleRate = 0.0;
   bool mWorkerFailed = false;  // written by the worker before its task is done
   // The lengths of the tree PrepareSynchronous prepared; set on ui before
   // the worker that renders it starts.

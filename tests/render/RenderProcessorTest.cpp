@@ -56,6 +56,25 @@ TEST(RenderProcessorTest, ARequestRendersPublishesAndSettles) {
   EXPECT_FALSE(proc.ResultReady());
 }
 
+// A host asks for the rate of the sound it is going to play: the rate the
+// published render started at, not the one that came while it ran.
+TEST(RenderProcessorTest, APublishedResultCarriesTheRateItsRenderStartedAt) {
+  RenderProcessor proc;
+  FakeChain chain(proc);
+  auto gate = chain.AddGate();
+  EXPECT_EQ(proc.PublishedSampleRate.load(), 0.0) << "nothing published yet";
+  chain.sampleRate = 44100.0;
+  ASSERT_TRUE(StartHeldRender(proc, *gate));
+  chain.sampleRate = 96000.0;  // the host's rate arrives meanwhile
+  proc.RequestRender();
+  gate->hold = false;
+  ASSERT_TRUE(TickUntil([&] { proc.Process(); }, [&] { return proc.PublishCount == 1; }));
+  EXPECT_EQ(proc.PublishedSampleRate.load(), 44100.0);
+  ASSERT_TRUE(TickUntil([&] { proc.Process(); }, [&] { return chain.settled == 1; }));
+  EXPECT_EQ(proc.PublishCount, 2);
+  EXPECT_EQ(proc.PublishedSampleRate.load(), 96000.0);
+}
+
 TEST(RenderProcessorTest, AnEmptyChainPublishesSilenceWithPeakZero) {
   RenderProcessor proc;
   FakeChain chain(proc);

@@ -221,11 +221,18 @@ TEST(DeviceChainsTest, TwoInstancesBuiltAtOnceKeepTheirDevicesApart) {
   EXPECT_EQ(built[0]->main.Samples.FindSample(ids[1]), nullptr);
   EXPECT_EQ(built[1]->main.Samples.FindSample(ids[0]), nullptr);
 
+  // Each waits for a result published after its sampler took its sample:
+  // adding the sampler stopped any render under way, so that result is the
+  // sampler's own (the initial sound's, published before, may still be
+  // waiting for the audio side, and no render may be asked for yet).
   double peaks[2] = {};
   for (int i = 0; i < 2; ++i) {
     VELMOR::VelmorThumpkin& main = built[i]->main;
     VELMOR::DeviceManager& chain = *main.MainChain;
-    ASSERT_TRUE(IdleUntil(main, [&] { return chain.Chain.processor.ResultReady() && !chain.Chain.processor.RenderRequested; }));
+    const int published = chain.Chain.processor.PublishCount;
+    ASSERT_TRUE(IdleUntil(main, [&] {
+      return chain.Chain.processor.PublishCount > published && chain.Chain.processor.ResultReady();
+    }));
     double left[1] = {0.0}, right[1] = {0.0};
     double* outputs[2] = {left, right};
     main.RenderSample(0, nullptr, outputs, 1);  // the audio side takes the result over

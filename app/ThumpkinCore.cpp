@@ -129,7 +129,10 @@ bool ThumpkinCore::PublishSoundNow() {
   if (mHub.Processor != nullptr) SyncEngine::PublishRate(mHub.Processor->GetSampleRate());
   Guarded("loop length", [this] { LoopLengthIdle(); });
   RenderProcessor& main = MainChain->Chain.processor;
-  if (main.RenderCount > 0 && !main.RenderRequested && !main.WorkerRunning) return false;  // what plays is current
+  // What plays is current: rendered at this rate, nothing asked for since.
+  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  if (main.RenderCount > 0 && !main.RenderRequested && !main.WorkerRunning && main.PublishedSampleRate.load() == rate)
+    return false;
   bool published = false;
   Guarded("main render", [&] { published = main.PublishNow(); });
   return published;

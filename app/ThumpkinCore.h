@@ -76,7 +76,7 @@ class ThumpkinCore {
   // The kick of the current sound rendered on the calling thread and
   // published now, so that the host's next process call plays it: the kick
   // length at the host's rate first, then the main chain's render unless
-  // the published result is the current sound's already. ui, under the
+  // the published result is the current sound's at this rate already. ui, under the
   // user-interface lock: the plug-in runs it as the host activates
   // processing and after it applied a host state while active. True when a
   // result was published.

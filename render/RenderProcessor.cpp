@@ -23,6 +23,7 @@ RenderProcessor::~RenderProcessor() { StopWorker(); }
 void RenderProcessor::RequestRender() {
   RenderRequested = true;
   ++EditGeneration;
+  PublishedIsCurrent.store(false);
 }
 
 void RenderProcessor::Process() {
@@ -129,9 +130,11 @@ void RenderProcessor::Publish() {
   // An edit during the render -- a request, or a live state that no longer
   // equals the copy the render started from -- renders once more.
   if (EditGeneration != mStartedGeneration || !Manager->DevicesStatesAreEqual()) {
+    PublishedIsCurrent.store(false);
     if (!StartBlocked) Start();
     return;
   }
+  PublishedIsCurrent.store(true);
   Manager->RenderSettled();
 }
 

@@ -146,6 +146,13 @@ class RenderProcessor {
   // started; 0 before the first. Written on ui when it is published, read
   // on any thread (a host asks whether the sound it will play is at its rate).
   std::atomic<double> PublishedSampleRate{0.0};
+  // Raised when a result is published with nothing asked for since its
+  // render started (the render of the current state), lowered by every
+  // request. Written on ui, read on any thread.
+  std::atomic<bool> PublishedIsCurrent{false};
+  // Any thread: PublishedSampleRate while the published result is current;
+  // 0 otherwise.
+  double CurrentResultSampleRate() const { return PublishedIsCurrent.load() ? PublishedSampleRate.load() : 0.0; }
 
  private:
   void Start();

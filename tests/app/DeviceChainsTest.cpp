@@ -104,6 +104,31 @@ TEST(DeviceChainsTest, DestroyingTheMainObjectStopsARunningRender) {
   SUCCEED();
 }
 
+// Another instance of the process took the host's new rate first, so this
+// one's idle loop already rendered the kick at the new rate's length, while
+// its own devices still ran at its old rate: the activation at the new rate
+// renders the sound again, its length unchanged, and publishes that render.
+TEST(DeviceChainsTest, ActivationRendersAgainWhatWasRenderedAtAnotherRate) {
+  const double savedRate = VELMOR::TransportRates::SampleRate.load();
+  const double savedBeat = VELMOR::TransportRates::SamplesPerBeat.load();
+  {
+    Plugin p;
+    p.SetSampleRate(48000.0);
+    VELMOR::TransportRates::SampleRate = 96000.0;
+    VELMOR::TransportRates::SamplesPerBeat = 48000.0;  // 120 beats per minute at 96 kHz
+    auto& processor = p.main.MainChain->Chain.processor;
+    ASSERT_TRUE(IdleUntil(p.main, [&] { return processor.CurrentResultSampleRate() == 48000.0; }));
+    const int length = p.main.MainChain->Chain.SignalLength;
+    EXPECT_EQ(length, 12000) << "a sixteenth of a bar at 96 kHz";
+    p.SetSampleRate(96000.0);
+    EXPECT_TRUE(p.main.PublishSoundNow());
+    EXPECT_EQ(processor.CurrentResultSampleRate(), 96000.0);
+    EXPECT_EQ(p.main.MainChain->Chain.SignalLength, length);
+  }
+  VELMOR::TransportRates::SampleRate = savedRate;
+  VELMOR::TransportRates::SamplesPerBeat = savedBeat;
+}
+
 }  // namespace
 
 namespace {
@@ -230,9 +255,8 @@ TEST(DeviceChainsTest, TwoInstancesBuiltAtOnceKeepTheirDevicesApart) {
     VELMOR::VelmorThumpkin& main = built[i]->main;
     VELMOR::DeviceManager& chain = *main.MainChain;
     const int published = chain.Chain.processor.PublishCount;
-    ASSERT_TRUE(IdleUntil(main, [&] {
-      return chain.Chain.processor.PublishCount > published && chain.Chain.processor.ResultReady();
-    }));
+    ASSERT_TRUE(IdleUntil(
+        main, [&] { return chain.Chain.processor.PublishCount > published && chain.Chain.processor.ResultReady(); }));
     double left[1] = {0.0}, right[1] = {0.0};
     double* outputs[2] = {left, right};
     main.RenderSample(0, nullptr, outputs, 1);  // the audio side takes the result over

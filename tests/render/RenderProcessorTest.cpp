@@ -57,7 +57,8 @@ TEST(RenderProcessorTest, ARequestRendersPublishesAndSettles) {
 }
 
 // A host asks for the rate of the sound it is going to play: the rate the
-// published render started at, not the one that came while it ran.
+// published render started at, not the one that came while it ran, and only
+// while no newer render is due.
 TEST(RenderProcessorTest, APublishedResultCarriesTheRateItsRenderStartedAt) {
   RenderProcessor proc;
   FakeChain chain(proc);
@@ -70,9 +71,13 @@ TEST(RenderProcessorTest, APublishedResultCarriesTheRateItsRenderStartedAt) {
   gate->hold = false;
   ASSERT_TRUE(TickUntil([&] { proc.Process(); }, [&] { return proc.PublishCount == 1; }));
   EXPECT_EQ(proc.PublishedSampleRate.load(), 44100.0);
+  EXPECT_EQ(proc.CurrentResultSampleRate(), 0.0) << "the render at the new rate is due";
   ASSERT_TRUE(TickUntil([&] { proc.Process(); }, [&] { return chain.settled == 1; }));
   EXPECT_EQ(proc.PublishCount, 2);
   EXPECT_EQ(proc.PublishedSampleRate.load(), 96000.0);
+  EXPECT_EQ(proc.CurrentResultSampleRate(), 96000.0);
+  proc.RequestRender();
+  EXPECT_EQ(proc.CurrentResultSampleRate(), 0.0) << "an edit makes it old";
 }
 
 TEST(RenderProcessorTest, AnEmptyChainPublishesSilenceWithPeakZero) {

@@ -72,7 +72,8 @@ IKitVST3::~IKitVST3() { StopTimer(); }
 
 tresult IKitVST3::queryInterface(const TUID iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
-  if (QueryAs<IMidiMapping>(this, iid, obj) || QueryAs<ChannelContext::IInfoListener>(this, iid, obj))
+  if (QueryAs<IMidiMapping>(this, iid, obj) || QueryAs<ChannelContext::IInfoListener>(this, iid, obj) ||
+      QueryAs<IKitRenderStatus>(this, iid, obj))
     return kResultOk;
   if (IidEqual(iid, IConnectionPoint::iid.data)) {
     *obj = nullptr;

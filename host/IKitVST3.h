@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/IKitAPIBase.h"
+#include "host/IKitRenderStatus.h"
 #include "host/IKitVST3Parameter.h"
 #include "host/IKitVST3ProcessorBase.h"
 #include "platform/vst3/SingleComponentEffect.h"
@@ -55,7 +56,8 @@ class IKitVST3 : public IKitAPIBase,
                  public IKitVST3ControllerBase,
                  public Steinberg::Vst::SingleComponentEffect,
                  public Steinberg::Vst::IMidiMapping,
-                 public Steinberg::Vst::ChannelContext::IInfoListener {
+                 public Steinberg::Vst::ChannelContext::IInfoListener,
+                 public IKitRenderStatus {
  public:
   explicit IKitVST3(const PluginConfig& config);
   ~IKitVST3() override;
@@ -117,6 +119,11 @@ class IKitVST3 : public IKitAPIBase,
 
   // IInfoListener
   Steinberg::tresult setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
+
+  // IKitRenderStatus (any thread): the plug-in's CurrentRenderSampleRate.
+  double getCurrentRenderSampleRate() override { return CurrentRenderSampleRate(); }
+  // 0 here: a plug-in that renders its sound answers for its render.
+  virtual double CurrentRenderSampleRate() const { return 0.0; }
 
   // Framework operations answered for the host.
   void InformHostOfAllParams() override;

@@ -205,6 +205,11 @@ void ThumpkinDemo::OnActivate(bool active) {
   if (active) PublishSoundNow();
 }
 
+double ThumpkinDemo::CurrentRenderSampleRate() const {
+  if (mCore == nullptr || !mCore->MainChain) return 0.0;
+  return mCore->MainChain->Chain.processor.CurrentResultSampleRate();
+}
+
 void ThumpkinDemo::PublishSoundNow() {
   if (mCore == nullptr) return;
   standin::win::UserInterfaceLockGuard lock;

@@ -51,6 +51,9 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   // first real-time block plays it; an instance that is only scanned is
   // never activated and renders nothing.
   void OnActivate(bool active) override;
+  // Any thread: the rate of the main chain's published render while it is
+  // the current sound's (0 otherwise), for the project's hosts.
+  double CurrentRenderSampleRate() const override;
 
   void ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept override;
   void ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept override;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "host/IKitRenderStatus.h"
 #include "tests/vst3/Vst3TestSupport.h"
 #include "tools/vst3host/HostObjects.h"
 #include "tools/vst3host/Playing.h"
@@ -112,6 +113,25 @@ TEST(Vst3Kick, TheKickLastsASixteenthOfABarAtTheHostsTempo) {
   ASSERT_TRUE(k);
   const size_t end = KickEnd(k->Play(kOneKick));
   EXPECT_EQ(end, 11999u) << "a sixteenth of a bar at 60 beats per minute";
+  k->plugin->Unprepare();
+}
+
+// A host that activates the instance again at another rate plays the kick
+// rendered at that rate from its first block on, and the plug-in tells it
+// which rate the render it plays was made at.
+TEST(Vst3Kick, ActivatedAtANewRateItPlaysAndReportsTheRenderAtThatRate) {
+  auto k = KickInstance::Ready(120.0);
+  ASSERT_TRUE(k);
+  void* found = nullptr;
+  ASSERT_EQ(k->plugin->component->queryInterface(ikit::IKitRenderStatus::iid.data, &found), kResultOk);
+  auto* status = static_cast<ikit::IKitRenderStatus*>(found);
+  EXPECT_EQ(status->getCurrentRenderSampleRate(), 48000.0);
+  k->plugin->Unprepare();
+  k->transport.sampleRate = 96000.0;
+  ASSERT_EQ(k->plugin->Prepare(96000.0, k->transport.block, kSample32), kResultOk);
+  EXPECT_EQ(status->getCurrentRenderSampleRate(), 96000.0) << "published as the host activated it";
+  EXPECT_EQ(KickEnd(k->Play(kOneKick)), 11999u) << "a sixteenth of a bar at 96 kHz";
+  status->release();
   k->plugin->Unprepare();
 }
 

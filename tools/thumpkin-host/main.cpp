@@ -239,10 +239,11 @@ int RunRender(const RenderOptions& o) {
   // The plug-in's idle loop (its own message thread) loads the state and
   // renders the sound while audio flows, as in a host. A probe note every
   // 20 ms shows when the sound has reached the audio thread (at most --wait
-  // seconds); probes between idle ticks then show when it has settled, and
-  // the probe and the plug-in's start-up fade play out in silence (played at
-  // once), so the note below plays the finished sound at its full level. The
-  // note itself is processed block after block as fast as the plug-in goes.
+  // seconds); then the host waits until the render the plug-in publishes is
+  // the current sound's at this rate (the plug-in says so), and the probe
+  // and the plug-in's start-up fade play out in silence (played at once), so
+  // the note below plays the finished sound at its full level. The note
+  // itself is processed block after block as fast as the plug-in goes.
   // A sound that stays silent (a silent state) is rendered as it is.
   // Every block carries a stopped transport at 120 beats per minute.
   vst3host::HostTransport transport;

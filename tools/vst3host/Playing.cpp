@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include "host/IKitRenderStatus.h"
 
 namespace vst3host {
 namespace {
 
-// The wall time the plug-in's idle loop gets between two settle probes (two
-// of its 20 ms ticks), and at most how many probes (about 2 s).
+// The wall time the plug-in's idle loop gets after the first block (two of
+// its 20 ms ticks) to take the host's tempo.
 constexpr auto kIdleRound = std::chrono::milliseconds(40);
-constexpr int kSettleRounds = 50;
 
 }  // namespace
 
@@ -93,28 +95,24 @@ bool PlayUntilSounded(PluginInstance& plugin, HostTransport& transport, int16 pi
 
 bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds,
                        int64_t settleSamples) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(maxSeconds, 0.0));
   if (!PlayUntilSounded(plugin, transport, pitch, maxSeconds)) return false;
-  const int32 block = std::max(transport.block, 2);
-  const std::vector<NoteAt> probe = Probe(transport, pitch);
-  // Settled: the probe plays the same samples twice in a row, each time
-  // after the plug-in's idle loop had a few ticks (a render or a state load
-  // finished meanwhile would change it) and the silence was played at once
-  // (the probe and the start-up fade run in samples, not in wall time).
-  const auto silence = [&] {
-    for (int64_t done = 0; done < settleSamples; done += block)
-      if (PlayNotes(plugin, transport, std::min<int64_t>(block, settleSamples - done), {}).empty()) return false;
-    return true;
-  };
-  std::vector<std::vector<float>> last;
-  for (int round = 0; round < kSettleRounds; ++round) {
-    std::this_thread::sleep_for(kIdleRound);
-    if (!silence()) return false;
-    std::vector<std::vector<float>> out = PlayNotes(plugin, transport, block, probe);
-    if (out.empty()) return false;
-    if (out == last) break;
-    last = std::move(out);
+  // The plug-in's idle loop renders while the host waits here, as a host's
+  // audio thread would wait for nothing: no block is played meanwhile.
+  void* status = nullptr;
+  if (plugin.component->queryInterface(ikit::IKitRenderStatus::iid.data, &status) == kResultOk && status != nullptr) {
+    auto* render = static_cast<ikit::IKitRenderStatus*>(status);
+    while (render->getCurrentRenderSampleRate() != transport.sampleRate && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (render->getCurrentRenderSampleRate() != transport.sampleRate)
+      std::fprintf(stderr, "vst3host: no render at %.0f Hz within %.2f s; playing what is there\n",
+                   transport.sampleRate, maxSeconds);
+    render->release();
   }
-  return silence();
+  const int32 block = std::max(transport.block, 2);
+  for (int64_t done = 0; done < settleSamples; done += block)
+    if (PlayNotes(plugin, transport, std::min<int64_t>(block, settleSamples - done), {}).empty()) return false;
+  return true;
 }
 
 }  // namespace vst3host

@@ -42,13 +42,14 @@ std::vector<std::vector<float>> PlayNotes(PluginInstance& plugin, HostTransport&
 // `maxSeconds`. True when it sounded in time.
 bool PlayUntilSounded(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds);
 
-// PlayUntilSounded; then waits for the sound to settle: rounds of a short wait
-// for the plug-in's idle loop, `settleSamples` of silence played at once and
-// the probe again, until two probes in a row sound the same (a render the
-// plug-in started meanwhile, at the host's rate and tempo, has been taken
-// over, and the start-up fade is over); then the silence once more, so that
-// the probe is over. Nothing waits for the played length in real time. True
-// when it sounded in time.
+// PlayUntilSounded; then, from a plug-in that answers ikit::IKitRenderStatus,
+// waits (within the same `maxSeconds`) until the render it publishes is the
+// current sound's at the host's rate: one made before the host's rate or
+// tempo arrived, or before a state was loaded, is never taken as settled.
+// Then `settleSamples` of silence are played at once, so that the probe and
+// the start-up fade are over. Nothing waits for the played length in real
+// time. True when it sounded in time (a render at the host's rate that did
+// not come in time is reported on stderr and plays as it is).
 bool PlayUntilSounding(PluginInstance& plugin, HostTransport& transport, int16 pitch, double maxSeconds,
                        int64_t settleSamples);
 

@@ -6,10 +6,10 @@
 #include <elf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tests/vst3/Vst3TestSupport.h"
@@ -36,9 +36,14 @@ class ModuleLoaderTest : public ::testing::Test {
     return (mDir / "Broken.vst3").string();
   }
 
+  // In one read: byte by byte, the instrumented builds' library (over
+  // 100 MB) took most of a minute.
   static std::vector<char> BuiltLibrary() {
-    std::ifstream in(Bundle().libraryPath(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(Bundle().libraryPath(), std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
   }
 
   fs::path mDir;

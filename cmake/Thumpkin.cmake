@@ -31,8 +31,13 @@ set(THUMPKIN_TEST_ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-output
 # (ctest -R <Suite.Name>; the cases are listed by running each program once
 # after it is built).
 option(THUMPKIN_CTEST_PER_TEST "Register every test case with CTest (default: one CTest test per program)" OFF)
+# COST <seconds>: about how long the program runs in an instrumented build.
+# A cold CTest run (CI's: no timings kept from an earlier run) starts the
+# programs in the order they were added unless told; the long ones, started
+# last, then ran alone on one core at the end of each sanitizer stage.
+# With their costs they start first.
 function(thumpkin_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -60,6 +65,9 @@ function(thumpkin_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
       ENVIRONMENT "${THUMPKIN_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
   endif()
   add_dependencies(thumpkin_tests ${name})
 endfunction()

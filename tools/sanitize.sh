@@ -2,13 +2,18 @@
 # Builds the tests with sanitizers in a build folder of their own and runs the
 # whole suite (CTest, in parallel, one CTest test per test program there);
 # benchmarks are not built.
-# Usage: tools/sanitize.sh address|thread [ctest arguments...]
-#   address: AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer
-#            overflow included) and the standard library's own checks, in
-#            build-asan/ (clang; the fuzz targets of tools/fuzz.sh build there
-#            on the same libraries)
-#   thread:  ThreadSanitizer, in build-tsan/, over the test programs that
-#            start threads (tests/CMakeLists.txt says which)
+# Usage: tools/sanitize.sh address|gcc-address|thread [ctest arguments...]
+#   address:     AddressSanitizer + UndefinedBehaviorSanitizer (float-to-integer
+#                overflow included) and the standard library's own checks, in
+#                build-asan/ (clang; the fuzz targets of tools/fuzz.sh build
+#                there on the same libraries)
+#   gcc-address: the same checks built with gcc, in build-gasan/: gcc's
+#                UndefinedBehaviorSanitizer sees other faults than clang's (a
+#                member read through a pointer to a destroyed object, by its
+#                type). Not in CI (it would take a third more time); run it on
+#                demand.
+#   thread:      ThreadSanitizer, in build-tsan/, over the test programs that
+#                start threads (tests/CMakeLists.txt says which)
 #   BUILD_DIR=<dir> overrides the folder.
 # Any sanitizer report fails its test; tools/lsan.supp lists the one leak of a
 # system library that is not ours.
@@ -17,8 +22,9 @@ cd "$(dirname "$0")/.."
 kind="${1:-}"
 case "$kind" in
   address) default_dir=build-asan ;;
+  gcc-address) default_dir=build-gasan ;;
   thread) default_dir=build-tsan ;;
-  *) echo "usage: tools/sanitize.sh address|thread [ctest arguments...]" >&2; exit 2 ;;
+  *) echo "usage: tools/sanitize.sh address|gcc-address|thread [ctest arguments...]" >&2; exit 2 ;;
 esac
 shift
 BUILD_DIR="${BUILD_DIR:-$default_dir}"

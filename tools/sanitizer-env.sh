@@ -13,16 +13,21 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
 unset root
 
-# configure_sanitizer_build address|thread <build folder>: configures the
-# folder once. The address build is clang's, with every library also built for
-# coverage-guided fuzzing, so one build serves the AddressSanitizer suite and
-# the fuzz targets (tools/fuzz.sh uses it too); the thread build is gcc's.
+# configure_sanitizer_build address|gcc-address|thread <build folder>:
+# configures the folder once. The address build is clang's, with every library
+# also built for coverage-guided fuzzing, so one build serves the
+# AddressSanitizer suite and the fuzz targets (tools/fuzz.sh uses it too); the
+# gcc-address build has the same checks built by gcc; the thread build is
+# gcc's.
 configure_sanitizer_build() {
   local kind=$1 dir=$2 launcher=() compilers=()
   [ -f "$dir/build.ninja" ] && return 0
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   if [ "$kind" = address ]; then
     compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTHUMPKIN_FUZZ=ON)
+  elif [ "$kind" = gcc-address ]; then
+    compilers=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+    kind=address
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHUMPKIN_SANITIZE="$kind" \
     -DTHUMPKIN_BUILD_BENCH=OFF "${compilers[@]}" "${launcher[@]}"

@@ -13,7 +13,7 @@ namespace VELMOR {
 using ikit::igfx::IRECT;
 
 namespace {
-constexpr int kMostTicks = 1000;
+constexpr int kMostGainTicks = 1000;
 }
 
 float GainScale::SafeZoom() const {
@@ -57,7 +57,7 @@ void GainScale::UpdateTicks() {
     if (top > v) v += s * std::trunc(std::ceil(top - v) / s);
   }
   const float upperLimit = PixelToGain(cy - hl);
-  for (int n = 0; n < kMostTicks && v >= upperLimit; ++n, v -= s) Upper.Ticks.push_back({GainToPixel(v), v});
+  for (int n = 0; n < kMostGainTicks && v >= upperLimit; ++n, v -= s) Upper.Ticks.push_back({GainToPixel(v), v});
   Upper.Start = std::max(0, static_cast<int32_t>(Upper.Ticks.size()) - 1);
 
   v = -Range;
@@ -66,7 +66,7 @@ void GainScale::UpdateTicks() {
     if (bottom < v) v += s * std::trunc(std::floor(bottom - v) / s);
   }
   const float lowerLimit = PixelToGain(cy + hl);
-  for (int n = 0; n < kMostTicks && lowerLimit >= v; ++n, v += s) Lower.Ticks.push_back({GainToPixel(v), v});
+  for (int n = 0; n < kMostGainTicks && lowerLimit >= v; ++n, v += s) Lower.Ticks.push_back({GainToPixel(v), v});
   Lower.Start = std::max(0, static_cast<int32_t>(Lower.Ticks.size()) - 1);
 }
 

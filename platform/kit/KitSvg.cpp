@@ -26,7 +26,7 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-std::string Lower(std::string s) {
+std::string LowerText(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -46,7 +46,7 @@ const std::map<std::string, Color>& NamedColors() {
 
 // Parses a paint: "none" gives false in `has`; unknown texts leave the paint unchanged.
 bool ParseColor(const std::string& textIn, bool& has, Color& color) {
-  const std::string text = Lower(Trim(textIn));
+  const std::string text = LowerText(Trim(textIn));
   if (text == "none") {
     has = false;
     return true;

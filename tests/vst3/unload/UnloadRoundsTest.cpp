@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/vst3host/Playing.h"
@@ -51,6 +52,18 @@ int Threads() {
     while (dirent* entry = readdir(tasks))
       if (entry->d_name[0] != '.') ++n;
     closedir(tasks);
+  }
+  return n;
+}
+
+// The threads once the system has let go of those that ended: a joined
+// thread may still be listed for a moment after the join returned (at most
+// a second of waiting).
+int ThreadsAfterJoins(int expected) {
+  int n = Threads();
+  for (int i = 0; i < 100 && n != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = Threads();
   }
   return n;
 }
@@ -149,7 +162,7 @@ TEST_P(UnloadRoundsTest, EachUnloadLeavesNoMappingNoThreadAndNoHeap) {
   for (int i = 0; i < kRounds; ++i) {
     ASSERT_EQ(Round(library, activate), "") << "round " << i;
     ASSERT_FALSE(Mapped(library)) << "round " << i << " left the library mapped";
-    ASSERT_EQ(Threads(), threads) << "round " << i << " left threads running";
+    ASSERT_EQ(ThreadsAfterJoins(threads), threads) << "round " << i << " left threads running";
   }
   const long long after = HeapInUse();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -108,7 +108,7 @@ void VelmorThumpkin::SampleToDevicesIdle() {
     sampler->OpenConverterRequested = false;
     // The conversion's panel takes the side panel's place: the sampler's
     // own (its sample browser) closes first.
-    if (DeviceFrame* frame = MainChain->FrameOf(sampler); frame != nullptr && sampler->SidePanelIsOpen)
+    if (DeviceFrame* frame = MainChain->FrameOf(sampler); frame != nullptr && sampler->viewState.SidePanelIsOpen)
       frame->SetSidePanel(false, -1.f);
     STD.ShowForSampler(!STD.PanelOpen, sampler);
   }

@@ -69,7 +69,7 @@ DeviceCommonBlock DesignerBlock(const char* id, bool selected, std::vector<std::
   block.DeviceSignalLength = kDesignerLength;
   block.Lanes = std::move(lanes);
   block.AdjusterText = ThumpkinDevice::DefaultOscillogramAdjuster().WriteState();
-  block.SidePanelWidthPerc = kSidePanelWidth;
+  block.viewState.SidePanelWidthPerc = kSidePanelWidth;
   block.DeviceText = std::move(deviceText);
   return block;
 }

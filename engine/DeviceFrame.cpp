@@ -405,7 +405,7 @@ void DeviceFrame::HideControls(bool hide) {
     if (!hide) lane->ApplyValueEditorVisibility();  // static lanes only
     lane->SetActive(lane->adjuster.IsOn);
   }
-  float opacity = device.IsPinned ? device.DeviceInactiveWeight : 0.f;
+  float opacity = device.IsPinned ? device.viewState.DeviceInactiveWeight : 0.f;
   if (device.IsSelected()) opacity = 1.f;
   controlsOpacity = opacity;
   const bool menuOpen = manager.Screen.MainMenuOpen;
@@ -415,9 +415,9 @@ void DeviceFrame::HideControls(bool hide) {
 void DeviceFrame::SetSidePanel(bool open, float width) {
   if (manager.Screen.SidePanelBlocked) return;
   DeviceScreen& screen = manager.Screen;
-  if (width != -1.f) device.SidePanelWidthPerc = width;
-  screen.SidePanelWidth = device.SidePanelWidthPerc;
-  device.SidePanelIsOpen = open;
+  if (width != -1.f) device.viewState.SidePanelWidthPerc = width;
+  screen.SidePanelWidth = device.viewState.SidePanelWidthPerc;
+  device.viewState.SidePanelIsOpen = open;
   screen.SyncViewPortRanges(open);
   sidePanelBackground.Layout->SetRect(SidePanelRect(manager), true);
   IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;

@@ -163,11 +163,11 @@ struct HeaderPaint {
       const IRECT box = Inset(Part(DeviceFrame::Pin));
       const float radius = 0.2f * std::min(box.W(), box.H());
       if (!device.IsPinned) {
-        const IBlend weight(ikit::igfx::kBlendDefault, device.DeviceInactiveWeight);
+        const IBlend weight(ikit::igfx::kBlendDefault, device.viewState.DeviceInactiveWeight);
         FillRounded(g, box, radius, Aim(OnStateRule(skin.BGOn.GetPattern(), lit), box, light, false), &weight);
         return;
       }
-      const IBlend weight(ikit::igfx::kBlendDefault, 0.2f * device.DeviceInactiveWeight);
+      const IBlend weight(ikit::igfx::kBlendDefault, 0.2f * device.viewState.DeviceInactiveWeight);
       FillRounded(g, box, radius, Aim(OnStateRule(IPattern(kWhite), lit), box, light, false), &weight);
       if (selected) return;
       const float border = frame.headerBorder;
@@ -210,7 +210,7 @@ struct HeaderPaint {
       g.FillRoundRect(kWhite, box, 0.2f * std::min(element.W(), element.H()), &weight);
     }
     ikit::igfx::IText text = DefaultTextStyle();
-    if (device.DeviceIsCollapsed != 0) {
+    if (device.viewState.DeviceIsCollapsed != 0) {
       text.mFGColor = kOrange;
       DrawTextInRect(g, SubRectByFraction(element, 0.6, 1.0, 0.0, 0.5), std::to_string(count), text, nullptr, 0.8f);
       const IRECT arrow = SquareInRect(SubRectByFraction(element, 0.4, 0.5, 1.0, 0.5));

@@ -58,7 +58,7 @@ void DeviceFrame::OnHeaderMouseDown(float x, float y, const IMouseMod& mod) {
     }
   } else if (inside(Children)) {
     pressedPart = PressedChildren;
-    device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
+    device.viewState.DeviceIsCollapsed = (device.viewState.DeviceIsCollapsed + 1) % kCollapseStates;
     manager.UpdateAttachOrder();
     device.interacted = true;
   } else if (inside(Icon) && device.kind != nullptr && !device.kind->bands.empty()) {
@@ -84,7 +84,8 @@ void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const 
     RefreshOscillogram();
   } else if (pressedPart == PressedPin && moved) {
     // The pin is a slider for the pinned opacity; dragging up raises it.
-    device.DeviceInactiveWeight = std::clamp(device.DeviceInactiveWeight - dy / 100.f, kMinInactiveWeight, kMaxInactiveWeight);
+    device.viewState.DeviceInactiveWeight =
+        std::clamp(device.viewState.DeviceInactiveWeight - dy / 100.f, kMinInactiveWeight, kMaxInactiveWeight);
     device.IsPinned = true;
     const bool selected = device.IsSelected();
     for (DeviceAutomation* lane : laneRows) {
@@ -94,7 +95,7 @@ void DeviceFrame::OnHeaderMouseDrag(float x, float y, float dx, float dy, const 
       lane->SetActive(lane->adjuster.IsOn);
     }
     controlsOpacity = -1.f;  // applied anew, even to a selected device
-    SetControlsOpacity(device.DeviceInactiveWeight);
+    SetControlsOpacity(device.viewState.DeviceInactiveWeight);
   }
   Redraw();
 }
@@ -125,7 +126,7 @@ void DeviceFrame::OnHeaderMouseDouble(float x, float y, const IMouseMod&) {
   const auto inside = [&](int part) { return InsideInclusive(headerRects[static_cast<size_t>(part)], x, y); };
   if (inside(Children)) {
     pressedPart = PressedChildren;
-    device.DeviceIsCollapsed = (device.DeviceIsCollapsed + 1) % kCollapseStates;
+    device.viewState.DeviceIsCollapsed = (device.viewState.DeviceIsCollapsed + 1) % kCollapseStates;
     manager.UpdateAttachOrder();
     device.interacted = true;
   } else if (inside(Delete)) {

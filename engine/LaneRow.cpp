@@ -123,7 +123,7 @@ void DeviceAutomation::SetActive(bool on) {
       }
     }
     adjuster.IsOn = true;
-    SetDeviceControlsOpacity(device->DeviceInactiveWeight);
+    SetDeviceControlsOpacity(device->viewState.DeviceInactiveWeight);
     curve.SetActive(true, adjuster.OnWeight);
     curve.Plane.SetIgnoreMouse(false);
   } else {
@@ -143,7 +143,7 @@ void DeviceAutomation::CloseEditor() {
     if (adjuster.IsOn) curve.Plane.Hide(true);
   } else {
     const float c = WeightToOpacity(adjuster.IsOn ? adjuster.OnWeight : adjuster.OffWeight);
-    const float d = device->DeviceInactiveWeight;
+    const float d = device->viewState.DeviceInactiveWeight;
     curve.SetActive(false, c > d ? d : (adjuster.IsOn ? std::max(c, 0.1f) : std::max(c, 0.f)));
   }
 }

@@ -26,7 +26,7 @@ void DeviceManager::UpdateHideFromTableStates() {
     row->Hidden = false;
     row->Length = row->PlusRow ? Table.Config.PlusRowLength : 1.0;
   }
-  for (ThumpkinDevice* device : GetListedDevices()) ApplyCollapseState(device, device->DeviceIsCollapsed);
+  for (ThumpkinDevice* device : GetListedDevices()) ApplyCollapseState(device, device->viewState.DeviceIsCollapsed);
   Table.UpdateVarRects();
   Table.Plane.Redraw();
 }
@@ -39,7 +39,7 @@ void DeviceManager::ApplyCollapseState(ThumpkinDevice* device, int state) {
     if (chain) VarTable::CollectVars(below, chain->Rows);
   // Under a hidden subtree everything stays hidden, at any depth.
   for (const ThumpkinDevice* above = GetParent(device); above != nullptr; above = GetParent(above)) {
-    if (above->DeviceIsCollapsed > kSmaller) {
+    if (above->viewState.DeviceIsCollapsed > kSmaller) {
       state = kHidden;
       break;
     }
@@ -55,7 +55,7 @@ void DeviceManager::ApplyCollapseState(ThumpkinDevice* device, int state) {
     }
     ThumpkinDevice* shown = GetDevice(child);
     child->Hidden = state == kHidden;
-    child->Length = state == kSmaller ? shown->collapsedRowWeight : 1.0;
+    child->Length = state == kSmaller ? shown->viewState.collapsedRowWeight : 1.0;
     if (DeviceFrame* frame = FrameOf(shown)) {
       frame->colorPopup.Hide(false);
       if (state == kHidden) {

@@ -147,7 +147,7 @@ void DeviceManager::UpdateAttachOrder() {
   }
   const std::vector<ThumpkinDevice*> devices = GetListedDevices();
   ThumpkinDevice* selected = GetSelectedDevice();
-  if (!Screen.Resizing) Screen.SyncViewPortRanges(selected != nullptr && selected->SidePanelIsOpen);
+  if (!Screen.Resizing) Screen.SyncViewPortRanges(selected != nullptr && selected->viewState.SidePanelIsOpen);
   for (ThumpkinDevice* device : devices)
     if (DeviceFrame* frame = FrameOf(device)) frame->Detach(graphics);
   const int workArea = Links.WorkAreaZIndex();
@@ -156,7 +156,7 @@ void DeviceManager::UpdateAttachOrder() {
   // device ends on top, the pinned ones below it in table order, then the rest.
   if (DeviceFrame* frame = FrameOf(selected)) {
     frame->Attach(graphics, AttachIndex);
-    frame->SetSidePanel(selected->SidePanelIsOpen, -1.f);
+    frame->SetSidePanel(selected->viewState.SidePanelIsOpen, -1.f);
   }
   for (ThumpkinDevice* device : devices)
     if (DeviceFrame* frame = FrameOf(device); frame != nullptr && device != selected && device->IsPinned)

@@ -54,7 +54,7 @@ struct ChainNode {
   const Band& Current() const { return bands[current]; }
 };
 
-class ChainModel : public DeviceChain, public DeviceTree, public RenderClient {
+class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public RenderClient {
  public:
   static constexpr int kTailLength = 2001;
   static constexpr int kMaxTreeDepth = DeviceTreeText::kMaxDepth;
@@ -242,12 +242,12 @@ class ChainModel : public DeviceChain, public DeviceTree, public RenderClient {
   // DeviceTree (ChainModelText.cpp): the nodes as the tree text sees them
   // (children: the current band); reading makes devices through the kinds,
   // refusing what this chain refuses.
-  std::vector<DeviceTreeNode*> TopLevelNodes() const override;
-  std::vector<DeviceTreeNode*> ChildNodes(const DeviceTreeNode& node) const override;
+  std::vector<ThumpkinDevice*> TopLevelNodes() const override;
+  std::vector<ThumpkinDevice*> ChildNodes(const ThumpkinDevice& node) const override;
   bool TakesElement(const std::string& name) override;
-  DeviceTreeNode* AddNode(std::string_view tag, DeviceTreeNode* parent, int position) override;
-  void NodeRead(DeviceTreeNode& node) override;
-  void RemoveNode(DeviceTreeNode& node) override;
+  ThumpkinDevice* AddNode(std::string_view tag, ThumpkinDevice* parent, int position) override;
+  void NodeRead(ThumpkinDevice& node) override;
+  void RemoveNode(ThumpkinDevice& node) override;
 
   // A tree read in progress (nested reads count once): the device its text
   // selects, the ids its devices took.

@@ -31,17 +31,10 @@ std::string ChainModel::DeviceToString(ThumpkinDevice* device) {
   return DeviceTreeText::NodeToString(*this, *device);
 }
 
-std::vector<DeviceTreeNode*> ChainModel::TopLevelNodes() const {
-  std::vector<DeviceTreeNode*> nodes;
-  for (ThumpkinDevice* device : BandDevices(nullptr)) nodes.push_back(device);
-  return nodes;
-}
+std::vector<ThumpkinDevice*> ChainModel::TopLevelNodes() const { return BandDevices(nullptr); }
 
-std::vector<DeviceTreeNode*> ChainModel::ChildNodes(const DeviceTreeNode& node) const {
-  std::vector<DeviceTreeNode*> nodes;
-  if (const auto* device = dynamic_cast<const ThumpkinDevice*>(&node); device != nullptr && Contains(device))
-    for (ThumpkinDevice* child : BandDevices(device)) nodes.push_back(child);
-  return nodes;
+std::vector<ThumpkinDevice*> ChainModel::ChildNodes(const ThumpkinDevice& node) const {
+  return Contains(&node) ? BandDevices(&node) : std::vector<ThumpkinDevice*>();
 }
 
 bool ChainModel::StringToDevices(const std::string& text, const StorageItem* item) {
@@ -108,13 +101,13 @@ ThumpkinDevice* ChainModel::StringToDevice(const StorageItem& item, ThumpkinDevi
     // A pasted device comes whole or not at all: one left out below it
     // takes the device out again.
     std::vector<std::string> skipped;
-    DeviceTreeNode* node = DeviceTreeText::ReadNode(*this, item, parent, text, position, 0, &skipped);
+    ThumpkinDevice* node = DeviceTreeText::ReadNode(*this, item, parent, text, position, 0, &skipped);
     if (node != nullptr && !skipped.empty()) {
       RemoveNode(*node);
       throw DeviceTextError(skipped.front() + " below it cannot be read");
     }
     EndTreeRead(false);
-    return dynamic_cast<ThumpkinDevice*>(node);
+    return node;
   } catch (const std::exception& e) {
     AbandonTreeRead();
     Logger::LogWith([&] { return "[Thumpkin:DeviceManager]StringToDevice() failed: " + std::string(e.what()); });
@@ -131,13 +124,13 @@ bool ChainModel::TakesElement(const std::string& name) {
   return !RefusesType(Kinds.TypeOf(BareName(name)));
 }
 
-DeviceTreeNode* ChainModel::AddNode(std::string_view tag, DeviceTreeNode* parent, int position) {
-  return AddDevice(Kinds.TypeOf(tag), dynamic_cast<ThumpkinDevice*>(parent), position, false);
+ThumpkinDevice* ChainModel::AddNode(std::string_view tag, ThumpkinDevice* parent, int position) {
+  return AddDevice(Kinds.TypeOf(tag), parent, position, false);
 }
 
-void ChainModel::NodeRead(DeviceTreeNode& node) { MakeDeviceIDsUnique(dynamic_cast<ThumpkinDevice*>(&node)); }
+void ChainModel::NodeRead(ThumpkinDevice& node) { MakeDeviceIDsUnique(&node); }
 
-void ChainModel::RemoveNode(DeviceTreeNode& node) { Remove(dynamic_cast<ThumpkinDevice*>(&node), false); }
+void ChainModel::RemoveNode(ThumpkinDevice& node) { Remove(&node, false); }
 
 bool ChainModel::IsValidDeviceByStorageItem(const std::string& name) const {
   return Kinds.FindTag(BareName(name)) != nullptr;

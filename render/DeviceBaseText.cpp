@@ -20,10 +20,10 @@ std::string DeviceCommonBlock::Write() const {
       Tag("DeviceAutomations", lanes) + Tag("DrawAdjuster", AdjusterText) +
       Tag("OSCColorIndex", ToStringFixed(OSCColorIndex)) + Tag("IsPinned", BoolToString(IsPinned)) +
       Tag("DeviceIsOn", BoolToString(DeviceIsOn)) + Tag("DeviceIsSolo", BoolToString(DeviceIsSolo)) +
-      Tag("DeviceIsCollapsed", ToStringFixed(DeviceIsCollapsed)) +
-      Tag("SidePanelIsOpen", BoolToString(SidePanelIsOpen)) +
-      Tag("SidePanelWidthPerc", ToStringFixed(SidePanelWidthPerc)) + Tag("DeviceViews", ViewsText) +
-      Tag("DeviceInactiveWeight", ToStringFixed(DeviceInactiveWeight));
+      Tag("DeviceIsCollapsed", ToStringFixed(viewState.DeviceIsCollapsed)) +
+      Tag("SidePanelIsOpen", BoolToString(viewState.SidePanelIsOpen)) +
+      Tag("SidePanelWidthPerc", ToStringFixed(viewState.SidePanelWidthPerc)) + Tag("DeviceViews", ViewsText) +
+      Tag("DeviceInactiveWeight", ToStringFixed(viewState.DeviceInactiveWeight));
   return Tag("IsSelected", BoolToString(IsSelected)) + Tag("DeviceID", DeviceID) +
          Tag("DeviceSignalLength", ToStringFixed(DeviceSignalLength)) + Tag("TH-GeneralOptions", general) +
          DeviceText;
@@ -49,11 +49,8 @@ std::string ThumpkinDevice::BaseStateToString() {
   block.IsPinned = IsPinned;
   block.DeviceIsOn = DeviceIsOn;
   block.DeviceIsSolo = DeviceIsSolo;
-  block.DeviceIsCollapsed = DeviceIsCollapsed;
-  block.SidePanelIsOpen = SidePanelIsOpen;
-  block.SidePanelWidthPerc = SidePanelWidthPerc;
+  block.viewState = viewState;
   block.ViewsText = views.ToString();
-  block.DeviceInactiveWeight = DeviceInactiveWeight;
   block.DeviceText = StateToString();
   return block.Write();
 }
@@ -82,10 +79,10 @@ void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, cons
   if (const auto v = Flag(options.Find("DeviceIsOn"), text)) device.DeviceIsOn = *v;
   if (const auto v = Flag(options.Find("DeviceIsSolo"), text)) device.DeviceIsSolo = *v;
   if (const auto v = IntIn(options.Find("DeviceIsCollapsed"), text, 0, kCollapseStates - 1))
-    device.DeviceIsCollapsed = *v;
-  if (const auto v = Flag(options.Find("SidePanelIsOpen"), text)) device.SidePanelIsOpen = *v;
+    device.viewState.DeviceIsCollapsed = *v;
+  if (const auto v = Flag(options.Find("SidePanelIsOpen"), text)) device.viewState.SidePanelIsOpen = *v;
   if (const StorageItem* views = options.Find("DeviceViews")) device.views.FromString(*views, text);
-  if (const auto v = Float(options.Find("DeviceInactiveWeight"), text)) device.DeviceInactiveWeight = *v;
+  if (const auto v = Float(options.Find("DeviceInactiveWeight"), text)) device.viewState.DeviceInactiveWeight = *v;
 }
 
 // The device's own elements: its element without "Children", then without

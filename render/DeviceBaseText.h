@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/DeviceViewState.h"
+
 namespace VELMOR {
 
 struct DeviceCommonBlock {
@@ -21,11 +23,8 @@ struct DeviceCommonBlock {
   bool IsPinned = false;
   bool DeviceIsOn = true;
   bool DeviceIsSolo = false;
-  int DeviceIsCollapsed = 0;
-  bool SidePanelIsOpen = false;
-  float SidePanelWidthPerc = 2.2f;
+  DeviceViewState viewState;  // collapse, side panel and inactive weight
   std::string ViewsText;
-  float DeviceInactiveWeight = 0.5f;
   std::string DeviceText;  // the device's own elements, appended unchanged
 
   // "IsSelected", "DeviceID", "DeviceSignalLength", "TH-GeneralOptions"

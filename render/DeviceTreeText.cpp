@@ -1,36 +1,23 @@
-// The device tree's text over any DeviceTree.
+// The device tree's text: what its readers and writers share for every
+// node class (the templates are in the header).
 // Thread: ui (as the tree).
 #include "render/DeviceTreeText.h"
 
 #include <algorithm>
 
-#include "render/DeviceTextNumbers.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR::DeviceTreeText {
 
-std::string TreeToString(const DeviceTree& tree) {
-  std::string content;
-  for (DeviceTreeNode* node : tree.TopLevelNodes()) content += NodeToString(tree, *node);
-  return Tag("TH-Devices", content);
-}
+namespace detail {
 
-std::string NodeToString(const DeviceTree& tree, DeviceTreeNode& node) {
+void LogWrite(const DeviceTreeNode& node) {
   Logger::LogWith([&node] { return "[Thumpkin:DeviceManager]DeviceToString():" + node.Name(); });
-  const std::string tag = node.TypeToTag();
-  if (tag.empty()) return {};  // no device type: nothing could read it back
-  std::string children;
-  for (DeviceTreeNode* child : tree.ChildNodes(node)) children += NodeToString(tree, *child);
-  std::string content = children.empty() ? std::string() : Tag("Children", children);
-  content += node.BaseStateToString();
-  return Tag(tag, content);
 }
 
-namespace {
-
-// The element's text without its "Children" element: what the device
-// itself reads. Whole when every tag in it is closed in order.
+// Whole when every tag in the element without its "Children" element is
+// closed in order.
 bool OwnTextIsWhole(const StorageItem& item, std::string_view text) {
   const std::string_view span = ElementSpan(item, text);
   for (const auto& children : item.children) {
@@ -51,41 +38,7 @@ void NoteSkipped(const StorageItem& item, const std::string& reason, std::vector
   if (skipped != nullptr) skipped->push_back(name);
 }
 
-}  // namespace
-
-DeviceTreeNode* ReadNode(DeviceTree& tree, const StorageItem& item, DeviceTreeNode* parent, const std::string& text,
-                         int position, int depth, std::vector<std::string>* skipped) {
-  if (!tree.TakesElement(item.name)) return nullptr;
-  if (depth >= kMaxDepth) throw DeviceTextError("devices nested too deeply");
-  if (!OwnTextIsWhole(item, text)) throw DeviceTextError(std::string(item.BareName()) + " is damaged");
-  DeviceTreeNode* node = tree.AddNode(item.BareName(), parent, position);
-  if (node == nullptr) return nullptr;
-  try {
-    if (!node->StringToBaseState(&item, text))
-      throw DeviceTextError(std::string(item.BareName()) + " cannot be read");
-    tree.NodeRead(*node);
-  } catch (...) {
-    tree.RemoveNode(*node);
-    throw;
-  }
-  for (const auto& children : item.children)
-    if (children && children->name == "<Children>") ReadNodes(tree, children->children, node, text, depth + 1, skipped);
-  return node;
-}
-
-int ReadNodes(DeviceTree& tree, const std::vector<std::shared_ptr<StorageItem>>& items, DeviceTreeNode* parent,
-              const std::string& text, int depth, std::vector<std::string>* skipped) {
-  int read = 0;
-  for (const auto& element : items) {
-    if (!element) continue;
-    try {
-      if (ReadNode(tree, *element, parent, text, -1, depth, skipped) != nullptr) ++read;
-    } catch (const std::exception& e) {
-      NoteSkipped(*element, e.what(), skipped);
-    }
-  }
-  return read;
-}
+}  // namespace detail
 
 std::string_view ElementSpan(const StorageItem& item, std::string_view text) {
   if (item.start < 0) return text;

@@ -24,15 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DrawAdjusterSettings.h"
+#include "foundation/Storage.h"
 #include "render/DeviceChain.h"
-#include "render/LaneModel.h"
 #include "render/DeviceDSP.h"
 #include "render/DeviceFrameHooks.h"
 #include "render/DeviceHost.h"
 #include "render/DeviceTree.h"
+#include "render/DeviceViewState.h"
 #include "render/DeviceViews.h"
-#include "foundation/DrawAdjusterSettings.h"
-#include "foundation/Storage.h"
+#include "render/LaneModel.h"
 
 namespace VELMOR {
 
@@ -193,9 +194,6 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // The device became the selected one, or stopped being it.
   std::function<void()> onSelected = [] {};
   std::function<void()> onDeselected = [] {};
-  float DeviceInactiveWeight = 0.5f;
-  int DeviceIsCollapsed = 0;  // rows below: 0 shown, 1 smaller, 2 hidden
-  float collapsedRowWeight = 0.5f;
   std::shared_ptr<DeviceDSP> dsp;
   LaneModel* mixLane = nullptr;
   LaneModel* panLane = nullptr;
@@ -208,8 +206,7 @@ class ThumpkinDevice : public std::enable_shared_from_this<ThumpkinDevice>, publ
   // Frame settings kept in the common state text.
   DeviceViews views{this};  // stored oscillogram views
   int OSCColorIndex = 0;    // oscillogram colour, 0..4
-  bool SidePanelIsOpen = false;
-  float SidePanelWidthPerc = 2.2f;
+  DeviceViewState viewState;  // side panel, collapse, inactive weight
   // The oscillogram settings as a fresh device has them (off, stroked,
   // OnWeight 0.7); the frame's adjuster shows and changes them.
   static DrawAdjusterSettings DefaultOscillogramAdjuster();

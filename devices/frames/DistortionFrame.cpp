@@ -120,7 +120,7 @@ void DistortionFrame::PressPreview(float x, float y) {
     expanded = !expanded;
     link.window.UpdateWaveTable();
   } else {
-    SetSidePanel(!device.SidePanelIsOpen, -1.f);
+    SetSidePanel(!device.viewState.SidePanelIsOpen, -1.f);
   }
   preview->Redraw();
 }
@@ -136,7 +136,7 @@ void DistortionFrame::DrawPreview(IGfx& g) {
     for (float k = 1.f; k > 0.15f; k -= 0.2f)
       g.FillCircle(link.window.Strip.WaveLineColor.GetColor(), r.MW(), r.MH(), 0.8f * r.W() * k * 0.5f, &glow);
   }
-  if (device.SidePanelIsOpen) {
+  if (device.viewState.SidePanelIsOpen) {
     const IRECT wave(r.MW() - 0.4f * r.W(), r.MH() - 0.4f * r.H(), r.MW() + 0.4f * r.W(), r.MH() + 0.4f * r.H());
     link.window.DrawRemoteWave(g, wave, &kDistortionPreviewLine);
   } else {

@@ -44,7 +44,7 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
   if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
   Plane::Append(link.window.RemoteWaveView.RemoteMouseDownFuncs,
                 [this](ikit::igfx::IControl*, Plane*, const IRECT&, float, float, const ikit::igfx::IMouseMod&) {
-                  SetSidePanel(!device.SidePanelIsOpen, -1.f);
+                  SetSidePanel(!device.viewState.SidePanelIsOpen, -1.f);
                   link.window.RemoteWaveView.Redraw();
                 });
   // The row's own look before the window's wave: a background, the hover
@@ -116,7 +116,7 @@ void OscillatorFrame::DrawPreviewRow(IGfx& g, const IRECT& r) {
   if (window.RemoteWaveView.Hovered)
     fill(ikit::igfx::IPattern::MakeRadial(r.MW(), r.MH(), 0.8f * r.W(),
                                           {{IColor(128, 255, 255, 255), 0.f}, {IColor(0, 255, 255, 255), 1.f}}));
-  if (device.SidePanelIsOpen) return;  // the window's own drawing shows the wave
+  if (device.viewState.SidePanelIsOpen) return;  // the window's own drawing shows the wave
   window.EnsureScene();
   window.Draw3D(g, r);
   window.RemoteWaveView.StopRemoteDrawFuncs = true;

@@ -368,7 +368,7 @@ void SamplerFrame::BuildButtons() {
   Plane::Append(folderButton.RemoteMouseDownFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
                   if (manager.Instance().PresetBrowserShown() || manager.Instance().ConverterPanelOpen()) return;
-                  SetSidePanel(!sampler.SidePanelIsOpen, -1.f);
+                  SetSidePanel(!sampler.viewState.SidePanelIsOpen, -1.f);
                   folderButton.Redraw();
                 });
   Plane::Append(clipboardButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float,
@@ -434,7 +434,7 @@ void SamplerFrame::OnBrowserSelect(const VarTable::RowPtr& row) {
 }
 
 IRECT SamplerFrame::SideArea() const {
-  if (!device.SidePanelIsOpen || !device.IsSelected()) return IRECT();
+  if (!device.viewState.SidePanelIsOpen || !device.IsSelected()) return IRECT();
   const IRECT panel = sidePanelBackground.Rect();
   const float left = std::min(panel.R, panel.L + manager.Screen.UIScaling);
   return IRECT(left, panel.T, panel.R, panel.B);

@@ -104,7 +104,7 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
       {"the sampler's button",
        [this] {
          VELMOR::test::FrameOf(*sampler).SetSidePanel(true, -1.f);  // its sample browser open
-         ASSERT_TRUE(sampler->SidePanelIsOpen);
+         ASSERT_TRUE(sampler->viewState.SidePanelIsOpen);
          sampler->OpenConverterRequested = true;
        }},
       {"the range selector's button",
@@ -134,7 +134,7 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_FALSE(sampler->OpenConverterRequested) << "the request is taken once";
     EXPECT_TRUE(std_.PanelOpen);
     EXPECT_NE(std_.SettingsPanel.Background.Control, nullptr) << "the settings panel is in the editor";
-    EXPECT_FALSE(sampler->SidePanelIsOpen) << "the sample browser makes way for the panel";
+    EXPECT_FALSE(sampler->viewState.SidePanelIsOpen) << "the sample browser makes way for the panel";
     EXPECT_FLOAT_EQ(std_.SettingsPanel.Table.UnitLength, 1.5f * std_.Main.SizeUnit()) << "rows 1.5 size units high";
     // It opens in the split layout's device area, beside the work area.
     const VELMOR::MainWindow& w = p->main.Window;

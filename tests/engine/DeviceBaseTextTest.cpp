@@ -118,10 +118,10 @@ TEST_F(DeviceBaseTextTest, AWrittenDeviceReadsBackIntoAFreshOne) {
   a->IsPinned = true;
   a->DeviceIsOn = false;
   a->DeviceIsSolo = true;
-  a->DeviceIsCollapsed = 2;
-  a->SidePanelIsOpen = true;
-  a->SidePanelWidthPerc = 3.f;
-  a->DeviceInactiveWeight = 0.25f;
+  a->viewState.DeviceIsCollapsed = 2;
+  a->viewState.SidePanelIsOpen = true;
+  a->viewState.SidePanelWidthPerc = 3.f;
+  a->viewState.DeviceInactiveWeight = 0.25f;
   a->views.list = {{"0123456789abcdef", "<IsOn>0</IsOn>"}, {"fedcba9876543210", ""}};
   const std::string text = Element(a);
 
@@ -140,16 +140,16 @@ TEST_F(DeviceBaseTextTest, AWrittenDeviceReadsBackIntoAFreshOne) {
   EXPECT_TRUE(b->IsPinned);
   EXPECT_FALSE(b->DeviceIsOn);
   EXPECT_TRUE(b->DeviceIsSolo);
-  EXPECT_EQ(b->DeviceIsCollapsed, 2);
-  EXPECT_TRUE(b->SidePanelIsOpen);
-  EXPECT_EQ(b->SidePanelWidthPerc, 2.2f);  // not read: the reader's own width stays
-  EXPECT_EQ(b->DeviceInactiveWeight, 0.25f);
+  EXPECT_EQ(b->viewState.DeviceIsCollapsed, 2);
+  EXPECT_TRUE(b->viewState.SidePanelIsOpen);
+  EXPECT_EQ(b->viewState.SidePanelWidthPerc, 2.2f);  // not read: the reader's own width stays
+  EXPECT_EQ(b->viewState.DeviceInactiveWeight, 0.25f);
   ASSERT_EQ(b->views.list.size(), 2u);
   EXPECT_EQ(b->views.list[0].AdjusterText, "<IsOn>0</IsOn>");
   EXPECT_EQ(b->views.list[1].DeviceID, "fedcba9876543210");
   // The reader writes what it read (both unselected, the width aside).
   manager.SelectDevice(Add(ThumpkinDevice::Tool), false);
-  b->SidePanelWidthPerc = a->SidePanelWidthPerc;
+  b->viewState.SidePanelWidthPerc = a->viewState.SidePanelWidthPerc;
   EXPECT_EQ(b->BaseStateToString(), a->BaseStateToString());
 }
 

@@ -81,10 +81,10 @@ TEST_F(DeviceHeaderTest, APinClickTogglesAndAPinDragSetsThePinnedWeight) {
   const auto [x, y] = CentreOf(*source, DeviceFrame::Pin);
   Down(x, y);
   Drag(x, y - 10.f, 0.f, -10.f);
-  EXPECT_NEAR(source->DeviceInactiveWeight, 0.6f, 1e-5f);
+  EXPECT_NEAR(source->viewState.DeviceInactiveWeight, 0.6f, 1e-5f);
   EXPECT_TRUE(source->IsPinned);
   Drag(x, y - 15.f, 0.f, -5.f);
-  EXPECT_NEAR(source->DeviceInactiveWeight, 0.65f, 1e-5f);
+  EXPECT_NEAR(source->viewState.DeviceInactiveWeight, 0.65f, 1e-5f);
   EXPECT_NEAR(VELMOR::test::FrameOf(*source).controlsOpacity, 0.65f, 1e-5f);
   Up(x, y - 15.f);
   EXPECT_TRUE(source->IsPinned);
@@ -100,7 +100,7 @@ TEST_F(DeviceHeaderTest, APinClickTogglesAndAPinDragSetsThePinnedWeight) {
     Down(x, y);
     Drag(x, y + c.dy, 0.f, c.dy);
     Up(x, y + c.dy);
-    EXPECT_FLOAT_EQ(source->DeviceInactiveWeight, c.expected);
+    EXPECT_FLOAT_EQ(source->viewState.DeviceInactiveWeight, c.expected);
   }
 }
 
@@ -109,15 +109,15 @@ TEST_F(DeviceHeaderTest, ThreePressesOnChildrenCycleTheCollapseStateBack) {
   const int expected[] = {1, 2, 0};
   for (int state : expected) {
     ClickOn(*source, DeviceFrame::Children);
-    EXPECT_EQ(source->DeviceIsCollapsed, state);
+    EXPECT_EQ(source->viewState.DeviceIsCollapsed, state);
     EXPECT_EQ(childRow->Hidden, state == 2);
-    EXPECT_DOUBLE_EQ(childRow->Length, state == 1 ? child->collapsedRowWeight : 1.0);
+    EXPECT_DOUBLE_EQ(childRow->Length, state == 1 ? child->viewState.collapsedRowWeight : 1.0);
   }
   EXPECT_TRUE(source->interacted);
   // A double click steps once more.
   const auto [x, y] = CentreOf(*source, DeviceFrame::Children);
   DoubleClick(x, y);
-  EXPECT_EQ(source->DeviceIsCollapsed, 1);
+  EXPECT_EQ(source->viewState.DeviceIsCollapsed, 1);
 }
 
 TEST_F(DeviceHeaderTest, TheSplittersIconCyclesItsBandsAndOtherIconsSelect) {

@@ -29,7 +29,7 @@ TEST_F(DeviceTreePictureTest, ASmallTreeWithACollapsedDeviceAndLanes) {
   auto osc = AddSource(manager, "OSC", 1.0, 1.0);
   auto tool = AddEffect(manager, "TOOL", 0.5, osc.get());
   auto bands = AddSplitter(manager, "MB", {0.3, 0.3, 0.4});
-  osc->DeviceIsCollapsed = 1;
+  osc->viewState.DeviceIsCollapsed = 1;
   osc->IsPinned = true;
   // The splitter's icon: its three bands, the shown one lit.
   VELMOR::test::FrameOf(*bands).headerIcon = [this, device = bands.get()](IGfx& gg, const IRECT& r) {

@@ -223,9 +223,9 @@ TEST_F(DeviceTreeTextTest, OnlyDevicesJustReadGetNewIds) {
 // selection stay as they were.
 // The manager's tree as "TAG(CHILD CHILD) TAG", its direct children in
 // brackets.
-std::string TreeShape(const VELMOR::DeviceTree& tree, const VELMOR::DeviceTreeNode* parent = nullptr) {
+std::string TreeShape(const VELMOR::DeviceTree<ThumpkinDevice>& tree, const ThumpkinDevice* parent = nullptr) {
   std::string shape;
-  for (VELMOR::DeviceTreeNode* node : parent != nullptr ? tree.ChildNodes(*parent) : tree.TopLevelNodes()) {
+  for (ThumpkinDevice* node : parent != nullptr ? tree.ChildNodes(*parent) : tree.TopLevelNodes()) {
     if (!shape.empty()) shape += " ";
     shape += node->TypeToTag();
     if (!tree.ChildNodes(*node).empty()) shape += "(" + TreeShape(tree, node) + ")";
@@ -285,7 +285,7 @@ TEST_F(DeviceTreeTextTest, ADamagedTextKeepsEveryDeviceThatReads) {
     EXPECT_TRUE(read);
     std::string left;
     for (const std::string& name : manager.Chain.LeftOut) left += (left.empty() ? "" : " ") + name;
-    EXPECT_EQ(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager.Chain)), c.shape);
+    EXPECT_EQ(TreeShape(static_cast<const VELMOR::DeviceTree<ThumpkinDevice>&>(manager.Chain)), c.shape);
     EXPECT_EQ(left, c.leftOut);
   }
   // A text cut short keeps the devices before the cut.
@@ -293,7 +293,8 @@ TEST_F(DeviceTreeTextTest, ADamagedTextKeepsEveryDeviceThatReads) {
     const size_t cut = good.size() * static_cast<size_t>(i) / 24;
     SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
     EXPECT_NO_THROW(LoadTree(manager, good.substr(0, cut)));
-    EXPECT_EQ(whole.rfind(TreeShape(static_cast<const VELMOR::DeviceTree&>(manager.Chain)), 0), 0u) << TreeShape(static_cast<const VELMOR::DeviceTree&>(manager.Chain));
+    EXPECT_EQ(whole.rfind(TreeShape(static_cast<const VELMOR::DeviceTree<ThumpkinDevice>&>(manager.Chain)), 0), 0u)
+        << TreeShape(static_cast<const VELMOR::DeviceTree<ThumpkinDevice>&>(manager.Chain));
   }
 }
 

@@ -55,7 +55,7 @@ TEST_F(LaneRowTest, TheSwitchOpensTheCurveEditorAndClosesTheOthers) {
   EXPECT_TRUE(gain.Switched);
   EXPECT_TRUE(Editing(gain));
   EXPECT_FLOAT_EQ(gain.curve.Plane.Opacity, 1.f);
-  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*effect).controlsOpacity, effect->DeviceInactiveWeight);
+  EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*effect).controlsOpacity, effect->viewState.DeviceInactiveWeight);
   EXPECT_TRUE(gain.variable.Hidden);
   EXPECT_TRUE(manager.AttachOrderRequested);
   // The other lane closed: shown faintly at its off weight, not editable.
@@ -99,7 +99,7 @@ TEST_F(LaneRowTest, ClosedCurvesShowByTheirWeights) {
     SCOPED_TRACE(c.name);
     manager.SelectDevice(c.selected ? static_cast<ThumpkinDevice*>(effect.get()) : other.get(), false);
     effect->IsPinned = c.pinned;
-    effect->DeviceInactiveWeight = 0.5f;
+    effect->viewState.DeviceInactiveWeight = 0.5f;
     lane.adjuster.OnWeight = c.onWeight;
     lane.adjuster.OffWeight = c.offWeight;
     lane.curve.Plane.Hide(false);

@@ -85,28 +85,28 @@ TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   auto mid = AddEffect(manager, "MID", 1.0, top.get());
   auto low = AddEffect(manager, "LOW", 1.0, mid.get());
   auto leaf = AddEffect(manager, "LEAF", 1.0, low.get());
-  mid->collapsedRowWeight = 0.4f;
+  mid->viewState.collapsedRowWeight = 0.4f;
   OpenEditor();
   const auto rowOf = [&](const ThumpkinDevice* d) { return manager.GetVariableByDevice(d); };
   // The plus rows of a chain: the placeholders around the device rows.
   const auto plusIn = [&](const ThumpkinDevice* d) { return rowOf(d)->ActiveRows()->front(); };
 
-  top->DeviceIsCollapsed = 1;
+  top->viewState.DeviceIsCollapsed = 1;
   manager.UpdateHideFromTableStates();
   EXPECT_NEAR(rowOf(mid.get())->Length, 0.4, 1e-6);
   EXPECT_DOUBLE_EQ(rowOf(low.get())->Length, 1.0);  // below MID, which shows its rows in full
   EXPECT_NEAR(plusIn(top.get())->Length, 0.1 * std::numbers::phi * 0.5, 1e-6);
-  mid->DeviceIsCollapsed = 1;
+  mid->viewState.DeviceIsCollapsed = 1;
   manager.UpdateHideFromTableStates();
   EXPECT_DOUBLE_EQ(rowOf(low.get())->Length, 0.5);  // its own weight, below a smaller MID
-  mid->DeviceIsCollapsed = 0;
+  mid->viewState.DeviceIsCollapsed = 0;
   manager.UpdateHideFromTableStates();
   EXPECT_DOUBLE_EQ(rowOf(top.get())->Length, 1.0);
   for (const ThumpkinDevice* d : std::vector<ThumpkinDevice*>{top.get(), mid.get(), low.get(), leaf.get()})
     EXPECT_FALSE(rowOf(d)->Hidden);
 
   // Hidden below: everything, at any depth, whatever the devices below say.
-  top->DeviceIsCollapsed = 2;
+  top->viewState.DeviceIsCollapsed = 2;
   manager.UpdateHideFromTableStates();
   for (auto* d : {mid.get(), low.get(), leaf.get()}) {
     SCOPED_TRACE(d->Name());
@@ -119,7 +119,7 @@ TEST_F(ManagerScreenTest, CollapseStatesSetRowWeightsAndHideWholeSubtrees) {
   manager.Table.UpdateVarRects();
   EXPECT_FLOAT_EQ(rowOf(leaf.get())->Rect.W(), 0.f);
 
-  top->DeviceIsCollapsed = 0;
+  top->viewState.DeviceIsCollapsed = 0;
   manager.UpdateHideFromTableStates();
   for (auto* d : {mid.get(), low.get(), leaf.get()}) {
     EXPECT_FALSE(rowOf(d)->Hidden);
@@ -235,7 +235,7 @@ TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
   VELMOR::test::FrameOf(*a).onSidePanelClosed = [&] { ++closed; };
   manager.Screen.SyncViewPortRanges = [&](bool open) { synced = open; };
   VELMOR::test::FrameOf(*a).SetSidePanel(true, 3.f);
-  EXPECT_TRUE(a->SidePanelIsOpen);
+  EXPECT_TRUE(a->viewState.SidePanelIsOpen);
   EXPECT_FLOAT_EQ(manager.Screen.SidePanelWidth, 3.f);
   EXPECT_TRUE(synced);
   EXPECT_EQ(opened, 1);
@@ -243,12 +243,12 @@ TEST_F(ManagerScreenTest, TheSidePanelOpensOverItsLayer) {
   EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*a).sidePanelBackground.Rect().R, manager.Screen.SidePanelEdge);
   EXPECT_FLOAT_EQ(VELMOR::test::FrameOf(*a).sidePanelBackground.Rect().T, manager.Table.Plane.Rect().B);
   VELMOR::test::FrameOf(*a).SetSidePanel(false, -1.f);
-  EXPECT_FLOAT_EQ(a->SidePanelWidthPerc, 3.f);
+  EXPECT_FLOAT_EQ(a->viewState.SidePanelWidthPerc, 3.f);
   EXPECT_LT(VELMOR::test::FrameOf(*a).sidePanelBackground.GetControlIndex(), 0);
   EXPECT_EQ(closed, 1);
   manager.Screen.SidePanelBlocked = true;
   VELMOR::test::FrameOf(*a).SetSidePanel(true, -1.f);
-  EXPECT_FALSE(a->SidePanelIsOpen);
+  EXPECT_FALSE(a->viewState.SidePanelIsOpen);
 }
 
 TEST_F(ManagerScreenTest, ThePasteButtonTakesTheMouseOnlyForTheSameType) {

@@ -37,7 +37,7 @@ struct PlainNode : DeviceTreeNode {
   }
 };
 
-class PlainTree : public DeviceTree {
+class PlainTree : public DeviceTree<PlainNode> {
  public:
   std::set<std::string> takes{"<A>", "<B>", "<C>"};
   std::vector<std::unique_ptr<PlainNode>> top;
@@ -55,25 +55,22 @@ class PlainTree : public DeviceTree {
   }
   size_t Count() const { return CountBelow(top); }
 
-  std::vector<DeviceTreeNode*> TopLevelNodes() const override { return Nodes(top); }
-  std::vector<DeviceTreeNode*> ChildNodes(const DeviceTreeNode& node) const override {
-    return Nodes(static_cast<const PlainNode&>(node).children);
-  }
+  std::vector<PlainNode*> TopLevelNodes() const override { return Nodes(top); }
+  std::vector<PlainNode*> ChildNodes(const PlainNode& node) const override { return Nodes(node.children); }
   bool TakesElement(const std::string& name) override { return takes.count(name) > 0; }
-  DeviceTreeNode* AddNode(std::string_view tag, DeviceTreeNode* parent, int position) override {
+  PlainNode* AddNode(std::string_view tag, PlainNode* parent, int position) override {
     if (tag == "C") return nullptr;  // taken but without a maker
-    return &Add(static_cast<PlainNode*>(parent), std::string(tag), "");
+    return &Add(parent, std::string(tag), "");
   }
-  void NodeRead(DeviceTreeNode&) override { ++read; }
-  void RemoveNode(DeviceTreeNode& node) override {
-    auto& plain = static_cast<PlainNode&>(node);
+  void NodeRead(PlainNode&) override { ++read; }
+  void RemoveNode(PlainNode& plain) override {
     auto& list = plain.parent != nullptr ? plain.parent->children : top;
     list.erase(std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == &plain; }));
   }
 
  private:
-  static std::vector<DeviceTreeNode*> Nodes(const std::vector<std::unique_ptr<PlainNode>>& list) {
-    std::vector<DeviceTreeNode*> nodes;
+  static std::vector<PlainNode*> Nodes(const std::vector<std::unique_ptr<PlainNode>>& list) {
+    std::vector<PlainNode*> nodes;
     for (const auto& n : list) nodes.push_back(n.get());
     return nodes;
   }

@@ -162,18 +162,18 @@ TEST_F(EffectFramesPictureTest, TheDistortionsPreviewRowOpensTheSidePanelAndExpa
   const IRECT row = frame.preview->Rect();
   ASSERT_GT(row.W(), 10.f);
   const IRECT square = frame.PreviewRect();
-  EXPECT_FALSE(device->SidePanelIsOpen);
+  EXPECT_FALSE(device->viewState.SidePanelIsOpen);
   Click(row.L + 5.f, row.MH());
-  EXPECT_TRUE(device->SidePanelIsOpen) << "a click beside the preview opens the side panel";
+  EXPECT_TRUE(device->viewState.SidePanelIsOpen) << "a click beside the preview opens the side panel";
   EXPECT_TRUE(frame.editorAttached);
   const IRECT editor = frame.EditorRect();
   EXPECT_GT(editor.W(), 0.f);
   EXPECT_GE(editor.L, 0.f) << "inside the side panel";
   Click(square.MW(), square.MH());
   EXPECT_TRUE(frame.expanded) << "a click on the preview expands the editor";
-  EXPECT_TRUE(device->SidePanelIsOpen);
+  EXPECT_TRUE(device->viewState.SidePanelIsOpen);
   Click(row.L + 5.f, row.MH());
-  EXPECT_FALSE(device->SidePanelIsOpen) << "and a second click beside it closes the panel";
+  EXPECT_FALSE(device->viewState.SidePanelIsOpen) << "and a second click beside it closes the panel";
   EXPECT_FALSE(frame.editorAttached);
 }
 

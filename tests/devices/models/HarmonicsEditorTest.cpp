@@ -125,7 +125,7 @@ TEST_F(HarmonicsEditorTest, ExpandedViewDragsFineAndAcrossBars) {
   Draw();
   KeepPicture("harmonics-expanded.png");
   Click(miniRect.MW(), miniRect.MH());
-  EXPECT_FALSE(osc->SidePanelIsOpen);
+  EXPECT_FALSE(osc->viewState.SidePanelIsOpen);
   EXPECT_FALSE(Editor().ExpandedAttached());
 }
 

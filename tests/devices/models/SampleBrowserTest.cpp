@@ -87,7 +87,7 @@ class SampleBrowserTest : public ScreenFixture {
     manager.Screen.SidePanelEdge = 760.f;
     const IRECT button = frame->folderButton.Rect();
     Click(button.MW(), button.MH());
-    ASSERT_TRUE(sampler->SidePanelIsOpen);
+    ASSERT_TRUE(sampler->viewState.SidePanelIsOpen);
     manager.Screen.DeviceControls = IRECT(12.f, 118.f, 40.f, 492.f);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
@@ -187,7 +187,7 @@ TEST_F(SampleBrowserTest, TheSidePanelListsTheFolderAndARowClickLoadsItsFile) {
 
   // Closing the panel takes the browser out.
   VELMOR::test::FrameOf(*sampler).SetSidePanel(false, -1.f);
-  EXPECT_FALSE(sampler->SidePanelIsOpen);
+  EXPECT_FALSE(sampler->viewState.SidePanelIsOpen);
   EXPECT_EQ(frame->browser.BrowserPlane.Control, nullptr);
 }
 

@@ -105,9 +105,9 @@ TEST_F(SamplerEditorTest, WithoutASampleOnlyTheLoadButtonsShowAndNothingIsHit) {
   // The folder button opens and closes the side panel.
   const IRECT folder = frame->folderButton.Rect();
   Click(folder.MW(), folder.MH());
-  EXPECT_TRUE(sampler->SidePanelIsOpen);
+  EXPECT_TRUE(sampler->viewState.SidePanelIsOpen);
   Click(folder.MW(), folder.MH());
-  EXPECT_FALSE(sampler->SidePanelIsOpen);
+  EXPECT_FALSE(sampler->viewState.SidePanelIsOpen);
 }
 
 TEST_F(SamplerEditorTest, ReadoutsShowTheModifierAndTakeDrags) {
@@ -386,10 +386,10 @@ TEST_F(SamplerEditorTest, ButtonsAndReadoutsTakeTheSkinAndFollowTheConverterPane
   Draw();
   EXPECT_FLOAT_EQ(frame->converterButton.States[0].ImageScale, 0.5f);
   Click(folder.MW(), folder.MH());
-  EXPECT_FALSE(sampler->SidePanelIsOpen);
+  EXPECT_FALSE(sampler->viewState.SidePanelIsOpen);
   panelOpen = false;
   Click(folder.MW(), folder.MH());
-  EXPECT_TRUE(sampler->SidePanelIsOpen);
+  EXPECT_TRUE(sampler->viewState.SidePanelIsOpen);
   host.converterPanelOpen = [] { return false; };
   manager.Screen.SkinColor = [](std::string_view) -> VELMOR::VelmorColor* { return nullptr; };
 }

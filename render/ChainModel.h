@@ -201,6 +201,8 @@ class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public
   int GetTailLength() const override { return TailLength; }
   bool SoloIsActive() const override { return SoloActive; }
   bool RenderAborted() override { return processor.AbortTest(); }
+  // AbortTest answers true only while the processor's stop is raised.
+  const std::atomic<bool>* RenderAbortRaised() const override { return &processor.AbortRender; }
 
   // RenderClient.
   void SaveDeviceStates() override;

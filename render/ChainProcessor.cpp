@@ -58,9 +58,9 @@ bool ChainProcessor::ProcessChain() {
 // mix into the signal is skipped.
 //
 // The signal moves into the device's dry buffers instead of being copied
-// (ProcessTakingInput), and the mix (or, for an inactive device, the dry
-// signal again) is written back into the signal's buffers, which meanwhile
-// hold what the dry buffers held.
+// (ProcessTakingInput), the mix is written into them in place (an inactive
+// device leaves them as they are: the signal passes), and they move back.
+// The wet buffers are lent by the pool for the device's turn.
 bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right, const ProcItem& item) {
   for (const auto& child : item.Children) {
     if (!child || !child->Dsp) continue;
@@ -70,13 +70,16 @@ bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right,
       if (!WalkBranches(left, right, *child, dsp)) return false;
       continue;
     }
-    if (!dsp.ProcessTakingInput(left, right)) return false;
+    if (!dsp.ProcessTakingInput(left, right, Buffers)) {
+      dsp.GiveBackInput(left, right, Buffers);
+      return false;
+    }
     dsp.ApplyPanWidth(dsp.wetLeft, dsp.wetRight);
     dsp.ApplyVolume(dsp.wetLeft, dsp.wetRight);
     // The output is kept for the oscillogram, and a copy of it is the pair
-    // the children process and the chain mixes. Nothing reads the wet
-    // buffers before the device's next render, so they serve as that pair;
-    // without children the kept output itself does (no copy at all).
+    // the children process and the chain mixes: the wet buffers. Without
+    // children the kept output itself is mixed, and the wet buffers go back
+    // to the pool holding the output of the render before.
     std::vector<double>* mixedLeft = &dsp.outLeft;
     std::vector<double>* mixedRight = &dsp.outRight;
     if (child->Children.empty()) {
@@ -85,16 +88,15 @@ bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right,
     } else {
       dsp.outLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
       dsp.outRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
-      if (!Walk(dsp.wetLeft, dsp.wetRight, *child)) return false;
+      if (!Walk(dsp.wetLeft, dsp.wetRight, *child)) {
+        dsp.GiveBackInput(left, right, Buffers);
+        return false;
+      }
       mixedLeft = &dsp.wetLeft;
       mixedRight = &dsp.wetRight;
     }
-    if (dsp.IsActive()) {
-      dsp.MixDryWet(left, dsp.dryLeft, *mixedLeft, right, dsp.dryRight, *mixedRight);
-    } else {
-      left.assign(dsp.dryLeft.begin(), dsp.dryLeft.end());
-      right.assign(dsp.dryRight.begin(), dsp.dryRight.end());
-    }
+    if (dsp.IsActive()) dsp.MixDryWet(dsp.dryLeft, dsp.dryLeft, *mixedLeft, dsp.dryRight, dsp.dryRight, *mixedRight);
+    dsp.GiveBackInput(left, right, Buffers);
   }
   return true;
 }
@@ -103,13 +105,20 @@ bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right,
 // signal once per branch (with its branch index set), the branch's devices
 // process that result, and the branches are summed. When the device is
 // soloed and devices directly inside some branches are soloed, only those
-// branches are summed.
+// branches are summed. The sums and the bands are lent by the pool.
 bool ChainProcessor::WalkBranches(std::vector<double>& left, std::vector<double>& right, const ProcItem& item,
                                   DeviceDSP& dsp) {
   const size_t count = item.Branches.size();
   const size_t n = std::max(left.size(), static_cast<size_t>(std::max(0, dsp.signalLength + dsp.tailLength)));
-  std::vector<double> sumLeft(n, 0.0);
-  std::vector<double> sumRight(n, 0.0);
+  std::vector<double> sumLeft, sumRight, bandLeft, bandRight;
+  for (auto* buffer : {&sumLeft, &sumRight}) {
+    Buffers.Lend(*buffer, n);
+    std::fill(buffer->begin(), buffer->end(), 0.0);
+  }
+  const auto giveBack = [&] {
+    for (auto* buffer : {&sumLeft, &sumRight, &bandLeft, &bandRight}) Buffers.Return(*buffer);
+    dsp.ReturnBuffers(Buffers);
+  };
 
   std::vector<bool> marked(count, false);
   bool anyMarked = false;
@@ -122,14 +131,20 @@ bool ChainProcessor::WalkBranches(std::vector<double>& left, std::vector<double>
     }
   }
 
-  std::vector<double> bandLeft;
-  std::vector<double> bandRight;
   for (size_t i = 0; i < count; ++i) {
     dsp.branchIndex = static_cast<int>(i);
-    if (!dsp.ProcessDevice(left, right)) return false;
-    bandLeft.assign(dsp.wetLeft.begin(), dsp.wetLeft.end());
-    bandRight.assign(dsp.wetRight.begin(), dsp.wetRight.end());
-    if (item.Branches[i] && !Walk(bandLeft, bandRight, *item.Branches[i])) return false;
+    if (!dsp.ProcessDevice(left, right, Buffers)) {
+      giveBack();
+      return false;
+    }
+    Buffers.Lend(bandLeft, dsp.wetLeft.size());
+    Buffers.Lend(bandRight, dsp.wetRight.size());
+    std::copy(dsp.wetLeft.begin(), dsp.wetLeft.end(), bandLeft.begin());
+    std::copy(dsp.wetRight.begin(), dsp.wetRight.end(), bandRight.begin());
+    if (item.Branches[i] && !Walk(bandLeft, bandRight, *item.Branches[i])) {
+      giveBack();
+      return false;
+    }
     if (dsp.deviceIsSolo && anyMarked && !marked[i]) continue;
     // Both channels are summed over the left band's length.
     bandRight.resize(bandLeft.size(), 0.0);
@@ -140,6 +155,7 @@ bool ChainProcessor::WalkBranches(std::vector<double>& left, std::vector<double>
   dsp.ApplyPanWidth(sumLeft, sumRight);
   dsp.ApplyVolume(sumLeft, sumRight);
   if (dsp.IsActive()) dsp.MixDryWet(left, left, sumLeft, right, right, sumRight);
+  giveBack();
   return true;
 }
 

@@ -4,7 +4,9 @@
 // Thread: render for ProcessChain; BuildProcessingChain on ui (it reads the
 // chain's tree). The walk reads only ProcItems and the processing parts
 // they hold, never a device or the table.
-// Owns the item tree; items share the processing parts with their devices.
+// Owns the item tree and the buffers it lends the devices while they render
+// (kept from render to render); items share the processing parts with their
+// devices.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "render/DeviceDSP.h"
+#include "render/RenderBufferPool.h"
 
 namespace VELMOR {
 
@@ -48,6 +51,8 @@ class ChainProcessor {
   RenderClient* Manager = nullptr;
   AudioRenderEngine* Engine = nullptr;
   std::shared_ptr<ProcItem> Root;
+  // The devices' dry and wet buffers, lent for each device's turn.
+  RenderBufferPool Buffers;
 
  private:
   bool Walk(std::vector<double>& left, std::vector<double>& right, const ProcItem& item);

@@ -22,16 +22,15 @@ void CurveTableMemo::Fill(std::vector<double>& out, int n, SplinePointList& poin
     key.insert(key.end(), {p->xperc, p->yperc, p->bxp, p->byp, p->smooth});
   }
   // Bit for bit: a NaN or a signed zero never matches anything but itself.
-  const bool same = complete && mValid && key.size() == mKey.size() &&
+  const bool same = complete && mValid && out.data() == mData && out.size() == mSize && key.size() == mKey.size() &&
                     std::memcmp(key.data(), mKey.data(), key.size() * sizeof(double)) == 0;
-  if (same) {
-    out.assign(mTable.begin(), mTable.end());
-    return;
-  }
+  if (same) return;
   BezierEvaluation::GetBezierData(&out, n, &points);
+  ++mFills;
   mValid = complete;
   mKey.swap(key);
-  mTable.assign(out.begin(), out.end());
+  mData = out.data();
+  mSize = out.size();
 }
 
 }  // namespace VELMOR

@@ -8,6 +8,7 @@
 // Thread: ui. Owns nothing.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 namespace VELMOR {
@@ -61,6 +62,9 @@ class DeviceChain {
   // render (the worker) or ui: the chain's render is being stopped; a device's
   // processing asks it and gives up.
   virtual bool RenderAborted() = 0;
+  // A flag raised whenever RenderAborted may answer true, which the devices'
+  // stop tests read first (null: RenderAborted is asked every time).
+  virtual const std::atomic<bool>* RenderAbortRaised() const { return nullptr; }
 
   // The designer chain: it designs the wave of an oscillator or distortion.
   virtual bool IsDesigner() const = 0;

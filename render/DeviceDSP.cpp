@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "render/RenderBufferPool.h"
+
 namespace VELMOR {
 namespace {
 
@@ -47,37 +49,72 @@ bool DeviceDSP::ProcessDevice(std::vector<double>& left, std::vector<double>& ri
   right.resize(n, 0.0);
   dryLeft.assign(left.begin(), left.end());
   dryRight.assign(right.begin(), right.end());
-  StartWet(n);
+  wetLeft.resize(n);
+  wetRight.resize(n);
+  StartWet();
   if (Aborted()) return false;
   render();
   return !Aborted();
 }
 
-bool DeviceDSP::ProcessTakingInput(std::vector<double>& left, std::vector<double>& right) {
+bool DeviceDSP::ProcessDevice(std::vector<double>& left, std::vector<double>& right, RenderBufferPool& buffers) {
   if (Aborted()) return false;
+  const size_t n = static_cast<size_t>(std::max(0, signalLength + tailLength));
+  for (auto* buffer : {&wetLeft, &wetRight, &dryLeft, &dryRight}) buffers.Lend(*buffer, n);
+  left.resize(n, 0.0);
+  right.resize(n, 0.0);
+  std::copy(left.begin(), left.end(), dryLeft.begin());
+  std::copy(right.begin(), right.end(), dryRight.begin());
+  StartWet();
+  if (Aborted()) return false;
+  render();
+  return !Aborted();
+}
+
+bool DeviceDSP::ProcessTakingInput(std::vector<double>& left, std::vector<double>& right, RenderBufferPool& buffers) {
   const size_t n = static_cast<size_t>(std::max(0, signalLength + tailLength));
   left.resize(n, 0.0);
   right.resize(n, 0.0);
+  // Buffers a plain ProcessDevice left behind serve the pool.
+  buffers.Return(dryLeft);
+  buffers.Return(dryRight);
   dryLeft.swap(left);
   dryRight.swap(right);
-  left.resize(n);
-  right.resize(n);
-  StartWet(n);
+  // Taken even when the render is being aborted, so that GiveBackInput
+  // always finds the input here.
+  if (Aborted()) return false;
+  buffers.Lend(wetLeft, n);
+  buffers.Lend(wetRight, n);
+  StartWet();
   if (Aborted()) return false;
   render();
   return !Aborted();
 }
 
-void DeviceDSP::StartWet(size_t n) {
-  if (rendersWholeWet) {
-    wetLeft.resize(n);
-    wetRight.resize(n);
-  } else if (isEffect) {
-    wetLeft.assign(dryLeft.begin(), dryLeft.end());
-    wetRight.assign(dryRight.begin(), dryRight.end());
+void DeviceDSP::GiveBackInput(std::vector<double>& left, std::vector<double>& right, RenderBufferPool& buffers) {
+  // `left`/`right` are empty unless a core swapped its own vector in.
+  buffers.Return(left);
+  buffers.Return(right);
+  left.swap(dryLeft);
+  right.swap(dryRight);
+  buffers.Return(wetLeft);
+  buffers.Return(wetRight);
+}
+
+void DeviceDSP::ReturnBuffers(RenderBufferPool& buffers) {
+  for (auto* buffer : {&wetLeft, &wetRight, &dryLeft, &dryRight}) buffers.Return(*buffer);
+}
+
+void DeviceDSP::StartWet() {
+  wetLeft.resize(dryLeft.size());
+  wetRight.resize(dryRight.size());
+  if (rendersWholeWet) return;
+  if (isEffect) {
+    std::copy(dryLeft.begin(), dryLeft.end(), wetLeft.begin());
+    std::copy(dryRight.begin(), dryRight.end(), wetRight.begin());
   } else {
-    wetLeft.assign(n, 0.0);
-    wetRight.assign(n, 0.0);
+    std::fill(wetLeft.begin(), wetLeft.end(), 0.0);
+    std::fill(wetRight.begin(), wetRight.end(), 0.0);
   }
 }
 

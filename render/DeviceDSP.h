@@ -6,9 +6,13 @@
 // Each device's own processing class derives from it and installs `render`;
 // what it reads besides its lanes reaches it only through the device's
 // SyncDeviceState (compared by DeviceStateEquals after the render).
+// In the chain's walk the dry and wet buffers are lent for the device's turn
+// (the signal itself, and buffers of the chain's pool); between renders the
+// part keeps only its output (for the oscillogram) and its lane tables.
 // Thread: render for ProcessDevice and the stages (the worker, or the
 // caller of a synchronous render); SyncBaseState on ui while no render runs.
-// Owns its buffers and, shared with nobody else, its lane states.
+// Owns its output, the buffers it holds outside a walk and, shared with
+// nobody else, its lane states.
 #pragma once
 
 #include <functional>
@@ -17,9 +21,11 @@
 #include <vector>
 
 #include "render/LaneState.h"
+#include "render/RenderStop.h"
 
 namespace VELMOR {
 
+class RenderBufferPool;
 class ThumpkinDevice;
 
 class DeviceDSP {
@@ -50,12 +56,19 @@ class DeviceDSP {
   // part's buffers to signal + tail, copies the input as dry signal, starts
   // the wet buffers from the input (effect) or from silence (source) and runs
   // `render`. False when the render is being aborted.
+  // With `buffers`, the dry and wet buffers are lent by that pool (the
+  // chain's branches; ReturnBuffers gives them back).
   bool ProcessDevice(std::vector<double>& left, std::vector<double>& right);
-  // ProcessDevice for the chain's walk, which mixes from the dry buffers:
-  // the input is moved into them instead of copied, and `left`/`right` are
-  // left holding what the dry buffers held (sized to signal + tail, their
-  // values unspecified) until the walk writes the mix into them.
-  bool ProcessTakingInput(std::vector<double>& left, std::vector<double>& right);
+  bool ProcessDevice(std::vector<double>& left, std::vector<double>& right, RenderBufferPool& buffers);
+  // ProcessDevice for the chain's walk, which mixes in the dry buffers: the
+  // input is moved into them instead of copied (`left`/`right` are left
+  // empty) and the wet buffers are lent by `buffers`. GiveBackInput moves the
+  // dry buffers, which the walk has meanwhile mixed into, back into
+  // `left`/`right` and returns the wet ones.
+  bool ProcessTakingInput(std::vector<double>& left, std::vector<double>& right, RenderBufferPool& buffers);
+  void GiveBackInput(std::vector<double>& left, std::vector<double>& right, RenderBufferPool& buffers);
+  // Gives the dry and wet buffers to `buffers` (they are left empty).
+  void ReturnBuffers(RenderBufferPool& buffers);
 
   // Common stages, in place (render). Each needs the common lane states
   // (four for an effect, three for a source) and changes nothing without.
@@ -77,10 +90,11 @@ class DeviceDSP {
   // Whether the device is mixed into the chain under the copied flags.
   bool IsActive() const { return (deviceIsOn && !soloActive) || (deviceIsSolo && soloActive); }
   // Asks `abortCheck`; an empty check never aborts.
-  bool Aborted() const { return abortCheck && abortCheck(); }
+  bool Aborted() const { return abortCheck(); }
   // Evaluates the curve table of every lane that follows its curve, with
   // `signalLength` values (render); a lane whose curve and length are those
-  // of the last render keeps its table (CurveTableMemo).
+  // of the last render keeps its table (CurveTableMemo), and a lane holding
+  // a static value frees the table it had.
   void RenderLaneTables();
 
   // The render copy of the device's own lane i (0 = the first lane the
@@ -101,7 +115,9 @@ class DeviceDSP {
   // the wet buffers first: they are then only sized, not started from the
   // input (effect) or from silence (source).
   bool rendersWholeWet = false;
-  std::function<bool()> abortCheck;
+  // The chain's stop test (with the flag that lets a question per sample
+  // skip it); a core's stop test is this one.
+  RenderStop abortCheck;
   std::function<void()> render = [] {};
   std::vector<std::shared_ptr<LaneState>> laneStates;
   std::vector<double> wetLeft;
@@ -122,8 +138,8 @@ class DeviceDSP {
   bool soloActive = false;
 
  protected:
-  // Sizes the wet buffers to `n` and starts them as the render expects.
-  void StartWet(size_t n);
+  // Starts the wet buffers, sized to the dry ones, as the render expects.
+  void StartWet();
   // Index of the first common lane state after Mix-Vol: effects carry a gain
   // lane before pan and width.
   int PanLaneIndex() const { return isEffect ? 2 : 1; }

@@ -20,7 +20,7 @@ const LaneModel* LaneOf(const ThumpkinDevice& device, const LaneState& state, si
 void DeviceDSP::SyncBaseState(ThumpkinDevice* device) {
   if (device == nullptr) return;
   DeviceChain* chain = device->chain;
-  if (chain != nullptr) abortCheck = [chain] { return chain->RenderAborted(); };
+  if (chain != nullptr) abortCheck = RenderStop(chain->RenderAbortRaised(), [chain] { return chain->RenderAborted(); });
   signalLength = device->signalLength();
   if (chain != nullptr) {
     tailLength = chain->GetTailLength();

@@ -10,12 +10,12 @@
 #include <functional>
 #include <span>
 
+#include "render/RenderStop.h"
+
 namespace VELMOR {
 
 // True when the render must end now. An empty test never stops.
-using RenderStop = std::function<bool()>;
-
-inline bool RenderStopped(const RenderStop& stop) { return stop && stop(); }
+inline bool RenderStopped(const RenderStop& stop) { return stop(); }
 
 struct GeneratorLane {
   bool useValue = true;  // false: follow the table

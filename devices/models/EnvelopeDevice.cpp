@@ -20,8 +20,7 @@ EnvelopeDSP::EnvelopeDSP() {
 void EnvelopeDSP::Render() {
   const int n = std::max(signalLength, 0);
   curveMemo.Fill(curveTable, n, points);
-  ApplyEnvelope(curveTable, n, std::max(tailLength, 0), dryLeft, dryRight, wetLeft, wetRight,
-                [this] { return Aborted(); });
+  ApplyEnvelope(curveTable, n, std::max(tailLength, 0), dryLeft, dryRight, wetLeft, wetRight, abortCheck);
 }
 
 void EnvelopeDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {

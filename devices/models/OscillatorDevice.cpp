@@ -100,7 +100,7 @@ void OscillatorDSP::Render() {
   RenderTableWave wave(waveTable);
   OscillatorRender core(settings, pitchTable, wave, GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kMorph),
                         GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kHarmonicsMix));
-  core.Render(wetLeft, wetRight, [this] { return Aborted(); });
+  core.Render(wetLeft, wetRight, abortCheck);
 }
 
 OscillatorDevice::~OscillatorDevice() {

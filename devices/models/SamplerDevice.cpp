@@ -28,7 +28,7 @@ void SamplerDSP::Render() {
   BezierEvaluation::GetBezierData(&curveValues, static_cast<int>(placement.fullLength), &points);
   if (curveValues.size() < placement.first + placement.count) return;
   const std::span<const double> curve(curveValues.data() + placement.first, placement.count);
-  WriteModifiedSample(placement, partLeft, partRight, curve, wetLeft, wetRight, [this] { return Aborted(); });
+  WriteModifiedSample(placement, partLeft, partRight, curve, wetLeft, wetRight, abortCheck);
 }
 
 

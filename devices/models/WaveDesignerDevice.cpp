@@ -18,8 +18,7 @@ WaveDesignerDSP::WaveDesignerDSP() {
 void WaveDesignerDSP::Render() {
   const int n = std::max(signalLength, 0);
   BezierEvaluation::GetBezierData(&curveTable, n, &points);
-  RenderDesignedWave(curveTable, n, std::max(tailLength, 0), windowStart, windowEnd, wetLeft, wetRight,
-                     [this] { return Aborted(); });
+  RenderDesignedWave(curveTable, n, std::max(tailLength, 0), windowStart, windowEnd, wetLeft, wetRight, abortCheck);
 }
 
 

@@ -162,20 +162,27 @@ TEST(DeviceChainsTest, TheInitialSoundPlaysThroughTheEqUnderItsOscillatorAsItsBa
   EXPECT_NEAR(band[VELMOR::EQMath::kGain], -6.0927, 1e-3);
 
   // A second long kick, so that one DFT bin is narrow beside the bell; then
-  // every render asked for has run and none is running.
+  // every render asked for has run and none is running. The EQ's input is
+  // lent to it only while it renders: its render keeps a copy.
+  std::vector<double> input;
+  eq->dsp->render = [dsp = eq->dsp.get(), &input, render = eq->dsp->render] {
+    input = dsp->dryLeft;
+    render();
+  };
   chain.Chain.SignalLength = 48000;
   chain.SetAllDevicesNeedsUpdate();
   const size_t length = 48000 + static_cast<size_t>(chain.Chain.TailLength);
   const auto settled = [&] {
-    return chain.Chain.processor.ResultReady() && !chain.Chain.processor.OutputsInUse() && eq->dsp->dryLeft.size() == length;
+    return chain.Chain.processor.ResultReady() && !chain.Chain.processor.OutputsInUse() && input.size() == length &&
+           eq->dsp->outLeft.size() == length;
   };
   ASSERT_TRUE(IdleUntil(p.main, settled));
   for (int i = 0; i < 10; ++i) p.main.OnIdle();
   ASSERT_TRUE(IdleUntil(p.main, settled));
   const double rate = eq->dsp->sampleRate;
   const auto changeAt = [&](double hz) {
-    return 20.0 * std::log10(InitialSoundComponentAt(eq->dsp->outLeft, hz, rate) /
-                             InitialSoundComponentAt(eq->dsp->dryLeft, hz, rate));
+    return 20.0 *
+           std::log10(InitialSoundComponentAt(eq->dsp->outLeft, hz, rate) / InitialSoundComponentAt(input, hz, rate));
   };
   EXPECT_NEAR(changeAt(294.556), -6.0927, 0.2);
   EXPECT_NEAR(changeAt(4.0 * 294.556), 0.0, 0.5);

@@ -122,11 +122,13 @@ class DryGainDsp : public DeviceDSP {
   }
 };
 
-TEST_F(ChainWalkTest, EachDeviceKeepsItsInputAsDryAndRendersRepeatExactly) {
+TEST_F(ChainWalkTest, EachDeviceRendersFromItsInputHoldsNoBuffersAfterwardsAndRendersRepeatExactly) {
   // The signal moves through the devices' dry buffers: a source and an
   // effect that write their whole wet signal, an off effect and one mixed
-  // half in. Each device's dry buffers hold what reached it, and a second
-  // render, whose buffers have changed hands, repeats the first.
+  // half in. Each device's dry buffers hold what reached it while it
+  // renders; afterwards its dry and wet buffers are back in the chain's
+  // pool, and a second render, whose buffers have changed hands, repeats
+  // the first.
   auto source = Make<ConstantSourceDsp>(0.5, 0.25);
   source->rendersWholeWet = true;
   auto fromDry = Make<DryGainDsp>(0.5);
@@ -134,18 +136,34 @@ TEST_F(ChainWalkTest, EachDeviceKeepsItsInputAsDryAndRendersRepeatExactly) {
   off->deviceIsOn = false;
   auto halfMix = Make<GainEffectDsp>(0.5);
   halfMix->laneStates[0]->value = 0.5;
-  for (const auto& dsp : all) Feed(Root(), Item(dsp));
+  std::vector<std::vector<double>> inputLeft(all.size()), inputRight(all.size());
+  for (size_t d = 0; d < all.size(); ++d) {
+    DeviceDSP* dsp = all[d].get();
+    dsp->render = [dsp, &left = inputLeft[d], &right = inputRight[d], render = dsp->render] {
+      left = dsp->dryLeft;
+      right = dsp->dryRight;
+      render();
+    };
+    Feed(Root(), Item(all[d]));
+  }
   const size_t n = kSignal + kTail;
   for (int render = 0; render < 2; ++render) {
     SCOPED_TRACE(render);
     Render();
-    EXPECT_EQ(fromDry->dryLeft, std::vector<double>(n, 0.5));
-    EXPECT_EQ(off->dryLeft, std::vector<double>(n, 0.25));
-    EXPECT_EQ(halfMix->dryRight, std::vector<double>(n, 0.125));
+    EXPECT_EQ(inputLeft[1], std::vector<double>(n, 0.5));     // fromDry
+    EXPECT_EQ(inputLeft[2], std::vector<double>(n, 0.25));    // off
+    EXPECT_EQ(inputRight[3], std::vector<double>(n, 0.125));  // halfMix
+    for (const auto& dsp : all) {
+      EXPECT_TRUE(dsp->dryLeft.empty() && dsp->dryRight.empty());
+      EXPECT_TRUE(dsp->wetLeft.empty() && dsp->wetRight.empty());
+      EXPECT_EQ(dsp->outLeft.size(), n);
+    }
     // Half of 0.25 plus the wet half of a quarter of it.
     EXPECT_EQ(engine.RenderLeft, std::vector<double>(n, 0.1875));
     EXPECT_EQ(engine.RenderRight, std::vector<double>(n, 0.09375));
   }
+  // Four devices in a row borrow one wet pair at a time.
+  EXPECT_LE(engine.Chain.Buffers.Held(), 2u);
 }
 
 TEST_F(ChainWalkTest, WithSoloActiveOnlySoloedDevicesAreMixed) {

@@ -274,9 +274,10 @@ TEST_F(EffectDevicesTest, RendersChangeTheKickAsTheSettingsSay) {
     }
     device->needsUpdate = true;
     Kick();
-    ASSERT_EQ(device->dsp->dryLeft.size(), n);
-    // The device's output before the chain's mix stage.
-    c.check(device->dsp->dryLeft, device->dsp->outLeft);
+    // The device's input is its oscillator's output, and the device's own
+    // output is kept before the chain's mix stage.
+    ASSERT_EQ(osc->dsp->outLeft.size(), n);
+    c.check(osc->dsp->outLeft, device->dsp->outLeft);
     manager.DeleteDeviceNow(device);
   }
 }
@@ -339,7 +340,7 @@ TEST_F(FilterDeviceTest, ASineAtTheCornerLosesTwiceTheShownLevelPerOrder) {
     filter->order = c.order;
     filter->needsUpdate = true;
     Kick();
-    const auto& dry = filter->dsp->dryLeft;
+    const auto& dry = osc->dsp->outLeft;  // the filter's input
     const auto& out = filter->dsp->outLeft;
     const double change = 20.0 * std::log10(signal_measures::Rms(out, 4000, 20000) / signal_measures::Rms(dry, 4000, 20000));
     EXPECT_NEAR(change, c.changeDb, c.tolerance);

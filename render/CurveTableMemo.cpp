@@ -7,28 +7,32 @@
 
 namespace VELMOR {
 
-void CurveTableMemo::Fill(std::vector<double>& out, int n, SplinePointList& points) {
-  // The key is built in place; an empty list, or one with a missing point,
-  // is never kept (the table then depends on what `out` held).
-  std::vector<double> key;
-  key.reserve(1 + 5 * points.size());
-  key.push_back(static_cast<double>(n));
+bool CurveShapeKey::TakeSame(int n, const SplinePointList& points) {
+  // The key is built in a kept vector, so that taking it allocates nothing
+  // once it has its size.
+  mNext.clear();
+  mNext.push_back(static_cast<double>(n));
   bool complete = !points.empty();
   for (const auto& p : points) {
     if (!p) {
       complete = false;
       break;
     }
-    key.insert(key.end(), {p->xperc, p->yperc, p->bxp, p->byp, p->smooth});
+    mNext.insert(mNext.end(), {p->xperc, p->yperc, p->bxp, p->byp, p->smooth});
   }
   // Bit for bit: a NaN or a signed zero never matches anything but itself.
-  const bool same = complete && mValid && out.data() == mData && out.size() == mSize && key.size() == mKey.size() &&
-                    std::memcmp(key.data(), mKey.data(), key.size() * sizeof(double)) == 0;
-  if (same) return;
+  const bool same = complete && mValid && mNext.size() == mKey.size() &&
+                    std::memcmp(mNext.data(), mKey.data(), mNext.size() * sizeof(double)) == 0;
+  mKey.swap(mNext);
+  mValid = complete;
+  return same;
+}
+
+void CurveTableMemo::Fill(std::vector<double>& out, int n, SplinePointList& points) {
+  const bool same = mKey.TakeSame(n, points);
+  if (same && out.data() == mData && out.size() == mSize) return;
   BezierEvaluation::GetBezierData(&out, n, &points);
   ++mFills;
-  mValid = complete;
-  mKey.swap(key);
   mData = out.data();
   mSize = out.size();
 }

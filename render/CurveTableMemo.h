@@ -4,7 +4,9 @@
 // handle and corner radius of each, bit for bit) is the table made last
 // time, which its owner's vector still holds, so it is left as it is
 // instead of evaluated again. The memo keeps only what the table was made
-// from, never a second copy of it.
+// from (a CurveShapeKey), never a second copy of it; an owner that keeps
+// only results made from a table (the oscillator's phases) keeps the key
+// itself.
 // Thread: render (the worker that owns the device's processing part).
 // Owns its key; the table is its owner's.
 #pragma once
@@ -16,6 +18,19 @@
 
 namespace VELMOR {
 
+// What a curve table is made from: its length and the shape of each point.
+class CurveShapeKey {
+ public:
+  // Takes the key of (n, points); true when it equals the one taken before.
+  // An empty list, or one with a missing point, never equals anything.
+  bool TakeSame(int n, const SplinePointList& points);
+  void Forget() { mValid = false; }
+
+ private:
+  std::vector<double> mKey, mNext;  // n, then x, y, handle x and y, radius per point
+  bool mValid = false;
+};
+
 class CurveTableMemo {
  public:
   // `out` = BezierEvaluation::GetBezierData(out, n, points): evaluated when
@@ -24,16 +39,15 @@ class CurveTableMemo {
   // as it is. Nothing else may write the table between calls.
   void Fill(std::vector<double>& out, int n, SplinePointList& points);
   // Forgets the kept table (its owner freed it).
-  void Forget() { mValid = false; }
+  void Forget() { mKey.Forget(); }
   // Counts the tables evaluated: a reader that keeps results made from the
-  // table (the filter's sections) compares it to know the table unchanged.
+  // table compares it to know the table unchanged.
   uint64_t Fills() const { return mFills; }
 
  private:
-  std::vector<double> mKey;  // n, then x, y, handle x and y, radius per point
+  CurveShapeKey mKey;
   const double* mData = nullptr;
   size_t mSize = 0;
-  bool mValid = false;
   uint64_t mFills = 0;
 };
 

@@ -61,6 +61,7 @@ bool DeviceDSP::ProcessDevice(std::vector<double>& left, std::vector<double>& ri
   if (Aborted()) return false;
   const size_t n = static_cast<size_t>(std::max(0, signalLength + tailLength));
   for (auto* buffer : {&wetLeft, &wetRight, &dryLeft, &dryRight}) buffers.Lend(*buffer, n);
+  lender = &buffers;
   left.resize(n, 0.0);
   right.resize(n, 0.0);
   std::copy(left.begin(), left.end(), dryLeft.begin());
@@ -85,6 +86,7 @@ bool DeviceDSP::ProcessTakingInput(std::vector<double>& left, std::vector<double
   if (Aborted()) return false;
   buffers.Lend(wetLeft, n);
   buffers.Lend(wetRight, n);
+  lender = &buffers;
   StartWet();
   if (Aborted()) return false;
   render();
@@ -99,10 +101,12 @@ void DeviceDSP::GiveBackInput(std::vector<double>& left, std::vector<double>& ri
   right.swap(dryRight);
   buffers.Return(wetLeft);
   buffers.Return(wetRight);
+  lender = nullptr;
 }
 
 void DeviceDSP::ReturnBuffers(RenderBufferPool& buffers) {
   for (auto* buffer : {&wetLeft, &wetRight, &dryLeft, &dryRight}) buffers.Return(*buffer);
+  lender = nullptr;
 }
 
 void DeviceDSP::StartWet() {

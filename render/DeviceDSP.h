@@ -119,6 +119,9 @@ class DeviceDSP {
   // skip it); a core's stop test is this one.
   RenderStop abortCheck;
   std::function<void()> render = [] {};
+  // The chain's buffers during the device's turn in the walk, from which a
+  // core may borrow scratch (LentBuffer); null otherwise.
+  RenderBufferPool* lender = nullptr;
   std::vector<std::shared_ptr<LaneState>> laneStates;
   std::vector<double> wetLeft;
   std::vector<double> dryLeft;

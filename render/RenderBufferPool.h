@@ -33,4 +33,26 @@ class RenderBufferPool {
   std::vector<std::vector<double>> mFree;
 };
 
+// A buffer of n samples borrowed for a scope: from `pool` when there is
+// one (a device's turn in the chain's walk), else a vector of its own.
+class LentBuffer {
+ public:
+  LentBuffer(RenderBufferPool* pool, size_t n) : mPool(pool) {
+    if (mPool != nullptr)
+      mPool->Lend(mBuffer, n);
+    else
+      mBuffer.resize(n);
+  }
+  ~LentBuffer() {
+    if (mPool != nullptr) mPool->Return(mBuffer);
+  }
+  LentBuffer(const LentBuffer&) = delete;
+  LentBuffer& operator=(const LentBuffer&) = delete;
+  std::vector<double>& operator*() { return mBuffer; }
+
+ private:
+  RenderBufferPool* mPool;
+  std::vector<double> mBuffer;
+};
+
 }  // namespace VELMOR

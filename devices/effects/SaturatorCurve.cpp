@@ -12,43 +12,70 @@ namespace VELMOR {
 
 namespace {
 
-// Every sample through one setting, the curve inlined into the loop so that
-// the arithmetic of neighbouring samples overlaps. Without a shape's power
-// two samples at a time share their instructions where their tanh takes
-// the same branch (the same values as one at a time).
-[[gnu::noinline, gnu::flatten]] void ApplyToAll(double* x, size_t count, const SaturatorSetting& setting) noexcept {
+// The larger of a peak and a magnitude; a NaN magnitude leaves the peak.
+inline double Larger(double peak, double magnitude) noexcept { return peak < magnitude ? magnitude : peak; }
+inline PolyMath::Pair Larger(PolyMath::Pair peak, PolyMath::Pair magnitude) noexcept {
+  return PolyMath::Select(peak < magnitude, magnitude, peak);
+}
+inline double LargerLane(PolyMath::Pair peak) noexcept { return Larger(peak[0], peak[1]); }
+
+// The largest magnitude of x[0 .. count), two samples at a time.
+double PeakOf(const double* x, size_t count) noexcept {
+  PolyMath::Pair peak{0.0, 0.0};
   size_t i = 0;
+  for (; i + 2 <= count; i += 2) peak = Larger(peak, PolyMath::Abs(PolyMath::LoadPair(x + i)));
+  double last = LargerLane(peak);
+  for (; i < count; ++i) last = Larger(last, std::fabs(x[i]));
+  return last;
+}
+
+// Every sample through one setting, the curve inlined into the loop so that
+// the arithmetic of neighbouring samples overlap. Without a shape's power
+// two samples at a time share their instructions where their tanh takes
+// the same branch (the same values as one at a time). The peak of the
+// shaped samples is taken on the way.
+[[gnu::noinline, gnu::flatten]] double ApplyToAll(double* x, size_t count, const SaturatorSetting& setting) noexcept {
+  size_t i = 0;
+  PolyMath::Pair peak{0.0, 0.0};
   if (setting.exponent == 1.0) {
     for (; i + 2 <= count; i += 2) {
       const PolyMath::Pair v = PolyMath::LoadPair(x + i);
+      PolyMath::Pair y;
       if (PolyMath::TanhPairFits(setting.drive * v)) {
-        PolyMath::StorePair(x + i, setting.ApplyPair(v));
+        y = setting.ApplyPair(v);
       } else {
-        x[i] = setting.Apply(x[i]);
-        x[i + 1] = setting.Apply(x[i + 1]);
+        y = PolyMath::Pair{setting.Apply(v[0]), setting.Apply(v[1])};
       }
+      PolyMath::StorePair(x + i, y);
+      peak = Larger(peak, PolyMath::Abs(y));
     }
   }
-  for (; i < count; ++i) x[i] = setting.Apply(x[i]);
+  double last = LargerLane(peak);
+  for (; i < count; ++i) {
+    x[i] = setting.Apply(x[i]);
+    last = Larger(last, std::fabs(x[i]));
+  }
+  return last;
 }
 
-void SaturateOne(std::vector<double>& x, size_t count, const EffectLane& drive, const EffectLane& pressure,
-                 const EffectLane& shape) {
+// Shapes x[0 .. count) and gives the shaped samples' peak.
+double SaturateOne(std::vector<double>& x, size_t count, const EffectLane& drive, const EffectLane& pressure,
+                   const EffectLane& shape) {
   float d = static_cast<float>(drive.value);
   float p = static_cast<float>(pressure.value);
   float s = static_cast<float>(shape.value);
   SaturatorSetting setting = SaturatorSetting::From(d, p, s);
-  if (drive.Constant() && pressure.Constant() && shape.Constant()) {
-    ApplyToAll(x.data(), count, setting);
-    return;
-  }
+  if (drive.Constant() && pressure.Constant() && shape.Constant()) return ApplyToAll(x.data(), count, setting);
+  double peak = 0.0;
   for (size_t i = 0; i < count; ++i) {
     if (!drive.Constant()) d = static_cast<float>(drive.At(i));
     if (!pressure.Constant()) p = static_cast<float>(pressure.At(i));
     if (!shape.Constant()) s = static_cast<float>(shape.At(i));
     setting = SaturatorSetting::From(d, p, s);
     x[i] = setting.Apply(x[i]);
+    peak = Larger(peak, std::fabs(x[i]));
   }
+  return peak;
 }
 
 }  // namespace
@@ -72,23 +99,20 @@ double SaturatorTransfer(double x, double a, double k, double p, double e) noexc
 
 double StereoPeak(const std::vector<double>& left, const std::vector<double>& right) noexcept {
   const size_t n = std::min(left.size(), right.size());
-  double peak = 0.0;
-  for (size_t i = 0; i < n; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-  return peak;
+  return Larger(PeakOf(left.data(), n), PeakOf(right.data(), n));
 }
 
 void SaturateChannels(std::vector<double>& left, std::vector<double>& right, const EffectLane& drive,
                       const EffectLane& pressure, const EffectLane& shape) {
   const size_t count = std::min(left.size(), right.size());
-  const double inputPeak = StereoPeak(left, right);
-  if (IdenticalChannels(left, right)) {
-    SaturateOne(left, count, drive, pressure, shape);
+  const bool identical = IdenticalChannels(left, right);
+  const double inputPeak = identical ? PeakOf(left.data(), count) : StereoPeak(left, right);
+  double outputPeak = SaturateOne(left, count, drive, pressure, shape);
+  if (identical) {
     std::copy(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(count), right.begin());
   } else {
-    SaturateOne(left, count, drive, pressure, shape);
-    SaturateOne(right, count, drive, pressure, shape);
+    outputPeak = Larger(outputPeak, SaturateOne(right, count, drive, pressure, shape));
   }
-  const double outputPeak = StereoPeak(left, right);
   if (outputPeak > 0.0) {
     const double restore = inputPeak / outputPeak;
     for (size_t i = 0; i < count; ++i) {

@@ -26,7 +26,18 @@ bool ApplyEnvelope(std::span<const double> curve, int signalLength, int tailLeng
 
   const GeneratorLane level = GeneratorLane::Table(curve);
   TailFade fade(signalLength, tailLength);
-  for (long long i = 0; i < total; ++i) {
+  // Within the curve and before the fade the gain is exactly 1 and the
+  // level is read straight from the curve.
+  long long i = 0;
+  for (const long long plain = std::min(total, static_cast<long long>(curve.size())); i < plain && !fade.Fades(i);
+       ++i) {
+    const double c = curve[static_cast<size_t>(i)];
+    const auto k = static_cast<size_t>(i);
+    outLeft[k] = c * inLeft[k];
+    outRight[k] = c * inRight[k];
+    if (RenderStopped(stop)) return false;
+  }
+  for (; i < total; ++i) {
     const double gain = fade.Next(i);
     const double c = level.Height(i);
     const auto k = static_cast<size_t>(i);

@@ -83,27 +83,24 @@ void OscillatorRender::ValuesAt(long long first, int count, bool forward, double
 }
 
 bool OscillatorRender::RenderPass(long long from, long long to, std::span<double> left, std::span<double> right,
-                                  const RenderStop& stop) {
+                                  const RenderStop& stop, std::span<const double> phases) {
   const bool forward = to >= from;
   const long long direction = forward ? 1 : -1;
   const long long count = (forward ? to - from : from - to) + 1;
   const double sign = mSettings.inverted ? -1.0 : 1.0;
   TailFade fade(mSettings.signalLength, mSettings.tailLength);
   double values[kBlockSamples];
-  double phase = 0.0;
   for (long long done = 0; done < count; done += kBlockSamples) {
     const int block = static_cast<int>(std::min<long long>(kBlockSamples, count - done));
     const long long first = from + direction * done;
-    for (int k = 0; k < block; ++k) {
-      values[k] = phase;
-      const double increment = IncrementAt(first + direction * k);
-      phase = forward ? phase + increment : phase - increment;
-    }
+    for (int k = 0; k < block; ++k) values[k] = phases[static_cast<size_t>(first + direction * k)];
     ValuesAt(first, block, forward, values);
+    // Before the fade starts its gain is exactly 1.
+    const bool faded = forward && fade.Fades(first + block - 1);
     for (int k = 0; k < block; ++k) {
       const long long j = first + direction * k;
       const double v = values[k];
-      const double out = forward ? sign * fade.Next(j) * v : sign * v;
+      const double out = faded ? sign * fade.Next(j) * v : sign * v;
       left[static_cast<size_t>(j)] = out;
       right[static_cast<size_t>(j)] = out;
       if (RenderStopped(stop)) return false;
@@ -112,23 +109,60 @@ bool OscillatorRender::RenderPass(long long from, long long to, std::span<double
   return true;
 }
 
+std::pair<long long, long long> OscillatorRender::Extent(long long total) const noexcept {
+  const long long n = std::max(mSettings.signalLength, 0);
+  if (total <= 0 || n == 0) return {total, -1};
+  const double at = static_cast<double>(n) * mSettings.phaseStart;
+  const double clamped = at >= 0.0 ? std::min(at, static_cast<double>(n - 1)) : 0.0;  // NaN reads as 0
+  return {total, std::min(static_cast<long long>(clamped), total - 1)};
+}
+
+void OscillatorRender::PhasesInto(long long total, std::vector<double>& phases) {
+  const auto [count, s] = Extent(total);
+  if (s < 0 || mPitch.empty()) {
+    phases.clear();
+    return;
+  }
+  phases.resize(static_cast<size_t>(count));
+  // Each pass runs from phase 0 at the phase-start sample: forwards through
+  // the tail, then backwards to sample 0.
+  double phase = 0.0;
+  for (long long j = s; j < count; ++j) {
+    phases[static_cast<size_t>(j)] = phase;
+    phase += IncrementAt(j);
+  }
+  phase = 0.0;
+  for (long long j = s; j >= 0; --j) {
+    phases[static_cast<size_t>(j)] = phase;
+    phase -= IncrementAt(j);
+  }
+}
+
 bool OscillatorRender::Render(std::span<double> left, std::span<double> right, const RenderStop& stop) {
+  const long long total =
+      std::min({static_cast<long long>(std::max(mSettings.signalLength, 0)) + std::max(mSettings.tailLength, 0),
+                static_cast<long long>(left.size()), static_cast<long long>(right.size())});
+  std::vector<double> phases;
+  PhasesInto(total, phases);
+  return Render(left, right, stop, phases);
+}
+
+bool OscillatorRender::Render(std::span<double> left, std::span<double> right, const RenderStop& stop,
+                              std::span<const double> phases) {
   const long long n = std::max(mSettings.signalLength, 0);
   const long long total =
       std::min({n + std::max(mSettings.tailLength, 0), static_cast<long long>(left.size()),
                 static_cast<long long>(right.size())});
-  if (n == 0 || mPitch.empty()) {
+  if (n == 0 || phases.empty()) {
     // Nothing to read a pitch from: silence.
-    std::fill_n(left.begin(), total, 0.0);
-    std::fill_n(right.begin(), total, 0.0);
+    std::fill_n(left.begin(), std::max(total, 0LL), 0.0);
+    std::fill_n(right.begin(), std::max(total, 0LL), 0.0);
     return true;
   }
   if (total <= 0) return true;
-
-  const double at = static_cast<double>(n) * mSettings.phaseStart;
-  const double clamped = at >= 0.0 ? std::min(at, static_cast<double>(n - 1)) : 0.0;  // NaN reads as 0
-  const long long s = std::min(static_cast<long long>(clamped), total - 1);
-  return RenderPass(s, total - 1, left, right, stop) && RenderPass(s, 0, left, right, stop);
+  const long long s = Extent(total).second;
+  if (static_cast<long long>(phases.size()) < total) return false;  // not made for these channels
+  return RenderPass(s, total - 1, left, right, stop, phases) && RenderPass(s, 0, left, right, stop, phases);
 }
 
 }  // namespace VELMOR

@@ -60,11 +60,20 @@ class OscillatorRender {
   // False when the stop test ended the render (asked after every sample);
   // unwritten samples keep what the channels held.
   bool Render(std::span<double> left, std::span<double> right, const RenderStop& stop);
+  // The phase (cycles) of each of the first `total` samples as Render finds
+  // it, into `phases` (sized to `total`); empty when Render gives silence.
+  // The phases depend on the pitch table, the lengths, the phase-start
+  // point, the keyboard, A4 and the rate, nothing else, so a caller whose
+  // table and settings are unchanged may keep them for the next render.
+  void PhasesInto(long long total, std::vector<double>& phases);
+  // Render from phases PhasesInto made for the channels' sample count with
+  // the same table and settings (the pitch table is not read).
+  bool Render(std::span<double> left, std::span<double> right, const RenderStop& stop, std::span<const double> phases);
 
  private:
-  // Samples whose phases are found, then their values read, then written
-  // (each followed by the stop test): the phase is the only thing one sample
-  // hands to the next, so the reads of a block do not wait on each other.
+  // Samples whose phases are taken, then their values read, then written
+  // (each followed by the stop test), so the reads of a block do not wait
+  // on each other.
   static constexpr int kBlockSamples = 64;
   // The phase step (cycles per sample) at sample j.
   double IncrementAt(long long j) noexcept;
@@ -74,10 +83,12 @@ class OscillatorRender {
   // ValueAt for `count` samples from `first` on in the pass's direction:
   // `values` holds their phases on entry and their values on return.
   void ValuesAt(long long first, int count, bool forward, double* values);
-  // One pass from sample `from` to `to` (inclusive, either direction),
-  // starting at phase 0; the forward pass fades the tail.
-  bool RenderPass(long long from, long long to, std::span<double> left, std::span<double> right,
-                  const RenderStop& stop);
+  // The samples written and the phase-start sample (-1 when nothing is).
+  std::pair<long long, long long> Extent(long long total) const noexcept;
+  // One pass from sample `from` to `to` (inclusive, either direction) at
+  // the given phases; the forward pass fades the tail.
+  bool RenderPass(long long from, long long to, std::span<double> left, std::span<double> right, const RenderStop& stop,
+                  std::span<const double> phases);
 
   const OscillatorSettings& mSettings;
   std::span<const double> mPitch;

@@ -17,8 +17,12 @@ class TailFade {
       : mStart(static_cast<long long>(signalLength) + tailLength / 2),
         mStep(tailLength / 2 > 0 ? 1.0 / static_cast<double>(tailLength / 2) : 1.0) {}
 
+  // Whether sample j lies in the fade: before it Next gives exactly 1 and
+  // need not be asked.
+  bool Fades(long long j) const noexcept { return j >= mStart; }
   // The gain 1 - g of sample j, g = (3 - 2x) x^2 the smoothstep of the
-  // clamped fade x; samples must be asked in ascending order, each once.
+  // clamped fade x; samples must be asked in ascending order, each once
+  // (those before the fade may be left out).
   double Next(long long j) noexcept {
     if (j >= mStart) mFade += mStep;
     const double x = std::clamp(mFade, 0.0, 1.0);

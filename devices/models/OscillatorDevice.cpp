@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 
 #include "devices/models/DeviceKinds.h"
 #include "devices/models/LaneTable.h"
 #include "foundation/StringUtils.h"
+#include "render/BezierEvaluation.h"
 #include "render/DeviceTextNumbers.h"
+#include "render/RenderBufferPool.h"
 
 namespace VELMOR {
 
@@ -91,16 +94,39 @@ OscillatorDSP::OscillatorDSP() {
   render = [this] { Render(); };
 }
 
+bool OscillatorDSP::PhasesKept(long long total) {
+  // Bit for bit, so that a NaN never keeps anything.
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+  const bool sameSettings =
+      settings.signalLength == phasesFor.signalLength && settings.tailLength == phasesFor.tailLength &&
+      same(settings.phaseStart, phasesFor.phaseStart) && same(settings.startNote, phasesFor.startNote) &&
+      same(settings.lastKeyNote, phasesFor.lastKeyNote) &&
+      same(settings.referenceFrequency, phasesFor.referenceFrequency) &&
+      same(settings.sampleRate, phasesFor.sampleRate);
+  // The curve's key is taken whatever the settings say.
+  const bool sameCurve = pitchKey.TakeSame(settings.signalLength, pitchPoints);
+  return sameCurve && sameSettings && static_cast<long long>(phases.size()) == total && total > 0;
+}
+
 void OscillatorDSP::Render() {
   const int n = std::max(signalLength, 0);
   settings.signalLength = n;
   settings.tailLength = std::max(tailLength, 0);
   settings.sampleRate = sampleRate;
-  pitchMemo.Fill(pitchTable, n, pitchPoints);
+  const long long total = std::min({static_cast<long long>(n) + settings.tailLength,
+                                    static_cast<long long>(wetLeft.size()), static_cast<long long>(wetRight.size())});
   RenderTableWave wave(waveTable);
-  OscillatorRender core(settings, pitchTable, wave, GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kMorph),
-                        GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kHarmonicsMix));
-  core.Render(wetLeft, wetRight, abortCheck);
+  const GeneratorLane morph = GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kMorph);
+  const GeneratorLane mix = GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kHarmonicsMix);
+  if (!PhasesKept(total)) {
+    LentBuffer pitchTable(lender, static_cast<size_t>(n));
+    if (pitchPoints.empty()) std::fill((*pitchTable).begin(), (*pitchTable).end(), 0.0);
+    BezierEvaluation::GetBezierData(&*pitchTable, n, &pitchPoints);
+    OscillatorRender(settings, *pitchTable, wave, morph, mix).PhasesInto(total, phases);
+    phasesFor = settings;
+  }
+  OscillatorRender core(settings, {}, wave, morph, mix);
+  core.Render(wetLeft, wetRight, abortCheck, phases);
 }
 
 OscillatorDevice::~OscillatorDevice() {

@@ -39,12 +39,19 @@ class OscillatorDSP : public DeviceDSP {
   OscillatorSettings settings;    // sampleRate is the render's own snapshot
   SplinePointList pitchPoints;    // deep copy of the pitch curve
   WaveTableRenderTable waveTable;  // the render's copy of the wave table
-  std::vector<double> pitchTable;  // n keyboard positions, made by every render
-  CurveTableMemo pitchMemo;        // kept while the pitch curve is unchanged
-  bool globalPhase = false;        // the phase start came from the host's global phase
+  // The phase of every sample, kept while the pitch curve and the settings
+  // it follows are unchanged (the pitch table itself is only borrowed from
+  // the render's buffers while the phases are found).
+  std::vector<double> phases;
+  bool globalPhase = false;  // the phase start came from the host's global phase
 
  private:
   void Render();
+  // Whether the kept phases were made for the pitch curve and `settings`.
+  bool PhasesKept(long long total);
+
+  CurveShapeKey pitchKey;        // the pitch curve the phases follow
+  OscillatorSettings phasesFor;  // the settings they were made with
 };
 
 class OscillatorDevice : public ThumpkinDevice {

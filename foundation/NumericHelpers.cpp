@@ -114,53 +114,19 @@ std::vector<double> ResampleMonotone(const std::vector<double>& src, int n)
   return out;
 }
 
-void ResampleMonotoneInto(const std::vector<double>& src, int n, std::vector<double>& out)
-{
-  const int m = static_cast<int>(src.size());
-  if (m == 0 || n < 1) {
-    out.clear();
-    return;
-  }
-  if (m == 1) {
-    out.assign(static_cast<size_t>(n), src[0]);
-    return;
-  }
-  // The position formula divides by n - 1; a single output takes the first value.
-  if (n == 1) {
-    out.assign(1, src[0]);
-    return;
-  }
-
-  // MonotoneCubic's arithmetic with the slopes of each source interval formed
-  // once for all the outputs that fall in it (the same numbers). The slope at
-  // a source value is the same for the intervals on both sides of it, so an
-  // interval that follows the last one takes its first slope from it.
-  out.resize(static_cast<size_t>(n));
-  const auto slopeAt = [](double before, double at, double after) {
-    const double d0 = at - before, d1 = after - at;
-    return d0 * d1 > 0.0 ? 2.0 * d0 * d1 / (d0 + d1) : 0.0;
-  };
+MonotoneResampler::MonotoneResampler(const std::vector<double>& source, int n) noexcept
+    : mSource(source.data()), mM(static_cast<int>(source.size())), mN(n), mCount(source.empty() || n < 1 ? 0 : n) {
   // Output i lies at i (m - 1) / (n - 1) on the source: a product with the
   // step (within two rounding steps of the quotient form), the last one
-  // exactly on the last source value.
-  const double step = static_cast<double>(m - 1) / (n - 1);
-  int interval = -1;
-  double y1 = 0.0, y2 = 0.0, m1 = 0.0, m2 = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double a = i + 1 == n ? static_cast<double>(m - 1) : static_cast<double>(i) * step;
-    const int c = std::min(m - 2, static_cast<int>(std::floor(a)));
-    if (c != interval) {
-      const bool next = interval >= 0 && c == interval + 1;
-      interval = c;
-      y1 = src[c], y2 = src[c + 1];
-      const double y0 = c > 0 ? src[c - 1] : 2.0 * y1 - y2;
-      const double y3 = c + 2 < m ? src[c + 2] : 2.0 * y2 - y1;
-      m1 = next ? m2 : slopeAt(y0, y1, y2);
-      m2 = slopeAt(y1, y2, y3);
-    }
-    const Hermite h(a - c);
-    out[static_cast<size_t>(i)] = h.h00 * y1 + h.h10 * m1 + h.h01 * y2 + h.h11 * m2;
-  }
+  // exactly on the last source value. The position formula divides by
+  // n - 1; a single output takes the first value.
+  if (mM > 1 && mN > 1) mStep = static_cast<double>(mM - 1) / (mN - 1);
+}
+
+void ResampleMonotoneInto(const std::vector<double>& src, int n, std::vector<double>& out) {
+  MonotoneResampler resampler(src, n);
+  out.resize(static_cast<size_t>(resampler.Count()));
+  for (double& value : out) value = resampler.Next();
 }
 
 std::array<CurvePoint, 2> GradientLine(const ikit::igfx::IRECT& bounds, float angleDegrees) noexcept

@@ -1,6 +1,7 @@
 // Values of a Bezier point chain. Thread: any.
 #include "render/BezierEvaluation.h"
 
+#include "foundation/PolyMathPair.h"
 #include "render/QuadraticMath.h"
 
 #include <algorithm>
@@ -236,6 +237,25 @@ public:
     return i;
   }
 
+  // The segment whose plain value ValueAt gives at x (index i), or null
+  // where it gives an end's y or a corner's value.
+  const BezierEvaluation::SegmentShape* PlainSegmentAt(double x, int i) const noexcept {
+    if (i < 0 || static_cast<size_t>(i) + 1 >= mPoints.size()) return nullptr;
+    const Point& a = mPoints[static_cast<size_t>(i)];
+    const Point& b = mPoints[static_cast<size_t>(i) + 1];
+    if (a.roundsOut && a.x <= x && x <= a.cornerOutX) return nullptr;
+    if (b.roundsIn && b.cornerInX <= x && x <= b.x) return nullptr;
+    return &a.segment;
+  }
+
+  // The x below which a column stays on segment i outside the corner of
+  // its end point (PlainSegmentAt then holds from any column that it
+  // holds for, up to that x: x only rises along a table).
+  double PlainEndX(int i) const noexcept {
+    const Point& b = mPoints[static_cast<size_t>(i) + 1];
+    return b.roundsIn ? std::min(b.x, b.cornerInX) : b.x;
+  }
+
   double ValueAt(double x, int i) const noexcept
   {
     if (i < 0) return mPoints.front().y;
@@ -279,10 +299,49 @@ void BezierEvaluation::GetBezierData(std::vector<double>* out, int n, SplinePoin
   const double last = count > 1 ? static_cast<double>(count - 1) : 1.0;
   const auto xAt = [&](size_t i) { return count > 1 ? std::clamp(static_cast<double>(i) / last, 0.0, 1.0) : 0.0; };
   int index = FindSegment(xAt(0), false, points);
-  for (size_t i = 0; i < count; ++i) {
+  // Runs of columns on one segment, outside its corners, are solved
+  // together (QuadraticSolver::YAtXMany: the same values), their x two at a
+  // time by the same quotient as xAt.
+  constexpr size_t kRun = 64;
+  double run[kRun];
+  size_t i = 0;
+  while (i < count) {
     const double x = xAt(i);
     index = curve.IndexAt(x, index);
-    values[i] = std::clamp(curve.ValueAt(x, index), 0.0, 1.0);
+    const SegmentShape* segment = count > 1 ? curve.PlainSegmentAt(x, index) : nullptr;
+    if (segment == nullptr) {
+      values[i++] = std::clamp(curve.ValueAt(x, index), 0.0, 1.0);
+      continue;
+    }
+    // The run's end: the first column at or past the segment's plain end,
+    // estimated and then set exactly by xAt.
+    const double end = curve.PlainEndX(index);
+    const double estimate = std::ceil(end * last);
+    size_t stop = estimate >= 0.0 && estimate < static_cast<double>(count) ? static_cast<size_t>(estimate) : count;
+    stop = std::max(stop, i + 1);
+    while (stop > i + 1 && xAt(stop - 1) >= end) --stop;
+    while (stop < count && xAt(stop) < end) ++stop;
+    const double startX = segment->startX, perWidth = segment->perWidth;
+    for (; i < stop; i += kRun) {
+      const size_t m = std::min(kRun, stop - i);
+      size_t k = 0;
+      for (; k + 2 <= m; k += 2) {
+        const double column = static_cast<double>(i + k);
+        PolyMath::Pair at = PolyMath::Pair{column, column + 1.0} / last;
+        at = PolyMath::Select(at < 0.0, PolyMath::Pair{0.0, 0.0},
+                              PolyMath::Select(1.0 < at, PolyMath::Pair{1.0, 1.0}, at));
+        PolyMath::StorePair(run + k, (at - startX) * perWidth);
+      }
+      for (; k < m; ++k) run[k] = (xAt(i + k) - startX) * perWidth;
+      segment->curve.YAtXMany(run, run, m);
+      for (k = 0; k + 2 <= m; k += 2) {
+        const PolyMath::Pair v = PolyMath::LoadPair(run + k);
+        PolyMath::StorePair(values + i + k, PolyMath::Select(v < 0.0, PolyMath::Pair{0.0, 0.0},
+                                                             PolyMath::Select(1.0 < v, PolyMath::Pair{1.0, 1.0}, v)));
+      }
+      for (; k < m; ++k) values[i + k] = std::clamp(run[k], 0.0, 1.0);
+    }
+    i = stop;
   }
 }
 

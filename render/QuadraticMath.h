@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace VELMOR {
@@ -35,8 +36,11 @@ public:
   {
   }
   double YAtX(double x) const noexcept;
+  // YAtX of x[0 .. count) into y (the arrays may be the same): the same
+  // results, two at a time without branches where the curve allows.
+  void YAtXMany(const double* x, double* y, size_t count) const noexcept;
 
-private:
+ private:
   double mX0 = 0.0, mX2 = 0.0, mY0 = 0.0, mY2 = 0.0;
   double mA = 0.0, mB = 0.0, mYa = 0.0, mYb = 0.0;
   // Reciprocals of B and 2A: a table solves one segment for thousands of x,

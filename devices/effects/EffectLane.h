@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace VELMOR {
@@ -19,6 +20,10 @@ struct EffectLane {
   bool useValue = true;                        // false: follow the table
   double low = 0.0;                            // the lane's value at height 0
   double high = 1.0;                           // the lane's value at height 1
+  // Nonzero: changes whenever the table's heights may have (a kernel that
+  // keeps results made from the table compares it instead of the heights);
+  // 0: unknown.
+  uint64_t tableVersion = 0;
 
   static EffectLane Fixed(double constant) {
     EffectLane lane;

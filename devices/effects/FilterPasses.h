@@ -20,15 +20,19 @@ struct FilterPassSettings {
   FilterKeyAxis axis;
 };
 
-// The per-sample lists and coefficients of one render. The caller keeps it
-// from render to render, so that its lists keep their memory, and so that a
-// render whose lanes and settings equal the last one's (bit for bit: a curve
-// lane's table, its range, a constant, the type, rate and axis, the length)
-// keeps the coefficients designed then.
+// The per-sample coefficients of one render. The caller keeps it from
+// render to render, so that its rows keep their memory, and so that a render
+// whose lanes and settings equal the last one's (bit for bit: a curve lane's
+// table -- or its table and version, where the lane has one --, its range, a
+// constant, the type, rate and axis, the length) keeps the coefficients
+// designed then.
 struct FilterScratch {
-  std::vector<double> hz, q, gain;
-  std::vector<double> b0, b1, b2, a1, a2;  // one row per sample, or one for all
-  std::vector<double> key, nextKey;        // what the rows were designed from
+  struct Row {
+    double b0, b1, b2, a1, a2;
+  };
+  std::vector<double> hz, q, gain;   // the lanes that change, one value per sample
+  std::vector<Row> rowList;          // one row per sample, or one for all
+  std::vector<double> key, nextKey;  // what the rows were designed from
   size_t rows = 0;
   bool designed = false;
 };

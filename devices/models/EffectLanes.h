@@ -31,7 +31,10 @@ inline LaneModel* AddEffectLane(ThumpkinDevice& device, ThumpkinDevice::LaneOpti
 inline EffectLane EffectLaneOf(const LaneState* state, double low, double high, double fallback) {
   if (state == nullptr) return EffectLane::Fixed(fallback);
   if (state->ReadsConstant()) return EffectLane::Fixed(state->value);
-  return EffectLane::Curve(&state->table, low, high, state->value);
+  EffectLane lane = EffectLane::Curve(&state->table, low, high, state->value);
+  // The memo counts its fills; a table made by none (never filled) has no version.
+  lane.tableVersion = state->tableMemo.Fills();
+  return lane;
 }
 
 }  // namespace VELMOR

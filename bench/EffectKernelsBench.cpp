@@ -118,6 +118,31 @@ void BM_Filter(benchmark::State& state) {
 }
 BENCHMARK(BM_Filter)->ArgNames({"Stereo", "Order"})->Args({0, 1})->Args({1, 1})->Args({0, 4})->Unit(benchmark::kMicrosecond);
 
+// The same low-pass with its cutoff curve edited by a hair before every run,
+// so that every run designs its sections anew, as a render after an edit of
+// the curve does.
+void BM_FilterDesigned(benchmark::State& state) {
+  const std::vector<double> kick = KickSignal();
+  std::vector<double> cutoff = FallingCurve();
+  const EffectLane freq = EffectLane::Curve(&cutoff, 0.0, 1.0);
+  const EffectLane q = EffectLane::Fixed(10.0), gain = EffectLane::Fixed(0.0);
+  VELMOR::FilterPassSettings settings;
+  settings.sampleRate = kRate;
+  VELMOR::FilterScratch scratch;
+  std::vector<double> left, right;
+  double hair = 1e-9;
+  for (auto _ : state) {
+    hair = -hair;
+    cutoff.back() += hair;
+    left.assign(kick.begin(), kick.end());
+    right.assign(kick.begin(), kick.end());
+    VELMOR::FilterChannels(left, right, kSignal, &freq, &q, &gain, settings, scratch);
+    benchmark::DoNotOptimize(left.data());
+  }
+  Report(state);
+}
+BENCHMARK(BM_FilterDesigned)->Unit(benchmark::kMicrosecond);
+
 // One channel through the dispersion engine: constant parameters (one run)
 // or an amount that changes every sample (the per-sample path).
 void BM_Disperser(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include "devices/effects/BiquadMagnitude.h"
 #include "foundation/PolyMath.h"
+#include "foundation/PolyMathPair.h"
 
 namespace VELMOR {
 
@@ -27,8 +28,15 @@ double FilterKeyAxis::PositionToHz(double position) const noexcept {
 
 void FilterKeyAxis::PositionsToHz(std::span<double> positions) const noexcept {
   const double keys = lastNote + 1.0 - firstNote;
+  // The exponents two at a time, then the walk along them.
+  const size_t n = positions.size();
+  double* p = positions.data();
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2)
+    PolyMath::StorePair(p + i, (firstNote + PolyMath::LoadPair(p + i) * keys - 0.5 - 9.0) / 12.0);
+  for (; i < n; ++i) p[i] = (firstNote + p[i] * keys - 0.5 - 9.0) / 12.0;
   PolyMath::Exp2Walk power;
-  for (double& p : positions) p = a4 / 32.0 * power.Next((firstNote + p * keys - 0.5 - 9.0) / 12.0);
+  for (i = 0; i < n; ++i) p[i] = a4 / 32.0 * power.Next(p[i]);
 }
 
 double FilterKeyAxis::HzToPosition(double hz) const noexcept {

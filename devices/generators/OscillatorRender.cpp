@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devices/generators/TailFade.h"
+#include "foundation/PolyMathPair.h"
 
 namespace VELMOR {
 
@@ -28,17 +29,46 @@ double OscillatorRender::FrequencyAt(double v) const noexcept {
   return mBaseFrequency * std::exp2((note - 9.0) / 12.0);
 }
 
-double OscillatorRender::IncrementAt(long long j) noexcept {
+void OscillatorRender::Increments(long long first, int count, long long direction, double* out) noexcept {
+  using PolyMath::Pair;
   const long long last = static_cast<long long>(mPitch.size()) - 1;
-  const double v = mPitch[static_cast<size_t>(std::clamp(j, 0LL, last))];
-  if (v != mLastPitch) {
-    // Flat stretches of the curve (and the tail) reuse the last increment.
-    mLastPitch = v;
-    const double period = mSettings.sampleRate / FrequencyAt(v);
-    // No rate (or no frequency) gives no movement: the phase stays.
-    mIncrement = period > 0.0 && std::isfinite(period) ? 1.0 / period : 0.0;
+  // FrequencyAt's exponent for each sample, then its power of two.
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const double v0 = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
+    const double v1 = mPitch[static_cast<size_t>(std::clamp(first + direction * (k + 1), 0LL, last))];
+    const Pair note = mSettings.startNote + mNoteSpan * Pair{v0, v1} - 0.5;
+    PolyMath::StorePair(out + k, (note - 9.0) / 12.0);
   }
-  return mIncrement;
+  for (; k < count; ++k) {
+    const double v = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
+    const double note = mSettings.startNote + mNoteSpan * v - 0.5;
+    out[k] = (note - 9.0) / 12.0;
+  }
+  for (k = 0; k < count; ++k) {
+    // Flat stretches of the curve (and the tail) reuse the last power.
+    if (out[k] != mLastPitch) {
+      mLastPitch = out[k];
+      mLastPower = std::exp2(out[k]);
+    }
+    out[k] = mBaseFrequency * mLastPower;
+  }
+  // The period, and its reciprocal; no rate (or no frequency) gives no
+  // movement: the phase stays.
+  const auto step = [&](double frequency) {
+    const double period = mSettings.sampleRate / frequency;
+    return period > 0.0 && std::isfinite(period) ? 1.0 / period : 0.0;
+  };
+  for (k = 0; k + 2 <= count; k += 2) {
+    const Pair period = mSettings.sampleRate / PolyMath::LoadPair(out + k);
+    const Pair usable = PolyMath::Select(period > 0.0, period, Pair{0.0, 0.0});
+    // A period that is not finite (or not positive) gives 0.
+    const PolyMath::PairBits finite = PolyMath::Abs(usable) < std::numeric_limits<double>::infinity();
+    const PolyMath::PairBits use = (period > 0.0) & finite;
+    const Pair reciprocal = 1.0 / PolyMath::Select(use, usable, Pair{1.0, 1.0});
+    PolyMath::StorePair(out + k, PolyMath::Select(use, reciprocal, Pair{0.0, 0.0}));
+  }
+  for (; k < count; ++k) out[k] = step(out[k]);
 }
 
 double OscillatorRender::ValueAt(long long j, double phase, bool forward) {
@@ -126,15 +156,24 @@ void OscillatorRender::PhasesInto(long long total, std::vector<double>& phases) 
   phases.resize(static_cast<size_t>(count));
   // Each pass runs from phase 0 at the phase-start sample: forwards through
   // the tail, then backwards to sample 0.
+  double steps[kBlockSamples];
   double phase = 0.0;
-  for (long long j = s; j < count; ++j) {
-    phases[static_cast<size_t>(j)] = phase;
-    phase += IncrementAt(j);
+  for (long long j = s; j < count; j += kBlockSamples) {
+    const int block = static_cast<int>(std::min<long long>(kBlockSamples, count - j));
+    Increments(j, block, 1, steps);
+    for (int k = 0; k < block; ++k) {
+      phases[static_cast<size_t>(j + k)] = phase;
+      phase += steps[k];
+    }
   }
   phase = 0.0;
-  for (long long j = s; j >= 0; --j) {
-    phases[static_cast<size_t>(j)] = phase;
-    phase -= IncrementAt(j);
+  for (long long j = s; j >= 0; j -= kBlockSamples) {
+    const int block = static_cast<int>(std::min<long long>(kBlockSamples, j + 1));
+    Increments(j, block, -1, steps);
+    for (int k = 0; k < block; ++k) {
+      phases[static_cast<size_t>(j - k)] = phase;
+      phase -= steps[k];
+    }
   }
 }
 

@@ -75,8 +75,11 @@ class OscillatorRender {
   // (each followed by the stop test), so the reads of a block do not wait
   // on each other.
   static constexpr int kBlockSamples = 64;
-  // The phase step (cycles per sample) at sample j.
-  double IncrementAt(long long j) noexcept;
+  // The phase steps (cycles per sample) of `count` samples from `first` on
+  // in the given direction into `out`, two at a time where the arithmetic
+  // allows (the numbers of one at a time: the rate over the frequency, and
+  // its reciprocal).
+  void Increments(long long first, int count, long long direction, double* out) noexcept;
   // The value at sample j read at `phase` (the wave, the harmonics or their
   // crossfade).
   double ValueAt(long long j, double phase, bool forward);
@@ -99,8 +102,10 @@ class OscillatorRender {
   double mNoteSpan;       // notes from the first key's lower edge to the last key's upper edge
   // The sounding harmonics: (amplitude, phase ratio 2^(cents / 1200)).
   std::vector<std::pair<double, double>> mPartials;
-  double mLastPitch = std::numeric_limits<double>::quiet_NaN();  // the pitch mIncrement belongs to
-  double mIncrement = 0.0;
+  // The last pitch whose power of two was found, and that power: flat
+  // stretches of the curve (and the tail) reuse it.
+  double mLastPitch = std::numeric_limits<double>::quiet_NaN();
+  double mLastPower = 0.0;
 };
 
 }  // namespace VELMOR

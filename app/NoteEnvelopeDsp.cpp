@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/PolyMathPair.h"
 #include "render/BezierEvaluation.h"
 
 namespace VELMOR {
@@ -257,8 +258,65 @@ int64_t NoteEnvelopeDsp::SteadyRun(double rate) const noexcept {
   return int64_t{1} << 30;
 }
 
-int NoteEnvelopeDsp::SteadyValues(int count, double rate, double* levels) noexcept {
+int NoteEnvelopeDsp::ReleaseSpan(int count, double rate, double* levels) noexcept {
+  using PolyMath::Pair;
+  if (levels == nullptr || mGate || mTr < 1.0 || mSamples > 0x7fffffff - count) return 0;
+  // Past the release's end the value holds: nothing to form.
+  if (!(Clamp01((static_cast<double>(mSamples) / rate * 1000.0 - mReleaseStartMs) / mTr) < 1.0)) return 0;
+  const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
+  const BezierSplinePoint& releaseEnd = *mPoints[kReleaseEnd];
+  const BezierEvaluation::SegmentShape& shape = mShapes[kSustainEnd];
+  const double from = sustainEnd.xperc, to = releaseEnd.xperc;
+  constexpr int kRun = 64;
+  double t[kRun], b[kRun], c[kRun];
   int k = 0;
+  while (k < count) {
+    const int m = std::min(kRun, count - k);
+    // StageValue's times and blends, two at a time.
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+      const double sample = static_cast<double>(mSamples + j);
+      const Pair tj = Pair{sample, sample + 1.0} / rate * 1000.0;
+      Pair bj = (tj - mReleaseStartMs) / mTr;
+      bj = PolyMath::Select(bj < 0.0, Pair{0.0, 0.0}, PolyMath::Select(1.0 < bj, Pair{1.0, 1.0}, bj));
+      PolyMath::StorePair(t + j, tj);
+      PolyMath::StorePair(b + j, bj);
+    }
+    for (; j < m; ++j) {
+      t[j] = static_cast<double>(mSamples + j) / rate * 1000.0;
+      b[j] = Clamp01((t[j] - mReleaseStartMs) / mTr);
+    }
+    // From the end of the release on the value holds: the caller takes it.
+    int n = 0;
+    while (n < m && b[n] < 1.0) ++n;
+    // The curve's place along its release segment; CurveAt reads the
+    // segment's shape there (the end point itself gives its y).
+    bool inside = true;
+    for (j = 0; j < n; ++j) {
+      const double x = std::clamp(std::clamp(from + (to - from) * b[j], from, to), 0.0, 1.0);
+      inside = inside && x < to && from <= x;
+      c[j] = (x - shape.startX) * shape.perWidth;
+    }
+    if (inside) {
+      shape.curve.YAtXMany(c, c, static_cast<size_t>(n));
+    } else {
+      for (j = 0; j < n; ++j) c[j] = CurveAt(std::clamp(from + (to - from) * b[j], from, to));
+    }
+    for (j = 0; j < n; ++j) {
+      const double w = (3.0 - 2.0 * b[j]) * b[j] * b[j];
+      mElapsedMs = t[j];
+      ++mSamples;
+      levels[k + j] = Smoothed(Clamp01((1.0 - w) * mHeld + w * c[j]), rate);
+    }
+    k += n;
+    if (n < m) break;
+  }
+  return k;
+}
+
+int NoteEnvelopeDsp::SteadyValues(int count, double rate, double* levels) noexcept {
+  // Along the release its span's values at once (the same values).
+  int k = ReleaseSpan(count, rate, levels);
   // Along a stage: GetValue's steps but the placing and the glides, which
   // change nothing while the glides are settled.
   for (; k < count; ++k) {

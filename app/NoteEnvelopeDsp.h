@@ -79,6 +79,11 @@ class NoteEnvelopeDsp {
   double StageValue(double t, bool* holds = nullptr) noexcept;
   // The falling-edge smoothing of one value (0..1) at `rate`.
   double Smoothed(double y, double rate) noexcept;
+  // SteadyValues along the release: the values of up to `count` samples
+  // into levels, its times, blends and curve values formed for runs of
+  // samples at once; returns how many (0 outside the release, fewer where
+  // the release ends and the value holds).
+  int ReleaseSpan(int count, double rate, double* levels) noexcept;
   // Whether a step leaves the eleven smoothed values and targets as they are.
   bool GlidesSettled() const noexcept;
 

@@ -94,11 +94,20 @@ void DataDrawer::Render(IGfx& g) {
 }
 
 void DataDrawer::SetData(const std::vector<double>& samples) {
-  const int n = static_cast<int>(std::min<size_t>(samples.size(), static_cast<size_t>(std::numeric_limits<int>::max())));
-  mFloats.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) mFloats[static_cast<size_t>(i)] = static_cast<float>(samples[static_cast<size_t>(i)]);
+  if (&samples == Data) {
+    Pyramid = MinMaxPyramid();
+    mPyramidPending = true;
+    return;
+  }
+  mPyramidPending = false;
+  BuildPyramid(samples);
+}
+
+void DataDrawer::BuildPyramid(const std::vector<double>& samples) {
+  const int n =
+      static_cast<int>(std::min<size_t>(samples.size(), static_cast<size_t>(std::numeric_limits<int>::max())));
   Pyramid.Init(n);
-  Pyramid.Write(mFloats.data(), n);
+  Pyramid.WriteRounded(samples.data(), n);
 }
 
 }  // namespace VELMOR

@@ -87,7 +87,9 @@ class DataDrawer {
   // Draws once after a change: a layer over the visible span of the view
   // within Rect, filled by DrawCallback and painted with LayerBlend.
   void Render(IGfx& g);
-  // Rebuilds the pyramid from the samples.
+  // Rebuilds the pyramid from the samples. From the drawer's own Data it is
+  // built when the drawer next draws (a drawer that never draws, as without
+  // an editor, holds none); the old one is freed at once.
   void SetData(const std::vector<double>& samples);
   // The samples as vertical strokes of their column extremes, 4 columns per
   // pixel, into an offscreen layer over `rect`, filled to the centre line.
@@ -155,7 +157,8 @@ class DataDrawer {
  private:
   void DrawSegments(IGfx& g, const IRECT& drawRect, float cy, bool filled, float strokeWidth);
   void DrawEnvelope(IGfx& g, const IRECT& drawRect, float cy, bool filled, float strokeWidth);
-  std::vector<float> mFloats;  // SetData's conversion buffer, kept between calls
+  void BuildPyramid(const std::vector<double>& samples);
+  bool mPyramidPending = false;  // Data's pyramid is built at the next draw
 };
 
 }  // namespace VELMOR

@@ -63,6 +63,10 @@ float DataDrawer::ValueToY(double value, float centreY, const IRECT& clampTo) co
 
 bool DataDrawer::ComputeColumns(const IRECT& drawRect) {
   WavePoints.clear();
+  if (mPyramidPending && Data != nullptr) {
+    mPyramidPending = false;
+    BuildPyramid(*Data);
+  }
   if (Data == nullptr || Data->empty() || Bridge == nullptr || !Finite(drawRect)) return false;
   const std::vector<double>& data = *Data;
   const int64_t n = static_cast<int64_t>(data.size());

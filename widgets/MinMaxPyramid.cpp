@@ -35,6 +35,18 @@ void MinMaxPyramid::Write(const float* values, int count) {
   if (mCapacity <= 0 || count <= 0 || values == nullptr) return;
   const int64_t capacity = mCapacity;
   for (int64_t i = 0; i < count; ++i) mBase[static_cast<size_t>(i % capacity)] = values[i];
+  BuildLevels(count);
+}
+
+void MinMaxPyramid::WriteRounded(const double* values, int count) {
+  if (mCapacity <= 0 || count <= 0 || values == nullptr) return;
+  const int64_t capacity = mCapacity;
+  for (int64_t i = 0; i < count; ++i) mBase[static_cast<size_t>(i % capacity)] = static_cast<float>(values[i]);
+  BuildLevels(count);
+}
+
+void MinMaxPyramid::BuildLevels(int count) {
+  const int64_t capacity = mCapacity;
   mWritten = std::max<int64_t>(mWritten, count);
   if (mLevels.empty()) return;
 

@@ -29,6 +29,8 @@ class MinMaxPyramid {
   // Stores count values from number 0 on and rebuilds every level over them.
   // Nothing happens without values, without capacity or for count <= 0.
   void Write(const float* values, int count);
+  // Write for doubles, each taken as the float it rounds to.
+  void WriteRounded(const double* values, int count);
   // The extremes of the values numbered first..last, clamped to the values
   // held (the newest `capacity` of those written). Both stay at +/- the
   // largest float when nothing is in range. The edges of a long range are
@@ -47,6 +49,9 @@ class MinMaxPyramid {
   bool IsUsable() const { return mCapacity > 0 && !mLevels.empty(); }
 
  private:
+  // Rebuilds the levels over the base after count values were stored.
+  void BuildLevels(int count);
+
   std::vector<float> mBase;
   int32_t mCapacity = 0;
   int64_t mWritten = 0;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <random>
 
 using curvetest::MakeList;
 using VELMOR::BezierEvaluation;
@@ -79,6 +82,46 @@ TEST(CurveTable, EachElementIsTheCurvesValueAtItsX)
   for (size_t i = 0; i < table.size(); i += 97) {
     const double v = BezierEvaluation::GetValueAt(static_cast<double>(i) / 9972.0, &list, true);
     EXPECT_EQ(table[i], std::clamp(v, 0.0, 1.0)) << "element " << i;  // bit for bit
+  }
+}
+
+// Every element of tables of many shapes, bit for bit: straight and bent
+// segments, corners of every radius (overlapping ones too), points close
+// together and on one x, and lengths of one, two and odd counts.
+TEST(CurveTable, EveryElementOfManyShapesIsTheCurvesValueAtItsX) {
+  std::mt19937 random(8);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int shape = 0; shape < 60; ++shape) {
+    SCOPED_TRACE(testing::Message() << "shape " << shape);
+    std::vector<std::array<double, 5>> points = {{0.0, unit(random), 0.5, 0.5, 0.0}};
+    const int inner = shape % 7;
+    std::vector<double> xs;
+    for (int i = 0; i < inner; ++i) xs.push_back(shape % 5 == 0 ? 0.5 : unit(random));
+    std::sort(xs.begin(), xs.end());
+    for (double x : xs) {
+      const double handle = shape % 3 == 0 ? 0.5 : unit(random);
+      const double smooth = shape % 4 == 0 ? 0.0 : 0.3 * unit(random);
+      points.push_back({x, unit(random), handle, unit(random), smooth});
+    }
+    points.push_back({1.0, unit(random), 0.5, 0.5, 0.0});
+    for (auto& p : points) p[2] = shape % 2 == 0 ? p[2] : unit(random);
+    VELMOR::SplinePointList list;
+    for (const auto& p : points) {
+      auto point = std::make_shared<VELMOR::BezierSplinePoint>(p[0], p[1], p[2], p[3], false, false, true);
+      point->smooth = p[4];
+      list.push_back(point);
+    }
+    for (const int n : {1, 2, 3, 257, 4801}) {
+      const std::vector<double> table = Table(n, list);
+      VELMOR::SplinePointList copy = list;
+      BezierEvaluation::UpdatePointLinks(nullptr, &copy);
+      for (int i = 0; i < n; ++i) {
+        const double x = n > 1 ? std::clamp(static_cast<double>(i) / (n - 1), 0.0, 1.0) : 0.0;
+        const double v = std::clamp(BezierEvaluation::GetValueAt(x, &copy, true), 0.0, 1.0);
+        ASSERT_EQ(std::memcmp(&table[static_cast<size_t>(i)], &v, sizeof(double)), 0)
+            << "n " << n << " element " << i << ": " << table[static_cast<size_t>(i)] << " and " << v;
+      }
+    }
   }
 }
 

@@ -287,4 +287,29 @@ TEST_F(ChainWalkTest, AnAbortStopsTheWalkAtTheAbortingDevice) {
   EXPECT_EQ(second->renders, 0);
 }
 
+TEST_F(ChainWalkTest, AnAbortedWalkGivesTheSignalBackAndTheNextRenderIsWhole) {
+  // A source, then an effect below it that aborts in its render: the
+  // signal it was lent goes back, no device keeps a lent buffer, and a
+  // render without the abort gives the whole result.
+  auto source = Make<ConstantSourceDsp>(0.5, 0.25);
+  auto effect = Make<GainEffectDsp>(0.5);
+  bool stop = false;
+  const auto inner = effect->render;
+  effect->render = [&] {
+    inner();
+    stop = true;
+  };
+  for (const auto& dsp : all) dsp->abortCheck = [&] { return stop; };
+  Feed(*Feed(Root(), Item(source)), Item(effect));
+  Render();
+  const size_t n = kSignal + kTail;
+  EXPECT_EQ(engine.RenderLeft.size(), n);
+  for (const auto& dsp : all) EXPECT_TRUE(dsp->dryLeft.empty() && dsp->wetLeft.empty());
+  effect->render = inner;
+  stop = false;
+  Render();
+  EXPECT_EQ(engine.RenderLeft, std::vector<double>(n, 0.25));
+  EXPECT_EQ(engine.RenderRight, std::vector<double>(n, 0.125));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CurveTestSupport.h"
 #include "TestDsp.h"
 
 namespace {
@@ -220,6 +221,26 @@ TEST(DeviceDspTest, ProcessDeviceReportsAnAbortBeforeAndAfterRendering) {
   };
   EXPECT_FALSE(dsp.ProcessDevice(left, right));
   EXPECT_EQ(renders, 1);
+}
+
+TEST(DeviceDspTest, ALaneFollowingItsCurveGetsATableAndOneHoldingAValueFreesIt) {
+  DeviceDSP dsp;
+  Effect(dsp);
+  SetLengths(dsp, 400, 0);
+  auto lane = CurveLane({});
+  lane->points = MakeList({{0, 0.25}, {1, 0.75}});
+  dsp.laneStates.push_back(lane);
+  dsp.RenderLaneTables();
+  ASSERT_EQ(lane->table.size(), 400u);
+  EXPECT_DOUBLE_EQ(lane->table.back(), 0.75);
+  lane->useValue = true;
+  dsp.RenderLaneTables();
+  EXPECT_EQ(lane->table.capacity(), 0u);
+  EXPECT_TRUE(lane->ReadsConstant());
+  lane->useValue = false;  // back to the curve: made anew
+  dsp.RenderLaneTables();
+  ASSERT_EQ(lane->table.size(), 400u);
+  EXPECT_DOUBLE_EQ(lane->table.front(), 0.25);
 }
 
 TEST(DeviceDspTest, SumNormalizedKeepsTheLouderInputsPeak) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 using VELMOR::CurveVec;
+using VELMOR::QuadraticSolver;
 using VELMOR::QuadraticYAtX;
 
 namespace {
@@ -56,6 +63,44 @@ TEST(QuadraticYAtX, PrefersTheRootNearerTheMiddle)
   ASSERT_LT(farther, 1.0);
   const auto yAt = [](double t) { return 2 * t * (1 - t); };
   EXPECT_NEAR(QuadraticYAtX(p0, p1, p2, 0.9), yAt(nearer), 1e-12);
+}
+
+// The solver for many x gives, bit for bit, the value of each x alone: on
+// the straight line, quadratic curves with one root and with two, a nearly
+// linear one, a vertical one, at and near the ends, beyond them and at
+// numbers that are not finite; an odd count leaves one x for the last.
+TEST(QuadraticSolver, ManyGiveTheValuesOfOneAtATime) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    CurveVec p0, p1, p2;
+  } curves[] = {
+      {"straight", {0, 0.2}, {0.5, 0.6}, {1, 0.9}},    {"rising fast", {0, 0}, {0, 1}, {1, 1}},
+      {"rising slowly", {0, 0.9}, {1, 0.1}, {1, 0.3}}, {"handle low", {0, 0.4}, {0.2, 0.9}, {1, 0.1}},
+      {"two roots", {0, 0}, {1.5, 1}, {0.8, 0}},       {"nearly linear", {0, 0.1}, {0.5 + 1e-12, 0.7}, {1, 0.8}},
+      {"vertical", {0.5, 0}, {0.5, 0.5}, {0.5, 1}},
+  };
+  std::vector<double> xs = {0.0, 1e-13, -1e-13, 1.0, 1.0 - 1e-13, 0.5, -0.1, 1.5, std::nan(""), inf, -inf, 1e-7};
+  std::mt19937 random(73);
+  std::uniform_real_distribution<double> spread(-0.2, 1.2);
+  for (int i = 0; i < 1001; ++i) xs.push_back(spread(random));
+  // Around the turn of the two-root curve, where its discriminant crosses 0
+  // (and lies within the small negative margin a root is still taken in).
+  for (int k = -40; k <= 40; ++k) xs.push_back(9.0 / 8.8 + k * 2e-14);
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.name);
+    const QuadraticSolver solver(c.p0, c.p1, c.p2);
+    std::vector<double> many(xs.size());
+    solver.YAtXMany(xs.data(), many.data(), xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<uint64_t>(many[i]), std::bit_cast<uint64_t>(solver.YAtX(xs[i])))
+          << "x " << xs[i] << " gives " << many[i] << " and " << solver.YAtX(xs[i]);
+    }
+    // In place, as the curve tables call it.
+    std::vector<double> inPlace = xs;
+    solver.YAtXMany(inPlace.data(), inPlace.data(), inPlace.size());
+    EXPECT_EQ(std::memcmp(inPlace.data(), many.data(), many.size() * sizeof(double)), 0);
+  }
 }
 
 } // namespace

@@ -200,6 +200,32 @@ TEST_F(DataDrawerTest, ZoomedFarInWithoutAPyramidOnlyAThirdIsFolded) {
   EXPECT_EQ(drawer.WavePoints[40].min, static_cast<float>(ramp[1]));  // x = 120: sample 1
 }
 
+TEST_F(DataDrawerTest, ThePyramidOfTheDrawersOwnDataIsBuiltWhenItDraws) {
+  Show(Kick(96000), 100, 1100, false);
+  drawer.SetData(std::vector<double>(96000, 0.25));  // other data: built at once
+  EXPECT_TRUE(drawer.Pyramid.IsUsable());
+  drawer.SetData(samples);  // its own: the old pyramid goes, none is built yet
+  EXPECT_FALSE(drawer.Pyramid.IsUsable());
+  const IRECT area(0, 0, 1200, 500);
+  ASSERT_TRUE(drawer.ComputeColumns(area));
+  EXPECT_TRUE(drawer.Pyramid.IsUsable());
+  EXPECT_EQ(drawer.Pyramid.Written(), 96000);
+  const std::vector<DataDrawer::Column> lazy = drawer.WavePoints;
+  DataDrawer eager;
+  eager.Bind(&rig.hub, IRECT(100, 50, 1100, 450));
+  eager.Bridge = &bridge;
+  const std::vector<double> copy = samples;
+  eager.Data = &copy;
+  eager.SetData(samples);  // not its own Data: built at once
+  ASSERT_TRUE(eager.Pyramid.IsUsable());
+  ASSERT_TRUE(eager.ComputeColumns(area));
+  ASSERT_EQ(eager.WavePoints.size(), lazy.size());
+  for (size_t i = 0; i < lazy.size(); ++i) {
+    ASSERT_EQ(eager.WavePoints[i].min, lazy[i].min) << i;
+    ASSERT_EQ(eager.WavePoints[i].max, lazy[i].max) << i;
+  }
+}
+
 TEST_F(DataDrawerTest, AStalePyramidIsNotUsed) {
   Show(std::vector<double>(5000, 0.5), 100, 1100);
   samples.assign(5000, -0.25);  // changed without SetData, same length

@@ -65,6 +65,20 @@ TEST(MinMaxPyramidTest, EmptyOrOutOfRangeQueriesKeepTheStartValues) {
   EXPECT_EQ(p.Written(), 8);
 }
 
+TEST(MinMaxPyramidTest, DoublesAreWrittenAsTheFloatsTheyRoundTo) {
+  std::vector<double> values(1000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = std::sin(0.37 * static_cast<double>(i)) * (1.0 + 1e-9);
+  std::vector<float> rounded(values.begin(), values.end());
+  MinMaxPyramid fromDoubles, fromFloats;
+  fromDoubles.Init(1000);
+  fromFloats.Init(1000);
+  fromDoubles.WriteRounded(values.data(), 1000);
+  fromFloats.Write(rounded.data(), 1000);
+  for (int64_t first : {0, 3, 100, 517})
+    for (int64_t last : {first, first + 1, first + 90, int64_t{999}})
+      EXPECT_EQ(Query(fromDoubles, first, last), Query(fromFloats, first, last)) << first << ".." << last;
+}
+
 TEST(MinMaxPyramidTest, OneValueIsBothExtremes) {
   MinMaxPyramid p;
   p.Init(1);

@@ -201,4 +201,28 @@ TEST(FilterPassesTest, AKeptScratchFiltersAsAFreshOne) {
   }
 }
 
+// A curve lane with a table version is kept by its table and version, not
+// by its heights: a new version designs again, heights changed under the
+// same version (which a lane's memo never does) are not read.
+TEST(FilterPassesTest, ATableVersionStandsForTheHeights) {
+  std::vector<double> curve(600, 0.7), lower(600, 0.3);
+  EffectLane freq = EffectLane::Curve(&curve, 0.0, 1.0);
+  freq.tableVersion = 5;
+  const EffectLane q = EffectLane::Fixed(4.0);
+  const auto run = [&](VELMOR::FilterScratch& scratch) {
+    std::vector<double> a = Noise(700, 3), b = a;
+    FilterChannels(a, b, 700, &freq, &q, nullptr, Settings(FilterType::LowPass, 1, kPassRate), scratch);
+    return a;
+  };
+  VELMOR::FilterScratch kept;
+  const std::vector<double> high = run(kept);
+  curve = lower;  // the same version: the kept sections stay
+  EXPECT_EQ(run(kept), high);
+  freq.tableVersion = 6;
+  const std::vector<double> low = run(kept);
+  EXPECT_NE(low, high);
+  VELMOR::FilterScratch fresh;
+  EXPECT_EQ(run(fresh), low);
+}
+
 }  // namespace

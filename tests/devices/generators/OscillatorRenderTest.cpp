@@ -236,6 +236,43 @@ TEST(OscillatorRenderTest, TheRenderRateSetsThePitch) {
   EXPECT_EQ(still.left[500], 0.0) << "no rate: the phase stays";
 }
 
+// Phases found once and rendered from give the render's own samples, bit
+// for bit, for any phase start, channel length and a pitch held flat; a
+// render with nothing to read a pitch from has no phases.
+TEST(OscillatorRenderTest, KeptPhasesRenderTheSameSamples) {
+  SineWave wave;
+  struct Row {
+    const char* name;
+    double phaseStart;
+    size_t channels;
+  } rows[] = {{"anchored at the end", 1.0, kOscN + kOscTail},
+              {"in the middle", 0.37, kOscN + kOscTail},
+              {"at the start", 0.0, kOscN + kOscTail},
+              {"short channels", 0.5, 1000}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    OscillatorSettings s = Settings();
+    s.phaseStart = row.phaseStart;
+    std::vector<double> pitch = Sweep(kOscN);
+    std::fill(pitch.begin() + kOscN / 2, pitch.begin() + kOscN / 2 + 500, 0.5);  // a flat stretch
+    std::vector<double> left(row.channels, 7.0), right(row.channels, 7.0);
+    OscillatorRender plain(s, pitch, wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
+    ASSERT_TRUE(plain.Render(left, right, {}));
+    std::vector<double> phases;
+    plain.PhasesInto(static_cast<long long>(row.channels), phases);
+    ASSERT_EQ(phases.size(), row.channels);
+    std::vector<double> keptLeft(row.channels, 7.0), keptRight(row.channels, 7.0);
+    OscillatorRender kept(s, {}, wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
+    ASSERT_TRUE(kept.Render(keptLeft, keptRight, {}, phases));
+    EXPECT_EQ(keptLeft, left);
+    EXPECT_EQ(keptRight, right);
+  }
+  std::vector<double> phases{1.0};
+  OscillatorRender none(Settings(), {}, wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
+  none.PhasesInto(kOscN, phases);
+  EXPECT_TRUE(phases.empty());
+}
+
 TEST(OscillatorRenderTest, AStopEndsTheRenderWithinOneSample) {
   SineWave wave;
   int asked = 0;

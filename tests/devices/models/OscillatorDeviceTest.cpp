@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "ModelsFixture.h"
 #include "devices/frames/OscillatorFrame.h"
 #include "render/BezierEvaluation.h"
@@ -91,6 +94,34 @@ TEST_F(OscillatorDeviceTest, RepeatedRendersAreBitIdenticalAndACancelledOneStops
   std::vector<double> left, right;
   EXPECT_FALSE(osc->processing->ProcessDevice(left, right));
   EXPECT_LE(asked, 110);
+}
+
+// The phases a render keeps follow every change they depend on: after each
+// edit the kick equals the kick rendered once more with no phases kept,
+// which finds them anew.
+TEST_F(OscillatorDeviceTest, KeptPhasesFollowThePitchCurveTheLengthThePhaseStartAndTheKeyboard) {
+  OscillatorDevice* osc = AddOscillator();
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } edits[] = {
+      {"nothing", [] {}},
+      {"pitch curve", [&] { osc->pitchCurve.Points.back()->yperc += 0.01; }},
+      {"phase start", [&] { osc->PhaseStartPerc = 0.25; }},
+      {"kick length", [&] { manager.Chain.SignalLength = kKickLength / 2; }},
+      {"keyboard", [&] { osc->keyboardStartNote += 0.5; }},
+      {"rate", [&] { rate.SetSampleRate(44100.0); }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    Kick();
+    e.edit();
+    osc->needsUpdate = true;
+    const std::vector<double> kept = Kick();
+    osc->processing->phases.clear();
+    osc->needsUpdate = true;
+    EXPECT_EQ(Kick(), kept);
+  }
 }
 
 TEST_F(OscillatorDeviceTest, AChangedRateOrStateAsksForAnotherRender) {

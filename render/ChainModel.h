@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "render/ChainView.h"
+#include "render/CurveAxes.h"
 #include "render/DeviceChain.h"
 #include "render/DeviceHost.h"
 #include "render/DeviceKind.h"
@@ -195,6 +196,7 @@ class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public
   void ViewsChanged() override;
   void ViewsApplied() override;
   int GetSignalLength() const override { return SignalLength; }
+  const CurveDataBridge* CurveLength() const override { return CurvesKeepLength ? &mKickAxis : nullptr; }
   void SetSignalLength(int samples) override { SignalLength = samples; }
   double GetSampleRate() const override;
   bool IsDesigner() const override { return IsDesignerChain; }
@@ -235,6 +237,11 @@ class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public
   std::weak_ptr<ThumpkinDevice> Owner;
   ChainModel* Designer = nullptr;  // main chain only
   int SignalLength = 100;
+  // The devices' curves keep the length of the kick they span in their
+  // texts (a stored length rescales them), as their editors on the main
+  // window's time axis do: the plug-in instance turns it on before the
+  // chain builds a device. Off, a curve without an editor keeps none.
+  bool CurvesKeepLength = false;
   const int TailLength = kTailLength;
   bool SoloActive = false;
   bool IsDesignerChain = false;
@@ -286,6 +293,14 @@ class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public
     mSelected = device != nullptr ? device->weak_from_this() : std::weak_ptr<ThumpkinDevice>();
   }
   TreeRead mRead;
+  // The kick's length as a data axis (CurveLength).
+  struct KickAxis final : CurveDataBridge {
+    explicit KickAxis(const ChainModel& chain) : owner(chain) {}
+    double DataToPixel(double position) const override { return position; }
+    double PixelToData(float pixelX) const override { return pixelX; }
+    int DataSizeSamples() const override { return owner.SignalLength; }
+    const ChainModel& owner;
+  } mKickAxis{*this};
   std::vector<double> mOverview;
 };
 

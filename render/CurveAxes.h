@@ -40,6 +40,13 @@ public:
 
   void SetDataBridge(const CurveDataBridge* bridge, float start, float end);
   const CurveDataBridge* DataBridge() const { return mBridge; }
+  // The length a curve's text stores, and scales a stored curve by, while
+  // no bridge is bound: the axis the curve spans in its model (its chain's
+  // kick, the EQ's frequency steps), which an editor's bridge has the same
+  // length as; null: none (the text stores none). It must outlive the curve.
+  void SetLengthSource(const CurveDataBridge* source) { mLengthSource = source; }
+  // The bound bridge, else the length source: whose length the text keeps.
+  const CurveDataBridge* LengthBridge() const { return mBridge != nullptr ? mBridge : mLengthSource; }
 
   // The pixel rectangle the curve is drawn in. The model alone uses the
   // rectangle set here (the unit square until set); an editor returns its
@@ -65,6 +72,7 @@ private:
   double PixelToAxis(float px, bool clampToData) const;
 
   const CurveDataBridge* mBridge = nullptr;
+  const CurveDataBridge* mLengthSource = nullptr;
   ikit::igfx::IRECT mViewRect{0.f, 0.f, 1.f, 1.f};
 };
 

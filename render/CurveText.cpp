@@ -169,7 +169,7 @@ std::string CurveText::PointToString(const BezierSplinePoint& p)
 
 std::string CurveText::ChainToString(const BezierChainModel& chain)
 {
-  const CurveDataBridge* bridge = chain.DataBridge();
+  const CurveDataBridge* bridge = chain.LengthBridge();
   const std::string ms =
     bridge != nullptr ? ToStringFixed(SamplesToMs(bridge->DataSizeSamples())) : ToStringFixed(-1);
   std::string body = Tag("Settings", Tag("LogScale", BoolToString(chain.LogScale))) + Tag("DPBDataSizeMs", ms);
@@ -211,8 +211,8 @@ bool CurveText::StringToChain(BezierChainModel& chain, std::string_view text, bo
   try {
     parsed = Parse(text);
     if (!parsed) return false;
-    if (chain.DataBridge() != nullptr && parsed->dataSizeMs != -1.0) {
-      sizeFactor = StoredSizeFactor(parsed->dataSizeMs, *chain.DataBridge());
+    if (chain.LengthBridge() != nullptr && parsed->dataSizeMs != -1.0) {
+      sizeFactor = StoredSizeFactor(parsed->dataSizeMs, *chain.LengthBridge());
       if (!sizeFactor) return false;
     }
   } catch (const std::exception&) {

@@ -1,11 +1,9 @@
 // DeviceChain: what a device model asks of the chain it sits in, without
 // anything on screen: the devices of a type, a device's place in the tree
 // (parent, top level, child, selected; selecting it), the kick's and the
-// tail's length, the host rate, the solo state and the render's abort test,
-// whether the chain designs a wave and for which device, and the current
-// band of a multiband. The chain model (ChainModel) implements it; a model
-// reaches it as ThumpkinDevice::chain.
-// Thread: ui. Owns nothing.
+// tail's length (and the kick's as its devices' curves keep it), the host rate, the solo state and the render's abort
+// test, whether the chain designs a wave and for which device, and the current band of a multiband. The chain model
+// (ChainModel) implements it; a model reaches it as ThumpkinDevice::chain. Thread: ui. Owns nothing.
 #pragma once
 
 #include <atomic>
@@ -13,6 +11,7 @@
 
 namespace VELMOR {
 
+class CurveDataBridge;
 class ThumpkinDevice;
 
 class DeviceChain {
@@ -54,6 +53,10 @@ class DeviceChain {
   virtual void ViewsApplied() = 0;
 
   virtual int GetSignalLength() const = 0;  // samples of the kick
+  // The kick's length as the curves of the chain's devices keep it in their
+  // texts (and rescale a stored curve by), as their editors on screen do;
+  // null: they keep none.
+  virtual const CurveDataBridge* CurveLength() const { return nullptr; }
   virtual void SetSignalLength(int samples) = 0;
   virtual int GetTailLength() const = 0;     // samples rendered after it
   virtual double GetSampleRate() const = 0;  // host rate in Hz; 0 or less when unknown

@@ -74,6 +74,7 @@ LaneModel* ThumpkinDevice::AddLane(const LaneOptions& options) {
   if (dsp) dsp->laneStates.push_back(std::move(record));
   lane->Curve().Name = options.key + ":BezierChain";
   lane->Curve().OnChange = [this] { requestUpdate(); };
+  lane->Curve().SetLengthSource(chain != nullptr ? chain->CurveLength() : nullptr);
   lane->SetRange(options.low, options.high, options.def, options.fromDisplay, options.toDisplay);
   lane->SetCurveEnds(options.curveEnds, options.curveEnds);
   if (options.start) lane->SetShownValue(*options.start);

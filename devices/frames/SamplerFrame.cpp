@@ -97,12 +97,6 @@ SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
     if (sampler.CurrentSample == nullptr) chain.Plane.StopRemoteDrawFuncs = true;
   });
   overlay.onEdited = [this] { AfterEdit(); };
-  // Selected for the first time, a sampler stores its oscillogram's view.
-  device.onSelected = [this] {
-    if (!device.views.list.empty()) return;
-    device.oscillogramAdjuster.IsOn = true;
-    device.views.list.push_back({device.DeviceID, device.oscillogramAdjuster.WriteState()});
-  };
   // The range selector, while it serves a sampler, follows a new sample.
   sampler.onSampleLoaded = [this] {
     if (manager.Instance().RangeSelectorOpen()) sampler.OpenRangeSelectorRequested = true;
@@ -114,7 +108,6 @@ SamplerFrame::SamplerFrame(SamplerDevice& modelIn, DeviceManager& managerIn)
 }
 
 SamplerFrame::~SamplerFrame() {
-  device.onSelected = [] {};
   sampler.onSampleLoaded = [] {};
   sampler.onReopenRangeSelector = [] {};
   onSidePanelOpened = [] {};

@@ -34,6 +34,14 @@ EQDevice::EQDevice() {
 void EQDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<EQDSP>();
   ConstructDevice(KindOf(EQ), processing, hostIn, chainIn);
+  // The editor's frequency axis has 100 steps; the model keeps that length
+  // as the editor does when the chain's curves keep theirs.
+  static const struct FrequencySteps final : CurveDataBridge {
+    double DataToPixel(double position) const override { return position; }
+    double PixelToData(float pixelX) const override { return pixelX; }
+    int DataSizeSamples() const override { return 100; }
+  } kFrequencySteps;
+  if (chain != nullptr && chain->CurveLength() != nullptr) ownCurve.SetLengthSource(&kFrequencySteps);
 }
 
 void EQDevice::UseCurve(BezierChainModel* editorCurve) {

@@ -37,6 +37,12 @@ void SamplerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   ConstructDevice(KindOf(Sampler), processing, hostIn, chainIn);
   library = Host().Library();
   BrowserMode = std::clamp(Host().DefaultSampleBrowserMode(), 0, 2);
+  // Selected for the first time, a sampler stores its oscillogram's view.
+  onSelected = [this] {
+    if (!views.list.empty()) return;
+    oscillogramAdjuster.IsOn = true;
+    views.list.push_back({DeviceID, oscillogramAdjuster.WriteState()});
+  };
   ownCurve.Name = "SAMPLE:BezierChain";
   // 0 at both ends, 1 from just after the start to just before the end.
   ownCurve.ResetPoints(false, false, false);

@@ -38,6 +38,7 @@ void WaveDesignerDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<WaveDesignerDSP>();
   ConstructDevice(KindOf(WaveDesigner), processing, hostIn, chainIn);
   curve->Name = "DESIGN:BezierChain";
+  curve->SetLengthSource(chain != nullptr ? chain->CurveLength() : nullptr);
   // The cycle is drawn over the middle half of the chain's time axis.
   curve->DataRangeStart = kWindowStart;
   curve->DataRangeEnd = kWindowEnd;

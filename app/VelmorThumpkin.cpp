@@ -105,6 +105,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // The skin before the chains' first devices: their lanes link by key,
   // their controls' background is the device controls panel's.
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
+    chain->LazyFrames = true;  // no frames without an editor
+    chain->FramesWithDevice = ThumpkinFramesWithDevice();
     LinkDeviceScreenSkin(chain->Screen, Skin);
     chain->Screen.ControlsPanelStyle = Styles.DeviceControlsStyle;
   }

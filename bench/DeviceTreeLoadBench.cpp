@@ -2,11 +2,18 @@
 // instance (no editor open), as a host state or preset load does: N/2
 // oscillators, each with an envelope below it, every device with its own id.
 // The time of one read must grow linearly with N; "bytes per device" is the
-// heap the tree holds afterwards (devices, frames, rows) divided by N, and
-// stays flat when memory grows in proportion. The first read of the
-// instance runs untimed before the others and is reported apart ("first
-// load ms"): it also pays for the fresh pages the process takes from the
-// system, which later reads find in the heap.
+// heap the tree holds afterwards (devices, the frames built with them, rows)
+// divided by N, and stays flat when memory grows in proportion. The first
+// read of the instance runs untimed before the others and is reported apart
+// ("first load ms"): it also pays for the fresh pages the process takes from
+// the system, which later reads find in the heap.
+// BM_SetStateOf loads the same tree as a host does, into a new instance each
+// time: the plug-in's state chunk through UnserializeState and
+// OnRestoreState (which renders the new sound before it returns), the whole
+// of a host's setState; "MB held" is the heap the instance holds afterwards
+// beyond what it held before. "lazy" 1 is the plug-in as it is (no editor
+// open: no frame is built for a device whose frame holds none of its
+// state), 0 has its managers build every frame with its device.
 // Thread: ui (the benchmark's thread plays it).
 #include <benchmark/benchmark.h>
 
@@ -16,6 +23,7 @@
 #include <string>
 
 #include "app/VelmorThumpkin.h"
+#include "foundation/HeapBuffer.h"
 #include "plugin/ThumpkinDemo.h"
 
 namespace {
@@ -71,5 +79,49 @@ void BM_LoadTreeOf(benchmark::State& state) {
   plugin->release();
 }
 BENCHMARK(BM_LoadTreeOf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_SetStateOf(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool lazy = state.range(1) != 0;
+  HeapBuffer chunk;
+  {
+    auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
+    VELMOR::DeviceManager& chain = *plugin->Main()->MainChain;
+    const std::string text = TreeOf(chain, count);
+    chain.DeleteAllDevices();
+    // The host state is the last one committed.
+    const bool read = chain.StringToDevices(text);
+    plugin->Main()->CommitState();
+    if (!read || !plugin->SerializeState(chunk)) state.SkipWithError("no state to load");
+    plugin->release();
+  }
+  double held = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
+    for (VELMOR::DeviceManager* manager : {plugin->Main()->MainChain.get(), &plugin->Main()->DesignerChain})
+      manager->LazyFrames = lazy;
+    const size_t before = mallinfo2().uordblks;
+    state.ResumeTiming();
+    const bool read = plugin->UnserializeState(chunk, 0) >= 0;
+    plugin->OnRestoreState();
+    state.PauseTiming();
+    held = static_cast<double>(mallinfo2().uordblks - before) / 1e6;
+    const int devices = static_cast<int>(plugin->Main()->MainChain->GetAllDevices().size());
+    plugin->release();
+    if (!read || devices != count) {
+      state.SkipWithError(read ? "devices missing" : "the state was not read");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["MB held"] = held;
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_SetStateOf)
+    ->ArgsProduct({{100, 1000}, {0, 1}})
+    ->ArgNames({"devices", "lazy"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "engine/DeviceAutomation.h"
 #include "engine/ManagerLog.h"
@@ -145,7 +146,10 @@ void DeviceManager::SetAllDevicesOnOff() {
 // ---- The table over the tree --------------------------------------------------------
 
 ThumpkinDevice* DeviceManager::GetDevice(const Row& row) const {
-  if (!row || row->PlusRow || !row->Plane) return nullptr;
+  if (!row || row->PlusRow) return nullptr;
+  if (const auto found = mDeviceOfRow.find(row.get()); found != mDeviceOfRow.end()) return found->second;
+  // A copy of a row (a drag's) shows the same frame.
+  if (!row->Plane) return nullptr;
   const auto found = mDeviceOfPlane.find(row->Plane.get());
   return found != mDeviceOfPlane.end() ? found->second : nullptr;
 }
@@ -161,10 +165,22 @@ DeviceManager::Row DeviceManager::GetVariableByDevice(const ThumpkinDevice* devi
 }
 
 void DeviceManager::DeviceShown(ThumpkinDevice& device) {
+  auto row = std::make_shared<VarTable::Var>();
+  row->Name = device.Name();
+  row->TakesMouse = true;
+  mRows[&device] = row;
+  mDeviceOfRow[row.get()] = &device;
+  if (mNextFrame) mFrameMakers[&device] = std::exchange(mNextFrame, nullptr);
+  const auto type = static_cast<size_t>(device.type);
+  if (!LazyFrames || EditorOpen() || (type < FramesWithDevice.size() && FramesWithDevice[type])) BuildFrame(device);
+  mShownSince.push_back(device.weak_from_this());
+}
+
+DeviceFrame& DeviceManager::BuildFrame(ThumpkinDevice& device) {
   std::unique_ptr<DeviceFrame> built;
-  if (mNextFrame) {
-    built = mNextFrame(device, *this);
-    mNextFrame = nullptr;
+  if (const auto maker = mFrameMakers.find(&device); maker != mFrameMakers.end()) {
+    built = maker->second(device, *this);
+    mFrameMakers.erase(maker);
   } else {
     const auto index = static_cast<size_t>(device.type);
     if (index < Frames.size() && Frames[index]) built = Frames[index](device, *this);
@@ -181,12 +197,23 @@ void DeviceManager::DeviceShown(ThumpkinDevice& device) {
   frame->Style = DeviceStyle;
   mFrames[&device] = shown;
   mDeviceOfPlane[frame] = &device;
-  auto row = std::make_shared<VarTable::Var>();
-  row->Name = device.Name();
-  row->Plane = shown;
-  row->TakesMouse = true;
-  mRows[&device] = row;
-  mShownSince.push_back(device.weak_from_this());
+  if (const auto row = mRows.find(&device); row != mRows.end()) row->second->Plane = shown;
+  // What the frame would have been told since its device came.
+  if (const auto hidden = mHiddenControls.find(&device); hidden != mHiddenControls.end()) {
+    frame->HideControls(hidden->second);
+    mHiddenControls.erase(hidden);
+  }
+  return *frame;
+}
+
+DeviceFrame& DeviceManager::FrameFor(ThumpkinDevice& device) {
+  if (DeviceFrame* frame = FrameOf(&device)) return *frame;
+  return BuildFrame(device);
+}
+
+void DeviceManager::BuildFrames() {
+  for (ThumpkinDevice* device : GetAllDevices())
+    if (device != nullptr && FrameOf(device) == nullptr) BuildFrame(*device);
 }
 
 void DeviceManager::DeviceLeaving(ThumpkinDevice& device) {
@@ -195,8 +222,11 @@ void DeviceManager::DeviceLeaving(ThumpkinDevice& device) {
   const auto row = mRows.find(&device);
   if (row != mRows.end()) {
     row->second->Plane.reset();
+    mDeviceOfRow.erase(row->second.get());
     mRows.erase(row);
   }
+  mFrameMakers.erase(&device);
+  mHiddenControls.erase(&device);
   const auto frame = mFrames.find(&device);
   if (frame != mFrames.end()) {
     mDeviceOfPlane.erase(frame->second.get());

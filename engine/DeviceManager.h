@@ -3,7 +3,8 @@
 // chain's tree (a row per device, showing its frame, with a placeholder row
 // before, between and after the devices of every sub-chain, where devices
 // are added), the frames (built by the frame makers of the kinds, each
-// keeping its device alive while it lives), the requests of the idle step
+// keeping its device alive while it lives; with LazyFrames only while an
+// editor is open, or when asked for), the requests of the idle step
 // (paste, delete, delete all), the menus, the clipboard and the device
 // screen of the main window. Tree questions and edits go to the chain,
 // which tells the view what changed (ChainView). The main object owns two
@@ -194,6 +195,20 @@ class DeviceManager final : public ChainView {
   // (a device of another chain, or one leaving). FrameOf<F> gives it under
   // its class, null when it is of another.
   DeviceFrame* FrameOf(const ThumpkinDevice* device) const;
+  // The device's frame, built now when it has none yet.
+  DeviceFrame& FrameFor(ThumpkinDevice& device);
+  // Builds the frames the devices of the tree do not have yet.
+  void BuildFrames();
+  // Frames are built when an editor is open (a device that comes then gets
+  // its frame at once, Attach builds the rest) or when FrameFor asks,
+  // rather than with every device: the plug-in instance turns it on, so
+  // that a host without an editor builds none. Off, every device gets its
+  // frame when it comes into the chain.
+  bool LazyFrames = false;
+  // The types whose frames hold part of their device's state (the wave
+  // table of an oscillator or a distortion lives in its frame's editor
+  // window): their frames are built with their devices all the same.
+  std::array<bool, ThumpkinDevice::kTypeCount + 1> FramesWithDevice{};
   template <class F>
   F* FrameOf(const ThumpkinDevice* device) const {
     return dynamic_cast<F*>(FrameOf(device));
@@ -359,6 +374,9 @@ class DeviceManager final : public ChainView {
   void CarryOutDelete(ThumpkinDevice* device);
   bool EditorOpen() const;
   void AttachToEditor(ThumpkinDevice* device);
+  // Builds the device's frame (its placed maker, else its kind's, else the
+  // common one), puts it on the device's row and tells it what it missed.
+  DeviceFrame& BuildFrame(ThumpkinDevice& device);
   void DetachFromEditor(ThumpkinDevice* device);
 
   // The frame each device is shown with (the row's plane), and the device
@@ -366,6 +384,12 @@ class DeviceManager final : public ChainView {
   std::unordered_map<const ThumpkinDevice*, std::shared_ptr<DeviceFrame>> mFrames;
   std::unordered_map<const Plane*, ThumpkinDevice*> mDeviceOfPlane;
   std::unordered_map<const ThumpkinDevice*, Row> mRows;
+  std::unordered_map<const VarTable::Var*, ThumpkinDevice*> mDeviceOfRow;
+  // Frame makers of devices placed with their own (PlaceDevice), until
+  // their frames are built; and what a selection told devices without a
+  // frame (their controls hidden or shown), for when their frames come.
+  std::unordered_map<const ThumpkinDevice*, FrameMaker> mFrameMakers;
+  std::unordered_map<const ThumpkinDevice*, bool> mHiddenControls;
   FrameHost* mFrameHost = &FrameHost::None();
   // The frame the next DeviceShown uses (PlaceDevice); empty: the kind's.
   FrameMaker mNextFrame;

@@ -16,9 +16,16 @@ void DeviceManager::SelectionChanged(ThumpkinDevice* previous, ThumpkinDevice& d
   Table.UpdateVarRects();
   Table.Select(GetVariableByDevice(&device), true);
   if (previous != nullptr && previous != &device) previous->onDeselected();
-  for (ThumpkinDevice* other : GetListedDevices())
-    if (DeviceFrame* frame = FrameOf(other); frame != nullptr && other != &device) frame->HideControls(true);
+  for (ThumpkinDevice* other : GetListedDevices()) {
+    if (other == &device) continue;
+    if (DeviceFrame* frame = FrameOf(other))
+      frame->HideControls(true);
+    else
+      mHiddenControls[other] = true;
+  }
   if (DeviceFrame* frame = FrameOf(&device)) frame->HideControls(false);
+  else
+    mHiddenControls[&device] = false;
   device.onSelected();
   Chain.UpdateSoloActive();
   UpdateAttachOrder();

@@ -117,6 +117,7 @@ void DeviceManager::Attach(IGfx* graphics) {
   const int workArea = Links.WorkAreaZIndex();
   if (workArea >= 0) AttachIndex = workArea;
   Table.UpdateVarRects();
+  BuildFrames();
   for (ThumpkinDevice* device : GetListedDevices())
     if (DeviceFrame* frame = FrameOf(device)) frame->Attach(graphics, AttachIndex);
   SelectDevice(nullptr, true);

@@ -43,6 +43,13 @@ DeviceManager::DeviceFrames ThumpkinDeviceFrames() {
   return frames;
 }
 
+std::array<bool, ThumpkinDevice::kTypeCount + 1> ThumpkinFramesWithDevice() {
+  std::array<bool, ThumpkinDevice::kTypeCount + 1> with{};
+  with[ThumpkinDevice::Oscillator] = true;  // its wave table is its frame's link's
+  with[ThumpkinDevice::Distortion] = true;  // likewise
+  return with;
+}
+
 void UseThumpkinDevices(DeviceManager& manager) {
   manager.Chain.Kinds = ThumpkinDeviceKinds();
   manager.Frames = ThumpkinDeviceFrames();

@@ -5,6 +5,8 @@
 // Thread: ui.
 #pragma once
 
+#include <array>
+
 #include "devices/models/DeviceKinds.h"
 #include "engine/DeviceManager.h"
 
@@ -14,6 +16,10 @@ namespace VELMOR {
 // its own); the main object hands them, with ThumpkinDeviceKinds(), to both
 // device managers' Construct.
 DeviceManager::DeviceFrames ThumpkinDeviceFrames();
+// The types whose frames are built with their devices even when a manager
+// builds frames for an editor only (DeviceManager::FramesWithDevice): the
+// frames that hold part of their device's state.
+std::array<bool, ThumpkinDevice::kTypeCount + 1> ThumpkinFramesWithDevice();
 // The manager builds the plug-in's kinds with their frames from now on.
 void UseThumpkinDevices(DeviceManager& manager);
 

@@ -13,6 +13,7 @@
 #include "foundation/TextTests.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
+#include "planes/PlaneGraphics.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextEntryHelper.h"
 
@@ -396,8 +397,7 @@ void EQGUI::OpenEntry(const IRECT& r, const std::string& text, std::function<voi
   TextEntryCompletion = std::move(completion);
   if (Hub && Hub->TextEntry && FreqBridge.Plane.Control) {
     Hub->TextEntry->OpenTextEntry(
-        reinterpret_cast<ikit::igfx::IControl*>(FreqBridge.Plane.Control), r, text,
-        IText(14.f, Style.ReadoutText.GetColor(), "Roboto-Regular"),
+        FreqBridge.Plane.Control, r, text, IText(14.f, Style.ReadoutText.GetColor(), "Roboto-Regular"),
         [this](const char* typed) {
           if (TextEntryCompletion)
             TextEntryCompletion(typed ? typed : "");

@@ -11,6 +11,7 @@
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
+#include "planes/PlaneGraphics.h"
 #include "planes/TextDrawing.h"
 #include "planes/TextEntryHelper.h"
 #include "widgets/WidgetGeometry.h"
@@ -220,9 +221,9 @@ void ToolFrame::RowReleased(size_t i, const IMouseMod& mod) {
   if (manager.Hub == nullptr || manager.Hub->TextEntry == nullptr || valueRows[i]->Control == nullptr) return;
   const IText entryStyle(14.f, IColor(255, 240, 240, 240), "Roboto-Regular");
   manager.Hub->TextEntry->OpenTextEntry(
-      reinterpret_cast<IControl*>(valueRows[i]->Control), valueRows[i]->Rect(), tool.RowReadout(kToolRows[i]),
-      entryStyle, [this, i](const char* typed) { Tool().EnterRowText(kToolRows[i], typed != nullptr ? typed : ""); },
-      0.2f, 0.05f, entryFill.GetPattern());
+      valueRows[i]->Control, valueRows[i]->Rect(), tool.RowReadout(kToolRows[i]), entryStyle,
+      [this, i](const char* typed) { Tool().EnterRowText(kToolRows[i], typed != nullptr ? typed : ""); }, 0.2f, 0.05f,
+      entryFill.GetPattern());
 }
 
 void ToolFrame::BuildButtons() {

@@ -267,7 +267,7 @@ void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
     device->needsUpdate = true;
   }
   MainChain->UpdateAllDataDrawers();
-  UpdateGlobalPhaseMarker();
+  GlobalPhase.Update();
   RelayoutMainPanels();
   MainChain->Chain.processor.RequestRender();
   CommitState();

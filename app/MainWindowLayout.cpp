@@ -206,7 +206,7 @@ void VelmorThumpkin::UpdateWorkAreaBounds() {
   UpdateGainScaling();
   MainChain->UpdateBounds();
   DesignerChain.UpdateBounds();
-  UpdateGlobalPhaseMarker();
+  GlobalPhase.Update();
   Window.WorkArea.Redraw();
 }
 

@@ -210,7 +210,7 @@ void VelmorThumpkin::LinkChainsToWindow() {
     };
     s.SetViewInteraction = [vp](bool on) { vp->Interaction = on ? 1 : 0; };
     s.DeviceViewShown = [this] {
-      UpdateGlobalPhaseMarker();
+      GlobalPhase.Update();
       CommitState();
     };
     FillDeviceScreen(*chain);

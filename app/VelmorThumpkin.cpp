@@ -163,7 +163,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupRangeSelector();
   SetupOptionsTable();
   SetupDebugMenu();
-  SetupGlobalPhase();
+  GlobalPhase.Construct();
   LinkChainsToWindow();
   SetupPresets();
 

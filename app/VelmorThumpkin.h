@@ -29,6 +29,8 @@
 #include <string_view>
 
 #include "app/AudioStreamer.h"
+#include "app/EditorContext.h"
+#include "app/GlobalPhaseHandle.h"
 #include "app/MainDeviceHost.h"
 #include "app/MainWindow.h"
 #include "app/NoteEnvelopePanel.h"
@@ -36,12 +38,12 @@
 #include "app/RangeSelector.h"
 #include "app/SharedStyles.h"
 #include "app/ThumpkinCore.h"
-#include "samples/convert/SampleToDevices.h"
 #include "app/ViewPort.h"
 #include "app/ZIndexes.h"
 #include "graphics/IGestureInfo.h"
-#include "presets/PresetManager.h"
 #include "planes/Timeout.h"
+#include "presets/PresetManager.h"
+#include "samples/convert/SampleToDevices.h"
 #include "skin/SkinLinks.h"
 #include "skin/SkinTable.h"
 #include "wavetables/WaveTableSwitch.h"
@@ -174,6 +176,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // The range selector over a sampler, on screen when an editor is attached.
   void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
 
+  // What the editor's parts are built with.
+  const EditorContext Context{*this, mHub, Skin, Styles};
   bool mAttached = false;
   float mWindowWidth = 1200.f;
   float mWindowHeight = 500.f;
@@ -266,15 +270,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // No render of the main chain is due or running: the sampler's output may
   // be read on this thread.
   bool SamplerOutputSettled(const ThumpkinDevice& sampler) const;
-  // The global phase-start handle over the work area (GlobalPhase.cpp):
-  // shown while "UseGlobalPhase" is on and no EQ is selected, at the phase
-  // start on the main view's time axis.
-  Plane GlobalPhaseStart;
-  ikit::igfx::IRECT GlobalPhaseRect() const;
-  void UpdateGlobalPhaseMarker();
-  // The oscillators follow the global phase; the main chain renders.
-  void GlobalPhaseChanged();
-  bool mPhaseGrabbed = false, mPhaseDragged = false;
+  // The global phase-start handle over the work area.
+  GlobalPhaseHandle GlobalPhase{Context, CDCVP};
   // The 41 factory presets (the preset manager's provider).
   static std::vector<HardcodePreset> GetHardcodePresets();
 
@@ -304,8 +301,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void SetupRangeSelector();
   void SetupOptionsTable();
   void SetupDebugMenu();
-  void SetupGlobalPhase();
-  void AttachGlobalPhase(ikit::igfx::IGfx* g);
   // The settings table with the options' configuration page.
   void ShowOptionsTable(bool shown);
   // The range selector's step and the samplers' requests to open it.

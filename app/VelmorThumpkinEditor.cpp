@@ -85,7 +85,7 @@ void VelmorThumpkin::Attach(ikit::igfx::IGfx* g) {
   // The main window's planes into their layers.
   AttachMainWindow(g);
   AttachPresetBar(g);
-  AttachGlobalPhase(g);
+  GlobalPhase.Attach(g, ZI[ZIndexes::kMasterOut].Index());
   // Re-attached on top, in this order, so that the tooltips are topmost.
   for (Plane* overlay : {&mHub.Menu->Plane, &mHub.Cursor->Plane, &mHub.Tips->Plane}) {
     overlay->Remove(g);

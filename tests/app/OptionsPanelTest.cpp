@@ -233,15 +233,15 @@ TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADr
   m.State.UseGlobalPhase = true;
   m.CDCVP.Data.Plane.Layout->SetRect(IRECT(0.f, 0.f, 1000.f, 400.f), true);
   m.CDCVP.Data.ResetView(false, false);
-  m.GlobalPhaseStart.Layout->SetRect(IRECT(0.f, 10.f, 11.f, 30.f), true);
+  m.GlobalPhase.Handle.Layout->SetRect(IRECT(0.f, 10.f, 11.f, 30.f), true);
   m.State.GPhaseStartPerc = 0.5;
   m.State.GPhaseStartInverted = false;
-  m.UpdateGlobalPhaseMarker();
-  EXPECT_FALSE(m.GlobalPhaseStart.Hidden);
+  m.GlobalPhase.Update();
+  EXPECT_FALSE(m.GlobalPhase.Handle.Hidden);
   const auto undoEntries = [&] { return m.State.Histories[static_cast<size_t>(m.State.ActiveSlot)].Count(); };
   const IMouseMod left(true, false);
-  VELMOR::Plane& h = m.GlobalPhaseStart;
-  const IRECT r = m.GlobalPhaseRect();
+  VELMOR::Plane& h = m.GlobalPhase.Handle;
+  const IRECT r = m.GlobalPhase.Rect();
   EXPECT_NEAR(r.MW(), m.CDCVP.Data.DataToPixel(0.5), 1e-3);
 
   const int before = undoEntries();
@@ -252,23 +252,23 @@ TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADr
   EXPECT_EQ(m.State.GPhaseStartPerc, 0.5);
   EXPECT_EQ(undoEntries(), before + 1);
 
-  const IRECT r2 = m.GlobalPhaseRect();
+  const IRECT r2 = m.GlobalPhase.Rect();
   h.MouseDown(nullptr, r2, r2.MW(), r2.MH(), left);
   for (float x : {600.f, 2000.f, -500.f, 300.f}) h.MouseDrag(nullptr, r2, x, r2.MH(), 1.f, 0.f, left);
   EXPECT_NEAR(m.State.GPhaseStartPerc, m.CDCVP.Data.PixelToData(300.f), 1e-9);
   h.MouseUp(nullptr, r2, 300.f, r2.MH(), left);
   EXPECT_TRUE(m.State.GPhaseStartInverted) << "a drag does not invert";
   EXPECT_EQ(undoEntries(), before + 2) << "one entry for the drag";
-  EXPECT_NEAR(m.GlobalPhaseRect().MW(), 300.f, 1e-3);
+  EXPECT_NEAR(m.GlobalPhase.Rect().MW(), 300.f, 1e-3);
   EXPECT_EQ(m.CDCVP.Interaction, 0);
   // The drag's extremes stayed within the data.
-  h.MouseDown(nullptr, m.GlobalPhaseRect(), 300.f, r2.MH(), left);
+  h.MouseDown(nullptr, m.GlobalPhase.Rect(), 300.f, r2.MH(), left);
   h.MouseDrag(nullptr, r2, 5000.f, r2.MH(), 1.f, 0.f, left);
   EXPECT_EQ(m.State.GPhaseStartPerc, 1.0);
   h.MouseUp(nullptr, r2, 5000.f, r2.MH(), left);
   m.State.UseGlobalPhase = false;
-  m.UpdateGlobalPhaseMarker();
-  EXPECT_TRUE(m.GlobalPhaseStart.Hidden);
+  m.GlobalPhase.Update();
+  EXPECT_TRUE(m.GlobalPhase.Handle.Hidden);
 }
 
 TEST_F(OptionsPanelTest, ALoadedGlobalPhaseBecomesEveryOscillatorsPhase) {

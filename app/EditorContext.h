@@ -1,0 +1,35 @@
+// VELMOR::EditorContext: what every part of the editor side is built with:
+// the core whose state and chains it edits, the hub its planes live in, and
+// the skin colours and shared styles it takes its look from. Parts reach the
+// core only through the few calls here, so that how the editor side holds the
+// core is said in this one place.
+// Thread: ui (setup while the parts are built, then their callbacks). Holds
+// references only; the main object owns everything named.
+#pragma once
+
+#include "app/SharedStyles.h"
+#include "app/ThumpkinCore.h"
+#include "planes/Hub.h"
+#include "skin/SkinTable.h"
+
+namespace VELMOR {
+
+struct EditorContext {
+  ThumpkinCore& Core;
+  VELMOR::Hub& Hub;
+  SkinColors& Skin;
+  SharedStyles& Styles;
+
+  PlugState& State() const { return Core.State; }
+  NotePlayback& Playback() const { return Core.Playback; }
+  // Null until the core has built it.
+  DeviceManager* MainChain() const { return Core.MainChain.get(); }
+  DeviceManager& DesignerChain() const { return Core.DesignerChain; }
+  // One undo entry of the sound as it is now.
+  void CommitState() const { Core.CommitState(); }
+
+  VelmorColor* SkinColor(const char* key) const { return Skin.Find(key); }
+  void LinkColor(VelmorColor& color, const char* key) const { Skin.Link(color, key); }
+};
+
+}  // namespace VELMOR

@@ -1,12 +1,13 @@
 // VELMOR::EditorContext: what every part of the editor side is built with:
 // the core whose state and chains it edits, the hub its planes live in, and
-// the skin colours and shared styles it takes its look from. Parts reach the
+// the skin colours, shared styles and icons it takes its look from. Parts reach the
 // core only through the few calls here, so that how the editor side holds the
 // core is said in this one place.
 // Thread: ui (setup while the parts are built, then their callbacks). Holds
 // references only; the main object owns everything named.
 #pragma once
 
+#include "app/MainIcons.h"
 #include "app/SharedStyles.h"
 #include "app/ThumpkinCore.h"
 #include "planes/Hub.h"
@@ -19,9 +20,12 @@ struct EditorContext {
   VELMOR::Hub& Hub;
   SkinColors& Skin;
   SharedStyles& Styles;
+  MainIcons& Icons;
 
   PlugState& State() const { return Core.State; }
   NotePlayback& Playback() const { return Core.Playback; }
+  NoteEnvelopeModel& Envelope() const { return Core.Envelope; }
+  SampleLibrary& Samples() const { return Core.Samples; }
   // Null until the core has built it.
   DeviceManager* MainChain() const { return Core.MainChain.get(); }
   DeviceManager& DesignerChain() const { return Core.DesignerChain; }

@@ -27,29 +27,6 @@ using ikit::igfx::IGfx;
 using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
-namespace {
-
-constexpr const char* kImageFolder = "../../../../VelmorClasses/img/";
-
-std::string ImagePath(const char* file) { return std::string(kImageFolder) + file; }
-
-}  // namespace
-
-ImageManager::Image* VelmorThumpkin::IconImage(const char* file, bool bitmap) {
-  // The manager keys images by pointer: keep one lasting name per file.
-  auto& name = mIconNames[file];
-  if (name.empty()) name = ImagePath(file);
-  return mHub.Images->GetImage(name.c_str(), bitmap);
-}
-
-PlaneStyle VelmorThumpkin::IconStyle(const char* file, float scale, bool bitmap) {
-  PlaneStyle s = Window.MainButtonStyle;
-  s.Image = IconImage(file, bitmap);
-  s.ImageScale = scale;
-  s.ContentScale = 1.f;
-  return s;
-}
-
 void VelmorThumpkin::MakeActiveFill(Button& b) {
   if (b.States.size() < 2) return;
   LinkColor(b.States[1].FillColor, "Menu.MainButton.Active.BG");
@@ -90,7 +67,7 @@ void VelmorThumpkin::SetupButtons() {
   LayoutManager::LayoutRect* options = w.Options.Layout.get();
 
   // The logo button and the options panel's page tabs.
-  const PlaneStyle logo = IconStyle("velmor_logo_240.png", 0.7f, true);
+  const PlaneStyle logo = Icons.Style("velmor_logo_240.png", 0.7f, true);
   w.ShowOptions.Construct(&mHub, "B:Show_VelmorOptions", -1, nullptr, &logo, menu, true);
   MakeActiveFill(w.ShowOptions);
   w.ShowOptions.SetToolTip("Opens the main menu");
@@ -101,9 +78,9 @@ void VelmorThumpkin::SetupButtons() {
   Plane::Append(w.ShowOptions.RemoteMouseUpFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     SetPresetPanelOpen(!Window.OptionsOpen);
   });
-  const PlaneStyle presets = IconStyle("b_preset.svg", 0.6f);
+  const PlaneStyle presets = Icons.Style("b_preset.svg", 0.6f);
   w.PresetsTab.Construct(&mHub, "B:S:Presets", -1, nullptr, &presets, options, true);
-  const PlaneStyle config = IconStyle("b_settings.svg", 0.6f);
+  const PlaneStyle config = Icons.Style("b_settings.svg", 0.6f);
   w.ConfigTab.Construct(&mHub, "B:S:Config", -1, nullptr, &config, options, true);
   for (Button* tab : {&w.PresetsTab, &w.ConfigTab}) {
     MakeActiveFill(*tab);
@@ -133,7 +110,7 @@ void VelmorThumpkin::SetupButtons() {
   State.Settings.ChanSelect = 1;
 
   // Preview, device list area, velocity, tags, key snap, export, grid.
-  const PlaneStyle speaker = IconStyle("b_speaker.svg", 0.5f);
+  const PlaneStyle speaker = Icons.Style("b_speaker.svg", 0.5f);
   w.Speaker.Construct(&mHub, "B:Speaker", -1, nullptr, &speaker, menu, true);
   w.Speaker.SetStateStyles(1, &speaker);
   w.Speaker.SetDblAsSingleClick(true);
@@ -144,10 +121,9 @@ void VelmorThumpkin::SetupButtons() {
   w.DevicePanel.Construct(&mHub, "P:DevicePanel", -1, nullptr, nullptr, menu, true);
   w.DevicePanel.DrawStyle = false;
   w.DevicePanel.SetIgnoreMouse(true);
-  SetupOutputButtons();
   SetupTagsAdjuster(menu);
 
-  const PlaneStyle key = IconStyle("b_keysnapvert.svg", 0.7f);
+  const PlaneStyle key = Icons.Style("b_keysnapvert.svg", 0.7f);
   w.KeySnap.Construct(&mHub, "B:KeySnap", -1, nullptr, &key, menu, true);
   MakeActiveFill(w.KeySnap);
   w.KeySnap.SetState(State.Settings.KeySnap ? 1 : 0);
@@ -160,11 +136,11 @@ void VelmorThumpkin::SetupButtons() {
   SetupGridButton(menu);
   SetupScaleButton(menu);
 
-  const PlaneStyle undo = IconStyle("b_undo.svg", 0.65f);
+  const PlaneStyle undo = Icons.Style("b_undo.svg", 0.65f);
   w.Undo.Construct(&mHub, "B:Undo", -1, nullptr, &undo, menu, true);
   w.Undo.SetStateStyles(1, &undo);
   w.Undo.SetToolTip("Undo");
-  const PlaneStyle redo = IconStyle("b_redo.svg", 0.65f);
+  const PlaneStyle redo = Icons.Style("b_redo.svg", 0.65f);
   w.Redo.Construct(&mHub, "B:Redo", -1, nullptr, &redo, menu, true);
   w.Redo.SetStateStyles(1, &redo);
   w.Redo.SetToolTip("Redo");

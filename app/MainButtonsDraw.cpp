@@ -25,20 +25,6 @@ using ikit::igfx::IGfx;
 using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
-namespace {
-
-IColor WithOpacity(IColor c, float opacity) {
-  c.A = static_cast<int>(std::lround(c.A * std::clamp(opacity, 0.f, 1.f)));
-  return c;
-}
-
-}  // namespace
-
-IColor VelmorThumpkin::IconColor(float opacity) {
-  VelmorColor* icons = SkinColor("Menu.SVGIcons");
-  return WithOpacity(icons != nullptr ? icons->GetColor() : IColor(255, 200, 200, 220), opacity);
-}
-
 void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
   MainWindow& w = Window;
   w.LabelPanel.Construct(&mHub, "P_LabelAdjuster", -1, nullptr, &w.MainButtonStyle, menu, true);
@@ -54,7 +40,7 @@ void VelmorThumpkin::SetupTagsAdjuster(LayoutManager::LayoutRect* menu) {
       std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
         if (g == nullptr) return;
         const double n = std::clamp(Window.LabelAdjuster.Changer.GetNormalized(), 0.0, 1.0);
-        const IColor ink = IconColor(State.Settings.ShowFreqLabels ? 1.f : 0.3f);
+        const IColor ink = Icons.Ink(State.Settings.ShowFreqLabels ? 1.f : 0.3f);
         const float split = r.L + static_cast<float>(0.2 + 0.2 * (1.0 - n)) * r.W();
         ikit::igfx::IText text = DefaultTextStyle();
         text.mFGColor = ink;
@@ -103,7 +89,7 @@ Path VelmorThumpkin::CopyKickToClipboard() {
 
 void VelmorThumpkin::SetupExportButton(LayoutManager::LayoutRect* menu) {
   MainWindow& w = Window;
-  const PlaneStyle icon = IconStyle("b_export.svg", 0.7f);
+  const PlaneStyle icon = Icons.Style("b_export.svg", 0.7f);
   w.Export.Construct(&mHub, "B:Export", -1, nullptr, &icon, menu, true);
   w.Export.States[1].Image = nullptr;
   w.Export.States[1].Text = ".wav copied</br>to clipboard";
@@ -191,7 +177,7 @@ void VelmorThumpkin::DrawGridButton(IGfx& g, const IRECT& r) {
   Window.GridAutomaticScaling.Layout->SetRect(IRECT(r.L, r.T, r.L + 0.25f * r.W(), r.T + r.H() / 3.f), true);
   const IRECT a = Window.GridAutomaticScaling.Rect();
   const IRECT box = ScaleRectAboutCentre(r, 0.8);
-  const IColor ink = IconColor(State.Settings.ShowGrid ? 1.f : 0.1f);
+  const IColor ink = Icons.Ink(State.Settings.ShowGrid ? 1.f : 0.1f);
   const float w = box.W();
   const double n = std::clamp(Window.GridSpacingEditor.Changer.GetNormalized(), 0.0, 1.0);
   const float spacing = std::clamp(static_cast<float>(w / 8.0 + (w / 3.0 - w / 8.0) * n), w / 8.f, w / 3.f);
@@ -231,7 +217,7 @@ void VelmorThumpkin::SetupScaleButton(LayoutManager::LayoutRect* menu) {
   Plane::Append(w.DecibelScale.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
         if (g == nullptr) return;
         const IRECT box = ScaleRectAboutCentre(r, 0.8);
-        const IColor ink = IconColor(State.Settings.ShowScale ? 1.f : 0.1f);
+        const IColor ink = Icons.Ink(State.Settings.ShowScale ? 1.f : 0.1f);
         float inset = 0.2f * box.W();
         g->DrawLine(ink, box.L + inset, box.MH(), box.R - inset, box.MH(), nullptr, 0.5f);
         for (float d = 0.1875f * box.H(); box.MH() - d >= box.T; d += 0.1875f * box.H()) {

@@ -252,11 +252,14 @@ void VelmorThumpkin::SetupPlanes() {
   });
   for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About, &w.Credits.Table.Plane})
     p->Hide(true);
-  SetupOutputPanel();
+  MasterOutPanel::Links output;
+  output.DesignerShown = [this] { return TableSwitch.WTSwitch.GetState() != 0; };
+  output.UpdateGainScaling = [this] { UpdateGainScaling(); };
+  Output.Construct(w.MainButtonStyle, w.TextButtonStyle, std::move(output));
 }
 
 void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {
-  if (mGainChanged.exchange(false)) RefreshGainDisplays();
+  if (mGainChanged.exchange(false)) Output.RefreshGainDisplays();
   // The view ports and the chains' attach order hold still while the editor
   // is being resized.
   if (Window.WorkArea.GetControlIndex() >= 0) {
@@ -287,7 +290,7 @@ void VelmorThumpkin::AttachMainWindow(IGfx* g) {
   // The layout manager's control over the window's content planes (below
   // the layer markers, so menus and tooltips stay on top).
   w.LayoutControl.Attach(g, ZI[ZIndexes::kOptions].Index());
-  AttachOutputPanel(g);
+  Output.Attach(g, [this] { return ZI[ZIndexes::kMasterOut].Index(); });
   MainChain->Attach(g);
   ShowChain(false);
 }

@@ -3,11 +3,10 @@
 // frame, the options panel with its pages, click catcher and about plane,
 // the side menu's buttons (compare slots, options, undo and redo, export,
 // preview, tags, key snap, decibel scale, grid, kick length and length
-// mode), the page tabs and the default-configuration buttons, and the
-// output panel (gain, peak read-out and limiter switch, velocity,
-// oscillogram switch, "Reset Views"); the styles they are built from and the
-// rectangles the layout keeps. The main object builds, lays out and wires
-// them (MainLayout.cpp, MainPlanes.cpp, MainButtons.cpp, OutputPanel.cpp).
+// mode) and the page tabs and the default-configuration buttons; the styles
+// they and the output panel are built from and the rectangles the layout
+// keeps. The main object builds, lays out and wires them (MainLayout.cpp,
+// MainPlanes.cpp, MainButtons.cpp).
 // Thread: ui. Owns its planes and styles.
 #pragma once
 
@@ -71,23 +70,12 @@ struct MainWindow {
   MultiSampleLengthSelector ViewLoop;
   Button KeepLength;
 
-  // ---- Output panel ----
-  Plane OutputPanel;  // the outer "P:Limiter"
-  Plane Readout;      // the inner "P:Limiter": peak read-out and limiter switch
-  Variable GainAdjuster{-20.0, 10.0, 0.0, 2, 300};
-  Variable Velocity{0.0, 100.0, 0.0, 0, 200};
-  Plane StrokeFill;   // "B:StrokeFill"
-  Plane ViewControl;  // "P_ViewControl:"
-  float PanelLayerOpacity = 0.95f;
-
   // ---- Values the buttons keep ----
   bool OptionsOpen = false;
   bool TagsBeforeClick = false;
   bool ExportDraggedOut = false;
   double GridSpacing = 10.0;
   double LabelSize = 1.0;
-  double GainValue = 0.0;      // what the gain editor edits (dB)
-  double VelocityValue = 0.0;  // what the velocity editor edits (%)
   std::atomic<bool> RestartPlayback{false};
 
   // ---- Rectangles kept by the layout ----

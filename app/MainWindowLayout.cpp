@@ -93,7 +93,7 @@ void VelmorThumpkin::SidePanelLayout() {
   work.L = side.R + u;
   // The output panel is laid out in the window, the work area in the
   // content: the work area starts below the panel.
-  work.T = std::max(work.T, Window.OutputPanel.Rect().B);
+  work.T = std::max(work.T, Output.Panel.Rect().B);
   Window.DeviceArea = MainLayout::SplitDeviceArea(work, MainLayout::SidePanel(c).W(), Window.SplitMode ? Window.SplitFactor : 0.f, u);
   if (Window.DeviceArea.W() > 0.f) work.L = Window.DeviceArea.R + u;
   Window.WorkRect = work;
@@ -123,7 +123,7 @@ void VelmorThumpkin::SidePanelLayout() {
   // the window below the output panel.
   const IRECT options(side.R, c.T + kOptionsTop * k, std::min(c.R, side.R + kOptionsWidth * k), c.T + kOptionsBottom * k);
   Window.Options.Layout->SetRect(options, true);
-  const IRECT panel = Window.OutputPanel.Rect();
+  const IRECT panel = Output.Panel.Rect();
   Window.OptionsCatcher.Layout->SetRect(IRECT(options.R, panel.B, mWindowWidth, mWindowHeight), true);
   IRECT backdrop = side;
   if (Window.OptionsOpen) backdrop.R = options.R;
@@ -145,7 +145,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.SplitAlongX = false;
   s.TableHeightFactor = MainLayout::kMasterScale;
   s.HeightShare = MainLayout::kMasterShare;
-  s.TableBorder = Window.OutputPanel.Rect();
+  s.TableBorder = Output.Panel.Rect();
   s.RowFactor = 1.45f;
   s.UIScaling = State.Settings.UIScaling;
   s.DeviceControls = Window.DevicePanel.Rect();
@@ -221,13 +221,7 @@ void VelmorThumpkin::LayoutOutputPanel() {
   const float s = mHub.Master != nullptr ? mHub.Master->GetSizeUnit() : 20.f;
   const MainLayout::OutputPanel o =
       MainLayout::LayOutOutputPanel(root, GetLayoutUnit(), s, State.Settings.UIScaling);
-  Window.OutputPanel.Layout->SetRect(o.Panel, false);
-  Window.Velocity.Layout->SetRect(o.Velocity, false);
-  EnvelopeSwitch.Layout->SetRect(o.EnvelopeSwitch, false);
-  Window.GainAdjuster.Layout->SetRect(o.Gain, false);
-  Window.Readout.Layout->SetRect(o.Readout, false);
-  Window.StrokeFill.Layout->SetRect(o.StrokeFill, false);
-  Window.ViewControl.Layout->SetRect(o.ViewControl, false);
+  Output.Layout(o);
 }
 
 void VelmorThumpkin::LayoutOptionsPanel() {

@@ -104,8 +104,8 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   links.EndChange = [this](int param) {
     if (mHub.API != nullptr) mHub.API->EndInformHostOfParamChangeFromUI(param);
   };
-  links.SetOn = [this](bool on) { SetEnvelopeOn(on); };
-  links.Redraw = [this] { EnvelopeSwitch.Redraw(); };
+  links.SetOn = [this](bool on) { Output.SetEnvelopeOn(on); };
+  links.Redraw = [this] { Output.EnvelopeSwitch.Redraw(); };
   links.Edited = [this] { CommitState(); };
   EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
   // The panel and its knobs in the theme's colours.
@@ -133,54 +133,6 @@ void VelmorThumpkin::SetupKeyboardBridge() {
     if (MainChain) MainChain->UpdateBounds();
     RefreshOscillatorDisplays();
   };
-}
-
-void VelmorThumpkin::SetupEnvelopeSwitch() {
-  Plane& s = EnvelopeSwitch;
-  s.Construct(&mHub, "NENVSwitch", -1, nullptr, nullptr, Window.OutputPanel.Layout.get(), true);
-  s.DrawStyle = false;
-  Plane::Append(s.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawEnvelopeSwitch(*g, r);
-  });
-  Plane::Append(s.RemoteMouseUpFuncs, [this](IControl*, Plane* p, const IRECT& r, float x, float y, const IMouseMod&) {
-    const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
-    const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
-    if (InsideInclusive(open, x, y)) {
-      if (EnvelopePanel.Shown)
-        EnvelopePanel.CloseRequest = true;
-      else
-        EnvelopePanel.OpenRequest = true;
-    } else if (InsideInclusive(onOff, x, y)) {
-      SetEnvelopeOn(!Envelope.IsOn());
-    }
-    p->Redraw();
-  });
-  Plane::Append(s.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT& r, float x, float y, const IMouseMod&) {
-    if (!mHub.ToolTipCallback) return;
-    const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
-    if (InsideInclusive(open, x, y))
-      mHub.ToolTipCallback(open, "Opens the note envelope");
-    else if (InsideInclusive(r, x, y))
-      mHub.ToolTipCallback(r, "Turns the note envelope on or off");
-  });
-}
-
-void VelmorThumpkin::DrawEnvelopeSwitch(IGfx& g, const IRECT& r) {
-  const IRECT open(r.L, r.T, r.L + 0.65f * r.W(), r.B);
-  const IRECT onOff(r.L + 0.7f * r.W(), r.T, r.R, r.B);
-  const IColor panel = EnvelopePanel.CurveColor.GetColor();
-  const bool on = Envelope.IsOn();
-  const Plane& s = EnvelopeSwitch;
-  const bool overOpen = s.Hovered && InsideInclusive(open, s.X, s.Y);
-  if (overOpen)
-    g.FillRoundRect(ScaleColorBrightness(panel, 0.5f), open, 0.2f * std::min(open.W(), open.H()));
-  const float unit = mHub.Master != nullptr ? mHub.Master->GetSizeUnit() : 20.f;
-  const IRECT curve = ScaleRectAboutCentre(open, 0.8);
-  NoteEnvelopePanel::DrawEnvelopeLine(g, Envelope, curve, panel, std::max(1.f, 0.05f * unit), on ? 1.f : 0.3f);
-  const bool overButton = s.Hovered && InsideInclusive(onOff, s.X, s.Y);
-  const float w = (overButton ? 0.99f : 0.9f) * onOff.W();
-  const IRECT button(onOff.MW() - w / 2.f, onOff.T, onOff.MW() + w / 2.f, onOff.B);
-  NoteEnvelopePanel::DrawOnOffButton(g, button, on, panel, EnvelopePanel.SwitchTextColor.GetColor());
 }
 
 void VelmorThumpkin::LinkChainsToWindow() {
@@ -254,12 +206,6 @@ void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, fl
       frame->deviceDraw.Redraw();
 }
 
-void VelmorThumpkin::SetEnvelopeOn(bool on) {
-  Envelope.SetOn(on);
-  EnvelopeSwitch.Redraw();
-  CommitState();
-}
-
 void VelmorThumpkin::SetLengthMode(int mode) {
   State.Settings.LengthMode = mode != 0;
   Window.KeepLength.SetState(mode != 0 ? 1 : 0);
@@ -271,15 +217,16 @@ void VelmorThumpkin::SyncButtonsToSettings() {
   Window.DecibelScale.SetState(s.ShowScale ? 1 : 0);
   SetLengthMode(s.LengthMode ? 1 : 0);
   Window.LabelSize = s.LabelSize;
-  Window.GainValue = Playback.GainDb.load();
-  Window.VelocityValue = mVelocityPercent.load();
+  Output.GainValue = Playback.GainDb.load();
+  Output.VelocityValue = mVelocityPercent.load();
   if (!mConstructed.load()) return;
   SetKeySnap(s.KeySnap);
   SetAutomaticScaling(s.AutomaticScaling);
   UpdateDecibelScale();
   UpdateGridLines(false);
-  RefreshGainDisplays();
-  for (Plane* p : {static_cast<Plane*>(&Window.LabelAdjuster), static_cast<Plane*>(&Window.Velocity), &EnvelopeSwitch})
+  Output.RefreshGainDisplays();
+  for (Plane* p :
+       {static_cast<Plane*>(&Window.LabelAdjuster), static_cast<Plane*>(&Output.Velocity), &Output.EnvelopeSwitch})
     p->Redraw();
 }
 

@@ -158,9 +158,16 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   SetupKeyboardBridge();
   SetupPlanes();
   SetupButtons();
-  SetupEnvelopeSwitch();
   SetupEnvelopePanel();
-  SetupRangeSelector();
+  RangeSelectorHost::Links range;
+  range.PresetBrowserShown = [this] { return Window.OptionsOpen && Window.PresetsTab.GetState() == 1; };
+  range.ConversionActive = [this] { return STD.Running.load(); };
+  range.ConvertAfterRender = [this](ThumpkinDevice* sampler) { ConvertAfterRender = sampler->weak_from_this(); };
+  range.WorkAreaBounds = [this] { return Window.WorkRect; };
+  range.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
+  range.EditorAttached = [this] { return mAttached; };
+  range.ZIndex = [this] { return ZI[ZIndexes::kMasterOut].Index() + 1; };
+  RangeHost.Construct(Window.MainButtonStyle, std::move(range));
   SetupOptionsTable();
   SetupDebugMenu();
   GlobalPhase.Construct();
@@ -177,6 +184,10 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
 }
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }
+
+void VelmorThumpkin::OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt) {
+  RangeHost.Open(sample, sampler, samplerTakesIt);
+}
 
 void VelmorThumpkin::OnIdle() {
   // 1. The hub's idle callbacks, in registration order.
@@ -211,7 +222,7 @@ void VelmorThumpkin::OnIdle() {
     }
   }
   // The range selector's finished tasks.
-  Guarded("range selector", [this] { RangeSelectorIdle(); });
+  Guarded("range selector", [this] { RangeHost.OnIdle(); });
   // 12. The kick length follows the tempo and the sample rate.
   Guarded("loop length", [this] { LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.

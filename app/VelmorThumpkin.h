@@ -32,10 +32,13 @@
 #include "app/EditorContext.h"
 #include "app/GlobalPhaseHandle.h"
 #include "app/MainDeviceHost.h"
+#include "app/MainIcons.h"
 #include "app/MainWindow.h"
+#include "app/MasterOutPanel.h"
 #include "app/NoteEnvelopePanel.h"
 #include "app/OptionsTable.h"
 #include "app/RangeSelector.h"
+#include "app/RangeSelectorHost.h"
 #include "app/SharedStyles.h"
 #include "app/ThumpkinCore.h"
 #include "app/ViewPort.h"
@@ -145,7 +148,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
                              const ikit::igfx::IMouseMod& mod, bool viewDrag);
   void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
-  void RefreshGainDisplays();
   // The buttons that show settings take the settings' values (after a load).
   void SyncButtonsToSettings();
   // The shortest rendered range of the selected samplers of the main chain,
@@ -177,7 +179,7 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
 
   // What the editor's parts are built with.
-  const EditorContext Context{*this, mHub, Skin, Styles};
+  const EditorContext Context{*this, mHub, Skin, Styles, Icons};
   bool mAttached = false;
   float mWindowWidth = 1200.f;
   float mWindowHeight = 500.f;
@@ -194,9 +196,10 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // The main window's planes and the two view ports (the main chain's, the
   // designer chain's).
   MainWindow Window;
+  MainIcons Icons{mHub, Skin, Window.MainButtonStyle};
   ViewPort CDCVP, WTDVP;
-  Plane EnvelopeSwitch;  // "NENVSwitch" in the output panel
-  NoteEnvelopePanel EnvelopePanel;  // opened from the switch
+  NoteEnvelopePanel EnvelopePanel;  // opened from the output panel's switch
+  MasterOutPanel Output{Context, EnvelopePanel};
   // Picks a range of a sampler's sample (opened by the sampler's range
   // button and by a dropped audio file).
   RangeSelector Range;
@@ -224,8 +227,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
       return true;
     }
   } Watch_IsResizeing;
-  // The note envelope on or off (the switch and the panel's lamp); committed.
-  void SetEnvelopeOn(bool on);
   double ViewScale = 200.0;          // the active view's waveform scale
   double GainAdjusterScale = 200.0;  // the gain adjuster's scale
   int ExportDragsStarted = 0;        // file drags the export button started
@@ -239,6 +240,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   std::function<void()> SlotSelectedByUser = [] {};
   // The range selector's sample preview.
   AudioStreamer::Player Preview;
+  // The range selector's links, looks, opening and idle step.
+  RangeSelectorHost RangeHost{Context, Range, Preview};
   // The options page's settings table and the debug menu (OptionsTableSetup.cpp).
   OptionsTables Options;
   // The options' follow-up steps: the window is laid out at the new scaling;
@@ -285,26 +288,20 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // Step 6: host stage changes reach the envelope's knobs and curve.
   void EnvelopeIdle();
 
-  // ---- Main window construction (MainPlanes.cpp, MainButtons*.cpp, OutputPanel.cpp) ----
+  // ---- Main window construction (MainPlanes.cpp, MainButtons*.cpp) ----
   void BuildMainStyles();
   void SetupPlanes();
   void SetupButtons();
-  void SetupOutputPanel();
-  void SetupOutputButtons();
   void SetupTagsAdjuster(LayoutManager::LayoutRect* menu);
   void SetupExportButton(LayoutManager::LayoutRect* menu);
   void SetupGridButton(LayoutManager::LayoutRect* menu);
   void SetupScaleButton(LayoutManager::LayoutRect* menu);
   void SetupKickLength(LayoutManager::LayoutRect* menu);
-  void SetupEnvelopeSwitch();
   void SetupEnvelopePanel();
-  void SetupRangeSelector();
   void SetupOptionsTable();
   void SetupDebugMenu();
   // The settings table with the options' configuration page.
   void ShowOptionsTable(bool shown);
-  // The range selector's step and the samplers' requests to open it.
-  void RangeSelectorIdle();
   // Shows the message of a refused file while an editor is open.
   void RefusedFileIdle();
   void SetupSampleToDevices();
@@ -317,17 +314,12 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void ConstructBackGround();
   void AttachMainWindow(ikit::igfx::IGfx* g);
   void AttachSideMenu(ikit::igfx::IGfx* g);
-  void AttachOutputPanel(ikit::igfx::IGfx* g);
   // One chain's planes and view port on screen, the other's off.
   void ShowChain(bool designer);
   void FillDeviceScreen(DeviceManager& chain);
   VelmorColor* SkinColor(const char* key);
   void LinkColor(VelmorColor& color, const char* key);
-  ikit::igfx::IColor IconColor(float opacity);
-  ImageManager::Image* IconImage(const char* file, bool bitmap);
-  PlaneStyle IconStyle(const char* file, float scale, bool bitmap = false);
   void MakeActiveFill(Button& b);
-  bool TextEntryOpenOn(const Plane& plane) const;
   void DrawStyledBackground(ikit::igfx::IGfx& g, const IRECT& r, float opacity, float alpha);
   void DrawMenuBackdrop(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawAboutScreen(ikit::igfx::IGfx& g, const IRECT& r);
@@ -337,10 +329,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void PlaceCredits(bool collapsed);
   void DrawWorkAreaOverlay(ikit::igfx::IGfx& g);
   void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
-  void DrawVelocityIcon(ikit::igfx::IGfx& g, const IRECT& r);
-  void DrawEnvelopeSwitch(ikit::igfx::IGfx& g, const IRECT& r);
-  void GainEdited();
-  void ToggleLimiter();
   void UndoStep(bool redo);
   void SaveDefaultConfig();
   // Writes the kick as a WAV file, puts it on the clipboard and returns it
@@ -368,8 +356,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   bool mDesignerShown = false;  // the designer chain's view port is the active one
   std::string mRefusedFileMessage;  // ReportRefusedFile's, until shown
-  std::map<std::string, std::string> mIconNames;  // lasting image names, by file
-  std::array<DrawAdjuster::ContentFunc, 3> mMasterIcons;  // the master draw adjuster's faces
   // A device tree was loaded: the next idle tick takes what the new
   // devices report as edits for the echo of the load (ui).
   bool mLoadEchoes = false;

@@ -35,22 +35,22 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   EXPECT_FALSE(apptest::OnScreen(main.Options.DebugTable.Plane)) << "shown only with \"D\"";
 
   const VELMOR::MainWindow& w = main.Window;
+  const VELMOR::MasterOutPanel& out = main.Output;
   const IRECT window(0.f, 0.f, 1200.f, 500.f);
   // Every panel inside the window; the side menu, the output panel and the
   // work area apart.
-  for (const IRECT& r : {w.SidePanel, w.WorkRect, w.OutputPanel.Rect(), main.MainChain->Table.Plane.Rect()}) {
+  for (const IRECT& r : {w.SidePanel, w.WorkRect, out.Panel.Rect(), main.MainChain->Table.Plane.Rect()}) {
     EXPECT_TRUE(apptest::Within(window, r)) << r.L << " " << r.T << " " << r.R << " " << r.B;
     EXPECT_GT(r.W(), 10.f);
     EXPECT_GT(r.H(), 10.f);
   }
   EXPECT_FALSE(apptest::Overlap(w.SidePanel, w.WorkRect));
-  EXPECT_FALSE(apptest::Overlap(w.OutputPanel.Rect(), w.WorkRect));
-  EXPECT_FALSE(apptest::Overlap(main.MainChain->Table.Plane.Rect(), w.OutputPanel.Rect()));
+  EXPECT_FALSE(apptest::Overlap(out.Panel.Rect(), w.WorkRect));
+  EXPECT_FALSE(apptest::Overlap(main.MainChain->Table.Plane.Rect(), out.Panel.Rect()));
   EXPECT_FALSE(apptest::Overlap(main.MainChain->Table.Plane.Rect(), w.WorkRect));
-  const VELMOR::Plane* parts[] = {&w.GainAdjuster, &w.Readout,    &w.Velocity,
-                                  &w.StrokeFill,   &w.ViewControl, &main.EnvelopeSwitch};
-  for (const VELMOR::Plane* part : parts)
-    EXPECT_TRUE(apptest::Within(w.OutputPanel.Rect(), part->Rect())) << part->Name();
+  const VELMOR::Plane* parts[] = {&out.GainAdjuster, &out.Readout,     &out.Velocity,
+                                  &out.StrokeFill,   &out.ViewControl, &out.EnvelopeSwitch};
+  for (const VELMOR::Plane* part : parts) EXPECT_TRUE(apptest::Within(out.Panel.Rect(), part->Rect())) << part->Name();
   const VELMOR::Plane* buttons[] = {&w.ShowOptions, &w.Compare.Panel, &w.Undo,     &w.Redo,
                                     &w.Export,      &w.Speaker,       &w.KeySnap,  &w.DecibelScale,
                                     &w.ShowGrid,    &w.ViewLoop.Plane, &w.DevicePanel, &main.Presets.PresetBar.Bar,

@@ -258,7 +258,7 @@ TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {
   const bool before = main.Playback.Limiter.load();
   const double gain = main.Playback.GainDb.load();
   p.informed.clear();
-  Press(main.Window.Readout);
+  Press(main.Output.Readout);
   EXPECT_NE(main.Playback.Limiter.load(), before);
   EXPECT_EQ(main.State.Settings.Limiter, !before);
   EXPECT_EQ(main.Playback.GainDb.load(), gain);
@@ -287,7 +287,7 @@ TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
   EXPECT_EQ(w.PresetsTab.GetState(), 1);
   EXPECT_EQ(w.ConfigTab.GetState(), 0);
   // The catcher starts below the output panel: a press there closes.
-  EXPECT_GE(w.OptionsCatcher.Rect().T, w.OutputPanel.Rect().B);
+  EXPECT_GE(w.OptionsCatcher.Rect().T, main.Output.Panel.Rect().B);
   Press(w.ConfigTab);
   EXPECT_EQ(w.PresetsTab.GetState(), 0);
   EXPECT_EQ(w.ConfigTab.GetState(), 1);

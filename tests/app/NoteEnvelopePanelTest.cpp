@@ -59,7 +59,7 @@ class NoteEnvelopePanelTest : public ::testing::Test {
 
 TEST_F(NoteEnvelopePanelTest, TheSwitchOpensAndClosesThePanelAndItsLampTurnsTheEnvelopeOn) {
   VELMOR::VelmorThumpkin& main = p.main;
-  VELMOR::Plane& s = main.EnvelopeSwitch;
+  VELMOR::Plane& s = main.Output.EnvelopeSwitch;
   const IRECT r = s.Rect();
   Click(s, r.L + 0.3f * r.W(), r.MH());  // the open part
   main.OnIdle();
@@ -123,7 +123,7 @@ TEST_F(NoteEnvelopePanelTest, DraggingALineBendsTheLevelTheNotesPlay) {
   NoteEnvelopePanel& panel = main.EnvelopePanel;
   panel.OpenRequest = true;
   main.OnIdle();
-  main.SetEnvelopeOn(true);
+  main.Output.SetEnvelopeOn(true);
   VELMOR::NoteEnvelopeDsp& dsp = main.EnvelopeDsp;
   constexpr double kRate = 48000.0;
   // The level 8.75 ms + 316 ms after a note-on (halfway through the default
@@ -413,7 +413,7 @@ TEST_F(NoteEnvelopeMenuPicture, TheMenuOverTheSelectedCurve) {
   NoteEnvelopePanel& panel = main.EnvelopePanel;
   panel.OpenRequest = true;
   main.OnIdle();
-  main.SetEnvelopeOn(true);
+  main.Output.SetEnvelopeOn(true);
   panel.SelectAll();
   const IRECT a = panel.CurveArea();
   const float x = a.L + 0.45f * a.W(), y = a.T + 0.2f * a.H();

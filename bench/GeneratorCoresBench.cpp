@@ -15,7 +15,7 @@
 #include "devices/generators/OscillatorRender.h"
 #include "devices/generators/PitchRender.h"
 #include "devices/generators/SamplerRender.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace {
 

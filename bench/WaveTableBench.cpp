@@ -8,8 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/WaveTable.h"
 #include "samples/SampleLibrary.h"
-#include "wavetables/WaveTable.h"
 
 namespace {
 

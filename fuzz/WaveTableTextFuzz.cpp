@@ -10,8 +10,8 @@
 #include <string>
 
 #include "foundation/Storage.h"
+#include "render/WaveTable.h"
 #include "samples/SampleLibrary.h"
-#include "wavetables/WaveTable.h"
 
 namespace {
 

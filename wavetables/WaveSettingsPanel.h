@@ -20,7 +20,7 @@
 #include "planes/Plane.h"
 #include "planes/PlaneStyle.h"
 #include "planes/VarTable.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace VELMOR {
 

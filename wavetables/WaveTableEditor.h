@@ -31,8 +31,8 @@
 #include "planes/Plane.h"
 #include "planes/PlaneStyle.h"
 #include "planes/Variable.h"
+#include "render/WaveTable.h"
 #include "widgets/ContextMenu.h"
-#include "wavetables/WaveTable.h"
 
 namespace VELMOR {
 

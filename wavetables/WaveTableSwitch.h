@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "engine/DeviceManager.h"
-#include "render/ThumpkinDevice.h"
 #include "foundation/VelmorColor.h"
+#include "render/ThumpkinDevice.h"
+#include "render/WaveTable.h"
 #include "widgets/Button.h"
 #include "widgets/DrawAdjuster.h"
 #include "widgets/Simple3D.h"
-#include "wavetables/WaveTable.h"
 
 namespace VELMOR {
 

@@ -12,7 +12,7 @@
 
 #include "ClipboardFixture.h"
 #include "foundation/Files.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace fs = std::filesystem;
 

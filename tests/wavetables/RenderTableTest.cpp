@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "WaveFixtures.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "render/WaveTable.h"
 #include "samples/SampleLibrary.h"
-#include "wavetables/WaveTable.h"
 
 namespace wavetest {
 

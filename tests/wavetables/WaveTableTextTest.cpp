@@ -6,7 +6,7 @@
 
 #include "WaveFixtures.h"
 #include "foundation/Storage.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace {
 

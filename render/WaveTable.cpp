@@ -1,6 +1,6 @@
 // The wave list, its render copy and the preview reads.
 // Thread: ui (see WaveTable.h).
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Thread: ui (see WaveTable.h).
 #include "foundation/Files.h"
 #include "foundation/StringUtils.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace VELMOR {
 namespace {

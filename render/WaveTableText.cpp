@@ -3,7 +3,7 @@
 // designer chains.
 // Thread: ui (see WaveTable.h).
 #include "foundation/StringUtils.h"
-#include "wavetables/WaveTable.h"
+#include "render/WaveTable.h"
 
 namespace VELMOR {
 namespace {
@@ -88,10 +88,12 @@ bool WaveTable::StringToTable(const StorageItem& item, std::string_view text) {
     read.push_back(std::move(entry));
   }
 
-  if (const StorageItem* snap = storage->Find("SnapToFullWave", false)) SnapToFullWave = snap->GetContent(text, false) == "1";
+  if (const StorageItem* snap = storage->Find("SnapToFullWave", false))
+    SnapToFullWave = snap->GetContent(text, false) == "1";
   std::vector<WavePtr> kept;
   for (Read& entry : read)
-    if (ResolveSource(*entry.wave, entry.root, entry.content) && KeepsWave(*entry.wave)) kept.push_back(std::move(entry.wave));
+    if (ResolveSource(*entry.wave, entry.root, entry.content) && KeepsWave(*entry.wave))
+      kept.push_back(std::move(entry.wave));
   if (!kept.empty()) {
     Waves = std::move(kept);
     SortWaves();

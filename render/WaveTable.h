@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "foundation/Storage.h"
-#include "samples/SampleLibrary.h"
 #include "render/RenderTable.h"
 #include "render/Wave.h"
 #include "render/WaveShapes.h"
+#include "samples/SampleLibrary.h"
 
 namespace VELMOR {
 

@@ -3,7 +3,9 @@
 #include "render/ChainProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "foundation/Logger.h"
 #include "render/AudioRenderEngine.h"
 #include "render/RenderClient.h"
 
@@ -14,6 +16,12 @@ namespace {
 void AddInto(std::vector<double>& into, const std::vector<double>& from, size_t count) {
   if (into.size() < count) into.resize(count, 0.0);
   for (size_t i = 0; i < count; ++i) into[i] += from[i];
+}
+
+bool AllFinite(const std::vector<double>& samples) {
+  for (double x : samples)
+    if (!std::isfinite(x)) return false;
+  return true;
 }
 
 }  // namespace
@@ -47,7 +55,21 @@ bool ChainProcessor::ProcessChain() {
   if (Engine == nullptr) return false;
   std::fill(Engine->RenderLeft.begin(), Engine->RenderLeft.end(), 0.0);
   std::fill(Engine->RenderRight.begin(), Engine->RenderRight.end(), 0.0);
-  return Walk(Engine->RenderLeft, Engine->RenderRight, *Root);
+  Silenced.clear();
+  if (!Walk(Engine->RenderLeft, Engine->RenderRight, *Root)) return false;
+  // Finite outputs can still sum beyond a double.
+  GuardFinite(Engine->RenderLeft, Engine->RenderRight, "the chain's output");
+  return true;
+}
+
+// A device state that slipped past its reader (or arithmetic that went out
+// of range) must not reach the host's bus: what follows hears silence.
+void ChainProcessor::GuardFinite(std::vector<double>& left, std::vector<double>& right, const std::string& name) {
+  if (AllFinite(left) && AllFinite(right)) return;
+  std::fill(left.begin(), left.end(), 0.0);
+  std::fill(right.begin(), right.end(), 0.0);
+  Silenced.push_back(name);
+  Logger::LogWith([&] { return "[Thumpkin:Render] " + name + ": output not finite, silenced"; });
 }
 
 // For every child in order: its curve tables, its own processing (sources
@@ -76,6 +98,7 @@ bool ChainProcessor::Walk(std::vector<double>& left, std::vector<double>& right,
     }
     dsp.ApplyPanWidth(dsp.wetLeft, dsp.wetRight);
     dsp.ApplyVolume(dsp.wetLeft, dsp.wetRight);
+    GuardFinite(dsp.wetLeft, dsp.wetRight, child->Name);
     // The output is kept for the oscillogram, and a copy of it is the pair
     // the children process and the chain mixes: the wet buffers. Without
     // children the kept output itself is mixed, and the wet buffers go back
@@ -154,6 +177,7 @@ bool ChainProcessor::WalkBranches(std::vector<double>& left, std::vector<double>
   dsp.branchIndex = -1;
   dsp.ApplyPanWidth(sumLeft, sumRight);
   dsp.ApplyVolume(sumLeft, sumRight);
+  GuardFinite(sumLeft, sumRight, item.Name);
   if (dsp.IsActive()) dsp.MixDryWet(left, left, sumLeft, right, right, sumRight);
   giveBack();
   return true;

@@ -46,6 +46,9 @@ class ChainProcessor {
   void BuildProcessingChain();
   // Zero-fills the engine's outputs (keeping their lengths) and renders the
   // tree into them (render). False when a device reported an abort.
+  // Nothing that is not a finite number leaves the walk: a device whose
+  // output (after its volume) holds such a sample gives silence instead,
+  // and so does the whole result; each is named in the log and in Silenced.
   bool ProcessChain();
 
   RenderClient* Manager = nullptr;
@@ -53,8 +56,14 @@ class ChainProcessor {
   std::shared_ptr<ProcItem> Root;
   // The devices' dry and wet buffers, lent for each device's turn.
   RenderBufferPool Buffers;
+  // The names of the devices (and "the chain's output") the last walk
+  // silenced because their output was not finite (render; read between
+  // renders).
+  std::vector<std::string> Silenced;
 
  private:
+  // Silences the pair when a sample in it is not finite, naming `name`.
+  void GuardFinite(std::vector<double>& left, std::vector<double>& right, const std::string& name);
   bool Walk(std::vector<double>& left, std::vector<double>& right, const ProcItem& item);
   bool WalkBranches(std::vector<double>& left, std::vector<double>& right, const ProcItem& item, DeviceDSP& dsp);
 };

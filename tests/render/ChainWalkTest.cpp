@@ -2,8 +2,10 @@
 // on/off and solo, branches and the band-solo mask, lengths and peaks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestDsp.h"
@@ -310,6 +312,48 @@ TEST_F(ChainWalkTest, AnAbortedWalkGivesTheSignalBackAndTheNextRenderIsWhole) {
   Render();
   EXPECT_EQ(engine.RenderLeft, std::vector<double>(n, 0.25));
   EXPECT_EQ(engine.RenderRight, std::vector<double>(n, 0.125));
+}
+
+TEST_F(ChainWalkTest, AnOutputThatIsNotFiniteIsSilencedAndNamed) {
+  // A source that writes one bad sample, then an effect after it, beside a
+  // good source: the bad source gives silence, the rest plays on.
+  struct Case {
+    const char* name;
+    double bad;
+  };
+  const Case cases[] = {{"NaN", std::nan("")}, {"infinity", HUGE_VAL}, {"minus infinity", -HUGE_VAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Root().Children.clear();
+    auto good = Make<ConstantSourceDsp>(0.25, 0.25);
+    auto bad = Make<ConstantSourceDsp>(0.5, 0.5);
+    bad->render = [d = bad.get(), value = c.bad] {
+      std::fill(d->wetLeft.begin(), d->wetLeft.end(), 0.5);
+      std::fill(d->wetRight.begin(), d->wetRight.end(), 0.5);
+      d->wetRight[5] = value;
+    };
+    auto after = Make<GainEffectDsp>(2.0);
+    Feed(Root(), Item(good, "good"));
+    Feed(*Feed(Root(), Item(bad, "bad")), Item(after, "after"));
+    Render();
+    EXPECT_EQ(engine.Chain.Silenced, std::vector<std::string>{"bad"});
+    for (size_t i = 0; i < engine.RenderLeft.size(); ++i) {
+      ASSERT_DOUBLE_EQ(engine.RenderLeft[i], 0.25) << i;
+      ASSERT_DOUBLE_EQ(engine.RenderRight[i], 0.25) << i;
+    }
+    EXPECT_EQ(bad->outRight, std::vector<double>(kSignal + kTail, 0.0)) << "its oscillogram shows the silence";
+  }
+}
+
+TEST_F(ChainWalkTest, FiniteOutputsThatSumBeyondADoubleSilenceTheResult) {
+  auto first = Make<ConstantSourceDsp>(1e308, 0.0);
+  auto second = Make<ConstantSourceDsp>(1e308, 0.0);
+  Feed(Root(), Item(first, "first"));
+  Feed(Root(), Item(second, "second"));
+  Render();
+  EXPECT_EQ(engine.Chain.Silenced, std::vector<std::string>{"the chain's output"});
+  EXPECT_EQ(engine.RenderLeft, std::vector<double>(kSignal + kTail, 0.0));
+  EXPECT_EQ(engine.RenderRight, std::vector<double>(kSignal + kTail, 0.0));
 }
 
 }  // namespace

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "platform/vst3/VstText.h"
-#include "tools/vst3host/PluginModule.h"
-#include "tools/vst3host/Playing.h"
 #include "tools/thumpkin-host/CommandLine.h"
 #include "tools/thumpkin-host/OutputFile.h"
+#include "tools/thumpkin-host/OutputLevel.h"
 #include "tools/thumpkin-host/Snapshot.h"
 #include "tools/thumpkin-host/Wav.h"
+#include "tools/vst3host/Playing.h"
+#include "tools/vst3host/PluginModule.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -166,10 +167,10 @@ std::string RenderOptionsFault(const RenderOptions& o) {
 }
 
 // Plays the note for `total` samples (its note-off halfway) and writes each
-// block into `wav` when there is an output; `peak` takes the loudest sample.
-// The failure text, empty on success.
+// block into `wav` when there is an output; `level` takes every sample
+// played. The failure text, empty on success.
 std::string PlayNote(vst3host::PluginInstance& plugin, vst3host::HostTransport& transport, const RenderOptions& o,
-                     int64_t total, FloatWavWriter& wav, float& peak) {
+                     int64_t total, FloatWavWriter& wav, OutputLevel& level) {
   // Each block goes to the file as it comes: memory stays flat however long
   // the render is.
   vst3host::EventList events;
@@ -192,8 +193,7 @@ std::string PlayNote(vst3host::PluginInstance& plugin, vst3host::HostTransport& 
     b.inputEvents = &events;
     b.outputEvents = &outEvents;
     if (plugin.Process(b) != kResultOk) return "process failed";
-    for (const auto& c : plugin.out32)
-      for (float s : c) peak = std::max(peak, std::abs(s));
+    level.Add(plugin.out32, static_cast<size_t>(n));
     if (!o.out.empty() && !wav.Append(plugin.out32, static_cast<size_t>(n))) {
       return "cannot write " + o.out + ": " + std::strerror(errno);
     }
@@ -254,10 +254,12 @@ int RunRender(const RenderOptions& o) {
     std::fprintf(stderr, "thumpkin-host: no sound within %.2f s (--wait); rendering what plays\n", o.waitSeconds);
   }
 
-  float peak = 0.f;
-  if (const std::string failure = PlayNote(plugin, transport, o, total, wav, peak); !failure.empty())
+  OutputLevel level;
+  if (const std::string failure = PlayNote(plugin, transport, o, total, wav, level); !failure.empty())
     return Fail(failure);
   plugin.Unprepare();
+  // Samples a host's bus must never carry fail the render (no output is kept).
+  if (const std::string fault = level.Fault(); !fault.empty()) return Fail(fault);
 
   std::vector<uint8> stateBytes;
   if (!o.saveState.empty()) {
@@ -277,7 +279,7 @@ int RunRender(const RenderOptions& o) {
   if (!o.saveState.empty()) std::printf("state: %zu bytes -> %s\n", stateBytes.size(), o.saveState.c_str());
   if (!o.out.empty()) {
     std::printf("rendered note %d velocity %.2f, %.2f s at %d Hz, peak %.4f -> %s\n", o.note, o.velocity, o.seconds,
-                o.rate, peak, o.out.c_str());
+                o.rate, level.Peak(), o.out.c_str());
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "render/CurveText.h"
 
 #include "foundation/PitchText.h"
+#include "foundation/ReadReport.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TransportRates.h"
@@ -253,7 +254,19 @@ bool CurveText::StringToChain(BezierChainModel& chain, std::string_view text, bo
   if (*sizeFactor != 1.0) {
     for (const auto& p : chain.Points) p->xperc *= *sizeFactor;
   }
-  if (crop) chain.CropToUnitRange(true);
+  if (crop) {
+    // Cropped into the unit square: a height a state put outside it would
+    // reach the owner's parameter outside its range.
+    int held = 0;
+    for (const auto& p : chain.Points) {
+      const double y = std::clamp(p->yperc, 0.0, 1.0);
+      held += y != p->yperc ? 1 : 0;
+      p->yperc = y;
+    }
+    if (held > 0)
+      ReadReport::Note("[Thumpkin:Curve] " + std::to_string(held) + " heights of a cropped curve held within 0 to 1");
+    chain.CropToUnitRange(true);
+  }
   chain.UpdateSelectionSnapshot(false);
   if (notify) {
     chain.OrderPoints(false);

@@ -29,7 +29,8 @@ public:
   static std::optional<BezierSplinePoint> StringToPoint(std::string_view content);
   // Replaces the chain's points (and LogScale when the text has it) from the
   // text; false, with the chain unchanged, when the text is not made of
-  // whole elements (a bad number keeps its field's default).
+  // whole elements (a bad number keeps its field's default). With crop the
+  // heights are held within 0 to 1 (noted) before the chain is cropped.
   static bool StringToChain(BezierChainModel& chain, std::string_view text, bool notify, bool crop);
 };
 

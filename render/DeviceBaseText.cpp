@@ -5,11 +5,11 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/RandomNumbers.h"
+#include "foundation/ReadReport.h"
+#include "foundation/StringUtils.h"
 #include "render/DeviceTextNumbers.h"
 #include "render/ThumpkinDevice.h"
-#include "foundation/Logger.h"
-#include "foundation/RandomNumbers.h"
-#include "foundation/StringUtils.h"
 
 namespace VELMOR {
 
@@ -58,6 +58,20 @@ std::string ThumpkinDevice::BaseStateToString() {
 namespace {
 
 constexpr int kColorOptions = 5;    // oscillogram colours 0..4
+constexpr size_t kIdDigits = 16;    // RandomHexId's length
+
+// The "DeviceID" content, or a fresh id when there is none or it is longer
+// than an id can be (a damaged field, not copied: it may be megabytes).
+std::string ReadDeviceID(const StorageItem& item, const std::string& text, const std::string& device) {
+  const StorageItem* id = item.Find("DeviceID");
+  if (id == nullptr) return RandomHexId();
+  if (id->ContentLength(false) > static_cast<int32_t>(kIdDigits)) {
+    ReadReport::Note("[Thumpkin:DeviceManager] device " + device + ": its id is " +
+                     std::to_string(id->ContentLength(false)) + " characters long; it gets a new one");
+    return RandomHexId();
+  }
+  return id->GetContent(text, false);
+}
 constexpr int kCollapseStates = 3;  // 0 shown, 1 smaller, 2 hidden
 
 void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, const std::string& text) {
@@ -67,8 +81,9 @@ void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, cons
       if (lane == nullptr) continue;
       const StorageItem* element = automations->Find(lane->Key);
       if (element == automations) continue;  // a lane keyed like the list itself has no element
-      if (element != nullptr && !lane->StringToAutomation(element->GetContent(text, false)))
-        throw DeviceTextError("the lane " + lane->Key + " cannot be read");
+      // A lane that cannot be read keeps its state (it says so itself), as
+      // a field that cannot be read keeps its value: the device stays.
+      if (element != nullptr) (void)lane->StringToAutomation(element->GetContent(text, false));
     }
   }
   if (const auto v = IntIn(options.Find("OSCColorIndex"), text, 0, kColorOptions - 1)) device.OSCColorIndex = *v;
@@ -105,13 +120,12 @@ bool ThumpkinDevice::StringToBaseState(const StorageProcessor::StorageItem* item
   bool selected = false;
   try {
     if (const auto v = Flag(item->Find("IsSelected"), text)) selected = *v;
-    const std::string id = item->GetChildContent(text, "DeviceID");
-    DeviceID = id.empty() ? RandomHexId() : id;
+    DeviceID = ReadDeviceID(*item, text, Name());
     Finite(item->Find("DeviceSignalLength"), text);  // checked, never applied: the manager gives the length
     if (const StorageItem* options = item->Find("TH-GeneralOptions")) ReadGeneralOptions(*this, *options, text);
     ReadOwnState(*this, *item, text);
   } catch (const std::exception& e) {
-    Logger::LogWith([&] { return "[Thumpkin:DeviceManager] device " + Name() + " not read: " + e.what(); });
+    ReadReport::Note("[Thumpkin:DeviceManager] device " + Name() + " not read: " + e.what());
     return false;
   }
   if (selected && chain != nullptr) chain->SelectDevice(this, true);

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "foundation/Logger.h"
+#include "foundation/ReadReport.h"
 #include "foundation/StringUtils.h"
+#include "render/DeviceTextNumbers.h"
 
 namespace VELMOR::DeviceTreeText {
 
@@ -34,7 +36,7 @@ bool OwnTextIsWhole(const StorageItem& item, std::string_view text) {
 
 void NoteSkipped(const StorageItem& item, const std::string& reason, std::vector<std::string>* skipped) {
   const std::string name(item.BareName());
-  Logger::LogWith([&] { return "[Thumpkin:DeviceManager] device " + name + " left out: " + reason; });
+  ReadReport::Note("[Thumpkin:DeviceManager] device " + name + " left out: " + reason);
   if (skipped != nullptr) skipped->push_back(name);
 }
 

@@ -2,9 +2,10 @@
 // Thread: ui.
 #include "render/DeviceViews.h"
 
-#include "render/ThumpkinDevice.h"
 #include "foundation/Logger.h"
+#include "foundation/ReadReport.h"
 #include "foundation/StringUtils.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -14,10 +15,32 @@ std::string DeviceViews::ToString() const {
   return text;
 }
 
+namespace {
+
+// A device id is 16 digits, an adjuster's text a few short elements: a view
+// holding more is damaged and never matches a device.
+constexpr int32_t kLongestId = 16;
+constexpr int32_t kLongestAdjusterText = 4096;
+
+bool Fits(const StorageItem* element, int32_t longest) {
+  return element == nullptr || element->ContentLength(false) <= longest;
+}
+
+}  // namespace
+
 void DeviceViews::FromString(const StorageItem& item, std::string_view text) {
   list.clear();
-  for (const StorageItem* view : item.FindAll("View"))
+  int damaged = 0;
+  for (const StorageItem* view : item.FindAll("View")) {
+    if (!Fits(view->Find("DeviceID"), kLongestId) || !Fits(view->Find("DrawAdj"), kLongestAdjusterText)) {
+      ++damaged;
+      continue;
+    }
     list.push_back({view->GetChildContent(text, "DeviceID"), view->GetChildContent(text, "DrawAdj")});
+  }
+  if (damaged > 0)
+    ReadReport::Note("[Thumpkin:DeviceManager] " + std::to_string(damaged) +
+                     " stored oscillogram views too long to be views left out");
 }
 
 bool DeviceViews::ShowsLock() const {

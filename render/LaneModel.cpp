@@ -8,7 +8,7 @@
 #include <exception>
 #include <optional>
 
-#include "foundation/Logger.h"
+#include "foundation/ReadReport.h"
 #include "foundation/StringUtils.h"
 #include "render/DeviceTextNumbers.h"
 
@@ -89,6 +89,17 @@ void LaneModel::SetShownValue(double shown) {
   Value = held;
 }
 
+double LaneModel::HeldInRange(double value) const {
+  const double low = std::min(Low, High);
+  const double high = std::max(Low, High);
+  if (!(low <= high)) return value;  // a NaN bound holds nothing
+  const double held = std::clamp(value, low, high);
+  if (held != value)
+    ReadReport::Note("[Thumpkin:DeviceAutomation] lane " + Key + ": value " + ToStringFixed(value) + " held at " +
+                     ToStringFixed(held));
+  return held;
+}
+
 void LaneModel::SetCurveEnds(double first, double last) {
   BezierChainModel& curve = Curve();
   if (curve.Points.empty()) return;
@@ -136,10 +147,10 @@ bool LaneModel::StringToAutomation(const std::string& text) {
     }
     // Values the adjuster cannot read keep their fields.
     if (const StorageItem* item = root.Find("DrawAdjuster")) (void)AdjusterSettings().ReadState(*item, text);
-    if (value) Value = *value;
+    if (value) Value = HeldInRange(*value);
     if (useValue) UseValue = *useValue;
   } catch (const std::exception& e) {
-    Logger::LogWith([&] { return "[Thumpkin:DeviceAutomation] lane " + Key + " not read: " + e.what(); });
+    ReadReport::Note("[Thumpkin:DeviceAutomation] lane " + Key + " not read: " + e.what());
     OnTextRead();
     return false;
   }

@@ -95,7 +95,9 @@ class LaneModel {
                               const std::string& curveText);
   // Reads a lane text; missing or empty elements keep their fields, numbers
   // that are not finite count as missing, and so do adjuster values the
-  // adjuster cannot read. Otherwise all or nothing: false, with the lane
+  // adjuster cannot read. A "Value" outside the range is held at its nearer
+  // end, and the curve (read cropped) keeps its heights within 0 to 1; each
+  // is noted (ReadReport). Otherwise all or nothing: false, with the lane
   // unchanged, when "Value", "UseValue" or the curve cannot be read. Never
   // throws. OnTextRead runs afterwards either way.
   bool StringToAutomation(const std::string& text);
@@ -128,6 +130,9 @@ class LaneModel {
   std::function<void()> OnTextRead = [] {};
 
  private:
+  // `value` within [Low, High] (either order), noted when it was outside.
+  double HeldInRange(double value) const;
+
   BezierChainModel mOwnCurve;
   DrawAdjusterSettings mOwnAdjuster;
   BezierChainModel* mCurve = &mOwnCurve;

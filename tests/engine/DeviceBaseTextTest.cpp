@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TextDevices.h"
+#include "foundation/ReadReport.h"
 #include "foundation/StringUtils.h"
 #include "tests/support/DeviceFrames.h"
 
@@ -266,6 +267,28 @@ TEST_F(DeviceBaseTextTest, ABadNumberKeepsItsFieldAndTheDeviceReads) {
     EXPECT_NO_THROW(read = Read(device, text));
     EXPECT_EQ(read, c.reads);
   }
+}
+
+TEST_F(DeviceBaseTextTest, AnIdOrAViewLongerThanItsFieldCanBeIsDamagedAndNoted) {
+  ThumpkinDevice* other = Add(ThumpkinDevice::Tool);
+  ThumpkinDevice* device = Add(ThumpkinDevice::Clipper);
+  const std::string longId(100000, 'a');
+  const std::string views = Tag("View", Tag("DeviceID", other->DeviceID) + Tag("DrawAdj", Tag("ModeA", "1"))) +
+                            Tag("View", Tag("DeviceID", longId) + Tag("DrawAdj", Tag("ModeA", "1")));
+  std::string text = WithContent(device, "DeviceID", longId, true);
+  text.replace(text.find("<DeviceViews></DeviceViews>"), 27, Tag("DeviceViews", views));
+  std::vector<std::string> notes;
+  {
+    const VELMOR::ReadReport::Collect collect(notes);
+    ASSERT_TRUE(Read(device, text));
+  }
+  EXPECT_TRUE(std::regex_match(device->DeviceID, std::regex("[0-9a-f]{16}"))) << "a fresh id";
+  ASSERT_EQ(device->views.list.size(), 1u) << "the view of the long id is left out";
+  EXPECT_EQ(device->views.list[0].DeviceID, other->DeviceID);
+  EXPECT_EQ(device->BaseStateToString().find(longId), std::string::npos) << "nothing of it is saved back";
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("its id is 100000 characters long"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("1 stored oscillogram views"), std::string::npos) << notes[1];
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "foundation/ReadReport.h"
 #include "foundation/StringUtils.h"
 #include "render/LaneModel.h"
 
@@ -36,7 +38,7 @@ TEST(LaneModelTest, ALaneReadsOnlyTheElementsThatAreThere) {
       {"only UseValue 0", Tag("UseValue", "0"), 0.25, false},
       {"empty text", "", 0.25, true},
       {"empty elements count as missing", Tag("Value", "") + Tag("UseValue", ""), 0.25, true},
-      {"a value only", Tag("Value", "-0.75"), -0.75, true},
+      {"a value only", Tag("Value", "0.75"), 0.75, true},
       {"elements below the top level are not read", Tag("X", Tag("Value", "0.5")), 0.25, true},
   };
   PlainLane lane;
@@ -82,6 +84,46 @@ TEST(LaneModelTest, ALaneTextRoundTripsToSixteenDecimalsABadNumberKeepsItsFieldA
     EXPECT_FALSE(b.UseValue);
     EXPECT_TRUE(b.StringToAutomation(Tag("Value", bad) + Tag("UseValue", "0")));
     EXPECT_EQ(b.Value, 0.5);
+  }
+}
+
+TEST(LaneModelTest, AValueOrAHeightOutsideItsRangeIsHeldAtTheNearerEndAndNoted) {
+  // A saturator's shape lane: -100..100 %, stored as it is shown.
+  struct Case {
+    const char* name;
+    std::string text;
+    double value;
+    double height;
+    size_t notes;
+  };
+  const std::string point = Tag("xperc", "0") + Tag("yperc", "1e10") + Tag("bxp", "0.5") + Tag("byp", "2");
+  const std::string highCurve = Tag("BezierChain", Tag("PointChain", Tag("splinepoint", point)));
+  const Case cases[] = {
+      {"within", Tag("Value", "-40"), -40.0, 1.0, 0},
+      {"far above", Tag("Value", "1e10"), 100.0, 1.0, 1},
+      {"below", Tag("Value", "-1000"), -100.0, 1.0, 1},
+      {"a curve far above its top", Tag("UseValue", "0") + highCurve, 0.0, 1.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlainLane lane;
+    lane.Key = "Shape";
+    lane.SetRange(-100.0, 100.0, 0.0, nullptr, nullptr);
+    lane.curve.Points.back()->yperc = 0.5;
+    std::vector<std::string> notes;
+    {
+      const VELMOR::ReadReport::Collect collect(notes);
+      ASSERT_TRUE(lane.StringToAutomation(c.text));
+    }
+    EXPECT_EQ(lane.Value, c.value);
+    for (const auto& p : lane.curve.Points) {
+      EXPECT_GE(p->yperc, 0.0);
+      EXPECT_LE(p->yperc, 1.0);
+      EXPECT_LE(p->byp, 1.0);
+    }
+    EXPECT_EQ(lane.curve.Points.front()->yperc, c.height);
+    EXPECT_EQ(notes.size(), c.notes);
+    for (const std::string& note : notes) EXPECT_NE(note.find("held"), std::string::npos) << note;
   }
 }
 

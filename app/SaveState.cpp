@@ -17,14 +17,8 @@ SaveState::SaveState()
 
 SaveState::~SaveState() = default;
 
-int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position) {
-  Logger::Log("[UNSERIALIZE]");
-  Text.clear();
-  const int64_t start = position;
-  if (chunk == nullptr || chunkSize < 0 || start < 0 || start + 4 > chunkSize) {
-    position = -1;
-    return position;
-  }
+std::optional<SaveState::Record> SaveState::ReadRecord(const uint8_t* chunk, int64_t chunkSize, int64_t start) {
+  if (chunk == nullptr || chunkSize < 0 || start < 0 || start + 4 > chunkSize) return std::nullopt;
   uint32_t raw = 0;
   for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(chunk[start + i]) << (8 * i);
   const int64_t length = static_cast<int32_t>(raw);
@@ -32,23 +26,32 @@ int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& positio
   // A negative length or one running past the end cannot be a record that the
   // writer produced; treating it as one would hand the parameter reader a
   // position inside (or before) the text.
-  if (length < 0 || end > chunkSize || end > INT32_MAX) {
-    position = -1;
-    return position;
-  }
+  if (length < 0 || end > chunkSize || end > INT32_MAX) return std::nullopt;
+  Record record;
+  record.end = end;
   if (length > 0) {
     const char* text = reinterpret_cast<const char*>(chunk + start + 4);
     const void* nul = std::memchr(text, 0, static_cast<size_t>(length));
-    const size_t used = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text)
-                            : static_cast<size_t>(length);
-    Text.assign(text, used);
+    const size_t used = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(length);
+    record.text = std::string_view(text, used);
   }
-  if (!Text.empty() && Accepts && !Accepts(Text)) {
-    Text.clear();
+  return record;
+}
+
+int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position) {
+  Logger::Log("[UNSERIALIZE]");
+  Text.clear();
+  const std::optional<Record> record = ReadRecord(chunk, chunkSize, position);
+  if (!record) {
     position = -1;
     return position;
   }
-  position = static_cast<int>(end);
+  if (!record->text.empty() && Accepts && !Accepts(record->text)) {
+    position = -1;
+    return position;
+  }
+  Text.assign(record->text);
+  position = static_cast<int>(record->end);
   if (!Text.empty()) QueueText(Text);
   return position;
 }

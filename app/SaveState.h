@@ -9,7 +9,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/HeapBuffer.h"
 
@@ -41,6 +43,15 @@ class SaveState {
     return Unserialize(chunk.Bytes(), chunk.Size(), position);
   }
 
+  // The framing of the record at `position` as Unserialize reads it: its
+  // text (up to a NUL byte) and the position behind it; nothing when it is
+  // malformed. Reads nothing into the holder.
+  struct Record {
+    std::string_view text;
+    int64_t end = -1;
+  };
+  static std::optional<Record> ReadRecord(const uint8_t* chunk, int64_t chunkSize, int64_t position);
+
   // Appends a text to LoadQueue (any thread).
   void QueueText(const std::string& text);
   // Moves the oldest queued text into `Text`; false when the queue is empty
@@ -58,7 +69,7 @@ class SaveState {
   std::function<void()> LoadFunc;
   std::function<bool()> TryLoadFunc;
   // Whether a received text can be read at all (default: every text).
-  std::function<bool(const std::string&)> Accepts = [](const std::string&) { return true; };
+  std::function<bool(std::string_view)> Accepts = [](std::string_view) { return true; };
 
  private:
   mutable std::mutex mQueueLock;

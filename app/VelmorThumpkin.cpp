@@ -82,7 +82,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   HostState.SaveFunc = [this] { HostState.Text = HostStateToSave(); };
   HostState.LoadFunc = [this] { State.ReadHostText(std::move(HostState.Text)); };
   // A text that cannot be read at all is refused before anything changes.
-  HostState.Accepts = [this](const std::string& text) { return State.HostTextReadable(text); };
+  HostState.Accepts = [this](std::string_view text) { return State.HostTextReadable(text); };
   DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
   DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");

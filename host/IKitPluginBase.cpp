@@ -30,6 +30,11 @@ bool IKitPluginBase::SerializeParams(HeapBuffer& chunk) const {
   return true;
 }
 
+int IKitPluginBase::CheckParams(const HeapBuffer& chunk, int startPos) const {
+  const int64_t end = static_cast<int64_t>(startPos) + static_cast<int64_t>(kBytesPerParam) * NParams();
+  return startPos >= 0 && end <= chunk.Size() ? static_cast<int>(end) : -1;
+}
+
 int IKitPluginBase::UnserializeParams(const HeapBuffer& chunk, int startPos) {
   int pos = startPos;
   for (int i = 0; i < NParams() && pos >= 0; ++i) {

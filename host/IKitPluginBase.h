@@ -40,6 +40,11 @@ class IKitPluginBase : public igfx::IGfxEditorDelegate {
   // The whole plug-in state; here only the parameter doubles.
   virtual bool SerializeState(HeapBuffer& chunk) { return SerializeParams(chunk); }
   virtual int UnserializeState(const HeapBuffer& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+  // The position behind the state at startPos as its framing (the lengths
+  // it holds) says, or -1 when the chunk is too short for it; reads nothing
+  // into the plug-in and looks at no content. Here only the parameter
+  // doubles. UnserializeState reads a state whole or not at all.
+  virtual int CheckState(const HeapBuffer& chunk, int startPos) const { return CheckParams(chunk, startPos); }
   virtual void OnPresetsChanged() {}
 
   // Appends one double per parameter in index order (no count, no header).
@@ -49,6 +54,9 @@ class IKitPluginBase : public igfx::IGfxEditorDelegate {
   // double read, or −1 when the chunk ended first. Announces every parameter
   // with source kPresetRecall in every case.
   int UnserializeParams(const HeapBuffer& chunk, int startPos);
+  // The position behind the parameter doubles at startPos, or -1 when the
+  // chunk ends before the last one.
+  int CheckParams(const HeapBuffer& chunk, int startPos) const;
 
   // Loads preset `index`, or captures the current state into it the first
   // time (naming it "user preset N"). False for an index outside the list.

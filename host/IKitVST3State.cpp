@@ -1,8 +1,9 @@
 // The host state chunk of the VST 3 component: getState writes the plug-in
-// state and the bypass flag; setState reads the stream into a chunk, hands it
-// to UnserializeState, reads the bypass flag behind it and has the state
-// applied before it returns (the parameter edits the load makes reach the
-// host from the next idle step).
+// state and the bypass flag; setState reads the stream into a chunk, checks
+// that the state ends where the bypass flag does, hands the chunk to
+// UnserializeState (all or nothing) and has the state applied before it
+// returns (the parameter edits the load makes reach the host from the next
+// idle step).
 // Thread: any for getState (a host thread; it takes no user-interface lock
 // and answers from the last complete state), ui for setState (it takes the
 // user-interface lock). Owns only its temporary chunk.
@@ -68,6 +69,17 @@ tresult IKitVST3::setComponentChunk(IBStream* state) {
     std::memcpy(chunk.Bytes() + oldSize, piece, static_cast<size_t>(got));
   }
 
+  // The whole chunk is checked before anything of it is applied: the state
+  // (its framing here, its content in UnserializeState, which reads all or
+  // nothing) must end exactly where the four bytes of the bypass flag do.
+  // A length that is one off, 0 in front of a text, or a chunk cut inside
+  // the parameters is refused, and the instance stays as it was.
+  const int stateEnd = CheckState(chunk, 0);
+  if (stateEnd < 0 || static_cast<int64_t>(stateEnd) + 4 != chunk.Size()) return kResultFalse;
+  uint32_t raw = 0;
+  for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(chunk.Bytes()[stateEnd + i]) << (8 * i);
+  const int32_t bypass = static_cast<int32_t>(raw);
+
   // What the load tells the host waits for the next idle step: the host is
   // not called back from inside its own setState.
   struct Hold {
@@ -75,16 +87,7 @@ tresult IKitVST3::setComponentChunk(IBStream* state) {
     explicit Hold(bool& f) : flag(f) { flag = true; }
     ~Hold() { flag = false; }
   } hold(mHoldingEdits);
-  const int pos = UnserializeState(chunk, 0);
-  // A malformed or short chunk leaves no place for the bypass value.
-  if (pos < 0) return kResultFalse;
-  if (state->seek(pos, IBStream::kIBSeekSet, nullptr) != kResultOk) return kResultFalse;
-  uint8_t bypassBytes[4] = {};
-  int32 got = 0;
-  if (state->read(bypassBytes, 4, &got) != kResultOk || got != 4) return kResultFalse;
-  uint32_t raw = 0;
-  for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(bypassBytes[i]) << (8 * i);
-  const int32_t bypass = static_cast<int32_t>(raw);
+  if (UnserializeState(chunk, 0) != stateEnd) return kResultFalse;
 
   if (mBypassParameter) mBypassParameter->setNormalized(bypass != 0 ? 1.0 : 0.0);
   { HeapBuffer done(std::move(chunk)); }  // the text waits in the plug-in: this copy goes before the load

@@ -178,12 +178,20 @@ bool ThumpkinDemo::SerializeState(HeapBuffer& chunk) {
   return SerializeParams(chunk);
 }
 
+int ThumpkinDemo::CheckState(const HeapBuffer& chunk, int startPos) const {
+  if (mCore == nullptr) return CheckParams(chunk, startPos);
+  const auto record = VELMOR::SaveState::ReadRecord(chunk.Bytes(), chunk.Size(), startPos);
+  return record ? CheckParams(chunk, static_cast<int>(record->end)) : -1;
+}
+
 int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
   Logger::Log("[IKIT] UnserializeState()");
+  // The framing first (the parameters must all be there), then the text,
+  // which the holder refuses before it queues anything when it cannot be
+  // read at all: a refused chunk changes nothing.
+  if (CheckState(chunk, startPos) < 0) return -1;
   int pos = startPos;
   if (mCore) {
-    // A text that cannot be read at all is refused here, before the
-    // parameters: nothing of the chunk is applied.
     mCore->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
     // The queued copy is the one applied: a large text is held once.
     std::string().swap(mCore->HostState.Text);

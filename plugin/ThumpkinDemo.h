@@ -38,7 +38,11 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   bool OnKeyDown(const ikit::igfx::IKeyPress& key) override;
   bool ConstrainEditorResize(int& width, int& height) const override;
   bool SerializeState(HeapBuffer& chunk) override;
+  // All or nothing: the text record, the parameter doubles behind it and
+  // the text itself (readable as a host state) are checked before any of
+  // them is read into the plug-in; -1 when one fails.
   int UnserializeState(const HeapBuffer& chunk, int startPos) override;
+  int CheckState(const HeapBuffer& chunk, int startPos) const override;
   void OnRestoreState() override;
   bool IsViewConfigurationSupported(int width, int height) const override;
   void OnViewConfigurationSelected(int width, int height) override;

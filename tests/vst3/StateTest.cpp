@@ -173,8 +173,16 @@ TEST(Vst3State, ChunkEdgeCases) {
       {"negative L changes nothing", Chunk(-8, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
       {"most negative L changes nothing", Chunk(INT32_MIN, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
       {"largest L changes nothing", Chunk(INT32_MAX, "", {-6, 50, 1, 2, 3, 4}, 0), kResultFalse, kDefaults},
-      {"three values only", Chunk(0, "", {-6, 50, 1}), kResultFalse, {-6, 50, 1, 50, 80, 20}},
-      {"bypass missing", Chunk(0, "", {-6, 50, 1, 2, 3, 4}), kResultFalse, {-6, 50, 1, 2, 3, 4}},
+      // A refused chunk changes nothing: the values are not read either.
+      {"three values only", Chunk(0, "", {-6, 50, 1}), kResultFalse, kDefaults},
+      {"bypass missing", Chunk(0, "", {-6, 50, 1, 2, 3, 4}), kResultFalse, kDefaults},
+      {"a byte behind the bypass",
+       [] {
+         std::vector<uint8> c = Chunk(0, "", {-6, 50, 1, 2, 3, 4}, 0);
+         c.push_back(0);
+         return c;
+       }(),
+       kResultFalse, kDefaults},
       {"too short for a length", std::vector<uint8>{1, 0}, kResultFalse, kDefaults},
       {"empty chunk", std::vector<uint8>{}, kResultFalse, kDefaults},
       {"values are clamped", Chunk(0, "", {99, -5, 1, 2, 3, 4}, 1), kResultOk, {10, 0, 1, 2, 3, 4}},
@@ -258,18 +266,20 @@ TEST(Vst3State, FailingStreamsAreReportedAsFailures) {
 }
 
 TEST(Vst3State, WavelabReadsOnAfterReadErrorsThatDeliverBytes) {
-  // Every read reports an error but delivers its bytes; the bypass read then
-  // fails for every host, so the answer is kResultFalse either way.
+  // Every read reports an error but delivers its bytes: WaveLab's chunk is
+  // whole (its bypass flag is read from it) and loads; any other host's
+  // chunk ends at the first error and is refused with nothing changed.
   const struct {
     std::u16string host;
+    tresult result;
     double gain;
-  } cases[] = {{u"WaveLab Pro 12", -7.0}, {u"Cubase 13", 0.0}};
+  } cases[] = {{u"WaveLab Pro 12", kResultOk, -7.0}, {u"Cubase 13", kResultFalse, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.host));
     auto p = MakeInstance(true, c.host);
     ASSERT_TRUE(p);
     auto* stream = new FailingStream(Chunk(0, "", {-7, 1, 2, 3, 4, 5}, 0), 0, true);
-    EXPECT_EQ(p->component->setState(stream), kResultFalse);
+    EXPECT_EQ(p->component->setState(stream), c.result);
     stream->release();
     EXPECT_DOUBLE_EQ(Values(p->GetState())[0], c.gain);
   }

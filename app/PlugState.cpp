@@ -11,6 +11,7 @@
 
 #include "foundation/Logger.h"
 #include "foundation/PitchText.h"
+#include "foundation/ReadReport.h"
 #include "foundation/StringUtils.h"
 #include "samples/SampleLibrary.h"
 
@@ -39,11 +40,6 @@ int ToInt(double v, int lo, int hi) {
 }
 
 std::string PathText(const std::string& path) { return WorkPreset::PathToText(path); }
-
-const char* SlotKey(int slot) {
-  static const char* const keys[] = {"StateA", "StateB", "StateC"};
-  return keys[slot];
-}
 
 }  // namespace
 
@@ -179,20 +175,36 @@ std::set<std::string> PlugState::CollectKeptSampleIds() {
 // ---------------------------------------------------------------------------
 // Reading
 
-void PlugState::LoadState(std::string text, bool settings) {
-  mRequest.Text = std::move(text);
-  mRequest.Tree = StorageProcessor::Process(mRequest.Text);
+PlugState::LoadRequest PlugState::MakeRequest(std::string text, bool cut) {
+  LoadRequest request;
+  request.Damaged = cut;
+  if (cut || !IsWholeTagText(text)) {
+    TagRepairResult mended = RepairTagText(text, StateTextRules(), cut);
+    for (const std::string& line : mended.notes) ReadReport::Note(line);
+    request.Damaged = request.Damaged || mended.changed;
+    text = std::move(mended.text);
+  }
+  request.Text = std::move(text);
+  request.Tree = StorageProcessor::Process(request.Text);
+  return request;
+}
+
+bool PlugState::LoadState(std::string text, bool settings) {
+  LastReadReport.clear();
+  const ReadReport::Collect collect(LastReadReport);
+  mRequest = MakeRequest(std::move(text), false);
   mRequest.Settings = settings;
   mRequest.Plug = true;
   mRequest.Samples = true;
-  LoadState_Now(mRequest);
+  return LoadState_Now(mRequest);
 }
 
-void PlugState::LoadState_Now(const LoadRequest& request) {
-  Apply(request.Text, request.Tree, request.Settings, request.Plug, request.Samples);
+bool PlugState::LoadState_Now(const LoadRequest& request) {
+  return Apply(request.Text, request.Tree, request.Settings, request.Plug, request.Samples, request.Damaged);
 }
 
-void PlugState::Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples) {
+bool PlugState::Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples,
+                      bool damaged) {
   Logger::Log("[Thumpkin] LoadState_Now()");
   hooks.ResetConversion();
   LoadPending = true;
@@ -216,13 +228,16 @@ void PlugState::Apply(std::string_view text, const StorageItem& tree, bool setti
     }
     if (folders) hooks.PresetFoldersChanged();
   }
+  bool soundRead = true;
   if (plug) {
-    // What plays now, to go back to when the text's device tree is refused.
+    // What plays now, to go back to when the text's device tree is refused
+    // or reads as nothing.
     const std::string running = SaveState(false, true, false, true);
-    if (!ReadPlugState(root, text)) {
+    if (!ReadPlugState(root, text, damaged)) {
       Logger::Log("[Thumpkin] LoadState_Now -> device tree refused, the running sound stays");
       const StorageItem back = StorageProcessor::Process(running);
-      ReadPlugState(back, running);
+      ReadPlugState(back, running, false);
+      soundRead = false;
     }
   }
   if (settings) ReadSettings(root, text);
@@ -234,6 +249,7 @@ void PlugState::Apply(std::string_view text, const StorageItem& tree, bool setti
     CommitAfterFirstLoad = false;
     Commit(-1, false);
   }
+  return soundRead;
 }
 
 std::string PlugState::OlderLayoutDevices(const StorageItem& root, std::string_view text, double& phase,
@@ -272,7 +288,7 @@ std::string PlugState::OlderLayoutDevices(const StorageItem& root, std::string_v
   return Tag("TH-OSC", Tag("Children", Tag("TH-EQ", eq) + Tag("TH-ENV", envelope)) + body);
 }
 
-bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text) {
+bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text, bool damaged) {
   hooks.SetSplitMode(false);
   if (const StorageItem* item = root.Find("WorkPreset")) Work.FromString(item->GetContent(text));
   if (const StorageItem* item = root.Find("DrawAdjusterMaster")) MasterAdjuster.ReadState(*item, text);
@@ -301,6 +317,18 @@ bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text) {
   const StorageItem* devices = root.Find("TH-Devices");
   if (devices != nullptr || envelope != nullptr) {
     accepted = hooks.ReadDevices(std::string(text), devices);
+    // A tree that reads as nothing although its text held devices (or was
+    // damaged) is no sound of the user's: the running one stays.
+    const TreeRead read = accepted ? hooks.LastTreeRead() : TreeRead{};
+    if (accepted && read.devices == 0 && (damaged || read.leftOut > 0)) {
+      ReadReport::Note("[Thumpkin] the state's device tree reads as nothing; the running sound stays");
+      accepted = false;
+    }
+  } else if (damaged) {
+    // What is left of a damaged text is not the older layout: reading it as
+    // one would make up an oscillator.
+    ReadReport::Note("[Thumpkin] the state holds no device tree it can read; the running sound stays");
+    accepted = false;
   } else {
     // The older single-oscillator layout.
     MasterAdjuster.IsOn = true;
@@ -440,9 +468,12 @@ void PlugState::CommitState(int slot) { Commit(slot, true); }
 void PlugState::Commit(int slot, bool informHost) {
   const int s = slot < 0 ? ActiveSlot : slot;
   if (s < 0 || s > 2) return;
+  // The user's commit makes the slot theirs again; a load's commit leaves
+  // a kept received text as it came.
+  if (informHost) KeepReceived[static_cast<size_t>(s)] = false;
   const std::string text = SaveState(false, true, false, true);
   Histories[s].Push(text);
-  SlotTexts[s] = text;
+  if (!KeepReceived[static_cast<size_t>(s)]) SlotTexts[s] = text;
   hooks.StateChanged();
   if (informHost) hooks.InformHost();
 }
@@ -452,6 +483,7 @@ bool PlugState::Undo() {
   StateHistory::Entry entry = Histories[ActiveSlot].Undo();
   if (!entry) return false;
   LoadState(*entry, false);
+  KeepReceived[static_cast<size_t>(ActiveSlot)] = false;
   SlotTexts[ActiveSlot] = *entry;
   hooks.StateChanged();
   return true;
@@ -462,6 +494,7 @@ bool PlugState::Redo() {
   StateHistory::Entry entry = Histories[ActiveSlot].Redo();
   if (!entry) return false;
   LoadState(*entry, false);
+  KeepReceived[static_cast<size_t>(ActiveSlot)] = false;
   SlotTexts[ActiveSlot] = *entry;
   hooks.StateChanged();
   return true;
@@ -472,110 +505,14 @@ void PlugState::SelectSlot(int slot) {
   ActiveSlot = slot;
   hooks.SlotSelected();
   Work.Clear();
-  LoadState(SlotTexts[slot], true);
+  // A slot text that reads as nothing stays the slot's as it is.
+  KeepReceived[static_cast<size_t>(slot)] = !LoadState(SlotTexts[slot], true);
   hooks.StateChanged();
 }
 
 void PlugState::EmptySlots() {
   for (std::string& text : SlotTexts) text.clear();
-}
-
-// ---------------------------------------------------------------------------
-// Host state text
-
-std::string PlugState::WriteHostText() {
-  std::string t = Tag("CompareSlot", ToStringFixed<int>(ActiveSlot));
-  const std::set<std::string> kept = CollectKeptSampleIds();
-  SampleLibrary keptLibrary;
-  if (Library != nullptr)
-    for (const auto& sample : Library->Samples)
-      if (kept.count(sample->UniqueID) != 0) keptLibrary.AddSample(*sample);
-  t += keptLibrary.LibraryToString();
-  SlotTexts[ActiveSlot] = SaveState(false, true, false, true);
-  for (int i = 0; i < 3; ++i) t += Tag(SlotKey(i), SlotTexts[i]);
-  t += Tag("PlugInterface", SaveState(true, false, false, false));
-  return t;
-}
-
-namespace {
-
-constexpr const char* kHostTextKeys[] = {"CompareSlot", "SampleLibrary", "StateA", "StateB", "StateC", "PlugInterface"};
-
-bool HoldsAHostElement(const StorageItem& root) {
-  for (const char* key : kHostTextKeys)
-    if (root.Find(key) != nullptr) return true;
-  return false;
-}
-
-}  // namespace
-
-std::string PlugState::WithHostLevels(std::string text, double gainDb, double velocityPercent) {
-  const size_t from = text.rfind("<PlugInterface>");
-  if (from == std::string::npos) return text;
-  const auto put = [&](const std::string& key, const std::string& value) {
-    const std::string open = "<" + key + ">";
-    const size_t start = text.find(open, from);
-    if (start == std::string::npos) return;
-    const size_t content = start + open.size();
-    const size_t end = text.find("</" + key + ">", content);
-    if (end != std::string::npos) text.replace(content, end - content, value);
-  };
-  put("GainAdjust", ToStringFixed<double>(std::pow(10.0, gainDb / 20.0)));
-  put("Velocity", ToStringFixed<double>(velocityPercent));
-  return text;
-}
-
-bool PlugState::HostTextReadable(std::string_view text) const {
-  if (text.size() > MaxHostTextBytes) {
-    Logger::Log("[Thumpkin] host state refused: the text is too large; the running sound stays");
-    return false;
-  }
-  if (!HoldsAHostElement(StorageProcessor::Process(text))) {
-    Logger::Log("[Thumpkin] host state refused: it holds none of its elements; the running sound stays");
-    return false;
-  }
-  return true;
-}
-
-bool PlugState::ReadHostText(std::string text) {
-  if (!HostTextReadable(text)) return false;
-  SampleLibrary::EmptySampleRepair::Instance().Apply(text);
-  const StorageItem root = StorageProcessor::Process(text);
-
-  int index = 0;
-  if (const StorageItem* item = root.Find("CompareSlot")) {
-    const double v = std::trunc(item->GetFiniteDouble(text, 0.0));
-    if (v >= 0.0 && v <= 2.0) index = static_cast<int>(v);
-  }
-
-  if (const StorageItem* library = root.Find("SampleLibrary")) {
-    std::string referenced;
-    for (const char* key : {"StateA", "StateB", "StateC", "PlugInterface"})
-      if (const StorageItem* item = root.Find(key)) referenced += item->GetContent(text);
-    StorageItem kept = *library;
-    auto& children = kept.children;
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [&](const std::shared_ptr<StorageItem>& child) {
-                                    if (child == nullptr || child->BareName() != "Sample") return false;
-                                    const StorageItem* id = child->Find("UniqueID");
-                                    if (id == nullptr) return true;
-                                    return referenced.find(id->GetContent(text)) == std::string::npos;
-                                  }),
-                   children.end());
-    Apply(text, kept, false, false, true);
-  }
-
-  for (int i = 0; i < 3; ++i)
-    if (const StorageItem* item = root.Find(SlotKey(i))) SlotTexts[i] = item->GetContent(text);
-  ActiveSlot = index;
-  // The slots, buttons and host text follow with the commit at the end: a
-  // save while the text loads answers from the last complete state.
-
-  if (const StorageItem* item = root.Find(SlotKey(index))) Apply(text, *item, true, true, false);
-  if (const StorageItem* item = root.Find("PlugInterface")) Apply(text, *item, true, false, false);
-  // The host's own state: nothing for the host to mark as changed.
-  Commit(-1, false);
-  return true;
+  KeepReceived = {};
 }
 
 }  // namespace VELMOR

@@ -29,10 +29,11 @@
 #include <string_view>
 #include <vector>
 
-#include "presets/WorkPreset.h"
 #include "foundation/BarFraction.h"
 #include "foundation/SampleLength.h"
 #include "foundation/Storage.h"
+#include "foundation/TagRepair.h"
+#include "presets/WorkPreset.h"
 #include "widgets/DrawAdjuster.h"
 #include "widgets/StateHistory.h"
 
@@ -88,6 +89,16 @@ class PlugState {
     bool Settings = false;
     bool Plug = false;
     bool Samples = false;
+    // The text was damaged (mended before it was parsed, or cut short): a
+    // tree that reads as nothing from it does not replace the running sound,
+    // and it is never taken for the older single-oscillator layout.
+    bool Damaged = false;
+  };
+
+  // What the last device tree read made of its text.
+  struct TreeRead {
+    size_t devices = 1;  // devices in the tree now
+    size_t leftOut = 0;  // device elements that could not be read
   };
 
   struct Hooks {
@@ -105,6 +116,8 @@ class PlugState {
     std::function<std::string()> DevicesText = [] { return std::string(); };
     std::function<bool(const std::string&, const StorageItem*)> ReadDevices =
         [](const std::string&, const StorageItem*) { return true; };
+    // After ReadDevices: how many devices it read and left out.
+    std::function<TreeRead()> LastTreeRead = [] { return TreeRead{}; };
     // Every oscillator of the main chain takes this phase start.
     std::function<void(double, bool)> ApplyGlobalPhase = [](double, bool) {};
     std::function<std::string()> WaveDesignerText = [] { return std::string(); };
@@ -138,8 +151,14 @@ class PlugState {
     std::function<void(GlobalSettings&)> RefreshSettings = [](GlobalSettings&) {};
   };
 
-  // Host state texts above this size are refused whole (logged).
+  // Host state texts above this size, with more elements or nested deeper
+  // are refused whole (logged).
   static constexpr size_t kMaxHostTextBytes = size_t{256} << 20;
+  static constexpr size_t kMaxHostTextElements = 1000000;
+  static constexpr size_t kMaxHostTextNesting = 1024;
+  // How a damaged state text is mended before it is read (devices in their
+  // lists, the tree's end, what a cut keeps).
+  static const TagRepairRules& StateTextRules();
 
   PlugState();
   PlugState(const PlugState&) = delete;
@@ -149,8 +168,13 @@ class PlugState {
   // samples. Changes nothing.
   std::string SaveState(bool settings, bool plugState, bool samples, bool usedOnly);
   // Applies a text with the plug-in state and samples flags and `settings`.
-  void LoadState(std::string text, bool settings);
-  void LoadState_Now(const LoadRequest& request);
+  // False when its device tree read as nothing, so that the running sound
+  // stayed.
+  bool LoadState(std::string text, bool settings);
+  bool LoadState_Now(const LoadRequest& request);
+  // The request over `text`, mended first when it is not whole or was cut
+  // short (`cut`); the mends are noted (ReadReport).
+  static LoadRequest MakeRequest(std::string text, bool cut);
 
   // The device tree text that the older single-oscillator layout under
   // `root` stands for; the global phase keys found set phase and inverted.
@@ -188,11 +212,17 @@ class PlugState {
   // unchanged when it holds no such element. Any thread (pure).
   static std::string WithHostLevels(std::string text, double gainDb, double velocityPercent);
   // Whether a host state text can be read at all: within the size cap and
-  // holding at least one of the host text's six elements. A text that is
-  // not is refused whole (the running sound, slots and settings stay).
+  // the bounds on elements and nesting, and holding at least one of the host
+  // text's six elements (a damaged text is searched element by element). A
+  // text that is not is refused whole (the running sound, slots and
+  // settings stay).
   bool HostTextReadable(std::string_view text) const;
   // Applies a host state text. False when it was refused whole (as
-  // HostTextReadable says): nothing changed.
+  // HostTextReadable says): nothing changed. A damaged text keeps what
+  // reads: each element ends where its closing tag is, or was lost, or the
+  // text was cut; a slot keeps the complete devices of a cut tree; a slot
+  // whose tree reads as nothing keeps the running sound and its text as
+  // received (KeepReceived).
   bool ReadHostText(std::string text);
 
   size_t MaxHostTextBytes = kMaxHostTextBytes;
@@ -208,6 +238,13 @@ class PlugState {
   std::array<std::string, 3> SlotTexts;
   std::array<StateHistory, 3> Histories;
   int ActiveSlot = 0;
+  // A slot whose text read as nothing (the running sound stayed) keeps that
+  // text as it came: it is written back unchanged until the user edits the
+  // slot (a commit of the user's, an undo step), so that nothing made up is
+  // saved over it.
+  std::array<bool, 3> KeepReceived{};
+  // What the last host text or state read lost or mended, as logged.
+  std::vector<std::string> LastReadReport;
 
   bool LoadPending = false;            // raised by every load, cleared by the next finished render
   bool CommitAfterFirstLoad = true;    // the first load is also the first undo entry
@@ -217,9 +254,11 @@ class PlugState {
  private:
   void Commit(int slot, bool informHost);
   // LoadState_Now on a tree of `text` (the host text reader's requests).
-  void Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples);
-  // False when the device tree was refused.
-  bool ReadPlugState(const StorageItem& root, std::string_view text);
+  // False when the plug-in state's tree read as nothing (the running sound
+  // stayed).
+  bool Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples, bool damaged);
+  // False when the device tree was refused or read as nothing.
+  bool ReadPlugState(const StorageItem& root, std::string_view text, bool damaged);
   void ReadSettings(const StorageItem& root, std::string_view text);
   // The settings field of a key that holds one flag; null for the others.
   static bool GlobalSettings::*FlagSetting(std::string_view key);

@@ -60,6 +60,12 @@ void VelmorThumpkin::InstallStateHooks() {
     mLoadEchoes = true;
     return true;
   };
+  h.LastTreeRead = [this] {
+    PlugState::TreeRead read;
+    read.devices = MainChain ? MainChain->GetAllDevices().size() : 0;
+    read.leftOut = MainChain ? MainChain->Chain.LeftOut.size() : 0;
+    return read;
+  };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };
   h.ReadWaveDesigner = [this](const std::string& text) { TableSwitch.StringToState(text); };
   h.NoteEnvelopeText = [this] { return Envelope.StateToString(); };

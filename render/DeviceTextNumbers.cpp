@@ -1,4 +1,4 @@
-// Numbers and wholeness of the device texts.
+// Numbers of the device texts.
 // Thread: any.
 #include "render/DeviceTextNumbers.h"
 
@@ -45,25 +45,5 @@ std::optional<bool> Flag(const StorageItem* item, std::string_view text) {
 }
 
 }  // namespace DeviceTextNumbers
-
-bool IsWholeTagText(std::string_view text) {
-  std::vector<std::string_view> open;
-  size_t pos = 0;
-  while ((pos = text.find('<', pos)) != std::string_view::npos) {
-    const size_t close = text.find('>', pos + 1);
-    if (close == std::string_view::npos) return false;
-    const size_t other = text.find('<', pos + 1);
-    if (other < close) return false;
-    const std::string_view tag = text.substr(pos + 1, close - pos - 1);
-    if (!tag.empty() && tag.front() == '/') {
-      if (open.empty() || open.back() != tag.substr(1)) return false;
-      open.pop_back();
-    } else {
-      open.push_back(tag);
-    }
-    pos = close + 1;
-  }
-  return open.empty();
-}
 
 }  // namespace VELMOR

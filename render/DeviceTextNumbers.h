@@ -2,7 +2,7 @@
 // content of an element read as a number, where content that is no number,
 // a number beyond a double's range and a number the field cannot hold (not
 // finite, or outside the field's range) count as absent, so the field keeps
-// its default. Also the wholeness test of a tag text.
+// its default.
 // Thread: any (pure). Owns nothing.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/Storage.h"
+#include "foundation/TagRepair.h"  // IsWholeTagText
 
 namespace VELMOR {
 
@@ -50,12 +51,5 @@ void ReadElement(const StorageItem& item, const char* name, const Read& read) {
 }
 
 }  // namespace DeviceTextNumbers
-
-// Whether every opening tag of the text is closed by its own closing tag in
-// the right nesting, no closing tag is left over and no "<" is left open.
-// Text between elements is allowed. The tag reader reads damaged texts
-// without complaint (unclosed elements vanish), so a device text that was
-// cut short would otherwise load in part.
-bool IsWholeTagText(std::string_view text);
 
 }  // namespace VELMOR

@@ -39,6 +39,10 @@ ALLOWED=(
   "tests/devices/models/ wavetables/"
   # ... and draws their pictures through the kit's SVG reader.
   "tests/devices/models/ platform/kit/"
+  # The damaged host states are played through the plug-in's own VST 3
+  # halves as a host calls them, with the test host's instance and note
+  # player, in the program that can also read the plug-in's read report.
+  "tests/plugin/DamagedHostStateTest.cpp tools/vst3host/"
 )
 
 # One "rank folder" line per folder, from the quoted lines of THUMPKIN_LAYERS.

@@ -660,6 +660,12 @@ TEST(PlugStateHost, ADamagedActiveSlotLeavesTheRunningSound) {
   ASSERT_TRUE(state.ReadHostText(Tag("StateA", Tag("NoteEnvelope", "<IsOn>1</IsOn>") +
                                                    Tag("TH-Devices", "REFUSE"))));
   EXPECT_EQ(main.devices, "<Running/>");
+  // The slot's text goes back to the host as it came, not the sound that
+  // stayed; the user's next commit makes the slot theirs again.
+  EXPECT_NE(state.WriteHostText().find("REFUSE"), std::string::npos);
+  EXPECT_TRUE(state.KeepReceived[0]);
+  state.CommitState();
+  EXPECT_FALSE(state.KeepReceived[0]);
   EXPECT_NE(state.WriteHostText().find("<Running/>"), std::string::npos);
 }
 

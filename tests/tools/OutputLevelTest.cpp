@@ -1,6 +1,6 @@
 // The command-line host's check of what a render put out: a sample that is
 // not a finite number fails the render, however loud the rest.
-// Thread: the test's main thread.
+// Thread: ui (the test's main thread).
 #include "tools/thumpkin-host/OutputLevel.h"
 
 #include <gtest/gtest.h>

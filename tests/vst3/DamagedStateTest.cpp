@@ -68,12 +68,14 @@ TEST(Vst3DamagedState, AStateThatReadsInPartKeepsEveryDeviceThatReadsAndPlays) {
       {"a point's position that is infinite",
        ReplacedNth(text, "<xperc>0.0975829281369059</xperc>", "<xperc>Infinity</xperc>"), true},
       {"an automation value beyond a double", ReplacedNth(text, "<Value>1</Value>", "<Value>1e309</Value>"), true},
-      {"a device setting that is no number", ReplacedNth(text, "<KBStartNote>5</KBStartNote>", "<KBStartNote>nan</KBStartNote>"),
-       true},
+      {"a device setting that is no number",
+       ReplacedNth(text, "<KBStartNote>5</KBStartNote>", "<KBStartNote>nan</KBStartNote>"), true},
+      // A mistyped tag is mended like any damaged element: the device stays.
       {"a broken tag in the second of three devices",
-       ReplacedNth(text, "<DeviceIsSolo>0</DeviceIsSolo>", "<DeviceIsSolo>0</DeviceIsSol>", 2), false},
-      {"a sample cut short", ReplacedNth(ReplacedNth(text, "<SampleLibrary></SampleLibrary>", cutSample),
-                                         "<StateB></StateB>", "<StateB>cut</StateB>"),
+       ReplacedNth(text, "<DeviceIsSolo>0</DeviceIsSolo>", "<DeviceIsSolo>0</DeviceIsSol>", 2), true},
+      {"a sample cut short",
+       ReplacedNth(ReplacedNth(text, "<SampleLibrary></SampleLibrary>", cutSample), "<StateB></StateB>",
+                   "<StateB>cut</StateB>"),
        true},
   };
   for (const auto& row : rows) {

@@ -1,5 +1,5 @@
 // Peak and non-finite count of a render's output.
-// Thread: the tool's one thread.
+// Thread: any (one caller at a time).
 #include "tools/thumpkin-host/OutputLevel.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // What a render put out, block by block: the loudest sample and how many
 // samples were not finite numbers (NaN or infinity), which a peak alone
 // would hide (every comparison with NaN is false).
-// Thread: the tool's one thread. Owns its two counts.
+// Thread: any (one caller at a time: the tool's thread). Owns its two counts.
 #pragma once
 
 #include <cstddef>

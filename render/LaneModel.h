@@ -129,10 +129,11 @@ class LaneModel {
   // closes its editor).
   std::function<void()> OnTextRead = [] {};
 
- private:
-  // `value` within [Low, High] (either order), noted when it was outside.
+  // A stored value read from a state held within [Low, High] (either
+  // order), noted (ReadReport) when it was outside.
   double HeldInRange(double value) const;
 
+ private:
   BezierChainModel mOwnCurve;
   DrawAdjusterSettings mOwnAdjuster;
   BezierChainModel* mCurve = &mOwnCurve;

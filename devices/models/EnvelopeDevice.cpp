@@ -40,7 +40,8 @@ void EnvelopeDevice::StringToState(StorageProcessor::StorageItem* item, const st
   // An element that cannot be read keeps the field's value.
   try {
     if (const StorageItem* gain = item->Find("DSP-Mix"))
-      if (auto v = DeviceTextNumbers::Finite(gain, text); v && mixLane != nullptr) mixLane->Value = *v;
+      if (auto v = DeviceTextNumbers::Finite(gain, text); v && mixLane != nullptr)
+        mixLane->Value = mixLane->HeldInRange(*v);
   } catch (const std::exception&) {
   }
   if (const StorageItem* chain = item->Find("BezierChain")) {

@@ -180,7 +180,8 @@ void OscillatorDevice::StringToState(StorageProcessor::StorageItem* item, const 
   // Each element on its own: one that cannot be read keeps the field's value.
   const auto each = [&](const char* name, const auto& read) { DeviceTextNumbers::ReadElement(*item, name, read); };
   each("DSP-Gain", [&](const StorageItem& e) {
-    if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr) mixLane->Value = *v;
+    if (auto v = DeviceTextNumbers::Finite(&e, text); v && mixLane != nullptr)
+      mixLane->Value = mixLane->HeldInRange(*v);
   });
   each("BezierChain", [&](const StorageItem& e) {
     if (pitchCurve.StringToChain(e.GetContent(text), false, false)) needsUpdate = true;

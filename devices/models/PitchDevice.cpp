@@ -60,7 +60,8 @@ void PitchDevice::StringToState(StorageProcessor::StorageItem* item, const std::
   // An element that cannot be read keeps the field's value.
   try {
     if (const StorageItem* mix = item->Find("DSP-Mix"))
-      if (auto v = DeviceTextNumbers::Finite(mix, text); v && mixLane != nullptr) mixLane->Value = *v;
+      if (auto v = DeviceTextNumbers::Finite(mix, text); v && mixLane != nullptr)
+        mixLane->Value = mixLane->HeldInRange(*v);
   } catch (const std::exception&) {
   }
   if (const StorageItem* chain = item->Find("BezierChain"); chain != nullptr && pitchLane != nullptr) {

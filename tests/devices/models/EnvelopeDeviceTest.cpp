@@ -58,7 +58,8 @@ TEST_F(EnvelopeDeviceTest, StateTextsReadBackAndBadNumbersKeepTheirValues) {
     double mix, end;
   } rows[] = {
       {own, 100.0, 0.25},
-      {"<DSP-Mix>40</DSP-Mix>", 40.0, 1.0},
+      {"<DSP-Mix>0.4</DSP-Mix>", 0.4, 1.0},
+      {"<DSP-Mix>40</DSP-Mix>", 1.0, 1.0},  // held within the lane's range
       {"<DSP-Mix>much</DSP-Mix><BezierChain>no points<</BezierChain>", 100.0, 1.0},
   };
   for (const Row& row : rows) {

@@ -50,17 +50,17 @@ TEST_F(PitchDeviceTest, ItWritesNoStateOfItsOwnAndReadsTheOlderKeys) {
   PitchDevice* pitch = Add(ThumpkinDevice::Pitch, osc)->As<PitchDevice>();
   EXPECT_EQ(pitch->StateToString(), "");
   pitch->pitchLane->Curve().Points.back()->yperc = 0.75;
-  const std::string wrapped = "<DSP-Mix>30</DSP-Mix><BezierChain>" + pitch->pitchLane->Curve().ChainToString() +
-                              "</BezierChain>";
+  const std::string wrapped =
+      "<DSP-Mix>0.3</DSP-Mix><BezierChain>" + pitch->pitchLane->Curve().ChainToString() + "</BezierChain>";
   PitchDevice* fresh = Add(ThumpkinDevice::Pitch)->As<PitchDevice>();
   VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(wrapped);
   EXPECT_NO_THROW(fresh->StringToState(&root, wrapped));
-  EXPECT_EQ(fresh->mixLane->Value, 30.0);
+  EXPECT_EQ(fresh->mixLane->Value, 0.3);
   EXPECT_EQ(fresh->pitchLane->Curve().Points.back()->yperc, 0.75);
   const std::string bad = "<DSP-Mix>x</DSP-Mix><BezierChain>xx<</BezierChain>";
   VELMOR::StorageItem badRoot = VELMOR::StorageProcessor::Process(bad);
   EXPECT_NO_THROW(fresh->StringToState(&badRoot, bad));
-  EXPECT_EQ(fresh->mixLane->Value, 30.0);
+  EXPECT_EQ(fresh->mixLane->Value, 0.3);
   EXPECT_EQ(fresh->pitchLane->Curve().Points.back()->yperc, 0.75);
 }
 

@@ -175,13 +175,13 @@ std::set<std::string> PlugState::CollectKeptSampleIds() {
 // ---------------------------------------------------------------------------
 // Reading
 
-PlugState::LoadRequest PlugState::MakeRequest(std::string text, bool cut) {
+PlugState::LoadRequest PlugState::MakeRequest(std::string text, bool cut, std::string* given) {
   LoadRequest request;
-  request.Damaged = cut;
   if (cut || !IsWholeTagText(text)) {
     TagRepairResult mended = RepairTagText(text, StateTextRules(), cut);
     for (const std::string& line : mended.notes) ReadReport::Note(line);
-    request.Damaged = request.Damaged || mended.changed;
+    request.Damaged = true;
+    if (given != nullptr) *given = std::move(text);
     text = std::move(mended.text);
   }
   request.Text = std::move(text);
@@ -203,7 +203,7 @@ bool PlugState::LoadState_Now(const LoadRequest& request) {
   return Apply(request.Text, request.Tree, request.Settings, request.Plug, request.Samples, request.Damaged);
 }
 
-bool PlugState::Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples,
+bool PlugState::Apply(const std::string& text, const StorageItem& tree, bool settings, bool plug, bool samples,
                       bool damaged) {
   Logger::Log("[Thumpkin] LoadState_Now()");
   hooks.ResetConversion();
@@ -288,7 +288,7 @@ std::string PlugState::OlderLayoutDevices(const StorageItem& root, std::string_v
   return Tag("TH-OSC", Tag("Children", Tag("TH-EQ", eq) + Tag("TH-ENV", envelope)) + body);
 }
 
-bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text, bool damaged) {
+bool PlugState::ReadPlugState(const StorageItem& root, const std::string& text, bool damaged) {
   hooks.SetSplitMode(false);
   if (const StorageItem* item = root.Find("WorkPreset")) Work.FromString(item->GetContent(text));
   if (const StorageItem* item = root.Find("DrawAdjusterMaster")) MasterAdjuster.ReadState(*item, text);
@@ -316,7 +316,7 @@ bool PlugState::ReadPlugState(const StorageItem& root, std::string_view text, bo
   bool accepted = true;
   const StorageItem* devices = root.Find("TH-Devices");
   if (devices != nullptr || envelope != nullptr) {
-    accepted = hooks.ReadDevices(std::string(text), devices);
+    accepted = hooks.ReadDevices(text, devices);
     // A tree that reads as nothing although its text held devices (or was
     // damaged) is no sound of the user's: the running one stays.
     const TreeRead read = accepted ? hooks.LastTreeRead() : TreeRead{};

@@ -173,8 +173,10 @@ class PlugState {
   bool LoadState(std::string text, bool settings);
   bool LoadState_Now(const LoadRequest& request);
   // The request over `text`, mended first when it is not whole or was cut
-  // short (`cut`); the mends are noted (ReadReport).
-  static LoadRequest MakeRequest(std::string text, bool cut);
+  // short (`cut`); the mends are noted (ReadReport). A request that is not
+  // Damaged holds `text` as it was given; a Damaged one moves that into
+  // `given` (when not null).
+  static LoadRequest MakeRequest(std::string text, bool cut, std::string* given = nullptr);
 
   // The device tree text that the older single-oscillator layout under
   // `root` stands for; the global phase keys found set phase and inverted.
@@ -256,9 +258,9 @@ class PlugState {
   // LoadState_Now on a tree of `text` (the host text reader's requests).
   // False when the plug-in state's tree read as nothing (the running sound
   // stayed).
-  bool Apply(std::string_view text, const StorageItem& tree, bool settings, bool plug, bool samples, bool damaged);
+  bool Apply(const std::string& text, const StorageItem& tree, bool settings, bool plug, bool samples, bool damaged);
   // False when the device tree was refused or read as nothing.
-  bool ReadPlugState(const StorageItem& root, std::string_view text, bool damaged);
+  bool ReadPlugState(const StorageItem& root, const std::string& text, bool damaged);
   void ReadSettings(const StorageItem& root, std::string_view text);
   // The settings field of a key that holds one flag; null for the others.
   static bool GlobalSettings::*FlagSetting(std::string_view key);

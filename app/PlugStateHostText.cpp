@@ -4,7 +4,10 @@
 // mending of a state text follows.
 // Thread: ui (WithHostLevels any).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "app/HostTextParts.h"
 #include "app/PlugState.h"
@@ -98,49 +101,74 @@ bool PlugState::ReadHostText(std::string text) {
   LastReadReport.clear();
   const ReadReport::Collect collect(LastReadReport);
   SampleLibrary::EmptySampleRepair::Instance().Apply(text);
-  const HostTextParts parts(text, true);
 
   int index = 0;
-  if (const HostTextParts::Part* part = parts.Find("CompareSlot"); part != nullptr && !part->cut) {
-    const double v = std::trunc(ToFiniteDouble(part->content, 0.0));
-    if (v >= 0.0 && v <= 2.0) index = static_cast<int>(v);
-  }
+  std::array<bool, 3> slotRead{};  // the element was there
+  std::array<bool, 3> slotCut{};
+  std::optional<std::string> settings;
+  bool settingsCut = false;
+  {
+    const HostTextParts parts(text, true);
+    if (const HostTextParts::Part* part = parts.Find("CompareSlot"); part != nullptr && !part->cut) {
+      const double v = std::trunc(ToFiniteDouble(part->content, 0.0));
+      if (v >= 0.0 && v <= 2.0) index = static_cast<int>(v);
+    }
 
-  if (const HostTextParts::Part* library = parts.Find("SampleLibrary")) {
-    std::string referenced;
-    for (const char* key : {"StateA", "StateB", "StateC", "PlugInterface"})
-      if (const HostTextParts::Part* part = parts.Find(key)) referenced += part->content;
-    // A cut library keeps its complete samples (its closing tag is not made up).
-    const LoadRequest request = MakeRequest(
-        "<SampleLibrary>" + std::string(library->content) + (library->cut ? "" : "</SampleLibrary>"), library->cut);
-    if (const StorageItem* item = request.Tree.Find("SampleLibrary")) {
-      StorageItem kept = *item;
-      auto& children = kept.children;
-      children.erase(std::remove_if(children.begin(), children.end(),
-                                    [&](const std::shared_ptr<StorageItem>& child) {
-                                      if (child == nullptr || child->BareName() != "Sample") return false;
-                                      const StorageItem* id = child->Find("UniqueID");
-                                      if (id == nullptr) return true;
-                                      return referenced.find(id->GetContent(request.Text)) == std::string::npos;
-                                    }),
-                     children.end());
-      Apply(request.Text, kept, false, false, true, false);
+    if (const HostTextParts::Part* library = parts.Find("SampleLibrary")) {
+      std::string referenced;
+      for (const char* key : {"StateA", "StateB", "StateC", "PlugInterface"})
+        if (const HostTextParts::Part* part = parts.Find(key)) referenced += part->content;
+      // A cut library keeps its complete samples (no closing tag is made up).
+      const LoadRequest request = MakeRequest(
+          "<SampleLibrary>" + std::string(library->content) + (library->cut ? "" : "</SampleLibrary>"), library->cut);
+      if (const StorageItem* item = request.Tree.Find("SampleLibrary")) {
+        StorageItem kept = *item;
+        auto& children = kept.children;
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [&](const std::shared_ptr<StorageItem>& child) {
+                                        if (child == nullptr || child->BareName() != "Sample") return false;
+                                        const StorageItem* id = child->Find("UniqueID");
+                                        if (id == nullptr) return true;
+                                        return referenced.find(id->GetContent(request.Text)) == std::string::npos;
+                                      }),
+                       children.end());
+        Apply(request.Text, kept, false, false, true, false);
+      }
+    }
+
+    for (size_t i = 0; i < 3; ++i) {
+      if (const HostTextParts::Part* part = parts.Find(SlotKey(static_cast<int>(i)))) {
+        SlotTexts[i] = std::string(part->content);
+        slotRead[i] = true;
+        slotCut[i] = part->cut;
+      }
+    }
+    if (const HostTextParts::Part* part = parts.Find("PlugInterface")) {
+      settings = std::string(part->content);
+      settingsCut = part->cut;
     }
   }
-
-  for (int i = 0; i < 3; ++i)
-    if (const HostTextParts::Part* part = parts.Find(SlotKey(i))) SlotTexts[i] = std::string(part->content);
+  // Everything is copied out: the host text goes before the slot is read.
+  std::string().swap(text);
   ActiveSlot = index;
   KeepReceived = {};
   // The slots, buttons and host text follow with the commit at the end: a
   // save while the text loads answers from the last complete state.
 
-  if (const HostTextParts::Part* slot = parts.Find(SlotKey(index))) {
-    const LoadRequest request = MakeRequest(std::string(slot->content), slot->cut);
-    KeepReceived[static_cast<size_t>(index)] = !Apply(request.Text, request.Tree, true, true, false, request.Damaged);
+  const size_t active = static_cast<size_t>(index);
+  if (slotRead[active]) {
+    // The slot's text is read where it is (a mended one from its own copy),
+    // and kept as sent while it is read: a commit inside the load must not
+    // replace it.
+    std::string& sent = SlotTexts[active];
+    LoadRequest request = MakeRequest(std::move(sent), slotCut[active], &sent);
+    KeepReceived[active] = true;
+    const bool read = Apply(request.Text, request.Tree, true, true, false, request.Damaged);
+    if (!request.Damaged) sent = std::move(request.Text);
+    KeepReceived[active] = !read;
   }
-  if (const HostTextParts::Part* settings = parts.Find("PlugInterface")) {
-    const LoadRequest request = MakeRequest(std::string(settings->content), settings->cut);
+  if (settings) {
+    const LoadRequest request = MakeRequest(std::move(*settings), settingsCut);
     Apply(request.Text, request.Tree, true, false, false, request.Damaged);
   }
   // The host's own state: nothing for the host to mark as changed.

@@ -38,7 +38,7 @@ std::optional<SaveState::Record> SaveState::ReadRecord(const uint8_t* chunk, int
   return record;
 }
 
-int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position) {
+int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position, bool keepText) {
   Logger::Log("[UNSERIALIZE]");
   Text.clear();
   const std::optional<Record> record = ReadRecord(chunk, chunkSize, position);
@@ -50,15 +50,16 @@ int SaveState::Unserialize(const uint8_t* chunk, int64_t chunkSize, int& positio
     position = -1;
     return position;
   }
-  Text.assign(record->text);
   position = static_cast<int>(record->end);
-  if (!Text.empty()) QueueText(Text);
+  if (record->text.empty()) return position;
+  if (keepText) Text.assign(record->text);
+  QueueText(std::string(record->text));
   return position;
 }
 
-void SaveState::QueueText(const std::string& text) {
+void SaveState::QueueText(std::string text) {
   std::lock_guard<std::mutex> lock(mQueueLock);
-  LoadQueue.push_back(text);
+  LoadQueue.push_back(std::move(text));
 }
 
 bool SaveState::TakeQueued() {

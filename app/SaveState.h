@@ -37,10 +37,11 @@ class SaveState {
   // A non-empty text becomes `Text` and is appended to LoadQueue, unless
   // Accepts refuses it: then the record counts as malformed (position -1,
   // Text empty, nothing queued).
-  // Returns the new position (also written back).
-  int Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position);
-  int Unserialize(const HeapBuffer& chunk, int& position) {
-    return Unserialize(chunk.Bytes(), chunk.Size(), position);
+  // Returns the new position (also written back). Without `keepText` the
+  // text is only queued (`Text` stays empty): a large text is held once.
+  int Unserialize(const uint8_t* chunk, int64_t chunkSize, int& position, bool keepText = true);
+  int Unserialize(const HeapBuffer& chunk, int& position, bool keepText = true) {
+    return Unserialize(chunk.Bytes(), chunk.Size(), position, keepText);
   }
 
   // The framing of the record at `position` as Unserialize reads it: its
@@ -53,7 +54,7 @@ class SaveState {
   static std::optional<Record> ReadRecord(const uint8_t* chunk, int64_t chunkSize, int64_t position);
 
   // Appends a text to LoadQueue (any thread).
-  void QueueText(const std::string& text);
+  void QueueText(std::string text);
   // Moves the oldest queued text into `Text`; false when the queue is empty
   // (ui thread, once per idle tick).
   bool TakeQueued();

@@ -74,6 +74,9 @@ double Item::GetDouble(std::string_view text) const {
 
 double Item::GetFiniteDouble(std::string_view text, double fallback) const noexcept {
   try {
+    // Longer than any number's text (a double in fixed notation with 16
+    // decimals): no number, and not copied.
+    if (ContentLength(false) > kLongestNumberText) return fallback;
     const std::string content = GetContent(text, false);
     if (content.empty()) return fallback;
     return ToFiniteDouble(content, fallback);
@@ -161,7 +164,9 @@ void StorageProcessor::ScanTags(std::string_view text, std::vector<TagRecord>& r
   const size_t n = Scannable(text);
   text = text.substr(0, n);
   const size_t first = records.size();
-  records.reserve(records.size() + n / 40);
+  // A guess of one tag in 40 bytes, but never more than a million records
+  // ahead: a long text of few tags (a sample's data) need not pay for them.
+  records.reserve(records.size() + std::min<size_t>(n / 40, size_t{1} << 20));
   std::map<std::string_view, std::vector<size_t>> openByName;  // bare name -> open records, oldest first
   size_t pos = 0;
   while (pos < n) {

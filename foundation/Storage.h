@@ -30,6 +30,9 @@ class StorageProcessor {
   class StorageItem {
    public:
     static constexpr int32_t RootEnd = 2147483647;
+    // The longest text a number is written as (the largest double in fixed
+    // notation with 16 decimals is 326 characters).
+    static constexpr int32_t kLongestNumberText = 400;
 
     StorageItem() = default;
     StorageItem(std::string name, int32_t start, int32_t end) : name(std::move(name)), start(start), end(end) {}
@@ -58,7 +61,8 @@ class StorageProcessor {
     // catch it, or use GetFiniteDouble).
     double GetDouble(std::string_view text) const;
     // The content as a finite number, `fallback` when it is empty, not a
-    // number, NaN or infinite. Never throws. For indexes, sizes and counts.
+    // number, NaN or infinite, or longer than kLongestNumberText. Never
+    // throws. For indexes, sizes and counts.
     double GetFiniteDouble(std::string_view text, double fallback) const noexcept;
     // This node when its bare name is `name`; else the first child named
     // `name` decides: it when its content is not empty, else none. With

@@ -80,8 +80,7 @@ class Mender {
     bool holdsNeeded = false;  // a direct child named memberNeeds
     bool member = false;
     bool container = false;
-    size_t container_ = 0;   // index of the innermost container at or below it (0: the top level)
-    size_t outerMember = 0;  // index of the outermost member above that container (0: none)
+    size_t container_ = 0;  // index of the innermost container at or below it (0: the top level)
   };
 
   void Mend(std::string line) {
@@ -105,13 +104,11 @@ class Mender {
     }
     const bool member = Among(name, mRules.members);
     if (member) {
-      const Open& top = mStack.back();
-      if (top.outerMember != 0) {
-        // A device inside a device, not in a list: the one open above the
-        // list lost its closing tag and ends here.
-        const size_t keep = top.container_ != 0 ? top.container_ : top.outerMember - 1;
-        while (mStack.size() - 1 > keep) Close(false, "the next device");
-      }
+      // A device sits directly in a list (or at the top level): whatever
+      // is open above the innermost list lost its closing tag and ends
+      // here (a device among them ends at the next device).
+      const size_t keep = mStack.back().container_;
+      while (mStack.size() - 1 > keep) Close(false, "the next device");
     }
     for (bool ended = true; ended && mStack.size() > 1;) {
       ended = false;
@@ -133,7 +130,6 @@ class Mender {
     open.container = Among(name, mRules.containers);
     const size_t index = mStack.size();
     open.container_ = open.container ? index : parent.container_;
-    open.outerMember = open.container ? 0 : (parent.outerMember != 0 ? parent.outerMember : (member ? index : 0));
     mStack.push_back(open);
     ++mOpenCount[name];
     mOut.append("<").append(name).append(">");
@@ -204,25 +200,29 @@ class Mender {
 
 }  // namespace
 
-bool IsWholeTagText(std::string_view text) {
+bool IsWholeTagText(std::initializer_list<std::string_view> pieces) {
   std::vector<std::string_view> open;
-  size_t pos = 0;
-  while ((pos = text.find('<', pos)) != std::string_view::npos) {
-    const size_t close = text.find('>', pos + 1);
-    if (close == std::string_view::npos) return false;
-    const size_t other = text.find('<', pos + 1);
-    if (other < close) return false;
-    const std::string_view tag = text.substr(pos + 1, close - pos - 1);
-    if (!tag.empty() && tag.front() == '/') {
-      if (open.empty() || open.back() != tag.substr(1)) return false;
-      open.pop_back();
-    } else if (!SelfContained(tag)) {
-      open.push_back(tag);
+  for (const std::string_view text : pieces) {
+    size_t pos = 0;
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+      const size_t close = text.find('>', pos + 1);
+      if (close == std::string_view::npos) return false;
+      const size_t other = text.find('<', pos + 1);
+      if (other < close) return false;
+      const std::string_view tag = text.substr(pos + 1, close - pos - 1);
+      if (!tag.empty() && tag.front() == '/') {
+        if (open.empty() || open.back() != tag.substr(1)) return false;
+        open.pop_back();
+      } else if (!SelfContained(tag)) {
+        open.push_back(tag);
+      }
+      pos = close + 1;
     }
-    pos = close + 1;
   }
   return open.empty();
 }
+
+bool IsWholeTagText(std::string_view text) { return IsWholeTagText({text}); }
 
 TagTextShape MeasureTagText(std::string_view text, size_t maxElements, size_t maxDepth) {
   TagTextShape shape;

@@ -12,6 +12,7 @@
 // Thread: any (pure). Owns nothing.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,9 +22,10 @@ namespace VELMOR {
 
 // What the reader of a text knows about its elements (bare names).
 struct TagRepairRules {
-  // Members (devices) sit directly in containers (device lists): a member's
-  // opening tag closes every element above the innermost open container, so
-  // a member that lost its closing tag ends at the next member.
+  // Members (devices) sit directly in containers (device lists) or at the
+  // top level: a member's opening tag closes every element above the
+  // innermost open container, so a member that lost its closing tag (or an
+  // unknown element it was read into) ends at the next member.
   std::vector<std::string> containers;
   std::vector<std::string> members;
   // A member that lost its closing tag is kept only when it holds a direct
@@ -50,6 +52,9 @@ struct TagRepairResult {
 // without complaint (unclosed elements vanish), so a device text that was
 // cut short would otherwise load in part.
 bool IsWholeTagText(std::string_view text);
+// The same for the pieces read one after the other as one text (no tag may
+// run across two pieces): a text with a span cut out, without a copy.
+bool IsWholeTagText(std::initializer_list<std::string_view> pieces);
 
 // How many elements a tag text holds and how deep they nest, counted as the
 // tags pair (a closing tag closes the latest open element of its name and

@@ -192,9 +192,8 @@ int ThumpkinDemo::UnserializeState(const HeapBuffer& chunk, int startPos) {
   if (CheckState(chunk, startPos) < 0) return -1;
   int pos = startPos;
   if (mCore) {
-    mCore->HostState.Unserialize(chunk, pos);  // logs "[UNSERIALIZE]"
     // The queued copy is the one applied: a large text is held once.
-    std::string().swap(mCore->HostState.Text);
+    mCore->HostState.Unserialize(chunk, pos, false);  // logs "[UNSERIALIZE]"
     if (pos < 0) return -1;
   }
   return UnserializeParams(chunk, pos);

@@ -26,7 +26,7 @@ bool Plausible(double v) { return std::isfinite(v) && std::fabs(v) <= CurveText:
 // keeps the field's default).
 double ReadNumber(const StorageItem* item, std::string_view text, double fallback)
 {
-  if (item == nullptr) return fallback;
+  if (item == nullptr || item->ContentLength(false) > StorageItem::kLongestNumberText) return fallback;
   const std::string content = item->GetContent(text, false);
   if (content.empty()) return fallback;
   try {

@@ -2,6 +2,8 @@
 // Thread: ui.
 #include "render/DeviceBaseText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -100,16 +102,39 @@ void ReadGeneralOptions(ThumpkinDevice& device, const StorageItem& options, cons
   if (const auto v = Float(options.Find("DeviceInactiveWeight"), text)) device.viewState.DeviceInactiveWeight = *v;
 }
 
-// The device's own elements: its element without "Children", then without
-// "TH-GeneralOptions", each cut parsed again.
+// The device's own elements: its element with the span from its first to
+// its last "Children" element cut out, and so the span of its
+// "TH-GeneralOptions" elements, parsed again. Both cuts in one copy (a
+// device's element can be most of a large state).
 void ReadOwnState(ThumpkinDevice& device, const StorageItem& item, const std::string& text) {
-  const std::string withoutChildren = item.GetContentWithout(text, "<Children>");
-  const StorageItem first = StorageProcessor::Process(withoutChildren);
-  if (first.children.empty() || !first.children.front()) return;
-  const std::string own = first.children.front()->GetContentWithout(withoutChildren, "<TH-GeneralOptions>");
-  StorageItem second = StorageProcessor::Process(own);
-  if (second.children.empty() || !second.children.front()) return;
-  device.StringToState(second.children.front().get(), own);
+  const auto span = [&item](std::string_view name) {
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    for (const auto& child : item.children) {
+      if (!child || child->name != name) continue;
+      first = std::min<int64_t>(first, child->start);
+      last = std::max<int64_t>(last, child->end);
+    }
+    return std::pair<int64_t, int64_t>{first, last};
+  };
+  const int64_t start = item.start;
+  const int64_t end = std::min<int64_t>(item.end, static_cast<int64_t>(text.size()) - 1);
+  if (start < 0 || end < start) return;
+  std::vector<std::pair<int64_t, int64_t>> cuts;
+  for (const char* name : {"<Children>", "<TH-GeneralOptions>"}) {
+    const auto [first, last] = span(name);
+    if (first > start && last < end) cuts.emplace_back(first, last);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::string own;
+  int64_t from = start;
+  for (const auto& [first, last] : cuts) {
+    if (first > from) own.append(text, static_cast<size_t>(from), static_cast<size_t>(first - from));
+    from = std::max(from, last + 1);
+  }
+  own.append(text, static_cast<size_t>(from), static_cast<size_t>(end + 1 - from));
+  StorageItem parsed = StorageProcessor::Process(own);
+  if (parsed.children.empty() || !parsed.children.front()) return;
+  device.StringToState(parsed.children.front().get(), own);
 }
 
 }  // namespace

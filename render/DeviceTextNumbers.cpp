@@ -12,6 +12,7 @@ namespace DeviceTextNumbers {
 
 std::optional<double> Finite(const StorageItem* item, std::string_view text) {
   if (item == nullptr) return std::nullopt;
+  if (item->ContentLength(false) > StorageItem::kLongestNumberText) return std::nullopt;  // not even copied
   const std::string content = item->GetContent(text, false);
   if (content.empty()) return std::nullopt;
   double value = 0.0;

@@ -26,8 +26,9 @@ class DeviceTextError : public std::runtime_error {
 namespace DeviceTextNumbers {
 
 // The finite number of `item` (may be null); nothing when the item is
-// missing or empty, its content starts with no number, or the number is
-// beyond a double's range or not finite. Never throws.
+// missing or empty, its content is longer than a number's text can be or
+// starts with no number, or the number is beyond a double's range or not
+// finite. Never throws.
 std::optional<double> Finite(const StorageItem* item, std::string_view text);
 // The number truncated to an int when it lies in [low, high]; otherwise
 // nothing (as for Finite).

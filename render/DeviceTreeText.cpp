@@ -27,9 +27,7 @@ bool OwnTextIsWhole(const StorageItem& item, std::string_view text) {
     const std::string_view inner = ElementSpan(*children, text);
     const size_t at = static_cast<size_t>(inner.data() - span.data());
     if (at > span.size()) break;
-    std::string own(span.substr(0, at));
-    own += span.substr(std::min(span.size(), at + inner.size()));
-    return IsWholeTagText(own);
+    return IsWholeTagText({span.substr(0, at), span.substr(std::min(span.size(), at + inner.size()))});
   }
   return IsWholeTagText(span);
 }

@@ -92,6 +92,18 @@ TEST(TagRepair, LostAndMistypedTagsEndTheirElementsWhereTheRulesSay) {
   }
 }
 
+TEST(TagRepair, AMistypedDeviceTagCostsThatDeviceOnly) {
+  // The second device's tag lost a letter: it is an unknown element, which
+  // ends where the third device begins.
+  const std::string first = Device("Osc", "a");
+  const std::string third = Device("Env", "d");
+  const std::string second = Device("Env", "c");
+  const std::string text = Tag("Tree", first + "<Xnv>" + second.substr(5) + third);
+  const auto mended = RepairTagText(text, Rules(), false);
+  EXPECT_EQ(mended.text, Tag("Tree", first + Tag("Xnv", second.substr(5, second.size() - 11)) + third));
+  EXPECT_TRUE(Whole(mended.text));
+}
+
 TEST(TagRepair, ACutTextKeepsTheCompleteDevicesOfTheTreeItEndsIn) {
   const std::string first = Device("Osc", "a", Device("Env", "b"));
   const std::string second = Device("Osc", "c");

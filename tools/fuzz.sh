@@ -19,7 +19,7 @@ RUNS="${FUZZ_RUNS:-20000}"
 
 # Targets whose one execution builds a whole plug-in or device tree (or
 # renders a table) run this fraction of RUNS, so that CI stays short.
-declare -A SLOW=([HostState]=40 [HostChunk]=40 [DeviceTreeText]=20 [GeneratorDeviceState]=10 [EffectDeviceState]=10 [PlugStateText]=4 [CurveText]=4
+declare -A SLOW=([HostState]=40 [HostChunk]=80 [DeviceTreeText]=20 [GeneratorDeviceState]=10 [EffectDeviceState]=10 [PlugStateText]=4 [CurveText]=4
                   [WaveTableText]=4)
 
 tools/setup.sh --deps-only

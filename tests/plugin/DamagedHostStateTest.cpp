@@ -130,8 +130,10 @@ struct Instance {
   ThumpkinDemo* demo = nullptr;
 };
 
-// The host chunk of a factory preset's sound in slot A, as getState gives it.
+// The host chunk of a factory preset's sound in slot A, as getState gives
+// it; of the start sound for "start sound".
 Chunk PresetChunk(const std::string& name) {
+  if (name == "start sound") return Instance().Get();
   std::string state;
   for (const VELMOR::HardcodePreset& preset : VELMOR::FactoryPresets())
     if (preset.Name == name) state = VELMOR::PresetDocument::Read(preset.Text).State;
@@ -208,7 +210,19 @@ std::function<Chunk(const Chunk&)> CutBehind(const std::string& marker) {
   };
 }
 
+// `slot` with the first `from` in the root oscillator's own curve (behind
+// its children and its common options) replaced by `to`.
+std::string InTheRootCurve(const std::string& slot, const std::string& from, const std::string& to) {
+  const size_t own = slot.find("</TH-GeneralOptions>", slot.find("</Children>", slot.find("<TH-OSC>")));
+  const size_t at = slot.find(from, own);
+  EXPECT_LT(at, slot.find("</TH-OSC>", own)) << "no " << from << " in the root oscillator's curve";
+  std::string out = slot;
+  if (at != std::string::npos) out.replace(at, from.size(), to);
+  return out;
+}
+
 const std::string kOsc808 = "TH-OSC TH-ENV";
+const std::string kStartSound = "TH-OSC TH-EQ TH-ENV";
 const std::string kRavehard = "TH-OSC TH-ENV TH-DIST TH-SAT TH-FILT TH-FILT TH-CLIP";
 const std::string kSnare = "TH-OSC TH-ENV TH-OSC TH-ENV TH-FILT TH-FILT";
 
@@ -218,194 +232,69 @@ std::vector<Row> Rows() {
       return Replaced(s, "<" + key + "><Value>0</Value>", "<" + key + "><Value>" + value + "</Value>", nth);
     });
   };
+  // The length field made from the text's true length.
+  const auto length = [](int32_t (*of)(int32_t)) {
+    return [of](const Chunk& c) { return WithLength(c, of(static_cast<int32_t>(TextOf(c).size()))); };
+  };
+  const auto oneMore = length([](int32_t n) { return n + 1; });
+  const auto oneLess = length([](int32_t n) { return n - 1; });
+  const auto zero = length([](int32_t) { return 0; });
+  const auto half = length([](int32_t n) { return n / 2; });
+  const auto cut = [](const Chunk& c) { return Chunk(c.begin(), c.end() - 12); };
+  const auto without = [](const char* tag) { return Slot([=](const std::string& s) { return Replaced(s, tag, ""); }); };
+  const auto reduced = Slot([](const std::string& s) {
+    return s.substr(0, s.find("<TH-Devices>")) + "<TH-Devices><TH-OSC><Children><TH-ENV></TH-Devices>" +
+           s.substr(s.find("</TH-Devices>") + 13);
+  });
+  const auto longId = Slot([](const std::string& s) {
+    const std::string id = "<DeviceID>" + Element(s, "DeviceID") + "</DeviceID>";
+    return Replaced(s, id, "<DeviceID>" + std::string(1 << 20, '7') + "</DeviceID>");
+  });
+  const std::string firstDevice = "<TH-Devices><TH-OSC><Children><TH-ENV>";
+  const Plays kick = Plays::ItsKick, previous = Plays::ThePreviousKick;
+  const Saves read = Saves::WhatRead, before = Saves::AsBefore, sent = Saves::TheSlotAsSent;
+  const tresult ok = kResultOk, no = kResultFalse;
+  // clang-format off
   return {
-      {"the saturator's Shape at 1000",
-       "ravehard",
-       lane("SAT:DA_Shape", "1000", 1),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kRavehard,
-       "<SAT:DA_Shape><Value>100</Value>",
-       {"lane SAT:DA_Shape: value 1000 held at 100"}},
-      {"the saturator's Shape at 1e10",
-       "ravehard",
-       lane("SAT:DA_Shape", "1e10", 1),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kRavehard,
-       "<SAT:DA_Shape><Value>100</Value>",
-       {"lane SAT:DA_Shape: value 10000000000 held at 100"}},
-      {"every device's Gain at 1e10",
-       "ravehard",
-       lane("Gain", "1e10", 0),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kRavehard,
-       "<Gain><Value>30</Value>",
-       {"lane Gain: value 10000000000 held at"}},
-      {"the envelope's Gain at 1e4",
-       "808",
-       lane("Gain", "10000", 1),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kOsc808,
-       "<Gain><Value>30</Value>",
-       {"lane Gain: value 10000 held at 30"}},
-      {"a parameter block cut short",
-       "808",
-       [](const Chunk& c) { return Chunk(c.begin(), c.end() - 12); },
-       kResultFalse,
-       Plays::ThePreviousKick,
-       Saves::AsBefore,
-       {},
-       {},
-       {},
-       true},
-      {"a length one too large",
-       "808",
-       [](const Chunk& c) { return WithLength(c, static_cast<int32_t>(TextOf(c).size() + 1)); },
-       kResultFalse,
-       Plays::ThePreviousKick,
-       Saves::AsBefore,
-       {},
-       {},
-       {},
-       true},
-      {"a length one too small",
-       "808",
-       [](const Chunk& c) { return WithLength(c, static_cast<int32_t>(TextOf(c).size() - 1)); },
-       kResultFalse,
-       Plays::ThePreviousKick,
-       Saves::AsBefore,
-       {},
-       {},
-       {},
-       true},
-      {"a length of 0",
-       "808",
-       [](const Chunk& c) { return WithLength(c, 0); },
-       kResultFalse,
-       Plays::ThePreviousKick,
-       Saves::AsBefore,
-       {},
-       {},
-       {},
-       true},
-      {"a length of half the text",
-       "808",
-       [](const Chunk& c) { return WithLength(c, static_cast<int32_t>(TextOf(c).size() / 2)); },
-       kResultFalse,
-       Plays::ThePreviousKick,
-       Saves::AsBefore,
-       {},
-       {},
-       {},
-       true},
-      {"a mistyped tag in the root oscillator's curve",
-       "808",
-       Slot([](const std::string& s) { return Replaced(s, "<dblattri>", "<dbl!ttri>"); }),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kOsc808,
-       {},
-       {"state text mended: </dblattri> read as the end of <dbl!ttri>"}},
-      {"a deleted </Children>",
-       "snare 01",
-       Slot([](const std::string& s) { return Replaced(s, "</Children>", ""); }),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kSnare,
-       {},
+      {"the saturator's Shape at 1000", "ravehard", lane("SAT:DA_Shape", "1000", 1), ok, kick, read, kRavehard,
+       "<SAT:DA_Shape><Value>100</Value>", {"lane SAT:DA_Shape: value 1000 held at 100"}},
+      {"the saturator's Shape at 1e10", "ravehard", lane("SAT:DA_Shape", "1e10", 1), ok, kick, read, kRavehard,
+       "<SAT:DA_Shape><Value>100</Value>", {"lane SAT:DA_Shape: value 10000000000 held at 100"}},
+      {"every device's Gain at 1e10", "ravehard", lane("Gain", "1e10", 0), ok, kick, read, kRavehard,
+       "<Gain><Value>30</Value>", {"lane Gain: value 10000000000 held at 30"}},
+      {"the envelope's Gain at 1e4", "808", lane("Gain", "10000", 1), ok, kick, read, kOsc808,
+       "<Gain><Value>30</Value>", {"lane Gain: value 10000 held at 30"}},
+      {"a parameter block cut short", "808", cut, no, previous, before, {}, {}, {}, true},
+      {"a length one too large", "808", oneMore, no, previous, before, {}, {}, {}, true},
+      {"a length one too small", "808", oneLess, no, previous, before, {}, {}, {}, true},
+      {"a length of 0", "808", zero, no, previous, before, {}, {}, {}, true},
+      {"a length of half the text", "808", half, no, previous, before, {}, {}, {}, true},
+      {"a mistyped tag in the root oscillator's curve", "start sound",
+       Slot([](const std::string& s) { return InTheRootCurve(s, "<dblattri>", "<dbl!ttri>"); }), ok, kick, read,
+       kStartSound, {}, {"state text mended: </dblattri> read as the end of <dbl!ttri>"}, true},
+      {"another mistyped tag in the root oscillator's curve", "808",
+       Slot([](const std::string& s) { return InTheRootCurve(s, "<smooth>", "<sm!oth>"); }), ok, kick, read,
+       kOsc808, {}, {"state text mended: </smooth> read as the end of <sm!oth>"}},
+      {"a deleted </Children>", "snare 01", without("</Children>"), ok, kick, read, kSnare, {},
        {"<Children> lost its closing tag; ended at <IsSelected>"}},
-      {"a deleted </TH-Devices>",
-       "snare 01",
-       Slot([](const std::string& s) { return Replaced(s, "</TH-Devices>", ""); }),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kSnare,
-       {},
+      {"a deleted </TH-Devices>", "snare 01", without("</TH-Devices>"), ok, kick, read, kSnare, {},
        {"<TH-Devices> lost its closing tag; ended at <WaveDesignerEditState>"}},
-      {"a deleted </TH-OSC>",
-       "snare 01",
-       Slot([](const std::string& s) { return Replaced(s, "</TH-OSC>", ""); }),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kSnare,
-       {},
+      {"a deleted </TH-OSC>", "snare 01", without("</TH-OSC>"), ok, kick, read, kSnare, {},
        {"<TH-OSC> lost its closing tag; ended at the next device"}},
-      {"a cut 100 bytes behind the tree",
-       "ravehard",
-       CutBehindTheTree(100),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kRavehard,
-       {},
+      {"a cut 100 bytes behind the tree", "ravehard", CutBehindTheTree(100), ok, kick, read, kRavehard, {},
        {"the text ends inside <StateA>"}},
-      {"a cut right behind the tree",
-       "ravehard",
-       CutBehindTheTree(0),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kRavehard,
-       {},
+      {"a cut right behind the tree", "ravehard", CutBehindTheTree(0), ok, kick, read, kRavehard, {},
        {"the text ends inside <StateA>"}},
-      {"a tree reduced to one unreadable device",
-       "808",
-       Slot([](const std::string& s) {
-         const size_t from = s.find("<TH-Devices>");
-         const size_t to = s.find("</TH-Devices>");
-         return s.substr(0, from) + "<TH-Devices><TH-OSC><Children><TH-ENV></TH-Devices>" + s.substr(to + 13);
-       }),
-       kResultOk,
-       Plays::ThePreviousKick,
-       Saves::TheSlotAsSent,
-       {},
-       {},
-       {"<TH-ENV> lost its closing tag and holds no TH-GeneralOptions; left out", "reads as nothing"},
-       true},
-      {"a tree cut inside its first device, in a fresh instance",
-       "808",
-       CutBehind("<TH-Devices><TH-OSC><Children><TH-ENV>"),
-       kResultOk,
-       Plays::ThePreviousKick,
-       Saves::TheSlotAsSent,
-       {},
-       {},
-       {"the text ends inside <StateA>", "cut inside <TH-OSC>", "reads as nothing"}},
-      {"a tree cut inside its first device, in a used instance",
-       "808",
-       CutBehind("<TH-Devices><TH-OSC><Children><TH-ENV>"),
-       kResultOk,
-       Plays::ThePreviousKick,
-       Saves::TheSlotAsSent,
-       {},
-       {},
-       {"the text ends inside <StateA>", "cut inside <TH-OSC>", "reads as nothing"},
-       true},
-      {"an id of a megabyte",
-       "808",
-       Slot([](const std::string& s) {
-         const std::string id = Element(s, "DeviceID");
-         return Replaced(s, "<DeviceID>" + id + "</DeviceID>",
-                         "<DeviceID>" + std::string(1 << 20, '7') + "</DeviceID>");
-       }),
-       kResultOk,
-       Plays::ItsKick,
-       Saves::WhatRead,
-       kOsc808,
-       {},
+      {"a tree reduced to one unreadable device", "808", reduced, ok, previous, sent, {}, {},
+       {"<TH-ENV> lost its closing tag and holds no TH-GeneralOptions; left out", "reads as nothing"}, true},
+      {"a tree cut inside its first device, in a fresh instance", "808", CutBehind(firstDevice), ok, previous, sent,
+       {}, {}, {"the text ends inside <StateA>", "cut inside <TH-OSC>", "reads as nothing"}},
+      {"a tree cut inside its first device, in a used instance", "808", CutBehind(firstDevice), ok, previous, sent,
+       {}, {}, {"the text ends inside <StateA>", "cut inside <TH-OSC>", "reads as nothing"}, true},
+      {"an id of a megabyte", "808", longId, ok, kick, read, kOsc808, {},
        {"its id is 1048576 characters long; it gets a new one"}},
   };
+  // clang-format on
 }
 
 class DamagedHostState : public ::testing::Test {

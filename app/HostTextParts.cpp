@@ -22,7 +22,6 @@ HostTextParts::HostTextParts(std::string_view text, bool note) {
   if (IsWholeTagText(text)) {
     ReadWhole(text);
   } else {
-    mDamaged = true;
     ReadDamaged(text, note);
   }
 }

@@ -33,14 +33,11 @@ class HostTextParts {
   const Part* Find(std::string_view key) const;
   // Whether any of the six is there.
   bool HoldsAny() const;
-  // Whether the text was read element by element (it was not whole).
-  bool Damaged() const { return mDamaged; }
 
  private:
   void ReadWhole(std::string_view text);
   void ReadDamaged(std::string_view text, bool note);
   std::array<Part, 6> mParts;
-  bool mDamaged = false;
 };
 
 }  // namespace VELMOR

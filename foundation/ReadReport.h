@@ -14,7 +14,7 @@ namespace VELMOR {
 
 class ReadReport {
  public:
-  // Logs the line and keeps it in the innermost Collect of this thread.
+  // Logs the line and keeps it in every Collect open on this thread.
   static void Note(const std::string& line);
 
   class Collect {

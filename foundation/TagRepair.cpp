@@ -46,6 +46,7 @@ class Mender {
       const size_t other = mText.find('<', t + 1);
       if (other < e) {
         Mend("a \"<\" that starts no tag dropped");
+        CopyText(t + 1, other);
         pos = other;
         continue;
       }
@@ -182,7 +183,6 @@ class Mender {
     }
     while (mStack.size() > 1) {
       Mend("the text was cut inside <" + std::string(mStack.back().name) + ">; what it holds is kept");
-      mResult.changed = true;
       const std::string name(mStack.back().name);
       mStack.pop_back();
       mOut.append("</").append(name).append(">");
@@ -252,10 +252,11 @@ TagTextShape MeasureTagText(std::string_view text, size_t maxElements, size_t ma
       continue;
     }
     ++shape.elements;
-    if (SelfContained(tag)) continue;
-    open.push_back(tag);
-    ++openCount[tag];
-    shape.depth = std::max(shape.depth, open.size());
+    if (!SelfContained(tag)) {
+      open.push_back(tag);
+      ++openCount[tag];
+      shape.depth = std::max(shape.depth, open.size());
+    }
     if (shape.elements > maxElements || shape.depth > maxDepth) {
       shape.withinLimits = false;
       break;

@@ -679,6 +679,44 @@ TEST(PlugStateHost, TooLargeTextChangesNothing) {
   EXPECT_TRUE(main.calls.empty());
 }
 
+TEST(PlugStateHost, TooManyOrTooDeeplyNestedElementsChangeNothing) {
+  std::string many;
+  for (size_t i = 0; i <= PlugState::kMaxHostTextElements; ++i) many += "<a/>";
+  std::string nested;
+  for (size_t i = 0; i < PlugState::kMaxHostTextNesting; ++i) nested += "<b>";
+  for (const std::string& text : {Tag("StateA", many), Tag("StateA", nested)}) {
+    PlugState state;
+    FakeMain main(state);
+    state.SlotTexts[0] = "before";
+    EXPECT_FALSE(state.HostTextReadable(text));
+    EXPECT_FALSE(state.ReadHostText(text));
+    EXPECT_EQ(state.SlotTexts[0], "before");
+    EXPECT_TRUE(main.calls.empty());
+  }
+}
+
+TEST(PlugStateHost, ADamagedHostTextCostsNoOtherSlot) {
+  // Slot A lost its closing tag, slot B was cut: each slot keeps its own
+  // bytes as sent, and the interface text between them is still read.
+  const std::string a = Tag("NoteEnvelope", "<IsOn>1</IsOn>") + Tag("TH-Devices", "<A/>");
+  const std::string b = Tag("NoteEnvelope", "<IsOn>1</IsOn>") + "<TH-Devices><B/>";
+  const std::string text = "<CompareSlot>0</CompareSlot><StateA>" + a + Tag("PlugInterface", Tag("ShowGrid", "0")) +
+                           "<StateB>" + b;
+  PlugState state;
+  FakeMain main(state);
+  ASSERT_TRUE(state.ReadHostText(text));
+  EXPECT_EQ(state.SlotTexts[1], b) << "the cut slot as it was sent";
+  EXPECT_EQ(main.devices, "<A/>") << "slot A's tree is read";
+  EXPECT_FALSE(state.Settings.ShowGrid) << "the interface text is read";
+  const std::string report = [&] {
+    std::string all;
+    for (const std::string& line : state.LastReadReport) all += line + "\n";
+    return all;
+  }();
+  EXPECT_NE(report.find("<StateA> lost its closing tag; ended at <PlugInterface>"), std::string::npos) << report;
+  EXPECT_NE(report.find("the text ends inside <StateB>; it was cut short"), std::string::npos) << report;
+}
+
 // ---------------------------------------------------------------------------
 // The work preset.
 

@@ -42,9 +42,12 @@ TEST(TagRepair, AWholeTextIsKeptAsItIs) {
     EXPECT_FALSE(mended.changed);
     EXPECT_TRUE(mended.notes.empty());
   }
-  const auto stray = RepairTagText(text + " a < b", Rules(), false);
-  EXPECT_EQ(stray.text, text + " a  b") << "a \"<\" that starts no tag is dropped";
-  EXPECT_TRUE(Whole(stray.text));
+  for (const auto& [damaged, mended] : {std::pair<std::string, std::string>{" a < b", " a  b"},
+                                         {" a<b<View>1</View>", " ab<View>1</View>"}}) {
+    const auto stray = RepairTagText(text + damaged, Rules(), false);
+    EXPECT_EQ(stray.text, text + mended) << "a \"<\" that starts no tag is dropped";
+    EXPECT_TRUE(Whole(stray.text));
+  }
 }
 
 TEST(TagRepair, LostAndMistypedTagsEndTheirElementsWhereTheRulesSay) {
@@ -140,6 +143,31 @@ TEST(TagRepair, EveryMendIsCountedButOnlyTheFirstOnesAreNamed) {
   EXPECT_EQ(mended.text, "");
   ASSERT_EQ(mended.notes.size(), 201u);
   EXPECT_EQ(mended.notes.back(), "[Thumpkin] 800 further mends");
+}
+
+TEST(TagRepair, TheShapeCountsElementsAndNestingAsTheTagsPair) {
+  const struct {
+    const char* text;
+    size_t elements, depth;
+  } rows[] = {
+      {"<a><b></b><b><c></c></b></a>", 4, 3},
+      {"<a><b></a><a></a>", 3, 2},      // </a> closes the b inside it too
+      {"</x></y><a></a>", 1, 1},        // closing tags that close nothing count nothing
+      {"<a><b/><b/></a>", 3, 1},        // "<b/>" is an element that nests nothing
+      {"text < not a tag <a>x</a>", 1, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const auto shape = VELMOR::MeasureTagText(row.text, 100, 100);
+    EXPECT_EQ(shape.elements, row.elements);
+    EXPECT_EQ(shape.depth, row.depth);
+    EXPECT_TRUE(shape.withinLimits);
+  }
+  std::string many;
+  for (int i = 0; i < 11; ++i) many += "<a/>";
+  EXPECT_FALSE(VELMOR::MeasureTagText(many, 10, 100).withinLimits) << "more elements than the bound";
+  EXPECT_TRUE(VELMOR::MeasureTagText(many, 11, 100).withinLimits);
+  EXPECT_FALSE(VELMOR::MeasureTagText("<a><a><a></a></a></a>", 100, 2).withinLimits) << "deeper than the bound";
 }
 
 }  // namespace

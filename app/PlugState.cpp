@@ -189,10 +189,10 @@ PlugState::LoadRequest PlugState::MakeRequest(std::string text, bool cut, std::s
   return request;
 }
 
-bool PlugState::LoadState(std::string text, bool settings) {
+bool PlugState::LoadState(std::string text, bool settings, bool cut) {
   LastReadReport.clear();
   const ReadReport::Collect collect(LastReadReport);
-  mRequest = MakeRequest(std::move(text), false);
+  mRequest = MakeRequest(std::move(text), cut);
   mRequest.Settings = settings;
   mRequest.Plug = true;
   mRequest.Samples = true;
@@ -473,7 +473,10 @@ void PlugState::Commit(int slot, bool informHost) {
   if (informHost) KeepReceived[static_cast<size_t>(s)] = false;
   const std::string text = SaveState(false, true, false, true);
   Histories[s].Push(text);
-  if (!KeepReceived[static_cast<size_t>(s)]) SlotTexts[s] = text;
+  if (!KeepReceived[static_cast<size_t>(s)]) {
+    SlotTexts[s] = text;
+    SlotCut[static_cast<size_t>(s)] = false;
+  }
   hooks.StateChanged();
   if (informHost) hooks.InformHost();
 }
@@ -484,6 +487,7 @@ bool PlugState::Undo() {
   if (!entry) return false;
   LoadState(*entry, false);
   KeepReceived[static_cast<size_t>(ActiveSlot)] = false;
+  SlotCut[static_cast<size_t>(ActiveSlot)] = false;
   SlotTexts[ActiveSlot] = *entry;
   hooks.StateChanged();
   return true;
@@ -495,6 +499,7 @@ bool PlugState::Redo() {
   if (!entry) return false;
   LoadState(*entry, false);
   KeepReceived[static_cast<size_t>(ActiveSlot)] = false;
+  SlotCut[static_cast<size_t>(ActiveSlot)] = false;
   SlotTexts[ActiveSlot] = *entry;
   hooks.StateChanged();
   return true;
@@ -506,13 +511,14 @@ void PlugState::SelectSlot(int slot) {
   hooks.SlotSelected();
   Work.Clear();
   // A slot text that reads as nothing stays the slot's as it is.
-  KeepReceived[static_cast<size_t>(slot)] = !LoadState(SlotTexts[slot], true);
+  KeepReceived[static_cast<size_t>(slot)] = !LoadState(SlotTexts[slot], true, SlotCut[static_cast<size_t>(slot)]);
   hooks.StateChanged();
 }
 
 void PlugState::EmptySlots() {
   for (std::string& text : SlotTexts) text.clear();
   KeepReceived = {};
+  SlotCut = {};
 }
 
 }  // namespace VELMOR

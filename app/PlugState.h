@@ -167,10 +167,10 @@ class PlugState {
   // The state text with the parts selected. usedOnly matters only with
   // samples. Changes nothing.
   std::string SaveState(bool settings, bool plugState, bool samples, bool usedOnly);
-  // Applies a text with the plug-in state and samples flags and `settings`.
-  // False when its device tree read as nothing, so that the running sound
-  // stayed.
-  bool LoadState(std::string text, bool settings);
+  // Applies a text with the plug-in state and samples flags and `settings`
+  // (`cut`: the text was cut short, MakeRequest). False when its device tree
+  // read as nothing, so that the running sound stayed.
+  bool LoadState(std::string text, bool settings, bool cut = false);
   bool LoadState_Now(const LoadRequest& request);
   // The request over `text`, mended first when it is not whole or was cut
   // short (`cut`); the mends are noted (ReadReport). A request that is not
@@ -245,6 +245,10 @@ class PlugState {
   // slot (a commit of the user's, an undo step), so that nothing made up is
   // saved over it.
   std::array<bool, 3> KeepReceived{};
+  // A slot text the host sent cut short (its end is no lost closing tag):
+  // selecting the slot reads it as cut. Cleared when the slot's text is
+  // written anew.
+  std::array<bool, 3> SlotCut{};
   // What the last host text or state read lost or mended, as logged.
   std::vector<std::string> LastReadReport;
 

@@ -56,7 +56,10 @@ std::string PlugState::WriteHostText() {
       if (kept.count(sample->UniqueID) != 0) keptLibrary.AddSample(*sample);
   t += keptLibrary.LibraryToString();
   // A received slot text that read as nothing goes back as it came.
-  if (!KeepReceived[static_cast<size_t>(ActiveSlot)]) SlotTexts[ActiveSlot] = SaveState(false, true, false, true);
+  if (!KeepReceived[static_cast<size_t>(ActiveSlot)]) {
+    SlotTexts[ActiveSlot] = SaveState(false, true, false, true);
+    SlotCut[static_cast<size_t>(ActiveSlot)] = false;
+  }
   for (int i = 0; i < 3; ++i) t += Tag(SlotKey(i), SlotTexts[i]);
   t += Tag("PlugInterface", SaveState(true, false, false, false));
   return t;
@@ -104,7 +107,6 @@ bool PlugState::ReadHostText(std::string text) {
 
   int index = 0;
   std::array<bool, 3> slotRead{};  // the element was there
-  std::array<bool, 3> slotCut{};
   std::optional<std::string> settings;
   bool settingsCut = false;
   {
@@ -140,7 +142,7 @@ bool PlugState::ReadHostText(std::string text) {
       if (const HostTextParts::Part* part = parts.Find(SlotKey(static_cast<int>(i)))) {
         SlotTexts[i] = std::string(part->content);
         slotRead[i] = true;
-        slotCut[i] = part->cut;
+        SlotCut[i] = part->cut;
       }
     }
     if (const HostTextParts::Part* part = parts.Find("PlugInterface")) {
@@ -161,7 +163,7 @@ bool PlugState::ReadHostText(std::string text) {
     // and kept as sent while it is read: a commit inside the load must not
     // replace it.
     std::string& sent = SlotTexts[active];
-    LoadRequest request = MakeRequest(std::move(sent), slotCut[active], &sent);
+    LoadRequest request = MakeRequest(std::move(sent), SlotCut[active], &sent);
     KeepReceived[active] = true;
     const bool read = Apply(request.Text, request.Tree, true, true, false, request.Damaged);
     if (!request.Damaged) sent = std::move(request.Text);

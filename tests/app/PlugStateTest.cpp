@@ -715,6 +715,15 @@ TEST(PlugStateHost, ADamagedHostTextCostsNoOtherSlot) {
   }();
   EXPECT_NE(report.find("<StateA> lost its closing tag; ended at <PlugInterface>"), std::string::npos) << report;
   EXPECT_NE(report.find("the text ends inside <StateB>; it was cut short"), std::string::npos) << report;
+
+  // Selected later, the cut slot is read as cut: its tree keeps what is
+  // complete, and nothing of the cut is taken for a lost closing tag.
+  state.SelectSlot(1);
+  EXPECT_EQ(main.devices, "<B/>");
+  ASSERT_FALSE(state.LastReadReport.empty());
+  EXPECT_NE(state.LastReadReport.back().find("the text was cut inside <TH-Devices>; what it holds is kept"),
+            std::string::npos)
+      << state.LastReadReport.back();
 }
 
 // ---------------------------------------------------------------------------

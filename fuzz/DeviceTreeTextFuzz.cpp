@@ -52,7 +52,7 @@ std::unique_ptr<DeviceManager> MakeChain(VELMOR::Hub& hub, bool designer) {
       device->Construct(host, in);
       return std::static_pointer_cast<ThumpkinDevice>(device);
     };
-  chain->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer, std::move(kinds));
+  chain->Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), designer, std::move(kinds));
   return chain;
 }
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static VELMOR::Hub hub;
   static std::unique_ptr<DeviceManager> chain = [] {
     auto made = std::make_unique<DeviceManager>();
-    made->Construct(nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+    made->Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), false, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
     made->DeleteAllDevices();
     return made;
   }();

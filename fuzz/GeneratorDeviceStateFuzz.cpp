@@ -30,7 +30,7 @@ constexpr size_t kMainChainTypes = 4;  // the first four; the rest live in desig
 
 std::unique_ptr<DeviceManager> MakeChain(VELMOR::Hub& hub, bool designer) {
   auto made = std::make_unique<DeviceManager>();
-  made->Construct(nullptr, &hub, VELMOR::PlaneStyle(), designer, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
+  made->Construct(nullptr, nullptr, &hub, VELMOR::PlaneStyle(), designer, VELMOR::ThumpkinDeviceKinds(), VELMOR::ThumpkinDeviceFrames());
   return made;
 }
 

@@ -122,7 +122,7 @@ void ReadOwnState(ThumpkinDevice& device, const StorageItem& item, const std::st
   std::vector<std::pair<int64_t, int64_t>> cuts;
   for (const char* name : {"<Children>", "<TH-GeneralOptions>"}) {
     const auto [first, last] = span(name);
-    if (first > start && last < end) cuts.emplace_back(first, last);
+    if (first != INT64_MAX && first > start && last < end) cuts.emplace_back(first, last);  // there is one
   }
   std::sort(cuts.begin(), cuts.end());
   std::string own;

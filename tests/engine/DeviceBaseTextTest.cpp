@@ -176,6 +176,22 @@ TEST_F(DeviceBaseTextTest, TheDevicesOwnReaderSeesNeitherChildrenNorTheCommonEle
   ASSERT_TRUE(Read(reader, text));
   EXPECT_EQ(reader->seen, (std::vector<std::string>{"IsSelected", "DeviceID", "DeviceSignalLength", "Knob"}));
   EXPECT_EQ(reader->knob, 0.25);
+
+  // Read from a text with more behind it (as in a tree), the own reader is
+  // given the device's element alone, with and without children.
+  auto* lone = Knob(Add(ThumpkinDevice::Tool));
+  for (const auto& [first, tag] : {std::pair<std::string, std::string>{text, "TH-OSC"}, {Element(lone), "TH-TOOL"}}) {
+    SCOPED_TRACE(tag);
+    const std::string tree = first + Element(child);
+    const StorageItem root = StorageProcessor::Process(tree);
+    auto* again = Knob(Add(tag == "TH-OSC" ? ThumpkinDevice::Oscillator : ThumpkinDevice::Tool));
+    ASSERT_TRUE(again->StringToBaseState(root.children.front().get(), tree));
+    EXPECT_EQ(again->seenText.rfind("<" + tag + ">", 0), 0u);
+    EXPECT_EQ(again->seenText.substr(again->seenText.size() - tag.size() - 3), "</" + tag + ">");
+    EXPECT_EQ(again->seenText.find("Children"), std::string::npos);
+    EXPECT_EQ(again->seenText.find("TH-GeneralOptions"), std::string::npos);
+    EXPECT_EQ(again->seenText.find("TH-ENV"), std::string::npos) << "nothing behind the element";
+  }
 }
 
 TEST_F(DeviceBaseTextTest, AStateMarkedSelectedSelectsTheDevice) {

@@ -37,6 +37,7 @@ class KnobDevice : public ThumpkinDevice {
   std::string StateToString() override { return VELMOR::Tag("Knob", VELMOR::ToStringFixed(knob)); }
   void StringToState(VELMOR::StorageItem* item, const std::string& text) override {
     seen.clear();
+    seenText = text;
     for (const auto& child : item->children) seen.emplace_back(child->BareName());
     // Throws on a knob that is no number, as a device reader may.
     if (const VELMOR::StorageItem* k = item->Find("Knob")) knob = k->GetDouble(text);
@@ -44,6 +45,7 @@ class KnobDevice : public ThumpkinDevice {
 
   double knob = 0.5;
   std::vector<std::string> seen;
+  std::string seenText;  // the text the device's own reader was given
 
  private:
   Type mKind;

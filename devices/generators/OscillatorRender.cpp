@@ -17,7 +17,8 @@ OscillatorRender::OscillatorRender(const OscillatorSettings& settings, std::span
       mMorph(morph),
       mMix(mix),
       mBaseFrequency(settings.referenceFrequency / 32.0),
-      mNoteSpan(settings.lastKeyNote + 1.0 - settings.startNote) {
+      mNoteSpan(settings.lastKeyNote + 1.0 - settings.startNote),
+      mPerRate(settings.sampleRate > 0.0 && std::isfinite(settings.sampleRate) ? 1.0 / settings.sampleRate : 0.0) {
   mPartials.reserve(settings.harmonics.size());
   for (const Harmonic& harmonic : settings.harmonics) {
     if (harmonic.amplitude != 0.0) mPartials.emplace_back(harmonic.amplitude, std::exp2(harmonic.cents / 1200.0));
@@ -45,14 +46,17 @@ void OscillatorRender::Increments(long long first, int count, long long directio
     const double note = mSettings.startNote + mNoteSpan * v - 0.5;
     out[k] = (note - 9.0) / 12.0;
   }
+  double lastPitch = mLastPitch, lastPower = mLastPower;
   for (k = 0; k < count; ++k) {
     // Flat stretches of the curve (and the tail) reuse the last power.
-    if (out[k] != mLastPitch) {
-      mLastPitch = out[k];
-      mLastPower = std::exp2(out[k]);
+    if (out[k] != lastPitch) {
+      lastPitch = out[k];
+      lastPower = std::exp2(out[k]);
     }
-    out[k] = mBaseFrequency * mLastPower;
+    out[k] = mBaseFrequency * lastPower;
   }
+  mLastPitch = lastPitch;
+  mLastPower = lastPower;
   // The period, and its reciprocal; no rate (or no frequency) gives no
   // movement: the phase stays.
   const auto step = [&](double frequency) {
@@ -69,6 +73,32 @@ void OscillatorRender::Increments(long long first, int count, long long directio
     PolyMath::StorePair(out + k, PolyMath::Select(use, reciprocal, Pair{0.0, 0.0}));
   }
   for (; k < count; ++k) out[k] = step(out[k]);
+}
+
+void OscillatorRender::WalkedIncrements(long long first, int count, long long direction, double* out) noexcept {
+  using PolyMath::Pair;
+  const long long last = static_cast<long long>(mPitch.size()) - 1;
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const double v0 = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
+    const double v1 = mPitch[static_cast<size_t>(std::clamp(first + direction * (k + 1), 0LL, last))];
+    const Pair note = mSettings.startNote + mNoteSpan * Pair{v0, v1} - 0.5;
+    PolyMath::StorePair(out + k, (note - 9.0) / 12.0);
+  }
+  for (; k < count; ++k) {
+    const double v = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
+    out[k] = (mSettings.startNote + mNoteSpan * v - 0.5 - 9.0) / 12.0;
+  }
+  // The walk on the stack while it runs: `out` cannot then alias it, so its
+  // state stays in registers.
+  PolyMath::Exp2Walk power = mPower;
+  const double base = mBaseFrequency, perRate = mPerRate;
+  for (k = 0; k < count; ++k) {
+    const double increment = base * power.Next(out[k]) * perRate;
+    // No rate (or no frequency) gives no movement: the phase stays.
+    out[k] = increment > 0.0 && std::isfinite(increment) ? increment : 0.0;
+  }
+  mPower = power;
 }
 
 double OscillatorRender::ValueAt(long long j, double phase, bool forward) {
@@ -147,7 +177,7 @@ std::pair<long long, long long> OscillatorRender::Extent(long long total) const 
   return {total, std::min(static_cast<long long>(clamped), total - 1)};
 }
 
-void OscillatorRender::PhasesInto(long long total, std::vector<double>& phases) {
+void OscillatorRender::PhasesInto(long long total, std::vector<double>& phases, bool exact) {
   const auto [count, s] = Extent(total);
   if (s < 0 || mPitch.empty()) {
     phases.clear();
@@ -157,19 +187,28 @@ void OscillatorRender::PhasesInto(long long total, std::vector<double>& phases) 
   // Each pass runs from phase 0 at the phase-start sample: forwards through
   // the tail, then backwards to sample 0.
   double steps[kBlockSamples];
+  const auto stepsOf = [&](long long first, int block, long long direction) {
+    if (exact)
+      Increments(first, block, direction, steps);
+    else
+      WalkedIncrements(first, block, direction, steps);
+  };
+  // Each pass walks its powers from a library value of its own.
+  mPower = PolyMath::Exp2Walk();
   double phase = 0.0;
   for (long long j = s; j < count; j += kBlockSamples) {
     const int block = static_cast<int>(std::min<long long>(kBlockSamples, count - j));
-    Increments(j, block, 1, steps);
+    stepsOf(j, block, 1);
     for (int k = 0; k < block; ++k) {
       phases[static_cast<size_t>(j + k)] = phase;
       phase += steps[k];
     }
   }
+  mPower = PolyMath::Exp2Walk();
   phase = 0.0;
   for (long long j = s; j >= 0; j -= kBlockSamples) {
     const int block = static_cast<int>(std::min<long long>(kBlockSamples, j + 1));
-    Increments(j, block, -1, steps);
+    stepsOf(j, block, -1);
     for (int k = 0; k < block; ++k) {
       phases[static_cast<size_t>(j - k)] = phase;
       phase -= steps[k];

@@ -14,6 +14,7 @@
 
 #include "devices/generators/GeneratorLane.h"
 #include "devices/generators/HarmonicList.h"
+#include "foundation/PolyMath.h"
 
 namespace VELMOR {
 
@@ -65,7 +66,12 @@ class OscillatorRender {
   // The phases depend on the pitch table, the lengths, the phase-start
   // point, the keyboard, A4 and the rate, nothing else, so a caller whose
   // table and settings are unchanged may keep them for the next render.
-  void PhasesInto(long long total, std::vector<double>& phases);
+  // With `exact` false the powers of two along the pitch are walked
+  // (PolyMath::Exp2Walk, within 1e-14) and each step is the frequency times
+  // the reciprocal rate: phases within about 1e-12 cycles of the exact
+  // ones, for waves that read the phase smoothly. A wave that hashes it
+  // (noise) needs the exact bits.
+  void PhasesInto(long long total, std::vector<double>& phases, bool exact = true);
   // Render from phases PhasesInto made for the channels' sample count with
   // the same table and settings (the pitch table is not read).
   bool Render(std::span<double> left, std::span<double> right, const RenderStop& stop, std::span<const double> phases);
@@ -80,6 +86,9 @@ class OscillatorRender {
   // allows (the numbers of one at a time: the rate over the frequency, and
   // its reciprocal).
   void Increments(long long first, int count, long long direction, double* out) noexcept;
+  // Increments with the walked power and the reciprocal rate (PhasesInto's
+  // `exact` false).
+  void WalkedIncrements(long long first, int count, long long direction, double* out) noexcept;
   // The value at sample j read at `phase` (the wave, the harmonics or their
   // crossfade).
   double ValueAt(long long j, double phase, bool forward);
@@ -106,6 +115,8 @@ class OscillatorRender {
   // stretches of the curve (and the tail) reuse it.
   double mLastPitch = std::numeric_limits<double>::quiet_NaN();
   double mLastPower = 0.0;
+  PolyMath::Exp2Walk mPower;  // along a pass, for WalkedIncrements
+  double mPerRate = 0.0;      // 1 / rate; 0 without a usable rate
 };
 
 }  // namespace VELMOR

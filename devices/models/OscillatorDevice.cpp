@@ -105,7 +105,7 @@ bool OscillatorDSP::PhasesKept(long long total) {
       same(settings.sampleRate, phasesFor.sampleRate);
   // The curve's key is taken whatever the settings say.
   const bool sameCurve = pitchKey.TakeSame(settings.signalLength, pitchPoints);
-  return sameCurve && sameSettings && static_cast<long long>(phases.size()) == total && total > 0;
+  return sameCurve && sameSettings && exactFor == exact && static_cast<long long>(phases.size()) == total && total > 0;
 }
 
 void OscillatorDSP::Render() {
@@ -118,12 +118,18 @@ void OscillatorDSP::Render() {
   RenderTableWave wave(waveTable);
   const GeneratorLane morph = GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kMorph);
   const GeneratorLane mix = GeneratorLaneAt(*this, OscillatorLanes(), OscillatorLane::kHarmonicsMix);
+  // A wave that hashes its phase (noise) reads every bit of it: its
+  // phases are stepped exactly; every other wave reads them smoothly.
+  exact = std::any_of(waveTable.Entries.begin(), waveTable.Entries.end(), [](const WaveTableRenderWave& wave) {
+    return wave.WFT == kWaveRandom || wave.WFT == kWaveSeededNoise;
+  });
   if (!PhasesKept(total)) {
     LentBuffer pitchTable(lender, static_cast<size_t>(n));
     if (pitchPoints.empty()) std::fill((*pitchTable).begin(), (*pitchTable).end(), 0.0);
     BezierEvaluation::GetBezierData(&*pitchTable, n, &pitchPoints);
-    OscillatorRender(settings, *pitchTable, wave, morph, mix).PhasesInto(total, phases);
+    OscillatorRender(settings, *pitchTable, wave, morph, mix).PhasesInto(total, phases, exact);
     phasesFor = settings;
+    exactFor = exact;
   }
   OscillatorRender core(settings, {}, wave, morph, mix);
   core.Render(wetLeft, wetRight, abortCheck, phases);

@@ -52,6 +52,8 @@ class OscillatorDSP : public DeviceDSP {
 
   CurveShapeKey pitchKey;        // the pitch curve the phases follow
   OscillatorSettings phasesFor;  // the settings they were made with
+  bool exact = true;             // the wave table hashes its phase: exact steps
+  bool exactFor = true;          // the steps the phases were made with
 };
 
 class OscillatorDevice : public ThumpkinDevice {

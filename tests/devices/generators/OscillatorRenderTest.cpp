@@ -273,6 +273,25 @@ TEST(OscillatorRenderTest, KeptPhasesRenderTheSameSamples) {
   EXPECT_TRUE(phases.empty());
 }
 
+// Walked steps keep the phases within a hair of the exact ones (a smooth
+// wave cannot tell them apart), a flat pitch included.
+TEST(OscillatorRenderTest, WalkedStepsStayWithinAHairOfTheExactPhases) {
+  UnitWave wave;
+  OscillatorSettings s = Settings();
+  s.phaseStart = 0.4;
+  std::vector<double> pitch = Sweep(kOscN);
+  std::fill(pitch.begin() + 100, pitch.begin() + 3000, 0.3);
+  OscillatorRender render(s, pitch, wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
+  std::vector<double> exact, walked;
+  render.PhasesInto(kOscN + kOscTail, exact, true);
+  render.PhasesInto(kOscN + kOscTail, walked, false);
+  ASSERT_EQ(walked.size(), exact.size());
+  double worst = 0.0;
+  for (size_t i = 0; i < exact.size(); ++i) worst = std::max(worst, std::fabs(walked[i] - exact[i]));
+  EXPECT_LT(worst, 1e-10) << "cycles";
+  EXPECT_GT(std::fabs(exact.front()), 100.0) << "the phases ran far from the start";
+}
+
 TEST(OscillatorRenderTest, AStopEndsTheRenderWithinOneSample) {
   SineWave wave;
   int asked = 0;

@@ -124,6 +124,34 @@ TEST_F(OscillatorDeviceTest, KeptPhasesFollowThePitchCurveTheLengthThePhaseStart
   }
 }
 
+// A wave that hashes its phase (noise) gets the exact phases, every other
+// wave the walked ones; switching between them makes them anew.
+TEST_F(OscillatorDeviceTest, ANoiseWaveGetsExactPhases) {
+  OscillatorDevice* osc = AddOscillator();
+  VELMOR::OscillatorDSP& dsp = *osc->processing;
+  const auto render = [&](int32_t shape) {
+    dsp.SyncBaseState(osc);
+    for (auto& wave : dsp.waveTable.Entries) wave.WFT = shape;
+    dsp.RenderLaneTables();
+    std::vector<double> left, right;
+    EXPECT_TRUE(dsp.ProcessDevice(left, right));
+    std::vector<double> table;
+    VELMOR::BezierEvaluation::GetBezierData(&table, dsp.signalLength, &dsp.pitchPoints);
+    struct Silent : VELMOR::OscillatorWave {  // the phases read no wave
+      double Value(double, double, bool) override { return 0.0; }
+    } wave;
+    std::vector<double> exact;
+    VELMOR::OscillatorRender(dsp.settings, table, wave, VELMOR::GeneratorLane::Fixed(0.0),
+                             VELMOR::GeneratorLane::Fixed(100.0))
+        .PhasesInto(static_cast<long long>(left.size()), exact, true);
+    return dsp.phases == exact;
+  };
+  EXPECT_FALSE(render(VELMOR::kWaveSine));
+  EXPECT_TRUE(render(VELMOR::kWaveSeededNoise));
+  EXPECT_FALSE(render(VELMOR::kWaveSquare));
+  EXPECT_TRUE(render(VELMOR::kWaveRandom));
+}
+
 TEST_F(OscillatorDeviceTest, AChangedRateOrStateAsksForAnotherRender) {
   OscillatorDevice* osc = AddOscillator();
   Render();

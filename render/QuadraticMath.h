@@ -37,10 +37,16 @@ public:
   }
   double YAtX(double x) const noexcept;
   // YAtX of x[0 .. count) into y (the arrays may be the same): the same
-  // results, two at a time without branches where the curve allows.
-  void YAtXMany(const double* x, double* y, size_t count) const noexcept;
+  // results, several at a time without branches where the curve allows:
+  // four where the processor has AVX2 (unless `widest` is false), else two.
+  void YAtXMany(const double* x, double* y, size_t count, bool widest = true) const noexcept;
 
  private:
+  // YAtXMany's loops: four lanes (AVX2), two lanes; each returns how many
+  // x it took (the rest go one at a time).
+  size_t YAtXFour(const double* x, double* y, size_t count, bool straight) const noexcept;
+  size_t YAtXTwo(const double* x, double* y, size_t count, bool straight) const noexcept;
+
   double mX0 = 0.0, mX2 = 0.0, mY0 = 0.0, mY2 = 0.0;
   double mA = 0.0, mB = 0.0, mYa = 0.0, mYb = 0.0;
   // Reciprocals of B and 2A: a table solves one segment for thousands of x,

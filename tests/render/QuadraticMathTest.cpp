@@ -90,16 +90,20 @@ TEST(QuadraticSolver, ManyGiveTheValuesOfOneAtATime) {
   for (const auto& c : curves) {
     SCOPED_TRACE(c.name);
     const QuadraticSolver solver(c.p0, c.p1, c.p2);
-    std::vector<double> many(xs.size());
-    solver.YAtXMany(xs.data(), many.data(), xs.size());
-    for (size_t i = 0; i < xs.size(); ++i) {
-      ASSERT_EQ(std::bit_cast<uint64_t>(many[i]), std::bit_cast<uint64_t>(solver.YAtX(xs[i])))
-          << "x " << xs[i] << " gives " << many[i] << " and " << solver.YAtX(xs[i]);
+    // The widest lanes the processor has, and two lanes.
+    for (const bool widest : {true, false}) {
+      SCOPED_TRACE(widest ? "widest" : "two lanes");
+      std::vector<double> many(xs.size());
+      solver.YAtXMany(xs.data(), many.data(), xs.size(), widest);
+      for (size_t i = 0; i < xs.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<uint64_t>(many[i]), std::bit_cast<uint64_t>(solver.YAtX(xs[i])))
+            << "x " << xs[i] << " gives " << many[i] << " and " << solver.YAtX(xs[i]);
+      }
+      // In place, as the curve tables call it.
+      std::vector<double> inPlace = xs;
+      solver.YAtXMany(inPlace.data(), inPlace.data(), inPlace.size(), widest);
+      EXPECT_EQ(std::memcmp(inPlace.data(), many.data(), many.size() * sizeof(double)), 0);
     }
-    // In place, as the curve tables call it.
-    std::vector<double> inPlace = xs;
-    solver.YAtXMany(inPlace.data(), inPlace.data(), inPlace.size());
-    EXPECT_EQ(std::memcmp(inPlace.data(), many.data(), many.size() * sizeof(double)), 0);
   }
 }
 

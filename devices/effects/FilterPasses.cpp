@@ -79,9 +79,13 @@ class LaneValues {
       hzConstant = settings.axis.PositionToHz(hzConstant);
     }
   }
-  const auto hzAt = [&](size_t i) { return hzList ? s.hz[i] : hzConstant; };
-  const auto qAt = [&](size_t i) { return qList ? s.q[i] : qConstant; };
-  const auto gainAt = [&](size_t i) { return gainList ? s.gain[i] : gainConstant; };
+  // The lists' data on the stack: the rows written cannot alias them.
+  const double* const hzData = s.hz.data();
+  const double* const qData = s.q.data();
+  const double* const gainData = s.gain.data();
+  const auto hzAt = [&](size_t i) { return hzList ? hzData[i] : hzConstant; };
+  const auto qAt = [&](size_t i) { return qList ? qData[i] : qConstant; };
+  const auto gainAt = [&](size_t i) { return gainList ? gainData[i] : gainConstant; };
   const size_t rows = hzList || qList || gainList ? n : std::min<size_t>(n, 1);
   s.rowList.resize(rows);
   // The angle moves a little from row to row: its sine and cosine are walked
@@ -99,14 +103,14 @@ class LaneValues {
   PolyMath::SinCosWalk angle;
   bool uniform = true;
   double sine = 0.0, cosine = 1.0;
-  const auto load = [](bool list, const std::vector<double>& values, double constant, size_t i) {
-    return list ? PolyMath::LoadPair(values.data() + i) : Pair{constant, constant};
+  const auto load = [](bool list, const double* values, double constant, size_t i) {
+    return list ? PolyMath::LoadPair(values + i) : Pair{constant, constant};
   };
   for (size_t first = 0; first < rows; first += kBlock) {
     const size_t m = std::min(kBlock, rows - first);
     size_t k = 0;
     for (; k + 2 <= m; k += 2) {
-      const Pair hz = load(hzList, s.hz, hzConstant, first + k);
+      const Pair hz = load(hzList, hzData, hzConstant, first + k);
       PolyMath::StorePair(sw + k,
                           6.283185307179586 * PolyMath::Select(top < hz, Pair{top, top}, hz) / settings.sampleRate);
     }
@@ -125,7 +129,7 @@ class LaneValues {
     if (pairs) {
       for (; k + 2 <= m; k += 2) {
         const Pair c = PolyMath::LoadPair(cw + k), sn = PolyMath::LoadPair(sw + k);
-        const Pair alpha = sn / (2.0 * load(qList, s.q, qConstant, first + k));
+        const Pair alpha = sn / (2.0 * load(qList, qData, qConstant, first + k));
         Pair nb0, nb1, nb2;
         if (type == FilterType::LowPass) {
           nb0 = (1.0 - c) / 2.0, nb1 = 1.0 - c, nb2 = (1.0 - c) / 2.0;

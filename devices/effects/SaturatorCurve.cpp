@@ -34,7 +34,10 @@ double PeakOf(const double* x, size_t count) noexcept {
 // two samples at a time share their instructions where their tanh takes
 // the same branch (the same values as one at a time). The peak of the
 // shaped samples is taken on the way.
-[[gnu::noinline, gnu::flatten]] double ApplyToAll(double* x, size_t count, const SaturatorSetting& setting) noexcept {
+[[gnu::noinline, gnu::flatten]] double ApplyToAll(double* x, size_t count, const SaturatorSetting& given) noexcept {
+  // A copy on the stack: the samples written cannot alias it, so its
+  // numbers stay in registers.
+  const SaturatorSetting setting = given;
   size_t i = 0;
   PolyMath::Pair peak{0.0, 0.0};
   if (setting.exponent == 1.0) {

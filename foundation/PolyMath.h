@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace VELMOR::PolyMath {
@@ -33,44 +34,67 @@ inline double PowerOfTwo(double k) noexcept {
   return std::bit_cast<double>(static_cast<uint64_t>(static_cast<int64_t>(k) + 1023) << 52);
 }
 
+// The series below, highest power first: each is evaluated as p = c[0],
+// then p = p * r + c[i] for the rest (Series), by every lane type alike
+// (the wider forms of PolyMathQuad.h read the same numbers).
+// e^r: 1/13! ... 1/1!.
+inline constexpr double kExpSeries[] = {1.0 / 6227020800.0,
+                                        1.0 / 479001600.0,
+                                        1.0 / 39916800.0,
+                                        1.0 / 3628800.0,
+                                        1.0 / 362880.0,
+                                        1.0 / 40320.0,
+                                        1.0 / 5040.0,
+                                        1.0 / 720.0,
+                                        1.0 / 120.0,
+                                        1.0 / 24.0,
+                                        1.0 / 6.0,
+                                        0.5,
+                                        1.0};
+// (e^r - 1) / r: 1/15! ... 1/2!.
+inline constexpr double kExpm1Series[] = {1.0 / 1307674368000.0,
+                                          1.0 / 87178291200.0,
+                                          1.0 / 6227020800.0,
+                                          1.0 / 479001600.0,
+                                          1.0 / 39916800.0,
+                                          1.0 / 3628800.0,
+                                          1.0 / 362880.0,
+                                          1.0 / 40320.0,
+                                          1.0 / 5040.0,
+                                          1.0 / 720.0,
+                                          1.0 / 120.0,
+                                          1.0 / 24.0,
+                                          1.0 / 6.0,
+                                          0.5};
+// (sin r - r) / r^3 in r^2: 1/17! ... -1/3! (a term less a coefficient is
+// the term plus its negation, to the bit).
+inline constexpr double kSinSeries[] = {
+    1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0,
+    1.0 / 362880.0,          -1.0 / 5040.0,          1.0 / 120.0,        -1.0 / 6.0};
+// (cos r - 1) / r^2 in r^2: 1/16! ... -1/2!.
+inline constexpr double kCosSeries[] = {
+    1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0, -1.0 / 3628800.0,
+    1.0 / 40320.0,          -1.0 / 720.0,         1.0 / 24.0,        -0.5};
+
+template <class T, size_t N>
+inline T Series(T r, const double (&c)[N]) noexcept {
+  T p = T{} + c[0];
+#pragma GCC unroll 16
+  for (size_t i = 1; i < N; ++i) p = p * r + c[i];
+  return p;
+}
+
 // e^r for |r| <= 0.35: Taylor to r^13 (truncation below 5e-18).
 template <class T>
 inline T ExpNearZero(T r) noexcept {
-  T p = T{} + 1.0 / 6227020800.0;
-  p = p * r + 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  return p * r + 1.0;
+  return Series(r, kExpSeries) * r + 1.0;
 }
 
 // e^r - 1 for |r| <= 0.5, to full relative precision: r times the Taylor
 // series of (e^r - 1) / r to r^14 (truncation below 5e-17 relative).
 template <class T>
 inline T Expm1NearZero(T r) noexcept {
-  T p = T{} + 1.0 / 1307674368000.0;
-  p = p * r + 1.0 / 87178291200.0;
-  p = p * r + 1.0 / 6227020800.0;
-  p = p * r + 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  return (p * r + 1.0) * r;
+  return (Series(r, kExpm1Series) * r + 1.0) * r;
 }
 
 // sin r and cos r for |r| <= pi/4 + 1e-9: Taylor to r^17 and r^16
@@ -78,29 +102,13 @@ inline T Expm1NearZero(T r) noexcept {
 template <class T>
 inline T SinNearZero(T r) noexcept {
   const T r2 = r * r;
-  T p = T{} + 1.0 / 355687428096000.0;
-  p = p * r2 - 1.0 / 1307674368000.0;
-  p = p * r2 + 1.0 / 6227020800.0;
-  p = p * r2 - 1.0 / 39916800.0;
-  p = p * r2 + 1.0 / 362880.0;
-  p = p * r2 - 1.0 / 5040.0;
-  p = p * r2 + 1.0 / 120.0;
-  p = p * r2 - 1.0 / 6.0;
-  return r + (p * r2) * r;
+  return r + (Series(r2, kSinSeries) * r2) * r;
 }
 
 template <class T>
 inline T CosNearZero(T r) noexcept {
   const T r2 = r * r;
-  T p = T{} + 1.0 / 20922789888000.0;
-  p = p * r2 - 1.0 / 87178291200.0;
-  p = p * r2 + 1.0 / 479001600.0;
-  p = p * r2 - 1.0 / 3628800.0;
-  p = p * r2 + 1.0 / 40320.0;
-  p = p * r2 - 1.0 / 720.0;
-  p = p * r2 + 1.0 / 24.0;
-  p = p * r2 - 0.5;
-  return 1.0 + p * r2;
+  return 1.0 + Series(r2, kCosSeries) * r2;
 }
 
 // The quarter cycles q (a whole number) and the rest r (radians, within

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/CpuFeatures.h"
 #include "foundation/PolyMath.h"
 #include "foundation/PolyMathPair.h"
+#include "foundation/PolyMathQuad.h"
 
 namespace VELMOR {
 
@@ -28,11 +30,32 @@ inline double SineValue(double phase) noexcept {
   return CyclePhase(phase, p) ? PolyMath::SinOfCycle(p) : 0.0;
 }
 
+// SineValues four phases at a time (AVX2), as the pair loop below takes
+// two; it returns how many it took.
+[[gnu::target("avx2"), gnu::noinline]] int SineValuesFour(const double* phases, double ratio, int count,
+                                                          double* out) noexcept {
+  using PolyMath::Quad;
+  int k = 0;
+  constexpr double kLargest = 1099511627776.0;
+  for (; k + 4 <= count; k += 4) {
+    const Quad phase = PolyMath::LoadQuad(phases + k) * ratio;
+    Quad a = phase - PolyMath::FloorQuad(phase);
+    a = PolyMath::Select(a >= 1.0, PolyMath::Splat(0.0), a);
+    if (PolyMath::All(PolyMath::Abs(phase) < kLargest) && PolyMath::SinQuadFits(a)) {
+      PolyMath::StoreQuad(out + k, PolyMath::SinOfCycleQuad(a));
+    } else {
+      for (int lane = 0; lane < 4; ++lane) out[k + lane] = SineValue(phase[lane]);
+    }
+  }
+  return k;
+}
+
 // The sine read at every phase times ratio: one loop with the polynomial
 // inlined, so that the reads of neighbouring phases overlap, and two phases
-// of one quarter cycle (nearly every pair) sharing their instructions.
+// of one quarter cycle (nearly every pair) sharing their instructions; four
+// where the processor has AVX2.
 [[gnu::noinline, gnu::flatten]] void SineValues(const double* phases, double ratio, int count, double* out) noexcept {
-  int k = 0;
+  int k = CpuHasAvx2() ? SineValuesFour(phases, ratio, count, out) : 0;
   constexpr double kLargest = 1099511627776.0;  // 2^40: FloorPair's range with room to spare
   for (; k + 2 <= count; k += 2) {
     const PolyMath::Pair phase = PolyMath::LoadPair(phases + k) * ratio;

@@ -6,7 +6,9 @@
 #include <cstddef>
 
 #include "devices/effects/IdenticalChannels.h"
+#include "foundation/CpuFeatures.h"
 #include "foundation/PolyMath.h"
+#include "foundation/PolyMathQuad.h"
 
 namespace VELMOR {
 
@@ -29,6 +31,33 @@ double PeakOf(const double* x, size_t count) noexcept {
   return last;
 }
 
+// ApplyToAll's pair loop four samples at a time (AVX2, exponent 1): the
+// shaped samples' peak on the way; returns how many it took.
+[[gnu::target("avx2"), gnu::noinline]] size_t ApplyFour(double* x, size_t count, const SaturatorSetting& given,
+                                                        double& peakOut) noexcept {
+  using PolyMath::Quad;
+  const SaturatorSetting setting = given;
+  Quad peak = PolyMath::Splat(0.0);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Quad v = PolyMath::LoadQuad(x + i);
+    Quad y;
+    if (PolyMath::TanhQuadFits(setting.drive * v)) {
+      // SaturatorSetting::ApplyPair's steps.
+      const Quad t = PolyMath::TanhQuad(setting.drive * v);
+      const Quad m = setting.slope * v + 1.0;
+      y = PolyMath::Select(v < 0.0, 2.0 - m, m) * t / setting.norm;
+    } else {
+      y = Quad{setting.Apply(v[0]), setting.Apply(v[1]), setting.Apply(v[2]), setting.Apply(v[3])};
+    }
+    PolyMath::StoreQuad(x + i, y);
+    const Quad magnitude = PolyMath::Abs(y);
+    peak = PolyMath::Select(peak < magnitude, magnitude, peak);
+  }
+  peakOut = Larger(Larger(peak[0], peak[1]), Larger(peak[2], peak[3]));
+  return i;
+}
+
 // Every sample through one setting, the curve inlined into the loop so that
 // the arithmetic of neighbouring samples overlap. Without a shape's power
 // two samples at a time share their instructions where their tanh takes
@@ -40,6 +69,11 @@ double PeakOf(const double* x, size_t count) noexcept {
   const SaturatorSetting setting = given;
   size_t i = 0;
   PolyMath::Pair peak{0.0, 0.0};
+  if (setting.exponent == 1.0 && CpuHasAvx2()) {
+    double fourPeak = 0.0;
+    i = ApplyFour(x, count, setting, fourPeak);
+    peak = PolyMath::Pair{fourPeak, fourPeak};
+  }
   if (setting.exponent == 1.0) {
     for (; i + 2 <= count; i += 2) {
       const PolyMath::Pair v = PolyMath::LoadPair(x + i);

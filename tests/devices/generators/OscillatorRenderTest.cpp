@@ -268,7 +268,8 @@ TEST(OscillatorRenderTest, KeptPhasesRenderTheSameSamples) {
     EXPECT_EQ(keptRight, right);
   }
   std::vector<double> phases{1.0};
-  OscillatorRender none(Settings(), {}, wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
+  const OscillatorSettings defaults = Settings();  // the render keeps a reference
+  OscillatorRender none(defaults, {}, wave, GeneratorLane::Fixed(0.0), GeneratorLane::Fixed(100.0));
   none.PhasesInto(kOscN, phases);
   EXPECT_TRUE(phases.empty());
 }

@@ -106,7 +106,7 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // their controls' background is the device controls panel's.
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
     chain->LazyFrames = true;  // no frames without an editor
-    chain->FramesWithDevice = ThumpkinFramesWithDevice();
+    chain->DeviceParts = ThumpkinDeviceParts();
     LinkDeviceScreenSkin(chain->Screen, Skin);
     chain->Screen.ControlsPanelStyle = Styles.DeviceControlsStyle;
   }

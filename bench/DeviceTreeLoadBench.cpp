@@ -12,8 +12,8 @@
 // OnRestoreState (which renders the new sound before it returns), the whole
 // of a host's setState; "MB held" is the heap the instance holds afterwards
 // beyond what it held before. "lazy" 1 is the plug-in as it is (no editor
-// open: no frame is built for a device whose frame holds none of its
-// state), 0 has its managers build every frame with its device.
+// open: no frame is built), 0 has its managers build every frame with its
+// device.
 // Thread: ui (the benchmark's thread plays it).
 #include <benchmark/benchmark.h>
 

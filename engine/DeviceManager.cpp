@@ -172,7 +172,8 @@ void DeviceManager::DeviceShown(ThumpkinDevice& device) {
   mDeviceOfRow[row.get()] = &device;
   if (mNextFrame) mFrameMakers[&device] = std::exchange(mNextFrame, nullptr);
   const auto type = static_cast<size_t>(device.type);
-  if (!LazyFrames || EditorOpen() || (type < FramesWithDevice.size() && FramesWithDevice[type])) BuildFrame(device);
+  if (type < DeviceParts.size() && DeviceParts[type]) mParts[&device] = DeviceParts[type](device, *this);
+  if (!LazyFrames || EditorOpen()) BuildFrame(device);
   mShownSince.push_back(device.weak_from_this());
 }
 
@@ -206,6 +207,11 @@ DeviceFrame& DeviceManager::BuildFrame(ThumpkinDevice& device) {
   return *frame;
 }
 
+std::shared_ptr<void> DeviceManager::PartOf(const ThumpkinDevice* device) const {
+  const auto found = mParts.find(device);
+  return found != mParts.end() ? found->second : nullptr;
+}
+
 DeviceFrame& DeviceManager::FrameFor(ThumpkinDevice& device) {
   if (DeviceFrame* frame = FrameOf(&device)) return *frame;
   return BuildFrame(device);
@@ -227,6 +233,7 @@ void DeviceManager::DeviceLeaving(ThumpkinDevice& device) {
   }
   mFrameMakers.erase(&device);
   mHiddenControls.erase(&device);
+  mParts.erase(&device);  // a frame still held by a drop keeps its share
   const auto frame = mFrames.find(&device);
   if (frame != mFrames.end()) {
     mDeviceOfPlane.erase(frame->second.get());

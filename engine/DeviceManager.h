@@ -14,8 +14,9 @@
 // engine does not see the main object's types).
 // Thread: ui; only the chain's processor's flags and slots cross threads
 // (see RenderProcessor.h).
-// Owns its chain (and through it the devices), its table with its rows and
-// the frames; the hub and the designer chain's manager are observed.
+// Owns its chain (and through it the devices), its table with its rows, the
+// frames and the devices' parts (shared with their frames); the hub, the
+// frame host and the designer chain's manager are observed.
 #pragma once
 
 #include <array>
@@ -205,10 +206,14 @@ class DeviceManager final : public ChainView {
   // that a host without an editor builds none. Off, every device gets its
   // frame when it comes into the chain.
   bool LazyFrames = false;
-  // The types whose frames hold part of their device's state (the wave
-  // table of an oscillator or a distortion lives in its frame's editor
-  // window): their frames are built with their devices all the same.
-  std::array<bool, ThumpkinDevice::kTypeCount + 1> FramesWithDevice{};
+  // What the screen side of a type keeps of its device's state while the
+  // device lives, frame or not (an oscillator's and a distortion's wave
+  // table, in their wave-table links): one maker per type value, run when a
+  // device comes into the chain; its frame shares the part (PartOf).
+  using PartMaker = std::function<std::shared_ptr<void>(ThumpkinDevice&, DeviceManager&)>;
+  std::array<PartMaker, ThumpkinDevice::kTypeCount + 1> DeviceParts;
+  // The part built with the device; null without one.
+  std::shared_ptr<void> PartOf(const ThumpkinDevice* device) const;
   template <class F>
   F* FrameOf(const ThumpkinDevice* device) const {
     return dynamic_cast<F*>(FrameOf(device));
@@ -390,6 +395,7 @@ class DeviceManager final : public ChainView {
   // frame (their controls hidden or shown), for when their frames come.
   std::unordered_map<const ThumpkinDevice*, FrameMaker> mFrameMakers;
   std::unordered_map<const ThumpkinDevice*, bool> mHiddenControls;
+  std::unordered_map<const ThumpkinDevice*, std::shared_ptr<void>> mParts;  // DeviceParts
   FrameHost* mFrameHost = &FrameHost::None();
   // The frame the next DeviceShown uses (PlaceDevice); empty: the kind's.
   FrameMaker mNextFrame;

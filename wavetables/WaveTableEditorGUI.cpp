@@ -36,13 +36,26 @@ PlaneStyle ControlStyle() { return PlaneStyle(0.1f, IColor(255, 50, 50, 50), IBl
 
 }  // namespace
 
-WaveTableEditorGUI::WaveTableEditorGUI() {
+WaveTableEditorGUI::WaveTableEditorGUI()
+    : mOwnTable(std::make_unique<WaveTable>()),
+      mOwnScene(std::make_unique<Simple3D>()),
+      Scene(*mOwnScene),
+      Table(*mOwnTable) {
   Scene.HideAxes = true;
   Scene.RotateAroundGlobalAxis = true;
   Scene.rotX = 17.0;
   Scene.rotY = 45.0;
   Scene.cameraZoom = 1.5;
   Scene.InvertHorizontalDrag = false;
+}
+
+WaveTableEditorGUI::WaveTableEditorGUI(WaveTable& table, Simple3D& scene) : Scene(scene), Table(table) {}
+
+void WaveTableEditorGUI::StartTable(WaveTable& table) {
+  table.Clear();
+  table.CreateWave(0.0, kWaveSine, kDefaultNoiseSeed);
+  table.CreateWave(0.5, kWaveSquare, kDefaultNoiseSeed);
+  table.CreateWave(1.0, kWaveTriangle, kDefaultNoiseSeed);
 }
 
 void WaveTableEditorGUI::ShowTip(const Plane& plane, const char* text, float x, float y) {
@@ -52,12 +65,7 @@ void WaveTableEditorGUI::ShowTip(const Plane& plane, const char* text, float x, 
 void WaveTableEditorGUI::Construct(VELMOR::Hub* hub, const std::string& name, SampleLibrary* library) {
   Hub = hub;
   Table.Library = library;
-  if (library != nullptr) {
-    Table.Clear();
-    Table.CreateWave(0.0, kWaveSine, kDefaultNoiseSeed);
-    Table.CreateWave(0.5, kWaveSquare, kDefaultNoiseSeed);
-    Table.CreateWave(1.0, kWaveTriangle, kDefaultNoiseSeed);
-  }
+  if (library != nullptr && mOwnTable) StartTable(Table);
 
   Strip.Construct(hub, &Table, name + ":WTE");
   Strip.ActiveArea = [this] { return BGPlane.Rect(); };
@@ -126,8 +134,11 @@ void WaveTableEditorGUI::ConstructButtons(const std::string& name) {
   Plane::Append(SnapButton.RemoteDrawFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) {
     for (PlaneStyle& s : SnapButton.States) s.FillColor = VelmorColor(ControlColor.GetPattern());
   });
-  SnapButton.SetState(0);
-  Table.SnapToFullWave = false;
+  // An owner's table keeps its setting.
+  if (mOwnTable) Table.SnapToFullWave = false;
+  const bool snap = Table.SnapToFullWave;
+  SnapButton.SetState(snap ? 1 : 0);
+  Table.SnapToFullWave = snap;
   UpdateWaveTable();
   Plane::Append(SnapButton.RemoteMouseUpFuncs,
                 [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { ToggleSnap(); });
@@ -245,16 +256,23 @@ void WaveTableEditorGUI::DrawRemoteWave(IGfx& g, const IRECT& rect, const IColor
   g.PathStroke(IPattern(c), stroke);
 }
 
-std::string WaveTableEditorGUI::StateToString() const {
-  return Tag("WaveTableEditorGUI", Tag("WaveTable", Table.TableToString()) + Tag("3DView", Scene.WriteViewState()));
+std::string WaveTableEditorGUI::StateText(const WaveTable& table, const Simple3D& scene) {
+  return Tag("WaveTableEditorGUI", Tag("WaveTable", table.TableToString()) + Tag("3DView", scene.WriteViewState()));
 }
 
-bool WaveTableEditorGUI::StringToState(const StorageItem& item, std::string_view text) {
+bool WaveTableEditorGUI::ReadStateText(WaveTable& table, Simple3D& scene, const StorageItem& item,
+                                       std::string_view text) {
   const StorageItem* element = item.Find("WaveTableEditorGUI", false);
   if (element == nullptr) return true;
   bool read = true;
-  if (const StorageItem* table = element->Find("WaveTable", false)) read = Table.StringToTable(*table, text);
-  if (const StorageItem* view = element->Find("3DView", false)) Scene.ReadViewState(view->GetContent(text, false));
+  if (const StorageItem* waves = element->Find("WaveTable", false)) read = table.StringToTable(*waves, text);
+  if (const StorageItem* view = element->Find("3DView", false)) scene.ReadViewState(view->GetContent(text, false));
+  return read;
+}
+
+bool WaveTableEditorGUI::StringToState(const StorageItem& item, std::string_view text) {
+  if (item.Find("WaveTableEditorGUI", false) == nullptr) return true;
+  const bool read = ReadStateText(Table, Scene, item, text);
   const bool snap = Table.SnapToFullWave;
   SnapButton.SetState(snap ? 1 : 0);
   Table.SnapToFullWave = snap;

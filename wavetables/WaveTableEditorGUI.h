@@ -43,12 +43,18 @@ class WaveTableEditorGUI {
   // Points per 3D line and per preview.
   static constexpr int kLinePoints = 256;
 
+  // A window over a table and a 3D scene of its own.
   WaveTableEditorGUI();
+  // A window over a table and a scene kept by its owner (a device's
+  // wave-table link, which has them read and written without a window):
+  // Construct leaves their waves and settings as they are.
+  WaveTableEditorGUI(WaveTable& table, Simple3D& scene);
   WaveTableEditorGUI(const WaveTableEditorGUI&) = delete;
   WaveTableEditorGUI& operator=(const WaveTableEditorGUI&) = delete;
 
-  // Builds the planes (names start with `name`). With a library, the table
-  // starts with a sine at 0, a square at 0.5 and a triangle at 1.
+  // Builds the planes (names start with `name`). With a library, a table of
+  // the window's own starts with a sine at 0, a square at 0.5 and a
+  // triangle at 1 (StartTable).
   void Construct(VELMOR::Hub* hub, const std::string& name, SampleLibrary* library);
   // After any change of the table's waves or options: re-sort, Update, the
   // 3D objects and markers, redraws.
@@ -63,10 +69,17 @@ class WaveTableEditorGUI {
   void DrawRemoteWave(ikit::igfx::IGfx& g, const IRECT& rect, const ikit::igfx::IColor* color = nullptr,
                       const float* width = nullptr);
   // "WaveTableEditorGUI" holding "WaveTable" (the table text) and "3DView".
-  std::string StateToString() const;
+  std::string StateToString() const { return StateText(Table, Scene); }
   // Reads that element back. False, with the table unchanged, when the
   // table text inside it is damaged; missing parts keep what they had.
   bool StringToState(const StorageItem& item, std::string_view text);
+  // The same text of a table and a scene, and its reader (the table's
+  // waves and snap setting and the scene's view; the caller updates the
+  // table afterwards), for a table without its window.
+  static std::string StateText(const WaveTable& table, const Simple3D& scene);
+  static bool ReadStateText(WaveTable& table, Simple3D& scene, const StorageItem& item, std::string_view text);
+  // A new table's waves: a sine at 0, a square at 0.5 and a triangle at 1.
+  static void StartTable(WaveTable& table);
   // Lays every plane out from GetBounds.
   void UpdateBounds();
   // The clipboard probe (every tenth call) and the strip's idle step.
@@ -90,7 +103,13 @@ class WaveTableEditorGUI {
   bool DragZoom = false;
   VelmorColor BackgroundColor{ikit::igfx::IColor(255, 0x0e, 0x0b, 0x25)};
   Plane View3D;
-  Simple3D Scene;
+
+ private:
+  std::unique_ptr<WaveTable> mOwnTable;  // without an owner's table
+  std::unique_ptr<Simple3D> mOwnScene;
+
+ public:
+  Simple3D& Scene;
   // Set before Construct by an owner that keeps the editor without a window
   // most of the time (a device's editor): the scene is then built when it is
   // first drawn, not at every state read. Off: built at once.
@@ -98,7 +117,7 @@ class WaveTableEditorGUI {
   bool SceneStale = false;
   Plane RemoteWaveView;
   Plane BGPlane;
-  WaveTable Table;
+  WaveTable& Table;
   WaveTableEditor Strip;
   bool ShowMorphWave = true;
   double ScaleX = 1.0, ScaleY = 0.33, ScaleZ = 1.0;

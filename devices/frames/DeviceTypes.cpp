@@ -8,15 +8,17 @@
 #include "devices/frames/ClipperFrame.h"
 #include "devices/frames/DisperserFrame.h"
 #include "devices/frames/DistortionFrame.h"
+#include "devices/frames/DistortionWaveTableLink.h"
 #include "devices/frames/EQFrame.h"
 #include "devices/frames/EnvelopeFrame.h"
 #include "devices/frames/FilterFrame.h"
 #include "devices/frames/MultibandFrame.h"
 #include "devices/frames/OscillatorFrame.h"
+#include "devices/frames/OscillatorWaveTableLink.h"
 #include "devices/frames/PitchFrame.h"
 #include "devices/frames/RoomFrame.h"
-#include "devices/frames/SaturatorFrame.h"
 #include "devices/frames/SamplerFrame.h"
+#include "devices/frames/SaturatorFrame.h"
 #include "devices/frames/ToolFrame.h"
 #include "devices/frames/WaveDesignerFrame.h"
 #include "devices/frames/WaveSelectorFrame.h"
@@ -43,16 +45,31 @@ DeviceManager::DeviceFrames ThumpkinDeviceFrames() {
   return frames;
 }
 
-std::array<bool, ThumpkinDevice::kTypeCount + 1> ThumpkinFramesWithDevice() {
-  std::array<bool, ThumpkinDevice::kTypeCount + 1> with{};
-  with[ThumpkinDevice::Oscillator] = true;  // its wave table is its frame's link's
-  with[ThumpkinDevice::Distortion] = true;  // likewise
-  return with;
+namespace {
+
+// The part of a device that its link class L keeps (L::Model, as its kind
+// builds it; nothing for a device of another class).
+template <class L>
+DeviceManager::PartMaker PartOf() {
+  return [](ThumpkinDevice& device, DeviceManager& manager) -> std::shared_ptr<void> {
+    if (auto* model = dynamic_cast<typename L::Model*>(&device)) return std::make_shared<L>(*model, manager);
+    return nullptr;
+  };
+}
+
+}  // namespace
+
+std::array<DeviceManager::PartMaker, ThumpkinDevice::kTypeCount + 1> ThumpkinDeviceParts() {
+  std::array<DeviceManager::PartMaker, ThumpkinDevice::kTypeCount + 1> parts;
+  parts[ThumpkinDevice::Oscillator] = PartOf<OscillatorWaveTableLink>();
+  parts[ThumpkinDevice::Distortion] = PartOf<DistortionWaveTableLink>();
+  return parts;
 }
 
 void UseThumpkinDevices(DeviceManager& manager) {
   manager.Chain.Kinds = ThumpkinDeviceKinds();
   manager.Frames = ThumpkinDeviceFrames();
+  manager.DeviceParts = ThumpkinDeviceParts();
 }
 
 }  // namespace VELMOR

@@ -16,10 +16,10 @@ namespace VELMOR {
 // its own); the main object hands them, with ThumpkinDeviceKinds(), to both
 // device managers' Construct.
 DeviceManager::DeviceFrames ThumpkinDeviceFrames();
-// The types whose frames are built with their devices even when a manager
-// builds frames for an editor only (DeviceManager::FramesWithDevice): the
-// frames that hold part of their device's state.
-std::array<bool, ThumpkinDevice::kTypeCount + 1> ThumpkinFramesWithDevice();
+// What the screen side keeps of a kind's device while it lives, frame or not
+// (DeviceManager::DeviceParts): the oscillator's and the distortion's
+// wave-table links, which hold their tables.
+std::array<DeviceManager::PartMaker, ThumpkinDevice::kTypeCount + 1> ThumpkinDeviceParts();
 // The manager builds the plug-in's kinds with their frames from now on.
 void UseThumpkinDevices(DeviceManager& manager);
 

@@ -26,15 +26,11 @@ constexpr const char* kDistortionStyleKeys = "Devices.Distortion.WaveTable.";
 
 DistortionFrame::DistortionFrame(DistortionDevice& modelIn, DeviceManager& managerIn)
     : DeviceFrameFor(modelIn, managerIn),
-      link(modelIn, managerIn, "DISTORT:WaveTableEditor", &modelIn.tableLink) {
+      heldLink(LinkOf<DistortionWaveTableLink>(modelIn, managerIn)),
+      link(*heldLink) {
   headerIcon = DrawDistortionIcon;
-  link.window.Strip.TransferShapes = true;
-  link.window.Scene.rotX = 20.0;
-  link.window.Scene.rotY = 145.0;
-  link.window.Scene.cameraZoom = 1.35;
-  link.window.Scene.MirrorX = true;
-  link.window.GetBounds = [this] { return EditorRect(); };
-  LoadDefaultTable();
+  link.Window().Strip.TransferShapes = true;
+  link.Window().GetBounds = [this] { return EditorRect(); };
 
   preview = std::make_shared<Plane>();
   preview->Construct(manager.Hub, "DISTORT:WTE_RemoteWave", -1, nullptr, nullptr, nullptr, false);
@@ -63,21 +59,21 @@ DistortionFrame::DistortionFrame(DistortionDevice& modelIn, DeviceManager& manag
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
   previewRow = laneTable.AddVariable("DISTORT:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
   if (previewRow) previewRow->Length = 3.0;
-  if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
+  if (model.morphLane != nullptr) link.Window().SetMorphPosition(model.morphLane->Value);
 
   onSidePanelOpened = [this] {
     IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
     if (graphics == nullptr) return;
     const int z = manager.Screen.SidePanelZ();
     link.ApplyWaveTableEditorStyle(kDistortionStyleKeys);
-    link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
+    link.Window().Attach(graphics, z >= 0 ? z + 1 : -1);
     editorAttached = true;
-    link.window.UpdateBounds();
+    link.Window().UpdateBounds();
   };
   onSidePanelClosed = [this] {
     IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
     if (graphics == nullptr || !editorAttached) return;
-    link.window.Detach(graphics);
+    link.Window().Detach(graphics);
     editorAttached = false;
   };
 }
@@ -86,15 +82,6 @@ DistortionFrame::~DistortionFrame() {
   if (previewRow) laneTable.RemoveVar(previewRow, false);
   onSidePanelOpened = [] {};
   onSidePanelClosed = [] {};
-}
-
-void DistortionFrame::LoadDefaultTable() {
-  WaveTable& table = link.window.Table;
-  table.Clear();
-  for (const WaveTableRenderWave& wave : DistortionDevice::DefaultTable().Entries)
-    table.CreateWave(wave.Pos, wave.WFT, kDefaultNoiseSeed);
-  table.SnapToFullWave = false;
-  link.window.UpdateWaveTable();
 }
 
 IRECT DistortionFrame::EditorRect() const {
@@ -118,7 +105,7 @@ void DistortionFrame::PressPreview(float x, float y) {
   const IRECT square = PreviewRect();
   if (x >= square.L && x <= square.R && y >= square.T && y <= square.B) {
     expanded = !expanded;
-    link.window.UpdateWaveTable();
+    link.Window().UpdateWaveTable();
   } else {
     SetSidePanel(!device.viewState.SidePanelIsOpen, -1.f);
   }
@@ -129,40 +116,41 @@ void DistortionFrame::DrawPreview(IGfx& g) {
   const IRECT r = preview->Rect();
   if (r.W() < 1.f || r.H() < 1.f) return;
   // The expanded editor's background, brightened.
-  g.FillRoundRect(ScaleColorBrightness(link.window.BackgroundColor.GetColor(), 1.1f), r, 0.1f * std::min(r.W(), r.H()));
+  g.FillRoundRect(ScaleColorBrightness(link.Window().BackgroundColor.GetColor(), 1.1f), r,
+                  0.1f * std::min(r.W(), r.H()));
   if (hovered) {
     // A soft glow about the centre while the pointer is over the row.
     const ikit::igfx::IBlend glow(0, 0.08f);
     for (float k = 1.f; k > 0.15f; k -= 0.2f)
-      g.FillCircle(link.window.Strip.WaveLineColor.GetColor(), r.MW(), r.MH(), 0.8f * r.W() * k * 0.5f, &glow);
+      g.FillCircle(link.Window().Strip.WaveLineColor.GetColor(), r.MW(), r.MH(), 0.8f * r.W() * k * 0.5f, &glow);
   }
   if (device.viewState.SidePanelIsOpen) {
     const IRECT wave(r.MW() - 0.4f * r.W(), r.MH() - 0.4f * r.H(), r.MW() + 0.4f * r.W(), r.MH() + 0.4f * r.H());
-    link.window.DrawRemoteWave(g, wave, &kDistortionPreviewLine);
+    link.Window().DrawRemoteWave(g, wave, &kDistortionPreviewLine);
   } else {
-    link.window.Draw3D(g, r);  // the whole table while the editor is closed
+    link.Window().Draw3D(g, r);  // the whole table while the editor is closed
   }
   const IRECT square = PreviewRect();
   g.DrawRoundRect(kDistortionPreviewLine, square, 0.2f * square.W(), nullptr, expanded ? 2.f : 1.f);
 }
 
 void DistortionFrame::OnIdleGui() {
-  if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition) {
-    link.window.SetMorphPosition(model.morphLane->Value);
+  if (model.morphLane != nullptr && model.morphLane->Value != link.Window().MorphPosition) {
+    link.Window().SetMorphPosition(model.morphLane->Value);
     preview->Redraw();
   }
-  if (editorAttached) link.window.OnIdle();
+  if (editorAttached) link.Window().OnIdle();
 }
 
 void DistortionFrame::UpdateBounds() {
-  if (editorAttached) link.window.UpdateBounds();
+  if (editorAttached) link.Window().UpdateBounds();
 }
 
 void DistortionFrame::AttachPlanes(IGfx*, int) { link.ApplyWaveTableEditorStyle(kDistortionStyleKeys); }
 
 void DistortionFrame::DetachPlanes(IGfx* graphics) {
   if (editorAttached) {
-    link.window.Detach(graphics);
+    link.Window().Detach(graphics);
     editorAttached = false;
   }
 }

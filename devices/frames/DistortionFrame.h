@@ -1,5 +1,5 @@
 // The distortion's frame: the common frame and its header icon, the
-// wave-table link (whose editor window owns the distortion's wave table and
+// wave-table link's editor window over the distortion's wave table (the link
 // ties its waves to the designer chain) and the wave preview row, the first
 // of the device's own rows, three rows high:
 //   click in the preview square   expands or folds the editor
@@ -7,14 +7,14 @@
 //                                 editor sits in the upper half
 // The editor shows the shaper shapes (ramp, hard clip, tanh, arc tangent,
 // S-curve, staircase, expander) and a mirrored 3D view.
-// Thread: ui. Owns the link (and through it the window and the table) and
-// the preview row's plane.
+// Thread: ui. Shares the link (which the manager builds with the device and
+// which holds the table and the window), owns the preview row's plane.
 #pragma once
 
 #include <memory>
 
+#include "devices/frames/DistortionWaveTableLink.h"
 #include "devices/frames/EffectFrameParts.h"
-#include "devices/frames/WaveTableDesignerLink.h"
 #include "devices/models/DistortionDevice.h"
 #include "engine/DeviceFrame.h"
 #include "planes/Plane.h"
@@ -29,7 +29,7 @@ class DistortionFrame : public DeviceFrameFor<DistortionDevice>, public WaveTabl
   ~DistortionFrame() override;
 
   // WaveTableDevice: the link's window and callbacks.
-  WaveTableEditorGUI& WaveTableWindow() override { return link.window; }
+  WaveTableEditorGUI& WaveTableWindow() override { return link.Window(); }
   void InitWaveTableCallbacks() override { link.InitCallbacks(); }
 
   void OnIdleGui() override;
@@ -46,7 +46,9 @@ class DistortionFrame : public DeviceFrameFor<DistortionDevice>, public WaveTabl
   IRECT PreviewRect() const;
   void PressPreview(float x, float y);
 
-  WaveTableDesignerLink link;
+  // The link the manager built with the distortion, else the frame's own.
+  std::shared_ptr<DistortionWaveTableLink> heldLink;
+  DistortionWaveTableLink& link;
   std::shared_ptr<Plane> preview;  // "DISTORT:WTE_RemoteWave"
   VarTable::RowPtr previewRow;
   bool expanded = false;
@@ -54,7 +56,6 @@ class DistortionFrame : public DeviceFrameFor<DistortionDevice>, public WaveTabl
   bool hovered = false;
 
  private:
-  void LoadDefaultTable();
   void DrawPreview(ikit::igfx::IGfx& g);
 };
 

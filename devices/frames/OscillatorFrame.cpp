@@ -27,29 +27,30 @@ constexpr const char* kOscillatorStyleKeys = "Devices.OSC.WaveTable.";
 
 OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& managerIn)
     : DeviceFrameFor(modelIn, managerIn),
-      link(model, managerIn),
+      heldLink(LinkOf<OscillatorWaveTableLink>(modelIn, managerIn)),
+      link(*heldLink),
       rootNotePanel(model, managerIn),
       pitchEditor(model, managerIn, rootNotePanel),
       harmonics(model, managerIn) {
   // The header's icon: the wave at the morph position in light grey.
   headerIcon = [this](IGfx& g, const IRECT& r) {
     const IColor grey(255, 240, 240, 240);
-    link.window.DrawRemoteWave(g, ScaleRectAboutCentre(r, 0.6, 0.8), &grey);
+    link.Window().DrawRemoteWave(g, ScaleRectAboutCentre(r, 0.6, 0.8), &grey);
   };
   // The row does not own the window's plane: the frame removes it first.
-  const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.window.RemoteWaveView);
+  const std::shared_ptr<Plane> preview(std::shared_ptr<Plane>(), &link.Window().RemoteWaveView);
   const int afterCommonLanes = static_cast<int>(model.lanes.size()) - 2;
   previewRow = laneTable.AddVariable("OSC:WTE_RemoteWave", preview, afterCommonLanes, nullptr, false);
   if (previewRow) previewRow->Length = 3.0;
-  if (model.morphLane != nullptr) link.window.SetMorphPosition(model.morphLane->Value);
-  Plane::Append(link.window.RemoteWaveView.RemoteMouseDownFuncs,
+  if (model.morphLane != nullptr) link.Window().SetMorphPosition(model.morphLane->Value);
+  Plane::Append(link.Window().RemoteWaveView.RemoteMouseDownFuncs,
                 [this](ikit::igfx::IControl*, Plane*, const IRECT&, float, float, const ikit::igfx::IMouseMod&) {
                   SetSidePanel(!device.viewState.SidePanelIsOpen, -1.f);
-                  link.window.RemoteWaveView.Redraw();
+                  link.Window().RemoteWaveView.Redraw();
                 });
   // The row's own look before the window's wave: a background, the hover
   // highlight, and with the side panel closed the table's 3D thumbnail.
-  Plane& row = link.window.RemoteWaveView;
+  Plane& row = link.Window().RemoteWaveView;
   row.RemotePreDrawFuncs.insert(row.RemotePreDrawFuncs.begin(),
                                 std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane*, const IRECT& r) {
                                   if (g != nullptr) DrawPreviewRow(*g, r);
@@ -64,14 +65,14 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
                                                      const ikit::igfx::IMouseMod&) { row.Redraw(); });
   // A double click on the 3D view: the oscillator's initial view, the
   // sliders at their centres.
-  link.window.Scene.ResetView = [this](Simple3D* scene) {
+  link.Window().Scene.ResetView = [this](Simple3D* scene) {
     scene->rotX = 17.0;
     scene->rotY = 45.0;
     scene->cameraZoom = 1.5;
-    for (SliderUI* slider : {&link.window.CopiesSlider, &link.window.RSlider, &link.window.GSlider,
-                             &link.window.BSlider})
+    for (SliderUI* slider :
+         {&link.Window().CopiesSlider, &link.Window().RSlider, &link.Window().GSlider, &link.Window().BSlider})
       slider->ResetToCenter();
-    link.window.View3D.Redraw();
+    link.Window().View3D.Redraw();
   };
   // Above the HarmoMix lane, the last row.
   const int beforeLastLane = static_cast<int>(model.lanes.size());
@@ -80,7 +81,7 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
     harmonicsRow->Length = 3.0;
     harmonicsRow->TakesMouse = true;
   }
-  link.window.GetBounds = [this] { return SidePanelPart(false); };
+  link.Window().GetBounds = [this] { return SidePanelPart(false); };
   harmonics.expandedRect = [this] { return SidePanelPart(true); };
   onSidePanelOpened = [this] {
     ikit::igfx::IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
@@ -89,15 +90,15 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
     // Both just above the side panel's background.
     harmonics.Attach(graphics, z >= 0 ? z + 1 : -1);
     link.ApplyWaveTableEditorStyle(kOscillatorStyleKeys);
-    link.window.Attach(graphics, z >= 0 ? z + 1 : -1);
-    link.window.UpdateBounds();
+    link.Window().Attach(graphics, z >= 0 ? z + 1 : -1);
+    link.Window().UpdateBounds();
     sidePanelAttached = true;
     rootNotePanel.UpdateBounds();
   };
   onSidePanelClosed = [this] {
     ikit::igfx::IGfx* graphics = manager.Hub != nullptr ? manager.Hub->Graphics() : nullptr;
     if (graphics == nullptr || !sidePanelAttached) return;
-    link.window.Detach(graphics);
+    link.Window().Detach(graphics);
     harmonics.Detach(graphics);
     sidePanelAttached = false;
     rootNotePanel.UpdateBounds();
@@ -105,7 +106,7 @@ OscillatorFrame::OscillatorFrame(OscillatorDevice& modelIn, DeviceManager& manag
 }
 
 void OscillatorFrame::DrawPreviewRow(IGfx& g, const IRECT& r) {
-  WaveTableEditorGUI& window = link.window;
+  WaveTableEditorGUI& window = link.Window();
   const IColor base = window.BackgroundColor.GetColor();
   const auto fill = [&g, &r](const ikit::igfx::IPattern& pattern) {
     g.PathClear();
@@ -143,10 +144,10 @@ IRECT OscillatorFrame::SidePanelPart(bool lower) const {
 }
 
 void OscillatorFrame::OnIdleGui() {
-  if (model.morphLane != nullptr && model.morphLane->Value != link.window.MorphPosition)
-    link.window.SetMorphPosition(model.morphLane->Value);
+  if (model.morphLane != nullptr && model.morphLane->Value != link.Window().MorphPosition)
+    link.Window().SetMorphPosition(model.morphLane->Value);
   harmonics.OnIdle();
-  if (sidePanelAttached) link.window.OnIdle();
+  if (sidePanelAttached) link.Window().OnIdle();
   pitchEditor.chain.OnIdle();
   pitchEditor.Sync();
   rootNotePanel.OnIdle();
@@ -177,7 +178,7 @@ void OscillatorFrame::UpdateBounds() {
   pitchEditor.UpdateBounds();
   rootNotePanel.UpdateBounds();
   if (sidePanelAttached) {
-    link.window.UpdateBounds();
+    link.Window().UpdateBounds();
     harmonics.UpdateBounds();
   }
 }

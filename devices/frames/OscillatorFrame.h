@@ -1,5 +1,5 @@
 // The oscillator's frame: the common frame (header, lanes, oscillogram), the
-// wave-table link, whose editor window owns the oscillator's wave table, the
+// wave-table link's editor window over the oscillator's wave table, the
 // wave preview row above the WaveTableMorph lane (the wave at the morph
 // position while the side panel is open, the table's 3D view while it is
 // closed; a press opens or closes the side panel), the harmonics editor
@@ -7,8 +7,9 @@
 // side panel's lower half, the wave-table editor in its upper half), and
 // over the work area the pitch curve's editor with the keyboard strip and the
 // phase-start handle, and the root-note panel.
-// Thread: ui. Owns the link (and through it the window and the table), the
-// preview row and the harmonics editor.
+// Thread: ui. Shares the link (which the manager builds with the device and
+// which holds the table and the window), owns the preview row and the
+// harmonics editor.
 #pragma once
 
 #include "devices/frames/HarmonicsEditor.h"
@@ -28,7 +29,7 @@ class OscillatorFrame : public DeviceFrameFor<OscillatorDevice>, public WaveTabl
   ~OscillatorFrame() override;
 
   // WaveTableDevice: the link's window and callbacks.
-  WaveTableEditorGUI& WaveTableWindow() override { return link.window; }
+  WaveTableEditorGUI& WaveTableWindow() override { return link.Window(); }
   void InitWaveTableCallbacks() override { link.InitCallbacks(); }
 
   // The preview follows the WaveTableMorph lane's value.
@@ -47,7 +48,9 @@ class OscillatorFrame : public DeviceFrameFor<OscillatorDevice>, public WaveTabl
   // panel is closed the table's 3D view in place of the wave.
   void DrawPreviewRow(ikit::igfx::IGfx& g, const IRECT& r);
 
-  OscillatorWaveTableLink link;
+  // The link the manager built with the oscillator, else the frame's own.
+  std::shared_ptr<OscillatorWaveTableLink> heldLink;
+  OscillatorWaveTableLink& link;
   VarTable::RowPtr previewRow;  // "OSC:WTE_RemoteWave", three rows high
   OscillatorRootNotePanel rootNotePanel;
   OscillatorPitchEditor pitchEditor;

@@ -1,6 +1,6 @@
-// The oscillator's wave-table link: the device's editor window, which owns
-// its wave table, tied to the designer chain (WaveTableDesignerLink).
-// Thread: ui. Owns the window (and with it the table).
+// The oscillator's wave-table link: the device's wave table and its editor
+// window, tied to the designer chain (WaveTableDesignerLink).
+// Thread: ui. Owns the table and the window.
 #pragma once
 
 #include "devices/frames/WaveTableDesignerLink.h"
@@ -10,6 +10,8 @@ namespace VELMOR {
 
 class OscillatorWaveTableLink : public WaveTableDesignerLink {
  public:
+  using Model = OscillatorDevice;
+
   OscillatorWaveTableLink(OscillatorDevice& oscillator, DeviceManager& manager)
       : WaveTableDesignerLink(oscillator, manager, "OSC:WaveTableEditor", &oscillator.tableLink) {}
 };

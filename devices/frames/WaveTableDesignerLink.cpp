@@ -45,13 +45,33 @@ void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave)
 }  // namespace
 
 WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, DeviceManager& deviceManager,
-                                             const std::string& windowName, DeviceTableLink** tableSlot)
-    : device(owner), manager(deviceManager), slot(tableSlot) {
-  // Most devices' editors are never opened: their 3D scene waits for a drawing.
-  window.DeferScene = true;
-  window.Construct(manager.Hub, windowName, Library());
+                                             const std::string& name, DeviceTableLink** tableSlot)
+    : device(owner), manager(deviceManager), slot(tableSlot), windowName(name) {
+  table.Library = Library();
+  WaveTableEditorGUI::StartTable(table);
+  table.SnapToFullWave = false;
+  TableChanged();
   if (slot != nullptr) *slot = this;
   InitCallbacks();
+}
+
+WaveTableEditorGUI& WaveTableDesignerLink::Window() {
+  if (mWindow) return *mWindow;
+  mWindow = std::make_unique<WaveTableEditorGUI>(table, scene);
+  // Most devices' editors are never opened: their 3D scene waits for a drawing.
+  mWindow->DeferScene = true;
+  mWindow->Construct(manager.Hub, windowName, Library());
+  InitWindowCallbacks();
+  return *mWindow;
+}
+
+void WaveTableDesignerLink::TableChanged() {
+  if (mWindow) {
+    mWindow->UpdateWaveTable();
+    return;
+  }
+  table.SortWaves();
+  table.Update();
 }
 
 WaveTableDesignerLink::~WaveTableDesignerLink() {
@@ -76,16 +96,24 @@ std::function<void()> WaveTableDesignerLink::WhileAlive(void (WaveTableDesignerL
   };
 }
 
-std::string WaveTableDesignerLink::TableState() { return window.StateToString(); }
+std::string WaveTableDesignerLink::TableState() { return WaveTableEditorGUI::StateText(table, scene); }
 
 void WaveTableDesignerLink::ReadTableState(const StorageItem& item, const std::string& text) {
-  (void)window.StringToState(item, text);
+  if (mWindow) {
+    (void)mWindow->StringToState(item, text);
+    return;
+  }
+  if (item.Find("WaveTableEditorGUI", false) == nullptr) return;
+  (void)WaveTableEditorGUI::ReadStateText(table, scene, item, text);
+  // As the window updates it after a read: twice.
+  TableChanged();
+  TableChanged();
 }
 
-WaveTableRenderTable WaveTableDesignerLink::RenderTable() { return window.Table.GetRenderTable(); }
+WaveTableRenderTable WaveTableDesignerLink::RenderTable() { return table.GetRenderTable(); }
 
 bool WaveTableDesignerLink::RenderTableCurrent(const WaveTableRenderTable& copy) {
-  return window.Table.IsRenderTableCurrent(&copy);
+  return table.IsRenderTableCurrent(&copy);
 }
 
 void WaveTableDesignerLink::InitCallbacks() {
@@ -94,18 +122,22 @@ void WaveTableDesignerLink::InitCallbacks() {
     designer->Chain.SignalLength = kDesignerLength;
     designer->Chain.OnRenderFinished = WhileAlive(&WaveTableDesignerLink::TakeDesignedWave);
   }
-  window.Strip.OnEdited = [this] { device.interacted = true; };
-  window.Strip.OnTableChanged = [this] {
-    window.UpdateWaveTable();
-    device.needsUpdate = true;
-  };
+  if (mWindow) InitWindowCallbacks();
   InitEditCallbacks();
-  WaveTableCallbacks& callbacks = window.Table.Callbacks;
+  WaveTableCallbacks& callbacks = table.Callbacks;
   callbacks.EditWave = [this](WaveTable* table, WaveTableWave* wave) { OpenWaveDesigner(table, wave); };
   callbacks.GetDesignerChain = [this] { return GetWaveDesignerText(); };
   callbacks.LoadDesignerChain = [this](const std::string& text, WaveTableWave* wave) { LoadWaveDesignerText(text, wave); };
   callbacks.GetDesignerOutput = [this] { return RenderWaveDesigner(); };
   callbacks.OnDesignerRendered = [this] { TakeDesignedWave(); };
+}
+
+void WaveTableDesignerLink::InitWindowCallbacks() {
+  mWindow->Strip.OnEdited = [this] { device.interacted = true; };
+  mWindow->Strip.OnTableChanged = [this] {
+    mWindow->UpdateWaveTable();
+    device.needsUpdate = true;
+  };
 }
 
 void WaveTableDesignerLink::InitEditCallbacks() {
@@ -152,7 +184,7 @@ void WaveTableDesignerLink::LoadWaveDesignerText(const std::string& text, WaveTa
     (void)designer->StringToDevices(element->GetContent(text));
     if (wave != nullptr) OptionsIntoSelectors(*designer, *wave);
   }
-  window.UpdateWaveTable();
+  TableChanged();
 }
 
 WaveSelectorDevice* WaveTableDesignerLink::LastSelector() const {
@@ -197,15 +229,16 @@ void WaveTableDesignerLink::TakeDesignedWave() {
       wave->ApplyOptions();
     }
   }
-  window.Table.SortWaves();
-  window.Table.Update();
+  table.SortWaves();
+  table.Update();
   device.needsUpdate = true;
-  window.UpdateWaveTable();
+  TableChanged();
 }
 
 void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix) {
   const DeviceScreen& screen = manager.Screen;
-  WaveTableEditor& strip = window.Strip;
+  WaveTableEditorGUI& editor = Window();
+  WaveTableEditor& strip = editor.Strip;
   // The hover menu: fill, border and the hovered row, a border all round.
   PlaneStyle& menu = strip.MenuStyle;
   menu.BorderOn = true;
@@ -213,11 +246,11 @@ void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix)
   menu.CornerRadius = 0.1f;
   // The noise seed's field over its menu entry: value, bar, fill and entry.
   PlaneStyle& seed = strip.NoiseSeedField.Style;
-  screen.LinkSkin(prefix, {{&window.BackgroundColor, "Expanded.BG"},
-                           {&window.SettingsFillColor, "Settings.BG"},
-                           {&window.SettingsBorderColor, "Frame.Border"},
-                           {&window.SliderColor, "Slider"},
-                           {&window.HoverWaveColor, "3DHighlight"},
+  screen.LinkSkin(prefix, {{&editor.BackgroundColor, "Expanded.BG"},
+                           {&editor.SettingsFillColor, "Settings.BG"},
+                           {&editor.SettingsBorderColor, "Frame.Border"},
+                           {&editor.SliderColor, "Slider"},
+                           {&editor.HoverWaveColor, "3DHighlight"},
                            {&strip.FrameColor, "Frame.Border"},
                            {&strip.CursorColor, "Cursor.Line"},
                            {&strip.WaveLineColor, "Wave.Line"},
@@ -236,7 +269,7 @@ void WaveTableDesignerLink::ApplyWaveTableEditorStyle(const std::string& prefix)
                            {&seed.EntryBorder.emplace(), "Seed.TE.Border"}});
   // The wave settings rows: their texts, and their entries' (where the
   // device's skin has a key for them).
-  for (const std::weak_ptr<VarTable::Var>& weak : window.Settings.Vars)
+  for (const std::weak_ptr<VarTable::Var>& weak : editor.Settings.Vars)
     if (const std::shared_ptr<VarTable::Var> row = weak.lock(); row && row->Variable) {
       PlaneStyle& style = row->Variable->Style;
       screen.LinkSkin(prefix, {{&style.TextColor, "Settings.Text"}});

@@ -1,5 +1,6 @@
 // A device's wave-table link (the oscillator's and the distortion's): the
-// editor window that owns the device's wave table, and the callbacks that
+// device's wave table with the view of its 3D scene, the editor window that
+// shows them (built when a frame first asks for it), and the callbacks that
 // tie the table's custom waves to the designer chain (the main object's second device manager,
 // which renders a wave designer and a wave selector at 4096 samples). A
 // wave opened for design takes the chain's text as its designer text; every
@@ -8,8 +9,9 @@
 // points the wave at it; a wave whose sample is missing is rendered again
 // from its designer text by the same rule.
 // Thread: ui (the designer's synchronous render runs on the calling thread).
-// Owns the window (and with it the table) and a sample library for a
-// device whose host has none; the device, the designer chain, the host's
+// Owns the table, the scene, the window and a sample library for a device
+// whose host has none; the manager builds it with the device (its frame,
+// when one is built, shares it); the device, the designer chain, the host's
 // library and its wave-table switch (no edit target without one: finished
 // designer renders change no wave) are observed. The designer
 // chain's hooks hold the device weakly and do nothing once it is gone.
@@ -21,13 +23,13 @@
 #include <vector>
 
 #include "devices/models/DeviceTableLink.h"
+#include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
 #include "samples/SampleLibrary.h"
 #include "wavetables/WaveTableEditorGUI.h"
 
 namespace VELMOR {
 
-class DeviceManager;
 class WaveSelectorDevice;
 class WaveTableSwitch;
 
@@ -36,7 +38,8 @@ class WaveTableDesignerLink : public DeviceTableLink {
   static constexpr int kDesignerLength = 4096;
   static constexpr double kDesignedRate = 48000.0;
 
-  // Builds the window named `windowName` and points the device's `slot` at
+  // Starts the table (a sine at 0, a square at 0.5 and a triangle at 1),
+  // keeps the window's name `windowName` and points the device's `slot` at
   // the link (cleared again by the destructor).
   WaveTableDesignerLink(ThumpkinDevice& device, DeviceManager& manager, const std::string& windowName,
                         DeviceTableLink** slot);
@@ -48,7 +51,9 @@ class WaveTableDesignerLink : public DeviceTableLink {
   WaveTableRenderTable RenderTable() override;
   bool RenderTableCurrent(const WaveTableRenderTable& copy) override;
   void InitCallbacks() override;
-  WaveTableEditorGUI& Window() override { return window; }
+  // The editor window over the table and the scene, built at the first call.
+  WaveTableEditorGUI& Window() override;
+  bool WindowBuilt() const { return mWindow != nullptr; }
   // Links the window's colours and its strip's to the skin colours under
   // `prefix` ("Devices.OSC.WaveTable." or "Devices.Distortion.WaveTable.").
   void ApplyWaveTableEditorStyle(const std::string& prefix);
@@ -71,7 +76,8 @@ class WaveTableDesignerLink : public DeviceTableLink {
   ThumpkinDevice& device;
   DeviceManager& manager;  // the device's frame's
   SampleLibrary ownLibrary;  // used when the host has no library
-  WaveTableEditorGUI window;
+  WaveTable table;
+  Simple3D scene;            // the 3D view's angles and zoom (and, with a window, its objects)
   bool waveEdited = false;   // the wave table's edited flag
 
  private:
@@ -80,7 +86,25 @@ class WaveTableDesignerLink : public DeviceTableLink {
   WaveTableSwitch* Switch() const;
   // Runs `call` while the device lives.
   std::function<void()> WhileAlive(void (WaveTableDesignerLink::*call)());
+
+ protected:
+  // After a change of the table: the window's update, else the table's own.
+  void TableChanged();
+
+ private:
+  // The window's callbacks into the device.
+  void InitWindowCallbacks();
   DeviceTableLink** slot;
+  std::string windowName;
+  std::unique_ptr<WaveTableEditorGUI> mWindow;
 };
+
+// The link of class L the manager built with the device (DeviceParts), else
+// a new one of the caller's own.
+template <class L>
+std::shared_ptr<L> LinkOf(typename L::Model& device, DeviceManager& manager) {
+  if (std::shared_ptr<void> part = manager.PartOf(&device)) return std::static_pointer_cast<L>(part);
+  return std::make_shared<L>(device, manager);
+}
 
 }  // namespace VELMOR

@@ -57,7 +57,7 @@ class DistortionDevice : public ThumpkinDevice {
 
   WaveTableRenderTable table = DefaultTable();
   std::optional<std::string> editorText;  // "DISTWaveTableEditor" as read without a link
-  DeviceTableLink* tableLink = nullptr;   // set by the frame
+  DeviceTableLink* tableLink = nullptr;   // set by its wave-table link
   LaneModel* morphLane = nullptr;   // 0..1
   LaneModel* amountLane = nullptr;  // 0..1
   std::shared_ptr<DistortionDSP> processing;

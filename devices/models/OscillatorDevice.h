@@ -91,7 +91,7 @@ class OscillatorDevice : public ThumpkinDevice {
   BezierChainModel pitchCurve;
   double keyboardStartNote = 0.0;
   HarmonicList harmonics;
-  // Set by the frame; null: the default table plays and the wave-table
+  // Set by its wave-table link; null: the default table plays and the wave-table
   // editor's state is kept as read.
   OscillatorTableLink* tableLink = nullptr;
   WaveTableRenderTable waveTable = DefaultWaveTable();

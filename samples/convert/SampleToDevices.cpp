@@ -28,7 +28,7 @@ namespace VELMOR {
 
 namespace {
 
-// The oscillator's table (its frame's link holds it), null without one.
+// The oscillator's table window (its link's), null without a link.
 WaveTableEditorGUI* TableWindow(OscillatorDevice* oscillator) {
   return oscillator != nullptr && oscillator->tableLink != nullptr ? &oscillator->tableLink->Window() : nullptr;
 }

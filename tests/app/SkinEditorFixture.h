@@ -170,7 +170,7 @@ class SkinEditorTest : public EditorPictureTest {
     VELMOR::VelmorThumpkin& m = Main();
     auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(&oscillator));
     ASSERT_NE(frame, nullptr);
-    VELMOR::WaveTable& table = frame->link.window.Table;
+    VELMOR::WaveTable& table = frame->link.Window().Table;
     ASSERT_FALSE(table.Waves.empty());
     frame->link.OpenWaveDesigner(&table, table.Waves.front().get());
     m.OnIdle();

@@ -93,7 +93,7 @@ TEST_F(ThemePicture, TheWaveDesignersBentSegmentLightsAmber) {
   ASSERT_NE(oscillator, nullptr);
   auto* oscFrame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(oscillator));
   ASSERT_NE(oscFrame, nullptr);
-  VELMOR::WaveTable& table = oscFrame->link.window.Table;
+  VELMOR::WaveTable& table = oscFrame->link.Window().Table;
   ASSERT_FALSE(table.Waves.empty());
   oscFrame->link.OpenWaveDesigner(&table, table.Waves.front().get());
   m.OnIdle();

@@ -40,10 +40,10 @@ TEST_F(OscillatorDeviceTest, TheCreatorBuildsAnOscillatorWithItsLanesAndFrame) {
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(frame->previewRow);
   EXPECT_EQ(frame->previewRow->Length, 3.0);
-  EXPECT_EQ(frame->link.window.MorphPosition, 0.0);
+  EXPECT_EQ(frame->link.Window().MorphPosition, 0.0);
   osc->morphLane->Value = 1.0;
   manager.OnIdle();
-  EXPECT_EQ(frame->link.window.MorphPosition, 1.0);
+  EXPECT_EQ(frame->link.Window().MorphPosition, 1.0);
 }
 
 TEST_F(OscillatorDeviceTest, ADefaultOscillatorRendersTheFallingSweepAnchoredAtTheEnd) {

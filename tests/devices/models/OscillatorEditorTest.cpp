@@ -253,7 +253,7 @@ TEST_F(OscillatorEditorTest, AStateTextsCurveReachesTheEditor) {
 }
 
 TEST_F(OscillatorEditorTest, ThePreviewRowShowsThe3DViewWhileClosedAndADoubleClickResetsTheView) {
-  VELMOR::WaveTableEditorGUI& window = frame->link.window;
+  VELMOR::WaveTableEditorGUI& window = frame->link.Window();
   window.UpdateWaveTable();  // a change while the editor is closed: its scene waits
   ASSERT_TRUE(window.SceneStale);
   VELMOR::test::FrameOf(*osc).laneTable.Plane.Redraw();

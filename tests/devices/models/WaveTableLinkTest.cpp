@@ -77,7 +77,7 @@ class WaveTableLinkTest : public ::testing::Test {
   // Opens a new custom wave of the oscillator's table in the designer chain,
   // as the table's editor does, and binds the chain back (the switch's step).
   VELMOR::WaveTableWave* OpenNewWave(OscillatorDevice* osc) {
-    WaveTable& table = LinkOf(osc).window.Table;
+    WaveTable& table = LinkOf(osc).Window().Table;
     VELMOR::WaveTableWave* wave = table.CreateWave(0.25, VELMOR::kWaveCustom, VELMOR::kDefaultNoiseSeed);
     table.Callbacks.EditWave(&table, wave);
     osc->InitWaveTableCallbacks();
@@ -93,7 +93,7 @@ TEST_F(WaveTableLinkTest, AFinishedDesignerRenderStoresTheCycleAndPointsTheWaveA
   OscillatorDevice* osc = AddOscillator(chains);
   OscillatorWaveTableLink& link = LinkOf(osc);
   EXPECT_EQ(osc->tableLink, &link);
-  EXPECT_EQ(link.window.Table.Waves.size(), 3u) << "the default table";
+  EXPECT_EQ(link.Window().Table.Waves.size(), 3u) << "the default table";
 
   VELMOR::WaveTableWave* wave = OpenNewWave(osc);
   EXPECT_EQ(chains.tableSwitch.EditedWavePtr(), wave);
@@ -122,7 +122,7 @@ TEST_F(WaveTableLinkTest, AFinishedDesignerRenderStoresTheCycleAndPointsTheWaveA
   ASSERT_EQ(entries[1].Data.size(), 1u);
   for (size_t k = 0; k < 2048; k += 64) EXPECT_NEAR(entries[1].Data[0][k], selector->grabbedCycle[k], 1e-12) << k;
   EXPECT_TRUE(osc->processing->BaseStateEquals(osc));
-  link.window.Table.CreateWave(0.75, VELMOR::kWaveSaw, VELMOR::kDefaultNoiseSeed);
+  link.Window().Table.CreateWave(0.75, VELMOR::kWaveSaw, VELMOR::kDefaultNoiseSeed);
   EXPECT_FALSE(osc->processing->BaseStateEquals(osc)) << "a changed table renders again";
 }
 
@@ -168,7 +168,7 @@ TEST_F(WaveTableLinkTest, AProjectWhoseWaveSampleIsMissingReloadsWithTheSameWave
   ASSERT_TRUE(reloaded.main.StringToDevices(project, VELMOR::StorageProcessor::Process(project).Find("TH-Devices")));
   auto* again = reloaded.main.GetAllDevices().front()->As<OscillatorDevice>();
   ASSERT_NE(again, nullptr);
-  const WaveTable& table = LinkOf(again).window.Table;
+  const WaveTable& table = LinkOf(again).Window().Table;
   ASSERT_EQ(table.Waves.size(), 4u);
   const VELMOR::WaveTableWave& read = *table.Waves[1];
   ASSERT_NE(read.SourceSample, nullptr) << "rendered again from its designer text";
@@ -190,7 +190,7 @@ TEST_F(WaveTableLinkTest, ADistortionsWaveIsDesignedInTheDistortionsDefaultChain
   ASSERT_NE(distortion, nullptr);
   auto& frame = *static_cast<VELMOR::DistortionFrame*>(VELMOR::test::FrameOrNull(distortion));
   EXPECT_EQ(distortion->tableLink, &frame.link);
-  WaveTable& table = frame.link.window.Table;
+  WaveTable& table = frame.link.Window().Table;
   ASSERT_EQ(table.Waves.size(), 6u) << "the default table: ramp to hard clip";
   EXPECT_EQ(table.Waves.front()->WFT, VELMOR::kWaveRamp);
   EXPECT_EQ(table.Waves.back()->WFT, VELMOR::kWaveHardClip);

@@ -368,7 +368,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Window.SaveGlobal.Hide(presets || !shown);
   Window.LoadGlobal.Hide(presets || !shown);
   Window.ColorEditor.Hide(presets || !shown);
-  ShowOptionsTable(!presets && shown);
+  Options.Show(mAttached ? mHub.Graphics() : nullptr, !presets && shown, ZI[ZIndexes::kOptions].Index());
   PresetPageShown(presets && shown);
   // The page's own buttons go with it.
   for (Plane* p : {static_cast<Plane*>(&Presets.B_AddPreset), static_cast<Plane*>(&Presets.B_NewFolder),

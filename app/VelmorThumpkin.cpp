@@ -168,8 +168,14 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   range.EditorAttached = [this] { return mAttached; };
   range.ZIndex = [this] { return ZI[ZIndexes::kMasterOut].Index() + 1; };
   RangeHost.Construct(Window.MainButtonStyle, std::move(range));
-  SetupOptionsTable();
-  SetupDebugMenu();
+  OptionsTables::Links options;
+  options.ScalingChanged = [this] { UIScalingChanged(); };
+  options.InvertZoomChanged = [this] { InvertZoomChanged(); };
+  options.WheelZoomChanged = [this] { WheelZoomSettingsStep(); };
+  options.LayoutControlToggled = [this] { Window.LayoutControl.Redraw(); };
+  Options.Construct(Window.OptionsConfig.Layout.get(), std::move(options));
+  const IRECT content = ContentRect();
+  Options.ConstructDebugMenu(IRECT(0.8f * content.W(), 0.975f * content.H(), 0.85f * content.W(), content.H()));
   GlobalPhase.Construct();
   LinkChainsToWindow();
   SetupPresets();

@@ -242,8 +242,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   AudioStreamer::Player Preview;
   // The range selector's links, looks, opening and idle step.
   RangeSelectorHost RangeHost{Context, Range, Preview};
-  // The options page's settings table and the debug menu (OptionsTableSetup.cpp).
-  OptionsTables Options;
+  // The options page's settings table and the debug menu.
+  OptionsTables Options{Context};
   // The options' follow-up steps: the window is laid out at the new scaling;
   // both view ports take the zoom direction; the wheel-zoom settings step
   // (view ports' wheel zoom, the zoom speed row shown only with it on).
@@ -298,10 +298,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void SetupScaleButton(LayoutManager::LayoutRect* menu);
   void SetupKickLength(LayoutManager::LayoutRect* menu);
   void SetupEnvelopePanel();
-  void SetupOptionsTable();
-  void SetupDebugMenu();
-  // The settings table with the options' configuration page.
-  void ShowOptionsTable(bool shown);
   // Shows the message of a refused file while an editor is open.
   void RefusedFileIdle();
   void SetupSampleToDevices();

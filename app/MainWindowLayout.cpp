@@ -377,4 +377,33 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
   Window.Credits.SetCollapsed(true);
 }
 
+void VelmorThumpkin::UpdateDecibelScale() {
+  for (ViewPort* vp : {&CDCVP, &WTDVP}) {
+    vp->DecibelLines.Hide(!State.Settings.ShowScale || vp->Hidden);
+    vp->DecibelLines.Redraw();
+    vp->Scale.Plane.Redraw();
+  }
+}
+
+void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
+  const double before = static_cast<double>(MainChain->Chain.SignalLength);
+  SetViewLoopLength(samples, SampleLength::Unclassified);
+  State.Settings.LengthMode = Window.KeepLength.GetState() != 0;
+  const double after = static_cast<double>(MainChain->Chain.SignalLength);
+  const double factor = after > 0.0 ? std::trunc(before) / after : 1.0;
+  // "preserve": every curve point keeps its time; "stretch": its place.
+  for (ThumpkinDevice* device : MainChain->GetListedDevices()) {
+    if (State.Settings.LengthMode)
+      for (LaneModel* lane : device->lanes)
+        if (lane != nullptr) lane->Curve().ScaleTime(factor);
+    device->ScaleInTime(State.Settings.LengthMode, factor);
+    device->needsUpdate = true;
+  }
+  MainChain->UpdateAllDataDrawers();
+  GlobalPhase.Update();
+  RelayoutMainPanels();
+  MainChain->Chain.processor.RequestRender();
+  CommitState();
+}
+
 }  // namespace VELMOR

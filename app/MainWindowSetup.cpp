@@ -93,7 +93,7 @@ void VelmorThumpkin::AttachSideMenu(IGfx* g) {
     if (selector) selector->Plane.Attach(g, ZI[ZIndexes::kMenu].Index());
   for (Button* b : {&TableSwitch.WTSwitch, &TableSwitch.WTPrev, &TableSwitch.WTNext})
     b->Attach(g, ZI[ZIndexes::kMasterOut].Index());
-  UpdateUndoRedoButtons();
+  Buttons.UpdateUndoRedo();
 }
 
 void VelmorThumpkin::SetupEnvelopePanel() {
@@ -131,7 +131,7 @@ void VelmorThumpkin::SetupKeyboardBridge() {
   KPB.Plane.SetIgnoreMouse(true);
   KPB.OnViewChanged = [this] {
     if (MainChain) MainChain->UpdateBounds();
-    RefreshOscillatorDisplays();
+    Buttons.RefreshOscillatorDisplays();
   };
 }
 

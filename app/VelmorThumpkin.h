@@ -31,6 +31,7 @@
 #include "app/AudioStreamer.h"
 #include "app/EditorContext.h"
 #include "app/GlobalPhaseHandle.h"
+#include "app/MainButtons.h"
 #include "app/MainDeviceHost.h"
 #include "app/MainIcons.h"
 #include "app/MainWindow.h"
@@ -146,7 +147,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // chain's device drawings.
   void ForwardDragToViewPort(ikit::igfx::IControl* control, const IRECT& r, float x, float y, float dx, float dy,
                              const ikit::igfx::IMouseMod& mod, bool viewDrag);
-  void UpdateUndoRedoButtons();
   void UpdateDecibelScale();
   // The buttons that show settings take the settings' values (after a load).
   void SyncButtonsToSettings();
@@ -197,6 +197,7 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // designer chain's).
   MainWindow Window;
   MainIcons Icons{mHub, Skin, Window.MainButtonStyle};
+  MainButtons Buttons{Context, Window};  // the side menu's and the options panel's buttons
   ViewPort CDCVP, WTDVP;
   NoteEnvelopePanel EnvelopePanel;  // opened from the output panel's switch
   MasterOutPanel Output{Context, EnvelopePanel};
@@ -229,11 +230,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   } Watch_IsResizeing;
   double ViewScale = 200.0;          // the active view's waveform scale
   double GainAdjusterScale = 200.0;  // the gain adjuster's scale
-  int ExportDragsStarted = 0;        // file drags the export button started
-  // The file the last press of the export button wrote (empty when it wrote
-  // none): the only file its drag hands out.
-  std::filesystem::path ExportFile;
-  std::filesystem::path LastExportDrag;  // the file the last drag handed out
   // What the preset manager adds to the options panel (installed by it).
   std::function<void(bool)> PresetPanelChanged = [](bool) {};
   std::function<void(bool)> PresetPageShown = [](bool) {};
@@ -291,12 +287,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // ---- Main window construction (MainPlanes.cpp, MainButtons*.cpp) ----
   void BuildMainStyles();
   void SetupPlanes();
-  void SetupButtons();
-  void SetupTagsAdjuster(LayoutManager::LayoutRect* menu);
-  void SetupExportButton(LayoutManager::LayoutRect* menu);
-  void SetupGridButton(LayoutManager::LayoutRect* menu);
-  void SetupScaleButton(LayoutManager::LayoutRect* menu);
-  void SetupKickLength(LayoutManager::LayoutRect* menu);
   void SetupEnvelopePanel();
   // Shows the message of a refused file while an editor is open.
   void RefusedFileIdle();
@@ -315,7 +305,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void FillDeviceScreen(DeviceManager& chain);
   VelmorColor* SkinColor(const char* key);
   void LinkColor(VelmorColor& color, const char* key);
-  void MakeActiveFill(Button& b);
   void DrawStyledBackground(ikit::igfx::IGfx& g, const IRECT& r, float opacity, float alpha);
   void DrawMenuBackdrop(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawAboutScreen(ikit::igfx::IGfx& g, const IRECT& r);
@@ -324,13 +313,6 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void SetupCredits();
   void PlaceCredits(bool collapsed);
   void DrawWorkAreaOverlay(ikit::igfx::IGfx& g);
-  void DrawGridButton(ikit::igfx::IGfx& g, const IRECT& r);
-  void UndoStep(bool redo);
-  void SaveDefaultConfig();
-  // Writes the kick as a WAV file, puts it on the clipboard and returns it
-  // (empty when nothing was written).
-  std::filesystem::path CopyKickToClipboard();
-  void RefreshOscillatorDisplays();
   void ViewLoopLengthChanged(double samples);
   void InstallStateHooks();
   // The device managers' screen records and links to the main window.

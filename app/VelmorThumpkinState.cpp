@@ -92,7 +92,7 @@ void VelmorThumpkin::InstallStateHooks() {
   };
   h.StateChanged = [this] {
     RefreshHostText();
-    UpdateUndoRedoButtons();
+    Buttons.UpdateUndoRedo();
   };
 }
 

@@ -48,11 +48,11 @@ class ExportDragTest : public ::testing::Test {
 
 TEST_F(ExportDragTest, TheDragHandsOutTheFileItsPressWrote) {
   PressAndDrag();
-  ASSERT_FALSE(p.main.ExportFile.empty());
-  EXPECT_TRUE(fs::exists(p.main.ExportFile));
-  EXPECT_EQ(p.main.LastExportDrag, p.main.ExportFile);
-  EXPECT_NE(p.main.LastExportDrag, other);
-  EXPECT_EQ(p.main.ExportDragsStarted, 1);
+  ASSERT_FALSE(p.main.Buttons.ExportFile.empty());
+  EXPECT_TRUE(fs::exists(p.main.Buttons.ExportFile));
+  EXPECT_EQ(p.main.Buttons.LastExportDrag, p.main.Buttons.ExportFile);
+  EXPECT_NE(p.main.Buttons.LastExportDrag, other);
+  EXPECT_EQ(p.main.Buttons.ExportDragsStarted, 1);
 }
 
 TEST_F(ExportDragTest, APressThatWroteNothingDragsNothing) {
@@ -66,9 +66,9 @@ TEST_F(ExportDragTest, APressThatWroteNothingDragsNothing) {
   PressAndDrag();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
-  EXPECT_TRUE(p.main.ExportFile.empty());
-  EXPECT_EQ(p.main.ExportDragsStarted, 0) << "no drag of someone else's file";
-  EXPECT_TRUE(p.main.LastExportDrag.empty());
+  EXPECT_TRUE(p.main.Buttons.ExportFile.empty());
+  EXPECT_EQ(p.main.Buttons.ExportDragsStarted, 0) << "no drag of someone else's file";
+  EXPECT_TRUE(p.main.Buttons.LastExportDrag.empty());
 }
 
 }  // namespace

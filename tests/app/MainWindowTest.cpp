@@ -244,13 +244,13 @@ TEST_F(MainWindowGestures, TheExportStartsOneDragPerPressOnlyBeyondItsHeight) {
   VELMOR::Button& b = main.Window.Export;
   const float h = b.Rect().H();
   Press(b, 0.5f * h, 0.f);
-  EXPECT_EQ(main.ExportDragsStarted, 0) << "shorter than 0.7 x its height";
+  EXPECT_EQ(main.Buttons.ExportDragsStarted, 0) << "shorter than 0.7 x its height";
   EXPECT_EQ(b.GetState(), 0);
   Press(b, 3.f * h, 0.f);
-  EXPECT_EQ(main.ExportDragsStarted, 1) << "four drag steps, one drag";
+  EXPECT_EQ(main.Buttons.ExportDragsStarted, 1) << "four drag steps, one drag";
   EXPECT_EQ(b.GetState(), 0);
   Press(b, 0.f, 3.f * h);
-  EXPECT_EQ(main.ExportDragsStarted, 2);
+  EXPECT_EQ(main.Buttons.ExportDragsStarted, 2);
 }
 
 TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {

@@ -17,6 +17,7 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-cursor-dev libxkbcommon-x11-dev
   libxcb-xtest0-dev xvfb
   clang libclang-rt-14-dev llvm   # fuzz build: clang, libFuzzer, llvm-symbolizer
+  clang-format                    # tools/check-format.sh: git clang-format on changed lines
 )
 
 missing=()

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds what the tests need and runs every test (CTest, in parallel).
 # Installs missing Debian packages first, like tools/setup.sh; never runs benchmarks.
+# First checks that the lines the branch changed since main are formatted
+# (tools/check-format.sh; nothing to check on main itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 tools/setup.sh --deps-only
+tools/check-format.sh
 LAUNCHER=()
 command -v ccache >/dev/null 2>&1 && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

@@ -190,13 +190,13 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
                   "wave/line: Adjusts the oscillogram transparency<br>- Double-click: Resets the oscillogram "
                   "settings for this device",
        .draw =
-           [&c](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) c.State().MasterAdjuster.Draw(*g, r, NoRect());
+           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+             if (g != nullptr) mMasterAdjuster.Draw(*g, r, NoRect());
            },
-       .press = [&c](IControl*, Plane*, const IRECT&, float x, float y,
-                     const IMouseMod&) { c.State().MasterAdjuster.OnMouseDown(x, y); },
-       .click = [&c](IControl*, Plane*, const IRECT&, float x, float y,
-                     const IMouseMod&) { c.State().MasterAdjuster.OnMouseUp(x, y); }},
+       .press = [this](IControl*, Plane*, const IRECT&, float x, float y,
+                       const IMouseMod&) { mMasterAdjuster.OnMouseDown(x, y); },
+       .click = [this](IControl*, Plane*, const IRECT&, float x, float y,
+                       const IMouseMod&) { mMasterAdjuster.OnMouseUp(x, y); }},
       {.plane = ViewControl,
        .key = "P_ViewControl:",
        .parent = outer,
@@ -265,15 +265,15 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
   StrokeFill.ClickRadius = 10;
   LinkMasterAdjuster();
   Plane::Append(StrokeFill.RemoteMouseOverFuncs,
-                [&c](IControl*, Plane* p, const IRECT&, float x, float y, const IMouseMod&) {
-                  DrawAdjuster& a = c.State().MasterAdjuster;
-                  a.HoverWeight = InsideInclusive(a.GetWeightRect(false), x, y) || a.OnLocked;
+                [this](IControl*, Plane* p, const IRECT&, float x, float y, const IMouseMod&) {
+                  DrawAdjuster& a = mMasterAdjuster;
+                  a.HoverWeight = InsideInclusive(a.GetWeightRect(false), x, y) || a.Settings().OnLocked;
                   a.HoverToggle = InsideInclusive(a.GetToggleRect(false), x, y);
                   p->Redraw();
                 });
   Plane::Append(StrokeFill.RemoteMouseDragFuncs,
-                [&c](IControl*, Plane* p, const IRECT&, float x, float y, float dx, float dy, const IMouseMod&) {
-                  c.State().MasterAdjuster.OnMouseDrag(*p, x, y, dx, dy);
+                [this](IControl*, Plane* p, const IRECT&, float x, float y, float dx, float dy, const IMouseMod&) {
+                  mMasterAdjuster.OnMouseDrag(*p, x, y, dx, dy);
                 });
 
   Plane::Append(ViewControl.RemoteMouseOverFuncs,
@@ -295,10 +295,11 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
 
 void MasterOutPanel::LinkMasterAdjuster() {
   const EditorContext& c = mContext;
-  DrawAdjuster& master = c.State().MasterAdjuster;
+  DrawAdjuster& master = mMasterAdjuster;
+  master.BindSettings(c.State().MasterAdjuster);
   master.Hub = &c.Hub;
-  master.ModeA = true;
-  master.OnWeight = 1.f;
+  master.Settings().ModeA = true;
+  master.Settings().OnWeight = 1.f;
   c.LinkColor(master.OnColor, "MasterOut.DrawAdj.On");
   c.LinkColor(master.OffColor, "MasterOut.DrawAdj.Off");
   c.LinkColor(master.WeightBackground, "MasterOut.DrawAdj.BG");

@@ -75,6 +75,7 @@ class MasterOutPanel {
   NoteEnvelopePanel& mEnvelopePanel;
   Links mLinks;
   std::array<DrawAdjuster::ContentFunc, 3> mMasterIcons;  // the master draw adjuster's faces
+  DrawAdjuster mMasterAdjuster;                           // shows and changes the state's master switch
 };
 
 }  // namespace VELMOR

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/NoteEnvelopeModel.h"
+#include "core/NoteEnvelopeModel.h"
 #include "foundation/ColorFunctions.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
-#include "render/BezierEvaluation.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
+#include "render/BezierEvaluation.h"
 
 namespace VELMOR {
 

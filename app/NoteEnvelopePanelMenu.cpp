@@ -2,8 +2,8 @@
 // Thread: ui.
 #include <algorithm>
 
-#include "app/NoteEnvelopeModel.h"
 #include "app/NoteEnvelopePanel.h"
+#include "core/NoteEnvelopeModel.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/AudioStreamer.h"
-#include "app/NoteEnvelopeDsp.h"
+#include "core/AudioStreamer.h"
+#include "core/NoteEnvelopeDsp.h"
 #include "host/MidiEngine.h"
 
 namespace VELMOR {

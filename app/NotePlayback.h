@@ -26,8 +26,8 @@
 #include <atomic>
 #include <vector>
 
+#include "core/BufferPlayer.h"
 #include "foundation/Smoothing.h"
-#include "widgets/BufferPlayer.h"
 
 namespace VELMOR {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/AudioStreamer.h"
+#include "core/AudioStreamer.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 

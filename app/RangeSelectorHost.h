@@ -10,9 +10,9 @@
 
 #include <functional>
 
-#include "app/AudioStreamer.h"
 #include "app/EditorContext.h"
 #include "app/RangeSelector.h"
+#include "core/AudioStreamer.h"
 
 namespace VELMOR {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AudioStreamer.h"
 #include "app/RangeSelector.h"
+#include "core/AudioStreamer.h"
 #include "graphics/IGfx.h"
 #include "graphics/ISVG.h"
 #include "planes/Hub.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/InitialPreset.h"
+#include "core/InitialPreset.h"
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"

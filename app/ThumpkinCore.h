@@ -26,17 +26,17 @@
 #include <string>
 #include <vector>
 
-#include "app/NoteEnvelopeDsp.h"
-#include "app/NoteEnvelopeModel.h"
 #include "app/NotePlayback.h"
-#include "app/PlugState.h"
-#include "app/SaveState.h"
-#include "app/SaveStateFile.h"
+#include "core/NoteEnvelopeDsp.h"
+#include "core/NoteEnvelopeModel.h"
+#include "core/PlugState.h"
+#include "core/SaveState.h"
+#include "core/SaveStateFile.h"
+#include "core/StateHistory.h"
 #include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
 #include "planes/Hub.h"
 #include "samples/SampleLibrary.h"
-#include "widgets/StateHistory.h"
 
 namespace ikit {
 class IKitAPIBase;

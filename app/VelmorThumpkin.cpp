@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "app/DefaultLayout.h"
-#include "app/InitialPreset.h"
+#include "core/InitialPreset.h"
 #include "devices/frames/DeviceTypes.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"

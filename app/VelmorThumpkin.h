@@ -28,7 +28,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/AudioStreamer.h"
 #include "app/EditorContext.h"
 #include "app/GlobalPhaseHandle.h"
 #include "app/MainButtons.h"
@@ -44,6 +43,7 @@
 #include "app/ThumpkinCore.h"
 #include "app/ViewPort.h"
 #include "app/ZIndexes.h"
+#include "core/AudioStreamer.h"
 #include "graphics/IGestureInfo.h"
 #include "planes/Timeout.h"
 #include "presets/PresetManager.h"

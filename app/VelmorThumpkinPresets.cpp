@@ -3,8 +3,8 @@
 // idle step with the load it asks for; the preset folders and switches in
 // the global settings; and the preset bar and page on screen.
 // Thread: ui (setup for SetupPresets, inside Construct).
-#include "app/InitialPreset.h"
 #include "app/VelmorThumpkin.h"
+#include "core/InitialPreset.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/InitialPreset.h"
 #include "app/VelmorThumpkin.h"
+#include "core/InitialPreset.h"
 #include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceFrame.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/PresetDocument.h"
 #include "platform/vst3/MemoryStream.h"
 #include "plugin/ThumpkinDemo.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/NoteEnvelopeDsp.h"
 #include "app/NotePlayback.h"
+#include "core/NoteEnvelopeDsp.h"
 #include "host/MidiEngine.h"
 #include "render/SlotRotation.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/PlugState.h"
+#include "core/PlugState.h"
 #include "samples/SampleLibrary.h"
 
 namespace {

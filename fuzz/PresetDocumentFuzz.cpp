@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "presets/PresetDocument.h"
+#include "core/PresetDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace doc = VELMOR::PresetDocument;

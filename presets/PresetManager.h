@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/WorkPreset.h"
 #include "foundation/Storage.h"
 #include "foundation/VelmorColor.h"
 #include "planes/Plane.h"
@@ -32,7 +33,6 @@
 #include "presets/FileBrowser.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetPanel.h"
-#include "presets/WorkPreset.h"
 #include "widgets/Button.h"
 
 namespace VELMOR {

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/PresetDocument.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/PitchText.h"
 #include "foundation/StringUtils.h"
 #include "graphics/win/ShellFiles.h"
-#include "presets/PresetDocument.h"
 #include "presets/PresetManager.h"
 #include "presets/SortKeys.h"
 

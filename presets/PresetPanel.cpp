@@ -7,13 +7,13 @@
 #include <limits>
 #include <system_error>
 
+#include "core/PresetDocument.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "graphics/IGfx.h"
 #include "graphics/win/ShellFiles.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
-#include "presets/PresetDocument.h"
 #include "presets/PresetManager.h"
 
 namespace VELMOR {

@@ -60,7 +60,7 @@ class WaveTableSwitch {
     std::function<bool()> MainMenuShown = [] { return false; };
     std::function<bool()> PresetManagerOpen = [] { return false; };
     VelmorColor* AccentColor = nullptr;  // "#16d2bc" without one
-    DrawAdjuster* MasterAdjuster = nullptr;
+    DrawAdjusterSettings* MasterAdjuster = nullptr;  // the master oscillogram switch
     std::string MainEditAdjusterText;  // the adjuster in each mode; empty at first
     std::string DesignerAdjusterText;
   };

@@ -73,7 +73,7 @@ void WaveTableSwitch::Open() {
     WTNext.Hide(false);
     InitTargetCallbacks();
     if (WaveTableEditorGUI* window = EditedWindow()) window->Table.Callbacks.EditWave(&window->Table, EditedWavePtr());
-    if (DrawAdjuster* adjuster = Main.MasterAdjuster) {
+    if (DrawAdjusterSettings* adjuster = Main.MasterAdjuster) {
       Main.MainEditAdjusterText = adjuster->WriteState();
       const StorageItem root = StorageProcessor::Process(Main.DesignerAdjusterText);
       adjuster->ReadState(root, Main.DesignerAdjusterText);
@@ -91,7 +91,7 @@ void WaveTableSwitch::Close() {
   if (Hub != nullptr && Hub->Graphics() != nullptr) {
     ShowChain(false);
     CommitIfChanged();
-    if (DrawAdjuster* adjuster = Main.MasterAdjuster) {
+    if (DrawAdjusterSettings* adjuster = Main.MasterAdjuster) {
       Main.DesignerAdjusterText = adjuster->WriteState();
       const StorageItem root = StorageProcessor::Process(Main.MainEditAdjusterText);
       adjuster->ReadState(root, Main.MainEditAdjusterText);

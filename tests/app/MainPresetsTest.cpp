@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "presets/PresetDocument.h"
+#include "core/PresetDocument.h"
 #include "tests/app/TestPlugin.h"
 #include "tests/support/EmbeddedFonts.h"
 

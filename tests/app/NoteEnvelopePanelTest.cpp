@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "app/NoteEnvelopeDsp.h"
 #include "app/NoteEnvelopePanel.h"
 #include "app/VelmorThumpkin.h"
+#include "core/NoteEnvelopeDsp.h"
 #include "platform/common/StandIn.h"
 #include "render/BezierEvaluation.h"
 #include "tests/app/EditorPictureFixture.h"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/AudioStreamer.h"
-#include "app/NoteEnvelopeDsp.h"
+#include "core/AudioStreamer.h"
+#include "core/NoteEnvelopeDsp.h"
 #include "host/MidiEngine.h"
 #include "tests/app/FakeFeed.h"
 

@@ -4,7 +4,7 @@
 // Every test program of this folder runs with its Documents folder in a
 // private temporary folder, so constructing main objects never touches the
 // user's own.
-#include "app/SaveStateFile.h"
+#include "core/SaveStateFile.h"
 
 #include <gtest/gtest.h>
 

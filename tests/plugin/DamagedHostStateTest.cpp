@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/PresetDocument.h"
 #include "plugin/ThumpkinDemo.h"
 #include "plugin/ThumpkinFactory.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 #include "tools/vst3host/Playing.h"
 #include "tools/vst3host/PluginModule.h"
 

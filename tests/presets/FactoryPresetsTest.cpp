@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <set>
 
+#include "core/PresetDocument.h"
 #include "foundation/Storage.h"
-#include "presets/PresetDocument.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/PresetDocument.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 #include "presets/PresetManager.h"
 #include "tests/presets/BrowserRig.h"
 

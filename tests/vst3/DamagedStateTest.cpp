@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/PresetDocument.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 #include "tests/vst3/Vst3TestSupport.h"
 #include "tools/vst3host/HostObjects.h"
 #include "tools/vst3host/Playing.h"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/PresetDocument.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 #include "tests/vst3/Vst3TestSupport.h"
 #include "tools/vst3host/HostObjects.h"
 #include "tools/vst3host/Playing.h"

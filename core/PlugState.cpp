@@ -1,7 +1,7 @@
 // The plug-in state text: writer, reader, older layout, compare slots, undo
 // and the host state text.
 // Thread: ui.
-#include "app/PlugState.h"
+#include "core/PlugState.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,23 +44,65 @@ std::string PathText(const std::string& path) { return WorkPreset::PathToText(pa
 }  // namespace
 
 const std::array<const char*, 28>& PlugState::SettingsKeys() {
-  static const std::array<const char*, 28> keys = {
-      "PresetsRootFolder", "PresetsCurrentFolder", "PlayPresetOnClick", "LoadFactoryPresets",
-      "MenuIsPinned", "InvertZoom", "MouseWheelZoom", "MouseWheelZoomSpeed", "DefaultSampleBrowserPath",
-      "DefaultSampleLengthAdaption", "ChanSelect", "ShowScale", "ShowGrid", "AutomaticScaling", "GridSize",
-      "ConcertPitch", "UIScaling", "ShowToolTips", "KeySnap", "PlugWindowSize",
-      "LoadPlugWindowSizeFromPluginState", "GainAdjust", "Limiter", "Velocity", "ShowFreqLabels", "LabelSize",
-      "LengthMode", "AdvancedOscViews"};
+  static const std::array<const char*, 28> keys = {"PresetsRootFolder",
+                                                   "PresetsCurrentFolder",
+                                                   "PlayPresetOnClick",
+                                                   "LoadFactoryPresets",
+                                                   "MenuIsPinned",
+                                                   "InvertZoom",
+                                                   "MouseWheelZoom",
+                                                   "MouseWheelZoomSpeed",
+                                                   "DefaultSampleBrowserPath",
+                                                   "DefaultSampleLengthAdaption",
+                                                   "ChanSelect",
+                                                   "ShowScale",
+                                                   "ShowGrid",
+                                                   "AutomaticScaling",
+                                                   "GridSize",
+                                                   "ConcertPitch",
+                                                   "UIScaling",
+                                                   "ShowToolTips",
+                                                   "KeySnap",
+                                                   "PlugWindowSize",
+                                                   "LoadPlugWindowSizeFromPluginState",
+                                                   "GainAdjust",
+                                                   "Limiter",
+                                                   "Velocity",
+                                                   "ShowFreqLabels",
+                                                   "LabelSize",
+                                                   "LengthMode",
+                                                   "AdvancedOscViews"};
   return keys;
 }
 
 const std::array<const char*, 27>& PlugState::SettingsReadOrder() {
-  static const std::array<const char*, 27> keys = {
-      "LoadFactoryPresets", "PlayPresetOnClick", "MenuIsPinned", "InvertZoom", "MouseWheelZoom",
-      "MouseWheelZoomSpeed", "DefaultSampleBrowserPath", "DefaultSampleLengthAdaption", "ChanSelect",
-      "StrokeFill", "ShowScale", "ShowGrid", "AutomaticScaling", "GridSize", "ConcertPitch", "UIScaling",
-      "ShowToolTips", "KeySnap", "LoadPlugWindowSizeFromPluginState", "PlugWindowSize", "GainAdjust", "Limiter",
-      "Velocity", "ShowFreqLabels", "LabelSize", "LengthMode", "AdvancedOscViews"};
+  static const std::array<const char*, 27> keys = {"LoadFactoryPresets",
+                                                   "PlayPresetOnClick",
+                                                   "MenuIsPinned",
+                                                   "InvertZoom",
+                                                   "MouseWheelZoom",
+                                                   "MouseWheelZoomSpeed",
+                                                   "DefaultSampleBrowserPath",
+                                                   "DefaultSampleLengthAdaption",
+                                                   "ChanSelect",
+                                                   "StrokeFill",
+                                                   "ShowScale",
+                                                   "ShowGrid",
+                                                   "AutomaticScaling",
+                                                   "GridSize",
+                                                   "ConcertPitch",
+                                                   "UIScaling",
+                                                   "ShowToolTips",
+                                                   "KeySnap",
+                                                   "LoadPlugWindowSizeFromPluginState",
+                                                   "PlugWindowSize",
+                                                   "GainAdjust",
+                                                   "Limiter",
+                                                   "Velocity",
+                                                   "ShowFreqLabels",
+                                                   "LabelSize",
+                                                   "LengthMode",
+                                                   "AdvancedOscViews"};
   return keys;
 }
 
@@ -79,8 +121,7 @@ std::string PlugState::SaveState(bool settings, bool plugState, bool samples, bo
   if (settings) {
     GlobalSettings& s = Settings;
     hooks.RefreshSettings(s);
-    const std::string factory =
-        std::string(s.FactoryMode != 0 ? "1" : "0") + "|" + (s.FactoryMode == 2 ? "1" : "0");
+    const std::string factory = std::string(s.FactoryMode != 0 ? "1" : "0") + "|" + (s.FactoryMode == 2 ? "1" : "0");
     t += Tag("PresetsRootFolder", PathText(s.PresetsRootFolder));
     t += Tag("PresetsCurrentFolder", PathText(s.PresetsCurrentFolder));
     t += Tag("PlayPresetOnClick", BoolToString(s.PlayPresetOnClick));

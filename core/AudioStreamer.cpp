@@ -1,6 +1,6 @@
 // The range selector's preview player.
 // Thread: ui (Publish), audio (Process).
-#include "app/AudioStreamer.h"
+#include "core/AudioStreamer.h"
 
 namespace VELMOR::AudioStreamer {
 

@@ -2,7 +2,7 @@
 // call. Nothing here allocates, locks or logs once constructed and prepared.
 // Thread: audio (or the one playing thread) for SetSource and Next; setup for
 // the constructor and Prepare. Owns its crossfade and played storage.
-#include "widgets/BufferPlayer.h"
+#include "core/BufferPlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "render/BezierChainModel.h"
 #include "foundation/Storage.h"
+#include "render/BezierChainModel.h"
 
 namespace VELMOR {
 
@@ -66,8 +66,7 @@ class NoteEnvelopeModel {
   void PointToKnobs(BezierSplinePoint* point, bool moveFollowers);
   // knobs-to-curve, point-to-knobs, tell-the-host for one point; then the
   // handles are published and the audio part takes the knobs.
-  void Sync(bool knobsToCurve, bool pointToKnobs, bool tellHost, BezierSplinePoint* point,
-            bool moveFollowers = true);
+  void Sync(bool knobsToCurve, bool pointToKnobs, bool tellHost, BezierSplinePoint* point, bool moveFollowers = true);
 
   NoteEnvelopeDsp* mDsp = nullptr;
   bool mOn = false;

@@ -1,7 +1,7 @@
 // The host state holder: record reading and the pending-text queue.
 // Thread: any host thread for Unserialize and QueueText; ui for TakeQueued.
 // Owns its texts and callbacks.
-#include "app/SaveState.h"
+#include "core/SaveState.h"
 
 #include <cstring>
 

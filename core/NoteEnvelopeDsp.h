@@ -24,12 +24,12 @@ namespace VELMOR {
 
 class NoteEnvelopeDsp {
  public:
-  static constexpr double kSpan = 1.0 / 3.0;          // share of the x axis of attack, decay and release
-  static constexpr double kLongestMs = 4000.0;         // longest attack, decay and release
+  static constexpr double kSpan = 1.0 / 3.0;    // share of the x axis of attack, decay and release
+  static constexpr double kLongestMs = 4000.0;  // longest attack, decay and release
   static constexpr double kTimeExponent = 2.66;
-  static constexpr double kGap = 1e-6;                 // smallest gap between tagged points
+  static constexpr double kGap = 1e-6;  // smallest gap between tagged points
   static constexpr double kSmoothingMs = 100.0;
-  static constexpr double kFallMs = 0.5;               // falling-edge smoothing of the output
+  static constexpr double kFallMs = 0.5;  // falling-edge smoothing of the output
 
   NoteEnvelopeDsp();
   NoteEnvelopeDsp(const NoteEnvelopeDsp&) = delete;
@@ -109,7 +109,7 @@ class NoteEnvelopeDsp {
   double mCurveAtX = 0.0;
   double mCurveAtValue = 0.0;
   std::array<BezierEvaluation::SegmentShape, 4> mShapes{};  // of the placed curve
-  size_t mSegment = 0;  // the segment CurveAt read last
+  size_t mSegment = 0;                                      // the segment CurveAt read last
 };
 
 }  // namespace VELMOR

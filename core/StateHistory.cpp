@@ -1,6 +1,6 @@
 // StateHistory: commits, undo and redo moves, and the caps.
 // Thread: ui. Owns its entries.
-#include "widgets/StateHistory.h"
+#include "core/StateHistory.h"
 
 namespace VELMOR {
 

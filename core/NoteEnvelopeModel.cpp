@@ -1,11 +1,11 @@
 // The note envelope's curve, knobs and their sync.
 // Thread: ui.
-#include "app/NoteEnvelopeModel.h"
+#include "core/NoteEnvelopeModel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/NoteEnvelopeDsp.h"
+#include "core/NoteEnvelopeDsp.h"
 #include "foundation/StringUtils.h"
 
 namespace VELMOR {
@@ -98,9 +98,8 @@ void NoteEnvelopeModel::PointToKnobs(BezierSplinePoint* point, bool moveFollower
       decayEnd->yperc = ClampToUnit(decayEnd->yperc);
       sustainEnd->yperc = decayEnd->yperc;
       const double e = std::min(sustainEnd->xperc, std::max(peak->xperc + kSpan, peak->xperc + s));
-      const double n = (e <= peak->xperc + s || e == peak->xperc)
-                           ? 0.0
-                           : (decayEnd->xperc - peak->xperc) / (e - peak->xperc);
+      const double n =
+          (e <= peak->xperc + s || e == peak->xperc) ? 0.0 : (decayEnd->xperc - peak->xperc) / (e - peak->xperc);
       Knobs[kDecay] = Percent(n);
       Knobs[kSustain] = Percent(decayEnd->yperc);
       break;

@@ -2,14 +2,14 @@
 // curve, knobs, points and host parameters follow each other, the state text
 // round-trips and a curve without its tagged points is rebuilt.
 // Thread: ui (the test's main thread).
-#include "app/NoteEnvelopeModel.h"
+#include "core/NoteEnvelopeModel.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "app/NoteEnvelopeDsp.h"
+#include "core/NoteEnvelopeDsp.h"
 #include "foundation/StringUtils.h"
 
 namespace {
@@ -36,7 +36,8 @@ TEST(NoteEnvelopeModel, TheKnobDefaultsPlaceTheTaggedPoints) {
   EXPECT_DOUBLE_EQ(m.PointOfTag(1)->yperc, 0.8);
   EXPECT_DOUBLE_EQ(m.PointOfTag(2)->yperc, 0.8);
   EXPECT_TRUE(e.told.empty()) << "construction tells the host nothing";
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(m.Knobs[static_cast<size_t>(i)], NoteEnvelopeModel::kKnobDefaults[static_cast<size_t>(i)], 1e-9);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(m.Knobs[static_cast<size_t>(i)], NoteEnvelopeModel::kKnobDefaults[static_cast<size_t>(i)], 1e-9);
 }
 
 TEST(NoteEnvelopeModel, KnobsCurveAndHostFollowEachOther) {

@@ -29,13 +29,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/StateHistory.h"
+#include "core/WorkPreset.h"
 #include "foundation/BarFraction.h"
+#include "foundation/DrawAdjusterSettings.h"
 #include "foundation/SampleLength.h"
 #include "foundation/Storage.h"
 #include "foundation/TagRepair.h"
-#include "presets/WorkPreset.h"
-#include "widgets/DrawAdjuster.h"
-#include "widgets/StateHistory.h"
 
 namespace VELMOR {
 
@@ -108,14 +108,14 @@ class PlugState {
     std::function<std::vector<double>()> RootNotes = [] { return std::vector<double>{}; };
     // "NoteEnvelope" content; its reader gets the element or null (missing).
     std::function<std::string()> NoteEnvelopeText = [] { return std::string(); };
-    std::function<void(const StorageItem*, std::string_view)> ReadNoteEnvelope =
-        [](const StorageItem*, std::string_view) {};
+    std::function<void(const StorageItem*, std::string_view)> ReadNoteEnvelope = [](const StorageItem*,
+                                                                                    std::string_view) {};
     // The whole "TH-Devices" element; its reader gets the text and the
     // element (null: the text is a device tree of its own). False when the
     // text was refused (the running tree stays).
     std::function<std::string()> DevicesText = [] { return std::string(); };
-    std::function<bool(const std::string&, const StorageItem*)> ReadDevices =
-        [](const std::string&, const StorageItem*) { return true; };
+    std::function<bool(const std::string&, const StorageItem*)> ReadDevices = [](const std::string&,
+                                                                                 const StorageItem*) { return true; };
     // After ReadDevices: how many devices it read and left out.
     std::function<TreeRead()> LastTreeRead = [] { return TreeRead{}; };
     // Every oscillator of the main chain takes this phase start.
@@ -124,8 +124,8 @@ class PlugState {
     std::function<void(const std::string&)> ReadWaveDesigner = [](const std::string&) {};
     // View port 0 is the main chain's, 1 the wave designer chain's.
     std::function<std::string(int)> ViewPortText = [](int) { return std::string(); };
-    std::function<void(int, const StorageItem&, std::string_view)> ReadViewPort =
-        [](int, const StorageItem&, std::string_view) {};
+    std::function<void(int, const StorageItem&, std::string_view)> ReadViewPort = [](int, const StorageItem&,
+                                                                                     std::string_view) {};
     std::function<bool()> SplitMode = [] { return false; };
     std::function<void(bool)> SetSplitMode = [](bool) {};
     std::function<void(const SampleLength&)> SetViewLoopLength = [](const SampleLength&) {};
@@ -180,8 +180,7 @@ class PlugState {
 
   // The device tree text that the older single-oscillator layout under
   // `root` stands for; the global phase keys found set phase and inverted.
-  static std::string OlderLayoutDevices(const StorageItem& root, std::string_view text, double& phase,
-                                        bool& inverted);
+  static std::string OlderLayoutDevices(const StorageItem& root, std::string_view text, double& phase, bool& inverted);
 
   // The samples the devices use (Hooks::CollectUsedSamples).
   std::unique_ptr<SampleLibrary> BuildUsedSampleLibrary();
@@ -231,7 +230,7 @@ class PlugState {
 
   GlobalSettings Settings;
   WorkPreset Work;
-  DrawAdjuster MasterAdjuster;
+  DrawAdjusterSettings MasterAdjuster;  // the master oscillogram switch (its adjuster on screen shows it)
   SampleLength ViewLoop;
   bool UseGlobalPhase = false;
   double GPhaseStartPerc = 1.0;
@@ -252,9 +251,9 @@ class PlugState {
   // What the last host text or state read lost or mended, as logged.
   std::vector<std::string> LastReadReport;
 
-  bool LoadPending = false;            // raised by every load, cleared by the next finished render
-  bool CommitAfterFirstLoad = true;    // the first load is also the first undo entry
-  SampleLibrary* Library = nullptr;    // the main library (the owner's)
+  bool LoadPending = false;          // raised by every load, cleared by the next finished render
+  bool CommitAfterFirstLoad = true;  // the first load is also the first undo entry
+  SampleLibrary* Library = nullptr;  // the main library (the owner's)
   Hooks hooks;
 
  private:

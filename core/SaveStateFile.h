@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/SaveState.h"
+#include "core/SaveState.h"
 
 namespace VELMOR {
 

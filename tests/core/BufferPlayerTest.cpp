@@ -1,7 +1,7 @@
 // The buffer player: switching, rewinds, restarts with a fade-out, crossfades
 // between buffers (also interrupted ones), scale, looping, and positions that
 // never overflow.
-#include "widgets/BufferPlayer.h"
+#include "core/BufferPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The undo history: commits, duplicates, redo branches dropped by a commit,
 // undo and redo availability, and the caps by count and by bytes.
-#include "widgets/StateHistory.h"
+#include "core/StateHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AudioStreamer.h"
+#include "core/AudioStreamer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of the host state holder: record reading edge cases and the queue.
 // Thread: ui (the test's main thread only).
-#include "app/SaveState.h"
+#include "core/SaveState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,13 @@ TEST(SaveStateUnserialize, ReadsRecordsAndRejectsMalformedOnes) {
       {"empty chunk", std::vector<uint8_t>{}, 0, -1, "", 0},
       {"negative start", Record(3, "abc"), -1, -1, "", 0},
       {"start near the end", Record(3, "abc"), 5, -1, "", 0},
-      {"start at offset", [] {
+      {"start at offset",
+       [] {
          auto c = Record(2, "xy");
          c.insert(c.begin(), {9, 9});
          return c;
-       }(), 2, 8, "xy", 1},
+       }(),
+       2, 8, "xy", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

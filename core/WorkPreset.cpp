@@ -1,16 +1,16 @@
 // The work-preset record and its text form.
 // Thread: ui.
-#include "presets/WorkPreset.h"
+#include "core/WorkPreset.h"
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
+#include "core/PresetDocument.h"
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
-#include "presets/PresetDocument.h"
 
 namespace VELMOR {
 
@@ -60,8 +60,7 @@ std::string WorkPreset::CleanTypedText(std::string_view text) { return PresetDoc
 
 std::string WorkPreset::ToString() const {
   return Tag("Path", CleanTypedText(PathToText(Path))) + Tag("IsAltered", BoolToString(IsAltered)) +
-         Tag("IsRam", BoolToString(IsRam)) + Tag("Author", CleanTypedText(Author)) +
-         Tag("Tags", CleanTypedText(Tags));
+         Tag("IsRam", BoolToString(IsRam)) + Tag("Author", CleanTypedText(Author)) + Tag("Tags", CleanTypedText(Tags));
 }
 
 void WorkPreset::FromString(std::string_view text) {

@@ -2,7 +2,7 @@
 // default configuration file.
 // Thread: ui. Owns nothing beyond its members; temporary files it makes are
 // renamed or removed before it returns.
-#include "app/SaveStateFile.h"
+#include "core/SaveStateFile.h"
 
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
@@ -24,8 +24,7 @@ bool SaveStateFile::SetPath(const std::string& folderName, const std::string& fi
   try {
     CreateFolders(folder);
   } catch (const std::exception& e) {
-    Logger::Log(std::string("[SaveStateFile] SetPath: the folder can't be made (") + e.what() +
-                "); saving is skipped");
+    Logger::Log(std::string("[SaveStateFile] SetPath: the folder can't be made (") + e.what() + "); saving is skipped");
     return false;
   }
   Path = folder / FileName;

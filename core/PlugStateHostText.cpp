@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/HostTextParts.h"
-#include "app/PlugState.h"
+#include "core/HostTextParts.h"
+#include "core/PlugState.h"
 #include "devices/models/DeviceKinds.h"
 #include "foundation/Logger.h"
 #include "foundation/ReadReport.h"

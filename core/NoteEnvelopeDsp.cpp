@@ -1,6 +1,6 @@
 // The note envelope's audio part.
 // Thread: audio (Trigger, NoteOff, GetValue); any (setters).
-#include "app/NoteEnvelopeDsp.h"
+#include "core/NoteEnvelopeDsp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,9 +223,8 @@ double NoteEnvelopeDsp::GetValue(double rate) noexcept {
     const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
     const BezierSplinePoint& releaseEnd = *mPoints[kReleaseEnd];
     const double fa = peak.xperc / kSpan;
-    const double fd = sustainEnd.xperc == peak.xperc
-                          ? 0.0
-                          : (decayEnd.xperc - peak.xperc) / (sustainEnd.xperc - peak.xperc);
+    const double fd =
+        sustainEnd.xperc == peak.xperc ? 0.0 : (decayEnd.xperc - peak.xperc) / (sustainEnd.xperc - peak.xperc);
     const double fr = (releaseEnd.xperc - sustainEnd.xperc) / kSpan;
     mTa = StageMs(fa);
     mTd = StageMs(fd);

@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BufferPlayer.h"
 #include "render/SlotRotation.h"
-#include "widgets/BufferPlayer.h"
 
 namespace VELMOR::AudioStreamer {
 

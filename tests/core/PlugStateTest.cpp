@@ -2,7 +2,7 @@
 // cases of every settings key, the reader's order, the older layout's device
 // text, the refusal of a device tree, compare slots, undo and the host text.
 // Thread: ui (the test's main thread only).
-#include "app/PlugState.h"
+#include "core/PlugState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InitialPreset.h"
+#include "core/InitialPreset.h"
 #include "foundation/StringUtils.h"
 #include "samples/SampleLibrary.h"
 
@@ -126,10 +126,13 @@ TEST(PlugStateText, EveryPartInItsOrderWithTheLibraryLast) {
   for (const auto& child : root.children) names.emplace_back(child->BareName());
   ASSERT_EQ(names.size(), 28u + 12u + 1u);
   for (size_t i = 0; i < 28; ++i) EXPECT_EQ(names[i], PlugState::SettingsKeys()[i]);
-  const std::vector<std::string> plug = {"WorkPreset", "RootNote", "DrawAdjusterMaster", "ViewLoopLength",
-                                         "UseGlobalPhase", "GPhaseStartPerc", "GPhaseStartInverted",
-                                         "NoteEnvelope", "TH-Devices", "WaveDesignerEditState",
-                                         "CDC-ViewPort", "WTD-ViewPort", "SampleLibrary"};
+  const std::vector<std::string> plug = {"WorkPreset",          "RootNote",
+                                         "DrawAdjusterMaster",  "ViewLoopLength",
+                                         "UseGlobalPhase",      "GPhaseStartPerc",
+                                         "GPhaseStartInverted", "NoteEnvelope",
+                                         "TH-Devices",          "WaveDesignerEditState",
+                                         "CDC-ViewPort",        "WTD-ViewPort",
+                                         "SampleLibrary"};
   EXPECT_EQ(std::vector<std::string>(names.begin() + 28, names.end()), plug);
 }
 
@@ -279,8 +282,7 @@ TEST(PlugStateLoad, SettingsRoundTripThroughTheText) {
   s.LabelSize = 1.5;
   s.KeySnap = true;
   const std::string text = state.SaveState(true, false, false, false);
-  EXPECT_NE(text.find("<PresetsRootFolder>\\home\\u\\Velmor\\ThumpkinPresets</PresetsRootFolder>"),
-            std::string::npos);
+  EXPECT_NE(text.find("<PresetsRootFolder>\\home\\u\\Velmor\\ThumpkinPresets</PresetsRootFolder>"), std::string::npos);
   EXPECT_NE(text.find("<UIScaling>1.1000000238418579</UIScaling>"), std::string::npos);
 
   PlugState other;
@@ -292,8 +294,9 @@ TEST(PlugStateLoad, SettingsRoundTripThroughTheText) {
 TEST(PlugStateLoad, SettingsFlagOffIgnoresEverySettingsKey) {
   PlugState state;
   FakeMain main(state);
-  state.LoadState(std::string(kFreshSettings) + "<PresetsRootFolder>/p</PresetsRootFolder>"
-                  "<PlugWindowSize>700x300</PlugWindowSize><ConcertPitch>450</ConcertPitch>",
+  state.LoadState(std::string(kFreshSettings) +
+                      "<PresetsRootFolder>/p</PresetsRootFolder>"
+                      "<PlugWindowSize>700x300</PlugWindowSize><ConcertPitch>450</ConcertPitch>",
                   false);
   EXPECT_EQ(state.Settings.PresetsRootFolder, "");
   EXPECT_EQ(state.Settings.WindowWidth, 1200.f);
@@ -309,8 +312,8 @@ TEST(PlugStateLoad, PartsApplyInTheReadersOrder) {
   main.calls.clear();
   state.LoadState(source, true);
   // The running sound is written first, to go back to if the tree is refused.
-  std::vector<std::string> expected = {"folders", "view text 0", "view text 1", "split off", "loop",
-                                       "envelope", "devices", "designer", "view 0", "view 1"};
+  std::vector<std::string> expected = {"folders",  "view text 0", "view text 1", "split off", "loop",
+                                       "envelope", "devices",     "designer",    "view 0",    "view 1"};
   for (const char* key : PlugState::SettingsReadOrder())
     if (std::string(key) != "StrokeFill") expected.push_back(std::string("set ") + key);
   expected.push_back("zoom");
@@ -322,10 +325,10 @@ TEST(PlugStateLoad, PartsApplyInTheReadersOrder) {
 TEST(PlugStateLoad, PresetDocumentLoadsItsPlugStateNotItsHeader) {
   PlugState state;
   FakeMain main(state);
-  const std::string doc = Tag(
-      "VelmorPreset", Tag("PresetHeader", Tag("PresetAuthor", "x") + Tag("ConcertPitch", "450")) +
-                          Tag("PresetPlugState", Tag("NoteEnvelope", "<IsOn>0</IsOn>") +
-                                                     Tag("TH-Devices", "<TH-OSC><X>1</X></TH-OSC>")));
+  const std::string doc =
+      Tag("VelmorPreset", Tag("PresetHeader", Tag("PresetAuthor", "x") + Tag("ConcertPitch", "450")) +
+                              Tag("PresetPlugState", Tag("NoteEnvelope", "<IsOn>0</IsOn>") +
+                                                         Tag("TH-Devices", "<TH-OSC><X>1</X></TH-OSC>")));
   state.LoadState(doc, true);
   EXPECT_EQ(main.devices, "<TH-OSC><X>1</X></TH-OSC>");
   EXPECT_EQ(main.envelope, "<IsOn>0</IsOn>");
@@ -335,8 +338,7 @@ TEST(PlugStateLoad, PresetDocumentLoadsItsPlugStateNotItsHeader) {
 TEST(PlugStateLoad, GlobalPhaseBecomesEachOscillatorsPhase) {
   PlugState state;
   FakeMain main(state);
-  state.LoadState(Tag("NoteEnvelope", "<IsOn>1</IsOn>") + Tag("UseGlobalPhase", "1") +
-                      Tag("GPhaseStartPerc", "0.25"),
+  state.LoadState(Tag("NoteEnvelope", "<IsOn>1</IsOn>") + Tag("UseGlobalPhase", "1") + Tag("GPhaseStartPerc", "0.25"),
                   false);
   EXPECT_NE(std::find(main.calls.begin(), main.calls.end(), "phase 0.25"), main.calls.end());
   EXPECT_FALSE(state.UseGlobalPhase);
@@ -371,8 +373,7 @@ TEST(PlugStateOlderLayout, ExactTextHandedToTheDeviceReader) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"empty text", "",
-       "<TH-OSC><Children>" + eqDefault + envDefault + "</Children><DSP-Gain>0</DSP-Gain></TH-OSC>"},
+      {"empty text", "", "<TH-OSC><Children>" + eqDefault + envDefault + "</Children><DSP-Gain>0</DSP-Gain></TH-OSC>"},
       {"every key, nested at any depth",
        "<Old><KBStartNote>5</KBStartNote><PhaseStartPerc>0.5</PhaseStartPerc>"
        "<PhaseStartInverted>1</PhaseStartInverted></Old><FrequencySplineChain>F</FrequencySplineChain>"
@@ -657,8 +658,7 @@ TEST(PlugStateHost, ADamagedActiveSlotLeavesTheRunningSound) {
   FakeMain main(state);
   main.devices = "<Running/>";
   state.CommitState();
-  ASSERT_TRUE(state.ReadHostText(Tag("StateA", Tag("NoteEnvelope", "<IsOn>1</IsOn>") +
-                                                   Tag("TH-Devices", "REFUSE"))));
+  ASSERT_TRUE(state.ReadHostText(Tag("StateA", Tag("NoteEnvelope", "<IsOn>1</IsOn>") + Tag("TH-Devices", "REFUSE"))));
   EXPECT_EQ(main.devices, "<Running/>");
   // The slot's text goes back to the host as it came, not the sound that
   // stayed; the user's next commit makes the slot theirs again.
@@ -700,8 +700,8 @@ TEST(PlugStateHost, ADamagedHostTextCostsNoOtherSlot) {
   // bytes as sent, and the interface text between them is still read.
   const std::string a = Tag("NoteEnvelope", "<IsOn>1</IsOn>") + Tag("TH-Devices", "<A/>");
   const std::string b = Tag("NoteEnvelope", "<IsOn>1</IsOn>") + "<TH-Devices><B/>";
-  const std::string text = "<CompareSlot>0</CompareSlot><StateA>" + a + Tag("PlugInterface", Tag("ShowGrid", "0")) +
-                           "<StateB>" + b;
+  const std::string text =
+      "<CompareSlot>0</CompareSlot><StateA>" + a + Tag("PlugInterface", Tag("ShowGrid", "0")) + "<StateB>" + b;
   PlugState state;
   FakeMain main(state);
   ASSERT_TRUE(state.ReadHostText(text));
@@ -777,9 +777,13 @@ TEST(WorkPresetText, TypedAuthorAndTagsAreCleanedAtEntry) {
       {"studio", "studio"},
       {"", ""},
       {"<", "\xE2\x80\xB9"},
-      {"a>b", "a\xE2\x80\xBA" "b"},
-      {"</Tags><IsRam>1</IsRam>", "\xE2\x80\xB9/Tags\xE2\x80\xBA\xE2\x80\xB9IsRam\xE2\x80\xBA" "1"
-                                  "\xE2\x80\xB9/IsRam\xE2\x80\xBA"},
+      {"a>b",
+       "a\xE2\x80\xBA"
+       "b"},
+      {"</Tags><IsRam>1</IsRam>",
+       "\xE2\x80\xB9/Tags\xE2\x80\xBA\xE2\x80\xB9IsRam\xE2\x80\xBA"
+       "1"
+       "\xE2\x80\xB9/IsRam\xE2\x80\xBA"},
       {"k\xC3\xA4se", "k\xC3\xA4se"},
   };
   for (const auto& c : cases) {

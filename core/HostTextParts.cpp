@@ -1,6 +1,6 @@
 // The host state text's elements, from a whole or a damaged text.
 // Thread: ui.
-#include "app/HostTextParts.h"
+#include "core/HostTextParts.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // knob defaults, the sustain level, the release, the off state and rates that
 // are not positive.
 // Thread: audio (played by the test's main thread).
-#include "app/NoteEnvelopeDsp.h"
+#include "core/NoteEnvelopeDsp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Preset documents, file bytes, typed names and the safe write.
 // Thread: any.
-#include "presets/PresetDocument.h"
+#include "core/PresetDocument.h"
 
 #include <system_error>
 #include <vector>

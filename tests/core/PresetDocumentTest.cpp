@@ -4,7 +4,7 @@
 // must stay inside the preset folder, and the user preset folder under a
 // redirected Documents folder.
 // Thread: ui (test main thread).
-#include "presets/PresetDocument.h"
+#include "core/PresetDocument.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -72,7 +72,9 @@ TEST(PresetDocumentTest, AngleBracketsInAuthorAndTagsCannotOpenElements) {
   const std::string document = doc::Make("<X>1</X>", "a<b>", "<PresetPlugState>x", 1, "d");
   const doc::Contents read = doc::Read(document);
   EXPECT_EQ(read.State, "<X>1</X>");
-  EXPECT_EQ(read.Author, "a\xE2\x80\xB9" "b\xE2\x80\xBA");
+  EXPECT_EQ(read.Author,
+            "a\xE2\x80\xB9"
+            "b\xE2\x80\xBA");
   EXPECT_EQ(read.Tags, "\xE2\x80\xB9PresetPlugState\xE2\x80\xBAx");
 }
 
@@ -89,8 +91,8 @@ TEST(PresetDocumentTest, DocumentsOfEveryShapeRead) {
       {"no header", "<VelmorPreset><PresetPlugState><A>2</A></PresetPlugState></VelmorPreset>", true, "<A>2</A>",
        "Author", "Tags"},
       {"no root element", "<PresetPlugState><A>3</A></PresetPlugState>", true, "<A>3</A>", "Author", "Tags"},
-      {"no state", "<VelmorPreset><PresetHeader><PresetAuthor>x</PresetAuthor></PresetHeader></VelmorPreset>", true,
-       "", "x", "Tags"},
+      {"no state", "<VelmorPreset><PresetHeader><PresetAuthor>x</PresetAuthor></PresetHeader></VelmorPreset>", true, "",
+       "x", "Tags"},
       {"empty", "", false, "", "Author", "Tags"},
       {"garbage", "not a document <<<", true, "", "Author", "Tags"},
   };

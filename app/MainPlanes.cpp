@@ -14,6 +14,7 @@
 #include "graphics/IGfx.h"
 #include "planes/DrawHelpers.h"
 #include "planes/ImageManager.h"
+#include "planes/PlaneRows.h"
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
@@ -189,53 +190,59 @@ void VelmorThumpkin::SetupPlanes() {
   MainWindow& w = Window;
   ConstructBackGround();
   LayoutManager::LayoutRect* content = mHub.Master->GetContentRect();
-
-  w.WorkArea.Construct(&mHub, "VuvAdudoDodu", -1, nullptr, nullptr, content, true);
-  w.WorkArea.SetIgnoreMouse(true);
-  w.WorkArea.DrawStyle = false;
-  Plane::Append(w.WorkArea.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g != nullptr) DrawWorkAreaOverlay(*g);
-  });
-
-  w.MenuAndOptionsBG.Construct(&mHub, "Plane:MenuAndOptionsBG", -1, nullptr, &w.MenuPanelStyle, content, true);
-  w.MenuAndOptionsBG.DrawStyle = false;
-  w.MenuAndOptionsBG.SetIgnoreMouse(true);
-  Plane::Append(w.MenuAndOptionsBG.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawMenuBackdrop(*g, r);
-  });
-
-  w.MenuBorder.Construct(&mHub, "Plane:MenuBorder", -1, nullptr, nullptr, nullptr, true);
-  w.MenuBorder.DrawStyle = false;
-  w.MenuBorder.SetIgnoreMouse(true);
-
-  w.Options.Construct(&mHub, "Plane:Options", -1, nullptr, nullptr, nullptr, true);
-  w.Options.DrawStyle = false;
-  w.Options.SetIgnoreMouse(true);
+  LayoutManager::LayoutRect* options = w.Options.Layout.get();
+  using Row = PlaneRow;
+  constexpr unsigned kFrame = Row::kNoStyle | Row::kIgnoreMouse;  // drawn by its callbacks, mouse passes
+  const PlaneRow frames[] = {
+      {.plane = w.WorkArea,
+       .key = "VuvAdudoDodu",
+       .parent = content,
+       .flags = kFrame,
+       .draw =
+           [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+             if (g != nullptr) DrawWorkAreaOverlay(*g);
+           }},
+      {.plane = w.MenuAndOptionsBG,
+       .key = "Plane:MenuAndOptionsBG",
+       .parent = content,
+       .style = &w.MenuPanelStyle,
+       .flags = kFrame,
+       .draw =
+           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+             if (g != nullptr) DrawMenuBackdrop(*g, r);
+           }},
+      {.plane = w.MenuBorder, .key = "Plane:MenuBorder", .parent = nullptr, .flags = kFrame},
+      {.plane = w.Options, .key = "Plane:Options", .parent = nullptr, .flags = kFrame},
+      // The click catcher right of the options panel: a press closes them.
+      {.plane = w.OptionsCatcher,
+       .key = "Plane:Options",
+       .parent = nullptr,
+       .flags = Row::kNoStyle | Row::kOwnPlace,
+       .press = [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SetPresetPanelOpen(false); }},
+      {.plane = w.OptionsPresets, .key = "Plane:OptionsPresets", .parent = options, .flags = kFrame},
+      {.plane = w.OptionsConfig, .key = "Plane:OptionsConfig", .parent = options, .flags = kFrame},
+      // The about plane: a press beside the credits opens the product page.
+      {.plane = w.About,
+       .key = "Plane:About",
+       .parent = w.OptionsConfig.Layout.get(),
+       .flags = Row::kNoStyle,
+       .draw =
+           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
+             if (g != nullptr) DrawAboutScreen(*g, r);
+           },
+       .press =
+           [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
+             if (InsideInclusive(Window.CreditsRect, x, y)) return;
+             if (IGfx* g = mHub.Graphics()) {
+               g->OpenURL(kProductPage);
+               g->ReleaseAllCaptures();
+             }
+           }},
+  };
+  BuildPlanes(&mHub, frames);
   Plane::Append(w.Options.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { LayoutOptionsPanel(); });
-  w.OptionsCatcher.Construct(&mHub, "Plane:Options", -1, nullptr, nullptr, nullptr, false);
-  w.OptionsCatcher.DrawStyle = false;
-  Plane::Append(w.OptionsCatcher.RemoteMouseDownFuncs,
-                [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SetPresetPanelOpen(false); });
-  w.OptionsPresets.Construct(&mHub, "Plane:OptionsPresets", -1, nullptr, nullptr, w.Options.Layout.get(), true);
-  w.OptionsConfig.Construct(&mHub, "Plane:OptionsConfig", -1, nullptr, nullptr, w.Options.Layout.get(), true);
-  for (Plane* page : {&w.OptionsPresets, &w.OptionsConfig}) {
-    page->DrawStyle = false;
-    page->SetIgnoreMouse(true);
-  }
-  w.About.Construct(&mHub, "Plane:About", -1, nullptr, nullptr, w.OptionsConfig.Layout.get(), true);
-  w.About.DrawStyle = false;
-  Plane::Append(w.About.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawAboutScreen(*g, r);
-  });
-  Plane::Append(w.About.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-    if (InsideInclusive(Window.CreditsRect, x, y)) return;
-    if (IGfx* g = mHub.Graphics()) {
-      g->OpenURL(kProductPage);
-      g->ReleaseAllCaptures();
-    }
-  });
-  for (PlaneFuncList<PlaneMouseFunc>* list : {&w.About.RemoteMouseOverFuncs})
-    Plane::Append(*list, [](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { p->Redraw(); });
+  Plane::Append(w.About.RemoteMouseOverFuncs,
+                [](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { p->Redraw(); });
   Plane::Append(w.About.RemoteMouseOutFuncs, [](IGfx*, IControl*, Plane* p, const IRECT&) { p->Redraw(); });
   // Its bottom keeps the margin below that its top has above.
   Plane::Append(w.About.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane* p, const IRECT&) {
@@ -244,18 +251,21 @@ void VelmorThumpkin::SetupPlanes() {
     if (r.B > r.T) p->Layout->SetRect(r, false);
   });
   SetupCredits();
-  w.LayoutControl.Construct(&mHub, "Plane:LayoutControl", -1, nullptr, nullptr, nullptr, true);
-  w.LayoutControl.DrawStyle = false;
-  w.LayoutControl.SetIgnoreMouse(true);
-  Plane::Append(w.LayoutControl.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g != nullptr && mHub.Layout != nullptr && mHub.Layout->ControlShown) mHub.Layout->DrawControl(*g);
-  });
+  // The layout manager's rectangles over the window while "LM" shows them.
+  const PlaneRow control[] = {
+      {.plane = w.LayoutControl,
+       .key = "Plane:LayoutControl",
+       .parent = nullptr,
+       .flags = kFrame,
+       .draw =
+           [this](IGfx* g, IControl*, Plane*, const IRECT&) {
+             if (g != nullptr && mHub.Layout != nullptr && mHub.Layout->ControlShown) mHub.Layout->DrawControl(*g);
+           }},
+  };
+  BuildPlanes(&mHub, control);
   for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About, &w.Credits.Table.Plane})
     p->Hide(true);
-  MasterOutPanel::Links output;
-  output.DesignerShown = [this] { return TableSwitch.WTSwitch.GetState() != 0; };
-  output.UpdateGainScaling = [this] { UpdateGainScaling(); };
-  Output.Construct(w.MainButtonStyle, w.TextButtonStyle, std::move(output));
+  Output.Construct(w.MainButtonStyle, w.TextButtonStyle, OutputLinks());
 }
 
 void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {

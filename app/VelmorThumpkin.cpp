@@ -65,11 +65,29 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   mHub.Sync->SetOnStopCallback(&mOnTransportStop);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
   Watch_IsResizeing.Attach(&EditorResizing);
+  ApplySkin();
+  ConnectState();
+  BuildChains();
+  BuildEditorParts();
+
+  // The first undo entry; the plug-in's initialize (or else the first idle
+  // tick) loads the start sound unless the host has queued a state of its
+  // own by then.
+  CommitState();
+  ResetToInitRequested = true;
+  mConstructed.store(true);
+  Logger::Log("[Thumpkin] END OF CONSTRUCTOR");
+}
+
+void VelmorThumpkin::ApplySkin() {
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SetupColors");
   SetupColors();
   LinkToolTipSkin(*mHub.Tips, Skin);
   PopupSkin.Link(Skin);
   Styles.Fill(Skin);
+}
+
+void VelmorThumpkin::ConnectState() {
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
@@ -95,7 +113,9 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   };
   Styles.FillAutomation();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> VT_DBGMENU.Construct");
+}
 
+void VelmorThumpkin::BuildChains() {
   mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
@@ -138,67 +158,6 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Playback.Envelope = &EnvelopeDsp;
   Playback.Preview = &Preview;
   Playback.Limiter.store(State.Settings.Limiter);
-  WaveTableSwitch::MainLinks switchLinks;
-  switchLinks.MainChain = MainChain.get();
-  switchLinks.DesignerChain = &DesignerChain;
-  switchLinks.ShowChain = [this](bool designer) { ShowChain(designer); };
-  switchLinks.ActivateViewPort = [this](bool designer) { mDesignerShown = designer; };
-  switchLinks.ApplyEditorRect = [this] { ApplyEditorRect(ContentRect()); };
-  switchLinks.SyncViewPortRanges = [this](bool open) { SplitFor(Window.DeviceSplit, open); };
-  switchLinks.CommitState = [this] { CommitState(); };
-  switchLinks.RequestMainRender = [this] { MainChain->Chain.processor.RequestRender(); };
-  // The switch lies between the side panel and the device table.
-  switchLinks.PresetBarRect = [this] { return IRECT(Window.SidePanel.L, 0.f, Window.SidePanel.R, 0.f); };
-  switchLinks.MainMenuShown = [this] { return Window.OptionsOpen; };
-  switchLinks.MasterAdjuster = &State.MasterAdjuster;
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTSwitch.Construct");
-  TableSwitch.Construct(&mHub, std::move(switchLinks));
-  SetupSampleToDevices();
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> KPB.Construct");
-  SetupKeyboardBridge();
-  SetupPlanes();
-  MainButtons::Links buttons;
-  buttons.SetOptionsOpen = [this](bool open) { SetPresetPanelOpen(open); };
-  buttons.ShowPresetsPage = [this](bool presets) { SetSidePanelButtons(presets); };
-  buttons.SlotSelectedByUser = [this] { SlotSelectedByUser(); };
-  buttons.SetKeySnap = [this](bool on) { SetKeySnap(on); };
-  buttons.KickLengthChanged = [this](double samples) { ViewLoopLengthChanged(samples); };
-  buttons.SetGridSpacing = [this](double spacing) { ActiveViewPort().Grid.UnitWidth = spacing; };
-  buttons.UpdateGridLines = [this](bool recompute) { UpdateGridLines(recompute); };
-  buttons.SetAutomaticScaling = [this](bool on) { SetAutomaticScaling(on); };
-  buttons.UpdateWorkAreaBounds = [this] { UpdateWorkAreaBounds(); };
-  buttons.UpdateGainScaling = [this] { UpdateGainScaling(); };
-  buttons.UpdateDecibelScale = [this] { UpdateDecibelScale(); };
-  Buttons.Construct(std::move(buttons));
-  SetupEnvelopePanel();
-  RangeSelectorHost::Links range;
-  range.PresetBrowserShown = [this] { return Window.OptionsOpen && Window.PresetsTab.GetState() == 1; };
-  range.ConversionActive = [this] { return STD.Running.load(); };
-  range.ConvertAfterRender = [this](ThumpkinDevice* sampler) { ConvertAfterRender = sampler->weak_from_this(); };
-  range.WorkAreaBounds = [this] { return Window.WorkRect; };
-  range.SizeUnit = [this] { return static_cast<float>(GetLayoutUnit()); };
-  range.EditorAttached = [this] { return mAttached; };
-  range.ZIndex = [this] { return ZI[ZIndexes::kMasterOut].Index() + 1; };
-  RangeHost.Construct(Window.MainButtonStyle, std::move(range));
-  OptionsTables::Links options;
-  options.ScalingChanged = [this] { UIScalingChanged(); };
-  options.InvertZoomChanged = [this] { InvertZoomChanged(); };
-  options.WheelZoomChanged = [this] { WheelZoomSettingsStep(); };
-  options.LayoutControlToggled = [this] { Window.LayoutControl.Redraw(); };
-  Options.Construct(Window.OptionsConfig.Layout.get(), std::move(options));
-  const IRECT content = ContentRect();
-  Options.ConstructDebugMenu(IRECT(0.8f * content.W(), 0.975f * content.H(), 0.85f * content.W(), content.H()));
-  GlobalPhase.Construct();
-  LinkChainsToWindow();
-  SetupPresets();
-
-  // The first undo entry; the plug-in's initialize (or else the first idle
-  // tick) loads the start sound unless the host has queued a state of its
-  // own by then.
-  CommitState();
-  ResetToInitRequested = true;
-  mConstructed.store(true);
-  Logger::Log("[Thumpkin] END OF CONSTRUCTOR");
 }
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }

@@ -278,6 +278,20 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // The hub's members in their construction order.
   void BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                 ikit::igfx::IGfxEditorDelegate* delegate);
+  // Construct's steps after the hub: the skin colours and shared styles; the
+  // state's hooks, the host state and the default configuration; the chains
+  // with their view ports and the playback; the editor's parts
+  // (EditorParts.cpp) in their fixed order.
+  void ApplySkin();
+  void ConnectState();
+  void BuildChains();
+  void BuildEditorParts();
+  // What each part is handed (EditorParts.cpp).
+  WaveTableSwitch::MainLinks SwitchLinks();
+  MainButtons::Links ButtonLinks();
+  MasterOutPanel::Links OutputLinks();
+  RangeSelectorHost::Links RangeLinks();
+  OptionsTables::Links OptionLinks();
   // The editor steps of the idle tick: the finished cursor animation, the
   // attach once its timeout expired, the forgetting of a closed editor.
   void EditorIdle();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/Logger.h"
+#include "foundation/PolyMathPair.h"
 #include "render/AudioRenderEngine.h"
 #include "render/RenderClient.h"
 
@@ -18,10 +20,27 @@ void AddInto(std::vector<double>& into, const std::vector<double>& from, size_t 
   for (size_t i = 0; i < count; ++i) into[i] += from[i];
 }
 
+// Every sample is a number: x - x is 0 for a finite sample and a NaN for
+// an infinity or a NaN, and a sum of them stays 0 only without either. The
+// whole buffer is summed without a branch per sample, eight at a time.
 bool AllFinite(const std::vector<double>& samples) {
-  for (double x : samples)
-    if (!std::isfinite(x)) return false;
-  return true;
+  using PolyMath::Pair;
+  const double* x = samples.data();
+  const size_t n = samples.size();
+  Pair a{0.0, 0.0}, b = a, c = a, d = a;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Pair p = PolyMath::LoadPair(x + i), q = PolyMath::LoadPair(x + i + 2);
+    const Pair r = PolyMath::LoadPair(x + i + 4), t = PolyMath::LoadPair(x + i + 6);
+    a += p - p;
+    b += q - q;
+    c += r - r;
+    d += t - t;
+  }
+  const Pair sum = (a + b) + (c + d);
+  bool finite = sum[0] == 0.0 && sum[1] == 0.0;
+  for (; i < n; ++i) finite = finite && std::isfinite(x[i]);
+  return finite;
 }
 
 }  // namespace

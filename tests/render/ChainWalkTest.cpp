@@ -345,6 +345,27 @@ TEST_F(ChainWalkTest, AnOutputThatIsNotFiniteIsSilencedAndNamed) {
   }
 }
 
+TEST_F(ChainWalkTest, ANotFiniteSampleIsFoundWhereverItLies) {
+  // Every place of an output whose length is no multiple of the samples
+  // tested at once, in either channel.
+  const size_t n = kSignal + kTail + 1;
+  for (size_t at = 0; at < n; ++at)
+    for (const bool left : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (left ? "left " : "right ") << at);
+      Root().Children.clear();
+      auto bad = Make<ConstantSourceDsp>(0.5, 0.5);
+      SetLengths(*bad, kSignal + 1, kTail);
+      bad->render = [d = bad.get(), at, left] {
+        std::fill(d->wetLeft.begin(), d->wetLeft.end(), 0.5);
+        std::fill(d->wetRight.begin(), d->wetRight.end(), 0.5);
+        (left ? d->wetLeft : d->wetRight)[at] = std::nan("");
+      };
+      Feed(Root(), Item(bad, "bad"));
+      engine.RenderPrepared(kSignal + 1, kTail);
+      ASSERT_EQ(engine.Chain.Silenced, std::vector<std::string>{"bad"});
+    }
+}
+
 TEST_F(ChainWalkTest, FiniteOutputsThatSumBeyondADoubleSilenceTheResult) {
   auto first = Make<ConstantSourceDsp>(1e308, 0.0);
   auto second = Make<ConstantSourceDsp>(1e308, 0.0);

@@ -2,6 +2,8 @@
 // Thread: any. Owns nothing.
 #include "foundation/NumericHelpers.h"
 
+#include "foundation/PolyMathPair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +129,59 @@ void ResampleMonotoneInto(const std::vector<double>& src, int n, std::vector<dou
   MonotoneResampler resampler(src, n);
   out.resize(static_cast<size_t>(resampler.Count()));
   for (double& value : out) value = resampler.Next();
+}
+
+void ResampleMonotoneInto(const std::vector<double>& src, int n, std::vector<double>& out,
+                          std::vector<double>& slopes) {
+  using PolyMath::Pair;
+  const int m = static_cast<int>(src.size());
+  if (m < 2 || n < 2) {
+    ResampleMonotoneInto(src, n, out);
+    return;
+  }
+  // MonotoneResampler's slope at every source value (its ends extended
+  // linearly), then its Hermite values from them: the same numbers.
+  const double* y = src.data();
+  slopes.resize(static_cast<size_t>(m));
+  double* slope = slopes.data();
+  const auto slopeAt = [](double before, double at, double after) {
+    const double d0 = at - before, d1 = after - at;
+    return d0 * d1 > 0.0 ? 2.0 * d0 * d1 / (d0 + d1) : 0.0;
+  };
+  slope[0] = slopeAt(2.0 * y[0] - y[1], y[0], y[1]);
+  int k = 1;
+  for (; k + 2 <= m - 1; k += 2) {
+    const Pair before = PolyMath::LoadPair(y + k - 1), at = PolyMath::LoadPair(y + k);
+    const Pair after = PolyMath::LoadPair(y + k + 1);
+    const Pair d0 = at - before, d1 = after - at;
+    const Pair rising = 2.0 * d0 * d1 / PolyMath::Select(d0 * d1 > 0.0, d0 + d1, Pair{1.0, 1.0});
+    PolyMath::StorePair(slope + k, PolyMath::Select(d0 * d1 > 0.0, rising, Pair{0.0, 0.0}));
+  }
+  for (; k < m - 1; ++k) slope[k] = slopeAt(y[k - 1], y[k], y[k + 1]);
+  slope[m - 1] = slopeAt(y[m - 2], y[m - 1], 2.0 * y[m - 1] - y[m - 2]);
+
+  out.resize(static_cast<size_t>(n));
+  const double step = static_cast<double>(m - 1) / (n - 1);
+  const auto hermite = [](auto t, auto y1, auto m1, auto y2, auto m2) {
+    const auto t2 = t * t, t3 = t2 * t;
+    const auto h00 = 2.0 * t3 - 3.0 * t2 + 1.0, h01 = 3.0 * t2 - 2.0 * t3;
+    const auto h10 = t3 - 2.0 * t2 + t, h11 = t3 - t2;
+    return h00 * y1 + h10 * m1 + h01 * y2 + h11 * m2;
+  };
+  int i = 0;
+  for (; i + 2 <= n - 1; i += 2) {
+    const Pair a = Pair{static_cast<double>(i), static_cast<double>(i + 1)} * step;
+    // a is never negative: truncation is its floor.
+    const int c0 = std::min(m - 2, static_cast<int>(a[0])), c1 = std::min(m - 2, static_cast<int>(a[1]));
+    const Pair t = a - Pair{static_cast<double>(c0), static_cast<double>(c1)};
+    PolyMath::StorePair(out.data() + i, hermite(t, Pair{y[c0], y[c1]}, Pair{slope[c0], slope[c1]},
+                                                Pair{y[c0 + 1], y[c1 + 1]}, Pair{slope[c0 + 1], slope[c1 + 1]}));
+  }
+  for (; i < n; ++i) {
+    const double a = i + 1 == n ? static_cast<double>(m - 1) : static_cast<double>(i) * step;
+    const int c = std::min(m - 2, static_cast<int>(a));
+    out[static_cast<size_t>(i)] = hermite(a - c, y[c], slope[c], y[c + 1], slope[c + 1]);
+  }
 }
 
 std::array<CurvePoint, 2> GradientLine(const ikit::igfx::IRECT& bounds, float angleDegrees) noexcept

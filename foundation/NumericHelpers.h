@@ -99,6 +99,10 @@ class MonotoneResampler {
 std::vector<double> ResampleMonotone(const std::vector<double>& source, int n);
 // The same values into `out` (resized to them), whose memory is reused.
 void ResampleMonotoneInto(const std::vector<double>& source, int n, std::vector<double>& out);
+// The same values again, two at a time: the slopes at all source values
+// first, into `slopes` (a caller's scratch, kept for its memory).
+void ResampleMonotoneInto(const std::vector<double>& source, int n, std::vector<double>& out,
+                          std::vector<double>& slopes);
 
 // The points where the line through the centre of bounds at angleDegrees (0 pointing right,
 // 90 up on the screen) meets the border, ordered along the angle's direction. Both are

@@ -47,16 +47,22 @@ class LaneValues {
 
 // A lane's list into `values` when it changes, else nothing (its constant
 // is read once).
+// A curve lane's list is its table resampled (two values at a time, with
+// the slopes in `slopes`) and mapped onto its range: LaneValues's numbers.
 [[gnu::flatten]] bool ListLane(const EffectLane* lane, size_t n, double fallback, std::vector<double>& values,
-                               double& constant) {
+                               double& constant, std::vector<double>& slopes) {
   LaneValues lister(lane, n, fallback);
   if (lister.Constant()) {
     constant = lister.Next();
     values.clear();
     return false;
   }
-  values.resize(n);
-  for (double& value : values) value = lister.Next();
+  ResampleMonotoneInto(*lane->table, static_cast<int>(n), values, slopes);
+  const double low = lane->low, span = lane->high - lane->low;
+  double* v = values.data();
+  size_t i = 0;
+  for (; i + 2 <= values.size(); i += 2) PolyMath::StorePair(v + i, low + PolyMath::LoadPair(v + i) * span);
+  for (; i < values.size(); ++i) v[i] = low + v[i] * span;
   return true;
 }
 
@@ -68,9 +74,9 @@ class LaneValues {
                                    const EffectLane* gain, const FilterPassSettings& settings) {
   const double top = kFilterHighestShare * settings.sampleRate;
   double hzConstant = 0.0, qConstant = 0.0, gainConstant = 0.0;
-  const bool hzList = ListLane(frequency, n, 0.0, s.hz, hzConstant);
-  const bool qList = ListLane(q, n, 0.1, s.q, qConstant);
-  const bool gainList = ListLane(gain, n, -24.0, s.gain, gainConstant);
+  const bool hzList = ListLane(frequency, n, 0.0, s.hz, hzConstant, s.slopes);
+  const bool qList = ListLane(q, n, 0.1, s.q, qConstant, s.slopes);
+  const bool gainList = ListLane(gain, n, -24.0, s.gain, gainConstant, s.slopes);
   if (frequency != nullptr) {
     if (hzList) {
       settings.axis.PositionsToHz(s.hz);

@@ -31,6 +31,7 @@ struct FilterScratch {
     double b0, b1, b2, a1, a2;
   };
   std::vector<double> hz, q, gain;   // the lanes that change, one value per sample
+  std::vector<double> slopes;        // a curve table's slopes while it is resampled
   std::vector<Row> rowList;          // one row per sample, or one for all
   std::vector<double> key, nextKey;  // what the rows were designed from
   size_t rows = 0;

@@ -161,6 +161,19 @@ TEST(NumericHelpers, ResampleMonotoneGivesTheCubicOfEachOutputsNeighbours)
       const double y3 = c + 2 < m ? src[c + 2] : 2.0 * y2 - y1;
       ASSERT_EQ(out[i], MonotoneCubic(y0, y1, y2, y3, a - c)) << "output " << i;
     }
+    // Two at a time from the slopes first: the same values; and one by one.
+    std::vector<double> pairs, slopes{1.0};
+    ResampleMonotoneInto(src, n, pairs, slopes);
+    EXPECT_EQ(pairs, out);
+    MonotoneResampler one(src, n);
+    ASSERT_EQ(one.Count(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(one.Next(), out[static_cast<size_t>(i)]) << "output " << i;
+  }
+  // Short and empty sources through the two-at-a-time form.
+  for (const auto& source : {std::vector<double>{}, std::vector<double>{4.0}, std::vector<double>{1.0, -2.0}}) {
+    std::vector<double> pairs, slopes;
+    ResampleMonotoneInto(source, 5, pairs, slopes);
+    EXPECT_EQ(pairs, ResampleMonotone(source, 5));
   }
 }
 

@@ -36,6 +36,7 @@
 #include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
 #include "planes/Hub.h"
+#include "render/ChainModel.h"
 #include "samples/SampleLibrary.h"
 
 namespace ikit {
@@ -147,8 +148,13 @@ class ThumpkinCore {
   SaveState HostState;              // the state exchanged with the host's project
   SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
-  std::shared_ptr<DeviceManager> MainChain;  // the main chain, whose result the notes play
-  DeviceManager DesignerChain;               // the chain that designs a wave-table wave
+  // The two device chains: the main chain, whose result the notes play, and
+  // the chain that designs a wave-table wave. Their views on screen
+  // (MainChain, DesignerChain) observe them and go first.
+  ChainModel MainModel;
+  ChainModel DesignerModel;
+  std::shared_ptr<DeviceManager> MainChain;    // the main chain's view
+  DeviceManager DesignerChain{DesignerModel};  // the designer chain's view
   bool MainResultPublished = false;  // raised after each main-chain result (ui)
   SampleLibrary Samples;             // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.

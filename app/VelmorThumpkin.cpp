@@ -121,7 +121,7 @@ void VelmorThumpkin::BuildChains() {
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
   // The view ports first: the chains' devices are built on their time axes.
-  MainChain = std::make_shared<DeviceManager>();
+  MainChain = std::make_shared<DeviceManager>(MainModel);
   // The skin before the chains' first devices: their lanes link by key,
   // their controls' background is the device controls panel's.
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {

@@ -16,7 +16,9 @@
 
 namespace VELMOR {
 
-DeviceManager::DeviceManager() { Chain.View = this; }
+DeviceManager::DeviceManager() : mOwnChain(std::make_unique<ChainModel>()), Chain(*mOwnChain) { Chain.View = this; }
+
+DeviceManager::DeviceManager(ChainModel& chain) : Chain(chain) { Chain.View = this; }
 
 DeviceManager::~DeviceManager() {
   // The worker and the chain's hooks stop before the screen goes; the chain

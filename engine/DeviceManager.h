@@ -14,7 +14,8 @@
 // engine does not see the main object's types).
 // Thread: ui; only the chain's processor's flags and slots cross threads
 // (see RenderProcessor.h).
-// Owns its chain (and through it the devices), its table with its rows, the
+// Owns its chain (and through it the devices) or observes one (the plug-in
+// instance's core owns its two chains), owns its table with its rows, the
 // frames and the devices' parts (shared with their frames); the hub, the
 // frame host and the designer chain's manager are observed.
 #pragma once
@@ -58,7 +59,11 @@ class DeviceManager final : public ChainView {
   static constexpr int kTailLength = ChainModel::kTailLength;
   static constexpr int kMaxTreeDepth = ChainModel::kMaxTreeDepth;
 
+  // A view of a chain model of its own.
   DeviceManager();
+  // The view of `chain`, which must outlive it (the plug-in instance's core
+  // owns its chains; the manager observes one).
+  explicit DeviceManager(ChainModel& chain);
   // Stops the chain's render before anything on screen goes.
   ~DeviceManager();
   DeviceManager(const DeviceManager&) = delete;
@@ -344,8 +349,13 @@ class DeviceManager final : public ChainView {
   void RenderPublished() override;
 
   // The chain the table shows: the tree, the render and the main object's
-  // render hooks are its. Declared first: it goes last.
-  ChainModel Chain;
+  // render hooks are its. Its own, without one handed in (declared first:
+  // it goes last), else the one it observes.
+ private:
+  std::unique_ptr<ChainModel> mOwnChain;
+
+ public:
+  ChainModel& Chain;
   VELMOR::Hub* Hub = nullptr;
   DeviceManager* Designer = nullptr;  // main chain only: the designer chain's manager
   VarTable Table;

@@ -24,9 +24,26 @@ using Row = PlaneRow;
 
 namespace {
 
-// A click handler that runs a step with no arguments.
-PlaneMouseFunc OnClick(std::function<void()> step) {
-  return [step = std::move(step)](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { step(); };
+constexpr const char* kTagsTip =
+    "Tags:<br>- Drag: Sets the tag size<br>- Click: Turns tags on or off<br>- Double-click: Resets the tag size";
+constexpr const char* kKeySnapTip = "Key Snapping:<br>- Snaps points or the Pitch Shifter to the closest full note";
+constexpr const char* kExportTip =
+    "WAV Export:<br>- Click: Copies the current kick as a .wav file to the clipboard<br>- Drag: Drags and drops the "
+    "current kick as a .wav file";
+constexpr const char* kGridTip = "Grid:<br>- Click: Turns the grid on or off<br>- Drag: Adjusts the grid spacing";
+constexpr const char* kAdaptiveGridTip =
+    "Grid, Adaptive/Static:<br>- 'A' On: Grid is adaptive to zoom<br>- 'A' Off: Grid is static and does not change "
+    "on zoom";
+constexpr const char* kSaveConfigTip =
+    "Sets the current state of the plugin as the initial state for all future instances";
+constexpr const char* kLengthModeTip =
+    "Length Mode:<br>- Stretch: Stretches the kick into the newly adjusted length<br>- Preserve: Keeps the kick as "
+    "is and only extends the workspace length";
+
+// "logging..." in the logo's corner while the log file is on.
+void DrawLogging(IGfx& g, const IRECT& r) {
+  if (!Logger::IsEnabled()) return;
+  DrawTextInRect(g, IRECT(r.L, r.T, r.L + 0.2f * r.W(), r.T + 0.2f * r.H()), "logging...", DefaultTextStyle());
 }
 
 }  // namespace
@@ -78,46 +95,34 @@ void MainButtons::BuildMenuButtons() {
   MainWindow& w = mWindow;
   LayoutManager::LayoutRect* menu = w.MenuBorder.Layout.get();
   LayoutManager::LayoutRect* options = w.Options.Layout.get();
-  GlobalSettings& settings = c.State().Settings;
-
   // The logo button and the options panel's page tabs.
   const PlaneStyle logo = c.Icons.Style("velmor_logo_240.png", 0.7f, true);
   const PlaneStyle presets = c.Icons.Style("b_preset.svg", 0.6f);
   const PlaneStyle config = c.Icons.Style("b_settings.svg", 0.6f);
+  // One row per plane.
+  // clang-format off
   const PlaneRow tabs[] = {
-      {.plane = w.ShowOptions,
-       .key = "B:Show_VelmorOptions",
-       .parent = menu,
-       .style = &logo,
-       .toolTip = "Opens the main menu",
-       .draw =
-           [](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g == nullptr || !Logger::IsEnabled()) return;
-             DrawTextInRect(*g, IRECT(r.L, r.T, r.L + 0.2f * r.W(), r.T + 0.2f * r.H()), "logging...",
-                            DefaultTextStyle());
-           },
-       .click = OnClick([this] { mLinks.SetOptionsOpen(!mWindow.OptionsOpen); })},
-      {.plane = w.PresetsTab,
-       .key = "B:S:Presets",
-       .parent = options,
-       .style = &presets,
-       .flags = Row::kHidden,
-       .click = OnClick([this] { mLinks.ShowPresetsPage(true); })},
-      {.plane = w.ConfigTab,
-       .key = "B:S:Config",
-       .parent = options,
-       .style = &config,
-       .flags = Row::kHidden,
-       .click = OnClick([this] { mLinks.ShowPresetsPage(false); })},
+      {.plane = w.ShowOptions, .key = "B:Show_VelmorOptions", .parent = menu, .style = &logo,
+       .toolTip = "Opens the main menu", .draw = DrawWith(DrawLogging),
+       .click = RunStep([this] { mLinks.SetOptionsOpen(!mWindow.OptionsOpen); })},
+      {.plane = w.PresetsTab, .key = "B:S:Presets", .parent = options, .style = &presets, .flags = Row::kHidden,
+       .click = RunStep([this] { mLinks.ShowPresetsPage(true); })},
+      {.plane = w.ConfigTab, .key = "B:S:Config", .parent = options, .style = &config, .flags = Row::kHidden,
+       .click = RunStep([this] { mLinks.ShowPresetsPage(false); })},
   };
+  // clang-format on
   BuildPlanes(&c.Hub, tabs);
   for (Button* b : {&w.ShowOptions, &w.PresetsTab, &w.ConfigTab}) MakeActiveFill(*b);
+  BuildCompareSlots();
+  BuildMenuRows();
+}
 
-  // The compare slots.
+void MainButtons::BuildCompareSlots() {
+  MainWindow& w = mWindow;
   PlaneStyle slots = w.MainButtonStyle;
   slots.BorderColor.SetLink(&w.PanelStyle.BorderColor);
   slots.BorderWidth = 2.f;
-  w.Compare.Construct(&c.Hub, "StateCompare", -1, nullptr, &slots, menu);
+  w.Compare.Construct(&mContext.Hub, "StateCompare", -1, nullptr, &slots, w.MenuBorder.Layout.get());
   w.Compare.OnSelect = [this] {
     const int slot = mWindow.Compare.IndexOf(mWindow.Compare.Active);
     if (slot < 0) return;
@@ -129,8 +134,13 @@ void MainButtons::BuildMenuButtons() {
     const int index = mWindow.Compare.IndexOf(slot);
     if (index >= 0) mContext.State().CopyIntoSlot(index);
   };
-  settings.ChanSelect = 1;
+  mContext.State().Settings.ChanSelect = 1;
+}
 
+void MainButtons::BuildMenuRows() {
+  const EditorContext& c = mContext;
+  MainWindow& w = mWindow;
+  LayoutManager::LayoutRect* menu = w.MenuBorder.Layout.get();
   // Preview, device list area, tags, key snap, export, grid, decibel scale,
   // undo and redo.
   const PlaneStyle speaker = c.Icons.Style("b_speaker.svg", 0.5f);
@@ -140,109 +150,69 @@ void MainButtons::BuildMenuButtons() {
   corner.Text = "A";
   const PlaneStyle undo = c.Icons.Style("b_undo.svg", 0.65f);
   const PlaneStyle redo = c.Icons.Style("b_redo.svg", 0.65f);
-  const PlaneRow buttons[] = {
-      {.plane = w.Speaker,
-       .key = "B:Speaker",
-       .parent = menu,
-       .style = &speaker,
-       .flags = Row::kDoubleAsClick,
-       .toolTip = "Plays the current kick",
-       .press = [&c](IControl*, Plane*, const IRECT&, float, float,
-                     const IMouseMod&) { c.Playback().RestartPlayback.store(true); }},
+  const PlaneStyle* plain = &w.MainButtonStyle;
+  // One row per plane.
+  // clang-format off
+  const PlaneRow rows[] = {
+      {.plane = w.Speaker, .key = "B:Speaker", .parent = menu, .style = &speaker, .flags = Row::kDoubleAsClick,
+       .toolTip = "Plays the current kick", .press = RunStep([&c] { c.Playback().RestartPlayback.store(true); })},
       {.plane = w.DevicePanel, .key = "P:DevicePanel", .parent = menu, .flags = Row::kNoStyle | Row::kIgnoreMouse},
-      {.plane = w.LabelPanel,
-       .key = "P_LabelAdjuster",
-       .parent = menu,
-       .style = &w.MainButtonStyle,
-       .flags = Row::kIgnoreMouse},
-      {.plane = w.LabelAdjuster,
-       .key = "V_LabelAdjuster",
-       .parent = w.LabelPanel.Layout.get(),
-       .style = &w.MainButtonStyle,
-       .toolTip = "Tags:<br>- Drag: Sets the tag size<br>- Click: Turns tags on or off<br>- Double-click: Resets the "
-                  "tag size"},
-      {.plane = w.KeySnap,
-       .key = "B:KeySnap",
-       .parent = menu,
-       .style = &key,
-       .toolTip = "Key Snapping:<br>- Snaps points or the Pitch Shifter to the closest full note",
-       .click = OnClick([this] { mLinks.SetKeySnap(mWindow.KeySnap.GetState() != 0); })},
-      {.plane = w.Export,
-       .key = "B:Export",
-       .parent = menu,
-       .style = &icon,
-       .toolTip = "WAV Export:<br>- Click: Copies the current kick as a .wav file to the clipboard<br>- Drag: Drags "
-                  "and drops the current kick as a .wav file",
-       .click = OnClick([this] { mWindow.Export.SetState(0); })},
-      {.plane = w.ShowGrid,
-       .key = "B:ShowGrid",
-       .parent = menu,
-       .style = &w.MainButtonStyle,
-       .toolTip = "Grid:<br>- Click: Turns the grid on or off<br>- Drag: Adjusts the grid spacing",
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) DrawGridButton(*g, r);
-           },
-       .press =
-           [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod& mod) {
-             mWindow.GridSpacingEditor.Changer.OnMouseDown(mContext.Hub.Graphics(), x, y, mod);
-           },
-       .click =
-           [this, &settings](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
-             settings.ShowGrid = p->MovedBeyondClick ? true : !settings.ShowGrid;
-             mWindow.ShowGrid.SetState(settings.ShowGrid ? 1 : 0);
-             mLinks.SetAutomaticScaling(settings.AutomaticScaling);
-             mLinks.UpdateGridLines(false);
-             mLinks.UpdateWorkAreaBounds();
-           }},
-      {.plane = w.GridAutomaticScaling,
-       .key = "B:GridAutomaticScaling",
-       .parent = w.ShowGrid.Layout.get(),
-       .style = &corner,
-       .toolTip = "Grid, Adaptive/Static:<br>- 'A' On: Grid is adaptive to zoom<br>- 'A' Off: Grid is static and "
-                  "does not change on zoom",
-       .click = OnClick([this] { mLinks.SetAutomaticScaling(mWindow.GridAutomaticScaling.GetState() != 0); })},
-      {.plane = w.DecibelScale,
-       .key = "B:DecibelScale",
-       .parent = menu,
-       .style = &w.MainButtonStyle,
+      {.plane = w.LabelPanel, .key = "P_LabelAdjuster", .parent = menu, .style = plain, .flags = Row::kIgnoreMouse},
+      {.plane = w.LabelAdjuster, .key = "V_LabelAdjuster", .parent = w.LabelPanel.Layout.get(), .style = plain,
+       .toolTip = kTagsTip},
+      {.plane = w.KeySnap, .key = "B:KeySnap", .parent = menu, .style = &key, .toolTip = kKeySnapTip,
+       .click = RunStep([this] { mLinks.SetKeySnap(mWindow.KeySnap.GetState() != 0); })},
+      {.plane = w.Export, .key = "B:Export", .parent = menu, .style = &icon, .toolTip = kExportTip,
+       .click = RunStep([this] { mWindow.Export.SetState(0); })},
+      {.plane = w.ShowGrid, .key = "B:ShowGrid", .parent = menu, .style = plain, .toolTip = kGridTip,
+       .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawGridButton(g, r); }),
+       .press = [this](IControl*, Plane*, const IRECT&, float x, float y,
+                       const IMouseMod& mod) { GridPressed(x, y, mod); },
+       .click = [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { GridClicked(*p); }},
+      {.plane = w.GridAutomaticScaling, .key = "B:GridAutomaticScaling", .parent = w.ShowGrid.Layout.get(),
+       .style = &corner, .toolTip = kAdaptiveGridTip,
+       .click = RunStep([this] { mLinks.SetAutomaticScaling(mWindow.GridAutomaticScaling.GetState() != 0); })},
+      {.plane = w.DecibelScale, .key = "B:DecibelScale", .parent = menu, .style = plain,
        .toolTip = "Turns the decibel scale on or off",
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) DrawScaleButton(*g, r);
-           },
-       .click =
-           [this, &settings](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
-             settings.ShowScale = p->MovedBeyondClick ? true : !settings.ShowScale;
-             mWindow.DecibelScale.SetState(settings.ShowScale ? 1 : 0);
-             mLinks.UpdateGainScaling();
-             mLinks.UpdateDecibelScale();
-           }},
-      {.plane = w.Undo,
-       .key = "B:Undo",
-       .parent = menu,
-       .style = &undo,
-       .flags = Row::kDoubleAsClick,
-       .toolTip = "Undo",
-       .click = OnClick([this] { UndoStep(false); })},
-      {.plane = w.Redo,
-       .key = "B:Redo",
-       .parent = menu,
-       .style = &redo,
-       .flags = Row::kDoubleAsClick,
-       .toolTip = "Redo",
-       .click = OnClick([this] { UndoStep(true); })},
+       .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawScaleButton(g, r); }),
+       .click = [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { ScaleClicked(*p); }},
+      {.plane = w.Undo, .key = "B:Undo", .parent = menu, .style = &undo, .flags = Row::kDoubleAsClick,
+       .toolTip = "Undo", .click = RunStep([this] { UndoStep(false); })},
+      {.plane = w.Redo, .key = "B:Redo", .parent = menu, .style = &redo, .flags = Row::kDoubleAsClick,
+       .toolTip = "Redo", .click = RunStep([this] { UndoStep(true); })},
   };
-  BuildPlanes(&c.Hub, buttons);
+  // clang-format on
+  BuildPlanes(&c.Hub, rows);
   w.Speaker.SetStateStyles(1, &speaker);
   w.Undo.SetStateStyles(1, &undo);
   w.Redo.SetStateStyles(1, &redo);
   MakeActiveFill(w.KeySnap);
-  w.KeySnap.SetState(settings.KeySnap ? 1 : 0);
+  w.KeySnap.SetState(c.State().Settings.KeySnap ? 1 : 0);
   WireTags();
   WireExport();
   WireGrid();
   WireScale();
+}
+
+void MainButtons::GridPressed(float x, float y, const IMouseMod& mod) {
+  mWindow.GridSpacingEditor.Changer.OnMouseDown(mContext.Hub.Graphics(), x, y, mod);
+}
+
+void MainButtons::GridClicked(const Plane& p) {
+  GlobalSettings& settings = mContext.State().Settings;
+  settings.ShowGrid = p.MovedBeyondClick ? true : !settings.ShowGrid;
+  mWindow.ShowGrid.SetState(settings.ShowGrid ? 1 : 0);
+  mLinks.SetAutomaticScaling(settings.AutomaticScaling);
+  mLinks.UpdateGridLines(false);
+  mLinks.UpdateWorkAreaBounds();
+}
+
+void MainButtons::ScaleClicked(const Plane& p) {
+  GlobalSettings& settings = mContext.State().Settings;
+  settings.ShowScale = p.MovedBeyondClick ? true : !settings.ShowScale;
+  mWindow.DecibelScale.SetState(settings.ShowScale ? 1 : 0);
+  mLinks.UpdateGainScaling();
+  mLinks.UpdateDecibelScale();
 }
 
 void MainButtons::BuildConfigButtons() {
@@ -265,30 +235,18 @@ void MainButtons::BuildConfigButtons() {
   const PlaneStyle load = titled("load default config", 0.6f);
   const PlaneStyle colors = titled("colour editor", 0.7f);
   LayoutManager::LayoutRect* page = w.OptionsConfig.Layout.get();
+  // One row per plane.
+  // clang-format off
   const PlaneRow rows[] = {
-      {.plane = w.SaveGlobal,
-       .key = "B:SaveGlobal",
-       .parent = page,
-       .style = &save,
-       .flags = Row::kHidden,
-       .toolTip = "Sets the current state of the plugin as the initial state for all future instances",
-       .click = OnClick([&c] { c.Core.DefaultConfigFile.SaveToFile(); })},
-      {.plane = w.LoadGlobal,
-       .key = "B:LoadGlobal",
-       .parent = page,
-       .style = &load,
-       .flags = Row::kHidden,
-       .click = OnClick([&c] { c.Core.ResetToInitRequested = true; })},
-      {.plane = w.ColorEditor,
-       .key = "B:ColorEditor",
-       .parent = page,
-       .style = &colors,
-       .flags = Row::kHidden,
+      {.plane = w.SaveGlobal, .key = "B:SaveGlobal", .parent = page, .style = &save, .flags = Row::kHidden,
+       .toolTip = kSaveConfigTip, .click = RunStep([&c] { c.Core.DefaultConfigFile.SaveToFile(); })},
+      {.plane = w.LoadGlobal, .key = "B:LoadGlobal", .parent = page, .style = &load, .flags = Row::kHidden,
+       .click = RunStep([&c] { c.Core.ResetToInitRequested = true; })},
+      {.plane = w.ColorEditor, .key = "B:ColorEditor", .parent = page, .style = &colors, .flags = Row::kHidden,
        .toolTip = "Opens the colour editor over the plug-in, or closes it",
-       .click = OnClick([&c] {
-         if (c.Hub.Colors != nullptr && c.Hub.Colors->ToggleEditor) c.Hub.Colors->ToggleEditor();
-       })},
+       .click = RunStep([&c] { if (c.Hub.Colors != nullptr && c.Hub.Colors->ToggleEditor) c.Hub.Colors->ToggleEditor(); })},
   };
+  // clang-format on
   BuildPlanes(&c.Hub, rows);
   w.SaveGlobal.SetStateStyles(1, &save);
   w.LoadGlobal.SetStateStyles(1, &load);
@@ -331,14 +289,12 @@ void MainButtons::BuildKickLength() {
   PlaneStyle keep = w.MainButtonStyle;
   keep.ContentScale = 1.f;
   keep.TextSizeFactor = 0.8f;
+  // One row per plane.
+  // clang-format off
   const PlaneRow rows[] = {
-      {.plane = w.KeepLength,
-       .key = "B:KeepLength",
-       .parent = menu,
-       .style = &keep,
-       .toolTip = "Length Mode:<br>- Stretch: Stretches the kick into the newly adjusted length<br>- Preserve: Keeps "
-                  "the kick as is and only extends the workspace length"},
+      {.plane = w.KeepLength, .key = "B:KeepLength", .parent = menu, .style = &keep, .toolTip = kLengthModeTip},
   };
+  // clang-format on
   BuildPlanes(&c.Hub, rows);
   w.KeepLength.States[0].Text = "stretch";
   w.KeepLength.States[1].Text = "preserve";

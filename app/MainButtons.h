@@ -56,6 +56,11 @@ class MainButtons {
 
  private:
   void BuildMenuButtons();
+  void BuildCompareSlots();
+  void BuildMenuRows();
+  void GridPressed(float x, float y, const ikit::igfx::IMouseMod& mod);
+  void GridClicked(const Plane& p);
+  void ScaleClicked(const Plane& p);
   void BuildConfigButtons();
   void BuildKickLength();
   void WireTags();

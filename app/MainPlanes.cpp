@@ -193,52 +193,26 @@ void VelmorThumpkin::SetupPlanes() {
   LayoutManager::LayoutRect* options = w.Options.Layout.get();
   using Row = PlaneRow;
   constexpr unsigned kFrame = Row::kNoStyle | Row::kIgnoreMouse;  // drawn by its callbacks, mouse passes
+  // One row per plane.
+  // clang-format off
   const PlaneRow frames[] = {
-      {.plane = w.WorkArea,
-       .key = "VuvAdudoDodu",
-       .parent = content,
-       .flags = kFrame,
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-             if (g != nullptr) DrawWorkAreaOverlay(*g);
-           }},
-      {.plane = w.MenuAndOptionsBG,
-       .key = "Plane:MenuAndOptionsBG",
-       .parent = content,
-       .style = &w.MenuPanelStyle,
-       .flags = kFrame,
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) DrawMenuBackdrop(*g, r);
-           }},
+      {.plane = w.WorkArea, .key = "VuvAdudoDodu", .parent = content, .flags = kFrame,
+       .draw = DrawWith([this](IGfx& g, const IRECT&) { DrawWorkAreaOverlay(g); })},
+      {.plane = w.MenuAndOptionsBG, .key = "Plane:MenuAndOptionsBG", .parent = content, .style = &w.MenuPanelStyle,
+       .flags = kFrame, .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawMenuBackdrop(g, r); })},
       {.plane = w.MenuBorder, .key = "Plane:MenuBorder", .parent = nullptr, .flags = kFrame},
       {.plane = w.Options, .key = "Plane:Options", .parent = nullptr, .flags = kFrame},
       // The click catcher right of the options panel: a press closes them.
-      {.plane = w.OptionsCatcher,
-       .key = "Plane:Options",
-       .parent = nullptr,
-       .flags = Row::kNoStyle | Row::kOwnPlace,
-       .press = [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { SetPresetPanelOpen(false); }},
+      {.plane = w.OptionsCatcher, .key = "Plane:Options", .parent = nullptr, .flags = Row::kNoStyle | Row::kOwnPlace,
+       .press = RunStep([this] { SetPresetPanelOpen(false); })},
       {.plane = w.OptionsPresets, .key = "Plane:OptionsPresets", .parent = options, .flags = kFrame},
       {.plane = w.OptionsConfig, .key = "Plane:OptionsConfig", .parent = options, .flags = kFrame},
       // The about plane: a press beside the credits opens the product page.
-      {.plane = w.About,
-       .key = "Plane:About",
-       .parent = w.OptionsConfig.Layout.get(),
-       .flags = Row::kNoStyle,
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) DrawAboutScreen(*g, r);
-           },
-       .press =
-           [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-             if (InsideInclusive(Window.CreditsRect, x, y)) return;
-             if (IGfx* g = mHub.Graphics()) {
-               g->OpenURL(kProductPage);
-               g->ReleaseAllCaptures();
-             }
-           }},
+      {.plane = w.About, .key = "Plane:About", .parent = w.OptionsConfig.Layout.get(), .flags = Row::kNoStyle,
+       .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawAboutScreen(g, r); }),
+       .press = [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) { AboutPressed(x, y); }},
   };
+  // clang-format on
   BuildPlanes(&mHub, frames);
   Plane::Append(w.Options.RemoteOnResizeFuncs, [this](IGfx*, IControl*, Plane*, const IRECT&) { LayoutOptionsPanel(); });
   Plane::Append(w.About.RemoteMouseOverFuncs,
@@ -252,20 +226,26 @@ void VelmorThumpkin::SetupPlanes() {
   });
   SetupCredits();
   // The layout manager's rectangles over the window while "LM" shows them.
+  // clang-format off
   const PlaneRow control[] = {
-      {.plane = w.LayoutControl,
-       .key = "Plane:LayoutControl",
-       .parent = nullptr,
-       .flags = kFrame,
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-             if (g != nullptr && mHub.Layout != nullptr && mHub.Layout->ControlShown) mHub.Layout->DrawControl(*g);
-           }},
+      {.plane = w.LayoutControl, .key = "Plane:LayoutControl", .parent = nullptr, .flags = kFrame,
+       .draw = DrawWith([this](IGfx& g, const IRECT&) {
+         if (mHub.Layout != nullptr && mHub.Layout->ControlShown) mHub.Layout->DrawControl(g);
+       })},
   };
+  // clang-format on
   BuildPlanes(&mHub, control);
   for (Plane* p : {&w.Options, &w.OptionsCatcher, &w.OptionsPresets, &w.OptionsConfig, &w.About, &w.Credits.Table.Plane})
     p->Hide(true);
   Output.Construct(w.MainButtonStyle, w.TextButtonStyle, OutputLinks());
+}
+
+void VelmorThumpkin::AboutPressed(float x, float y) {
+  if (InsideInclusive(Window.CreditsRect, x, y)) return;
+  if (IGfx* g = mHub.Graphics()) {
+    g->OpenURL(kProductPage);
+    g->ReleaseAllCaptures();
+  }
 }
 
 void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {

@@ -78,6 +78,28 @@ IText RobotoAt(float size, const IColor& color) {
   return t;
 }
 
+constexpr const char* kReadoutTip =
+    "Auto Gain:<br>- AUTO: Keeps the maximum output at a specific level<br>- DIGITS: Shows the current peak output in "
+    "dB";
+constexpr const char* kGainTip =
+    "Output Gain:<br>- Left-drag: Broad adjustment<br>- Right-drag: Fine adjustment<br>- Click: Enter a value";
+constexpr const char* kVelocityTip =
+    "Velocity Sensitivity:<br>- OFF: Output is not sensitive to note input velocity<br>- 100%: Output is fully "
+    "sensitive to note input velocity";
+constexpr const char* kStrokeFillTip =
+    "Device Oscillogram Settings:<br>- Click the circle/lamp: Turns the device oscillogram on or off<br>- Click the "
+    "wave/line: Switches between stroked and filled drawing<br>- Drag the wave/line: Adjusts the oscillogram "
+    "transparency<br>- Double-click: Resets the oscillogram settings for this device";
+
+// "Reset Views" while the pointer is over it.
+void DrawResetViews(IGfx* g, IControl*, Plane* p, const IRECT& r) {
+  if (g == nullptr || !p->Hovered) return;
+  const IRECT box = p->MouseIsDown ? ScaleRectAboutCentre(r, 0.9) : r;
+  const float s = p->Hub != nullptr && p->Hub->Master != nullptr ? p->Hub->Master->GetSizeUnit(0.025f) : 0.5f;
+  g->DrawRoundRect(kResetViews, box, 0.2f * std::min(box.W(), box.H()), nullptr, s);
+  DrawTextInRect(*g, box, "Reset Views", RobotoAt(14.f, kResetViews), nullptr, 0.8f);
+}
+
 // A drawing that runs ahead of the plane's own (value fields draw in their
 // pre-draw list).
 void DrawFirst(Plane& p, PlaneGfxFunc draw) {
@@ -154,80 +176,38 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
   PlaneStyle plain = buttonStyle;
   c.LinkColor(plain.FillColor, "Menu.MainButton.BG");
   c.LinkColor(plain.BorderColor, "Menu.MainButton.Border");
-  using Row = PlaneRow;
-  const PlaneRow rows[] = {
-      {.plane = Panel, .key = "P:Limiter", .parent = nullptr, .style = &panel, .flags = Row::kIgnoreMouse},
-      {.plane = Readout,
-       .key = "P:Limiter",
-       .parent = outer,
-       .flags = Row::kNoStyle,
-       .toolTip = "Auto Gain:<br>- AUTO: Keeps the maximum output at a specific level<br>- DIGITS: Shows the current "
-                  "peak output in dB",
-       .click = [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { ToggleLimiter(); }},
-      {.plane = GainAdjuster,
-       .key = "Variable:GainAdjuster",
-       .parent = outer,
-       .style = &gain,
-       .toolTip =
-           "Output Gain:<br>- Left-drag: Broad adjustment<br>- Right-drag: Fine adjustment<br>- Click: Enter a value",
-       .click =
-           [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
-             if (p->MovedBeyondClick) GainEdited();
-           }},
-      {.plane = Velocity,
-       .key = "V:Velocity",
-       .parent = outer,
-       .style = &velocity,
-       .toolTip = "Velocity Sensitivity:<br>- OFF: Output is not sensitive to note input velocity<br>- 100%: Output is "
-                  "fully sensitive to note input velocity"},
-      {.plane = StrokeFill,
-       .key = "B:StrokeFill",
-       .parent = outer,
-       .style = &plain,
-       .flags = Row::kNoStyle,
-       .toolTip = "Device Oscillogram Settings:<br>- Click the circle/lamp: Turns the device oscillogram on or "
-                  "off<br>- Click the wave/line: Switches between stroked and filled drawing<br>- Drag the "
-                  "wave/line: Adjusts the oscillogram transparency<br>- Double-click: Resets the oscillogram "
-                  "settings for this device",
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) mMasterAdjuster.Draw(*g, r, NoRect());
-           },
-       .press = [this](IControl*, Plane*, const IRECT&, float x, float y,
-                       const IMouseMod&) { mMasterAdjuster.OnMouseDown(x, y); },
-       .click = [this](IControl*, Plane*, const IRECT&, float x, float y,
-                       const IMouseMod&) { mMasterAdjuster.OnMouseUp(x, y); }},
-      {.plane = ViewControl,
-       .key = "P_ViewControl:",
-       .parent = outer,
-       .style = &plain,
-       .flags = Row::kNoStyle,
-       .draw =
-           [](IGfx* g, IControl*, Plane* p, const IRECT& r) {
-             if (g == nullptr || !p->Hovered) return;
-             const IRECT box = p->MouseIsDown ? ScaleRectAboutCentre(r, 0.9) : r;
-             const float s =
-                 p->Hub != nullptr && p->Hub->Master != nullptr ? p->Hub->Master->GetSizeUnit(0.025f) : 0.5f;
-             g->DrawRoundRect(kResetViews, box, 0.2f * std::min(box.W(), box.H()), nullptr, s);
-             DrawTextInRect(*g, box, "Reset Views", RobotoAt(14.f, kResetViews), nullptr, 0.8f);
-           },
-       .click = [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) { ResetViews(); }},
-      {.plane = EnvelopeSwitch,
-       .key = "NENVSwitch",
-       .parent = outer,
-       .flags = Row::kNoStyle,
-       .draw =
-           [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-             if (g != nullptr) DrawEnvelopeSwitch(*g, r);
-           },
-       .click =
-           [this](IControl*, Plane* p, const IRECT& r, float x, float y, const IMouseMod&) {
-             EnvelopeSwitchClicked(r, x, y);
-             p->Redraw();
-           }},
+  DrawAdjuster& master = mMasterAdjuster;
+  const auto onMaster = [&master](void (DrawAdjuster::*step)(float, float)) -> PlaneMouseFunc {
+    return
+        [&master, step](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) { (master.*step)(x, y); };
   };
+  // One row per plane.
+  // clang-format off
+  const PlaneRow rows[] = {
+      {.plane = Panel, .key = "P:Limiter", .parent = nullptr, .style = &panel, .flags = PlaneRow::kIgnoreMouse},
+      {.plane = Readout, .key = "P:Limiter", .parent = outer, .flags = PlaneRow::kNoStyle, .toolTip = kReadoutTip,
+       .click = RunStep([this] { ToggleLimiter(); })},
+      {.plane = GainAdjuster, .key = "Variable:GainAdjuster", .parent = outer, .style = &gain, .toolTip = kGainTip,
+       .click = [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { if (p->MovedBeyondClick) GainEdited(); }},
+      {.plane = Velocity, .key = "V:Velocity", .parent = outer, .style = &velocity, .toolTip = kVelocityTip},
+      {.plane = StrokeFill, .key = "B:StrokeFill", .parent = outer, .style = &plain, .flags = PlaneRow::kNoStyle,
+       .toolTip = kStrokeFillTip, .draw = DrawWith([&master](IGfx& g, const IRECT& r) { master.Draw(g, r, NoRect()); }),
+       .press = onMaster(&DrawAdjuster::OnMouseDown), .click = onMaster(&DrawAdjuster::OnMouseUp)},
+      {.plane = ViewControl, .key = "P_ViewControl:", .parent = outer, .style = &plain, .flags = PlaneRow::kNoStyle,
+       .draw = DrawResetViews, .click = RunStep([this] { ResetViews(); })},
+      {.plane = EnvelopeSwitch, .key = "NENVSwitch", .parent = outer, .flags = PlaneRow::kNoStyle,
+       .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawEnvelopeSwitch(g, r); }),
+       .click = [this](IControl*, Plane* p, const IRECT& r, float x, float y, const IMouseMod&) { EnvelopeSwitchClicked(r, x, y); p->Redraw(); }},
+  };
+  // clang-format on
   BuildPlanes(&c.Hub, rows);
+  WireValues();
+  StrokeFill.ClickRadius = 10;
+  LinkMasterAdjuster();
+  WireHovers();
+}
 
+void MasterOutPanel::WireValues() {
   // The panel: its style re-aimed, the read-out redrawn with it.
   DrawFirst(Panel, [this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
     if (g == nullptr) return;
@@ -248,9 +228,6 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
     DrawReadout(*g, r);
     p->StopRemoteDrawFuncs = true;
   });
-  Plane::Append(Readout.RemoteMouseOverFuncs,
-                [](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { p->Redraw(); });
-
   Velocity.Changer.BoundDouble = &VelocityValue;
   Velocity.Changer.Kind = VarChanger::Double;
   DrawFirst(Velocity, [this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
@@ -261,13 +238,16 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
                   VelocityValue = std::trunc(VelocityValue);
                   mContext.Core.SetVelocitySensitivity(static_cast<int>(VelocityValue));
                 });
+}
 
-  StrokeFill.ClickRadius = 10;
-  LinkMasterAdjuster();
+void MasterOutPanel::WireHovers() {
+  const EditorContext& c = mContext;
+  Plane::Append(Readout.RemoteMouseOverFuncs,
+                [](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { p->Redraw(); });
   Plane::Append(StrokeFill.RemoteMouseOverFuncs,
                 [this](IControl*, Plane* p, const IRECT&, float x, float y, const IMouseMod&) {
                   DrawAdjuster& a = mMasterAdjuster;
-                  a.HoverWeight = InsideInclusive(a.GetWeightRect(false), x, y) || a.Settings().OnLocked;
+                  a.HoverWeight = InsideInclusive(a.GetWeightRect(false), x, y) || a.OnLocked;
                   a.HoverToggle = InsideInclusive(a.GetToggleRect(false), x, y);
                   p->Redraw();
                 });
@@ -275,7 +255,6 @@ void MasterOutPanel::Construct(const PlaneStyle& buttonStyle, const PlaneStyle& 
                 [this](IControl*, Plane* p, const IRECT&, float x, float y, float dx, float dy, const IMouseMod&) {
                   mMasterAdjuster.OnMouseDrag(*p, x, y, dx, dy);
                 });
-
   Plane::Append(ViewControl.RemoteMouseOverFuncs,
                 [&c](IControl*, Plane* p, const IRECT& r, float x, float y, const IMouseMod&) {
                   p->Redraw();

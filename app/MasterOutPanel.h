@@ -59,6 +59,8 @@ class MasterOutPanel {
   double VelocityValue = 0.0;  // what the velocity editor edits (%)
 
  private:
+  void WireValues();
+  void WireHovers();
   void LinkMasterAdjuster();
   void GainEdited();
   void ToggleLimiter();

@@ -52,7 +52,6 @@ void OptionsTables::Construct(LayoutManager::LayoutRect* page, Links links) {
   mLinks = std::move(links);
   const EditorContext& c = mContext;
   Hub* hub = &c.Hub;
-  GlobalSettings& s = c.State().Settings;
   TableStyle = c.Styles.OptionsStyle;
   TableStyle.FillOn = false;
   TableStyle.TextStyle.mAlign = ikit::igfx::kAlignNear;
@@ -90,6 +89,20 @@ void OptionsTables::Construct(LayoutManager::LayoutRect* page, Links links) {
     if (c.Hub.Tips != nullptr) c.Hub.Tips->Enabled = c.State().Settings.ShowToolTips;
   };
 
+  BuildFolder();
+  AddOptionRows();
+  t.Plane.Hide(true);
+  // A loaded state's zoom options reach the view ports and the table.
+  c.State().hooks.ZoomOptionsChanged = [this] {
+    mLinks.InvertZoomChanged();
+    mLinks.WheelZoomChanged();
+  };
+}
+
+void OptionsTables::BuildFolder() {
+  const EditorContext& c = mContext;
+  Hub* hub = &c.Hub;
+  GlobalSettings& s = c.State().Settings;
   // The sample browser's default folder: shown as its path; a press asks
   // for another one.
   if (s.DefaultSampleBrowserPath.empty()) s.DefaultSampleBrowserPath = PathText(DocumentsFolder());
@@ -121,7 +134,12 @@ void OptionsTables::Construct(LayoutManager::LayoutRect* page, Links links) {
                   if (InsideInclusive(p->Rect(), x, y) && c.Hub.ToolTipCallback)
                     c.Hub.ToolTipCallback(p->Rect(), s.DefaultSampleBrowserPath);
                 });
+}
 
+void OptionsTables::AddOptionRows() {
+  Hub* hub = &mContext.Hub;
+  GlobalSettings& s = mContext.State().Settings;
+  VarTable& t = Options;
   const OptionRow rows[] = {
       {.add = [&s](VarTable& t) { return t.AddFloatVar("UI Scaling", &s.UIScaling, 1.0, 1.5, 1.25, 0); },
        .clicked = &ScalingChanged,
@@ -190,12 +208,6 @@ void OptionsTables::Construct(LayoutManager::LayoutRect* page, Links links) {
     if (option.styled) StyleRow(row, hub, RowStyle);
     if (option.kept != nullptr) *option.kept = row;
   }
-  t.Plane.Hide(true);
-  // A loaded state's zoom options reach the view ports and the table.
-  c.State().hooks.ZoomOptionsChanged = [this] {
-    mLinks.InvertZoomChanged();
-    mLinks.WheelZoomChanged();
-  };
 }
 
 void OptionsTables::Show(IGfx* g, bool shown, int zIndex) {

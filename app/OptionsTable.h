@@ -66,6 +66,11 @@ struct OptionsTables {
   std::function<void()> ToggleLayoutControl = [] {};
 
  private:
+  // The default folder's plane, which draws its path and asks for another.
+  void BuildFolder();
+  // The table's rows, one per setting, in their order on the page.
+  void AddOptionRows();
+
   const EditorContext& mContext;
   Links mLinks;
 };

@@ -322,6 +322,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void DrawStyledBackground(ikit::igfx::IGfx& g, const IRECT& r, float opacity, float alpha);
   void DrawMenuBackdrop(ikit::igfx::IGfx& g, const IRECT& r);
   void DrawAboutScreen(ikit::igfx::IGfx& g, const IRECT& r);
+  // A press on the about plane beside its credits opens the product page.
+  void AboutPressed(float x, float y);
   // The credits strip under the about plane, and its place: the about
   // drawing's credits band while collapsed, the middle of the plane expanded.
   void SetupCredits();

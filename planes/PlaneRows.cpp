@@ -19,4 +19,15 @@ void BuildPlanes(Hub* hub, std::span<const PlaneRow> rows) {
   }
 }
 
+PlaneMouseFunc RunStep(std::function<void()> step) {
+  return [step = std::move(step)](ikit::igfx::IControl*, Plane*, const IRECT&, float, float,
+                                  const ikit::igfx::IMouseMod&) { step(); };
+}
+
+PlaneGfxFunc DrawWith(std::function<void(ikit::igfx::IGfx&, const IRECT&)> draw) {
+  return [draw = std::move(draw)](ikit::igfx::IGfx* g, ikit::igfx::IControl*, Plane*, const IRECT& r) {
+    if (g != nullptr) draw(*g, r);
+  };
+}
+
 }  // namespace VELMOR

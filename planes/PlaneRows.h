@@ -8,6 +8,7 @@
 // parents and styles; the planes take copies of the style and the callbacks.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "planes/LayoutManager.h"
@@ -66,5 +67,10 @@ struct PlaneRow {
 // Constructs each row's plane in order and gives it its flags, tooltip and
 // callbacks.
 void BuildPlanes(Hub* hub, std::span<const PlaneRow> rows);
+
+// What rows usually hand over: a step that a press or a click runs wherever
+// it lands, and a drawing that runs only when there is a graphics context.
+PlaneMouseFunc RunStep(std::function<void()> step);
+PlaneGfxFunc DrawWith(std::function<void(ikit::igfx::IGfx&, const IRECT&)> draw);
 
 }  // namespace VELMOR

@@ -98,4 +98,23 @@ TEST_F(PlaneRowsTest, RowsBuildTheirPlanesInOrderWithFlagsTooltipsAndCallbacks) 
   EXPECT_EQ(calls, (std::vector<std::string>{"press", "click", "draw"}));
 }
 
+TEST_F(PlaneRowsTest, AStepRunsOnAnyPressAndADrawingOnlyWithAGraphicsContext) {
+  int steps = 0, drawn = 0;
+  const VELMOR::PlaneMouseFunc press = VELMOR::RunStep([&] { ++steps; });
+  const IMouseMod mod;
+  Plane plane;
+  press(nullptr, &plane, IRECT(0, 0, 1, 1), 50.f, -3.f, mod);  // far outside its rectangle
+  EXPECT_EQ(steps, 1);
+  const VELMOR::PlaneGfxFunc draw = VELMOR::DrawWith([&](IGfx&, const IRECT& r) {
+    ++drawn;
+    EXPECT_EQ(r, IRECT(1, 2, 3, 4));
+  });
+  draw(nullptr, nullptr, &plane, IRECT(1, 2, 3, 4));
+  EXPECT_EQ(drawn, 0) << "no context, no drawing";
+  TestDelegate delegate;
+  TestGfx g(delegate, 10, 10);
+  draw(&g, nullptr, &plane, IRECT(1, 2, 3, 4));
+  EXPECT_EQ(drawn, 1);
+}
+
 }  // namespace

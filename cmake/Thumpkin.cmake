@@ -1,4 +1,41 @@
 # Helpers shared by every folder's CMakeLists.txt.
+#
+# How the builds are made: Each library and program compiles its sources in
+# unity batches of eight files (`THUMPKIN_UNITY`, on by default; a library's by
+# 32 in the sanitizer builds, which CI builds whole and cold; a test program's
+# by 16): a file's compile time is nearly all the standard library's headers, so
+# a cold build takes a fraction of the time file by file would. Names in
+# anonymous namespaces and file-level statics are therefore unique within their
+# folder (a clash may show only in the sanitizer builds' larger batches); the
+# window stand-in (`platform/win`), whose call families each keep private
+# singletons of the same names, batches in named groups of families whose
+# private names differ (its CMakeLists.txt; a file of no group compiles alone).
+# The default build type, Release, is -O2 without debug information
+# (`BUILD_TYPE=RelWithDebInfo tools/setup.sh` for a build to debug); the
+# sanitizer and fuzz builds use -O1 without debug information
+# (`-DTHUMPKIN_SANITIZE_DEBUG=ON` adds line tables). The sanitizer builds hold
+# the bundle, the command-line host and the tests that load them (tests/vst3,
+# tests/tools), so the plug-in runs instrumented as a host loads it (the
+# module-unload test, which counts allocations through a malloc of its own, is
+# left out there: LeakSanitizer watches the unloads). Programs link with lld
+# where it is installed (`THUMPKIN_LLD`; tools/setup.sh installs it), and the
+# plain Release build compiles the test programs' own code at -O1 (the libraries
+# at -O2). Every build registers each test program with CTest as one test (its
+# cases run in one process; a process per case cost many times the tests' own
+# time); `-DTHUMPKIN_CTEST_PER_TEST=ON` registers the cases one by one. The
+# AddressSanitizer + UndefinedBehaviorSanitizer build (`build-asan/`) is clang's
+# and compiles every library once for both its test programs and the fuzz
+# targets (the libraries with libFuzzer's coverage instrumentation, the test
+# programs' own code without it; the tests link GoogleTest's main, the fuzz
+# targets libFuzzer's). ThreadSanitizer can only report a race between threads
+# that ran, so its build holds the test programs that start a second thread, in
+# a test or in the code they test (a worker, the render pool, a timer, the
+# vertical-blank thread), and leaves out those that never do (planes, widgets,
+# curves, wavetables, eq, colors, skin, the generator and effect devices: none
+# of them calls pthread_create). A program that starts a thread is never left
+# out (the file browser's scan brings in presets; the bundle's idle timer and
+# render pool bring in vst3 and tools): tests/CMakeLists.txt lists the
+# exceptions, and a folder whose code comes to start one leaves the list.
 
 # thumpkin_library(<target> [DEPS <targets/libs>...])
 # A static library of every .cpp (and .c) file directly in the calling folder.

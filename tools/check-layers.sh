@@ -12,6 +12,42 @@
 #   any, and every source file of a subsystem folder has one.
 # Prints each offence as file:line and fails when there is one. Run by CTest.
 # Usage: tools/check-layers.sh [source root]
+#
+# Why the layers are as they are: Foundation and the libraries of the render
+# line (layer 3 of docs/architecture.md) link no user-interface library
+# (graphics, window layer, plug-in bases, toolkit, widgets, the window stand-in,
+# the kit and the graphics stand-ins): each declares `thumpkin_forbid_ui_links`,
+# and the configuration fails when one of them would link such a library,
+# directly or through a dependency; nor do they or their tests include such a
+# library's header (the layer check below). What they need of the desktop comes
+# from lower or installed: the folders from `platform/common`, the system
+# clipboard through the calls the main object installs (tests below the line
+# install an in-memory one). The render-only test program
+# (`tests/devices/models/kick/`, `test_chain_kick`) links nothing but the render
+# line (the chain model and `devices/models`), reads a factory preset's state
+# text into a `ChainModel` without a view and renders its kick on the render
+# pool; the same configuration check holds it to the render line. The core's
+# test program (`tests/core/`, `test_core`) links only the core and the render
+# line, held there the same way.
+#
+# A value type that several layers use lives in the lowest of them that all its
+# users sit above (colours and rectangles in foundation, because the colour and
+# unit helpers use them). Tests under `tests/<folder>/` follow their folder's
+# layer. `tools/check-layers.sh` (a CTest test, so CI runs it) fails on an
+# `#include` that runs up the layers or, on the render line, reaches a
+# user-interface library; its short list of allowed exceptions gives each one's
+# reason. There are three: the benchmark of pictures on a display
+# (`bench/X11PresentBench.cpp`) starts the tests' private X server and host
+# client from `tests/support/` rather than a copy of them, the benchmarks of the
+# idle editor (`bench/EditorIdleBench.cpp`) open the whole editor with the main
+# object's test plug-in and the embedded fonts, and the device types' test
+# program (`tests/devices/models/`) builds each type with its frame from
+# `devices/frames/`, as the creators do (and with the wave tables' chain switch
+# from `wavetables/`, which the frames join, and draws their pictures through
+# the kit); a folder's exception covers the files directly in it, not its
+# sub-folders (the render-only program below it keeps to the render line). The
+# same check keeps the word after `Thread:` in every top note one of audio,
+# render, ui, setup, any.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 

@@ -259,7 +259,7 @@ int64_t NoteEnvelopeDsp::SteadyRun(double rate) const noexcept {
 
 int NoteEnvelopeDsp::ReleaseSpan(int count, double rate, double* levels) noexcept {
   using PolyMath::Pair;
-  if (levels == nullptr || mGate || mTr < 1.0 || mSamples > 0x7fffffff - count) return 0;
+  if (levels == nullptr || mGate || mTr < 1.0 || rate != mFallRate || mSamples > 0x7fffffff - count) return 0;
   // Past the release's end the value holds: nothing to form.
   if (!(Clamp01((static_cast<double>(mSamples) / rate * 1000.0 - mReleaseStartMs) / mTr) < 1.0)) return 0;
   const BezierSplinePoint& sustainEnd = *mPoints[kSustainEnd];
@@ -301,12 +301,19 @@ int NoteEnvelopeDsp::ReleaseSpan(int count, double rate, double* levels) noexcep
     } else {
       for (j = 0; j < n; ++j) c[j] = CurveAt(std::clamp(from + (to - from) * b[j], from, to));
     }
+    // Smoothed's falling edge on the stack (the rate is the one its
+    // coefficient was made for: SteadyRun asks that).
+    const double q = mFallQ, held = mHeld;
+    double previous = mPrevious;
     for (j = 0; j < n; ++j) {
       const double w = (3.0 - 2.0 * b[j]) * b[j] * b[j];
-      mElapsedMs = t[j];
-      ++mSamples;
-      levels[k + j] = Smoothed(Clamp01((1.0 - w) * mHeld + w * c[j]), rate);
+      double y = Clamp01((1.0 - w) * held + w * c[j]);
+      if (previous > y) y = Eased(y * (1.0 - q) + previous * q, y);
+      levels[k + j] = previous = y;
     }
+    mPrevious = previous;
+    if (n > 0) mElapsedMs = t[n - 1];
+    mSamples += n;
     k += n;
     if (n < m) break;
   }
@@ -347,7 +354,16 @@ int NoteEnvelopeDsp::SteadyValues(int count, double rate, double* levels) noexce
   const int varying = k;
   if (k < count) {
     previous = value;
-    if (levels != nullptr) std::fill(levels + k, levels + count, value);
+    // Two at a time: a held value fills most of a block.
+    if (levels != nullptr) {
+      const PolyMath::Pair both{value, value};
+      int j = k;
+      for (; j + 4 <= count; j += 4) {
+        PolyMath::StorePair(levels + j, both);
+        PolyMath::StorePair(levels + j + 2, both);
+      }
+      for (; j < count; ++j) levels[j] = value;
+    }
   }
   mPrevious = previous;
   return varying;

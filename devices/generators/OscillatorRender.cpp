@@ -30,10 +30,9 @@ double OscillatorRender::FrequencyAt(double v) const noexcept {
   return mBaseFrequency * std::exp2((note - 9.0) / 12.0);
 }
 
-void OscillatorRender::Increments(long long first, int count, long long direction, double* out) noexcept {
+void OscillatorRender::Exponents(long long first, int count, long long direction, double* out) const noexcept {
   using PolyMath::Pair;
   const long long last = static_cast<long long>(mPitch.size()) - 1;
-  // FrequencyAt's exponent for each sample, then its power of two.
   int k = 0;
   for (; k + 2 <= count; k += 2) {
     const double v0 = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
@@ -46,8 +45,15 @@ void OscillatorRender::Increments(long long first, int count, long long directio
     const double note = mSettings.startNote + mNoteSpan * v - 0.5;
     out[k] = (note - 9.0) / 12.0;
   }
+}
+
+void OscillatorRender::Increments(long long first, int count, long long direction, double* out) noexcept {
+  using PolyMath::Pair;
+  // FrequencyAt's exponent for each sample, then its power of two.
+  Exponents(first, count, direction, out);
+  int k = 0;
   double lastPitch = mLastPitch, lastPower = mLastPower;
-  for (k = 0; k < count; ++k) {
+  for (; k < count; ++k) {
     // Flat stretches of the curve (and the tail) reuse the last power.
     if (out[k] != lastPitch) {
       lastPitch = out[k];
@@ -76,24 +82,12 @@ void OscillatorRender::Increments(long long first, int count, long long directio
 }
 
 void OscillatorRender::WalkedIncrements(long long first, int count, long long direction, double* out) noexcept {
-  using PolyMath::Pair;
-  const long long last = static_cast<long long>(mPitch.size()) - 1;
-  int k = 0;
-  for (; k + 2 <= count; k += 2) {
-    const double v0 = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
-    const double v1 = mPitch[static_cast<size_t>(std::clamp(first + direction * (k + 1), 0LL, last))];
-    const Pair note = mSettings.startNote + mNoteSpan * Pair{v0, v1} - 0.5;
-    PolyMath::StorePair(out + k, (note - 9.0) / 12.0);
-  }
-  for (; k < count; ++k) {
-    const double v = mPitch[static_cast<size_t>(std::clamp(first + direction * k, 0LL, last))];
-    out[k] = (mSettings.startNote + mNoteSpan * v - 0.5 - 9.0) / 12.0;
-  }
+  Exponents(first, count, direction, out);
   // The walk on the stack while it runs: `out` cannot then alias it, so its
   // state stays in registers.
   PolyMath::Exp2Walk power = mPower;
   const double base = mBaseFrequency, perRate = mPerRate;
-  for (k = 0; k < count; ++k) {
+  for (int k = 0; k < count; ++k) {
     const double increment = base * power.Next(out[k]) * perRate;
     // No rate (or no frequency) gives no movement: the phase stays.
     out[k] = increment > 0.0 && std::isfinite(increment) ? increment : 0.0;

@@ -86,6 +86,8 @@ class OscillatorRender {
   // allows (the numbers of one at a time: the rate over the frequency, and
   // its reciprocal).
   void Increments(long long first, int count, long long direction, double* out) noexcept;
+  // FrequencyAt's exponent (note - 9) / 12 of those samples, two at a time.
+  void Exponents(long long first, int count, long long direction, double* out) const noexcept;
   // Increments with the walked power and the reciprocal rate (PhasesInto's
   // `exact` false).
   void WalkedIncrements(long long first, int count, long long direction, double* out) noexcept;

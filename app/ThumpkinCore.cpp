@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "core/InitialPreset.h"
+#include "core/MidiEngine.h"
+#include "core/SyncEngine.h"
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
 
 namespace VELMOR {
 

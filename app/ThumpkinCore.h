@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "app/NotePlayback.h"
 #include "core/NoteEnvelopeDsp.h"
 #include "core/NoteEnvelopeModel.h"
+#include "core/NotePlayback.h"
 #include "core/PlugState.h"
 #include "core/SaveState.h"
 #include "core/SaveStateFile.h"

@@ -10,6 +10,8 @@
 
 #include "app/DefaultLayout.h"
 #include "core/InitialPreset.h"
+#include "core/MidiEngine.h"
+#include "core/SyncEngine.h"
 #include "devices/frames/DeviceTypes.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
@@ -19,8 +21,6 @@
 #include "graphics/win/ShellFiles.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
 #include "planes/WorkArea.h"
 #include "skin/SkinLinks.h"
 #include "skin/SkinSetup.h"

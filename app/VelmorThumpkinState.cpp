@@ -7,6 +7,7 @@
 
 #include "app/VelmorThumpkin.h"
 #include "core/InitialPreset.h"
+#include "core/MidiEngine.h"
 #include "devices/models/OscillatorDevice.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceFrame.h"
@@ -14,7 +15,6 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TransportRates.h"
 #include "host/IKitAPIBase.h"
-#include "host/MidiEngine.h"
 #include "widgets/ToolTips.h"
 
 namespace VELMOR {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/SyncEngine.h"
+#include "core/SyncEngine.h"
 #include "planes/Plane.h"
 #include "planes/PlaneGraphics.h"
 #include "tests/app/TestPlugin.h"

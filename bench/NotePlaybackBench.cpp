@@ -15,9 +15,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/NotePlayback.h"
+#include "core/MidiEngine.h"
 #include "core/NoteEnvelopeDsp.h"
-#include "host/MidiEngine.h"
+#include "core/NotePlayback.h"
 #include "render/SlotRotation.h"
 
 namespace {

@@ -12,27 +12,15 @@
 #include <memory>
 #include <span>
 
+#include "core/HostProcessor.h"
 #include "foundation/HeapBuffer.h"
 #include "foundation/IMidiMsg.h"
+#include "foundation/ITimeInfo.h"
 #include "foundation/PluginConfig.h"
 
 namespace ikit {
 
 enum ERoute : int32_t { kInput = 0, kOutput = 1 };
-
-// The host transport at the current block.
-struct ITimeInfo {
-  double mTempo = 120.0;          // beats per minute
-  double mSamplePos = -1.0;
-  double mPPQPos = -1.0;          // musical position, quarter notes
-  double mLastBar = -1.0;
-  double mCycleStart = -1.0;
-  double mCycleEnd = -1.0;
-  int32_t mNumerator = 4;
-  int32_t mDenominator = 4;
-  bool mTransportIsRunning = false;
-  bool mTransportLoopEnabled = false;
-};
 
 struct IBusInfo {
   static constexpr int32_t kAnyChannels = -64;  // written "*"
@@ -81,7 +69,7 @@ struct LatencyDelayLine {
   int32_t mDelay = 0;
 };
 
-class IKitProcessor {
+class IKitProcessor : public VELMOR::HostProcessor {
  public:
   explicit IKitProcessor(const PluginConfig& config);
   IKitProcessor(const IKitProcessor&) = delete;
@@ -98,7 +86,10 @@ class IKitProcessor {
   virtual void OnReset() {}
   virtual void OnActivate(bool active) {}
   // Queues a message for the host's MIDI output; false when it was not queued.
-  virtual bool SendMidiMsg(const IMidiMsg& msg) noexcept = 0;
+  bool SendMidiMsg(const IMidiMsg& msg) noexcept override = 0;
+  // HostProcessor: the rate and transport below.
+  double HostSampleRate() const noexcept override { return GetSampleRate(); }
+  const ITimeInfo& HostTimeInfo() const noexcept override { return GetTimeInfo(); }
   // SendMidiMsg for each in order; true only when every one was queued.
   virtual bool SendMidiMsgs(std::span<const IMidiMsg> msgs) noexcept;
   virtual bool SendSysEx(const ISysEx& msg) noexcept { return false; }

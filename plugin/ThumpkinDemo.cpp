@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "core/MidiEngine.h"
+#include "core/SyncEngine.h"
 #include "foundation/ColorFunctions.h"
 #include "foundation/Logger.h"
 #include "graphics/IContainerBase.h"
@@ -18,13 +20,10 @@
 #include "graphics/IGestureInfo.h"
 #include "graphics/IGfx.h"
 #include "graphics/win/IGfxWin.h"
-#include "host/MidiEngine.h"
-#include "plugin/PluginEntry.h"
-#include "host/SyncEngine.h"
 #include "planes/Hub.h"
 #include "planes/ImageManager.h"
 #include "platform/win/WinMessageThread.h"
-
+#include "plugin/PluginEntry.h"
 
 using ikit::ParamChangeSource;
 

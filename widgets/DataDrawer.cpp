@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/SyncEngine.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
 #include "planes/PlugMaster.h"
-#include "host/SyncEngine.h"
 #include "widgets/DebugDraw.h"
 
 namespace VELMOR {

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/SyncEngine.h"
 #include "foundation/NumericHelpers.h"
 #include "foundation/StringUtils.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
-#include "host/SyncEngine.h"
 
 namespace VELMOR {
 

@@ -12,12 +12,12 @@
 
 #include "app/VelmorThumpkin.h"
 #include "core/BufferPlayer.h"
+#include "core/MidiEngine.h"
+#include "core/SyncEngine.h"
 #include "host/IKitAPIBase.h"
 #include "host/IKitProcessor.h"
 #include "host/IKitQueue.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
-#include "tests/app/FakeFeed.h"
+#include "tests/core/FakeFeed.h"
 
 // The replacements below pair malloc with free on purpose; GCC cannot see
 // that they replace the global operators and warns at every inlined delete.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/MainLayout.h"
-#include "host/SyncEngine.h"
+#include "core/SyncEngine.h"
 #include "planes/RectHelpers.h"
 #include "planes/TextDrawing.h"
 #include "tests/app/EditorPictureFixture.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
+#include "core/MidiEngine.h"
+#include "core/SyncEngine.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
-#include "host/MidiEngine.h"
-#include "host/SyncEngine.h"
 #include "planes/WorkArea.h"
 #include "tests/app/TestPlugin.h"
 

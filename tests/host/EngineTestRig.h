@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/SyncEngine.h"
 #include "host/IKitProcessor.h"
-#include "host/SyncEngine.h"
 
 namespace enginetest {
 

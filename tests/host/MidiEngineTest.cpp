@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/MidiEngine.h"
 #include "host/IKitVST3Tables.h"
-#include "host/MidiEngine.h"
 #include "tests/host/EngineTestRig.h"
 
 namespace {

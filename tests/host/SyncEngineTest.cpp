@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/SyncEngine.h"
+#include "core/SyncEngine.h"
 #include "tests/host/EngineTestRig.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/MidiEngine.h"
+#include "core/MidiEngine.h"
 #include "platform/vst3/AttributeList.h"
 #include "platform/vst3/MemoryStream.h"
 #include "platform/win/WinMessageThread.h"

@@ -12,8 +12,8 @@
 #include <numbers>
 #include <vector>
 
+#include "core/SyncEngine.h"
 #include "planes/DataPixelBridge.h"
-#include "host/SyncEngine.h"
 #include "tests/widgets/WidgetsTestSupport.h"
 #include "widgets/DebugDraw.h"
 

@@ -9,9 +9,10 @@
 #include <memory>
 #include <numbers>
 
+#include "core/SyncEngine.h"
 #include "foundation/PitchText.h"
+#include "host/IKitProcessor.h"
 #include "planes/DataPixelBridge.h"
-#include "host/SyncEngine.h"
 #include "tests/widgets/WidgetsTestSupport.h"
 #include "widgets/DataDrawer.h"
 #include "widgets/DebugDraw.h"

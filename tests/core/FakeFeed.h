@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/NotePlayback.h"
+#include "core/NotePlayback.h"
 #include "render/SlotRotation.h"
 
 namespace apptest {

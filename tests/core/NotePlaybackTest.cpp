@@ -6,7 +6,7 @@
 // plays (run under ThreadSanitizer by tools/sanitize.sh), the steady step and
 // the sample preview.
 // Thread: ui and audio played by the test's threads.
-#include "app/NotePlayback.h"
+#include "core/NotePlayback.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/AudioStreamer.h"
+#include "core/MidiEngine.h"
 #include "core/NoteEnvelopeDsp.h"
-#include "host/MidiEngine.h"
-#include "tests/app/FakeFeed.h"
+#include "tests/core/FakeFeed.h"
 
 namespace {
 
@@ -295,7 +295,8 @@ TEST(NotePlayback, TheKickRunsOutOfItsBufferWithoutAStep) {
   rig.Run(1200);
   for (int j = 0; j < 900; ++j) ASSERT_EQ(rig.left[static_cast<size_t>(j)], 0.5) << j;
   double largestStep = 0.0;
-  for (size_t j = 1; j < rig.left.size(); ++j) largestStep = std::max(largestStep, std::fabs(rig.left[j] - rig.left[j - 1]));
+  for (size_t j = 1; j < rig.left.size(); ++j)
+    largestStep = std::max(largestStep, std::fabs(rig.left[j] - rig.left[j - 1]));
   EXPECT_LE(largestStep, 0.5 / NotePlayback::kEndFade + 1e-12);
   EXPECT_EQ(rig.left.back(), 0.0);
   EXPECT_EQ(rig.playback.PlayPosition.load(), 1.0);
@@ -490,7 +491,7 @@ TEST(NotePlayback, TheNoteEnvelopePlaysAlikeSpanBySpanThroughEveryStage) {
       played[spans].push_back(rig.right);
     };
     rig.Note(20);
-    keep(4000);  // attack, decay, sustain
+    keep(4000);                              // attack, decay, sustain
     envelope.SetADSR(0.05, 0.1, 0.3, 0.15);  // the sustain glides down
     keep(12000);
     rig.midi.QueueNote(rig.pitch - 1, 0, false, 0, 100);

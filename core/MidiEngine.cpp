@@ -1,12 +1,12 @@
 // The MIDI engine's note scheduling.
 // Thread: audio (see MidiEngine.h); the constructor runs at setup.
-#include "host/MidiEngine.h"
+#include "core/MidiEngine.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "host/IKitProcessor.h"
-#include "host/SyncEngine.h"
+#include "core/HostProcessor.h"
+#include "core/SyncEngine.h"
 
 namespace VELMOR {
 namespace {
@@ -23,7 +23,7 @@ int32_t CountDown(int32_t v, int steps) noexcept {
 
 }  // namespace
 
-MidiEngine::MidiEngine(ikit::IKitProcessor* processor, const SyncEngine* sync) : mProcessor(processor), mSync(sync) {
+MidiEngine::MidiEngine(HostProcessor* processor, const SyncEngine* sync) : mProcessor(processor), mSync(sync) {
   mInput.reset(kInputCapacity);
   mActive.reset(kNotes);
   mStarted.reset(kListCapacity);
@@ -55,8 +55,8 @@ bool MidiEngine::QueueMidiMsg(const ikit::IMidiMsg& msg) noexcept {
 bool MidiEngine::QueueNote(int pitch, int velocity, bool on, int channel, int offset) noexcept {
   if (pitch < 0 || pitch >= kNotes) return false;
   const uint8_t status = static_cast<uint8_t>((on ? 0x90 : 0x80) | (channel & 0x0F));
-  return QueueMidiMsg(ikit::IMidiMsg(offset, status, static_cast<uint8_t>(pitch),
-                                     static_cast<uint8_t>(std::clamp(velocity, 0, 127))));
+  return QueueMidiMsg(
+      ikit::IMidiMsg(offset, status, static_cast<uint8_t>(pitch), static_cast<uint8_t>(std::clamp(velocity, 0, 127))));
 }
 
 void MidiEngine::Send(const ikit::IMidiMsg& msg) noexcept {
@@ -78,16 +78,19 @@ int MidiEngine::EndDelay(const NoteEvent& event) const noexcept {
   const SyncEngine& sync = *mSync;
   const int copy = event.startDelayCopy == INT_MAX ? 0 : event.startDelayCopy;
   switch (EndMode) {
-    case 0: return copy;
-    case 1: return 0;
+    case 0:
+      return copy;
+    case 1:
+      return 0;
     case 2: {
       const double grid = EndGrid.Value() * 4.0 * sync.GetSamplesPerBeat();
       if (grid <= 0.0) return 0;
-      const double e = sync.SamplesToNextGrid(grid, sync.GetSamplePosition() - RetriggerWindow + copy) -
-                       RetriggerWindow + copy;
+      const double e =
+          sync.SamplesToNextGrid(grid, sync.GetSamplePosition() - RetriggerWindow + copy) - RetriggerWindow + copy;
       return e < 0.0 ? 0 : static_cast<int>(e);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -13,15 +13,14 @@
 #include <functional>
 #include <limits>
 
+#include "core/HostProcessor.h"
 #include "foundation/SequencedCopy.h"
 #include "foundation/TransportRates.h"
-#include "host/IKitProcessor.h"
 
 namespace VELMOR {
 
-class SyncEngine
-{
-public:
+class SyncEngine {
+ public:
   // The process-wide transport rates this engine publishes (see TransportRates: 0 until the
   // first engine is constructed; samples per beat is 0 while the tempo is not positive).
   static inline std::atomic<double>& SampleRate = TransportRates::SampleRate;
@@ -34,7 +33,7 @@ public:
 
   // Reads rate, tempo and sample position from `processor` (null: all 0), which
   // must outlive the engine.
-  explicit SyncEngine(const ikit::IKitProcessor* processor);
+  explicit SyncEngine(const HostProcessor* processor);
 
   // ui or setup, before the host's first block at `rate` (its processing
   // set-up is known, no block has run yet): the process-wide rate becomes
@@ -81,7 +80,7 @@ public:
   bool SampleRateChanged() const noexcept { return mRateWatch.changedThisBlock; }
   bool TempoEverChanged() const noexcept { return mTempoWatch.changedEver; }
 
-private:
+ private:
   struct Watch {
     double previous = 0.0;
     bool changedThisBlock = false;
@@ -91,7 +90,7 @@ private:
   };
   static void Call(Callback* callback) noexcept;
 
-  const ikit::IKitProcessor* mProcessor = nullptr;
+  const HostProcessor* mProcessor = nullptr;
   Callback* mOnStart = nullptr;
   Callback* mOnStop = nullptr;
   Callback* mOnTimingChange = nullptr;
@@ -122,4 +121,4 @@ private:
   double mJumpPos = kNone;
 };
 
-} // namespace VELMOR
+}  // namespace VELMOR

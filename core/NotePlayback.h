@@ -90,7 +90,7 @@ class NotePlayback {
 
   Feed* Source = nullptr;
   MidiEngine* Midi = nullptr;
-  NoteEnvelopeDsp* Envelope = nullptr;  // none: level 1
+  NoteEnvelopeDsp* Envelope = nullptr;       // none: level 1
   AudioStreamer::Player* Preview = nullptr;  // the range selector's preview, replacing the kick while it plays
 
   std::atomic<double> GainDb{0.0};           // target of the gain ramp (-20..10)

@@ -1,10 +1,10 @@
 // The sync engine's per-sample transport tracking.
 // Thread: audio (Update), setup (constructor), ui or setup (PublishRate).
-#include "host/SyncEngine.h"
+#include "core/SyncEngine.h"
 
 #include <cmath>
 
-#include "host/IKitProcessor.h"
+#include "core/HostProcessor.h"
 
 namespace VELMOR {
 namespace {
@@ -25,10 +25,10 @@ void SyncEngine::Call(Callback* callback) noexcept {
   if (callback != nullptr && *callback) (*callback)();
 }
 
-SyncEngine::SyncEngine(const ikit::IKitProcessor* processor) : mProcessor(processor) {
+SyncEngine::SyncEngine(const HostProcessor* processor) : mProcessor(processor) {
   if (processor != nullptr) {
-    const ikit::ITimeInfo& info = processor->GetTimeInfo();
-    mSampleRate = processor->GetSampleRate();
+    const ikit::ITimeInfo& info = processor->HostTimeInfo();
+    mSampleRate = processor->HostSampleRate();
     mTempo = info.mTempo;
     mSamplesPerBeat = SamplesPerBeatOf(mSampleRate, mTempo);
     mSamplePos = info.mSamplePos;
@@ -54,7 +54,7 @@ double SyncEngine::Update(const ikit::ITimeInfo& info, int sampleIndex) noexcept
 
   if (sampleIndex == 0) {
     mTimeInfo.Publish(info);
-    if (mProcessor != nullptr) mSampleRate = mProcessor->GetSampleRate();
+    if (mProcessor != nullptr) mSampleRate = mProcessor->HostSampleRate();
     mSamplesPerBeat = SamplesPerBeatOf(mSampleRate, info.mTempo);
     SamplesPerBeat.store(mSamplesPerBeat, std::memory_order_relaxed);
     SampleRate.store(mSampleRate, std::memory_order_relaxed);
@@ -118,4 +118,4 @@ double SyncEngine::SamplesToNextGrid(double gridLength, double time, double offs
   return line - t >= 0.0 ? line - t : std::floor((n + 1.0) * gridLength) - t;
 }
 
-} // namespace VELMOR
+}  // namespace VELMOR

@@ -1,14 +1,14 @@
 // The per-sample playback of the main chain's result.
 // Thread: audio (Process), ui (ResultPublished), setup (constructor).
-#include "app/NotePlayback.h"
+#include "core/NotePlayback.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "core/AudioStreamer.h"
+#include "core/MidiEngine.h"
 #include "core/NoteEnvelopeDsp.h"
-#include "host/MidiEngine.h"
 
 namespace VELMOR {
 
@@ -101,8 +101,9 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
 
 int NotePlayback::SteadySpan(double sampleRate, int count) const noexcept {
   if (mSteady <= 0 || count <= 0 || sampleRate != mSteadyRate ||
-      FadeActive.load(std::memory_order_relaxed) != mSteadyFadeActive || RestartPlayback.load(std::memory_order_relaxed) ||
-      GainDb.load(std::memory_order_relaxed) != mGain.value || (Source != nullptr && Source->ResultWaiting()) ||
+      FadeActive.load(std::memory_order_relaxed) != mSteadyFadeActive ||
+      RestartPlayback.load(std::memory_order_relaxed) || GainDb.load(std::memory_order_relaxed) != mGain.value ||
+      (Source != nullptr && Source->ResultWaiting()) ||
       (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) ||
       (mSteadyEnvelope && (Envelope == nullptr || Envelope->SteadyRun(sampleRate) <= 0)))
     return 0;
@@ -217,7 +218,8 @@ void NotePlayback::FullStep(int sampleIndex, double** outputs, int nOutputs, dou
 
   // 6. Note-on or audition.
   bool restart = false;
-  if (RestartPlayback.load(std::memory_order_relaxed)) restart = RestartPlayback.exchange(false, std::memory_order_acquire);
+  if (RestartPlayback.load(std::memory_order_relaxed))
+    restart = RestartPlayback.exchange(false, std::memory_order_acquire);
   if (noteOn || restart) Trigger(noteOn);
 
   // 7. Note envelope.

@@ -11,16 +11,13 @@
 #include <atomic>
 #include <climits>
 
+#include "core/SlotQueue.h"
 #include "foundation/BarFraction.h"
 #include "foundation/IMidiMsg.h"
-#include "host/SlotQueue.h"
-
-namespace ikit {
-class IKitProcessor;
-}
 
 namespace VELMOR {
 
+class HostProcessor;
 class SyncEngine;
 
 class MidiEngine {
@@ -58,7 +55,7 @@ class MidiEngine {
   // Sends its echoes through `processor` and times notes by `sync`'s transport
   // (either may be null: no echo / no quantizing and no stop flush). Both are
   // the owner's and must outlive the engine.
-  MidiEngine(ikit::IKitProcessor* processor, const SyncEngine* sync);
+  MidiEngine(HostProcessor* processor, const SyncEngine* sync);
 
   // Input from the host (and the editor): note-on and note-off messages with
   // their offset in the block. Anything else, and note numbers above 127, are
@@ -119,7 +116,7 @@ class MidiEngine {
   void Advance(int sampleIndex) noexcept;
   void StopReset() noexcept;
 
-  ikit::IKitProcessor* mProcessor = nullptr;
+  HostProcessor* mProcessor = nullptr;
   const SyncEngine* mSync = nullptr;
   Queue<ikit::IMidiMsg> mInput;
   HorizontalQueue mHorizontal[kNotes];

@@ -9,14 +9,15 @@
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceManager.h"
 #include "engine/ScreenHelpers.h"
-#include "render/ThumpkinDevice.h"
 #include "foundation/ColorFunctions.h"
 #include "foundation/Files.h"
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
+#include "planes/PlaneRows.h"
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
+#include "render/ThumpkinDevice.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace VELMOR {
@@ -131,19 +132,36 @@ void DeviceFrame::ConstructFrame() {
     laneTable.Plane.Redraw();
   });
 
-  // The oscillogram's colour popup starts hidden: its timer ran out 500 ms ago.
-  colorPopup.Construct(manager.Hub, name + ":P_Color", -1, nullptr, nullptr, laneTable.Plane.Layout.get(), false);
-  colorPopup.DrawStyle = false;
+  // The oscillogram's colour popup (it starts hidden: its timer ran out 500
+  // ms ago), and copy and paste, clipped to the controls panel's rounded
+  // border.
   colorOptions = {Gradient("#007d8f", "#00fab8"), Gradient("#00b408", "#09fd3d"), Gradient("#fa9700", "#f9ff00"),
                   Gradient("#0976fd", "#00d7ff"), Gradient("#6c00b7", "#df00fb")};
   colorPopupTimer.Restart(static_cast<double>(kColorPopupMs));
   colorPopupTimer.StartTime = std::max<int64_t>(1, colorPopupTimer.StartTime - kColorPopupMs * 1'000'000);
-  Append(colorPopup.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT& r) {
-    if (g != nullptr) DrawColorOptions(*g, r);
-  });
-  Append(colorPopup.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) {
-    PickColorOption(x, y);
-  });
+  PlaneStyle copyStyle = screen.IconButtonStyle, pasteStyle = screen.IconButtonStyle;
+  for (auto [style, image] : {std::pair{&copyStyle, kCopyImage}, std::pair{&pasteStyle, kPasteImage}}) {
+    style->ImageScale = 0.5f;
+    if (manager.Hub != nullptr && manager.Hub->Images != nullptr)
+      style->Image = manager.Hub->Images->GetImage(image, false);
+  }
+  LayoutManager::LayoutRect* lanes = laneTable.Plane.Layout.get();
+  using Row = PlaneRow;
+  // One row per plane.
+  // clang-format off
+  const PlaneRow buttons[] = {
+      {.plane = colorPopup, .key = name + ":P_Color", .parent = lanes, .flags = Row::kNoStyle | Row::kOwnPlace,
+       .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawColorOptions(g, r); }),
+       .press = [this](IControl*, Plane*, const IRECT&, float x, float y, const IMouseMod&) { PickColorOption(x, y); }},
+      {.plane = copyButton, .key = name + ":B_Copy", .parent = lanes, .style = &copyStyle, .flags = Row::kOwnPlace,
+       .toolTip = "Copy Device<br>(Copies this Device including it's Sub-Devices to the Clipboard)",
+       .press = RunStep([this] { manager.CopyDeviceToClipBoard(&device); })},
+      {.plane = pasteButton, .key = name + ":B_Paste", .parent = lanes, .style = &pasteStyle, .flags = Row::kOwnPlace,
+       .toolTip = "Paste Device<br>(Replaces this Device with the Device in Clipboard)",
+       .press = RunStep([this] { manager.RequestPaste(&device, -1, true); })},
+  };
+  // clang-format on
+  BuildPlanes(manager.Hub, buttons);
   Append(colorPopup.RemoteMouseOverFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
     colorPopup.Redraw();
   });
@@ -151,40 +169,21 @@ void DeviceFrame::ConstructFrame() {
     device.OSCColorIndex = 0;
     RefreshOscillogram();
   });
-
-  // Copy and paste, clipped to the controls panel's rounded border.
   const auto clip = [this](IGfx& g, const IRECT&) {
     const float half = controlsBorder.Style.BorderWidth / 2.f;
     const IRECT r = SubRectBySize(controlsBorder.Rect(), -2.0 * half, -2.0 * half, 0.5, 0.5);
     g.FillRoundRect(IColor(255, 0, 0, 0), r, 0.95f * controlsBorder.Style.CornerRadius * std::min(r.W(), r.H()));
   };
-  PlaneStyle buttonStyle = screen.IconButtonStyle;
-  buttonStyle.ImageScale = 0.5f;
-  struct ButtonSpec {
-    Button& button;
-    const char* suffix;
-    const char* image;
-    const char* tip;
-  };
-  for (const ButtonSpec& entry :
-       {ButtonSpec{copyButton, ":B_Copy", kCopyImage,
-                   "Copy Device<br>(Copies this Device including it's Sub-Devices to the Clipboard)"},
-        ButtonSpec{pasteButton, ":B_Paste", kPasteImage,
-                   "Paste Device<br>(Replaces this Device with the Device in Clipboard)"}}) {
-    PlaneStyle style = buttonStyle;
-    if (manager.Hub != nullptr && manager.Hub->Images != nullptr) style.Image = manager.Hub->Images->GetImage(entry.image, false);
-    entry.button.Construct(manager.Hub, name + entry.suffix, -1, nullptr, &style, laneTable.Plane.Layout.get(), false);
-    entry.button.SetStateStyles(1, &style);
-    entry.button.SetToolTip(entry.tip);
-    entry.button.SetLayerFunction(clip);
-  }
-  Append(copyButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    manager.CopyDeviceToClipBoard(&device);
-  });
-  Append(pasteButton.RemoteMouseDownFuncs, [this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-    manager.RequestPaste(&device, -1, true);
-  });
+  copyButton.SetStateStyles(1, &copyStyle);
+  pasteButton.SetStateStyles(1, &pasteStyle);
+  for (Button* b : {&copyButton, &pasteButton}) b->SetLayerFunction(clip);
 
+  BindOscillogram();
+  BuildPanels();
+}
+
+void DeviceFrame::BindOscillogram() {
+  DeviceScreen& screen = manager.Screen;
   // The oscillogram: adjuster (over the device's settings), drawer and its
   // plane over the view port.
   oscillogramControl.BindSettings(device.oscillogramAdjuster);
@@ -213,46 +212,57 @@ void DeviceFrame::ConstructFrame() {
   oscillogram.Data = device.dsp ? &device.dsp->displayBuffer : nullptr;
   oscillogram.WaveColor = deviceColor;
   oscillogram.Kept.OwnerDrawn = true;
-  deviceDraw.Construct(manager.Hub, name + ":DeviceDraw", -1, &drawRect, nullptr, nullptr, false);
-  deviceDraw.DrawStyle = false;
-  deviceDraw.SetIgnoreMouse(true);
-  Append(deviceDraw.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g == nullptr) return;
-    if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) return;
-    if (!device.DeviceIsSolo && manager.Chain.SoloActive) return;
-    oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
-    oscillogram.LayerBlend.mWeight = std::clamp(device.oscillogramAdjuster.OnWeight, 0.f, 1.f);
-    oscillogram.CheckChanged();
-    oscillogram.Redraw = true;  // the plane's own cache decides when to draw
-    oscillogram.Render(*g);
-  });
-  deviceDraw.Hide(true);
+}
 
-  controlsBackground.Construct(manager.Hub, name + ":P_ControlsBackGround", -1, nullptr, nullptr, nullptr, false);
-  controlsBackground.Style = screen.ControlsPanelStyle;
-  controlsBackground.Style.CornerRadius = 0.1f;
-  controlsBackground.SetIgnoreMouse(true);
-  controlsBorder.Construct(manager.Hub, name + ":P_ControlsBorder", -1, nullptr, nullptr, nullptr, false);
+void DeviceFrame::BuildPanels() {
+  DeviceScreen& screen = manager.Screen;
+  const std::string name = Name();
+  const IRECT drawRect = screen.View.DrawRect;
+  using Row = PlaneRow;
+  PlaneStyle controls = screen.ControlsPanelStyle;
+  controls.CornerRadius = 0.1f;
+  // One row per plane.
+  // clang-format off
+  const PlaneRow panels[] = {
+      {.plane = deviceDraw, .key = name + ":DeviceDraw", .parent = nullptr, .rect = &drawRect,
+       .flags = Row::kNoStyle | Row::kIgnoreMouse | Row::kOwnPlace | Row::kHidden,
+       .draw = DrawWith([this](IGfx& g, const IRECT&) { DrawOscillogram(g); })},
+      {.plane = controlsBackground, .key = name + ":P_ControlsBackGround", .parent = nullptr, .style = &controls,
+       .flags = Row::kIgnoreMouse | Row::kOwnPlace},
+      {.plane = controlsBorder, .key = name + ":P_ControlsBorder", .parent = nullptr,
+       .flags = Row::kIgnoreMouse | Row::kOwnPlace},
+      {.plane = sidePanelBackground, .key = name + "P_SidePanelBG", .parent = nullptr,
+       .flags = Row::kNoStyle | Row::kOwnPlace,
+       .draw = DrawWith([this](IGfx& g, const IRECT&) { DrawSidePanelBackground(g); })},
+  };
+  // clang-format on
+  BuildPlanes(manager.Hub, panels);
   controlsBorder.Style.FillOn = false;
   controlsBorder.Style.BorderOn = true;
   controlsBorder.Style.BorderColor.SetLink(&screen.Skin.ControlsBorder);
   controlsBorder.Style.CornerRadius = 0.1f;
   controlsBorder.Style.BorderWidth = 2.f;
   controlsBorder.Style.BorderRelative = false;
-  controlsBorder.SetIgnoreMouse(true);
-
-  sidePanelBackground.ConstructIn(manager.Hub, name + "P_SidePanelBG", nullptr);
   sidePanelBackground.Opacity = 0.9f;
-  sidePanelBackground.DrawStyle = false;
-  Append(sidePanelBackground.RemoteDrawFuncs, [this](IGfx* g, IControl*, Plane*, const IRECT&) {
-    if (g == nullptr) return;
-    const IRECT whole(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));
-    if (manager.Screen.DrawStyledBackground) {
-      manager.Screen.DrawStyledBackground(*g, whole, true, 1.f);
-    } else {
-      g->FillRect(manager.Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
-    }
-  });
+}
+
+void DeviceFrame::DrawOscillogram(IGfx& g) {
+  if (!device.oscillogramAdjuster.IsOn && !device.oscillogramAdjuster.OnLocked) return;
+  if (!device.DeviceIsSolo && manager.Chain.SoloActive) return;
+  oscillogram.OutlineMode = !device.oscillogramAdjuster.ModeA;
+  oscillogram.LayerBlend.mWeight = std::clamp(device.oscillogramAdjuster.OnWeight, 0.f, 1.f);
+  oscillogram.CheckChanged();
+  oscillogram.Redraw = true;  // the plane's own cache decides when to draw
+  oscillogram.Render(g);
+}
+
+void DeviceFrame::DrawSidePanelBackground(IGfx& g) {
+  const IRECT whole(0.f, 0.f, static_cast<float>(g.Width()), static_cast<float>(g.Height()));
+  if (manager.Screen.DrawStyledBackground) {
+    manager.Screen.DrawStyledBackground(g, whole, true, 1.f);
+  } else {
+    g.FillRect(manager.Screen.ControlsPanelStyle.FillColor.GetColor(), whole);
+  }
 }
 
 void DeviceFrame::RefreshOscillogram() {

@@ -153,7 +153,17 @@ class DeviceFrame : public Plane, public DeviceFrameMembers, public DeviceFrameH
   // Applies an opacity to the device's own planes through SetOpacity (0.1
   // while the main menu is open) when it differs from the last one applied.
   void SetControlsOpacity(float opacity);
+  // ConstructFrame's steps: the oscillogram's adjuster and drawer over the
+  // device's settings; the drawing plane, the controls' panels and the side
+  // panel's background.
+  void BindOscillogram();
+  void BuildPanels();
   void DrawColorOptions(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
+  // The device's oscillogram over the work area, while it is on and the
+  // solo state lets it show.
+  void DrawOscillogram(ikit::igfx::IGfx& g);
+  // Behind the side panel: the window's background.
+  void DrawSidePanelBackground(ikit::igfx::IGfx& g);
   void PickColorOption(float x, float y);
   // The common frame's share of the idle step (a pending popup close, the
   // lanes' curves, the paste button's look after the clipboard), then the

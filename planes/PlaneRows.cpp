@@ -6,7 +6,7 @@ namespace VELMOR {
 
 void BuildPlanes(Hub* hub, std::span<const PlaneRow> rows) {
   for (const PlaneRow& row : rows) {
-    row.plane.Construct(hub, row.key, row.style, row.parent, (row.flags & PlaneRow::kOwnPlace) == 0);
+    row.plane.Construct(hub, row.key, row.rect, row.style, row.parent, (row.flags & PlaneRow::kOwnPlace) == 0);
     Plane& p = row.plane.Get();
     if ((row.flags & PlaneRow::kNoStyle) != 0) p.DrawStyle = false;
     if ((row.flags & PlaneRow::kIgnoreMouse) != 0) p.SetIgnoreMouse(true);

@@ -1,7 +1,7 @@
 // VELMOR::PlaneRow: one plane of a screen part written as data: the plane,
 // its layout key (which is also its name), the layout rectangle it hangs
-// under, its style, its flags and tooltip, and what it draws and what a press
-// and a click on it do. A part lists its planes as a table of rows and
+// under or the rectangle it starts at, its style, its flags and tooltip, and
+// what it draws and what a press and a click on it do. A part lists its planes as a table of rows and
 // BuildPlanes constructs them in table order by one loop, so the part reads
 // as what it shows rather than as wiring code.
 // Thread: ui (setup, while the part is built). Rows observe their planes,
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 #include "planes/LayoutManager.h"
 #include "planes/Plane.h"
@@ -26,19 +27,20 @@ class PlaneRef {
   template <class P>
   PlaneRef(P& plane)  // NOLINT(google-explicit-constructor): rows name planes directly
       : mPlane(&plane),
-        mConstruct([](Plane& p, Hub* hub, const std::string& key, const PlaneStyle* style,
+        mConstruct([](Plane& p, Hub* hub, const std::string& key, const IRECT* rect, const PlaneStyle* style,
                       LayoutManager::LayoutRect* parent, bool useLayoutManager) {
-          static_cast<P&>(p).Construct(hub, key, -1, nullptr, style, parent, useLayoutManager);
+          static_cast<P&>(p).Construct(hub, key, -1, rect, style, parent, useLayoutManager);
         }) {}
 
   Plane& Get() const { return *mPlane; }
-  void Construct(Hub* hub, const std::string& key, const PlaneStyle* style, LayoutManager::LayoutRect* parent,
-                 bool useLayoutManager) const {
-    mConstruct(*mPlane, hub, key, style, parent, useLayoutManager);
+  void Construct(Hub* hub, const std::string& key, const IRECT* rect, const PlaneStyle* style,
+                 LayoutManager::LayoutRect* parent, bool useLayoutManager) const {
+    mConstruct(*mPlane, hub, key, rect, style, parent, useLayoutManager);
   }
 
  private:
-  using ConstructFunc = void (*)(Plane&, Hub*, const std::string&, const PlaneStyle*, LayoutManager::LayoutRect*, bool);
+  using ConstructFunc = void (*)(Plane&, Hub*, const std::string&, const IRECT*, const PlaneStyle*,
+                                 LayoutManager::LayoutRect*, bool);
   Plane* mPlane;
   ConstructFunc mConstruct;
 };
@@ -54,9 +56,10 @@ struct PlaneRow {
   };
 
   PlaneRef plane;
-  const char* key;                    // the layout key and the plane's name
+  std::string key;                    // the layout key and the plane's name
   LayoutManager::LayoutRect* parent;  // null: the layout root (none with kOwnPlace)
   const PlaneStyle* style = nullptr;  // null: the plane's default style
+  const IRECT* rect = nullptr;        // where it starts (null: its parent's rectangle, else the editor's)
   unsigned flags = kNone;
   const char* toolTip = nullptr;
   PlaneGfxFunc draw = nullptr;     // appended to its drawing

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "devices/frames/SamplerFrame.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/TransportRates.h"
+#include "frames/SamplerFrame.h"
 #include "graphics/IGfx.h"
 
 namespace VELMOR {

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "samples/convert/ConversionAnalysis.h"
+#include "convert/ConversionAnalysis.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 
 #include "bench/LibraryHost.h"
 #include "bench/RenderDump.h"
-#include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/FilterDevice.h"
 #include "devices/models/MultibandDevice.h"
@@ -28,6 +27,7 @@
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/SaturatorDevice.h"
 #include "engine/DeviceManager.h"
+#include "frames/DeviceTypes.h"
 #include "planes/Hub.h"
 
 namespace {

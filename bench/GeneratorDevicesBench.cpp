@@ -15,12 +15,12 @@
 
 #include "bench/LibraryHost.h"
 #include "bench/RenderDump.h"
-#include "devices/frames/DeviceTypes.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/PitchDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "engine/DeviceManager.h"
+#include "frames/DeviceTypes.h"
 #include "planes/Hub.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "devices/frames/DeviceTypes.h"
 #include "engine/DeviceManager.h"
-#include "render/ThumpkinDevice.h"
 #include "foundation/Storage.h"
+#include "frames/DeviceTypes.h"
 #include "planes/Hub.h"
 #include "planes/PlaneStyle.h"
+#include "render/ThumpkinDevice.h"
 
 namespace {
 

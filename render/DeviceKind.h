@@ -6,7 +6,7 @@
 // DeviceKinds is a list of them, in the add-device menu's order; the list of
 // every kind of the plug-in (ThumpkinDeviceKinds, devices/models) is the one
 // place a kind is described, and the frame each kind is shown with is
-// registered beside it on screen (devices/frames/DeviceTypes.cpp).
+// registered beside it on screen (frames/DeviceTypes.cpp).
 // Thread: any (records are built once and only read; a chain's copy is its
 // own). Owns its records.
 #pragma once

@@ -42,7 +42,7 @@
 # idle editor (`bench/EditorIdleBench.cpp`) open the whole editor with the main
 # object's test plug-in and the embedded fonts, and the device types' test
 # program (`tests/devices/models/`) builds each type with its frame from
-# `devices/frames/`, as the creators do (and with the wave tables' chain switch
+# `frames/`, as the creators do (and with the wave tables' chain switch
 # from `wavetables/`, which the frames join, and draws their pictures through
 # the kit); a folder's exception covers the files directly in it, not its
 # sub-folders (the render-only program below it keeps to the render line). The
@@ -71,7 +71,7 @@ ALLOWED=(
   # The device types' test program builds each type with its frame, as its
   # creator does, in one program (tests/devices/models) rather than two; the
   # frames join the wave tables' chain switch.
-  "tests/devices/models/ devices/frames/"
+  "tests/devices/models/ frames/"
   "tests/devices/models/ wavetables/"
   # ... and draws their pictures through the kit's SVG reader.
   "tests/devices/models/ platform/kit/"

@@ -2,7 +2,7 @@
 // type and tag its texts store, its name, its add-menu row, the chains that
 // take it, its header colours, what its drawing shows, its bands, and the
 // creator of its model. A new kind of device is described here and nowhere
-// else on the render line; its frame is registered in devices/frames/DeviceTypes.cpp.
+// else on the render line; its frame is registered in frames/DeviceTypes.cpp.
 // Thread: any (built once, then only read).
 #pragma once
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/frames/EQFrame.h"
-#include "devices/frames/FilterFrame.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/EQDevice.h"
+#include "frames/EQFrame.h"
+#include "frames/FilterFrame.h"
+#include "frames/OscillatorFrame.h"
 #include "tests/app/EditorPictureFixture.h"
 #include "tests/support/DeviceFrames.h"
 

@@ -14,7 +14,7 @@
 #include "app/VelmorThumpkin.h"
 #include "app/ViewPort.h"
 #include "colors/ColorManager.h"
-#include "devices/frames/OscillatorFrame.h"
+#include "frames/OscillatorFrame.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
 #include "tests/support/DeviceFrames.h"

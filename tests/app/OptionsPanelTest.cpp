@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/VelmorThumpkin.h"
-#include "devices/frames/EQFrame.h"
 #include "devices/models/OscillatorDevice.h"
+#include "frames/EQFrame.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/TestPlugin.h"
 #include "tests/support/DeviceFrames.h"

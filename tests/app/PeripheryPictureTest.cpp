@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "devices/frames/SamplerFrame.h"
+#include "frames/SamplerFrame.h"
 #include "tests/app/EditorPictureFixture.h"
 #include "tests/support/DeviceFrames.h"
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "devices/frames/SamplerFrame.h"
 #include "devices/models/SamplerDevice.h"
+#include "frames/SamplerFrame.h"
 #include "graphics/IGestureInfo.h"
 #include "platform/common/StandIn.h"
 #include "tests/app/EditorPictureFixture.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "colors/ColorManager.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/SamplerDevice.h"
 #include "foundation/ColorFunctions.h"
+#include "frames/OscillatorFrame.h"
 #include "skin/SkinSetup.h"
 #include "skin/SkinTable.h"
 #include "tests/app/EditorPictureFixture.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "curves/BezierChain.h"
-#include "devices/frames/WaveDesignerFrame.h"
 #include "devices/models/WaveDesignerDevice.h"
+#include "frames/WaveDesignerFrame.h"
 #include "graphics/IControl.h"
 #include "render/BezierEvaluation.h"
 #include "tests/app/SkinEditorFixture.h"

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/OscillatorFrame.h"
-#include "devices/frames/WaveDesignerFrame.h"
+#include "frames/DeviceTypes.h"
+#include "frames/OscillatorFrame.h"
+#include "frames/WaveDesignerFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"
 

@@ -1,9 +1,9 @@
 // The designer chain's frames on screen: the wave designer and the wave
 // selector selected over the rendered wave, the selector's range and blend
 // bars, the green cut markers, and a drag of a bar with the pointer.
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/WaveDesignerFrame.h"
-#include "devices/frames/WaveSelectorFrame.h"
+#include "frames/DeviceTypes.h"
+#include "frames/WaveDesignerFrame.h"
+#include "frames/WaveSelectorFrame.h"
 #include "render/BezierEvaluation.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"

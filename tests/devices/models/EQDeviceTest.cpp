@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "ModelsFixture.h"
-#include "devices/frames/EQFrame.h"
 #include "devices/models/OscillatorDevice.h"
+#include "frames/EQFrame.h"
 #include "tests/support/DeviceFrames.h"
 
 namespace modelstest {

@@ -13,7 +13,6 @@
 
 #include "ModelsFixture.h"
 #include "devices/effects/RoomRender.h"
-#include "devices/frames/FilterFrame.h"
 #include "devices/models/ClipperDevice.h"
 #include "devices/models/DisperserDevice.h"
 #include "devices/models/DistortionDevice.h"
@@ -23,6 +22,7 @@
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/RoomDevice.h"
 #include "devices/models/SaturatorDevice.h"
+#include "frames/FilterFrame.h"
 #include "tests/engine/TextDevices.h"
 #include "tests/support/DeviceFrames.h"
 

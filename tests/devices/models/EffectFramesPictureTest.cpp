@@ -6,10 +6,10 @@
 #include <functional>
 #include <numbers>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/EQFrame.h"
-#include "devices/frames/FilterFrame.h"
 #include "devices/models/EQDevice.h"
+#include "frames/DeviceTypes.h"
+#include "frames/EQFrame.h"
+#include "frames/FilterFrame.h"
 #include "tests/engine/ScreenFixture.h"
 
 namespace enginetest {
@@ -144,7 +144,7 @@ TEST_F(EffectFramesPictureTest, RightButtonDragsOverAnEffectEditorMoveTheWorkAre
 }  // namespace
 }  // namespace enginetest
 
-#include "devices/frames/DistortionFrame.h"
+#include "frames/DistortionFrame.h"
 #include "tests/support/DeviceFrames.h"
 
 namespace enginetest {

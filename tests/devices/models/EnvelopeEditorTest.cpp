@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/EnvelopeFrame.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Storage.h"
+#include "frames/DeviceTypes.h"
+#include "frames/EnvelopeFrame.h"
+#include "frames/OscillatorFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"
 

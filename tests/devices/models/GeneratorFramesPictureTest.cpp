@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/PitchText.h"
+#include "frames/DeviceTypes.h"
+#include "frames/OscillatorFrame.h"
 #include "platform/kit/KitSvg.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
+#include "frames/DeviceTypes.h"
+#include "frames/OscillatorFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"
 

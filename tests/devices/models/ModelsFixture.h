@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "devices/frames/DeviceTypes.h"
+#include "frames/DeviceTypes.h"
 #include "tests/devices/generators/SignalMeasures.h"
 #include "tests/engine/ManagerFixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ModelsFixture.h"
-#include "devices/frames/OscillatorFrame.h"
+#include "frames/OscillatorFrame.h"
 #include "render/BezierEvaluation.h"
 #include "tests/engine/TextDevices.h"
 #include "tests/support/DeviceFrames.h"

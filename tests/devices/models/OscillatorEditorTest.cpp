@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/ColorFunctions.h"
+#include "frames/DeviceTypes.h"
+#include "frames/OscillatorFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"
 

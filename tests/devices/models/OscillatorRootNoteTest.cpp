@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ModelsFixture.h"
-#include "devices/frames/EQFrame.h"
 #include "devices/models/EQDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/PitchText.h"
+#include "frames/EQFrame.h"
 #include "tests/support/DeviceFrames.h"
 
 namespace modelstest {

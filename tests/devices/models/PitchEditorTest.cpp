@@ -9,10 +9,10 @@
 
 #include <cmath>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/PitchFrame.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/PitchDevice.h"
+#include "frames/DeviceTypes.h"
+#include "frames/PitchFrame.h"
 #include "tests/devices/generators/SignalMeasures.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/SampleBrowserPanel.h"
-#include "devices/frames/SamplerFrame.h"
 #include "devices/models/SamplerDevice.h"
+#include "frames/DeviceTypes.h"
+#include "frames/SampleBrowserPanel.h"
+#include "frames/SamplerFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/samples/AudioFixtures.h"
 #include "tests/support/DeviceFrames.h"

@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/SamplerFrame.h"
 #include "devices/models/EnvelopeDevice.h"
 #include "devices/models/SamplerDevice.h"
+#include "frames/DeviceTypes.h"
+#include "frames/SamplerFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"
 

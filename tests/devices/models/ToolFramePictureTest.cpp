@@ -3,9 +3,9 @@
 // pictures under test-output/devices/.
 #include <cmath>
 
-#include "devices/frames/DeviceTypes.h"
-#include "devices/frames/ToolFrame.h"
 #include "devices/models/ToolDevice.h"
+#include "frames/DeviceTypes.h"
+#include "frames/ToolFrame.h"
 #include "tests/engine/ScreenFixture.h"
 #include "tests/support/DeviceFrames.h"
 

@@ -2,16 +2,16 @@
 // becomes a "WaveTableWave" sample the wave points at, the designer's
 // synchronous render returns the cycle, and a project whose wave sample is
 // missing reloads with the same wave.
-#include "devices/frames/OscillatorWaveTableLink.h"
+#include "frames/OscillatorWaveTableLink.h"
 
 #include <gtest/gtest.h>
 
 #include "ModelsFixture.h"
-#include "devices/frames/DistortionFrame.h"
-#include "devices/frames/OscillatorFrame.h"
 #include "devices/models/DistortionDevice.h"
 #include "devices/models/SamplerDevice.h"
 #include "devices/models/WaveSelectorDevice.h"
+#include "frames/DistortionFrame.h"
+#include "frames/OscillatorFrame.h"
 #include "tests/engine/StubInstance.h"
 #include "tests/support/DeviceFrames.h"
 #include "wavetables/WaveTableSwitch.h"

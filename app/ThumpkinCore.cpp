@@ -13,8 +13,6 @@
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
-#include "host/IKitAPIBase.h"
-#include "host/IKitProcessor.h"
 
 namespace VELMOR {
 
@@ -23,7 +21,7 @@ ThumpkinCore::ThumpkinCore()
 
 ThumpkinCore::~ThumpkinCore() {
   StopRenders();
-  if (mHub.Sync != nullptr) mHub.Sync->SetOnStopCallback(nullptr);
+  if (Host.Sync) Host.Sync->SetOnStopCallback(nullptr);
 }
 
 void ThumpkinCore::StopRenders() {
@@ -69,11 +67,11 @@ void ThumpkinCore::StateIdle() {
 }
 
 void ThumpkinCore::EnvelopeHostIdle() {
-  if (!mEnvelopeChanged.exchange(false) || mHub.API == nullptr) return;
+  if (!mEnvelopeChanged.exchange(false) || Host.Params == nullptr) return;
   // The host moved a stage: knobs and curve follow (the stages the
   // envelope sent itself are already where the host has them).
   for (int i = 0; i < 4; ++i) {
-    const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+    const ikit::IParam* stage = Host.Param(kAttack + i);
     if (stage == nullptr) continue;
     const double n = stage->GetNormalizedValue();
     if (std::abs(n * 100.0 - Envelope.Knobs[static_cast<size_t>(i)]) > 1e-9) Envelope.HostChanged(i, n);
@@ -81,8 +79,8 @@ void ThumpkinCore::EnvelopeHostIdle() {
 }
 
 void ThumpkinCore::OnHostParamChange(int paramIdx) {
-  if (!mConstructed.load() || paramIdx < 0 || paramIdx >= kNumParams || mHub.API == nullptr) return;
-  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
+  if (!mConstructed.load() || paramIdx < 0 || paramIdx >= kNumParams || Host.Params == nullptr) return;
+  const ikit::IParam* param = Host.Param(paramIdx);
   if (param == nullptr) return;
   // Any thread (the audio thread for host automation): only atomics are
   // written here; planes, knobs and curves follow on the idle step.
@@ -99,13 +97,13 @@ void ThumpkinCore::OnHostParamChange(int paramIdx) {
       } else if (!mVelocityHold.load()) {
         mVelocityPercent.store(std::clamp(param->Value(), 0.0, 100.0));
       }
-      mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
+      Host.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
       break;
     default: {
       mEnvelope[paramIdx - kAttack].store(param->Value());
       double n[4];
       for (int i = 0; i < 4; ++i) {
-        const ikit::IParam* stage = mHub.API->ParamAt(kAttack + i);
+        const ikit::IParam* stage = Host.Param(kAttack + i);
         n[i] = stage != nullptr ? stage->GetNormalizedValue() : 0.0;
       }
       EnvelopeDsp.SetADSR(n[0], n[1], n[2], n[3]);
@@ -126,11 +124,11 @@ bool ThumpkinCore::RenderStepForNote() {
 
 bool ThumpkinCore::PublishSoundNow() {
   if (!mConstructed.load() || !MainChain) return false;
-  if (mHub.Processor != nullptr) SyncEngine::PublishRate(mHub.Processor->GetSampleRate());
+  if (Host.Processor != nullptr) SyncEngine::PublishRate(Host.SampleRate());
   Guarded("loop length", [this] { LoopLengthIdle(); });
   RenderProcessor& main = MainChain->Chain.processor;
   // What plays is current: rendered at this rate, nothing asked for since.
-  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
+  const double rate = Host.SampleRate();
   if (main.RenderCount > 0 && !main.RenderRequested && !main.WorkerRunning && main.PublishedSampleRate.load() == rate)
     return false;
   bool published = false;
@@ -139,13 +137,11 @@ bool ThumpkinCore::PublishSoundNow() {
 }
 
 void ThumpkinCore::RenderSample(int sampleIndex, double**, double** outputs, int nOutputs) noexcept {
-  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
-  Playback.Process(sampleIndex, outputs, nOutputs, rate);
+  Playback.Process(sampleIndex, outputs, nOutputs, Host.SampleRate());
 }
 
 int ThumpkinCore::RenderSpan(int sampleIndex, int count, double** outputs, int nOutputs) noexcept {
-  const double rate = mHub.Processor != nullptr ? mHub.Processor->GetSampleRate() : 0.0;
-  return Playback.ProcessSpan(sampleIndex, count, outputs, nOutputs, rate);
+  return Playback.ProcessSpan(sampleIndex, count, outputs, nOutputs, Host.SampleRate());
 }
 
 int ThumpkinCore::ChainFeed::ClaimResult() noexcept {
@@ -166,41 +162,40 @@ bool ThumpkinCore::ChainFeed::ResultWaiting() const noexcept {
   return mCore.MainChain && mCore.MainChain->Chain.processor.ResultReady();
 }
 
-void ThumpkinCore::InitParams(ikit::IKitAPIBase* api) {
-  if (api == nullptr || api->NParams() < kNumParams) return;
-  api->ParamAt(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
-  api->ParamAt(kVelocitySensitivity)->InitAsPercent();
+void ThumpkinCore::InitParams() {
+  HostParameters* host = Host.Params;
+  if (host == nullptr || host->HostParamCount() < kNumParams) return;
+  host->HostParam(kGain)->InitAsDouble("Gain", 0.0, -20.0, 10.0, 0.01, "dB");
+  host->HostParam(kVelocitySensitivity)->InitAsPercent();
   // The defaults are those of the envelope's knobs, so that a host's reset
   // to default gives the sound a fresh instance plays.
   const char* names[] = {"Attack", "Decay", "Sustain", "Release"};
   for (int i = 0; i < 4; ++i)
-    api->ParamAt(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
-  mApiName = api->GetApiName();
+    host->HostParam(kAttack + i)->InitAsDouble(names[i], mEnvelope[i].load(), 0.0, 100.0, 0.001, "%");
   // The envelope's stages reach the host from the editor side.
   Envelope.TellHost = [this](int param, double normalized) {
     normalized = std::clamp(normalized, 0.0, 1.0);
-    if (ParamDiffers(param, normalized)) mHub.API->SendParameterValueFromUI(param, normalized);
+    if (ParamDiffers(param, normalized)) Host.Params->SendHostParam(param, normalized);
   };
 }
 
 bool ThumpkinCore::ParamDiffers(int paramIdx, double normalized) const {
-  if (mHub.API == nullptr) return false;
-  const ikit::IParam* param = mHub.API->ParamAt(paramIdx);
+  const ikit::IParam* param = Host.Param(paramIdx);
   return param != nullptr && std::abs(param->GetNormalizedValue() - normalized) > 1e-12;
 }
 
 bool ThumpkinCore::SetVelocitySensitivity(int percent) {
   percent = std::clamp(percent, 0, 100);
   mVelocityPercent.store(percent);
-  mHub.Midi->VelocityScale = static_cast<float>(percent / 100.0);
+  Host.Midi->VelocityScale = static_cast<float>(percent / 100.0);
   if (!ParamDiffers(kVelocitySensitivity, percent / 100.0)) return false;
-  mHub.API->SetParamFromUI(kVelocitySensitivity, percent / 100.0);
+  Host.Params->SetHostParam(kVelocitySensitivity, percent / 100.0);
   return true;
 }
 
 void ThumpkinCore::SendGainToHost() {
   const double db = std::clamp(Playback.GainDb.load(), -20.0, 10.0);
-  if (ParamDiffers(kGain, (db + 20.0) / 30.0)) mHub.API->SendParameterValueFromUI(kGain, (db + 20.0) / 30.0);
+  if (ParamDiffers(kGain, (db + 20.0) / 30.0)) Host.Params->SendHostParam(kGain, (db + 20.0) / 30.0);
 }
 
 std::string ThumpkinCore::HostStateText() const {
@@ -230,7 +225,7 @@ void ThumpkinCore::SetViewLoopLength(double samples, int unit) {
   if (unit != SampleLength::Unclassified) loop.mUnit = unit;
   if (loop.mLength != samples) {
     loop.mLength = samples;
-    loop.UpdateText(loop.mUnit, mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
+    loop.UpdateText(loop.mUnit, Host.Tune.A4);
   }
   if (MainChain) MainChain->TerminateProcessThread();
   DesignerChain.TerminateProcessThread();
@@ -248,7 +243,7 @@ void ThumpkinCore::LoopLengthIdle() {
   mLoopRate = rate;
   mLoopBeatSamples = beat;
   SampleLength& loop = State.ViewLoop;
-  loop.SetFromText(mHub.Tune != nullptr ? mHub.Tune->A4 : 440.0);
+  loop.SetFromText(Host.Tune.A4);
   if (!MainChain || std::ceil(loop.mLength) == static_cast<double>(MainChain->Chain.SignalLength)) return;
   SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
   // The published kick has the old length: render the new one.

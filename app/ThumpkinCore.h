@@ -1,6 +1,8 @@
 // VELMOR::ThumpkinCore: the plug-in instance without its editor side. It
-// holds the hub of services (the engines and the host's API and processor;
-// the main object fills it), the six host parameters, the two device chains
+// holds what it reaches of its host (HostLink: the host's parameters and
+// processor, the sync and MIDI engines, the tuning), the hub of the editor
+// side's services (the main object fills it and points it at the core's
+// engines and tuning), the six host parameters, the two device chains
 // (the main chain, whose result the notes play, and the wave designer's), the
 // sample library, the plug-in state with its host text, compare slots, undo
 // histories and default configuration, the note envelope, and the playback of
@@ -12,7 +14,7 @@
 // Thread: setup for the destructor and InitParams; ui for the state and the
 // idle steps; OnHostParamChange on any thread (source "Host" is the audio
 // thread); RenderSample and RenderSpan on audio; HostStateText and
-// HostStateToSave on any thread. Owns the hub, the state holders, the undo
+// HostStateToSave on any thread. Owns the host link, the hub, the state holders, the undo
 // histories, the sample library, the device chains, the note envelope and the
 // playback.
 #pragma once
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/HostLink.h"
 #include "core/NoteEnvelopeDsp.h"
 #include "core/NoteEnvelopeModel.h"
 #include "core/NotePlayback.h"
@@ -38,10 +41,6 @@
 #include "planes/Hub.h"
 #include "render/ChainModel.h"
 #include "samples/SampleLibrary.h"
-
-namespace ikit {
-class IKitAPIBase;
-}
 
 namespace VELMOR {
 
@@ -144,6 +143,9 @@ class ThumpkinCore {
 
   std::atomic<bool> mConstructed{false};
   SampleFunction mRenderSample;  // never empty
+  // The host's parameters and processor, the engines over them and the
+  // tuning (Connect fills it); the hub's engines and tuning are these.
+  HostLink Host;
   Hub mHub;
   SaveState HostState;              // the state exchanged with the host's project
   SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
@@ -172,7 +174,10 @@ class ThumpkinCore {
   virtual void ViewLoopLengthSet(double) {}
   // Both chains' render workers stop (each may be rendering).
   void StopRenders();
-  void InitParams(ikit::IKitAPIBase* api);
+  // Takes the host's halves (either may be null) and builds the engines.
+  void Connect(HostParameters* params, HostProcessor* processor) { Host.Connect(params, processor); }
+  // Declares the six host parameters (with the host's parameters connected).
+  void InitParams();
   // Whether parameter paramIdx's normalised value differs from `normalized`.
   bool ParamDiffers(int paramIdx, double normalized) const;
   void RefreshHostText();
@@ -223,7 +228,6 @@ class ThumpkinCore {
   std::string mHostText;
   std::function<void()> mOnTransportStop;
   std::atomic<int> mTransportStops{0};
-  const char* mApiName = "";
   // The sample rate and samples per beat the kick length was last read with.
   double mLoopRate = 0.0;
   double mLoopBeatSamples = 0.0;

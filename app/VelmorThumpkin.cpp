@@ -46,6 +46,8 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct Start (Proceeding)");
   // Device, wave and colour copies go to the system's clipboard from here on.
   UseWindowClipboard();
+  // The core's engines over the host's processor, then the hub over them.
+  Connect(api, processor);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating HUB");
   BuildHub(plugin, api, processor, delegate);
   Logger::Log("[Thumpkin] Construct");
@@ -53,16 +55,16 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
   mHub.Layout->Table.clear();
   // Queued notes start at once, not at the next grid position.
-  mHub.Midi->QuantizeOff = true;
+  Host.Midi->QuantizeOff = true;
   Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
-  InitParams(api);
+  InitParams();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
   ZI.Construct(&mHub);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
   FillDefaultLayout(mHub.Layout->Table);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
   mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
-  mHub.Sync->SetOnStopCallback(&mOnTransportStop);
+  Host.Sync->SetOnStopCallback(&mOnTransportStop);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
   Watch_IsResizeing.Attach(&EditorResizing);
   ApplySkin();
@@ -92,7 +94,6 @@ void VelmorThumpkin::ConnectState() {
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   State.Library = &Samples;
   InstallStateHooks();
-  HostState.SetOwner(&mHub);
   // A host thread only copies the finished text, which the ui thread rebuilds
   // at every commit, load and undo step. A host text that waits for the idle
   // step is what the plug-in is about to become: a save before that tick
@@ -101,7 +102,6 @@ void VelmorThumpkin::ConnectState() {
   HostState.LoadFunc = [this] { State.ReadHostText(std::move(HostState.Text)); };
   // A text that cannot be read at all is refused before anything changes.
   HostState.Accepts = [this](std::string_view text) { return State.HostTextReadable(text); };
-  DefaultConfigFile.SetOwner(&mHub);
   // Logs and leaves the path empty when Documents can't take the folder.
   DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
@@ -116,7 +116,7 @@ void VelmorThumpkin::ConnectState() {
 }
 
 void VelmorThumpkin::BuildChains() {
-  mHub.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
+  Host.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
   // The devices that read samples are built with the managers; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
@@ -144,9 +144,7 @@ void VelmorThumpkin::BuildChains() {
   // A finished render wakes the idle step, which publishes it at once
   // rather than a tick later (the timer is the one running at the launch).
   MainChain->Chain.processor.WakeWhenDone = [this] {
-    ikit::Timer* timer = mHub.API != nullptr ? mHub.API->GetTimer() : nullptr;
-    return timer != nullptr ? std::function<void()>([timer] { ikit::Timer::TickSoon(timer); })
-                            : std::function<void()>();
+    return Host.Params != nullptr ? Host.Params->IdleTickSoon() : std::function<void()>();
   };
   MainChain->Chain.OnResultPublished = [this] {
     MainResultPublished = true;
@@ -154,7 +152,7 @@ void VelmorThumpkin::BuildChains() {
     Playback.ResultPublished(PlayWhenRendered.exchange(false));
   };
   Playback.Source = &mFeed;
-  Playback.Midi = mHub.Midi;
+  Playback.Midi = Host.Midi.get();
   Playback.Envelope = &EnvelopeDsp;
   Playback.Preview = &Preview;
   Playback.Limiter.store(State.Settings.Limiter);
@@ -187,8 +185,8 @@ void VelmorThumpkin::OnIdle() {
   // 8. A loaded velocity sensitivity reaches the host again.
   if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
   // 9. One-shot tasks wait until the audio side has seen the host's time information.
-  if (mHub.Sync != nullptr && mHub.Sync->HasTimeInfo()) {
-    auto& tasks = mHub.Tune->Tasks;
+  if (Host.Sync != nullptr && Host.Sync->HasTimeInfo()) {
+    auto& tasks = Host.Tune.Tasks;
     for (size_t i = 0; i < tasks.size();) {
       bool done = true;  // a task that throws is not run again
       if (tasks[i] != nullptr) Guarded("task", [&] { done = (*tasks[i])(); });

@@ -40,10 +40,10 @@ void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ik
   mHub.Tips = mHub.TipsHandle.get();
   mHub.MenuHandle = std::make_shared<ContextMenu>(&mHub, "ContextMenu");
   mHub.Menu = mHub.MenuHandle.get();
-  mHub.SyncHandle = std::make_shared<SyncEngine>(processor);
-  mHub.Sync = mHub.SyncHandle.get();
-  mHub.MidiHandle = std::make_shared<MidiEngine>(processor, mHub.Sync);
-  mHub.Midi = mHub.MidiHandle.get();
+  // The core's engines and tuning.
+  mHub.Sync = Host.Sync.get();
+  mHub.Midi = Host.Midi.get();
+  mHub.Tune = &Host.Tune;
   mHub.ToolTipCallback = [this](ikit::igfx::IRECT region, std::string text) {
     mHub.Tips->Region = region;
     mHub.Tips->Text = std::move(text);

@@ -17,16 +17,12 @@
 
 namespace VELMOR {
 
-class Hub;
-
 class SaveState {
  public:
   SaveState();
   ~SaveState();
   SaveState(const SaveState&) = delete;
   SaveState& operator=(const SaveState&) = delete;
-
-  void SetOwner(Hub* hub) { OwnerHub = hub; }
 
   // Reads one state record (signed 32-bit little-endian length, then that many
   // bytes of text) from the chunk at `position`. Positions are computed in 64
@@ -65,7 +61,6 @@ class SaveState {
   std::deque<std::string> QueuedTexts() const;
 
   std::string Text;
-  Hub* OwnerHub = nullptr;
   std::function<void()> SaveFunc;
   std::function<void()> LoadFunc;
   std::function<bool()> TryLoadFunc;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Tuning.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TransportRates.h"
@@ -13,7 +14,6 @@
 #include "planes/ImageManager.h"
 #include "planes/PlugMaster.h"
 #include "planes/RectHelpers.h"
-#include "planes/Tuning.h"
 
 namespace VELMOR {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Tuning.h"
 #include "devices/effects/FilterBiquad.h"
 #include "engine/DeviceManager.h"
 #include "foundation/TransportRates.h"
@@ -11,7 +12,6 @@
 #include "graphics/IGfx.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Hub.h"
-#include "planes/Tuning.h"
 #include "planes/Variable.h"
 
 namespace VELMOR {

@@ -108,6 +108,12 @@ void IKitAPIBase::InformHostOfAllParams() {
   for (int i = 0; i < NParams(); ++i) InformHostOfParamChange(i, ParamAt(i)->GetNormalizedValue());
 }
 
+std::function<void()> IKitAPIBase::IdleTickSoon() const {
+  Timer* timer = GetTimer();
+  if (timer == nullptr) return {};
+  return [timer] { Timer::TickSoon(timer); };
+}
+
 void IKitAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
   SetParamFromUI(paramIdx, normalizedValue);
   if (IParam* param = ParamAt(paramIdx)) param->SetNormalized(normalizedValue);

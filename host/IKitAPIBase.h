@@ -1,7 +1,8 @@
 // ikit::IKitAPIBase: between the API-neutral plug-in base and the VST 3
 // class: identity from the configuration, editor edits turned into host
 // notifications, the editor <-> audio ring queues, host identification and
-// the 20 ms idle timer.
+// the 20 ms idle timer. It is the host's parameters as the plug-in
+// instance's core sees them (VELMOR::HostParameters).
 // Thread: ui for the editor-side calls and the idle tick; the audio thread
 // pops the to-audio queues and pushes the to-editor queues (one producer and
 // one consumer per queue). Owns the timer and the queues.
@@ -10,14 +11,15 @@
 #include <atomic>
 #include <memory>
 
+#include "core/HostParameters.h"
+#include "foundation/PluginConfig.h"
 #include "host/IKitPluginBase.h"
 #include "host/IKitQueue.h"
 #include "host/IKitTimer.h"
-#include "foundation/PluginConfig.h"
 
 namespace ikit {
 
-class IKitAPIBase : public IKitPluginBase {
+class IKitAPIBase : public IKitPluginBase, public VELMOR::HostParameters {
  public:
   static constexpr int kMidiQueueSlots = 33;   // 32 usable
   static constexpr int kSysExQueueSlots = 5;   // 4 usable
@@ -44,6 +46,14 @@ class IKitAPIBase : public IKitPluginBase {
   // half-destroyed object.
   void StopTimer();
   Timer* GetTimer() const { return mTimer.get(); }
+
+  // HostParameters: the parameters and the editor's paths above.
+  int HostParamCount() const override { return NParams(); }
+  IParam* HostParam(int index) const override { return ParamAt(index); }
+  void SetHostParam(int index, double normalized) override { SetParamFromUI(index, normalized); }
+  void SendHostParam(int index, double normalized) override { SendParameterValueFromUI(index, normalized); }
+  void InformHostOfAllParameters() override { InformHostOfAllParams(); }
+  std::function<void()> IdleTickSoon() const override;
 
   // Editor-delegate overrides.
   void InformHostOfAllParams() override;

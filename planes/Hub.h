@@ -6,7 +6,7 @@
 // state any plane saw.
 // Thread: setup (filled by the main object's Construct); afterwards written
 // on ui only. The engine pointers are also read on audio (set before it runs,
-// never changed). Owns the tuning and, through the shared handles, the
+// never changed). Owns its own tuning and, through the shared handles, the
 // managers; the raw pointers only observe.
 #pragma once
 
@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IGestureInfo.h"
+#include "core/Tuning.h"
 #include "foundation/IMouseMod.h"
 #include "foundation/IRECT.h"
-#include "planes/Tuning.h"
+#include "graphics/IGestureInfo.h"
 
 namespace ikit {
 class IKitVST3;
@@ -64,9 +64,11 @@ class Hub {
   ikit::IKitAPIBase* API = nullptr;  // graphics context and configured editor size
   ikit::IKitProcessor* Processor = nullptr;
   ikit::igfx::IGfxEditorDelegate* Delegate = nullptr;
+  // The hub's own tuning; the main object points it at its core's.
   Tuning* Tune = &TuningData;
 
-  // The managers, observed; they never change after Construct.
+  // The managers, observed; they never change after Construct. The sync
+  // and MIDI engines are the plug-in core's (the main object sets them).
   LayoutManager* Layout = nullptr;
   ColorManager* Colors = nullptr;
   ImageManager* Images = nullptr;

@@ -226,7 +226,7 @@ void ThumpkinDemo::PublishSoundNow() {
 void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept {
   if (mCore == nullptr) return;
   const int connected = NChannelsConnected(ikit::kOutput);
-  VELMOR::SyncEngine* sync = mCore->mHub.Sync;
+  VELMOR::SyncEngine* sync = mCore->Host.Sync.get();
   // Each sample after the sync engine's update for it. The main object
   // writes the samples that play alike as one span, which reads nothing of
   // the sync engine; its updates for them follow.
@@ -241,7 +241,7 @@ void ThumpkinDemo::ProcessBlock(double** inputs, double** outputs, int nFrames) 
 }
 
 void ThumpkinDemo::WaitForTheKickOfANote() noexcept {
-  if (mCore->mHub.Midi == nullptr || !mCore->mHub.Midi->NoteOnQueued()) return;
+  if (mCore->Host.Midi == nullptr || !mCore->Host.Midi->NoteOnQueued()) return;
   // The host renders offline and waits for each block: a note due in it
   // plays the finished render of the current sound (a state just loaded,
   // the kick length at this rate and tempo), never the old sound or
@@ -266,7 +266,7 @@ void ThumpkinDemo::WaitForTheKickOfANote() noexcept {
 
 void ThumpkinDemo::ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept {
   if (mCore == nullptr) return;
-  VELMOR::MidiEngine* midi = mCore->mHub.Midi;
+  VELMOR::MidiEngine* midi = mCore->Host.Midi.get();
   if (midi && midi->MidiChannel != -1 && midi->MidiChannel != msg.Channel()) return;
   if (msg.IsNoteOn() || msg.IsNoteOff()) {
     if (midi) midi->QueueMidiMsg(msg);

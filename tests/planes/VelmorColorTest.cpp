@@ -1,6 +1,6 @@
 // Tests of linked colours: chain resolution, re-pointing, bounded walks and copies; and the
 // tuning's defaults.
-#include "planes/Tuning.h"
+#include "core/Tuning.h"
 #include "foundation/IGraphicsConstants.h"
 #include "foundation/VelmorColor.h"
 

@@ -1,6 +1,7 @@
 // VELMOR::EditorContext: what every part of the editor side is built with:
-// the core whose state and chains it edits, the hub its planes live in, and
-// the skin colours, shared styles and icons it takes its look from. Parts reach the
+// the core whose state and chains it edits, the hub its planes live in, the
+// skin colours, shared styles and icons it takes its look from, and the
+// chains' views on screen. Parts reach the
 // core only through the few calls here, so that how the editor side holds the
 // core is said in this one place.
 // Thread: ui (setup while the parts are built, then their callbacks). Holds
@@ -10,6 +11,7 @@
 #include "app/MainIcons.h"
 #include "app/SharedStyles.h"
 #include "app/ThumpkinCore.h"
+#include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "skin/SkinTable.h"
 
@@ -21,14 +23,16 @@ struct EditorContext {
   SkinColors& Skin;
   SharedStyles& Styles;
   MainIcons& Icons;
+  const std::shared_ptr<DeviceManager>& MainView;  // built with the chains
+  DeviceManager& DesignerView;
 
   PlugState& State() const { return Core.State; }
   NotePlayback& Playback() const { return Core.Playback; }
   NoteEnvelopeModel& Envelope() const { return Core.Envelope; }
   SampleLibrary& Samples() const { return Core.Samples; }
   // Null until the core has built it.
-  DeviceManager* MainChain() const { return Core.MainChain.get(); }
-  DeviceManager& DesignerChain() const { return Core.DesignerChain; }
+  DeviceManager* MainChain() const { return MainView.get(); }
+  DeviceManager& DesignerChain() const { return DesignerView; }
   // One undo entry of the sound as it is now.
   void CommitState() const { Core.CommitState(); }
 

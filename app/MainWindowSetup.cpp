@@ -50,9 +50,6 @@ void VelmorThumpkin::SetupViewPorts() {
     DeviceManager& chain = designer ? DesignerChain : *MainChain;
     vp->Construct(&mHub, designer ? "WTD:" : "", &chain.Chain.SignalLength, &kNoOffset, std::move(links));
     chain.ViewBridge = &vp->Data;
-    // The devices' curves keep the length of the kick on this time axis,
-    // with their editors on screen or without.
-    chain.Chain.CurvesKeepLength = true;
     vp->Data.Plane.Style = Window.WorkAreaStyle;
     chain.Chain.OnOverview = [vp](const std::vector<double>& overview) { vp->SetWaveform(overview); };
   }

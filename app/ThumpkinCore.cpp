@@ -10,6 +10,7 @@
 #include "core/InitialPreset.h"
 #include "core/MidiEngine.h"
 #include "core/SyncEngine.h"
+#include "devices/models/DeviceKinds.h"
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
@@ -25,8 +26,41 @@ ThumpkinCore::~ThumpkinCore() {
 }
 
 void ThumpkinCore::StopRenders() {
-  if (MainChain) MainChain->TerminateProcessThread();
-  DesignerChain.TerminateProcessThread();
+  if (mChainsBuilt) MainModel.TerminateProcessThread();
+  DesignerModel.TerminateProcessThread();
+}
+
+void ThumpkinCore::BuildChains() {
+  Host.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
+  // The devices that read samples are built with the chains; the library
+  // they load into is capped from here on.
+  Samples.SubsetLimitSeconds = kSampleLimitSeconds;
+  MainModel.Construct(&Devices, false, ThumpkinDeviceKinds());
+  DesignerModel.Construct(&Devices, true, ThumpkinDeviceKinds());
+  for (ChainModel* chain : {&MainModel, &DesignerModel}) {
+    chain->SampleRate = [this] { return Host.SampleRate(); };
+    // The devices' curves keep the length of the kick on the chain's time
+    // axis, with their editors on screen or without.
+    chain->CurvesKeepLength = true;
+  }
+  MainModel.HoldBackBehind(DesignerModel);
+  // The peak goes out before the result's ready flag rises.
+  MainModel.OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
+  // A finished render wakes the idle step, which publishes it at once
+  // rather than a tick later (the timer is the one running at the launch).
+  MainModel.processor.WakeWhenDone = [this] {
+    return Host.Params != nullptr ? Host.Params->IdleTickSoon() : std::function<void()>();
+  };
+  MainModel.OnResultPublished = [this] {
+    MainResultPublished = true;
+    State.LoadPending = false;  // the render a load asked for is out: undo may step again
+    Playback.ResultPublished(PlayWhenRendered.exchange(false));
+  };
+  Playback.Source = &mFeed;
+  Playback.Midi = Host.Midi.get();
+  Playback.Envelope = &EnvelopeDsp;
+  Playback.Limiter.store(State.Settings.Limiter);
+  mChainsBuilt = true;
 }
 
 std::string ThumpkinCore::HostStateToSave() const {
@@ -114,19 +148,19 @@ void ThumpkinCore::OnHostParamChange(int paramIdx) {
 }
 
 bool ThumpkinCore::RenderStepForNote() {
-  if (!mConstructed.load() || !MainChain) return false;
+  if (!mConstructed.load() || !mChainsBuilt) return false;
   Guarded("loop length", [this] { LoopLengthIdle(); });
-  Guarded("designer render", [this] { DesignerChain.Chain.processor.Process(); });
-  Guarded("main render", [this] { MainChain->Chain.processor.Process(); });
-  const RenderProcessor& main = MainChain->Chain.processor;
+  Guarded("designer render", [this] { DesignerModel.processor.Process(); });
+  Guarded("main render", [this] { MainModel.processor.Process(); });
+  const RenderProcessor& main = MainModel.processor;
   return main.RenderRequested || main.WorkerRunning;
 }
 
 bool ThumpkinCore::PublishSoundNow() {
-  if (!mConstructed.load() || !MainChain) return false;
+  if (!mConstructed.load() || !mChainsBuilt) return false;
   if (Host.Processor != nullptr) SyncEngine::PublishRate(Host.SampleRate());
   Guarded("loop length", [this] { LoopLengthIdle(); });
-  RenderProcessor& main = MainChain->Chain.processor;
+  RenderProcessor& main = MainModel.processor;
   // What plays is current: rendered at this rate, nothing asked for since.
   const double rate = Host.SampleRate();
   if (main.RenderCount > 0 && !main.RenderRequested && !main.WorkerRunning && main.PublishedSampleRate.load() == rate)
@@ -145,21 +179,21 @@ int ThumpkinCore::RenderSpan(int sampleIndex, int count, double** outputs, int n
 }
 
 int ThumpkinCore::ChainFeed::ClaimResult() noexcept {
-  return mCore.MainChain ? mCore.MainChain->Chain.processor.ClaimResult() : -1;
+  return mCore.mChainsBuilt ? mCore.MainModel.processor.ClaimResult() : -1;
 }
 
 const std::vector<double>* ThumpkinCore::ChainFeed::Left(int slot) const noexcept {
-  return &mCore.MainChain->Chain.processor.LeftSlot(slot)->Samples;
+  return &mCore.MainModel.processor.LeftSlot(slot)->Samples;
 }
 
 const std::vector<double>* ThumpkinCore::ChainFeed::Right(int slot) const noexcept {
-  return &mCore.MainChain->Chain.processor.RightSlot(slot)->Samples;
+  return &mCore.MainModel.processor.RightSlot(slot)->Samples;
 }
 
-void ThumpkinCore::ChainFeed::FinishTakeOver() noexcept { mCore.MainChain->Chain.processor.FinishTakeOver(); }
+void ThumpkinCore::ChainFeed::FinishTakeOver() noexcept { mCore.MainModel.processor.FinishTakeOver(); }
 
 bool ThumpkinCore::ChainFeed::ResultWaiting() const noexcept {
-  return mCore.MainChain && mCore.MainChain->Chain.processor.ResultReady();
+  return mCore.mChainsBuilt && mCore.MainModel.processor.ResultReady();
 }
 
 void ThumpkinCore::InitParams() {
@@ -227,11 +261,11 @@ void ThumpkinCore::SetViewLoopLength(double samples, int unit) {
     loop.mLength = samples;
     loop.UpdateText(loop.mUnit, Host.Tune.A4);
   }
-  if (MainChain) MainChain->TerminateProcessThread();
-  DesignerChain.TerminateProcessThread();
+  if (mChainsBuilt) MainModel.TerminateProcessThread();
+  DesignerModel.TerminateProcessThread();
   // At most 2^31 - 1 samples: the chain's length is an int.
-  if (MainChain) MainChain->Chain.SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
-  DesignerChain.Chain.SignalLength = kDesignerSignalLength;
+  if (mChainsBuilt) MainModel.SignalLength = static_cast<int>(std::min(std::ceil(samples), 2147483647.0));
+  DesignerModel.SignalLength = kDesignerSignalLength;
   // The editor's kick-length fields show the new length.
   ViewLoopLengthSet(loop.mLength);
 }
@@ -244,10 +278,10 @@ void ThumpkinCore::LoopLengthIdle() {
   mLoopBeatSamples = beat;
   SampleLength& loop = State.ViewLoop;
   loop.SetFromText(Host.Tune.A4);
-  if (!MainChain || std::ceil(loop.mLength) == static_cast<double>(MainChain->Chain.SignalLength)) return;
+  if (!mChainsBuilt || std::ceil(loop.mLength) == static_cast<double>(MainModel.SignalLength)) return;
   SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
   // The published kick has the old length: render the new one.
-  MainChain->Chain.processor.RequestRender();
+  MainModel.processor.RequestRender();
 }
 
 bool ThumpkinCore::LoadDefaultConfig() {

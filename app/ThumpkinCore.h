@@ -3,20 +3,22 @@
 // processor, the sync and MIDI engines, the tuning), the hub of the editor
 // side's services (the main object fills it and points it at the core's
 // engines and tuning), the six host parameters, the two device chains
-// (the main chain, whose result the notes play, and the wave designer's), the
+// (the main chain, whose result the notes play, and the wave designer's, as
+// chain models, which it builds with the device host of its own), the
 // sample library, the plug-in state with its host text, compare slots, undo
 // histories and default configuration, the note envelope, and the playback of
 // the main chain's published result. Its methods touch nothing on screen:
 // where the editor shows what the core changed, a virtual hook tells it.
-// The main object (VelmorThumpkin) derives from it, adds the editor side and
-// builds both; the plug-in class talks to the core for parameters, the host
-// state and audio.
+// The main object (VelmorThumpkin) derives from it, adds the editor side
+// (with the chains' views on screen, their device managers) and builds both;
+// the plug-in class talks to the core for parameters, the host state and
+// audio.
 // Thread: setup for the destructor and InitParams; ui for the state and the
 // idle steps; OnHostParamChange on any thread (source "Host" is the audio
 // thread); RenderSample and RenderSpan on audio; HostStateText and
 // HostStateToSave on any thread. Owns the host link, the hub, the state holders, the undo
-// histories, the sample library, the device chains, the note envelope and the
-// playback.
+// histories, the sample library, the device chains and their device host,
+// the note envelope and the playback.
 #pragma once
 
 #include <array>
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreDeviceHost.h"
 #include "core/HostLink.h"
 #include "core/NoteEnvelopeDsp.h"
 #include "core/NoteEnvelopeModel.h"
@@ -36,7 +39,6 @@
 #include "core/SaveState.h"
 #include "core/SaveStateFile.h"
 #include "core/StateHistory.h"
-#include "engine/DeviceManager.h"
 #include "foundation/Logger.h"
 #include "planes/Hub.h"
 #include "render/ChainModel.h"
@@ -46,11 +48,10 @@ namespace VELMOR {
 
 class ThumpkinCore {
  public:
-  using DeviceManager = VELMOR::DeviceManager;
   static constexpr int kDesignerSignalLength = 4096;  // one designed cycle
   // Samples loaded from files and cut-outs keep at most this many seconds
   // (counted at 48 kHz: 960000 values per channel); set on the library when
-  // the device managers are built.
+  // the chains are built.
   static constexpr double kSampleLimitSeconds = 20.0;
 
   enum EParams { kGain = 0, kVelocitySensitivity, kAttack, kDecay, kSustain, kRelease, kNumParams };
@@ -136,6 +137,7 @@ class ThumpkinCore {
   bool RunRequestedReset();
 
   bool IsConstructed() const { return mConstructed.load(); }
+  bool ChainsBuilt() const { return mChainsBuilt; }
   double GetGainDb() const { return Playback.GainDb.load(); }
   double GetEnvelopeStage(int stage) const { return mEnvelope[stage].load(); }
   double GetVelocityPercent() const { return mVelocityPercent.load(); }
@@ -150,13 +152,13 @@ class ThumpkinCore {
   SaveState HostState;              // the state exchanged with the host's project
   SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C
+  // What the chains' devices ask of this instance (handed to both chains).
+  CoreDeviceHost Devices{Samples, State, Host.Tune};
   // The two device chains: the main chain, whose result the notes play, and
-  // the chain that designs a wave-table wave. Their views on screen
-  // (MainChain, DesignerChain) observe them and go first.
+  // the chain that designs a wave-table wave. Their views on screen (the
+  // editor side's device managers) observe them and go first.
   ChainModel MainModel;
   ChainModel DesignerModel;
-  std::shared_ptr<DeviceManager> MainChain;    // the main chain's view
-  DeviceManager DesignerChain{DesignerModel};  // the designer chain's view
   bool MainResultPublished = false;  // raised after each main-chain result (ui)
   SampleLibrary Samples;             // every sample the sounds use, saved with the state
   // The plug-in state text, the settings record, the compare slots and undo.
@@ -174,6 +176,11 @@ class ThumpkinCore {
   virtual void ViewLoopLengthSet(double) {}
   // Both chains' render workers stop (each may be rendering).
   void StopRenders();
+  // Builds both chains with the core's device host and the plug-in's kinds
+  // of device (the main chain held back behind the designer chain), ties
+  // the main chain's results to the playback, and the playback to the MIDI
+  // engine and the note envelope (with the host connected).
+  void BuildChains();
   // Takes the host's halves (either may be null) and builds the engines.
   void Connect(HostParameters* params, HostProcessor* processor) { Host.Connect(params, processor); }
   // Declares the six host parameters (with the host's parameters connected).
@@ -217,6 +224,7 @@ class ThumpkinCore {
   };
   ChainFeed mFeed{*this};
 
+  bool mChainsBuilt = false;  // BuildChains ran (read on audio, set before it runs)
   std::atomic<bool> mGainChanged{false};
   // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
   std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};

@@ -116,10 +116,11 @@ void VelmorThumpkin::ConnectState() {
 }
 
 void VelmorThumpkin::BuildChains() {
-  Host.Midi->VelocityScale = static_cast<float>(mVelocityPercent.load() / 100.0);
-  // The devices that read samples are built with the managers; the library
-  // they load into is capped from here on.
-  Samples.SubsetLimitSeconds = kSampleLimitSeconds;
+  // The core's chain models first; their views on screen observe them.
+  ThumpkinCore::BuildChains();
+  Devices.OnFileRefused = [this](const std::filesystem::path& file, const std::string& reason) {
+    ReportRefusedFile(file, reason);
+  };
   // The view ports first: the chains' devices are built on their time axes.
   MainChain = std::make_shared<DeviceManager>(MainModel);
   // The skin before the chains' first devices: their lanes link by key,
@@ -133,29 +134,13 @@ void VelmorThumpkin::BuildChains() {
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  MainChain->Construct(&DeviceHostOfMain, &DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), false,
-                       ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  MainChain->Construct(&Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceKinds(),
+                       ThumpkinDeviceFrames());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  DesignerChain.Construct(&DeviceHostOfMain, &DeviceHostOfMain, &mHub, Styles.DeviceManagerStyle(), true,
-                          ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+  DesignerChain.Construct(&Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceKinds(),
+                          ThumpkinDeviceFrames());
   MainChain->HoldBackBehind(DesignerChain);
-  // The peak goes out before the result's ready flag rises.
-  MainChain->Chain.OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
-  // A finished render wakes the idle step, which publishes it at once
-  // rather than a tick later (the timer is the one running at the launch).
-  MainChain->Chain.processor.WakeWhenDone = [this] {
-    return Host.Params != nullptr ? Host.Params->IdleTickSoon() : std::function<void()>();
-  };
-  MainChain->Chain.OnResultPublished = [this] {
-    MainResultPublished = true;
-    State.LoadPending = false;  // the render a load asked for is out: undo may step again
-    Playback.ResultPublished(PlayWhenRendered.exchange(false));
-  };
-  Playback.Source = &mFeed;
-  Playback.Midi = Host.Midi.get();
-  Playback.Envelope = &EnvelopeDsp;
   Playback.Preview = &Preview;
-  Playback.Limiter.store(State.Settings.Limiter);
 }
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }

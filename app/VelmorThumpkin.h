@@ -31,7 +31,7 @@
 #include "app/EditorContext.h"
 #include "app/GlobalPhaseHandle.h"
 #include "app/MainButtons.h"
-#include "app/MainDeviceHost.h"
+#include "app/MainFrameHost.h"
 #include "app/MainIcons.h"
 #include "app/MainWindow.h"
 #include "app/MasterOutPanel.h"
@@ -45,6 +45,7 @@
 #include "app/ZIndexes.h"
 #include "convert/SampleToDevices.h"
 #include "core/AudioStreamer.h"
+#include "engine/DeviceManager.h"
 #include "graphics/IGestureInfo.h"
 #include "planes/Timeout.h"
 #include "presets/PresetManager.h"
@@ -76,6 +77,7 @@ struct MainLook {
 
 class VelmorThumpkin : public MainLook, public ThumpkinCore {
  public:
+  using DeviceManager = VELMOR::DeviceManager;
   using ThumpkinDevice = VELMOR::ThumpkinDevice;
   using WaveTableSwitch = VELMOR::WaveTableSwitch;
 
@@ -178,15 +180,20 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // The range selector over a sampler, on screen when an editor is attached.
   void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
 
+  // The two chains' views on screen (their device managers, over the
+  // core's chain models); everything on screen that shows a chain goes
+  // before them.
+  std::shared_ptr<DeviceManager> MainChain;    // the main chain's view
+  DeviceManager DesignerChain{DesignerModel};  // the designer chain's view
   // What the editor's parts are built with.
-  const EditorContext Context{*this, mHub, Skin, Styles, Icons};
+  const EditorContext Context{*this, mHub, Skin, Styles, Icons, MainChain, DesignerChain};
   bool mAttached = false;
   float mWindowWidth = 1200.f;
   float mWindowHeight = 500.f;
   Timeout mAttachTimeout;
   ZIndexes ZI;  // the seven drawing layers
-  // What the chains' devices ask of this instance (handed to both chains).
-  MainDeviceHost DeviceHostOfMain{*this};
+  // What the chains' frames ask of this instance (handed to both managers).
+  MainFrameHost FrameHostOfMain{*this};
   // Moves the editor between the two chains; built after both. The chains'
   // screen parts, view ports and state hooks are not wired yet.
   WaveTableSwitch TableSwitch;

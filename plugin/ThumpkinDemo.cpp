@@ -212,8 +212,8 @@ void ThumpkinDemo::OnActivate(bool active) {
 }
 
 double ThumpkinDemo::CurrentRenderSampleRate() const {
-  if (mCore == nullptr || !mCore->MainChain) return 0.0;
-  return mCore->MainChain->Chain.processor.CurrentResultSampleRate();
+  if (mCore == nullptr || !mCore->ChainsBuilt()) return 0.0;
+  return mCore->MainModel.processor.CurrentResultSampleRate();
 }
 
 void ThumpkinDemo::PublishSoundNow() {

@@ -6,8 +6,8 @@
 // Every device is handed its instance's host when it is built, so that two
 // instances in one process never reach each other's. This class itself
 // answers as an instance without any of these does (no library, the
-// oscillator's own phase and 440 Hz); the main object derives the one its
-// chains hand to their devices.
+// oscillator's own phase and 440 Hz); the plug-in instance's core derives
+// the one its chains hand to their devices.
 // Thread: ui. Owns nothing; None() holds no state.
 #pragma once
 

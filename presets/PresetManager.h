@@ -198,6 +198,14 @@ class PresetManager {
   void InstallWorkHooks();
   void ShowWorkPreset(const std::string& path, bool isRam);
   // A row button that shows an icon, more opaque while hovered.
+  // Construct's steps: the browser with its columns and row callbacks; the
+  // two folder-name fields; the row buttons (add, the edit panel with edit
+  // and delete, delete folder); the page buttons (new and rename folder,
+  // factory presets).
+  void BuildBrowser(PlaneStyle* style, bool useLayout);
+  void BuildFolderFields(PlaneStyle* style);
+  void BuildRowButtons(PlaneStyle* style, bool useLayout);
+  void BuildPageButtons(PlaneStyle* style, bool useLayout);
   void ConstructIconButton(Button& b, const std::string& suffix, const PlaneStyle* style, const char* icon,
                            float scale, float rest, float hovered);
   // The text entry of a folder name field over `box`.

@@ -93,7 +93,19 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
   ButtonStyle.BorderColor.SetLink(&Colors[kFactoryBorder]);
   ButtonStyle.TextColor.SetLink(&Colors[kFactoryText]);
   ButtonStyle.BorderOn = true;
+  BuildBrowser(style, useLayout);
+  AttributePanel.Construct(hub, name + ":PresetPanel", style);
+  AttributePanel.SetOpen(false, true);
+  BuildFolderFields(style);
+  BuildRowButtons(style, useLayout);
+  BuildPageButtons(style, useLayout);
+  ReloadPresets(true);
+  PresetBrowser.QueueScanRequest(fs::path(), fs::path(), std::string(), fs::path());
+}
 
+void PresetManager::BuildBrowser(PlaneStyle* style, bool useLayout) {
+  VELMOR::Hub* hub = Hub;
+  const std::string& name = Name;
   PresetBrowser.Construct(hub, name + ":FileBrowser", -1, nullptr, style, OwnPlane.Layout.get(), useLayout);
   PresetBrowser.ExtensionFilter = {"." + [&] {
     std::string ext = GetPresetExtension();
@@ -131,10 +143,11 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
   PresetBrowser.FileTable.SelectCallback = [this](const VarTable::RowPtr& row) {
     SelectFunc(row ? FI::From(row->Plane.get()) : nullptr);
   };
+}
 
-  AttributePanel.Construct(hub, name + ":PresetPanel", style);
-  AttributePanel.SetOpen(false, true);
-
+void PresetManager::BuildFolderFields(PlaneStyle* style) {
+  VELMOR::Hub* hub = Hub;
+  const std::string& name = Name;
   for (Variable* field : {&V_NewFolder, &V_RenameFolder}) {
     field->Construct(hub, name + (field == &V_NewFolder ? ":V_NewFolder" : ":V_RenameFolder"), -1, nullptr, style,
                      OwnPlane.Layout.get(), false);
@@ -149,7 +162,11 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
     Place(*field, IRECT(-100.f, -100.f, -50.f, -50.f));
     field->Hide(true);
   }
+}
 
+void PresetManager::BuildRowButtons(PlaneStyle* style, bool useLayout) {
+  VELMOR::Hub* hub = Hub;
+  const std::string& name = Name;
   B_AddPreset.Construct(hub, name + ":B_AddPreset", -1, nullptr, nullptr, OwnPlane.Layout.get(), useLayout);
   B_AddPreset.SetStateStyles(1, style);
   if (!B_AddPreset.States.empty()) {
@@ -196,6 +213,11 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
       s.FillColor.SetLink(&Colors[kDeleteArmedFill]);
     }
   }
+}
+
+void PresetManager::BuildPageButtons(PlaneStyle* style, bool useLayout) {
+  VELMOR::Hub* hub = Hub;
+  const std::string& name = Name;
   B_NewFolder.Construct(hub, name + ":B_NewFolder", -1, nullptr, nullptr, OwnPlane.Layout.get(), useLayout);
   B_NewFolder.SetStateStyles(1, style);
   B_NewFolder.DrawStyle = false;
@@ -230,9 +252,6 @@ void PresetManager::Construct(VELMOR::Hub* hub, const std::string& name, int par
                   ChooseFactoryMode(box);
                   B_FactoryPresets.Redraw();
                 });
-
-  ReloadPresets(true);
-  PresetBrowser.QueueScanRequest(fs::path(), fs::path(), std::string(), fs::path());
 }
 
 void PresetManager::ConstructIconButton(Button& b, const std::string& suffix, const PlaneStyle* style,

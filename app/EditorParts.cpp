@@ -70,7 +70,7 @@ MasterOutPanel::Links VelmorThumpkin::OutputLinks() {
 
 RangeSelectorHost::Links VelmorThumpkin::RangeLinks() {
   RangeSelectorHost::Links links;
-  links.PresetBrowserShown = [this] { return Window.OptionsOpen && Window.PresetsTab.GetState() == 1; };
+  links.PresetBrowserShown = [this] { return Window.OptionsOpen && Buttons.PresetsTab.GetState() == 1; };
   links.ConversionActive = [this] { return STD.Running.load(); };
   links.ConvertAfterRender = [this](ThumpkinDevice* sampler) { ConvertAfterRender = sampler->weak_from_this(); };
   links.WorkAreaBounds = [this] { return Window.WorkRect; };

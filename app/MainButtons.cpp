@@ -55,7 +55,7 @@ void MainButtons::MakeActiveFill(Button& b) {
 
 void MainButtons::UpdateUndoRedo() {
   const PlugState& state = mContext.State();
-  const std::pair<Button*, bool> buttons[] = {{&mWindow.Undo, state.CanUndo()}, {&mWindow.Redo, state.CanRedo()}};
+  const std::pair<Button*, bool> buttons[] = {{&Undo, state.CanUndo()}, {&Redo, state.CanRedo()}};
   for (const auto& [b, can] : buttons) {
     b->Opacity = can ? 1.f : 0.2f;
     b->SetIgnoreMouse(!can);
@@ -102,17 +102,17 @@ void MainButtons::BuildMenuButtons() {
   // One row per plane.
   // clang-format off
   const PlaneRow tabs[] = {
-      {.plane = w.ShowOptions, .key = "B:Show_VelmorOptions", .parent = menu, .style = &logo,
+      {.plane = ShowOptions, .key = "B:Show_VelmorOptions", .parent = menu, .style = &logo,
        .toolTip = "Opens the main menu", .draw = DrawWith(DrawLogging),
        .click = RunStep([this] { mLinks.SetOptionsOpen(!mWindow.OptionsOpen); })},
-      {.plane = w.PresetsTab, .key = "B:S:Presets", .parent = options, .style = &presets, .flags = Row::kHidden,
+      {.plane = PresetsTab, .key = "B:S:Presets", .parent = options, .style = &presets, .flags = Row::kHidden,
        .click = RunStep([this] { mLinks.ShowPresetsPage(true); })},
-      {.plane = w.ConfigTab, .key = "B:S:Config", .parent = options, .style = &config, .flags = Row::kHidden,
+      {.plane = ConfigTab, .key = "B:S:Config", .parent = options, .style = &config, .flags = Row::kHidden,
        .click = RunStep([this] { mLinks.ShowPresetsPage(false); })},
   };
   // clang-format on
   BuildPlanes(&c.Hub, tabs);
-  for (Button* b : {&w.ShowOptions, &w.PresetsTab, &w.ConfigTab}) MakeActiveFill(*b);
+  for (Button* b : {&ShowOptions, &PresetsTab, &ConfigTab}) MakeActiveFill(*b);
   BuildCompareSlots();
   BuildMenuRows();
 }
@@ -122,16 +122,16 @@ void MainButtons::BuildCompareSlots() {
   PlaneStyle slots = w.MainButtonStyle;
   slots.BorderColor.SetLink(&w.PanelStyle.BorderColor);
   slots.BorderWidth = 2.f;
-  w.Compare.Construct(&mContext.Hub, "StateCompare", -1, nullptr, &slots, w.MenuBorder.Layout.get());
-  w.Compare.OnSelect = [this] {
-    const int slot = mWindow.Compare.IndexOf(mWindow.Compare.Active);
+  Compare.Construct(&mContext.Hub, "StateCompare", -1, nullptr, &slots, w.MenuBorder.Layout.get());
+  Compare.OnSelect = [this] {
+    const int slot = Compare.IndexOf(Compare.Active);
     if (slot < 0) return;
     mLinks.SlotSelectedByUser();
     mContext.State().SelectSlot(slot);
     UpdateUndoRedo();
   };
-  w.Compare.OnCopy = [this](StateCompare::State* slot) {
-    const int index = mWindow.Compare.IndexOf(slot);
+  Compare.OnCopy = [this](StateCompare::State* slot) {
+    const int index = Compare.IndexOf(slot);
     if (index >= 0) mContext.State().CopyIntoSlot(index);
   };
   mContext.State().Settings.ChanSelect = 1;
@@ -154,40 +154,40 @@ void MainButtons::BuildMenuRows() {
   // One row per plane.
   // clang-format off
   const PlaneRow rows[] = {
-      {.plane = w.Speaker, .key = "B:Speaker", .parent = menu, .style = &speaker, .flags = Row::kDoubleAsClick,
+      {.plane = Speaker, .key = "B:Speaker", .parent = menu, .style = &speaker, .flags = Row::kDoubleAsClick,
        .toolTip = "Plays the current kick", .press = RunStep([&c] { c.Playback().RestartPlayback.store(true); })},
-      {.plane = w.DevicePanel, .key = "P:DevicePanel", .parent = menu, .flags = Row::kNoStyle | Row::kIgnoreMouse},
-      {.plane = w.LabelPanel, .key = "P_LabelAdjuster", .parent = menu, .style = plain, .flags = Row::kIgnoreMouse},
-      {.plane = w.LabelAdjuster, .key = "V_LabelAdjuster", .parent = w.LabelPanel.Layout.get(), .style = plain,
+      {.plane = DevicePanel, .key = "P:DevicePanel", .parent = menu, .flags = Row::kNoStyle | Row::kIgnoreMouse},
+      {.plane = LabelPanel, .key = "P_LabelAdjuster", .parent = menu, .style = plain, .flags = Row::kIgnoreMouse},
+      {.plane = LabelAdjuster, .key = "V_LabelAdjuster", .parent = LabelPanel.Layout.get(), .style = plain,
        .toolTip = kTagsTip},
-      {.plane = w.KeySnap, .key = "B:KeySnap", .parent = menu, .style = &key, .toolTip = kKeySnapTip,
-       .click = RunStep([this] { mLinks.SetKeySnap(mWindow.KeySnap.GetState() != 0); })},
-      {.plane = w.Export, .key = "B:Export", .parent = menu, .style = &icon, .toolTip = kExportTip,
-       .click = RunStep([this] { mWindow.Export.SetState(0); })},
-      {.plane = w.ShowGrid, .key = "B:ShowGrid", .parent = menu, .style = plain, .toolTip = kGridTip,
+      {.plane = KeySnap, .key = "B:KeySnap", .parent = menu, .style = &key, .toolTip = kKeySnapTip,
+       .click = RunStep([this] { mLinks.SetKeySnap(KeySnap.GetState() != 0); })},
+      {.plane = Export, .key = "B:Export", .parent = menu, .style = &icon, .toolTip = kExportTip,
+       .click = RunStep([this] { Export.SetState(0); })},
+      {.plane = ShowGrid, .key = "B:ShowGrid", .parent = menu, .style = plain, .toolTip = kGridTip,
        .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawGridButton(g, r); }),
        .press = [this](IControl*, Plane*, const IRECT&, float x, float y,
                        const IMouseMod& mod) { GridPressed(x, y, mod); },
        .click = [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { GridClicked(*p); }},
-      {.plane = w.GridAutomaticScaling, .key = "B:GridAutomaticScaling", .parent = w.ShowGrid.Layout.get(),
+      {.plane = GridAutomaticScaling, .key = "B:GridAutomaticScaling", .parent = ShowGrid.Layout.get(),
        .style = &corner, .toolTip = kAdaptiveGridTip,
-       .click = RunStep([this] { mLinks.SetAutomaticScaling(mWindow.GridAutomaticScaling.GetState() != 0); })},
-      {.plane = w.DecibelScale, .key = "B:DecibelScale", .parent = menu, .style = plain,
+       .click = RunStep([this] { mLinks.SetAutomaticScaling(GridAutomaticScaling.GetState() != 0); })},
+      {.plane = DecibelScale, .key = "B:DecibelScale", .parent = menu, .style = plain,
        .toolTip = "Turns the decibel scale on or off",
        .draw = DrawWith([this](IGfx& g, const IRECT& r) { DrawScaleButton(g, r); }),
        .click = [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) { ScaleClicked(*p); }},
-      {.plane = w.Undo, .key = "B:Undo", .parent = menu, .style = &undo, .flags = Row::kDoubleAsClick,
+      {.plane = Undo, .key = "B:Undo", .parent = menu, .style = &undo, .flags = Row::kDoubleAsClick,
        .toolTip = "Undo", .click = RunStep([this] { UndoStep(false); })},
-      {.plane = w.Redo, .key = "B:Redo", .parent = menu, .style = &redo, .flags = Row::kDoubleAsClick,
+      {.plane = Redo, .key = "B:Redo", .parent = menu, .style = &redo, .flags = Row::kDoubleAsClick,
        .toolTip = "Redo", .click = RunStep([this] { UndoStep(true); })},
   };
   // clang-format on
   BuildPlanes(&c.Hub, rows);
-  w.Speaker.SetStateStyles(1, &speaker);
-  w.Undo.SetStateStyles(1, &undo);
-  w.Redo.SetStateStyles(1, &redo);
-  MakeActiveFill(w.KeySnap);
-  w.KeySnap.SetState(c.State().Settings.KeySnap ? 1 : 0);
+  Speaker.SetStateStyles(1, &speaker);
+  Undo.SetStateStyles(1, &undo);
+  Redo.SetStateStyles(1, &redo);
+  MakeActiveFill(KeySnap);
+  KeySnap.SetState(c.State().Settings.KeySnap ? 1 : 0);
   WireTags();
   WireExport();
   WireGrid();
@@ -195,13 +195,13 @@ void MainButtons::BuildMenuRows() {
 }
 
 void MainButtons::GridPressed(float x, float y, const IMouseMod& mod) {
-  mWindow.GridSpacingEditor.Changer.OnMouseDown(mContext.Hub.Graphics(), x, y, mod);
+  GridSpacingEditor.Changer.OnMouseDown(mContext.Hub.Graphics(), x, y, mod);
 }
 
 void MainButtons::GridClicked(const Plane& p) {
   GlobalSettings& settings = mContext.State().Settings;
   settings.ShowGrid = p.MovedBeyondClick ? true : !settings.ShowGrid;
-  mWindow.ShowGrid.SetState(settings.ShowGrid ? 1 : 0);
+  ShowGrid.SetState(settings.ShowGrid ? 1 : 0);
   mLinks.SetAutomaticScaling(settings.AutomaticScaling);
   mLinks.UpdateGridLines(false);
   mLinks.UpdateWorkAreaBounds();
@@ -210,7 +210,7 @@ void MainButtons::GridClicked(const Plane& p) {
 void MainButtons::ScaleClicked(const Plane& p) {
   GlobalSettings& settings = mContext.State().Settings;
   settings.ShowScale = p.MovedBeyondClick ? true : !settings.ShowScale;
-  mWindow.DecibelScale.SetState(settings.ShowScale ? 1 : 0);
+  DecibelScale.SetState(settings.ShowScale ? 1 : 0);
   mLinks.UpdateGainScaling();
   mLinks.UpdateDecibelScale();
 }
@@ -238,28 +238,28 @@ void MainButtons::BuildConfigButtons() {
   // One row per plane.
   // clang-format off
   const PlaneRow rows[] = {
-      {.plane = w.SaveGlobal, .key = "B:SaveGlobal", .parent = page, .style = &save, .flags = Row::kHidden,
+      {.plane = SaveGlobal, .key = "B:SaveGlobal", .parent = page, .style = &save, .flags = Row::kHidden,
        .toolTip = kSaveConfigTip, .click = RunStep([&c] { c.Core.DefaultConfigFile.SaveToFile(); })},
-      {.plane = w.LoadGlobal, .key = "B:LoadGlobal", .parent = page, .style = &load, .flags = Row::kHidden,
+      {.plane = LoadGlobal, .key = "B:LoadGlobal", .parent = page, .style = &load, .flags = Row::kHidden,
        .click = RunStep([&c] { c.Core.ResetToInitRequested = true; })},
-      {.plane = w.ColorEditor, .key = "B:ColorEditor", .parent = page, .style = &colors, .flags = Row::kHidden,
+      {.plane = ColorEditor, .key = "B:ColorEditor", .parent = page, .style = &colors, .flags = Row::kHidden,
        .toolTip = "Opens the colour editor over the plug-in, or closes it",
        .click = RunStep([&c] { if (c.Hub.Colors != nullptr && c.Hub.Colors->ToggleEditor) c.Hub.Colors->ToggleEditor(); })},
   };
   // clang-format on
   BuildPlanes(&c.Hub, rows);
-  w.SaveGlobal.SetStateStyles(1, &save);
-  w.LoadGlobal.SetStateStyles(1, &load);
-  w.ColorEditor.SetStateStyles(1, &colors);
+  SaveGlobal.SetStateStyles(1, &save);
+  LoadGlobal.SetStateStyles(1, &load);
+  ColorEditor.SetStateStyles(1, &colors);
 }
 
 void MainButtons::BuildKickLength() {
   const EditorContext& c = mContext;
   MainWindow& w = mWindow;
   LayoutManager::LayoutRect* menu = w.MenuBorder.Layout.get();
-  w.ViewLoop.Construct(2, &c.Hub, "ViewLoop", -1, nullptr, &w.LengthSelectorStyle, menu);
-  w.ViewLoop.Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
-  for (auto& selector : w.ViewLoop.Selectors) {
+  ViewLoop.Construct(2, &c.Hub, "ViewLoop", -1, nullptr, &w.LengthSelectorStyle, menu);
+  ViewLoop.Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
+  for (auto& selector : ViewLoop.Selectors) {
     if (!selector) continue;
     selector->Plane.SetToolTip("Sets the current kick's length, either in ms or in beat fraction");
     c.LinkColor(selector->TextColor, "Menu.VL.Text");
@@ -268,9 +268,9 @@ void MainButtons::BuildKickLength() {
     c.LinkColor(selector->Plane.Style.BorderColor, "Menu.VL.TE.Border");
   }
   // The first field in milliseconds, the second in bar fractions.
-  for (size_t i = 0; i < w.ViewLoop.Selectors.size(); ++i) {
-    if (!w.ViewLoop.Selectors[i]) continue;
-    SampleLength& length = w.ViewLoop.Selectors[i]->Length;
+  for (size_t i = 0; i < ViewLoop.Selectors.size(); ++i) {
+    if (!ViewLoop.Selectors[i]) continue;
+    SampleLength& length = ViewLoop.Selectors[i]->Length;
     const bool ms = i == 0;
     length.mBarsAllowed = !ms;
     length.mMsAllowed = ms;
@@ -280,8 +280,8 @@ void MainButtons::BuildKickLength() {
     length.mMinFraction = Break{1.0, ms ? 512.0 : 32.0};
     length.mMaxFraction = Break{8.0, 1.0};
   }
-  w.ViewLoop.SetLength(c.State().ViewLoop.mLength, SampleLength::Bars, false);
-  w.ViewLoop.OnLengthCommit = [this](SampleLengthSelector& selector) {
+  ViewLoop.SetLength(c.State().ViewLoop.mLength, SampleLength::Bars, false);
+  ViewLoop.OnLengthCommit = [this](SampleLengthSelector& selector) {
     const double samples = std::ceil(selector.Length.mLength);
     if (samples == static_cast<double>(mContext.MainChain()->Chain.SignalLength)) return;
     mLinks.KickLengthChanged(selector.Length.mLength);
@@ -292,13 +292,13 @@ void MainButtons::BuildKickLength() {
   // One row per plane.
   // clang-format off
   const PlaneRow rows[] = {
-      {.plane = w.KeepLength, .key = "B:KeepLength", .parent = menu, .style = &keep, .toolTip = kLengthModeTip},
+      {.plane = KeepLength, .key = "B:KeepLength", .parent = menu, .style = &keep, .toolTip = kLengthModeTip},
   };
   // clang-format on
   BuildPlanes(&c.Hub, rows);
-  w.KeepLength.States[0].Text = "stretch";
-  w.KeepLength.States[1].Text = "preserve";
-  w.KeepLength.SetState(c.State().Settings.LengthMode ? 1 : 0);
+  KeepLength.States[0].Text = "stretch";
+  KeepLength.States[1].Text = "preserve";
+  KeepLength.SetState(c.State().Settings.LengthMode ? 1 : 0);
 }
 
 }  // namespace VELMOR

@@ -4,8 +4,9 @@
 // snap, the WAV export with its drag-out, the grid button with its "A"
 // corner button, the decibel scale, undo and redo, the default
 // configuration's buttons, the colour editor's button, the kick length and
-// the length mode. The planes are the main window's (its layout places them);
-// the part builds them as rows, owns their callbacks and draws their faces.
+// the length mode. The part owns these planes (the main window's layout
+// places them), builds them as rows, owns their callbacks and draws their
+// faces.
 // Thread: ui. Observes the window, the context and the editor's steps it is
 // linked to.
 #pragma once
@@ -15,6 +16,11 @@
 
 #include "app/EditorContext.h"
 #include "app/MainWindow.h"
+#include "planes/Plane.h"
+#include "planes/Variable.h"
+#include "widgets/Button.h"
+#include "widgets/MultiSampleLengthSelector.h"
+#include "widgets/StateCompare.h"
 
 namespace VELMOR {
 
@@ -47,6 +53,34 @@ class MainButtons {
   void UpdateUndoRedo();
   // The main chain's oscillators redraw (their tags follow the adjuster).
   void RefreshOscillatorDisplays();
+
+  // The side menu's planes, the page tabs and the configuration buttons.
+  Button ShowOptions;  // "B:Show_VelmorOptions"
+  Button PresetsTab;   // "B:S:Presets"
+  Button ConfigTab;    // "B:S:Config"
+  StateCompare Compare;
+  Button Speaker;
+  Plane DevicePanel;
+  Plane LabelPanel;                               // "P_LabelAdjuster"
+  Variable LabelAdjuster{0.5, 1.5, 1.0, 3, 200};  // "V_LabelAdjuster"
+  Button KeySnap;
+  Button Export;
+  Button ShowGrid;
+  Variable GridSpacingEditor{5.0, 1000.0, 10.0, 3, 300};  // the grid button's value editor
+  Button GridAutomaticScaling;
+  Button DecibelScale;
+  Button Undo;
+  Button Redo;
+  Button SaveGlobal;
+  Button LoadGlobal;
+  Button ColorEditor;  // "B:ColorEditor": opens and closes the colour editor
+  MultiSampleLengthSelector ViewLoop;
+  Button KeepLength;
+
+  bool TagsBeforeClick = false;
+  bool ExportDraggedOut = false;
+  double GridSpacing = 10.0;
+  double LabelSize = 1.0;
 
   int ExportDragsStarted = 0;  // file drags the export button started
   // The file the last press of the export button wrote (empty when it wrote

@@ -25,37 +25,36 @@ using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
 void MainButtons::WireTags() {
-  MainWindow& w = mWindow;
   GlobalSettings& settings = mContext.State().Settings;
-  w.LabelSize = settings.LabelSize;
-  w.LabelAdjuster.Changer.BoundDouble = &w.LabelSize;
-  w.LabelAdjuster.Changer.Kind = VarChanger::Double;
-  w.LabelAdjuster.RemotePreDrawFuncs.insert(
-      w.LabelAdjuster.RemotePreDrawFuncs.begin(),
+  LabelSize = settings.LabelSize;
+  LabelAdjuster.Changer.BoundDouble = &LabelSize;
+  LabelAdjuster.Changer.Kind = VarChanger::Double;
+  LabelAdjuster.RemotePreDrawFuncs.insert(
+      LabelAdjuster.RemotePreDrawFuncs.begin(),
       std::make_shared<PlaneGfxFunc>([this](IGfx* g, IControl*, Plane* p, const IRECT& r) {
         if (g != nullptr) DrawTags(*g, *p, r);
       }));
-  Plane::Append(w.LabelAdjuster.RemoteMouseDragFuncs,
+  Plane::Append(LabelAdjuster.RemoteMouseDragFuncs,
                 [this, &settings](IControl*, Plane*, const IRECT&, float, float, float, float, const IMouseMod&) {
-                  settings.LabelSize = mWindow.LabelSize;
+                  settings.LabelSize = LabelSize;
                   RefreshOscillatorDisplays();
                 });
-  Plane::Append(w.LabelAdjuster.RemoteMouseUpFuncs,
+  Plane::Append(LabelAdjuster.RemoteMouseUpFuncs,
                 [this, &settings](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
-                  mWindow.TagsBeforeClick = settings.ShowFreqLabels;
+                  TagsBeforeClick = settings.ShowFreqLabels;
                   if (!p->MovedBeyondClick) settings.ShowFreqLabels = !settings.ShowFreqLabels;
                   RefreshOscillatorDisplays();
                 });
-  Plane::Append(w.LabelAdjuster.RemoteMouseDoubleFuncs,
+  Plane::Append(LabelAdjuster.RemoteMouseDoubleFuncs,
                 [this, &settings](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-                  settings.ShowFreqLabels = mWindow.TagsBeforeClick;
-                  settings.LabelSize = mWindow.LabelSize;
+                  settings.ShowFreqLabels = TagsBeforeClick;
+                  settings.LabelSize = LabelSize;
                   RefreshOscillatorDisplays();
                 });
 }
 
 void MainButtons::DrawTags(IGfx& g, Plane& p, const IRECT& r) {
-  const double n = std::clamp(mWindow.LabelAdjuster.Changer.GetNormalized(), 0.0, 1.0);
+  const double n = std::clamp(LabelAdjuster.Changer.GetNormalized(), 0.0, 1.0);
   const IColor ink = mContext.Icons.Ink(mContext.State().Settings.ShowFreqLabels ? 1.f : 0.3f);
   const float split = r.L + static_cast<float>(0.2 + 0.2 * (1.0 - n)) * r.W();
   ikit::igfx::IText text = DefaultTextStyle();
@@ -87,7 +86,7 @@ Path MainButtons::CopyKickToClipboard() {
 }
 
 void MainButtons::WireExport() {
-  Button& e = mWindow.Export;
+  Button& e = Export;
   e.States[1].Image = nullptr;
   e.States[1].Text = ".wav copied</br>to clipboard";
   e.States[1].TextSeparator = "</br>";
@@ -96,14 +95,14 @@ void MainButtons::WireExport() {
   e.RemotePreMouseDownFuncs.insert(
       e.RemotePreMouseDownFuncs.begin(),
       std::make_shared<PlaneMouseFunc>([this](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
-        mWindow.Export.SetState(1);
-        mWindow.ExportDraggedOut = false;
+        Export.SetState(1);
+        ExportDraggedOut = false;
         ExportFile = CopyKickToClipboard();
       }));
   Plane::Append(e.RemoteMouseDragFuncs,
                 [this](IControl*, Plane* p, const IRECT& r, float, float, float, float, const IMouseMod&) {
-                  if (mWindow.ExportDraggedOut || p->DragDistance < 0.7f * r.H()) return;
-                  mWindow.ExportDraggedOut = true;
+                  if (ExportDraggedOut || p->DragDistance < 0.7f * r.H()) return;
+                  ExportDraggedOut = true;
                   // Only the file this press wrote, never whatever else the
                   // clipboard may hold by now.
                   if (ExportFile.empty()) return;
@@ -111,29 +110,28 @@ void MainButtons::WireExport() {
                   if (IGfx* g = mContext.Hub.Graphics()) g->StartFileDragOut(path.c_str());
                   LastExportDrag = ExportFile;
                   ExportDragsStarted++;
-                  mWindow.Export.SkipNextAdvance = true;
-                  mWindow.Export.SetState(0);
+                  Export.SkipNextAdvance = true;
+                  Export.SetState(0);
                 });
 }
 
 void MainButtons::WireGrid() {
-  MainWindow& w = mWindow;
   GlobalSettings& settings = mContext.State().Settings;
-  w.ShowGrid.SetState(settings.ShowGrid ? 1 : 0);
-  w.ShowGrid.PressEffect = false;
-  w.GridSpacingEditor.Changer.BoundDouble = &w.GridSpacing;
-  w.GridSpacingEditor.Changer.Kind = VarChanger::Double;
-  w.GridSpacingEditor.Changer.ScreenRect = IRECT(0.f, 0.f, 1200.f, 500.f);
-  Plane::Append(w.ShowGrid.RemoteMouseDragFuncs, [this, &settings](IControl*, Plane* p, const IRECT&, float x, float y,
-                                                                   float, float, const IMouseMod& mod) {
+  ShowGrid.SetState(settings.ShowGrid ? 1 : 0);
+  ShowGrid.PressEffect = false;
+  GridSpacingEditor.Changer.BoundDouble = &GridSpacing;
+  GridSpacingEditor.Changer.Kind = VarChanger::Double;
+  GridSpacingEditor.Changer.ScreenRect = IRECT(0.f, 0.f, 1200.f, 500.f);
+  Plane::Append(ShowGrid.RemoteMouseDragFuncs, [this, &settings](IControl*, Plane* p, const IRECT&, float x, float y,
+                                                                 float, float, const IMouseMod& mod) {
     if (!p->MovedBeyondClick) return;
-    mWindow.GridSpacingEditor.Changer.OnMouseDrag(x, y, mod);
+    GridSpacingEditor.Changer.OnMouseDrag(x, y, mod);
     settings.ShowGrid = true;
-    mLinks.SetGridSpacing(mWindow.GridSpacing);
+    mLinks.SetGridSpacing(GridSpacing);
     mLinks.UpdateGridLines(true);
-    mWindow.ShowGrid.Redraw();
+    ShowGrid.Redraw();
   });
-  Plane::Append(w.ShowGrid.RemoteMouseOverOnceFuncs,
+  Plane::Append(ShowGrid.RemoteMouseOverOnceFuncs,
                 [this](IControl*, Plane* p, const IRECT&, float, float, const IMouseMod&) {
                   if (mContext.Hub.PlayCursorAnimation) mContext.Hub.PlayCursorAnimation(p->Rect());
                 });
@@ -142,12 +140,12 @@ void MainButtons::WireGrid() {
 
 void MainButtons::DrawGridButton(IGfx& g, const IRECT& r) {
   const GlobalSettings& settings = mContext.State().Settings;
-  mWindow.GridAutomaticScaling.Layout->SetRect(IRECT(r.L, r.T, r.L + 0.25f * r.W(), r.T + r.H() / 3.f), true);
-  const IRECT a = mWindow.GridAutomaticScaling.Rect();
+  GridAutomaticScaling.Layout->SetRect(IRECT(r.L, r.T, r.L + 0.25f * r.W(), r.T + r.H() / 3.f), true);
+  const IRECT a = GridAutomaticScaling.Rect();
   const IRECT box = ScaleRectAboutCentre(r, 0.8);
   const IColor ink = mContext.Icons.Ink(settings.ShowGrid ? 1.f : 0.1f);
   const float w = box.W();
-  const double n = std::clamp(mWindow.GridSpacingEditor.Changer.GetNormalized(), 0.0, 1.0);
+  const double n = std::clamp(GridSpacingEditor.Changer.GetNormalized(), 0.0, 1.0);
   const float spacing = std::clamp(static_cast<float>(w / 8.0 + (w / 3.0 - w / 8.0) * n), w / 8.f, w / 3.f);
   const float linesBottom = box.T + 0.55f * box.H();
   const auto line = [&](float x, float width) {
@@ -167,11 +165,11 @@ void MainButtons::DrawGridButton(IGfx& g, const IRECT& r) {
 
 void MainButtons::WireScale() {
   GlobalSettings& settings = mContext.State().Settings;
-  mWindow.DecibelScale.SetState(settings.ShowScale ? 1 : 0);
-  Plane::Append(mWindow.DecibelScale.RemoteMouseDoubleFuncs,
+  DecibelScale.SetState(settings.ShowScale ? 1 : 0);
+  Plane::Append(DecibelScale.RemoteMouseDoubleFuncs,
                 [this, &settings](IControl*, Plane*, const IRECT&, float, float, const IMouseMod&) {
                   settings.ShowScale = true;
-                  mWindow.DecibelScale.SetState(1);
+                  DecibelScale.SetState(1);
                   mLinks.UpdateGainScaling();
                   mLinks.UpdateDecibelScale();
                 });

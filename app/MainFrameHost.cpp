@@ -23,7 +23,7 @@ void MainFrameHost::ReopenRangeSelector(SamplerDevice& sampler) {
 }
 
 bool MainFrameHost::PresetBrowserShown() const {
-  return mMain.Window.OptionsOpen && mMain.Window.PresetsTab.GetState() == 1;
+  return mMain.Window.OptionsOpen && mMain.Buttons.PresetsTab.GetState() == 1;
 }
 
 bool MainFrameHost::ConverterPanelOpen() const { return mMain.STD.PanelOpen; }

@@ -1,12 +1,9 @@
 // VELMOR::MainWindow: the main window's own planes, held by the main object:
 // the background, the work-area draw surface, the side menu's backdrop and
-// frame, the options panel with its pages, click catcher and about plane,
-// the side menu's buttons (compare slots, options, undo and redo, export,
-// preview, tags, key snap, decibel scale, grid, kick length and length
-// mode) and the page tabs and the default-configuration buttons; the styles
-// they and the output panel are built from and the rectangles the layout
-// keeps. The main object builds, lays out and wires them (MainLayout.cpp,
-// MainPlanes.cpp, MainButtons.cpp).
+// frame, the options panel with its pages, click catcher and about plane;
+// the styles they and the parts (the side menu's buttons, the output panel)
+// are built from and the rectangles the layout keeps. The main object
+// builds, lays out and wires them (MainPlanes.cpp, MainWindowLayout.cpp).
 // Thread: ui. Owns its planes and styles.
 #pragma once
 
@@ -15,11 +12,7 @@
 
 #include "planes/Plane.h"
 #include "planes/PlaneStyle.h"
-#include "planes/Variable.h"
-#include "widgets/Button.h"
 #include "widgets/LibCredits.h"
-#include "widgets/MultiSampleLengthSelector.h"
-#include "widgets/StateCompare.h"
 
 namespace VELMOR {
 
@@ -47,35 +40,8 @@ struct MainWindow {
   Plane LayoutControl;  // over the whole window: the layout manager's control while "LM" shows it
   LibCredits Credits;  // "LibCredits": the strip in the about drawing's credits band
 
-  // ---- Side menu ----
-  Button ShowOptions;  // "B:Show_VelmorOptions"
-  Button PresetsTab;   // "B:S:Presets"
-  Button ConfigTab;    // "B:S:Config"
-  StateCompare Compare;
-  Button Speaker;
-  Plane DevicePanel;
-  Plane LabelPanel;        // "P_LabelAdjuster"
-  Variable LabelAdjuster{0.5, 1.5, 1.0, 3, 200};  // "V_LabelAdjuster"
-  Button KeySnap;
-  Button Export;
-  Button ShowGrid;
-  Variable GridSpacingEditor{5.0, 1000.0, 10.0, 3, 300};  // the grid button's value editor
-  Button GridAutomaticScaling;
-  Button DecibelScale;
-  Button Undo;
-  Button Redo;
-  Button SaveGlobal;
-  Button LoadGlobal;
-  Button ColorEditor;  // "B:ColorEditor": opens and closes the colour editor
-  MultiSampleLengthSelector ViewLoop;
-  Button KeepLength;
-
-  // ---- Values the buttons keep ----
+  // ---- Values the window keeps ----
   bool OptionsOpen = false;
-  bool TagsBeforeClick = false;
-  bool ExportDraggedOut = false;
-  double GridSpacing = 10.0;
-  double LabelSize = 1.0;
   std::atomic<bool> RestartPlayback{false};
 
   // ---- Rectangles kept by the layout ----

@@ -148,7 +148,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.TableBorder = Output.Panel.Rect();
   s.RowFactor = 1.45f;
   s.UIScaling = State.Settings.UIScaling;
-  s.DeviceControls = Window.DevicePanel.Rect();
+  s.DeviceControls = Buttons.DevicePanel.Rect();
   // (SidePanelWidth is the device's to hand over: the split's factor.)
   s.SidePanelEdge = Window.DeviceArea.W() > 0.f ? Window.DeviceArea.R : Window.SidePanel.R;
   s.DeviceArea = Window.DeviceArea;
@@ -225,11 +225,11 @@ void VelmorThumpkin::LayoutOutputPanel() {
 }
 
 void VelmorThumpkin::LayoutOptionsPanel() {
-  const IRECT logo = Window.ShowOptions.Rect();
+  const IRECT logo = Buttons.ShowOptions.Rect();
   const float x = logo.R + 0.0285f * Window.MenuBorder.Rect().W();
   const MainLayout::Tabs tabs = MainLayout::PageTabs(logo, x);
-  Window.PresetsTab.Layout->SetRect(tabs.Presets, true);
-  Window.ConfigTab.Layout->SetRect(tabs.Config, true);
+  Buttons.PresetsTab.Layout->SetRect(tabs.Presets, true);
+  Buttons.ConfigTab.Layout->SetRect(tabs.Config, true);
   IRECT presets = Window.OptionsPresets.Rect();
   presets.L = tabs.Presets.R;
   Window.OptionsPresets.Layout->SetRect(presets, false);
@@ -291,7 +291,7 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   vp.Grid.LabelBand = KPB.MarginStart * KPB.Plane.Rect().H();
   if (recompute) {
     // The step follows the spacing the grid button edits.
-    vp.Grid.UnitWidth = Window.GridSpacing;
+    vp.Grid.UnitWidth = Buttons.GridSpacing;
     vp.Grid.UpdateGrid(true);
     State.Settings.GridSize = vp.Grid.GridUnit;
   } else {
@@ -306,7 +306,7 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
 void VelmorThumpkin::SetAutomaticScaling(bool on) {
   State.Settings.AutomaticScaling = on;
   ActiveViewPort().Grid.AutoUnit = on;
-  Button& a = Window.GridAutomaticScaling;
+  Button& a = Buttons.GridAutomaticScaling;
   a.SetState(on ? 1 : 0);
   const bool grid = State.Settings.ShowGrid;
   if (a.States.size() == 2) {
@@ -318,7 +318,7 @@ void VelmorThumpkin::SetAutomaticScaling(bool on) {
 
 void VelmorThumpkin::SetKeySnap(bool on) {
   State.Settings.KeySnap = on;
-  Window.KeySnap.SetState(on ? 1 : 0);
+  Buttons.KeySnap.SetState(on ? 1 : 0);
   for (OscillatorDevice* osc : MainChain->GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator)) {
     osc->pitchCurve.KeySnap = on;
     if (DeviceFrame* frame = MainChain->FrameOf(osc); frame != nullptr && !frame->deviceDraw.Hidden)
@@ -328,18 +328,18 @@ void VelmorThumpkin::SetKeySnap(bool on) {
 
 void VelmorThumpkin::SetPresetPanelOpen(bool open) {
   Window.OptionsOpen = open;
-  Window.ShowOptions.SetState(open ? 1 : 0);
+  Buttons.ShowOptions.SetState(open ? 1 : 0);
   IGfx* g = mAttached ? mHub.Graphics() : nullptr;
   for (Plane* p : {&Window.Options, &Window.OptionsCatcher}) p->Hide(!open);
   if (g != nullptr) {
     if (open) {
-      Window.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
-      Window.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
-      Window.ColorEditor.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Buttons.SaveGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Buttons.LoadGlobal.Attach(g, ZI[ZIndexes::kOptions].Index());
+      Buttons.ColorEditor.Attach(g, ZI[ZIndexes::kOptions].Index());
     } else {
-      Window.SaveGlobal.Remove(g);
-      Window.LoadGlobal.Remove(g);
-      Window.ColorEditor.Remove(g);
+      Buttons.SaveGlobal.Remove(g);
+      Buttons.LoadGlobal.Remove(g);
+      Buttons.ColorEditor.Remove(g);
     }
   }
   // Closing the attribute panel shows the preset page's buttons again: it
@@ -350,7 +350,7 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
     Window.OptionsConfig.Hide(true);
     Window.OptionsPresets.Hide(true);
   }
-  for (Plane* p : {&Window.PresetsTab, &Window.ConfigTab}) p->Hide(!open);
+  for (Plane* p : {&Buttons.PresetsTab, &Buttons.ConfigTab}) p->Hide(!open);
   SidePanelLayout();
   LayoutOutputPanel();
   SetControlDrawWeightForAllDevices();
@@ -358,16 +358,16 @@ void VelmorThumpkin::SetPresetPanelOpen(bool open) {
 }
 
 void VelmorThumpkin::SetSidePanelButtons(bool presets) {
-  Window.PresetsTab.SetState(presets ? 1 : 0);
-  Window.ConfigTab.SetState(presets ? 0 : 1);
+  Buttons.PresetsTab.SetState(presets ? 1 : 0);
+  Buttons.ConfigTab.SetState(presets ? 0 : 1);
   const bool shown = Window.OptionsOpen;
   Window.OptionsConfig.Hide(presets || !shown);
   Window.OptionsPresets.Hide(!presets || !shown);
   Window.About.Hide(presets || !shown);
   Window.Credits.Table.Plane.Hide(presets || !shown);
-  Window.SaveGlobal.Hide(presets || !shown);
-  Window.LoadGlobal.Hide(presets || !shown);
-  Window.ColorEditor.Hide(presets || !shown);
+  Buttons.SaveGlobal.Hide(presets || !shown);
+  Buttons.LoadGlobal.Hide(presets || !shown);
+  Buttons.ColorEditor.Hide(presets || !shown);
   Options.Show(mAttached ? mHub.Graphics() : nullptr, !presets && shown, ZI[ZIndexes::kOptions].Index());
   PresetPageShown(presets && shown);
   // The page's own buttons go with it.
@@ -388,7 +388,7 @@ void VelmorThumpkin::UpdateDecibelScale() {
 void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
   const double before = static_cast<double>(MainChain->Chain.SignalLength);
   SetViewLoopLength(samples, SampleLength::Unclassified);
-  State.Settings.LengthMode = Window.KeepLength.GetState() != 0;
+  State.Settings.LengthMode = Buttons.KeepLength.GetState() != 0;
   const double after = static_cast<double>(MainChain->Chain.SignalLength);
   const double factor = after > 0.0 ? std::trunc(before) / after : 1.0;
   // "preserve": every curve point keeps its time; "stretch": its place.

@@ -73,20 +73,32 @@ void VelmorThumpkin::ShowChain(bool designer) {
 }
 
 void VelmorThumpkin::AttachSideMenu(IGfx* g) {
-  MainWindow& w = Window;
   const int menu = ZI[ZIndexes::kMenu].Index();
   (void)menu;
-  Plane* planes[] = {&w.ShowOptions,  &w.Compare.Panel, &w.Undo,        &w.Redo,         &w.DevicePanel,
-                     &w.Speaker,      &w.Export,        &w.LabelPanel,  &w.LabelAdjuster, &w.KeySnap,
-                     &w.DecibelScale, &w.ShowGrid,      &w.GridAutomaticScaling, &w.ViewLoop.Plane,
-                     &w.KeepLength,   &w.PresetsTab,    &w.ConfigTab};
+  Plane* planes[] = {&Buttons.ShowOptions,
+                     &Buttons.Compare.Panel,
+                     &Buttons.Undo,
+                     &Buttons.Redo,
+                     &Buttons.DevicePanel,
+                     &Buttons.Speaker,
+                     &Buttons.Export,
+                     &Buttons.LabelPanel,
+                     &Buttons.LabelAdjuster,
+                     &Buttons.KeySnap,
+                     &Buttons.DecibelScale,
+                     &Buttons.ShowGrid,
+                     &Buttons.GridAutomaticScaling,
+                     &Buttons.ViewLoop.Plane,
+                     &Buttons.KeepLength,
+                     &Buttons.PresetsTab,
+                     &Buttons.ConfigTab};
   for (Plane* p : planes) p->Attach(g, ZI[ZIndexes::kMenu].Index());
-  for (auto& slot : w.Compare.Slots) {
+  for (auto& slot : Buttons.Compare.Slots) {
     if (!slot) continue;
     slot->SlotPlane.Attach(g, ZI[ZIndexes::kMenu].Index());
     slot->SelectButton.Attach(g, ZI[ZIndexes::kMenu].Index());
   }
-  for (auto& selector : w.ViewLoop.Selectors)
+  for (auto& selector : Buttons.ViewLoop.Selectors)
     if (selector) selector->Plane.Attach(g, ZI[ZIndexes::kMenu].Index());
   for (Button* b : {&TableSwitch.WTSwitch, &TableSwitch.WTPrev, &TableSwitch.WTNext})
     b->Attach(g, ZI[ZIndexes::kMasterOut].Index());
@@ -205,15 +217,15 @@ void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, fl
 
 void VelmorThumpkin::SetLengthMode(int mode) {
   State.Settings.LengthMode = mode != 0;
-  Window.KeepLength.SetState(mode != 0 ? 1 : 0);
+  Buttons.KeepLength.SetState(mode != 0 ? 1 : 0);
 }
 
 void VelmorThumpkin::SyncButtonsToSettings() {
   const GlobalSettings& s = State.Settings;
-  Window.ShowGrid.SetState(s.ShowGrid ? 1 : 0);
-  Window.DecibelScale.SetState(s.ShowScale ? 1 : 0);
+  Buttons.ShowGrid.SetState(s.ShowGrid ? 1 : 0);
+  Buttons.DecibelScale.SetState(s.ShowScale ? 1 : 0);
   SetLengthMode(s.LengthMode ? 1 : 0);
-  Window.LabelSize = s.LabelSize;
+  Buttons.LabelSize = s.LabelSize;
   Output.GainValue = Playback.GainDb.load();
   Output.VelocityValue = mVelocityPercent.load();
   if (!mConstructed.load()) return;
@@ -223,7 +235,7 @@ void VelmorThumpkin::SyncButtonsToSettings() {
   UpdateGridLines(false);
   Output.RefreshGainDisplays();
   for (Plane* p :
-       {static_cast<Plane*>(&Window.LabelAdjuster), static_cast<Plane*>(&Output.Velocity), &Output.EnvelopeSwitch})
+       {static_cast<Plane*>(&Buttons.LabelAdjuster), static_cast<Plane*>(&Output.Velocity), &Output.EnvelopeSwitch})
     p->Redraw();
 }
 

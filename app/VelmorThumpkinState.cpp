@@ -126,7 +126,7 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
 }
 
 void VelmorThumpkin::ViewLoopLengthSet(double samples) {
-  Window.ViewLoop.SetLength(samples, SampleLength::Bars, false);
+  Buttons.ViewLoop.SetLength(samples, SampleLength::Bars, false);
 }
 
 }  // namespace VELMOR

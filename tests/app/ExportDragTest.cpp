@@ -34,7 +34,7 @@ class ExportDragTest : public ::testing::Test {
   }
   // Press, the clipboard changes hands, then a drag far beyond the button.
   void PressAndDrag() {
-    VELMOR::Button& b = p.main.Window.Export;
+    VELMOR::Button& b = p.main.Buttons.Export;
     const IRECT r = b.Rect();
     const IMouseMod left(true, false);
     b.MouseDown(nullptr, r, r.MW(), r.MH(), left);

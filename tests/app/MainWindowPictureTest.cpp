@@ -51,9 +51,18 @@ TEST_F(MainWindowPictureTest, TheWholeEditorDrawsWithTheInitialSoundAtScaleOneAn
   const VELMOR::Plane* parts[] = {&out.GainAdjuster, &out.Readout,     &out.Velocity,
                                   &out.StrokeFill,   &out.ViewControl, &out.EnvelopeSwitch};
   for (const VELMOR::Plane* part : parts) EXPECT_TRUE(apptest::Within(out.Panel.Rect(), part->Rect())) << part->Name();
-  const VELMOR::Plane* buttons[] = {&w.ShowOptions, &w.Compare.Panel, &w.Undo,     &w.Redo,
-                                    &w.Export,      &w.Speaker,       &w.KeySnap,  &w.DecibelScale,
-                                    &w.ShowGrid,    &w.ViewLoop.Plane, &w.DevicePanel, &main.Presets.PresetBar.Bar,
+  const VELMOR::Plane* buttons[] = {&main.Buttons.ShowOptions,
+                                    &main.Buttons.Compare.Panel,
+                                    &main.Buttons.Undo,
+                                    &main.Buttons.Redo,
+                                    &main.Buttons.Export,
+                                    &main.Buttons.Speaker,
+                                    &main.Buttons.KeySnap,
+                                    &main.Buttons.DecibelScale,
+                                    &main.Buttons.ShowGrid,
+                                    &main.Buttons.ViewLoop.Plane,
+                                    &main.Buttons.DevicePanel,
+                                    &main.Presets.PresetBar.Bar,
                                     &main.Presets.PresetBar.SaveButton};
   for (const VELMOR::Plane* button : buttons)
     EXPECT_TRUE(apptest::Within(w.MenuBorder.Rect(), button->Rect())) << button->Name();

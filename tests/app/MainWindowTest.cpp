@@ -209,39 +209,39 @@ TEST_F(MainWindowGestures, AClickTogglesTheGridAndADragTurnsItOn) {
   VELMOR::VelmorThumpkin& main = p.main;
   bool& grid = main.State.Settings.ShowGrid;
   grid = true;
-  Press(main.Window.ShowGrid);
+  Press(main.Buttons.ShowGrid);
   EXPECT_FALSE(grid);
-  EXPECT_EQ(main.Window.ShowGrid.GetState(), 0);
-  Press(main.Window.ShowGrid);
+  EXPECT_EQ(main.Buttons.ShowGrid.GetState(), 0);
+  Press(main.Buttons.ShowGrid);
   EXPECT_TRUE(grid);
   grid = true;
-  Press(main.Window.ShowGrid, 0.f, -40.f);
+  Press(main.Buttons.ShowGrid, 0.f, -40.f);
   EXPECT_TRUE(grid) << "a drag leaves it on";
   grid = false;
-  const double spacing = main.Window.GridSpacing;
-  Press(main.Window.ShowGrid, 0.f, -40.f);
+  const double spacing = main.Buttons.GridSpacing;
+  Press(main.Buttons.ShowGrid, 0.f, -40.f);
   EXPECT_TRUE(grid) << "a drag turns it on";
-  EXPECT_NE(main.Window.GridSpacing, spacing) << "and edits the spacing";
-  EXPECT_EQ(main.Window.ShowGrid.GetState(), 1);
+  EXPECT_NE(main.Buttons.GridSpacing, spacing) << "and edits the spacing";
+  EXPECT_EQ(main.Buttons.ShowGrid.GetState(), 1);
 }
 
 TEST_F(MainWindowGestures, ADoubleClickOnTheTagsKeepsThemAsTheyWereAndResetsTheSize) {
   VELMOR::VelmorThumpkin& main = p.main;
   bool& tags = main.State.Settings.ShowFreqLabels;
   tags = true;
-  main.Window.LabelSize = 1.4;
-  Press(main.Window.LabelAdjuster);  // the first click of the double click
+  main.Buttons.LabelSize = 1.4;
+  Press(main.Buttons.LabelAdjuster);  // the first click of the double click
   EXPECT_FALSE(tags);
-  Double(main.Window.LabelAdjuster);
+  Double(main.Buttons.LabelAdjuster);
   EXPECT_TRUE(tags);
-  EXPECT_DOUBLE_EQ(main.Window.LabelSize, 1.0);
-  Press(main.Window.LabelAdjuster);
+  EXPECT_DOUBLE_EQ(main.Buttons.LabelSize, 1.0);
+  Press(main.Buttons.LabelAdjuster);
   EXPECT_FALSE(tags) << "a single click still toggles";
 }
 
 TEST_F(MainWindowGestures, TheExportStartsOneDragPerPressOnlyBeyondItsHeight) {
   VELMOR::VelmorThumpkin& main = p.main;
-  VELMOR::Button& b = main.Window.Export;
+  VELMOR::Button& b = main.Buttons.Export;
   const float h = b.Rect().H();
   Press(b, 0.5f * h, 0.f);
   EXPECT_EQ(main.Buttons.ExportDragsStarted, 0) << "shorter than 0.7 x its height";
@@ -269,9 +269,9 @@ TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {
 TEST_F(MainWindowGestures, ADoubleClickOnTheDecibelButtonTurnsTheScaleOn) {
   VELMOR::VelmorThumpkin& main = p.main;
   main.State.Settings.ShowScale = true;
-  Press(main.Window.DecibelScale);
+  Press(main.Buttons.DecibelScale);
   EXPECT_FALSE(main.State.Settings.ShowScale);
-  Double(main.Window.DecibelScale);
+  Double(main.Buttons.DecibelScale);
   EXPECT_TRUE(main.State.Settings.ShowScale);
 }
 
@@ -280,22 +280,22 @@ TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
   VELMOR::MainWindow& w = main.Window;
   EXPECT_FALSE(w.OptionsOpen);
   EXPECT_TRUE(w.OptionsCatcher.Hidden);
-  Press(w.ShowOptions);
+  Press(main.Buttons.ShowOptions);
   EXPECT_TRUE(w.OptionsOpen);
-  EXPECT_EQ(w.ShowOptions.GetState(), 1);
+  EXPECT_EQ(main.Buttons.ShowOptions.GetState(), 1);
   EXPECT_FALSE(w.OptionsCatcher.Hidden);
-  EXPECT_EQ(w.PresetsTab.GetState(), 1);
-  EXPECT_EQ(w.ConfigTab.GetState(), 0);
+  EXPECT_EQ(main.Buttons.PresetsTab.GetState(), 1);
+  EXPECT_EQ(main.Buttons.ConfigTab.GetState(), 0);
   // The catcher starts below the output panel: a press there closes.
   EXPECT_GE(w.OptionsCatcher.Rect().T, main.Output.Panel.Rect().B);
-  Press(w.ConfigTab);
-  EXPECT_EQ(w.PresetsTab.GetState(), 0);
-  EXPECT_EQ(w.ConfigTab.GetState(), 1);
+  Press(main.Buttons.ConfigTab);
+  EXPECT_EQ(main.Buttons.PresetsTab.GetState(), 0);
+  EXPECT_EQ(main.Buttons.ConfigTab.GetState(), 1);
   EXPECT_FALSE(w.OptionsConfig.Hidden);
   Press(w.OptionsCatcher);
   EXPECT_FALSE(w.OptionsOpen);
   EXPECT_TRUE(w.OptionsCatcher.Hidden);
-  EXPECT_EQ(w.ShowOptions.GetState(), 0);
+  EXPECT_EQ(main.Buttons.ShowOptions.GetState(), 0);
 }
 
 TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
@@ -305,7 +305,7 @@ TEST_F(MainWindowGestures, TheDevicesFadeBehindTheOpenOptionsAndComeBackAfter) {
   auto* frame = dynamic_cast<VELMOR::OscillatorFrame*>(VELMOR::test::FrameOrNull(oscillators.front()));
   ASSERT_NE(frame, nullptr);
   const float before = frame->pitchEditor.keyboard.Plane.Opacity;
-  Press(main.Window.ShowOptions);
+  Press(main.Buttons.ShowOptions);
   EXPECT_FLOAT_EQ(frame->pitchEditor.keyboard.Plane.Opacity, 0.1f);
   EXPECT_TRUE(main.MainChain->Screen.MainMenuOpen);
   Press(main.Window.OptionsCatcher);
@@ -335,13 +335,12 @@ TEST_F(MainWindowGestures, ADeviceHandsOnlyAViewDragToTheWorkArea) {
 
 TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {
   VELMOR::VelmorThumpkin& main = p.main;
-  VELMOR::MainWindow& w = main.Window;
-  Press(w.ShowOptions);
-  Press(w.ConfigTab);
-  EXPECT_FALSE(w.ColorEditor.Hidden);
-  EXPECT_NE(w.ColorEditor.Control, nullptr);
+  Press(main.Buttons.ShowOptions);
+  Press(main.Buttons.ConfigTab);
+  EXPECT_FALSE(main.Buttons.ColorEditor.Hidden);
+  EXPECT_NE(main.Buttons.ColorEditor.Control, nullptr);
   VELMOR::ColorManager& colors = *main.mHub.Colors;
-  Press(w.ColorEditor);
+  Press(main.Buttons.ColorEditor);
   EXPECT_TRUE(colors.EditorOpen());
   EXPECT_EQ(colors.BaseList.GetVars()->size(), colors.BaseColors.size());
   // The editor over the plug-in in the default theme, as a picture.
@@ -355,12 +354,12 @@ TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {
   std::filesystem::create_directories(dir);
   if (auto* skia = dynamic_cast<ikit::igfx::IGfxSkia*>(g))
     skia->GetDrawingSurface()->MakeImageSnapshot()->EncodePNG((dir / "editor-over-plugin.png").string());
-  Press(w.ColorEditor);
+  Press(main.Buttons.ColorEditor);
   for (auto& idle : main.mHub.IdleCallbacks)
     if (idle) idle();
   EXPECT_FALSE(colors.EditorOpen());
-  Press(w.PresetsTab);
-  EXPECT_TRUE(w.ColorEditor.Hidden);
+  Press(main.Buttons.PresetsTab);
+  EXPECT_TRUE(main.Buttons.ColorEditor.Hidden);
 }
 
 TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {
@@ -368,15 +367,15 @@ TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {
   main.CommitState();
   main.CommitState();
   ASSERT_TRUE(main.State.CanUndo());
-  EXPECT_FLOAT_EQ(main.Window.Undo.Opacity, 1.f);
-  EXPECT_FALSE(main.Window.Undo.IgnoreMouse);
-  EXPECT_FLOAT_EQ(main.Window.Redo.Opacity, 0.2f) << "nothing to redo";
-  EXPECT_TRUE(main.Window.Redo.IgnoreMouse);
+  EXPECT_FLOAT_EQ(main.Buttons.Undo.Opacity, 1.f);
+  EXPECT_FALSE(main.Buttons.Undo.IgnoreMouse);
+  EXPECT_FLOAT_EQ(main.Buttons.Redo.Opacity, 0.2f) << "nothing to redo";
+  EXPECT_TRUE(main.Buttons.Redo.IgnoreMouse);
   main.State.LoadPending = false;
   const int before = main.State.Histories[main.State.ActiveSlot].Index();
-  Press(main.Window.Undo);
+  Press(main.Buttons.Undo);
   EXPECT_EQ(main.State.Histories[main.State.ActiveSlot].Index(), before - 1);
-  EXPECT_FLOAT_EQ(main.Window.Redo.Opacity, 1.f);
+  EXPECT_FLOAT_EQ(main.Buttons.Redo.Opacity, 1.f);
 }
 
 }  // namespace

@@ -219,10 +219,10 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
     curve.Points.clear();
     auto* point = curve.AddPoint(0.5, 0.5, 0.5, 0.5, false, false, true, {}, {}, true);
     ASSERT_NE(point, nullptr);
-    m.Window.KeepLength.SetState(mode);
-    VELMOR::SampleLengthSelector& selector = *m.Window.ViewLoop.Selectors[0];
+    m.Buttons.KeepLength.SetState(mode);
+    VELMOR::SampleLengthSelector& selector = *m.Buttons.ViewLoop.Selectors[0];
     selector.Length.mLength = 9600.0;  // 200 ms
-    m.Window.ViewLoop.OnLengthCommit(selector);
+    m.Buttons.ViewLoop.OnLengthCommit(selector);
     EXPECT_EQ(m.MainChain->Chain.SignalLength, 9600);
     EXPECT_NEAR(point->xperc, mode == 1 ? 0.25 : 0.5, 1e-9);
   }

@@ -30,7 +30,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
   ASSERT_NE(table.Plane.Control, nullptr) << "the table is in the editor";
   apptest::KeepPicture(*g, "editor-options-table.png");
   const IRECT t = table.Plane.Rect();
-  const IRECT page(main.Window.Options.Rect().L, 0.f, main.Window.About.Rect().L, main.Window.SaveGlobal.Rect().T);
+  const IRECT page(main.Window.Options.Rect().L, 0.f, main.Window.About.Rect().L, main.Buttons.SaveGlobal.Rect().T);
   EXPECT_TRUE(apptest::Within(page, t))
       << "between the page tabs and the about panel, above the configuration buttons";
   ASSERT_EQ(table.LaidOut.size(), 10u);

@@ -244,7 +244,7 @@ TEST_F(RangeSelectorTest, FinishingGivesTheSamplerASubsetOfTheSelectedLength) {
 TEST_F(RangeSelectorTest, SampleToDevicesDoesNothingWhileThePresetBrowserIsShown) {
   VELMOR::VelmorThumpkin& main = p.main;
   main.Window.OptionsOpen = true;
-  main.Window.PresetsTab.SetState(1);
+  main.Buttons.PresetsTab.SetState(1);
   const IRECT b = r().SampleToDevices.Rect();
   r().SampleToDevices.MouseDown(nullptr, b, b.MW(), b.MH(), kRangeLeft);
   r().SampleToDevices.MouseUp(nullptr, b, b.MW(), b.MH(), kRangeLeft);

@@ -29,6 +29,33 @@ double SplitKey(double hz, double referenceA4) { return 12.0 * std::log2(hz / (r
 const IColor kStatusBoxFill(255, 0x1b, 0x0f, 0x38);
 constexpr const char* kFinishIcon = "../../../../VelmorClasses/img/b_finish.svg";
 
+// The row's caption share (0: the table's) and height.
+void ShapeRow(const VarTable::RowPtr& row, float caption, double height) {
+  if (!row) return;
+  if (caption > 0.f) {
+    row->NameFraction = caption;
+    row->OwnNameFraction = true;
+  }
+  row->Length = height;
+}
+
+void NotifyOnChange(const VarTable::RowPtr& row, std::function<void()>* call) {
+  if (row && row->Variable)
+    row->Variable->Changer.OnChange = [call] {
+      if (*call) (*call)();
+    };
+}
+
+// A curve setting refits the new curves while it is dragged: every step
+// asks for it (the idle tick refits once, however many steps came since),
+// and the end of the drag asks again.
+void NotifyWhileDragging(const VarTable::RowPtr& row, std::function<void()>* call) {
+  if (!row || !row->Variable) return;
+  VarChanger& c = row->Variable->Changer;
+  c.NotifyWhileDragging = true;
+  c.SetClickTarget(call, true);
+}
+
 }  // namespace
 
 double SplitFrequencyToPosition(double hz, double referenceA4) {
@@ -74,35 +101,31 @@ void SampleToDevicesSettingsGUI::SetSplitHz(double hz) {
 }
 
 void SampleToDevicesSettingsGUI::ConstructSettings() {
-  SampleToDevices& o = *Owner;
   Table.Plane.Style.FillOn = false;
   Table.DefaultNameFraction = 2.f / 3.f;
-  const auto shape = [](const VarTable::RowPtr& row, float caption, double height) {
-    if (!row) return;
-    if (caption > 0.f) {
-      row->NameFraction = caption;
-      row->OwnNameFraction = true;
-    }
-    row->Length = height;
-  };
-  const auto spacer = [this](double height) {
-    if (VarTable::RowPtr row = Table.AddEmptyVar(1.f, 1.f)) row->Length = height;
-  };
-  const auto notify = [](const VarTable::RowPtr& row, std::function<void()>* call) {
-    if (row && row->Variable) row->Variable->Changer.OnChange = [call] { if (*call) (*call)(); };
-  };
-  // A curve setting refits the new curves while it is dragged: every step
-  // asks for it (the idle tick refits once, however many steps came since),
-  // and the end of the drag asks again.
-  const auto notifyWhileDragging = [](const VarTable::RowPtr& row, std::function<void()>* call) {
-    if (!row || !row->Variable) return;
-    VarChanger& c = row->Variable->Changer;
-    c.NotifyWhileDragging = true;
-    c.SetClickTarget(call, true);
-  };
+  AddSampleRows();
+  AddSmoothingRows();
+  AddWaveTableRows();
+  AddFinishRow();
+  // Every value row starts from a copy of the table's style.
+  for (const VarTable::RowPtr& row : {AddSampleRow, SplitFrequencyRow, SmoothPitchRow, PitchPrecisionRow,
+                                      SmoothEnvelopeRow, EnvelopePrecisionRow, BuildWaveTableRow, MaxWavesRow}) {
+    if (!row || !row->Variable) continue;
+    if (!row->Variable->Constructed) row->Variable->ConstructIn(Hub, row->Name, nullptr);
+    row->Variable->Style = Table.Plane.Style;
+  }
+  UpdateEnabledRows();
+}
+
+void SampleToDevicesSettingsGUI::AddSpacer(double height) {
+  if (VarTable::RowPtr row = Table.AddEmptyVar(1.f, 1.f)) row->Length = height;
+}
+
+void SampleToDevicesSettingsGUI::AddSampleRows() {
+  SampleToDevices& o = *Owner;
   AddSampleRow = Table.AddBoolVar("Sample", &o.AddSample);
-  shape(AddSampleRow, 0.f, 0.72);
-  notify(AddSampleRow, &o.OnAddSampleChanged);
+  ShapeRow(AddSampleRow, 0.f, 0.72);
+  NotifyOnChange(AddSampleRow, &o.OnAddSampleChanged);
   if (AddSampleRow && AddSampleRow->Variable)
     AddSampleRow->Variable->SetToolTip(
         "Use Sample:<br>- On: Recreates the audio using an OSC + SAMPLE<br>- Off: Recreates the audio using an OSC");
@@ -132,26 +155,29 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
     };
     SplitFrequencyRow->Variable->SetToolTip("Split Freq:<br>Sets the cutoff frequency for the OSC and Sample");
   }
-  shape(SplitFrequencyRow, 0.5f, 0.6);
-  spacer(0.5);
+  ShapeRow(SplitFrequencyRow, 0.5f, 0.6);
+  AddSpacer(0.5);
+}
 
+void SampleToDevicesSettingsGUI::AddSmoothingRows() {
+  SampleToDevices& o = *Owner;
   SmoothPitchRow = Table.AddBoolVar("Smooth PITCH", &o.SmoothPitch);
-  shape(SmoothPitchRow, 0.7f, 0.6);
-  notify(SmoothPitchRow, &o.OnSmoothingChanged);
+  ShapeRow(SmoothPitchRow, 0.7f, 0.6);
+  NotifyOnChange(SmoothPitchRow, &o.OnSmoothingChanged);
   PitchPrecisionRow = Table.AddFloatVar("Amount", &o.PitchPrecision, 0.001, 0.02, o.PitchPrecision, 3);
-  shape(PitchPrecisionRow, 0.5f, 0.6);
-  notify(PitchPrecisionRow, &o.OnCurveSettingChanged);
-  notifyWhileDragging(PitchPrecisionRow, &o.OnCurveSettingChanged);
+  ShapeRow(PitchPrecisionRow, 0.5f, 0.6);
+  NotifyOnChange(PitchPrecisionRow, &o.OnCurveSettingChanged);
+  NotifyWhileDragging(PitchPrecisionRow, &o.OnCurveSettingChanged);
   if (PitchPrecisionRow && PitchPrecisionRow->Variable) PitchPrecisionRow->Variable->Changer.SnapOnDrag = false;
-  spacer(0.125);
+  AddSpacer(0.125);
 
   SmoothEnvelopeRow = Table.AddBoolVar("Smooth ENV", &o.SmoothEnvelope);
-  shape(SmoothEnvelopeRow, 0.7f, 0.6);
-  notify(SmoothEnvelopeRow, &o.OnSmoothingChanged);
+  ShapeRow(SmoothEnvelopeRow, 0.7f, 0.6);
+  NotifyOnChange(SmoothEnvelopeRow, &o.OnSmoothingChanged);
   EnvelopePrecisionRow = Table.AddFloatVar("Amount", &o.EnvelopePrecision, 0.001, 0.1, o.EnvelopePrecision, 3);
-  shape(EnvelopePrecisionRow, 0.5f, 0.6);
-  notify(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
-  notifyWhileDragging(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
+  ShapeRow(EnvelopePrecisionRow, 0.5f, 0.6);
+  NotifyOnChange(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
+  NotifyWhileDragging(EnvelopePrecisionRow, &o.OnCurveSettingChanged);
   if (EnvelopePrecisionRow && EnvelopePrecisionRow->Variable)
     EnvelopePrecisionRow->Variable->Changer.SnapOnDrag = false;
   // A press on an "Amount" row selects the curve's device in the chain.
@@ -162,23 +188,28 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
   };
   selectOnPress(PitchPrecisionRow, [&o] { o.SelectCreated(true); });
   selectOnPress(EnvelopePrecisionRow, [&o] { o.SelectCreated(false); });
-  spacer(0.5);
+  AddSpacer(0.5);
+}
 
+void SampleToDevicesSettingsGUI::AddWaveTableRows() {
+  SampleToDevices& o = *Owner;
   BuildWaveTableRow = Table.AddBoolVar("Wavetable", &o.BuildWaveTable);
-  shape(BuildWaveTableRow, 0.f, 0.6);
-  notify(BuildWaveTableRow, &o.OnBuildWaveTableChanged);
+  ShapeRow(BuildWaveTableRow, 0.f, 0.6);
+  NotifyOnChange(BuildWaveTableRow, &o.OnBuildWaveTableChanged);
   if (BuildWaveTableRow && BuildWaveTableRow->Variable)
     BuildWaveTableRow->Variable->SetToolTip(
         "On: copies the trimbres to the wavetable<br>Off: uses sine wave function");
   // The row's own default is 128 (the conversion's value when the rows are
   // built); every reset of the conversion sets 64.
   MaxWavesRow = Table.AddIntVar("Max Waves", &o.MaxWaves, 1, 128, o.MaxWaves, 1);
-  shape(MaxWavesRow, 0.5f, 0.6);
-  notify(MaxWavesRow, &o.OnMaxWavesChanged);
+  ShapeRow(MaxWavesRow, 0.5f, 0.6);
+  NotifyOnChange(MaxWavesRow, &o.OnMaxWavesChanged);
   if (MaxWavesRow && MaxWavesRow->Variable)
     MaxWavesRow->Variable->SetToolTip("Sets the maximum number of waves in the generated wavetable.");
-  spacer(0.5);
+  AddSpacer(0.5);
+}
 
+void SampleToDevicesSettingsGUI::AddFinishRow() {
   finishAction = [this] {
     if (Owner == nullptr) return;
     Owner->Reset(true);
@@ -197,15 +228,7 @@ void SampleToDevicesSettingsGUI::ConstructSettings() {
   });
   finish.SetToolTip("Finishes the analyzation process");
   FinishRow = Table.AddVariable("AnalyseButton", FinishButton, -1, nullptr, false);
-  shape(FinishRow, 0.f, 0.6);
-  // Every value row starts from a copy of the table's style.
-  for (const VarTable::RowPtr& row : {AddSampleRow, SplitFrequencyRow, SmoothPitchRow, PitchPrecisionRow,
-                                      SmoothEnvelopeRow, EnvelopePrecisionRow, BuildWaveTableRow, MaxWavesRow}) {
-    if (!row || !row->Variable) continue;
-    if (!row->Variable->Constructed) row->Variable->ConstructIn(Hub, row->Name, nullptr);
-    row->Variable->Style = Table.Plane.Style;
-  }
-  UpdateEnabledRows();
+  ShapeRow(FinishRow, 0.f, 0.6);
 }
 
 VarTable::RowPtr SampleToDevicesSettingsGUI::RowOf(const std::string& name) const {

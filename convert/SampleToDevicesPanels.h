@@ -39,6 +39,14 @@ class SampleToDevicesSettingsGUI {
 
   void Construct(VELMOR::Hub* hub, SampleToDevices* owner);
   void ConstructSettings();
+  // ConstructSettings' groups of rows, top to bottom: the sample and the
+  // split frequency; the pitch and envelope smoothing; the wave table; the
+  // finish button.
+  void AddSampleRows();
+  void AddSmoothingRows();
+  void AddWaveTableRows();
+  void AddFinishRow();
+  void AddSpacer(double height);
   void UpdateEnabledRows();
   void Layout();
   // The split frequency in Hz.

@@ -40,6 +40,10 @@ constexpr const char* kLengthModeTip =
     "Length Mode:<br>- Stretch: Stretches the kick into the newly adjusted length<br>- Preserve: Keeps the kick as "
     "is and only extends the workspace length";
 
+void ToggleColorEditor(Hub& hub) {
+  if (hub.Colors != nullptr && hub.Colors->ToggleEditor) hub.Colors->ToggleEditor();
+}
+
 // "logging..." in the logo's corner while the log file is on.
 void DrawLogging(IGfx& g, const IRECT& r) {
   if (!Logger::IsEnabled()) return;
@@ -244,7 +248,7 @@ void MainButtons::BuildConfigButtons() {
        .click = RunStep([&c] { c.Core.ResetToInitRequested = true; })},
       {.plane = ColorEditor, .key = "B:ColorEditor", .parent = page, .style = &colors, .flags = Row::kHidden,
        .toolTip = "Opens the colour editor over the plug-in, or closes it",
-       .click = RunStep([&c] { if (c.Hub.Colors != nullptr && c.Hub.Colors->ToggleEditor) c.Hub.Colors->ToggleEditor(); })},
+       .click = RunStep([&c] { ToggleColorEditor(c.Hub); })},
   };
   // clang-format on
   BuildPlanes(&c.Hub, rows);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "devices/models/OscillatorDevice.h"
 #include "graphics/IGfx.h"
 #include "planes/PlaneRows.h"
 #include "planes/PlugMaster.h"
@@ -78,16 +77,9 @@ void GlobalPhaseHandle::Construct() {
   Plane::Append(Handle.RemoteMouseDragFuncs,
                 [this](IControl*, Plane*, const IRECT&, float x, float, float, float, const IMouseMod&) { Drag(x); });
   // A loaded state's global phase becomes every oscillator's own phase (the
-  // load leaves the global flag off and renders).
-  state.hooks.ApplyGlobalPhase = [this](double start, bool inverted) {
-    if (DeviceManager* main = mContext.MainChain())
-      for (ThumpkinDevice* device : main->GetDevicesOfType<ThumpkinDevice>(ThumpkinDevice::Oscillator)) {
-        auto* oscillator = device->As<OscillatorDevice>();
-        if (oscillator == nullptr) continue;
-        oscillator->PhaseStartPerc = start;
-        oscillator->PhaseStartInverted = inverted;
-        oscillator->needsUpdate = true;
-      }
+  // core's hook); the handle follows.
+  state.hooks.ApplyGlobalPhase = [this, core = state.hooks.ApplyGlobalPhase](double start, bool inverted) {
+    core(start, inverted);
     Update();
   };
 }

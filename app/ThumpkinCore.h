@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CoreDeviceHost.h"
@@ -39,6 +40,8 @@
 #include "core/SaveState.h"
 #include "core/SaveStateFile.h"
 #include "core/StateHistory.h"
+#include "core/ViewPortState.h"
+#include "core/WaveEditState.h"
 #include "foundation/Logger.h"
 #include "planes/Hub.h"
 #include "render/ChainModel.h"
@@ -168,6 +171,12 @@ class ThumpkinCore {
   // Plays the main chain's result on the audio thread (gain, limiter, peak,
   // fade and audition flags are its atomics).
   NotePlayback Playback;
+  // What the editor side shows and the state text keeps, as the core last
+  // read it: the view ports' views (0 the main chain's, 1 the designer's)
+  // and the wave-table switch's edit state. The editor side, when built,
+  // reads and writes its own instead.
+  std::array<ViewPortState, 2> ViewPorts;
+  WaveEditState WaveEdit;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
 
@@ -176,6 +185,18 @@ class ThumpkinCore {
   virtual void ViewLoopLengthSet(double) {}
   // Both chains' render workers stop (each may be rendering).
   void StopRenders();
+  // The state's library and hooks, the host state's and the default
+  // configuration's callbacks (ThumpkinCoreState.cpp).
+  void ConnectState();
+  void InstallStateHooks();
+  // After a tree read: what reading marked as changed is no edit of the
+  // user's; the new tree renders.
+  void TreeLoaded();
+  // The "WaveTableEditState" element into WaveEdit, as the switch on screen
+  // reads it (its waves unchecked).
+  void ReadWaveEdit(std::string_view text);
+  // Side effects of one setting the core keeps, just read into State.Settings.
+  void ApplySetting(std::string_view key);
   // Builds both chains with the core's device host and the plug-in's kinds
   // of device (the main chain held back behind the designer chain), ties
   // the main chain's results to the playback, and the playback to the MIDI
@@ -225,6 +246,7 @@ class ThumpkinCore {
   ChainFeed mFeed{*this};
 
   bool mChainsBuilt = false;  // BuildChains ran (read on audio, set before it runs)
+  int mWaveEditType = 0;      // the edit state's device type as last read
   std::atomic<bool> mGainChanged{false};
   // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.
   std::atomic<double> mEnvelope[4] = {10.0, 50.0, 80.0, 20.0};

@@ -92,25 +92,11 @@ void VelmorThumpkin::ApplySkin() {
 void VelmorThumpkin::ConnectState() {
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
-  State.Library = &Samples;
+  // The core's hooks, the host state and the default configuration; then
+  // the editor side's hooks over some of the core's.
+  ThumpkinCore::ConnectState();
   InstallStateHooks();
-  // A host thread only copies the finished text, which the ui thread rebuilds
-  // at every commit, load and undo step. A host text that waits for the idle
-  // step is what the plug-in is about to become: a save before that tick
-  // hands it back rather than the old sound.
-  HostState.SaveFunc = [this] { HostState.Text = HostStateToSave(); };
-  HostState.LoadFunc = [this] { State.ReadHostText(std::move(HostState.Text)); };
-  // A text that cannot be read at all is refused before anything changes.
-  HostState.Accepts = [this](std::string_view text) { return State.HostTextReadable(text); };
-  // Logs and leaves the path empty when Documents can't take the folder.
-  DefaultConfigFile.SetPath("Velmor", "Thumpkin.Velmor");
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
-  DefaultConfigFile.SaveFunc = [this] { DefaultConfigFile.Text = State.SaveState(true, true, true, true); };
-  DefaultConfigFile.LoadFunc = [this] {
-    SampleLibrary::EmptySampleRepair::Instance().Apply(DefaultConfigFile.Text);
-    State.LoadState(DefaultConfigFile.Text, true);
-    State.CommitState();
-  };
   Styles.FillAutomation();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> VT_DBGMENU.Construct");
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "foundation/StringUtils.h"
+#include "core/ViewPortState.h"
 #include "graphics/IGfx.h"
 #include "planes/Hub.h"
 
@@ -184,7 +184,7 @@ void ViewPort::SetWaveform(const std::vector<double>& samples) {
   Data.Plane.Redraw();
 }
 
-std::string ViewPort::StateText() const { return Tag("DPB", Data.GetViewState()) + Tag("SPB", Scale.GetViewState()); }
+std::string ViewPort::StateText() const { return ViewPortState::Text(Data.Current, Scale.Current); }
 
 void ViewPort::ReadState(const StorageItem& item, std::string_view text) {
   bool taken = false;

@@ -67,8 +67,8 @@ class ViewPort {
   // The zero line's height in the scale strip (0 top, 1 bottom).
   float ZeroLine() const;
 
-  // The view as the state text keeps it: "DPB" with the time axis's view
-  // and "SPB" with the amplitude axis's.
+  // The view as the state text keeps it (ViewPortState): "DPB" with the
+  // time axis's view and "SPB" with the amplitude axis's.
   std::string StateText() const;
   // Applies the views of such an element (its text is `text`): each axis
   // whose element is there and reads takes it, and the work area follows.

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DeviceManager.h"
+#include "foundation/DataPixelBridgeView.h"
+#include "foundation/StringUtils.h"
 #include "render/BezierChainModel.h"
 #include "render/CurveText.h"
-#include "render/LaneModel.h"
 #include "render/DeviceBaseText.h"
-#include "engine/DeviceManager.h"
-#include "foundation/StringUtils.h"
-#include "planes/DataPixelBridgeView.h"
+#include "render/LaneModel.h"
 
 namespace VELMOR {
 namespace {

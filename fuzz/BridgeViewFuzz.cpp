@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "planes/DataPixelBridgeView.h"
+#include "foundation/DataPixelBridgeView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-#include "planes/DataPixelBridgeView.h"
+#include "foundation/DataPixelBridgeView.h"
 #include "planes/Plane.h"
 #include "planes/Timeout.h"
 

@@ -2,9 +2,9 @@
 // the designer chain, stepping through a table's custom waves, and the
 // "WaveTableEditState" element.
 // Thread: ui (see WaveTableSwitch.h).
-#include <cmath>
-#include <stdexcept>
+#include <optional>
 
+#include "core/WaveEditState.h"
 #include "foundation/Storage.h"
 #include "foundation/StringUtils.h"
 #include "planes/Hub.h"
@@ -134,54 +134,22 @@ void WaveTableSwitch::StepEditedWave(bool forward) {
 }
 
 std::string WaveTableSwitch::StateToString() {
-  const int d = GetEditedDeviceIndex();
-  const int w = d != -1 ? GetEditedWaveIndex(EditedDevice()) : -1;
+  WaveEditState state;
+  state.Device = GetEditedDeviceIndex();
+  state.Wave = state.Device != -1 ? GetEditedWaveIndex(EditedDevice()) : -1;
   IsEditTargetValid();
-  std::string content;
-  if (ThumpkinDevice* device = EditedDevice()) content += Tag("DeviceType", ToStringFixed(static_cast<int>(device->type)));
-  content += Tag("CEWT", ToStringFixed(d));
-  content += Tag("CEW", ToStringFixed(w));
-  content += Tag("WaveDesignerIsOpen", BoolToString(WTSwitch.GetState() == 1));
-  return Tag("WaveTableEditState", content);
+  if (ThumpkinDevice* device = EditedDevice()) state.DeviceType = static_cast<int>(device->type);
+  state.DesignerOpen = WTSwitch.GetState() == 1;
+  return state.Text();
 }
-
-namespace {
-
-enum class Field { Missing, Read, Unreadable };
-
-// A present element must hold a finite whole number within the int range.
-Field ReadInt(const StorageItem& item, std::string_view text, std::string_view name, int& out) {
-  const StorageItem* element = item.Find(name, false);
-  if (element == nullptr) return Field::Missing;
-  double value = 0.0;
-  try {
-    value = ToDouble(element->GetContent(text, false));
-  } catch (const std::exception&) {
-    return Field::Unreadable;
-  }
-  const double t = std::trunc(value);
-  if (!std::isfinite(t) || t < INT32_MIN || t > INT32_MAX) return Field::Unreadable;
-  out = static_cast<int>(t);
-  return Field::Read;
-}
-
-}  // namespace
 
 bool WaveTableSwitch::StringToState(std::string_view text) {
-  const StorageItem root = StorageProcessor::Process(text);
-  const StorageItem* state = root.Find("WaveTableEditState", false);
-  const StorageItem& item = state != nullptr ? *state : root;
-
   // Every number is read before anything changes.
-  int type = DeviceType, t = -1, u = -1, open = 0;
-  const Field typeField = ReadInt(item, text, "DeviceType", type);
-  const Field tField = ReadInt(item, text, "CEWT", t);
-  const Field uField = ReadInt(item, text, "CEW", u);
-  const Field openField = ReadInt(item, text, "WaveDesignerIsOpen", open);
-  for (Field field : {typeField, tField, uField, openField})
-    if (field == Field::Unreadable) return false;
+  const std::optional<WaveEditState> read = WaveEditState::Read(text);
+  if (!read) return false;
+  const int t = read->Device, u = read->Wave;
 
-  if (typeField == Field::Read) DeviceType = type;
+  if (read->DeviceType) DeviceType = *read->DeviceType;
   if (t != -1 && u != -1) {
     EditedOscillator.reset();
     EditedDistortion.reset();
@@ -207,9 +175,11 @@ bool WaveTableSwitch::StringToState(std::string_view text) {
       }
     }
   }
-  if (openField == Field::Read) {
-    WTSwitch.SetState(open != 0 ? 1 : 0);
-    if (open != 0) OpenRequest = true;
+  if (read->DesignerOpen) {
+    const bool open = *read->DesignerOpen;
+    WTSwitch.SetState(open ? 1 : 0);
+    if (open)
+      OpenRequest = true;
     else CloseRequest = true;
   }
   return true;

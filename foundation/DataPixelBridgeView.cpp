@@ -1,5 +1,5 @@
 // Tag text of a data-to-pixel view. Thread: any. Owns nothing.
-#include "planes/DataPixelBridgeView.h"
+#include "foundation/DataPixelBridgeView.h"
 
 #include <cmath>
 #include <limits>

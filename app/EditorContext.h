@@ -9,7 +9,7 @@
 
 #include "app/MainIcons.h"
 #include "app/SharedStyles.h"
-#include "app/ThumpkinCore.h"
+#include "core/ThumpkinCore.h"
 #include "engine/DeviceManager.h"
 #include "planes/Hub.h"
 #include "skin/SkinTable.h"

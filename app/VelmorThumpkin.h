@@ -1,5 +1,5 @@
 // VELMOR::VelmorThumpkin: the main object that the plug-in class holds by
-// value: its core (ThumpkinCore: hub, host parameters, chains, state,
+// value: its core (ThumpkinCore: host link, host parameters, chains, state,
 // playback) with the editor side on it. It builds the hub and its managers in
 // their fixed order (layout, images, master plane, the overlays cursor
 // animation, tooltips and context menu, engines, colours, text entry), then
@@ -40,13 +40,14 @@
 #include "app/RangeSelector.h"
 #include "app/RangeSelectorHost.h"
 #include "app/SharedStyles.h"
-#include "app/ThumpkinCore.h"
 #include "app/ViewPort.h"
 #include "app/ZIndexes.h"
 #include "convert/SampleToDevices.h"
 #include "core/AudioStreamer.h"
+#include "core/ThumpkinCore.h"
 #include "engine/DeviceManager.h"
 #include "graphics/IGestureInfo.h"
+#include "planes/Hub.h"
 #include "planes/Timeout.h"
 #include "presets/PresetManager.h"
 #include "skin/SkinLinks.h"
@@ -180,6 +181,9 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // The range selector over a sampler, on screen when an editor is attached.
   void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
 
+  // The editor side's services, handed to every part of it (it points at
+  // the core's engines and tuning); built first, it outlives the parts.
+  Hub mHub;
   // The two chains' views on screen (their device managers, over the
   // core's chain models); everything on screen that shows a chain goes
   // before them.

@@ -2,7 +2,7 @@
 // state text, the start sound, the kick length and the playback of the main
 // chain's result.
 // Thread: setup, ui, any and audio (see ThumpkinCore.h).
-#include "app/ThumpkinCore.h"
+#include "core/ThumpkinCore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,24 +1,25 @@
 // VELMOR::ThumpkinCore: the plug-in instance without its editor side. It
 // holds what it reaches of its host (HostLink: the host's parameters and
-// processor, the sync and MIDI engines, the tuning), the hub of the editor
-// side's services (the main object fills it and points it at the core's
-// engines and tuning), the six host parameters, the two device chains
-// (the main chain, whose result the notes play, and the wave designer's, as
-// chain models, which it builds with the device host of its own), the
-// sample library, the plug-in state with its host text, compare slots, undo
-// histories and default configuration, the note envelope, and the playback of
-// the main chain's published result. Its methods touch nothing on screen:
-// where the editor shows what the core changed, a virtual hook tells it.
-// The main object (VelmorThumpkin) derives from it, adds the editor side
-// (with the chains' views on screen, their device managers) and builds both;
-// the plug-in class talks to the core for parameters, the host state and
-// audio.
+// processor, the sync and MIDI engines, the tuning), the six host
+// parameters, the two device chains (the main chain, whose result the notes
+// play, and the wave designer's, as chain models, which it builds with the
+// device host of its own), the sample library, the plug-in state with its
+// host text, compare slots, undo histories and default configuration, the
+// records of what the editor side shows and the state text keeps (the view
+// ports' views, the wave-table switch's edit state), the note envelope, and
+// the playback of the main chain's published result. Its methods touch
+// nothing on screen: where the editor shows what the core changed, a virtual
+// hook tells it. It links no user-interface library. The main object
+// (VelmorThumpkin) derives from it, adds the editor side (the hub of its
+// services, the chains' views on screen, their device managers) and builds
+// both; the plug-in class talks to the core for parameters, the host state
+// and audio.
 // Thread: setup for the destructor and InitParams; ui for the state and the
 // idle steps; OnHostParamChange on any thread (source "Host" is the audio
 // thread); RenderSample and RenderSpan on audio; HostStateText and
-// HostStateToSave on any thread. Owns the host link, the hub, the state holders, the undo
-// histories, the sample library, the device chains and their device host,
-// the note envelope and the playback.
+// HostStateToSave on any thread. Owns the host link, the state holders, the
+// undo histories, the sample library, the device chains and their device
+// host, the note envelope and the playback.
 #pragma once
 
 #include <array>
@@ -43,7 +44,6 @@
 #include "core/ViewPortState.h"
 #include "core/WaveEditState.h"
 #include "foundation/Logger.h"
-#include "planes/Hub.h"
 #include "render/ChainModel.h"
 #include "samples/SampleLibrary.h"
 
@@ -149,9 +149,9 @@ class ThumpkinCore {
   std::atomic<bool> mConstructed{false};
   SampleFunction mRenderSample;  // never empty
   // The host's parameters and processor, the engines over them and the
-  // tuning (Connect fills it); the hub's engines and tuning are these.
+  // tuning (Connect fills it); the editor side's hub points at its engines
+  // and tuning.
   HostLink Host;
-  Hub mHub;
   SaveState HostState;              // the state exchanged with the host's project
   SaveStateFile DefaultConfigFile;  // "save as default config"; path empty when unwritable
   std::array<StateHistory, 3> Histories;  // one undo history per compare slot A, B, C

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ThumpkinCore.h"
+#include "core/ThumpkinCore.h"
 #include "devices/models/OscillatorDevice.h"
 #include "foundation/Logger.h"
 

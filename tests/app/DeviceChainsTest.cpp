@@ -163,8 +163,10 @@ TEST(DeviceChainsTest, TheInitialSoundPlaysThroughTheEqUnderItsOscillatorAsItsBa
 
   // A second long kick, so that one DFT bin is narrow beside the bell; then
   // every render asked for has run and none is running. The EQ's input is
-  // lent to it only while it renders: its render keeps a copy.
+  // lent to it only while it renders: its render keeps a copy (put in while
+  // no worker renders: the first tick's render may still run).
   std::vector<double> input;
+  chain.Chain.TerminateProcessThread();
   eq->dsp->render = [dsp = eq->dsp.get(), &input, render = eq->dsp->render] {
     input = dsp->dryLeft;
     render();

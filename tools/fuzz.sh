@@ -24,9 +24,6 @@ declare -A SLOW=([HostState]=40 [HostChunk]=80 [DeviceTreeText]=20 [GeneratorDev
 
 tools/setup.sh --deps-only
 source tools/sanitizer-env.sh
-# Allocation stacks by frame pointers: the slow unwinder took a third of a
-# run's time, and a report's stacks through our code are complete either way.
-export ASAN_OPTIONS="${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1}"
 configure_sanitizer_build address "$BUILD_DIR"
 cmake --build "$BUILD_DIR" --target thumpkin_fuzz
 

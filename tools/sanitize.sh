@@ -15,8 +15,9 @@
 #   thread:      ThreadSanitizer, in build-tsan/, over the test programs that
 #                start threads (tests/CMakeLists.txt says which)
 #   BUILD_DIR=<dir> overrides the folder.
-# Any sanitizer report fails its test; tools/lsan.supp lists the one leak of a
-# system library that is not ours.
+# Any sanitizer report fails its test; the leaks system libraries make by
+# design are left uncounted where our code calls them (see
+# tools/sanitizer-env.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-}"

@@ -8,9 +8,17 @@
 
 #include "platform/common/Ascii.h"
 #include "platform/common/FileBytes.h"
+#include "platform/common/UncountedLeaks.h"
 
 namespace kit {
 namespace {
+
+// fontconfig's one-time initialisation, which loses a little memory while it
+// parses its configuration (see UncountedLeaks.h).
+bool LoadFontconfig() {
+  const standin::UncountedLeaks initialisation;
+  return FcInit() == FcTrue;
+}
 
 FcPattern* MakePattern(const std::string& family, FontStyle style) {
   FcPattern* p = FcPatternCreate();
@@ -52,7 +60,7 @@ TypefacePtr FontMgr::Load(const std::string& path, int index) {
 
 TypefacePtr FontMgr::MatchFamilyStyle(const std::string& family, FontStyle style) {
   std::lock_guard<std::mutex> guard(mLock);
-  if (!mReady) mReady = FcInit() == FcTrue;
+  if (!mReady) mReady = LoadFontconfig();
   if (!mReady || family.empty()) return nullptr;
   FcPattern* pattern = MakePattern(family, style);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -75,7 +83,7 @@ TypefacePtr FontMgr::MatchFamilyStyle(const std::string& family, FontStyle style
 
 TypefacePtr FontMgr::MatchFamilyStyleCharacter(const std::string& family, FontStyle style, char32_t character) {
   std::lock_guard<std::mutex> guard(mLock);
-  if (!mReady) mReady = FcInit() == FcTrue;
+  if (!mReady) mReady = LoadFontconfig();
   if (!mReady) return nullptr;
   FcPattern* pattern = MakePattern(family, style);
   FcCharSet* chars = FcCharSetCreate();
@@ -108,7 +116,7 @@ TypefacePtr FontMgr::MatchFamilyStyleCharacter(const std::string& family, FontSt
 
 std::vector<std::string> FontMgr::FamilyNames() {
   std::lock_guard<std::mutex> guard(mLock);
-  if (!mReady) mReady = FcInit() == FcTrue;
+  if (!mReady) mReady = LoadFontconfig();
   std::vector<std::string> names;
   if (!mReady) return names;
   FcPattern* pattern = FcPatternCreate();

@@ -20,6 +20,7 @@
 #include "platform/common/FileBytes.h"
 #include "platform/common/ModuleObjects.h"
 #include "platform/common/StandIn.h"
+#include "platform/common/UncountedLeaks.h"
 #include "platform/common/Utf.h"
 #include "platform/win/WinFontsInternal.h"
 
@@ -97,7 +98,9 @@ std::vector<Face> ReadFaces(FontState& s, const Bytes& bytes) {
 
 // Lock held.
 void EnsureFontconfig(FontState& s) {
-  if (!s.fontconfigReady) s.fontconfigReady = FcInit() == FcTrue;
+  if (s.fontconfigReady) return;
+  const standin::UncountedLeaks initialisation;  // fontconfig loses a little while it loads its configuration
+  s.fontconfigReady = FcInit() == FcTrue;
 }
 
 // Lock held. Every family name of the system's fonts named `family`

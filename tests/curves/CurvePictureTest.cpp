@@ -1,6 +1,7 @@
 // Draws a few evaluated curves (tables as lines, points as dots, corner
 // caches as small marks) into THUMPKIN_TEST_OUTPUT_DIR/curves/ for a look.
 #include "curves/BezierChain.h"
+#include "platform/common/UncountedLeaks.h"
 #include "tests/render/CurveTestSupport.h"
 
 #include <cairo.h>
@@ -66,6 +67,10 @@ void DrawPanel(cairo_t* cr, double left, double top, double size, Panel& panel)
     }
   }
   cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+  // cairo's toy font face keeps a copy of its fontconfig pattern that it
+  // never frees, and resolving it may be the process's first use of
+  // fontconfig, which loses a little while it loads its configuration.
+  const standin::UncountedLeaks label;
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 12.0);
   cairo_move_to(cr, left + pad, top + pad + 6);

@@ -47,15 +47,13 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   // Device, wave and colour copies go to the system's clipboard from here on.
   UseWindowClipboard();
   // The core's engines over the host's processor, then the hub over them.
-  Connect(api, processor);
+  ConnectHost(api, processor);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating HUB");
   BuildHub(plugin, api, processor, delegate);
   Logger::Log("[Thumpkin] Construct");
   if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
   mHub.Layout->Table.clear();
-  // Queued notes start at once, not at the next grid position.
-  Host.Midi->QuantizeOff = true;
   Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
   InitParams();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
@@ -63,21 +61,14 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
   FillDefaultLayout(mHub.Layout->Table);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
-  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
-  Host.Sync->SetOnStopCallback(&mOnTransportStop);
+  CountTransportStops();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
   Watch_IsResizeing.Attach(&EditorResizing);
   ApplySkin();
   ConnectState();
   BuildChains();
   BuildEditorParts();
-
-  // The first undo entry; the plug-in's initialize (or else the first idle
-  // tick) loads the start sound unless the host has queued a state of its
-  // own by then.
-  CommitState();
-  ResetToInitRequested = true;
-  mConstructed.store(true);
+  FinishConstruct();
   Logger::Log("[Thumpkin] END OF CONSTRUCTOR");
 }
 

@@ -25,6 +25,35 @@ ThumpkinCore::~ThumpkinCore() {
   if (Host.Sync) Host.Sync->SetOnStopCallback(nullptr);
 }
 
+void ThumpkinCore::Construct(HostParameters* params, HostProcessor* processor) {
+  if (mConstructed.load()) return;
+  ConnectHost(params, processor);
+  InitParams();
+  CountTransportStops();
+  ConnectState();
+  BuildChains();
+  FinishConstruct();
+}
+
+void ThumpkinCore::ConnectHost(HostParameters* params, HostProcessor* processor) {
+  Host.Connect(params, processor);
+  Host.Midi->QuantizeOff = true;
+}
+
+void ThumpkinCore::CountTransportStops() {
+  mOnTransportStop = [this] { mTransportStops.fetch_add(1, std::memory_order_relaxed); };
+  Host.Sync->SetOnStopCallback(&mOnTransportStop);
+}
+
+void ThumpkinCore::FinishConstruct() {
+  // The first undo entry; the plug-in's initialize (or else the first idle
+  // tick) loads the start sound unless the host has queued a state of its
+  // own by then.
+  CommitState();
+  ResetToInitRequested = true;
+  mConstructed.store(true);
+}
+
 void ThumpkinCore::StopRenders() {
   if (mChainsBuilt) MainModel.TerminateProcessThread();
   DesignerModel.TerminateProcessThread();

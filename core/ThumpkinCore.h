@@ -68,6 +68,13 @@ class ThumpkinCore {
   ThumpkinCore(const ThumpkinCore&) = delete;
   ThumpkinCore& operator=(const ThumpkinCore&) = delete;
 
+  // The instance without an editor side, ready for its host: the host's
+  // halves taken (either may be null), the six parameters declared, the
+  // state's hooks, both chains, the first undo entry; the start sound
+  // follows (RunRequestedReset) unless a host state comes first. The main
+  // object builds its editor side between the same steps instead.
+  void Construct(HostParameters* params, HostProcessor* processor);
+
   void OnHostParamChange(int paramIdx);
   // One round of what the idle step does for the kick's render: the kick
   // length at the host's rate and tempo, then both chains' render steps
@@ -202,8 +209,14 @@ class ThumpkinCore {
   // the main chain's results to the playback, and the playback to the MIDI
   // engine and the note envelope (with the host connected).
   void BuildChains();
-  // Takes the host's halves (either may be null) and builds the engines.
-  void Connect(HostParameters* params, HostProcessor* processor) { Host.Connect(params, processor); }
+  // Takes the host's halves (either may be null) and builds the engines
+  // (queued notes start at once, not at the next grid position).
+  void ConnectHost(HostParameters* params, HostProcessor* processor);
+  // The transport's stops are counted (TransportStops).
+  void CountTransportStops();
+  // Construct's last step: the first undo entry; the start sound is asked
+  // for; the instance is constructed.
+  void FinishConstruct();
   // Declares the six host parameters (with the host's parameters connected).
   void InitParams();
   // Whether parameter paramIdx's normalised value differs from `normalized`.

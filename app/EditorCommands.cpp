@@ -107,7 +107,7 @@ void VelmorThumpkin::DropFilesAt(const std::vector<std::filesystem::path>& paths
   for (const std::filesystem::path& path : paths) {
     if (!IsAudioFileName(path)) continue;
     std::string reason;
-    SampleLibrary::Sample* sample = Samples.AddSampleFromFile(path.u16string(), &reason);
+    SampleLibrary::Sample* sample = Core.Samples.AddSampleFromFile(path.u16string(), &reason);
     // The sampler the pointer is over: its row, or the selected sampler's
     // panel or the work area.
     ThumpkinDevice* candidate = nullptr;

@@ -36,12 +36,12 @@ WaveTableSwitch::MainLinks VelmorThumpkin::SwitchLinks() {
   links.ActivateViewPort = [this](bool designer) { mDesignerShown = designer; };
   links.ApplyEditorRect = [this] { ApplyEditorRect(ContentRect()); };
   links.SyncViewPortRanges = [this](bool open) { SplitFor(Window.DeviceSplit, open); };
-  links.CommitState = [this] { CommitState(); };
+  links.CommitState = [this] { Core.CommitState(); };
   links.RequestMainRender = [this] { MainChain->Chain.processor.RequestRender(); };
   // The switch lies between the side panel and the device table.
   links.PresetBarRect = [this] { return IRECT(Window.SidePanel.L, 0.f, Window.SidePanel.R, 0.f); };
   links.MainMenuShown = [this] { return Window.OptionsOpen; };
-  links.MasterAdjuster = &State.MasterAdjuster;
+  links.MasterAdjuster = &Core.State.MasterAdjuster;
   return links;
 }
 

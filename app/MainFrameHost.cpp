@@ -9,10 +9,10 @@
 namespace VELMOR {
 
 std::filesystem::path MainFrameHost::SampleFolder() const {
-  return Utf8ToPath(mMain.State.Settings.DefaultSampleBrowserPath);
+  return Utf8ToPath(mMain.Core.State.Settings.DefaultSampleBrowserPath);
 }
 
-void MainFrameHost::PlayWhenRendered() { mMain.PlayWhenRendered.store(true); }
+void MainFrameHost::PlayWhenRendered() { mMain.Core.PlayWhenRendered.store(true); }
 
 bool MainFrameHost::RangeSelectorOpen() const {
   return mMain.Range.IsAttached() && mMain.Range.ServedSampler() != nullptr;

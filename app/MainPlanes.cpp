@@ -249,7 +249,7 @@ void VelmorThumpkin::AboutPressed(float x, float y) {
 }
 
 void VelmorThumpkin::DrawWorkAreaOverlay(IGfx& g) {
-  if (mGainChanged.exchange(false)) Output.RefreshGainDisplays();
+  if (Core.TakeGainChanged()) Output.RefreshGainDisplays();
   // The view ports and the chains' attach order hold still while the editor
   // is being resized.
   if (Window.WorkArea.GetControlIndex() >= 0) {

@@ -64,7 +64,7 @@ void VelmorThumpkin::OnEditorResize() {
 void VelmorThumpkin::ApplyEditorRect(const IRECT& c) {
   ViewPort& vp = ActiveViewPort();
   const bool fitted = vp.Data.IsDefaultView(0.1f);
-  Window.WorkRect = MainLayout::MasterArea(c, State.Settings.UIScaling);
+  Window.WorkRect = MainLayout::MasterArea(c, Core.State.Settings.UIScaling);
   UpdateWorkAreaBounds();
   UpdateGridLines(false);
   LayoutOutputPanel();
@@ -75,7 +75,7 @@ void VelmorThumpkin::SidePanelLayout() {
   const IRECT c = ContentRect();
   const float u = static_cast<float>(GetLayoutUnit());
   IRECT side = MainLayout::SidePanel(c);
-  const bool keepWidth = State.Settings.MenuIsPinned || Window.OptionsOpen;
+  const bool keepWidth = Core.State.Settings.MenuIsPinned || Window.OptionsOpen;
   if (!keepWidth) side.R = c.L;
   Window.SidePanel = side;
   const float k = c.H() / kDesignHeight;  // design units to pixels
@@ -89,7 +89,7 @@ void VelmorThumpkin::SidePanelLayout() {
   Presets.PresetBar.UpdateBounds(false, false);
   // The work area right of the side panel (and of the device area while
   // the layout is split), below the device table.
-  IRECT work = MainLayout::MasterArea(c, State.Settings.UIScaling);
+  IRECT work = MainLayout::MasterArea(c, Core.State.Settings.UIScaling);
   work.L = side.R + u;
   // The output panel is laid out in the window, the work area in the
   // content: the work area starts below the panel.
@@ -147,7 +147,7 @@ void VelmorThumpkin::FillDeviceScreen(DeviceManager& chain) {
   s.HeightShare = MainLayout::kMasterShare;
   s.TableBorder = Output.Panel.Rect();
   s.RowFactor = 1.45f;
-  s.UIScaling = State.Settings.UIScaling;
+  s.UIScaling = Core.State.Settings.UIScaling;
   s.DeviceControls = Buttons.DevicePanel.Rect();
   // (SidePanelWidth is the device's to hand over: the split's factor.)
   s.SidePanelEdge = Window.DeviceArea.W() > 0.f ? Window.DeviceArea.R : Window.SidePanel.R;
@@ -220,7 +220,7 @@ void VelmorThumpkin::LayoutOutputPanel() {
   const IRECT root(0.f, 0.f, mWindowWidth, mWindowHeight);
   const float s = mHub.Master != nullptr ? mHub.Master->GetSizeUnit() : 20.f;
   const MainLayout::OutputPanel o =
-      MainLayout::LayOutOutputPanel(root, GetLayoutUnit(), s, State.Settings.UIScaling);
+      MainLayout::LayOutOutputPanel(root, GetLayoutUnit(), s, Core.State.Settings.UIScaling);
   Output.Layout(o);
 }
 
@@ -264,14 +264,14 @@ void VelmorThumpkin::PlacePresetPage() {
 void VelmorThumpkin::UpdateGainScaling() {
   ViewPort& vp = ActiveViewPort();
   double scale = vp.Amplitude;
-  if (Playback.Limiter.load() && TableSwitch.WTSwitch.GetState() == 0) {
-    double peak = Playback.PublishedPeak.load();
+  if (Core.Playback.Limiter.load() && TableSwitch.WTSwitch.GetState() == 0) {
+    double peak = Core.Playback.PublishedPeak.load();
     if (!(peak > 1e-9)) peak = 1.0;
     scale /= std::max(peak, 1e-9);
   }
   ViewScale = scale;
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) chain->Screen.View.DisplayScale = scale / vp.Amplitude;
-  GainAdjusterScale = vp.Amplitude / std::pow(10.0, Playback.GainDb.load() / 20.0);
+  GainAdjusterScale = vp.Amplitude / std::pow(10.0, Core.Playback.GainDb.load() / 20.0);
 }
 
 void VelmorThumpkin::UpdateGridLines(bool recompute) {
@@ -279,7 +279,7 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
   bool spectrumShown = false;  // a spectrum has no time to grid
   if (ThumpkinDevice* selected = MainChain->GetSelectedDevice())
     spectrumShown = WorkAreaOf(*selected) == DeviceKind::WorkArea::Spectrum;
-  const bool show = State.Settings.ShowGrid && !spectrumShown && !vp.GridOff;
+  const bool show = Core.State.Settings.ShowGrid && !spectrumShown && !vp.GridOff;
   vp.Grid.Enabled = show;
   vp.Grid.GridPlane.Hide(!show || vp.Hidden);
   if (!show) return;
@@ -293,9 +293,9 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
     // The step follows the spacing the grid button edits.
     vp.Grid.UnitWidth = Buttons.GridSpacing;
     vp.Grid.UpdateGrid(true);
-    State.Settings.GridSize = vp.Grid.GridUnit;
+    Core.State.Settings.GridSize = vp.Grid.GridUnit;
   } else {
-    const Break& size = State.Settings.GridSize;
+    const Break& size = Core.State.Settings.GridSize;
     if (vp.Grid.GridUnit.Numerator != size.Numerator || vp.Grid.GridUnit.Denominator != size.Denominator)
       vp.Grid.SetTimeSignature(size);
     vp.Grid.UpdateGrid(false);
@@ -304,11 +304,11 @@ void VelmorThumpkin::UpdateGridLines(bool recompute) {
 }
 
 void VelmorThumpkin::SetAutomaticScaling(bool on) {
-  State.Settings.AutomaticScaling = on;
+  Core.State.Settings.AutomaticScaling = on;
   ActiveViewPort().Grid.AutoUnit = on;
   Button& a = Buttons.GridAutomaticScaling;
   a.SetState(on ? 1 : 0);
-  const bool grid = State.Settings.ShowGrid;
+  const bool grid = Core.State.Settings.ShowGrid;
   if (a.States.size() == 2) {
     a.States[0].Blend.mWeight = grid ? 0.3f : 0.1f;
     a.States[1].Blend.mWeight = grid ? 1.f : 0.2f;
@@ -317,7 +317,7 @@ void VelmorThumpkin::SetAutomaticScaling(bool on) {
 }
 
 void VelmorThumpkin::SetKeySnap(bool on) {
-  State.Settings.KeySnap = on;
+  Core.State.Settings.KeySnap = on;
   Buttons.KeySnap.SetState(on ? 1 : 0);
   for (OscillatorDevice* osc : MainChain->GetDevicesOfType<OscillatorDevice>(ThumpkinDevice::Oscillator)) {
     osc->pitchCurve.KeySnap = on;
@@ -379,7 +379,7 @@ void VelmorThumpkin::SetSidePanelButtons(bool presets) {
 
 void VelmorThumpkin::UpdateDecibelScale() {
   for (ViewPort* vp : {&CDCVP, &WTDVP}) {
-    vp->DecibelLines.Hide(!State.Settings.ShowScale || vp->Hidden);
+    vp->DecibelLines.Hide(!Core.State.Settings.ShowScale || vp->Hidden);
     vp->DecibelLines.Redraw();
     vp->Scale.Plane.Redraw();
   }
@@ -387,23 +387,23 @@ void VelmorThumpkin::UpdateDecibelScale() {
 
 void VelmorThumpkin::ViewLoopLengthChanged(double samples) {
   const double before = static_cast<double>(MainChain->Chain.SignalLength);
-  SetViewLoopLength(samples, SampleLength::Unclassified);
-  State.Settings.LengthMode = Buttons.KeepLength.GetState() != 0;
+  Core.SetViewLoopLength(samples, SampleLength::Unclassified);
+  Core.State.Settings.LengthMode = Buttons.KeepLength.GetState() != 0;
   const double after = static_cast<double>(MainChain->Chain.SignalLength);
   const double factor = after > 0.0 ? std::trunc(before) / after : 1.0;
   // "preserve": every curve point keeps its time; "stretch": its place.
   for (ThumpkinDevice* device : MainChain->GetListedDevices()) {
-    if (State.Settings.LengthMode)
+    if (Core.State.Settings.LengthMode)
       for (LaneModel* lane : device->lanes)
         if (lane != nullptr) lane->Curve().ScaleTime(factor);
-    device->ScaleInTime(State.Settings.LengthMode, factor);
+    device->ScaleInTime(Core.State.Settings.LengthMode, factor);
     device->needsUpdate = true;
   }
   MainChain->UpdateAllDataDrawers();
   GlobalPhase.Update();
   RelayoutMainPanels();
   MainChain->Chain.processor.RequestRender();
-  CommitState();
+  Core.CommitState();
 }
 
 }  // namespace VELMOR

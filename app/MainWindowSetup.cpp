@@ -28,7 +28,7 @@ void VelmorThumpkin::SetupViewPorts() {
     const bool designer = vp == &WTDVP;
     ViewPort::Links links;
     links.UpdateWorkAreaBounds = [this] { UpdateWorkAreaBounds(); };
-    links.CommitState = [this] { CommitState(); };
+    links.CommitState = [this] { Core.CommitState(); };
     links.RelayoutMainPanels = [this] { RelayoutMainPanels(); };
     links.PanelLayout = [this] { SidePanelLayout(); };
     links.ScaleChanged = [this] {
@@ -36,7 +36,7 @@ void VelmorThumpkin::SetupViewPorts() {
       UpdateDecibelScale();
     };
     links.DesignerShown = [this] { return TableSwitch.WTSwitch.GetState() != 0; };
-    links.ScaleShown = [this] { return State.Settings.ShowScale; };
+    links.ScaleShown = [this] { return Core.State.Settings.ShowScale; };
     // Lines for a selected device that draws a level (neither a pitch nor a
     // spectrum); labels unless the selected device draws a pitch.
     links.DecibelLinesWanted = [this] {
@@ -115,8 +115,8 @@ void VelmorThumpkin::SetupEnvelopePanel() {
   };
   links.SetOn = [this](bool on) { Output.SetEnvelopeOn(on); };
   links.Redraw = [this] { Output.EnvelopeSwitch.Redraw(); };
-  links.Edited = [this] { CommitState(); };
-  EnvelopePanel.Construct(&mHub, &Envelope, std::move(links));
+  links.Edited = [this] { Core.CommitState(); };
+  EnvelopePanel.Construct(&mHub, &Core.Envelope, std::move(links));
   // The panel and its knobs in the theme's colours.
   LinkColor(EnvelopePanel.Panel.Style.FillColor, "MasterOut.NoteEnv.BG");
   LinkColor(EnvelopePanel.Panel.Style.BorderColor, "MasterOut.NoteEnv.Border");
@@ -151,8 +151,8 @@ void VelmorThumpkin::LinkChainsToWindow() {
     s.SidePanelZ = [this] { return ZI[ZIndexes::kSidePanel].Index(); };
     // The device controls go in just above the side menu's backdrop and frame.
     s.ControlsPanelZ = [this] { return Window.MenuAndOptionsBG.GetControlIndex(); };
-    s.ShowFreqLabels = [this] { return State.Settings.ShowFreqLabels; };
-    s.LabelScale = [this] { return State.Settings.UIScaling * static_cast<float>(State.Settings.LabelSize); };
+    s.ShowFreqLabels = [this] { return Core.State.Settings.ShowFreqLabels; };
+    s.LabelScale = [this] { return Core.State.Settings.UIScaling * static_cast<float>(Core.State.Settings.LabelSize); };
     s.KeySnap = [this] { return GetKeySnap(); };
     ViewPort* vp = chain == &DesignerChain ? &WTDVP : &CDCVP;
     s.PixelToDecibel = [vp](float y) { return vp->Decibels.PixelToDecibel(y); };
@@ -160,9 +160,9 @@ void VelmorThumpkin::LinkChainsToWindow() {
     s.DrawStyledBackground = [this](IGfx& g, const IRECT& r, bool, float alpha) { DrawStyledBackground(g, r, 1.f, alpha); };
     chain->Links.WorkAreaZIndex = [this] { return ZI[ZIndexes::kWorkArea].Index(); };
     chain->Links.UpdateWorkAreaBounds = [this] { UpdateWorkAreaBounds(); };
-    chain->Links.CommitState = [this] { CommitState(); };
-    chain->Links.ApplyKeySnap = [this] { SetKeySnap(State.Settings.KeySnap); };
-    chain->Links.UIScaling = [this] { return State.Settings.UIScaling; };
+    chain->Links.CommitState = [this] { Core.CommitState(); };
+    chain->Links.ApplyKeySnap = [this] { SetKeySnap(Core.State.Settings.KeySnap); };
+    chain->Links.UIScaling = [this] { return Core.State.Settings.UIScaling; };
     s.ApplyControlDrawWeight = [this] { SetControlDrawWeightForAllDevices(); };
     // A device opening or closing its side panel hands its width first.
     s.SyncViewPortRanges = [this, &s](bool open) {
@@ -172,15 +172,15 @@ void VelmorThumpkin::LinkChainsToWindow() {
     s.SetViewInteraction = [vp](bool on) { vp->Interaction = on ? 1 : 0; };
     s.DeviceViewShown = [this] {
       GlobalPhase.Update();
-      CommitState();
+      Core.CommitState();
     };
     FillDeviceScreen(*chain);
   }
   // A state stores the view ports as the unsplit layout shows them.
-  State.hooks.SplitMode = [this] { return Window.SplitMode; };
-  State.hooks.SetSplitMode = [this](bool on) { SyncViewPortRanges(on, false); };
-  State.hooks.ViewPortText = [this](int which) { return (which == 0 ? CDCVP : WTDVP).StateText(); };
-  State.hooks.ReadViewPort = [this](int which, const StorageItem& item, std::string_view text) {
+  Core.State.hooks.SplitMode = [this] { return Window.SplitMode; };
+  Core.State.hooks.SetSplitMode = [this](bool on) { SyncViewPortRanges(on, false); };
+  Core.State.hooks.ViewPortText = [this](int which) { return (which == 0 ? CDCVP : WTDVP).StateText(); };
+  Core.State.hooks.ReadViewPort = [this](int which, const StorageItem& item, std::string_view text) {
     (which == 0 ? CDCVP : WTDVP).ReadState(item, text);
   };
 }
@@ -216,19 +216,19 @@ void VelmorThumpkin::ForwardDragToViewPort(IControl* control, const IRECT& r, fl
 }
 
 void VelmorThumpkin::SetLengthMode(int mode) {
-  State.Settings.LengthMode = mode != 0;
+  Core.State.Settings.LengthMode = mode != 0;
   Buttons.KeepLength.SetState(mode != 0 ? 1 : 0);
 }
 
 void VelmorThumpkin::SyncButtonsToSettings() {
-  const GlobalSettings& s = State.Settings;
+  const GlobalSettings& s = Core.State.Settings;
   Buttons.ShowGrid.SetState(s.ShowGrid ? 1 : 0);
   Buttons.DecibelScale.SetState(s.ShowScale ? 1 : 0);
   SetLengthMode(s.LengthMode ? 1 : 0);
   Buttons.LabelSize = s.LabelSize;
-  Output.GainValue = Playback.GainDb.load();
-  Output.VelocityValue = mVelocityPercent.load();
-  if (!mConstructed.load()) return;
+  Output.GainValue = Core.Playback.GainDb.load();
+  Output.VelocityValue = Core.GetVelocityPercent();
+  if (!Core.mConstructed.load()) return;
   SetKeySnap(s.KeySnap);
   SetAutomaticScaling(s.AutomaticScaling);
   UpdateDecibelScale();

@@ -258,17 +258,17 @@ void OptionsTables::FollowWheelZoom() {
 }
 
 void VelmorThumpkin::UIScalingChanged() {
-  if (mHub.Tips != nullptr) mHub.Tips->TextScale = State.Settings.UIScaling;
+  if (mHub.Tips != nullptr) mHub.Tips->TextScale = Core.State.Settings.UIScaling;
   OnEditorResize();
 }
 
 void VelmorThumpkin::InvertZoomChanged() {
-  for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Data.InvertZoom = State.Settings.InvertZoom;
+  for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Data.InvertZoom = Core.State.Settings.InvertZoom;
   ApplyZoomOptionsToDevices();
 }
 
 void VelmorThumpkin::ApplyZoomOptionsToDevices() {
-  const GlobalSettings& s = State.Settings;
+  const GlobalSettings& s = Core.State.Settings;
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
     chain->Screen.Zoom = {s.InvertZoom, s.MouseWheelZoom, s.MouseWheelZoomSpeed};
     for (ThumpkinDevice* device : chain->GetAllDevices())
@@ -277,7 +277,7 @@ void VelmorThumpkin::ApplyZoomOptionsToDevices() {
 }
 
 void VelmorThumpkin::WheelZoomSettingsStep() {
-  const GlobalSettings& s = State.Settings;
+  const GlobalSettings& s = Core.State.Settings;
   for (ViewPort* vp : {&CDCVP, &WTDVP}) vp->Data.WheelZoom = s.MouseWheelZoom;
   ApplyZoomOptionsToDevices();
   Options.FollowWheelZoom();

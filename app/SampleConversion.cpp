@@ -22,8 +22,8 @@ void VelmorThumpkin::SetupSampleToDevices() {
   h.KeySnap = [this] { return GetKeySnap(); };
   h.SetKeySnap = [this](bool on) { SetKeySnap(on); };
   h.SetGlobalPhase = [this](double start, bool inverted) {
-    State.GPhaseStartPerc = start;
-    State.GPhaseStartInverted = inverted;
+    Core.State.GPhaseStartPerc = start;
+    Core.State.GPhaseStartInverted = inverted;
     Window.WorkArea.Redraw();  // the phase marker
   };
   h.UpdateWorkAreaBounds = [this] {
@@ -36,7 +36,7 @@ void VelmorThumpkin::SetupSampleToDevices() {
   STD.Construct(&mHub, this, MainChain.get());
   LinkConversionSkin();
   // A state load cancels a running conversion and closes its panel.
-  State.hooks.ResetConversion = [this] { STD.OnStateLoad(); };
+  Core.State.hooks.ResetConversion = [this] { STD.OnStateLoad(); };
 }
 
 void VelmorThumpkin::LinkConversionSkin() {

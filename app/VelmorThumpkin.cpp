@@ -28,26 +28,30 @@
 
 namespace VELMOR {
 
-VelmorThumpkin::VelmorThumpkin() { mAttachTimeout.Stop(); }
+VelmorThumpkin::VelmorThumpkin(ThumpkinCore& core) : Core(core) {
+  mAttachTimeout.Stop();
+  Core.ViewLoopLengthSet = [this](double samples) { ViewLoopLengthSet(samples); };
+}
 
 VelmorThumpkin::~VelmorThumpkin() {
   // Both render workers stop before anything they render from goes.
-  StopRenders();
+  Core.StopRenders();
   // Then the conversion's task (the created devices stay in the chain).
   STD.Cancel();
+  Core.ViewLoopLengthSet = [](double) {};
 }
 
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                                ikit::igfx::IGfxEditorDelegate* delegate, bool) {
   Logger::LogWith([&] {
-    return std::string("[Thumpkin] VelmorThumpkin::Construct CALLED. CONSTRUCTED: ") + (mConstructed ? "1" : "0");
+    return std::string("[Thumpkin] VelmorThumpkin::Construct CALLED. CONSTRUCTED: ") + (Core.mConstructed ? "1" : "0");
   });
-  if (mConstructed.load()) return;
+  if (Core.mConstructed.load()) return;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct Start (Proceeding)");
   // Device, wave and colour copies go to the system's clipboard from here on.
   UseWindowClipboard();
   // The core's engines over the host's processor, then the hub over them.
-  ConnectHost(api, processor);
+  Core.ConnectHost(api, processor);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating HUB");
   BuildHub(plugin, api, processor, delegate);
   Logger::Log("[Thumpkin] Construct");
@@ -55,20 +59,20 @@ void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, i
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
   mHub.Layout->Table.clear();
   Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
-  InitParams();
+  Core.InitParams();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
   ZI.Construct(&mHub);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
   FillDefaultLayout(mHub.Layout->Table);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
-  CountTransportStops();
+  Core.CountTransportStops();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
   Watch_IsResizeing.Attach(&EditorResizing);
   ApplySkin();
   ConnectState();
   BuildChains();
   BuildEditorParts();
-  FinishConstruct();
+  Core.FinishConstruct();
   Logger::Log("[Thumpkin] END OF CONSTRUCTOR");
 }
 
@@ -85,7 +89,7 @@ void VelmorThumpkin::ConnectState() {
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
   // The core's hooks, the host state and the default configuration; then
   // the editor side's hooks over some of the core's.
-  ThumpkinCore::ConnectState();
+  Core.ConnectState();
   InstallStateHooks();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
   Styles.FillAutomation();
@@ -94,12 +98,12 @@ void VelmorThumpkin::ConnectState() {
 
 void VelmorThumpkin::BuildChains() {
   // The core's chain models first; their views on screen observe them.
-  ThumpkinCore::BuildChains();
-  Devices.OnFileRefused = [this](const std::filesystem::path& file, const std::string& reason) {
+  Core.BuildChains();
+  Core.Devices.OnFileRefused = [this](const std::filesystem::path& file, const std::string& reason) {
     ReportRefusedFile(file, reason);
   };
   // The view ports first: the chains' devices are built on their time axes.
-  MainChain = std::make_shared<DeviceManager>(MainModel);
+  MainChain = std::make_shared<DeviceManager>(Core.MainModel);
   // The skin before the chains' first devices: their lanes link by key,
   // their controls' background is the device controls panel's.
   for (DeviceManager* chain : {MainChain.get(), &DesignerChain}) {
@@ -111,13 +115,13 @@ void VelmorThumpkin::BuildChains() {
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  MainChain->Construct(&Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), false, ThumpkinDeviceKinds(),
-                       ThumpkinDeviceFrames());
+  MainChain->Construct(&Core.Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), false,
+                       ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  DesignerChain.Construct(&Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), true, ThumpkinDeviceKinds(),
-                          ThumpkinDeviceFrames());
+  DesignerChain.Construct(&Core.Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), true,
+                          ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
   MainChain->HoldBackBehind(DesignerChain);
-  Playback.Preview = &Preview;
+  Core.Playback.Preview = &Preview;
 }
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }
@@ -131,7 +135,7 @@ void VelmorThumpkin::OnIdle() {
   for (auto& callback : mHub.IdleCallbacks)
     if (callback) Guarded("idle callback", callback);
   // 2.
-  if (!mConstructed.load()) {
+  if (!Core.mConstructed.load()) {
     Logger::Log("[Thumpkin] OnIdle -> Not Constructed");
     return;
   }
@@ -141,14 +145,14 @@ void VelmorThumpkin::OnIdle() {
   // 6. The note envelope follows the host's stages.
   Guarded("note envelope", [this] { EnvelopeIdle(); });
   // 7. The initial sound, or one queued host text.
-  Guarded("state", [this] { StateIdle(); });
+  Guarded("state", [this] { Core.StateIdle(); });
   // The preset manager's step, then the preset load it asked for.
   Guarded("presets", [this] { PresetIdle(); });
   // 8. A loaded velocity sensitivity reaches the host again.
-  if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
+  Core.VelocityIdle();
   // 9. One-shot tasks wait until the audio side has seen the host's time information.
-  if (Host.Sync != nullptr && Host.Sync->HasTimeInfo()) {
-    auto& tasks = Host.Tune.Tasks;
+  if (Core.Host.Sync != nullptr && Core.Host.Sync->HasTimeInfo()) {
+    auto& tasks = Core.Host.Tune.Tasks;
     for (size_t i = 0; i < tasks.size();) {
       bool done = true;  // a task that throws is not run again
       if (tasks[i] != nullptr) Guarded("task", [&] { done = (*tasks[i])(); });
@@ -161,7 +165,7 @@ void VelmorThumpkin::OnIdle() {
   // The range selector's finished tasks.
   Guarded("range selector", [this] { RangeHost.OnIdle(); });
   // 12. The kick length follows the tempo and the sample rate.
-  Guarded("loop length", [this] { LoopLengthIdle(); });
+  Guarded("loop length", [this] { Core.LoopLengthIdle(); });
   // 13. The switch, the designer chain and the main chain.
   Guarded("wave-table switch", [this] { TableSwitch.OnIdle(); });
   Guarded("designer chain", [this] { DesignerChain.OnIdle(); });
@@ -169,7 +173,7 @@ void VelmorThumpkin::OnIdle() {
   // The debug table's list shows only while debug drawing is on.
   if (Options.DebugTable.Plane.Hidden == DebugDrawSwitch) Options.DebugTable.Plane.Hide(!DebugDrawSwitch);
   // 14, 15. The designer chain renders one cycle; its render goes first.
-  DesignerChain.Chain.SignalLength = kDesignerSignalLength;
+  DesignerChain.Chain.SignalLength = Core.kDesignerSignalLength;
   Guarded("designer render", [this] {
     if (DesignerChain.GetUserInteracted()) DesignerChain.Chain.processor.RequestRender();
     DesignerChain.Chain.processor.Process();
@@ -188,9 +192,9 @@ void VelmorThumpkin::OnIdle() {
       return;
     }
     if (!MainChain->GetUserInteracted()) return;
-    State.Work.IsAltered = true;
-    State.Work.OnNameChanged();
-    CommitState();
+    Core.State.Work.IsAltered = true;
+    Core.State.Work.OnNameChanged();
+    Core.CommitState();
     MainChain->Chain.processor.RequestRender();
   });
   // The render an edit asked for starts in the tick that noticed the edit.
@@ -204,7 +208,7 @@ void VelmorThumpkin::OnIdle() {
 void VelmorThumpkin::EnvelopeIdle() {
   // The panel opens or closes as its switch asked.
   EnvelopePanel.OnIdle(mAttached ? mHub.Graphics() : nullptr, ZI[ZIndexes::kOptions].Index());
-  EnvelopeHostIdle();
+  Core.EnvelopeHostIdle();
 }
 
 bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {

@@ -1,6 +1,6 @@
-// VELMOR::VelmorThumpkin: the main object that the plug-in class holds by
-// value: its core (ThumpkinCore: host link, host parameters, chains, state,
-// playback) with the editor side on it. It builds the hub and its managers in
+// VELMOR::VelmorThumpkin: the main object, the editor side of the plug-in
+// core (ThumpkinCore: host link, host parameters, chains, state, playback);
+// the plug-in class holds both, the core first. It builds the hub and its managers in
 // their fixed order (layout, images, master plane, the overlays cursor
 // animation, tooltips and context menu, engines, colours, text entry), then
 // the core's chains and state hooks between the editor's parts; registers the
@@ -15,8 +15,8 @@
 // planes and view ports, menus, the options, presets and range selector, the
 // wave-table switch, the sample conversion and the themes.
 // Thread: setup for Construct and the destructor; ui for OnIdle, the editor
-// and the state. Owns the skin colours and shared styles (MainLook), the core
-// and every part of the editor side.
+// and the state. Owns the skin colours and shared styles (MainLook) and every
+// part of the editor side; observes the core.
 #pragma once
 
 #include <array>
@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/EditorContext.h"
 #include "app/GlobalPhaseHandle.h"
@@ -68,22 +69,23 @@ namespace VELMOR {
 
 // The skin colours that the theme writes and the widgets link to, and the
 // plane styles that planes, panels and devices copy when built. A base of the
-// main object ahead of its core, so that they are built before the hub and
-// outlive everything linked to them.
+// main object, so that they are built before the hub and outlive everything
+// linked to them.
 struct MainLook {
   SkinColors Skin;
   ScreenPopupSkin PopupSkin;  // the window layer's own windows in the skin's colours
   SharedStyles Styles;
 };
 
-class VelmorThumpkin : public MainLook, public ThumpkinCore {
+class VelmorThumpkin : public MainLook {
  public:
   using DeviceManager = VELMOR::DeviceManager;
   using ThumpkinDevice = VELMOR::ThumpkinDevice;
   using WaveTableSwitch = VELMOR::WaveTableSwitch;
 
-  VelmorThumpkin();
-  ~VelmorThumpkin() override;
+  // The editor side of `core`, which outlives it.
+  explicit VelmorThumpkin(ThumpkinCore& core);
+  ~VelmorThumpkin();
   VelmorThumpkin(const VelmorThumpkin&) = delete;
   VelmorThumpkin& operator=(const VelmorThumpkin&) = delete;
 
@@ -135,8 +137,8 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   void SetAutomaticScaling(bool on);
   // The key-snap button and every oscillator of the main chain.
   void SetKeySnap(bool on);
-  bool GetKeySnap() const { return State.Settings.KeySnap; }
-  int GetLengthMode() const { return State.Settings.LengthMode ? 1 : 0; }
+  bool GetKeySnap() const { return Core.State.Settings.KeySnap; }
+  int GetLengthMode() const { return Core.State.Settings.LengthMode ? 1 : 0; }
   void SetLengthMode(int mode);
   // Opens or closes the options panel (on its presets page).
   void SetPresetPanelOpen(bool open);
@@ -181,6 +183,9 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // The range selector over a sampler, on screen when an editor is attached.
   void OpenRangeSelector(SampleLibrary::Sample* sample, ThumpkinDevice* sampler, bool samplerTakesIt);
 
+  // The plug-in core this is the editor side of (the plug-in class holds
+  // both).
+  ThumpkinCore& Core;
   // The editor side's services, handed to every part of it (it points at
   // the core's engines and tuning); built first, it outlives the parts.
   Hub mHub;
@@ -188,9 +193,9 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // core's chain models); everything on screen that shows a chain goes
   // before them.
   std::shared_ptr<DeviceManager> MainChain;    // the main chain's view
-  DeviceManager DesignerChain{DesignerModel};  // the designer chain's view
+  DeviceManager DesignerChain{Core.DesignerModel};  // the designer chain's view
   // What the editor's parts are built with.
-  const EditorContext Context{*this, mHub, Skin, Styles, Icons, MainChain, DesignerChain};
+  const EditorContext Context{Core, mHub, Skin, Styles, Icons, MainChain, DesignerChain};
   bool mAttached = false;
   float mWindowWidth = 1200.f;
   float mWindowHeight = 500.f;
@@ -286,6 +291,11 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   static std::vector<HardcodePreset> GetHardcodePresets();
 
  private:
+  // One idle step, guarded as the core's are.
+  template <class Step>
+  static void Guarded(const char* name, Step&& step) {
+    ThumpkinCore::Guarded(name, std::forward<Step>(step));
+  }
   // The hub's members in their construction order.
   void BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                 ikit::igfx::IGfxEditorDelegate* delegate);
@@ -356,7 +366,7 @@ class VelmorThumpkin : public MainLook, public ThumpkinCore {
   // Side effects of one global setting just read into State.Settings.
   void ApplySetting(std::string_view key);
   // The kick-length fields show the length (no notification).
-  void ViewLoopLengthSet(double samples) override;
+  void ViewLoopLengthSet(double samples);
 
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   bool mDesignerShown = false;  // the designer chain's view port is the active one

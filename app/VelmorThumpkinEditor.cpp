@@ -41,9 +41,9 @@ void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ik
   mHub.MenuHandle = std::make_shared<ContextMenu>(&mHub, "ContextMenu");
   mHub.Menu = mHub.MenuHandle.get();
   // The core's engines and tuning.
-  mHub.Sync = Host.Sync.get();
-  mHub.Midi = Host.Midi.get();
-  mHub.Tune = &Host.Tune;
+  mHub.Sync = Core.Host.Sync.get();
+  mHub.Midi = Core.Host.Midi.get();
+  mHub.Tune = &Core.Host.Tune;
   mHub.ToolTipCallback = [this](ikit::igfx::IRECT region, std::string text) {
     mHub.Tips->Region = region;
     mHub.Tips->Text = std::move(text);
@@ -66,7 +66,7 @@ void VelmorThumpkin::BuildHub(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ik
 }
 
 void VelmorThumpkin::AttachBackground(ikit::igfx::IGfx*) {
-  if (!mConstructed.load()) return;
+  if (!Core.mConstructed.load()) return;
   mAttachTimeout.Restart(100);
 }
 

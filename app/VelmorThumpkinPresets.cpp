@@ -73,7 +73,7 @@ std::vector<HardcodePreset> VelmorThumpkin::GetHardcodePresets() { return Factor
 
 void VelmorThumpkin::SetupPresets() {
   PresetStyle = Styles.ButtonStyle;
-  Presets.SetWorkPreset(&State.Work);
+  Presets.SetWorkPreset(&Core.State.Work);
   LayoutManager::LayoutRect* content = mHub.Master != nullptr ? mHub.Master->GetContentRect() : nullptr;
   // The page's own planes paint nothing of this style: the browser draws its
   // own colours, the buttons their state.
@@ -84,8 +84,8 @@ void VelmorThumpkin::SetupPresets() {
   Presets.AttributeProvider = PresetColumns;
   Presets.HardcodePresetProvider = [] { return GetHardcodePresets(); };
   Presets.LoadHardcodePresets();
-  Presets.SizeUnitProvider = [this] { return Window.WorkRect.W() / 7.f * State.Settings.UIScaling; };
-  Presets.CaptureState = [this] { Presets.PresetStateText = CurrentPresetState(); };
+  Presets.SizeUnitProvider = [this] { return Window.WorkRect.W() / 7.f * Core.State.Settings.UIScaling; };
+  Presets.CaptureState = [this] { Presets.PresetStateText = Core.CurrentPresetState(); };
   Presets.PresetBar.Construct(&Presets, &mHub, "PresetManager:PresetRemoteControl", -1, nullptr, nullptr, content,
                               true, false);
   // The options panel shows and hides the preset page; closing it closes
@@ -132,18 +132,18 @@ void VelmorThumpkin::PresetIdle() {
   if (!Presets.LoadRequest) return;
   Presets.LoadRequest = false;
   // A preset is the sound without the global settings.
-  State.LoadState(Presets.PresetStateText, false);
-  CommitState();
+  Core.State.LoadState(Presets.PresetStateText, false);
+  Core.CommitState();
   if (Presets.PlayOnClick && Presets.PlayRequest) {
     Presets.PlayRequest = false;
-    PlayWhenRendered.store(true);
+    Core.PlayWhenRendered.store(true);
   }
 }
 
 void VelmorThumpkin::InstallPresetSettings(PlugState::Hooks& h) {
   h.PresetFoldersChanged = [this] {
-    Presets.SetPresetsRootFolder(Utf8ToPath(State.Settings.PresetsRootFolder));
-    Presets.PresetBrowser.SetCurrentFolder(Utf8ToPath(State.Settings.PresetsCurrentFolder));
+    Presets.SetPresetsRootFolder(Utf8ToPath(Core.State.Settings.PresetsRootFolder));
+    Presets.PresetBrowser.SetCurrentFolder(Utf8ToPath(Core.State.Settings.PresetsCurrentFolder));
     // A scan of the new folders: it is the last one queued, so a scan that
     // still runs with the old ones (the start-up scan) cannot put them back.
     Presets.PresetBrowser.QueueScanRequest({}, {}, std::string(), {});
@@ -151,7 +151,7 @@ void VelmorThumpkin::InstallPresetSettings(PlugState::Hooks& h) {
 }
 
 void VelmorThumpkin::ApplyPresetSetting(std::string_view key) {
-  const GlobalSettings& s = State.Settings;
+  const GlobalSettings& s = Core.State.Settings;
   if (key == "LoadFactoryPresets") {
     Presets.FactoryMode = s.FactoryMode;
     Presets.ReloadPresets(false);

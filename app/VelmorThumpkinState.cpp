@@ -20,13 +20,13 @@
 namespace VELMOR {
 
 void VelmorThumpkin::InstallStateHooks() {
-  PlugState::Hooks& h = State.hooks;
+  PlugState::Hooks& h = Core.State.hooks;
   // A tree is read through the main chain's view (its table follows once,
   // pending requests go); what the frames' lanes noted while the tree was
   // read is no edit of the user's either.
   h.ReadDevices = [this](const std::string& text, const StorageItem* item) {
     if (!MainChain || !MainChain->StringToDevices(text, item)) return false;
-    TreeLoaded();
+    Core.TreeLoaded();
     for (ThumpkinDevice* device : MainChain->GetAllDevices()) {
       const DeviceFrame* frame = MainChain->FrameOf(device);
       for (DeviceAutomation* lane : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
@@ -64,7 +64,7 @@ void VelmorThumpkin::InstallStateHooks() {
 }
 
 void VelmorThumpkin::ApplySetting(std::string_view key) {
-  const GlobalSettings& s = State.Settings;
+  const GlobalSettings& s = Core.State.Settings;
   if (key == "PlugWindowSize") {
     // Takes effect with the next editor (the resize task comes with the
     // editor's layout).

@@ -91,7 +91,7 @@ void BM_SetStateOf(benchmark::State& state) {
     chain.DeleteAllDevices();
     // The host state is the last one committed.
     const bool read = chain.StringToDevices(text);
-    plugin->Main()->CommitState();
+    plugin->Main()->Core.CommitState();
     if (!read || !plugin->SerializeState(chunk)) state.SkipWithError("no state to load");
     plugin->release();
   }

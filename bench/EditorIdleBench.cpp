@@ -37,7 +37,7 @@ class OpenEditor {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int quiet = 0;
     while (quiet < 60 && std::chrono::steady_clock::now() < deadline) {
-      const bool ready = main.mAttached && main.Playback.PublishedPeak.load() > 0.0;
+      const bool ready = main.mAttached && main.Core.Playback.PublishedPeak.load() > 0.0;
       quiet = Tick() || !ready ? 0 : quiet + 1;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -49,7 +49,7 @@ class OpenEditor {
     const int n = static_cast<int>(left.size());
     for (int j = 0; j < n;) {
       main.mHub.Sync->Update(info, j);
-      j += std::max(1, main.RenderSpan(j, n - j, outputs, 2));
+      j += std::max(1, main.Core.RenderSpan(j, n - j, outputs, 2));
     }
     main.OnIdle();
     ikit::igfx::IRECTList rects;

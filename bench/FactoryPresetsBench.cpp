@@ -55,7 +55,7 @@ constexpr double kBenchRate = 48000.0;
 struct PresetPlayer {
   PresetPlayer() { plugin.SetSampleRate(kBenchRate); }
   VELMOR::DeviceManager& Chain() { return *plugin.main.MainChain; }
-  void Load(const VELMOR::HardcodePreset& preset) { plugin.main.State.LoadState(preset.Text, false); }
+  void Load(const VELMOR::HardcodePreset& preset) { plugin.main.Core.State.LoadState(preset.Text, false); }
   // CPU seconds one render takes.
   double Render() {
     const double start = ThreadSeconds();

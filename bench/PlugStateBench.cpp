@@ -49,15 +49,15 @@ void SaveAndLoad(benchmark::State& state, bool withSample) {
   if (withSample) {
     std::vector<double> kick(48000);
     for (size_t i = 0; i < kick.size(); ++i) kick[i] = std::sin(0.01 * i) * std::exp(-0.0002 * i);
-    const auto* sample = main.Samples.AddSampleData("kick", 48000.0, kick, {});
-    main.State.SlotTexts[1] = VELMOR::Tag("Ref", sample->UniqueID);
+    const auto* sample = main.Core.Samples.AddSampleData("kick", 48000.0, kick, {});
+    main.Core.State.SlotTexts[1] = VELMOR::Tag("Ref", sample->UniqueID);
   }
   size_t bytes = 0;
   for (auto _ : state) {
-    main.HostState.Text = main.State.WriteHostText();
-    bytes = main.HostState.Text.size();
-    main.HostState.LoadFunc();
-    main.State.LoadPending = false;
+    main.Core.HostState.Text = main.Core.State.WriteHostText();
+    bytes = main.Core.HostState.Text.size();
+    main.Core.HostState.LoadFunc();
+    main.Core.State.LoadPending = false;
   }
   state.counters["text bytes"] = static_cast<double>(bytes);
   plugin->release();

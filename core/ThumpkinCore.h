@@ -8,12 +8,13 @@
 // records of what the editor side shows and the state text keeps (the view
 // ports' views, the wave-table switch's edit state), the note envelope, and
 // the playback of the main chain's published result. Its methods touch
-// nothing on screen: where the editor shows what the core changed, a virtual
-// hook tells it. It links no user-interface library. The main object
-// (VelmorThumpkin) derives from it, adds the editor side (the hub of its
-// services, the chains' views on screen, their device managers) and builds
-// both; the plug-in class talks to the core for parameters, the host state
-// and audio.
+// nothing on screen: where the editor shows what the core changed, a hook
+// tells it. It links no user-interface library. The plug-in class holds it
+// and the main object (VelmorThumpkin), its editor side (the hub of its
+// services, the chains' views on screen, their device managers), as two
+// members; the main object builds both in one order (Construct builds the
+// core alone), and the plug-in class talks to the core for parameters, the
+// host state and audio.
 // Thread: setup for the destructor and InitParams; ui for the state and the
 // idle steps; OnHostParamChange on any thread (source "Host" is the audio
 // thread); RenderSample and RenderSpan on audio; HostStateText and
@@ -64,7 +65,7 @@ class ThumpkinCore {
 
   ThumpkinCore();
   // Stops both chains' renders before anything they render from goes.
-  virtual ~ThumpkinCore();
+  ~ThumpkinCore();
   ThumpkinCore(const ThumpkinCore&) = delete;
   ThumpkinCore& operator=(const ThumpkinCore&) = delete;
 
@@ -187,9 +188,12 @@ class ThumpkinCore {
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
 
- protected:
-  // The editor side shows the kick length SetViewLoopLength set (ui).
-  virtual void ViewLoopLengthSet(double) {}
+  // The editor side shows the kick length SetViewLoopLength set (ui; the
+  // editor side installs it while it lives).
+  std::function<void(double)> ViewLoopLengthSet = [](double) {};
+
+  // ---- The steps Construct and the idle step are made of, which the main
+  // object runs around its editor side's ----
   // Both chains' render workers stop (each may be rendering).
   void StopRenders();
   // The state's library and hooks, the host state's and the default
@@ -243,6 +247,15 @@ class ThumpkinCore {
     }
   }
 
+  // Step 8: a loaded velocity sensitivity reaches the host again.
+  void VelocityIdle() {
+    if (mVelocityHold.exchange(false)) SetVelocitySensitivity(static_cast<int>(mVelocityPercent.load()));
+  }
+  // Whether the gain changed since the last call (the editor's gain
+  // displays follow).
+  bool TakeGainChanged() { return mGainChanged.exchange(false); }
+
+ private:
   // The main chain's slots as the playback reads them.
   class ChainFeed : public NotePlayback::Feed {
    public:

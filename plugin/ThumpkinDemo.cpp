@@ -75,7 +75,7 @@ ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
   SetLayoutFunction([this](ikit::igfx::IGfx* graphics) { LayoutEditor(graphics); });
   mMainObject.Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
   mMain = &mMainObject;
-  mCore = &mMainObject;
+  mCore = &mCoreObject;
   gLiveInstances.fetch_add(1);
 }
 

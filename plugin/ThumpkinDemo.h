@@ -1,13 +1,14 @@
 // ThumpkinDemo: the plug-in class the host instantiates. Declares the
-// plug-in's configuration, owns the main object by value, makes and lays out
-// the editor's graphics context and forwards host, audio, MIDI and editor
-// events to the main object: parameters, the host state, audio and MIDI to
-// its core (ThumpkinCore), the editor's to the main object itself.
+// plug-in's configuration, owns the plug-in core (ThumpkinCore) and the main
+// object, its editor side, as two members, makes and lays out the editor's
+// graphics context and forwards host, audio, MIDI and editor events:
+// parameters, the host state, audio and MIDI to the core, the editor's and
+// the idle step to the main object.
 // Thread: audio for ProcessBlock, ProcessMidiMsg and host-automation
 // OnParamChange (offline processing only, ProcessBlock lets a note wait for
 // its render under the user-interface lock); ui for everything else
 // (OnActivate renders under that lock on the host's calling thread). Owns
-// the main object.
+// the core and the main object.
 #pragma once
 
 #include <atomic>
@@ -79,9 +80,12 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   // user-interface lock).
   void PublishSoundNow();
 
-  VELMOR::VelmorThumpkin mMainObject;
+  // The plug-in core, and the main object (its editor side) over it: the
+  // core is built first and goes last.
+  VELMOR::ThumpkinCore mCoreObject;
+  VELMOR::VelmorThumpkin mMainObject{mCoreObject};
   // Both null while the main object is built or destroyed: the main object
-  // for the editor's calls and idle step, its core for parameters, the host
+  // for the editor's calls and idle step, the core for parameters, the host
   // state, audio and MIDI.
   VELMOR::VelmorThumpkin* mMain = nullptr;
   VELMOR::ThumpkinCore* mCore = nullptr;

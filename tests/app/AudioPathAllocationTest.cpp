@@ -60,7 +60,8 @@ class AllocationPlugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
  public:
   AllocationPlugin() : IKitAPIBase(Config()), IKitProcessor(Config()) { main.Construct(nullptr, this, this, this, false); }
   bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
-  VELMOR::VelmorThumpkin main;
+  VELMOR::ThumpkinCore core;
+  VELMOR::VelmorThumpkin main{core};
 };
 
 TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
@@ -80,7 +81,7 @@ TEST(AudioPathAllocationTest, BlocksWithNotesAndATransportStopAllocateNothing) {
     }
     for (int j = 0; j < 64; ++j) {
       p.main.mHub.Sync->Update(info, j);
-      p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+      p.main.Core.mRenderSample(j, p.GetInputs(), outs, 2);
     }
     info.mPPQPos += 64.0 / 24000.0;
     ikit::IMidiMsg msg(0, 0x90, 60, 1);
@@ -109,7 +110,7 @@ TEST(AudioPathAllocationTest, ATransportStopEmptiesTheQueuesInPlace) {
   midi.QueueMidiMsg(ikit::IMidiMsg(100, 0x80, 36, 0));  // still waiting when the transport stops
   for (int j = 0; j < 4; ++j) {
     p.main.mHub.Sync->Update(info, j);
-    p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+    p.main.Core.mRenderSample(j, p.GetInputs(), outs, 2);
   }
   ASSERT_GT(midi.ActiveCount(), 0);
   info.mTransportIsRunning = false;
@@ -117,7 +118,7 @@ TEST(AudioPathAllocationTest, ATransportStopEmptiesTheQueuesInPlace) {
     CountAllocations counter;
     for (int j = 0; j < 4; ++j) {
       p.main.mHub.Sync->Update(info, j);
-      p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+      p.main.Core.mRenderSample(j, p.GetInputs(), outs, 2);
     }
     EXPECT_EQ(counter.Count(), 0);
   }
@@ -141,7 +142,7 @@ TEST(AudioPathAllocationTest, FullQueuesDropInsteadOfAllocating) {
     midi.QueueMidiMsg(ikit::IMidiMsg(3, 0x80, 60, 0));
   for (int j = 0; j < 4; ++j) {
     p.main.mHub.Sync->Update(info, j);
-    p.main.mRenderSample(j, p.GetInputs(), outs, 2);
+    p.main.Core.mRenderSample(j, p.GetInputs(), outs, 2);
   }
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(midi.Input().dropped, kTooMany);

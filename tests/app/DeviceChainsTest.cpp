@@ -59,26 +59,25 @@ TEST(DeviceChainsTest, TheMainObjectBuildsBothChainsAndHoldsTheMainOneBehindTheD
   EXPECT_EQ(p.main.MainChain->Chain.processor.HeldBackBy, &p.main.DesignerChain.Chain.processor);
   EXPECT_EQ(p.main.MainChain->Hub, &p.main.mHub);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.DesignerChain.Chain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+  EXPECT_EQ(p.main.DesignerChain.Chain.SignalLength, VELMOR::ThumpkinCore::kDesignerSignalLength);
 }
 
 TEST(DeviceChainsTest, AnEditedDeviceIsRenderedByTheIdleStepAndTakenOverByTheAudioSide) {
   Plugin p;
-  p.main.ResetToInitRequested = false;  // the chain holds the one source only
+  p.main.Core.ResetToInitRequested = false;  // the chain holds the one source only
   p.main.OnIdle();
   auto& chain = *p.main.MainChain;
   auto device = AddSource(chain, 0.5);
   const int playing = chain.Chain.processor.PlayingSlot();
   // A fresh device needs an update: the idle step requests and renders it.
-  ASSERT_TRUE(IdleUntil(p.main, [&] {
-    return chain.Chain.processor.ResultReady() && p.main.Playback.PublishedPeak.load() == 0.5;
-  }));
-  EXPECT_TRUE(p.main.MainResultPublished);
-  EXPECT_DOUBLE_EQ(p.main.Playback.PublishedPeak.load(), 0.5);
+  ASSERT_TRUE(IdleUntil(
+      p.main, [&] { return chain.Chain.processor.ResultReady() && p.main.Core.Playback.PublishedPeak.load() == 0.5; }));
+  EXPECT_TRUE(p.main.Core.MainResultPublished);
+  EXPECT_DOUBLE_EQ(p.main.Core.Playback.PublishedPeak.load(), 0.5);
 
   double left[1] = {1.0}, right[1] = {1.0};
   double* outputs[2] = {left, right};
-  p.main.RenderSample(0, nullptr, outputs, 2);
+  p.main.Core.RenderSample(0, nullptr, outputs, 2);
   EXPECT_FALSE(chain.Chain.processor.ResultReady());
   EXPECT_NE(chain.Chain.processor.PlayingSlot(), playing);
   const auto& played = chain.Chain.processor.LeftSlot(chain.Chain.processor.PlayingSlot())->Samples;
@@ -121,7 +120,7 @@ TEST(DeviceChainsTest, ActivationRendersAgainWhatWasRenderedAtAnotherRate) {
     const int length = p.main.MainChain->Chain.SignalLength;
     EXPECT_EQ(length, 12000) << "a sixteenth of a bar at 96 kHz";
     p.SetSampleRate(96000.0);
-    EXPECT_TRUE(p.main.PublishSoundNow());
+    EXPECT_TRUE(p.main.Core.PublishSoundNow());
     EXPECT_EQ(processor.CurrentResultSampleRate(), 96000.0);
     EXPECT_EQ(p.main.MainChain->Chain.SignalLength, length);
   }
@@ -211,7 +210,7 @@ TEST(DeviceChainsTest, TheInitialSoundRendersADecayingKick) {
     };
     const double peak = peakOf(0, kick.size());
     EXPECT_GT(peak, 0.01) << "not silent";
-    EXPECT_GE(p.main.Playback.PublishedPeak.load(), peak) << "the larger of both channels' peaks";
+    EXPECT_GE(p.main.Core.Playback.PublishedPeak.load(), peak) << "the larger of both channels' peaks";
     EXPECT_LT(peakOf(5976, 6000), peak / 100.0) << "down 40 dB by its end";
     EXPECT_EQ(peakOf(6000, kick.size()), 0.0) << "a silent tail";
     chain.Chain.processor.FinishTakeOver();
@@ -244,16 +243,16 @@ TEST(DeviceChainsTest, TwoInstancesBuiltAtOnceKeepTheirDevicesApart) {
     main.OnIdle();  // the initial sound, then one sampler of its own sample instead
     VELMOR::DeviceManager& chain = *main.MainChain;
     chain.DeleteAllDevices();
-    const auto* sample = main.Samples.AddSampleData("level", 48000.0, std::vector<double>(48000, levels[i]), {});
+    const auto* sample = main.Core.Samples.AddSampleData("level", 48000.0, std::vector<double>(48000, levels[i]), {});
     ASSERT_NE(sample, nullptr);
     ids[i] = sample->UniqueID;
     samplers[i] = chain.AddDeviceOfType(ThumpkinDevice::Sampler, -1, nullptr, true)->As<VELMOR::SamplerDevice>();
     ASSERT_NE(samplers[i], nullptr);
-    EXPECT_EQ(samplers[i]->library, &main.Samples);
-    samplers[i]->OnSampleLoaded(main.Samples.FindSample(ids[i]), false, false);
+    EXPECT_EQ(samplers[i]->library, &main.Core.Samples);
+    samplers[i]->OnSampleLoaded(main.Core.Samples.FindSample(ids[i]), false, false);
   }
-  EXPECT_EQ(built[0]->main.Samples.FindSample(ids[1]), nullptr);
-  EXPECT_EQ(built[1]->main.Samples.FindSample(ids[0]), nullptr);
+  EXPECT_EQ(built[0]->main.Core.Samples.FindSample(ids[1]), nullptr);
+  EXPECT_EQ(built[1]->main.Core.Samples.FindSample(ids[0]), nullptr);
 
   // Each waits for a result published after its sampler took its sample:
   // adding the sampler stopped any render under way, so that result is the
@@ -268,7 +267,7 @@ TEST(DeviceChainsTest, TwoInstancesBuiltAtOnceKeepTheirDevicesApart) {
         main, [&] { return chain.Chain.processor.PublishCount > published && chain.Chain.processor.ResultReady(); }));
     double left[1] = {0.0}, right[1] = {0.0};
     double* outputs[2] = {left, right};
-    main.RenderSample(0, nullptr, outputs, 1);  // the audio side takes the result over
+    main.Core.RenderSample(0, nullptr, outputs, 1);  // the audio side takes the result over
     for (double v : chain.Chain.processor.LeftSlot(chain.Chain.processor.PlayingSlot())->Samples)
       peaks[i] = std::max(peaks[i], std::abs(v));
   }

@@ -49,7 +49,7 @@ class EditorCommandsTest : public ::testing::Test {
     standin::ResetAll();
     standin::Clock::UseManual(true, 1'000'000'000ull);
     p = std::make_unique<apptest::Plugin>();
-    p->main.ResetToInitRequested = false;
+    p->main.Core.ResetToInitRequested = false;
     chain().DeleteAllDevices();
     dir = fs::temp_directory_path() / ("thumpkin-drop-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -149,7 +149,7 @@ TEST_F(EditorCommandsTest, OnlyTheFirstReadableAudioFileMakesANewSamplerAndOpens
   const std::vector<fs::path> dropped = {Write("a.flac", "fLaC"), Write("broken.wav", "RIFF....WAVE"),
                                          Wav("kick.WAV"), Wav("second.aif")};
   p->main.DropFilesAt(dropped, -1.f, -1.f);
-  ASSERT_EQ(p->main.Samples.Samples.size(), 1u) << "the broken file is refused, the fourth never read";
+  ASSERT_EQ(p->main.Core.Samples.Samples.size(), 1u) << "the broken file is refused, the fourth never read";
   ASSERT_EQ(Devices().size(), 2u);
   auto* sampler = Devices()[1]->As<VELMOR::SamplerDevice>();
   ASSERT_NE(sampler, nullptr) << "a new sampler at the end";

@@ -83,7 +83,7 @@ class EditorPictureTest : public ::testing::Test {
     ASSERT_NE(g, nullptr);
     testfonts::RegisterEmbeddedFonts(*g);
     VELMOR::VelmorThumpkin& m = plugin->main;
-    ASSERT_TRUE(IdleUntil(m, [&] { return m.mAttached && m.Playback.PublishedPeak.load() > 0.0; }));
+    ASSERT_TRUE(IdleUntil(m, [&] { return m.mAttached && m.Core.Playback.PublishedPeak.load() > 0.0; }));
   }
   void TearDown() override {
     plugin.reset();

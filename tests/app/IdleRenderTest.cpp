@@ -95,7 +95,7 @@ TEST_F(IdleRenderTest, AnEditsRenderStartsInTheTickThatNoticesIt) {
   p.main.MainChain->InteractionPending = true;  // an edit, as a knob or curve reports it
   p.main.OnIdle();
   EXPECT_EQ(processor.RenderCount, renders + 1);
-  EXPECT_TRUE(p.main.State.Work.IsAltered);
+  EXPECT_TRUE(p.main.Core.State.Work.IsAltered);
 }
 
 TEST_F(IdleRenderTest, TheRendersEndWakesTheIdleStepToPublishIt) {

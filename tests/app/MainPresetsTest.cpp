@@ -75,16 +75,16 @@ TEST(MainPresetsTest, ANewInstanceStartsWithTheSavedDefaultConfiguration) {
     a.main.OnIdle();
     saved = DevicesOf(a);
     ASSERT_NE(saved.find("TH-FILT"), std::string::npos) << "the preset's sound is loaded";
-    ASSERT_TRUE(a.main.DefaultConfigFile.SaveToFile());
+    ASSERT_TRUE(a.main.Core.DefaultConfigFile.SaveToFile());
   }
   apptest::Plugin b;
   b.main.OnIdle();
   EXPECT_EQ(WithoutIds(DevicesOf(b)), WithoutIds(saved)) << "the default configuration, not the built-in sound";
 
   // "Load default config" applies the file again after a change.
-  b.main.ResetToInit();
+  b.main.Core.ResetToInit();
   EXPECT_EQ(DevicesOf(b).find("TH-FILT"), std::string::npos);
-  b.main.ResetToInitRequested = true;
+  b.main.Core.ResetToInitRequested = true;
   b.main.OnIdle();
   EXPECT_NE(DevicesOf(b).find("TH-FILT"), std::string::npos);
 }
@@ -116,14 +116,14 @@ TEST(MainPresetsTest, AChosenFactoryPresetIsLoadedByTheIdleStepAndPlayed) {
   EXPECT_TRUE(p.main.Presets.LoadRequest);
   p.main.OnIdle();
   EXPECT_FALSE(p.main.Presets.LoadRequest);
-  EXPECT_EQ(p.main.State.Work.Path, "808.VelmorThumpkinPreset");
-  EXPECT_EQ(p.main.State.Work.GetDisplayName(), "808");
-  EXPECT_FALSE(p.main.State.Work.IsAltered);
-  EXPECT_NE(p.main.State.SlotTexts[0].find("1800.00 ms"), std::string::npos) << "committed to the slot";
-  EXPECT_TRUE(p.main.PlayWhenRendered.load()) << "played once its render is ready";
+  EXPECT_EQ(p.main.Core.State.Work.Path, "808.VelmorThumpkinPreset");
+  EXPECT_EQ(p.main.Core.State.Work.GetDisplayName(), "808");
+  EXPECT_FALSE(p.main.Core.State.Work.IsAltered);
+  EXPECT_NE(p.main.Core.State.SlotTexts[0].find("1800.00 ms"), std::string::npos) << "committed to the slot";
+  EXPECT_TRUE(p.main.Core.PlayWhenRendered.load()) << "played once its render is ready";
   EXPECT_FALSE(p.main.Presets.PlayRequest);
   for (int i = 0; i < 5; ++i) p.main.OnIdle();
-  EXPECT_FALSE(p.main.State.Work.IsAltered) << "reading the preset is no edit of the user's";
+  EXPECT_FALSE(p.main.Core.State.Work.IsAltered) << "reading the preset is no edit of the user's";
   EXPECT_EQ(p.main.Presets.PresetBar.NameText(), "808");
   // The sound, not the settings: the preset folder stays the user's.
   EXPECT_EQ(p.main.Presets.PresetBrowser.RootFolder, docs.dir / "Velmor" / "ThumpkinPresets");
@@ -184,15 +184,15 @@ TEST(MainPresetsTest, ThePresetSwitchesAndFoldersTravelWithTheGlobalSettings) {
     bool ram, disk;
   };
   for (const Case& c : {Case{"1|1", 2, true, false}, Case{"0|0", 0, false, true}, Case{"1|0", 1, true, true}}) {
-    p.main.State.LoadState(VELMOR::Tag("LoadFactoryPresets", c.factory) + VELMOR::Tag("PlayPresetOnClick", "0") +
-                               VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(sub.string())),
-                           true);
+    p.main.Core.State.LoadState(VELMOR::Tag("LoadFactoryPresets", c.factory) + VELMOR::Tag("PlayPresetOnClick", "0") +
+                                    VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(sub.string())),
+                                true);
     EXPECT_EQ(p.main.Presets.FactoryMode, c.mode) << c.factory;
     EXPECT_EQ(p.main.Presets.PresetBrowser.IncludeRamFiles, c.ram) << c.factory;
     EXPECT_EQ(p.main.Presets.PresetBrowser.IncludeDiskFiles, c.disk) << c.factory;
     EXPECT_FALSE(p.main.Presets.PlayOnClick);
     EXPECT_EQ(p.main.Presets.PresetBrowser.CurrentFolder, sub);
-    const std::string saved = p.main.State.SaveState(true, false, false, false);
+    const std::string saved = p.main.Core.State.SaveState(true, false, false, false);
     EXPECT_NE(saved.find(VELMOR::Tag("LoadFactoryPresets", c.factory)), std::string::npos) << saved.substr(0, 300);
     EXPECT_NE(saved.find("<PlayPresetOnClick>0</PlayPresetOnClick>"), std::string::npos);
     EXPECT_NE(saved.find(VELMOR::WorkPreset::PathToText(sub.string())), std::string::npos);
@@ -216,14 +216,14 @@ TEST(MainPresetsTest, APresetFolderFromAHostStateOutlivesTheStartUpScan) {
   const std::string settings =
       VELMOR::Tag("PresetsRootFolder", VELMOR::WorkPreset::PathToText(root.string())) +
       VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(current.string()));
-  p.main.HostState.QueueText("<CompareSlot>0</CompareSlot><PlugInterface>" + settings + "</PlugInterface>");
+  p.main.Core.HostState.QueueText("<CompareSlot>0</CompareSlot><PlugInterface>" + settings + "</PlugInterface>");
   for (int tick = 0; tick < 20; ++tick) {
     p.main.OnIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a scan ends between ticks
   }
   EXPECT_EQ(p.main.Presets.PresetBrowser.RootFolder, root);
   EXPECT_EQ(p.main.Presets.PresetBrowser.CurrentFolder, current);
-  const std::string saved = p.main.State.SaveState(true, false, false, false);
+  const std::string saved = p.main.Core.State.SaveState(true, false, false, false);
   EXPECT_NE(saved.find(settings), std::string::npos) << saved.substr(0, 400);
 }
 

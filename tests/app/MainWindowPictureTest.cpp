@@ -177,7 +177,7 @@ TEST_F(MainWindowPictureTest, ASidePanelSplitsTheLayoutAndTheViewKeepsItsPlace) 
   // The stored main view: the state text's "CDC-ViewPort" element (the
   // designer's view is fitted anew by the split).
   const auto storedViews = [&] {
-    const std::string text = main.State.SaveState(true, true, false, false);
+    const std::string text = main.Core.State.SaveState(true, true, false, false);
     std::string views;
     for (const std::string name : {"CDC-ViewPort"}) {
       const size_t from = text.find("<" + name + ">"), to = text.find("</" + name + ">");
@@ -254,7 +254,7 @@ TEST_F(MainWindowPictureTest, AStateKeepsTheViewsAndAnOlderStateOpensFitted) {
     timePixels.push_back(time.DataToPixel(u));
     levelPixels.push_back(level.DataToPixel(u));
   }
-  const std::string saved = main.State.WriteHostText();
+  const std::string saved = main.Core.State.WriteHostText();
 
   // A new instance with its editor open takes a project (false when it
   // cannot).
@@ -262,8 +262,8 @@ TEST_F(MainWindowPictureTest, AStateKeepsTheViewsAndAnOlderStateOpensFitted) {
     plugin.OpenWindow(nullptr);
     plugin.LayoutUI(plugin.GetUI());
     VELMOR::VelmorThumpkin& m = plugin.main;
-    return apptest::IdleUntil(m, [&] { return m.mAttached && m.Playback.PublishedPeak.load() > 0.0; }) &&
-           m.State.ReadHostText(project) && apptest::IdleUntil(m, [&] { return !m.State.LoadPending; });
+    return apptest::IdleUntil(m, [&] { return m.mAttached && m.Core.Playback.PublishedPeak.load() > 0.0; }) &&
+           m.Core.State.ReadHostText(project) && apptest::IdleUntil(m, [&] { return !m.Core.State.LoadPending; });
   };
   auto second = std::make_unique<apptest::Plugin>();
   ASSERT_TRUE(openWith(*second, saved));
@@ -309,7 +309,7 @@ TEST_F(MainWindowPictureTest, AnIdleEditorAsksForNoFrame) {
   auto block = [&] {
     for (int j = 0, n = static_cast<int>(left.size()); j < n;) {
       main.mHub.Sync->Update(info, j);
-      j += std::max(1, main.RenderSpan(j, n - j, outputs, 2));
+      j += std::max(1, main.Core.RenderSpan(j, n - j, outputs, 2));
     }
   };
   // Frames as the window draws them: the dirty controls' rectangles.

@@ -207,7 +207,7 @@ class MainWindowGestures : public ::testing::Test {
 
 TEST_F(MainWindowGestures, AClickTogglesTheGridAndADragTurnsItOn) {
   VELMOR::VelmorThumpkin& main = p.main;
-  bool& grid = main.State.Settings.ShowGrid;
+  bool& grid = main.Core.State.Settings.ShowGrid;
   grid = true;
   Press(main.Buttons.ShowGrid);
   EXPECT_FALSE(grid);
@@ -227,7 +227,7 @@ TEST_F(MainWindowGestures, AClickTogglesTheGridAndADragTurnsItOn) {
 
 TEST_F(MainWindowGestures, ADoubleClickOnTheTagsKeepsThemAsTheyWereAndResetsTheSize) {
   VELMOR::VelmorThumpkin& main = p.main;
-  bool& tags = main.State.Settings.ShowFreqLabels;
+  bool& tags = main.Core.State.Settings.ShowFreqLabels;
   tags = true;
   main.Buttons.LabelSize = 1.4;
   Press(main.Buttons.LabelAdjuster);  // the first click of the double click
@@ -255,24 +255,24 @@ TEST_F(MainWindowGestures, TheExportStartsOneDragPerPressOnlyBeyondItsHeight) {
 
 TEST_F(MainWindowGestures, TheReadoutSwitchesTheLimiterAndLeavesTheGain) {
   VELMOR::VelmorThumpkin& main = p.main;
-  const bool before = main.Playback.Limiter.load();
-  const double gain = main.Playback.GainDb.load();
+  const bool before = main.Core.Playback.Limiter.load();
+  const double gain = main.Core.Playback.GainDb.load();
   p.informed.clear();
   Press(main.Output.Readout);
-  EXPECT_NE(main.Playback.Limiter.load(), before);
-  EXPECT_EQ(main.State.Settings.Limiter, !before);
-  EXPECT_EQ(main.Playback.GainDb.load(), gain);
+  EXPECT_NE(main.Core.Playback.Limiter.load(), before);
+  EXPECT_EQ(main.Core.State.Settings.Limiter, !before);
+  EXPECT_EQ(main.Core.Playback.GainDb.load(), gain);
   EXPECT_TRUE(main.MainChain->GetUserInteracted()) << "the next idle step commits";
   for (int idx : p.informed) EXPECT_NE(idx, 0);
 }
 
 TEST_F(MainWindowGestures, ADoubleClickOnTheDecibelButtonTurnsTheScaleOn) {
   VELMOR::VelmorThumpkin& main = p.main;
-  main.State.Settings.ShowScale = true;
+  main.Core.State.Settings.ShowScale = true;
   Press(main.Buttons.DecibelScale);
-  EXPECT_FALSE(main.State.Settings.ShowScale);
+  EXPECT_FALSE(main.Core.State.Settings.ShowScale);
   Double(main.Buttons.DecibelScale);
-  EXPECT_TRUE(main.State.Settings.ShowScale);
+  EXPECT_TRUE(main.Core.State.Settings.ShowScale);
 }
 
 TEST_F(MainWindowGestures, TheLogoOpensTheOptionsAndTheCatcherClosesThem) {
@@ -364,17 +364,17 @@ TEST_F(MainWindowGestures, TheConfigurationPageOpensAndClosesTheColourEditor) {
 
 TEST_F(MainWindowGestures, TheUndoAndRedoButtonsFollowTheActiveHistory) {
   VELMOR::VelmorThumpkin& main = p.main;
-  main.CommitState();
-  main.CommitState();
-  ASSERT_TRUE(main.State.CanUndo());
+  main.Core.CommitState();
+  main.Core.CommitState();
+  ASSERT_TRUE(main.Core.State.CanUndo());
   EXPECT_FLOAT_EQ(main.Buttons.Undo.Opacity, 1.f);
   EXPECT_FALSE(main.Buttons.Undo.IgnoreMouse);
   EXPECT_FLOAT_EQ(main.Buttons.Redo.Opacity, 0.2f) << "nothing to redo";
   EXPECT_TRUE(main.Buttons.Redo.IgnoreMouse);
-  main.State.LoadPending = false;
-  const int before = main.State.Histories[main.State.ActiveSlot].Index();
+  main.Core.State.LoadPending = false;
+  const int before = main.Core.State.Histories[main.Core.State.ActiveSlot].Index();
   Press(main.Buttons.Undo);
-  EXPECT_EQ(main.State.Histories[main.State.ActiveSlot].Index(), before - 1);
+  EXPECT_EQ(main.Core.State.Histories[main.Core.State.ActiveSlot].Index(), before - 1);
   EXPECT_FLOAT_EQ(main.Buttons.Redo.Opacity, 1.f);
 }
 

@@ -69,9 +69,9 @@ TEST_F(NoteEnvelopePanelTest, TheSwitchOpensAndClosesThePanelAndItsLampTurnsTheE
   main.OnIdle();
   EXPECT_FALSE(main.EnvelopePanel.Shown);
   EXPECT_LT(main.EnvelopePanel.Curve.GetControlIndex(), 0);
-  const bool on = main.Envelope.IsOn();
+  const bool on = main.Core.Envelope.IsOn();
   Click(s, r.R - 0.1f * r.W(), r.MH());  // the on/off part
-  EXPECT_EQ(main.Envelope.IsOn(), !on);
+  EXPECT_EQ(main.Core.Envelope.IsOn(), !on);
   // A press beside the open panel closes it.
   Click(s, r.L + 0.3f * r.W(), r.MH());
   main.OnIdle();
@@ -86,7 +86,7 @@ TEST_F(NoteEnvelopePanelTest, DraggingADecayPointOpensOneGestureAndReleasingEnds
   NoteEnvelopePanel& panel = main.EnvelopePanel;
   panel.OpenRequest = true;
   main.OnIdle();
-  VELMOR::BezierSplinePoint* decay = main.Envelope.PointOfTag(1);
+  VELMOR::BezierSplinePoint* decay = main.Core.Envelope.PointOfTag(1);
   ASSERT_NE(decay, nullptr);
   VELMOR::Plane& curve = panel.Curve;
   const IRECT c = curve.Rect();
@@ -106,13 +106,13 @@ TEST_F(NoteEnvelopePanelTest, DraggingADecayPointOpensOneGestureAndReleasingEnds
   EXPECT_FALSE(panel.GestureOpen());
   EXPECT_EQ(panel.GestureParam(), -1);
   // Leaving the curve ends a gesture too; a second end changes nothing.
-  panel.PointMoved(main.Envelope.PointOfTag(0));
+  panel.PointMoved(main.Core.Envelope.PointOfTag(0));
   EXPECT_EQ(p.begun, std::vector<int>({3, 2}));
   curve.OnMouseOut(nullptr, nullptr, c);
   curve.OnMouseOut(nullptr, nullptr, c);
   EXPECT_EQ(p.ended, std::vector<int>({3, 2}));
   // The knobs followed the drag.
-  EXPECT_DOUBLE_EQ(panel.Knobs[1].Value, main.Envelope.Knobs[1]);
+  EXPECT_DOUBLE_EQ(panel.Knobs[1].Value, main.Core.Envelope.Knobs[1]);
 }
 
 // A drag on the decay line bends it: the notes' level halfway through the
@@ -124,7 +124,7 @@ TEST_F(NoteEnvelopePanelTest, DraggingALineBendsTheLevelTheNotesPlay) {
   panel.OpenRequest = true;
   main.OnIdle();
   main.Output.SetEnvelopeOn(true);
-  VELMOR::NoteEnvelopeDsp& dsp = main.EnvelopeDsp;
+  VELMOR::NoteEnvelopeDsp& dsp = main.Core.EnvelopeDsp;
   constexpr double kRate = 48000.0;
   // The level 8.75 ms + 316 ms after a note-on (halfway through the default
   // decay), once the smoothed handles have settled.
@@ -136,8 +136,8 @@ TEST_F(NoteEnvelopePanelTest, DraggingALineBendsTheLevelTheNotesPlay) {
     return v;
   };
   const double straight = midDecay();
-  VELMOR::BezierSplinePoint* peak = main.Envelope.PointOfTag(0);
-  VELMOR::BezierSplinePoint* decayEnd = main.Envelope.PointOfTag(1);
+  VELMOR::BezierSplinePoint* peak = main.Core.Envelope.PointOfTag(0);
+  VELMOR::BezierSplinePoint* decayEnd = main.Core.Envelope.PointOfTag(1);
   ASSERT_TRUE(peak != nullptr && decayEnd != nullptr);
   const IRECT area = panel.CurveArea();
   const IRECT c = panel.Curve.Rect();
@@ -151,9 +151,11 @@ TEST_F(NoteEnvelopePanelTest, DraggingALineBendsTheLevelTheNotesPlay) {
     SCOPED_TRACE(k.name);
     const double xm = 0.5 * (peak->xperc + decayEnd->xperc);
     const float x = area.L + static_cast<float>(xm) * area.W();
-    const double level = VELMOR::BezierEvaluation::GetValueAt(xm, &main.Envelope.Curve.Points, false);
+    const double level = VELMOR::BezierEvaluation::GetValueAt(xm, &main.Core.Envelope.Curve.Points, false);
     const float y = area.B - static_cast<float>(level) * area.H();
-    const auto entries = [&] { return main.State.Histories[static_cast<size_t>(main.State.ActiveSlot)].Index(); };
+    const auto entries = [&] {
+      return main.Core.State.Histories[static_cast<size_t>(main.Core.State.ActiveSlot)].Index();
+    };
     const int32_t before = entries();
     panel.Curve.MouseDown(nullptr, c, x, y, left);
     ASSERT_EQ(panel.Bent, peak) << "the press lies on the decay line";
@@ -166,7 +168,7 @@ TEST_F(NoteEnvelopePanelTest, DraggingALineBendsTheLevelTheNotesPlay) {
   }
   // A double click on the bent line makes it straight again.
   const double xm = 0.5 * (peak->xperc + decayEnd->xperc);
-  const double level = VELMOR::BezierEvaluation::GetValueAt(xm, &main.Envelope.Curve.Points, false);
+  const double level = VELMOR::BezierEvaluation::GetValueAt(xm, &main.Core.Envelope.Curve.Points, false);
   const float x = area.L + static_cast<float>(xm) * area.W(), y = area.B - static_cast<float>(level) * area.H();
   panel.Curve.MouseDouble(nullptr, c, x, y, left);
   EXPECT_EQ(peak->bxp, 0.5);
@@ -195,11 +197,11 @@ class NoteEnvelopeMenuTest : public NoteEnvelopePanelTest {
   // Where a tagged point is drawn.
   float PointX(int tag) {
     const IRECT a = panel().CurveArea();
-    return a.L + static_cast<float>(p.main.Envelope.PointOfTag(tag)->xperc) * a.W();
+    return a.L + static_cast<float>(p.main.Core.Envelope.PointOfTag(tag)->xperc) * a.W();
   }
   float PointY(int tag) {
     const IRECT a = panel().CurveArea();
-    return a.B - static_cast<float>(p.main.Envelope.PointOfTag(tag)->yperc) * a.H();
+    return a.B - static_cast<float>(p.main.Core.Envelope.PointOfTag(tag)->yperc) * a.H();
   }
   // A press at (x, y), drag steps of (dx, dy) and the release, with one button.
   void Gesture(const IMouseMod& mod, float x, float y, float dx = 0.f, float dy = 0.f, int steps = 0) {
@@ -236,7 +238,9 @@ class NoteEnvelopeMenuTest : public NoteEnvelopePanelTest {
     if (menu().IsOpen()) menu().Plane.MouseUp(nullptr, menu().Plane.Rect(), row.MW(), row.MH(), left);
   }
   size_t Selected() { return panel().SelectedCount(); }
-  int32_t UndoEntries() { return p.main.State.Histories[static_cast<size_t>(p.main.State.ActiveSlot)].Index(); }
+  int32_t UndoEntries() {
+    return p.main.Core.State.Histories[static_cast<size_t>(p.main.Core.State.ActiveSlot)].Index();
+  }
   ikit::igfx::IGfx* g() { return p.GetUI(); }
 
   const IMouseMod kRight{false, true};
@@ -261,12 +265,12 @@ TEST_F(NoteEnvelopeMenuTest, ARightClickOnTheCurveOpensTheSelectionRows) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    const double decayX = p.main.Envelope.PointOfTag(1)->xperc;
+    const double decayX = p.main.Core.Envelope.PointOfTag(1)->xperc;
     Gesture(k.right ? kRight : kLeft, k.x, k.y, k.dx, 0.f, k.steps);
     EXPECT_EQ(menu().IsOpen(), k.opens);
     EXPECT_EQ(panel().MenuOpen, k.opens);
     if (k.steps > 0) {
-      EXPECT_GT(p.main.Envelope.PointOfTag(1)->xperc, decayX) << "the right drag moved the point";
+      EXPECT_GT(p.main.Core.Envelope.PointOfTag(1)->xperc, decayX) << "the right drag moved the point";
     }
     if (!k.opens) continue;
     EXPECT_TRUE(menu().Plane.IgnoreMouse) << "the release that opened it presses no row";
@@ -285,9 +289,9 @@ TEST_F(NoteEnvelopeMenuTest, ARightClickOnTheCurveOpensTheSelectionRows) {
     EXPECT_FALSE(panel().MenuOpen) << "closing clears the panel's flag";
   }
   // A right click on the ON/OFF button switches the envelope, as it did.
-  const bool on = p.main.Envelope.IsOn();
+  const bool on = p.main.Core.Envelope.IsOn();
   Gesture(kRight, panel().SwitchRect.MW(), panel().SwitchRect.MH());
-  EXPECT_NE(p.main.Envelope.IsOn(), on);
+  EXPECT_NE(p.main.Core.Envelope.IsOn(), on);
   EXPECT_FALSE(menu().IsOpen());
 }
 
@@ -296,14 +300,14 @@ TEST_F(NoteEnvelopeMenuTest, ARightClickOnTheCurveOpensTheSelectionRows) {
 TEST_F(NoteEnvelopeMenuTest, TheRowsSelectAllPointsAndNone) {
   const IRECT a = panel().CurveArea();
   const float emptyX = a.L + 0.6f * a.W(), emptyY = a.T + 0.5f * a.H();
-  const size_t all = p.main.Envelope.Curve.Points.size();
+  const size_t all = p.main.Core.Envelope.Curve.Points.size();
   ASSERT_EQ(all, 5u);
   OpenMenuAt(emptyX, emptyY);
   PressRow(0);
   EXPECT_FALSE(menu().IsOpen()) << "a row closes the menu";
   EXPECT_FALSE(panel().MenuOpen);
   EXPECT_EQ(Selected(), all);
-  for (const auto& point : p.main.Envelope.Curve.Points) EXPECT_TRUE(panel().IsSelected(point.get()));
+  for (const auto& point : p.main.Core.Envelope.Curve.Points) EXPECT_TRUE(panel().IsSelected(point.get()));
   OpenMenuAt(emptyX, emptyY);
   EXPECT_EQ(Selected(), all) << "the right click keeps the selection";
   PressRow(1);
@@ -362,7 +366,7 @@ TEST_F(NoteEnvelopeMenuTest, EscapeAndAPressBesideCloseTheMenu) {
 // offset (each through the envelope's own limits), opens one host gesture
 // per stage it moves, and is one undo step, as a drag of one point is.
 TEST_F(NoteEnvelopeMenuTest, ADragOnASelectedPointMovesTheSelection) {
-  VELMOR::NoteEnvelopeModel& env = p.main.Envelope;
+  VELMOR::NoteEnvelopeModel& env = p.main.Core.Envelope;
   const IRECT a = panel().CurveArea();
   struct Case {
     const char* name;

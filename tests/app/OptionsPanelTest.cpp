@@ -53,7 +53,7 @@ TEST_F(OptionsPanelTest, TheRowsComeInTheirOrder) {
   ASSERT_EQ(rows->size(), std::size(names));
   for (size_t i = 0; i < rows->size(); ++i) EXPECT_EQ((*rows)[i]->Name, names[i]);
   EXPECT_EQ(Row("Default Sample Length Adaption")->Variable->Changer.GetValueText(), "Keep");
-  EXPECT_FALSE(p.main.State.Settings.DefaultSampleBrowserPath.empty()) << "the Documents folder at first";
+  EXPECT_FALSE(p.main.Core.State.Settings.DefaultSampleBrowserPath.empty()) << "the Documents folder at first";
 }
 
 TEST_F(OptionsPanelTest, TypedScalingIsReadInPercentAndClamped) {
@@ -61,7 +61,7 @@ TEST_F(OptionsPanelTest, TypedScalingIsReadInPercentAndClamped) {
   const std::pair<const char*, float> cases[] = {{"130", 1.3f}, {"160", 1.5f}, {"90", 1.0f}, {"125", 1.25f}};
   for (const auto& [typed, factor] : cases) {
     c.SetValueFromText(typed);
-    EXPECT_FLOAT_EQ(p.main.State.Settings.UIScaling, factor) << typed;
+    EXPECT_FLOAT_EQ(p.main.Core.State.Settings.UIScaling, factor) << typed;
   }
   EXPECT_EQ(c.GetValueText(), "125");
   EXPECT_EQ(Row("UI Scaling")->Variable->UnitText, "%");
@@ -84,7 +84,7 @@ TEST_F(OptionsPanelTest, ConcertPitchDragsInWholeHertzAndEveryChangeRenders) {
   p.main.MainChain->Chain.processor.RenderRequested = false;
   c.NotifyEdited();
   EXPECT_TRUE(p.main.MainChain->Chain.processor.RenderRequested);
-  EXPECT_DOUBLE_EQ(p.main.State.Settings.ConcertPitch, p.main.mHub.Tune->A4);
+  EXPECT_DOUBLE_EQ(p.main.Core.State.Settings.ConcertPitch, p.main.mHub.Tune->A4);
 }
 
 TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
@@ -98,7 +98,7 @@ TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
     bridge.HandleMouseWheel(500.f, 100.f, 0.f, -1.f, IMouseMod(false, false, shift));
   };
 
-  m.State.Settings.MouseWheelZoom = false;
+  m.Core.State.Settings.MouseWheelZoom = false;
   m.WheelZoomSettingsStep();
   EXPECT_TRUE(Row("MouseWheel Zoom Speed")->Hidden);
   wheel(false);
@@ -135,7 +135,7 @@ TEST_F(OptionsPanelTest, WheelZoomShowsTheSpeedRowAndDecidesWhatTheWheelDoes) {
 // chain, present before the change and added after it.
 TEST_F(OptionsPanelTest, TheZoomOptionsReachTheDevicesViews) {
   VELMOR::VelmorThumpkin& m = p.main;
-  m.ResetToInitRequested = false;
+  m.Core.ResetToInitRequested = false;
   const auto addEQ = [&] {
     VELMOR::ThumpkinDevice* d = m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::EQ, -1, nullptr, false);
     EXPECT_NE(d, nullptr);
@@ -173,12 +173,12 @@ TEST_F(OptionsPanelTest, TheZoomOptionsReachTheDevicesViews) {
 }
 
 TEST_F(OptionsPanelTest, TheDebugSwitchesChangeNoStoredState) {
-  const std::string before = p.main.State.SaveState(true, true, false, false);
+  const std::string before = p.main.Core.State.SaveState(true, true, false, false);
   VarTable::RowPtr d = p.main.Options.DebugMenu.GetVarByName("D");
   ASSERT_TRUE(d);
   d->Variable->Changer.SetValue(1.0, false);
   EXPECT_TRUE(VELMOR::DebugDrawSwitch);
-  EXPECT_EQ(p.main.State.SaveState(true, true, false, false), before);
+  EXPECT_EQ(p.main.Core.State.SaveState(true, true, false, false), before);
   EXPECT_TRUE(p.main.Options.DebugMenu.GetVarByName("E"));
   // "LM" turns the layout manager's control, and back.
   VarTable::RowPtr lm = p.main.Options.DebugMenu.GetVarByName("LM");
@@ -206,7 +206,7 @@ TEST_F(OptionsPanelTest, AStoredWindowSizeIsAppliedWithinTheScreensWorkArea) {
 
 TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
   VELMOR::VelmorThumpkin& m = p.main;
-  m.ResetToInitRequested = false;
+  m.Core.ResetToInitRequested = false;
   m.MainChain->DeleteAllDevices();
   VELMOR::ThumpkinDevice* device =
       m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Envelope, -1, nullptr, false);
@@ -215,7 +215,7 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
   auto& curve = device->lanes[0]->Curve();
   for (const int mode : {1, 0}) {
     SCOPED_TRACE(mode == 1 ? "preserve" : "stretch");
-    m.SetViewLoopLength(4800.0, VELMOR::SampleLength::Milliseconds);  // 100 ms
+    m.Core.SetViewLoopLength(4800.0, VELMOR::SampleLength::Milliseconds);  // 100 ms
     curve.Points.clear();
     auto* point = curve.AddPoint(0.5, 0.5, 0.5, 0.5, false, false, true, {}, {}, true);
     ASSERT_NE(point, nullptr);
@@ -230,15 +230,15 @@ TEST_F(OptionsPanelTest, PreserveKeepsAPointsTimeAndStretchItsPlace) {
 
 TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADrag) {
   VELMOR::VelmorThumpkin& m = p.main;
-  m.State.UseGlobalPhase = true;
+  m.Core.State.UseGlobalPhase = true;
   m.CDCVP.Data.Plane.Layout->SetRect(IRECT(0.f, 0.f, 1000.f, 400.f), true);
   m.CDCVP.Data.ResetView(false, false);
   m.GlobalPhase.Handle.Layout->SetRect(IRECT(0.f, 10.f, 11.f, 30.f), true);
-  m.State.GPhaseStartPerc = 0.5;
-  m.State.GPhaseStartInverted = false;
+  m.Core.State.GPhaseStartPerc = 0.5;
+  m.Core.State.GPhaseStartInverted = false;
   m.GlobalPhase.Update();
   EXPECT_FALSE(m.GlobalPhase.Handle.Hidden);
-  const auto undoEntries = [&] { return m.State.Histories[static_cast<size_t>(m.State.ActiveSlot)].Count(); };
+  const auto undoEntries = [&] { return m.Core.State.Histories[static_cast<size_t>(m.Core.State.ActiveSlot)].Count(); };
   const IMouseMod left(true, false);
   VELMOR::Plane& h = m.GlobalPhase.Handle;
   const IRECT r = m.GlobalPhase.Rect();
@@ -248,25 +248,25 @@ TEST_F(OptionsPanelTest, ThePhaseHandleInvertsOnAClickAndMovesWithinTheDataOnADr
   h.MouseOver(nullptr, r, r.MW(), r.MH(), left);
   h.MouseDown(nullptr, r, r.MW(), r.MH(), left);
   h.MouseUp(nullptr, r, r.MW(), r.MH(), left);
-  EXPECT_TRUE(m.State.GPhaseStartInverted) << "a click inverts";
-  EXPECT_EQ(m.State.GPhaseStartPerc, 0.5);
+  EXPECT_TRUE(m.Core.State.GPhaseStartInverted) << "a click inverts";
+  EXPECT_EQ(m.Core.State.GPhaseStartPerc, 0.5);
   EXPECT_EQ(undoEntries(), before + 1);
 
   const IRECT r2 = m.GlobalPhase.Rect();
   h.MouseDown(nullptr, r2, r2.MW(), r2.MH(), left);
   for (float x : {600.f, 2000.f, -500.f, 300.f}) h.MouseDrag(nullptr, r2, x, r2.MH(), 1.f, 0.f, left);
-  EXPECT_NEAR(m.State.GPhaseStartPerc, m.CDCVP.Data.PixelToData(300.f), 1e-9);
+  EXPECT_NEAR(m.Core.State.GPhaseStartPerc, m.CDCVP.Data.PixelToData(300.f), 1e-9);
   h.MouseUp(nullptr, r2, 300.f, r2.MH(), left);
-  EXPECT_TRUE(m.State.GPhaseStartInverted) << "a drag does not invert";
+  EXPECT_TRUE(m.Core.State.GPhaseStartInverted) << "a drag does not invert";
   EXPECT_EQ(undoEntries(), before + 2) << "one entry for the drag";
   EXPECT_NEAR(m.GlobalPhase.Rect().MW(), 300.f, 1e-3);
   EXPECT_EQ(m.CDCVP.Interaction, 0);
   // The drag's extremes stayed within the data.
   h.MouseDown(nullptr, m.GlobalPhase.Rect(), 300.f, r2.MH(), left);
   h.MouseDrag(nullptr, r2, 5000.f, r2.MH(), 1.f, 0.f, left);
-  EXPECT_EQ(m.State.GPhaseStartPerc, 1.0);
+  EXPECT_EQ(m.Core.State.GPhaseStartPerc, 1.0);
   h.MouseUp(nullptr, r2, 5000.f, r2.MH(), left);
-  m.State.UseGlobalPhase = false;
+  m.Core.State.UseGlobalPhase = false;
   m.GlobalPhase.Update();
   EXPECT_TRUE(m.GlobalPhase.Handle.Hidden);
 }
@@ -275,7 +275,7 @@ TEST_F(OptionsPanelTest, ALoadedGlobalPhaseBecomesEveryOscillatorsPhase) {
   VELMOR::VelmorThumpkin& m = p.main;
   for (int i = 0; i < 2; ++i)
     ASSERT_NE(m.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false), nullptr);
-  std::string text = m.State.SaveState(false, true, false, true);
+  std::string text = m.Core.State.SaveState(false, true, false, true);
   for (const auto& [key, value] :
        {std::pair{"UseGlobalPhase", "1"}, std::pair{"GPhaseStartPerc", "0.25"}, std::pair{"GPhaseStartInverted", "1"}}) {
     const std::string tag = "<" + std::string(key) + ">";
@@ -284,8 +284,8 @@ TEST_F(OptionsPanelTest, ALoadedGlobalPhaseBecomesEveryOscillatorsPhase) {
     const size_t end = text.find("</", at);
     text.replace(at, end - at, tag + value);
   }
-  m.State.LoadState(text, false);
-  EXPECT_FALSE(m.State.UseGlobalPhase) << "the stored phase becomes each oscillator's own";
+  m.Core.State.LoadState(text, false);
+  EXPECT_FALSE(m.Core.State.UseGlobalPhase) << "the stored phase becomes each oscillator's own";
   int oscillators = 0;
   for (VELMOR::ThumpkinDevice* device :
        m.MainChain->GetDevicesOfType<VELMOR::ThumpkinDevice>(VELMOR::ThumpkinDevice::Oscillator)) {

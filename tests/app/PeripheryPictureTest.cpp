@@ -59,7 +59,7 @@ TEST_F(PeripheryPicture, TheOptionsTableAndTheRangeSelectorInTheEditor) {
     const double t = static_cast<double>(i) / 48000.0;
     tone[i] = 0.8 * std::exp(-8.0 * t) * std::sin(2.0 * 3.14159265358979 * 60.0 * t);
   }
-  VELMOR::SampleLibrary::Sample* sample = main.Samples.AddSampleData("tone", 48000.0, tone, {});
+  VELMOR::SampleLibrary::Sample* sample = main.Core.Samples.AddSampleData("tone", 48000.0, tone, {});
   VELMOR::ThumpkinDevice* sampler =
       main.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Sampler, -1, nullptr, false);
   ASSERT_NE(sampler, nullptr);

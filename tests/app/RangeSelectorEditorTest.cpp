@@ -59,7 +59,7 @@ class RangeSelectorEditorTest : public ::testing::Test {
     // Half a second of a falling ramp, as a stereo sample.
     std::vector<double> ramp(24000);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.5 * (1.0 - static_cast<double>(i) / 24000.0);
-    sample = p->main.Samples.AddSampleData("ramp", 48000.0, ramp, ramp);
+    sample = p->main.Core.Samples.AddSampleData("ramp", 48000.0, ramp, ramp);
   }
   void TearDown() override {
     p.reset();
@@ -103,7 +103,7 @@ TEST_F(RangeSelectorEditorTest, AFinishedSelectorStaysClosedAndALoadWhileOpenSho
   // A sample the sampler loads from elsewhere is shown in the open selector.
   std::vector<double> other(4800);
   for (size_t i = 0; i < other.size(); ++i) other[i] = 0.25 * static_cast<double>(i % 480) / 480.0;
-  VELMOR::SampleLibrary::Sample* loaded = p->main.Samples.AddSampleData("other", 48000.0, other, other);
+  VELMOR::SampleLibrary::Sample* loaded = p->main.Core.Samples.AddSampleData("other", 48000.0, other, other);
   sampler->RequestLoad(loaded, false, false);
   p->main.OnIdle();
   EXPECT_TRUE(range().IsAttached());

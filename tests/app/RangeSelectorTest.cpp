@@ -72,7 +72,7 @@ class RangeSelectorTest : public ::testing::Test {
       left[i] = value * static_cast<double>(i % 100) / 100.0;
       right[i] = -left[i];
     }
-    return p.main.Samples.AddSampleData(name, 48000.0, left, right);
+    return p.main.Core.Samples.AddSampleData(name, 48000.0, left, right);
   }
   // Idle steps until both tasks are done and taken.
   void Settle() {

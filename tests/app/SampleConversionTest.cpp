@@ -51,7 +51,7 @@ class SampleConversionTest : public ::testing::Test {
     standin::ResetAll();
     standin::Clock::UseManual(true, 1'000'000'000ull);
     p = std::make_unique<apptest::Plugin>();
-    p->main.ResetToInitRequested = false;  // the chain holds the sampler only
+    p->main.Core.ResetToInitRequested = false;  // the chain holds the sampler only
     ASSERT_NE(p->OpenEditor(), nullptr);
     ASSERT_TRUE(p->main.mAttached);
     auto& chain = *p->main.MainChain;
@@ -60,7 +60,7 @@ class SampleConversionTest : public ::testing::Test {
     sampler = device->As<VELMOR::SamplerDevice>();
     ASSERT_NE(sampler, nullptr);
     const std::vector<double> sweep = MainSweep();
-    sampler->SetSample(p->main.Samples.AddSampleData("sweep", 48000.0, sweep, sweep));
+    sampler->SetSample(p->main.Core.Samples.AddSampleData("sweep", 48000.0, sweep, sweep));
     sampler->needsUpdate = true;
     // The sampler has rendered its sound before anyone asks for it.
     // The sampler's output is read only while no worker owns it.
@@ -156,7 +156,7 @@ TEST_F(SampleConversionTest, EitherButtonTurnsTheSweepIntoAChainAndTheSamplersBu
     EXPECT_TRUE(std_.Oscillator->DeviceIsOn);
     EXPECT_FALSE(p->main.MainChain->Chain.processor.StartBlocked.load());
     EXPECT_EQ(std_.StatusPanel.Overlay.Control, nullptr) << "the status box goes with the task";
-    EXPECT_DOUBLE_EQ(p->main.State.GPhaseStartPerc, std::clamp(std_.PhaseStart, 0.0, 1.0));
+    EXPECT_DOUBLE_EQ(p->main.Core.State.GPhaseStartPerc, std::clamp(std_.PhaseStart, 0.0, 1.0));
     if (route.name == routes[0].name) {
       testfonts::RegisterEmbeddedFonts(*p->GetUI());
       apptest::DrawWhole(*p->GetUI());
@@ -185,7 +185,7 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
   sampler->OpenConverterRequested = true;
   ASSERT_TRUE(TickUntil([&] { return std_.StateName() == "Running"; }));
   EXPECT_NE(std_.StatusPanel.Overlay.Control, nullptr) << "the status box shows while the task runs";
-  p->main.ResetToInit();
+  p->main.Core.ResetToInit();
   p->main.OnIdle();
   EXPECT_EQ(std_.StateName(), "Closed");
   EXPECT_FALSE(std_.PanelOpen);
@@ -193,7 +193,7 @@ TEST_F(SampleConversionTest, AStateLoadDuringTheRunCancelsItAndClosesThePanel) {
   EXPECT_EQ(std_.SettingsPanel.Background.Control, nullptr);
   EXPECT_FALSE(p->main.MainChain->Chain.processor.StartBlocked.load()) << "the renderer is released";
   // The loaded sound renders again.
-  EXPECT_TRUE(TickUntil([&] { return p->main.MainResultPublished; }));
+  EXPECT_TRUE(TickUntil([&] { return p->main.Core.MainResultPublished; }));
 }
 
 TEST_F(SampleConversionTest, TheSamplersButtonWaitsUntilNoWorkerWritesItsSound) {

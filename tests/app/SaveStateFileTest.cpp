@@ -106,13 +106,14 @@ TEST(SaveStateFileTest, ConstructionGoesOnWhenDocumentsCannotTakeTheFolder) {
     explicit Plugin(const ikit::PluginConfig& c) : IKitAPIBase(c), IKitProcessor(c) {}
     bool SendMidiMsg(const ikit::IMidiMsg&) noexcept override { return true; }
   } plugin(c);
-  VELMOR::VelmorThumpkin main;
+  VELMOR::ThumpkinCore core;
+  VELMOR::VelmorThumpkin main{core};
   EXPECT_NO_THROW(main.Construct(nullptr, &plugin, &plugin, &plugin, false));
-  EXPECT_TRUE(main.IsConstructed());
-  EXPECT_TRUE(main.DefaultConfigFile.Path.empty());
-  EXPECT_FALSE(main.DefaultConfigFile.SaveToFile());
-  EXPECT_EQ(main.Histories.size(), 3u);
-  EXPECT_EQ(main.Histories[0].Count(), 0);
+  EXPECT_TRUE(main.Core.IsConstructed());
+  EXPECT_TRUE(main.Core.DefaultConfigFile.Path.empty());
+  EXPECT_FALSE(main.Core.DefaultConfigFile.SaveToFile());
+  EXPECT_EQ(main.Core.Histories.size(), 3u);
+  EXPECT_EQ(main.Core.Histories[0].Count(), 0);
 }
 
 TEST(SaveStateFileTest, SavingReplacesTheOldFileWhole) {

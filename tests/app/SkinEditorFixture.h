@@ -79,7 +79,7 @@ class SkinEditorTest : public EditorPictureTest {
       const double t = static_cast<double>(i) / 48000.0;
       tone[i] = 0.8 * std::exp(-8.0 * t) * std::sin(2.0 * 3.14159265358979 * 60.0 * t);
     }
-    return Main().Samples.AddSampleData("tone", 48000.0, tone, {});
+    return Main().Core.Samples.AddSampleData("tone", 48000.0, tone, {});
   }
 
   // The range selector open over the tone for a new sampler, a third of it

@@ -54,7 +54,8 @@ class Plugin : public ikit::IKitAPIBase, public ikit::IKitProcessor {
 
   std::vector<int> informed;
   std::vector<int> begun, ended;  // host gestures
-  VELMOR::VelmorThumpkin main;
+  VELMOR::ThumpkinCore core;
+  VELMOR::VelmorThumpkin main{core};
 };
 
 // The plug-in whose idle timer ticks run the main object's idle step, as

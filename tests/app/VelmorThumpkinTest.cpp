@@ -24,7 +24,7 @@ using apptest::Plugin;
 
 TEST(VelmorThumpkinTest, ConstructDefinesTheSixParametersAndLimits) {
   Plugin p;
-  EXPECT_TRUE(p.main.IsConstructed());
+  EXPECT_TRUE(p.main.Core.IsConstructed());
   const char* names[] = {"Gain", "Velocity Sensitivity", "Attack", "Decay", "Sustain", "Release"};
   // The envelope stages publish the knobs' defaults.
   const double defaults[] = {0, 0, 10, 50, 80, 20};
@@ -50,9 +50,9 @@ TEST(VelmorThumpkinTest, OscillatorsReachTheGlobalPhaseConcertPitchAndWaveTableS
       p.main.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false);
   ASSERT_NE(osc, nullptr);
   const VELMOR::OscillatorDevice::MainSettings settings = osc->Host().Oscillators();
-  EXPECT_EQ(settings.useGlobalPhase, &p.main.State.UseGlobalPhase);
-  EXPECT_EQ(settings.globalPhaseStart, &p.main.State.GPhaseStartPerc);
-  EXPECT_EQ(settings.globalPhaseInverted, &p.main.State.GPhaseStartInverted);
+  EXPECT_EQ(settings.useGlobalPhase, &p.main.Core.State.UseGlobalPhase);
+  EXPECT_EQ(settings.globalPhaseStart, &p.main.Core.State.GPhaseStartPerc);
+  EXPECT_EQ(settings.globalPhaseInverted, &p.main.Core.State.GPhaseStartInverted);
   EXPECT_EQ(settings.referenceA4, &p.main.mHub.Tune->A4);
   EXPECT_EQ(VELMOR::DeviceHost::None().Oscillators().useGlobalPhase, nullptr);
   // Their designed waves go through this main object's wave-table switch
@@ -92,14 +92,14 @@ TEST(VelmorThumpkinTest, ALoadedVelocityOutlivesAStaleHostValue) {
   p.main.OnIdle();  // the initial sound
   ikit::IParam* velocity = p.ParamAt(1);
   ASSERT_NE(velocity, nullptr);
-  p.main.State.LoadState(VELMOR::Tag("Velocity", "37.8"), true);
-  EXPECT_EQ(p.main.GetVelocityPercent(), 37.0);
+  p.main.Core.State.LoadState(VELMOR::Tag("Velocity", "37.8"), true);
+  EXPECT_EQ(p.main.Core.GetVelocityPercent(), 37.0);
   EXPECT_NEAR(velocity->GetNormalizedValue(), 0.37, 1e-12);
   // The host echoes an older value, then another: the loaded one stays.
   for (double stale : {80.0, 90.0}) {
     velocity->SetValue(stale);
-    p.main.OnHostParamChange(1);
-    EXPECT_EQ(p.main.GetVelocityPercent(), 37.0);
+    p.main.Core.OnHostParamChange(1);
+    EXPECT_EQ(p.main.Core.GetVelocityPercent(), 37.0);
     EXPECT_FLOAT_EQ(p.main.mHub.Midi->VelocityScale.load(), 0.37f);
   }
   p.informed.clear();
@@ -108,8 +108,8 @@ TEST(VelmorThumpkinTest, ALoadedVelocityOutlivesAStaleHostValue) {
   EXPECT_NE(std::find(p.informed.begin(), p.informed.end(), 1), p.informed.end());
   // From then on the host's changes count.
   velocity->SetValue(50.0);
-  p.main.OnHostParamChange(1);
-  EXPECT_EQ(p.main.GetVelocityPercent(), 50.0);
+  p.main.Core.OnHostParamChange(1);
+  EXPECT_EQ(p.main.Core.GetVelocityPercent(), 50.0);
   EXPECT_FLOAT_EQ(p.main.mHub.Midi->VelocityScale.load(), 0.5f);
 }
 
@@ -122,42 +122,43 @@ TEST(VelmorThumpkinTest, HostParameterChangesReachTheMainObject) {
   for (auto c : cases) {
     SCOPED_TRACE(c.idx);
     p.ParamAt(c.idx)->SetValue(c.value);
-    p.main.OnHostParamChange(c.idx);
+    p.main.Core.OnHostParamChange(c.idx);
   }
-  EXPECT_EQ(p.main.GetGainDb(), -6.5);
+  EXPECT_EQ(p.main.Core.GetGainDb(), -6.5);
   EXPECT_FLOAT_EQ(p.main.mHub.Midi->VelocityScale.load(), 0.5f);
-  EXPECT_EQ(p.main.GetEnvelopeStage(0), 33.0);
-  EXPECT_EQ(p.main.GetEnvelopeStage(3), 80.0);
-  p.main.OnHostParamChange(6);   // above 5: nothing
-  p.main.OnHostParamChange(-1);  // negative: nothing
+  EXPECT_EQ(p.main.Core.GetEnvelopeStage(0), 33.0);
+  EXPECT_EQ(p.main.Core.GetEnvelopeStage(3), 80.0);
+  p.main.Core.OnHostParamChange(6);   // above 5: nothing
+  p.main.Core.OnHostParamChange(-1);  // negative: nothing
 }
 
 TEST(VelmorThumpkinTest, NothingHappensBeforeConstruct) {
-  VELMOR::VelmorThumpkin main;
-  EXPECT_FALSE(main.IsConstructed());
-  main.OnHostParamChange(0);
+  VELMOR::ThumpkinCore core;
+  VELMOR::VelmorThumpkin main{core};
+  EXPECT_FALSE(main.Core.IsConstructed());
+  main.Core.OnHostParamChange(0);
   main.OnIdle();
   EXPECT_TRUE(main.mAttachTimeout.Stopped);
   EXPECT_EQ(main.mWindowWidth, 1200.f);
   double out[1] = {5.0};
   double* outs[1] = {out};
-  main.mRenderSample(0, nullptr, outs, 1);
+  main.Core.mRenderSample(0, nullptr, outs, 1);
   EXPECT_EQ(out[0], 0.0);
 }
 
 TEST(VelmorThumpkinTest, IdleLoadsOneQueuedStateTextPerTickAfterTheDroppedReset) {
   Plugin p;
-  p.main.HostState.QueueText("<CompareSlot>1</CompareSlot>");
-  p.main.HostState.QueueText("<CompareSlot>2</CompareSlot>");
-  EXPECT_TRUE(p.main.ResetToInitRequested);
+  p.main.Core.HostState.QueueText("<CompareSlot>1</CompareSlot>");
+  p.main.Core.HostState.QueueText("<CompareSlot>2</CompareSlot>");
+  EXPECT_TRUE(p.main.Core.ResetToInitRequested);
   p.main.OnIdle();  // a queued host text wins over the initial sound
-  EXPECT_FALSE(p.main.ResetToInitRequested);
-  EXPECT_EQ(p.main.HostState.QueuedCount(), 2u);
+  EXPECT_FALSE(p.main.Core.ResetToInitRequested);
+  EXPECT_EQ(p.main.Core.HostState.QueuedCount(), 2u);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.State.ActiveSlot, 1);
+  EXPECT_EQ(p.main.Core.State.ActiveSlot, 1);
   p.main.OnIdle();
-  EXPECT_EQ(p.main.State.ActiveSlot, 2);
-  EXPECT_EQ(p.main.HostState.QueuedCount(), 0u);
+  EXPECT_EQ(p.main.Core.State.ActiveSlot, 2);
+  EXPECT_EQ(p.main.Core.HostState.QueuedCount(), 0u);
 }
 
 TEST(VelmorThumpkinTest, AHostTextThatCannotBeReadIsRefusedBeforeAnythingChanges) {
@@ -171,39 +172,39 @@ TEST(VelmorThumpkinTest, AHostTextThatCannotBeReadIsRefusedBeforeAnythingChanges
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Plugin p;
-    p.main.RunRequestedReset();  // the start sound, as the plug-in's initialize loads it
-    p.main.State.MaxHostTextBytes = 1000;
-    const std::string before = p.main.HostStateText();
+    p.main.Core.RunRequestedReset();  // the start sound, as the plug-in's initialize loads it
+    p.main.Core.State.MaxHostTextBytes = 1000;
+    const std::string before = p.main.Core.HostStateText();
     std::vector<uint8_t> chunk(4 + row.text.size());
     const auto length = static_cast<uint32_t>(row.text.size());
     for (int i = 0; i < 4; ++i) chunk[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
     std::memcpy(chunk.data() + 4, row.text.data(), row.text.size());
     int position = 0;
-    EXPECT_EQ(p.main.HostState.Unserialize(chunk.data(), static_cast<int64_t>(chunk.size()), position), -1);
-    EXPECT_EQ(p.main.HostState.QueuedCount(), 0u);
-    EXPECT_FALSE(p.main.ApplyReceivedHostStates());
-    EXPECT_EQ(p.main.HostStateText(), before);
-    EXPECT_EQ(p.main.State.ActiveSlot, 0);
+    EXPECT_EQ(p.main.Core.HostState.Unserialize(chunk.data(), static_cast<int64_t>(chunk.size()), position), -1);
+    EXPECT_EQ(p.main.Core.HostState.QueuedCount(), 0u);
+    EXPECT_FALSE(p.main.Core.ApplyReceivedHostStates());
+    EXPECT_EQ(p.main.Core.HostStateText(), before);
+    EXPECT_EQ(p.main.Core.State.ActiveSlot, 0);
   }
 }
 
 TEST(VelmorThumpkinTest, TheFirstTickLoadsTheInitialSoundWhenNoHostTextWaits) {
   Plugin p;
-  p.main.State.SlotTexts[1] = "B";
+  p.main.Core.State.SlotTexts[1] = "B";
   p.main.OnIdle();
-  EXPECT_FALSE(p.main.ResetToInitRequested);
-  EXPECT_EQ(p.main.State.SlotTexts[1], "") << "the reset forgets the compare slots";
-  EXPECT_NE(p.main.State.SlotTexts[0], "") << "the first load is committed to the active slot";
+  EXPECT_FALSE(p.main.Core.ResetToInitRequested);
+  EXPECT_EQ(p.main.Core.State.SlotTexts[1], "") << "the reset forgets the compare slots";
+  EXPECT_NE(p.main.Core.State.SlotTexts[0], "") << "the first load is committed to the active slot";
 }
 
 TEST(VelmorThumpkinTest, ALoadIsNoEditOfTheUsers) {
   Plugin p;
-  p.main.HostState.QueueText(p.main.HostStateText());
+  p.main.Core.HostState.QueueText(p.main.Core.HostStateText());
   for (int i = 0; i < 3; ++i) p.main.OnIdle();  // the dropped reset, the load, a tick after it
   p.informed.clear();
   for (int i = 0; i < 20; ++i) p.main.OnIdle();  // the load's render comes and goes
-  EXPECT_FALSE(p.main.State.Work.IsAltered);
-  EXPECT_EQ(p.main.State.Histories[0].Count(), 1) << "only the loaded sound";
+  EXPECT_FALSE(p.main.Core.State.Work.IsAltered);
+  EXPECT_EQ(p.main.Core.State.Histories[0].Count(), 1) << "only the loaded sound";
   EXPECT_TRUE(p.informed.empty()) << "nothing for the host to mark as changed";
 }
 
@@ -230,7 +231,7 @@ TEST(VelmorThumpkinTest, RenderSampleWritesSilenceAndStepsTheMidiEngine) {
   int startedAt = -1;
   for (int j = 0; j < 4; ++j) {
     p.main.mHub.Sync->Update(p.GetTimeInfo(), j);
-    p.main.mRenderSample(j, nullptr, outs, 2);
+    p.main.Core.mRenderSample(j, nullptr, outs, 2);
     if (!p.main.mHub.Midi->Started().empty()) startedAt = j;
   }
   EXPECT_EQ(startedAt, 1);
@@ -247,7 +248,7 @@ TEST(VelmorThumpkinTest, TheTransportStopCallbackIsRegistered) {
   p.main.mHub.Sync->Update(info, 0);
   info.mTransportIsRunning = false;
   p.main.mHub.Sync->Update(info, 0);
-  EXPECT_EQ(p.main.TransportStops(), 1);
+  EXPECT_EQ(p.main.Core.TransportStops(), 1);
 }
 
 // The plug-in's sample library is capped at 20 s (960000 values per channel
@@ -255,7 +256,7 @@ TEST(VelmorThumpkinTest, TheTransportStopCallbackIsRegistered) {
 // cut-out of a longer sample keeps its first 20 s.
 TEST(VelmorThumpkinTest, ThePluginLibraryKeepsTwentySecondsOfACutOut) {
   Plugin p;
-  EXPECT_EQ(p.main.Samples.SubsetLimitSeconds, 20.0);
+  EXPECT_EQ(p.main.Core.Samples.SubsetLimitSeconds, 20.0);
   p.main.OnIdle();  // the first tick loads the initial sound
   struct Case {
     const char* name;
@@ -268,9 +269,9 @@ TEST(VelmorThumpkinTest, ThePluginLibraryKeepsTwentySecondsOfACutOut) {
     SCOPED_TRACE(c.name);
     std::vector<double> wave(c.frames);
     for (size_t i = 0; i < c.frames; ++i) wave[i] = std::sin(0.001 * static_cast<double>(i));
-    VELMOR::SampleLibrary::Sample* source = p.main.Samples.AddSampleData(c.name, c.rate, std::move(wave), {});
+    VELMOR::SampleLibrary::Sample* source = p.main.Core.Samples.AddSampleData(c.name, c.rate, std::move(wave), {});
     ASSERT_NE(source, nullptr);
-    VELMOR::SampleLibrary::Sample* cut = p.main.Samples.AddSubset(source, 0, static_cast<int>(c.frames) - 1);
+    VELMOR::SampleLibrary::Sample* cut = p.main.Core.Samples.AddSubset(source, 0, static_cast<int>(c.frames) - 1);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->Channels[0].size(), c.kept);
   }
@@ -282,9 +283,9 @@ TEST(VelmorThumpkinTest, SaveFunctionWritesTheStateElements) {
   const std::vector<std::string> expected = {"CompareSlot", "SampleLibrary", "StateA",
                                              "StateB",      "StateC",        "PlugInterface"};
   Plugin p;
-  p.main.HostState.Text.clear();
-  p.main.HostState.SaveFunc();
-  const std::string text = p.main.HostState.Text;
+  p.main.Core.HostState.Text.clear();
+  p.main.Core.HostState.SaveFunc();
+  const std::string text = p.main.Core.HostState.Text;
   const VELMOR::StorageItem root = VELMOR::StorageProcessor::Process(text);
   std::vector<std::string> elements;
   std::string joined;
@@ -307,13 +308,13 @@ std::vector<std::string> Elements(const std::string& text) {
 TEST(VelmorThumpkinTest, StoreCallbacksSaveEverythingAndLoadSettingsWithACommit) {
   Plugin p;
   p.main.OnIdle();  // the initial sound
-  const auto* sample = p.main.Samples.AddSampleData("kick", 48000.0, std::vector<double>(32, 0.25), {});
-  p.main.State.Settings.UIScaling = 1.5f;
+  const auto* sample = p.main.Core.Samples.AddSampleData("kick", 48000.0, std::vector<double>(32, 0.25), {});
+  p.main.Core.State.Settings.UIScaling = 1.5f;
 
   // The default configuration: settings, plug-in state and the used samples.
-  p.main.DefaultConfigFile.Text.clear();
-  p.main.DefaultConfigFile.SaveFunc();
-  const std::string saved = p.main.DefaultConfigFile.Text;
+  p.main.Core.DefaultConfigFile.Text.clear();
+  p.main.Core.DefaultConfigFile.SaveFunc();
+  const std::string saved = p.main.Core.DefaultConfigFile.Text;
   const std::vector<std::string> all = Elements(saved);
   ASSERT_EQ(all.size(), 28u + 12u + 1u);
   EXPECT_EQ(all.front(), "PresetsRootFolder");
@@ -322,21 +323,21 @@ TEST(VelmorThumpkinTest, StoreCallbacksSaveEverythingAndLoadSettingsWithACommit)
   EXPECT_EQ(saved.find(sample->UniqueID), std::string::npos) << "no device uses the sample";
 
   // A preset's sound: no settings, the library last.
-  const std::vector<std::string> preset = Elements(p.main.CurrentPresetState());
+  const std::vector<std::string> preset = Elements(p.main.Core.CurrentPresetState());
   ASSERT_EQ(preset.size(), 13u);
   EXPECT_EQ(preset.front(), "WorkPreset");
   EXPECT_EQ(preset.back(), "SampleLibrary");
 
   // Loading applies the settings and commits the sound to the active slot.
-  const int entries = p.main.State.Histories[0].Count();
-  p.main.DefaultConfigFile.Text = VELMOR::Tag("ConcertPitch", "432") + VELMOR::Tag("UIScaling", "1.1") +
-                     VELMOR::Tag("GPhaseStartPerc", "0.5") + saved;
-  p.main.DefaultConfigFile.LoadFunc();
+  const int entries = p.main.Core.State.Histories[0].Count();
+  p.main.Core.DefaultConfigFile.Text = VELMOR::Tag("ConcertPitch", "432") + VELMOR::Tag("UIScaling", "1.1") +
+                                       VELMOR::Tag("GPhaseStartPerc", "0.5") + saved;
+  p.main.Core.DefaultConfigFile.LoadFunc();
   EXPECT_EQ(p.main.mHub.Tune->A4, 432.0);
-  EXPECT_FLOAT_EQ(p.main.State.Settings.UIScaling, 1.1f) << "the first of two equal keys counts";
-  EXPECT_EQ(p.main.State.GPhaseStartPerc, 0.5);
-  EXPECT_EQ(p.main.State.Histories[0].Count(), entries + 1);
-  EXPECT_EQ(p.main.State.SlotTexts[0], *p.main.State.Histories[0].Current());
+  EXPECT_FLOAT_EQ(p.main.Core.State.Settings.UIScaling, 1.1f) << "the first of two equal keys counts";
+  EXPECT_EQ(p.main.Core.State.GPhaseStartPerc, 0.5);
+  EXPECT_EQ(p.main.Core.State.Histories[0].Count(), entries + 1);
+  EXPECT_EQ(p.main.Core.State.SlotTexts[0], *p.main.Core.State.Histories[0].Current());
 }
 
 }  // namespace
@@ -380,20 +381,20 @@ TEST(VelmorThumpkinEnvelope, HostStagesReachTheKnobsOnTheIdleStepAndTheKnobsReac
   apptest::Plugin p;
   p.main.OnIdle();  // the initial sound
   p.ParamAt(3)->SetValue(30.0);  // Decay
-  p.main.OnHostParamChange(3);
-  EXPECT_DOUBLE_EQ(p.main.Envelope.Knobs[1], 50.0) << "the dispatcher touches no knob";
+  p.main.Core.OnHostParamChange(3);
+  EXPECT_DOUBLE_EQ(p.main.Core.Envelope.Knobs[1], 50.0) << "the dispatcher touches no knob";
   p.main.OnIdle();
-  EXPECT_NEAR(p.main.Envelope.Knobs[1], 30.0, 1e-9);
-  const double peakX = p.main.Envelope.PointOfTag(0)->xperc;
-  EXPECT_NEAR(p.main.Envelope.PointOfTag(1)->xperc, peakX + 0.3 / 3.0, 1e-12);
+  EXPECT_NEAR(p.main.Core.Envelope.Knobs[1], 30.0, 1e-9);
+  const double peakX = p.main.Core.Envelope.PointOfTag(0)->xperc;
+  EXPECT_NEAR(p.main.Core.Envelope.PointOfTag(1)->xperc, peakX + 0.3 / 3.0, 1e-12);
 
   p.informed.clear();
-  p.main.Envelope.SetKnob(VELMOR::NoteEnvelopeModel::kRelease, 40.0);
+  p.main.Core.Envelope.SetKnob(VELMOR::NoteEnvelopeModel::kRelease, 40.0);
   ASSERT_FALSE(p.informed.empty());
   EXPECT_EQ(p.informed.back(), 5);
   EXPECT_NEAR(p.ParamAt(5)->Value(), 40.0, 1e-9);
   p.main.OnIdle();
-  EXPECT_NEAR(p.main.Envelope.Knobs[3], 40.0, 1e-9);
+  EXPECT_NEAR(p.main.Core.Envelope.Knobs[3], 40.0, 1e-9);
 }
 
 }  // namespace
@@ -418,14 +419,14 @@ TEST(VelmorThumpkinTest, TheKickLengthFollowsTheLoadedLoopAndTheTempo) {
       int expected;
     } rows[] = {{12000.4, 12001}, {0.5, 12001}, {std::nan(""), 12001}, {1e12, 768000}, {6000.0, 6000}};
     for (const Row& row : rows) {
-      p.main.SetViewLoopLength(row.samples, 5);
+      p.main.Core.SetViewLoopLength(row.samples, 5);
       EXPECT_EQ(chain.Chain.SignalLength, row.expected) << row.samples;
-      EXPECT_EQ(p.main.DesignerChain.Chain.SignalLength, VELMOR::VelmorThumpkin::kDesignerSignalLength);
+      EXPECT_EQ(p.main.DesignerChain.Chain.SignalLength, VELMOR::ThumpkinCore::kDesignerSignalLength);
     }
     VELMOR::TransportRates::SamplesPerBeat = 48000.0;  // 60 beats per minute
     p.main.OnIdle();
     EXPECT_EQ(chain.Chain.SignalLength, 12000);
-    EXPECT_EQ(p.main.State.ViewLoop.mText, "1 / 16") << "the length keeps its musical meaning";
+    EXPECT_EQ(p.main.Core.State.ViewLoop.mText, "1 / 16") << "the length keeps its musical meaning";
   }
   VELMOR::TransportRates::SampleRate = savedRate;
   VELMOR::TransportRates::SamplesPerBeat = savedBeat;
@@ -449,7 +450,7 @@ TEST(VelmorThumpkinTest, TheSavedRootNoteIsTheLowestOfTheOscillatorsThatAreOn) {
       p.main.MainChain->AddDeviceOfType(VELMOR::ThumpkinDevice::Oscillator, -1, nullptr, false));
   ASSERT_NE(fresh, nullptr);  // its curve falls to G1
   const auto rootNote = [&] {
-    const std::string text = p.main.State.SaveState(false, true, false, true);
+    const std::string text = p.main.Core.State.SaveState(false, true, false, true);
     return VELMOR::StorageProcessor::Process(text).GetChildContent(text, "RootNote");
   };
   struct Case {

@@ -73,4 +73,44 @@ TEST(ThumpkinCoreTest, AStateTextLoadsPlaysANoteAndIsSavedBackByteForByte) {
                              << saved.substr(static_cast<size_t>(differ.first - saved.begin()), 80) << "\"";
 }
 
+// The wave switch's edit state without a switch: the core keeps what the
+// switch on screen would take (a target among the main chain's listed
+// devices of its type) and writes it back in the switch's form.
+TEST(ThumpkinCoreTest, TheWaveSwitchsEditStateIsKeptAsTheSwitchWouldTakeIt) {
+  const std::string element = "<WaveDesignerEditState><WaveTableEditState>";
+  const std::string cleared = "<CEWT>-1</CEWT><CEW>-1</CEW><WaveDesignerIsOpen>0</WaveDesignerIsOpen>";
+  struct Case {
+    const char* what;
+    std::string read, written;
+  } cases[] = {
+      {"the oscillator's second wave, the designer open",
+       "<DeviceType>1</DeviceType><CEWT>0</CEWT><CEW>1</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>",
+       "<DeviceType>1</DeviceType><CEWT>0</CEWT><CEW>1</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>"},
+      {"a device beyond the list: no target, the rest not taken",
+       "<DeviceType>1</DeviceType><CEWT>3</CEWT><CEW>0</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>", cleared},
+      {"a type without wave tables: no target", "<DeviceType>4</DeviceType><CEWT>0</CEWT><CEW>0</CEW>", cleared},
+      {"a number that does not read: the element is left out",
+       "<DeviceType>1</DeviceType><CEWT>zero</CEWT><CEW>1</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>", cleared},
+  };
+  const std::string start = SavedStartSound();
+  const size_t from = start.find(element);
+  ASSERT_NE(from, std::string::npos);
+  const size_t to = start.find("</WaveTableEditState>", from);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = start;
+    text.replace(from + element.size(), to - from - element.size(), c.read);
+    Processor host;
+    VELMOR::ThumpkinCore core;
+    core.Construct(nullptr, &host);
+    core.HostState.QueueText(text);
+    ASSERT_TRUE(core.ApplyReceivedHostStates());
+    const std::string saved = core.HostStateToSave();
+    const size_t at = saved.find(element);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = saved.find("</WaveTableEditState>", at);
+    EXPECT_EQ(saved.substr(at + element.size(), end - at - element.size()), c.written);
+  }
+}
+
 }  // namespace

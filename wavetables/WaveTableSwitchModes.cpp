@@ -159,6 +159,9 @@ bool WaveTableSwitch::StringToState(std::string_view text) {
       const std::vector<ThumpkinDevice*> list = DevicesOf(kind);
       if (t < 0 || static_cast<size_t>(t) >= list.size()) return true;  // the target stays cleared
       ThumpkinDevice* device = list[static_cast<size_t>(t)];
+      // The table is its frame's, which a device has only once an editor
+      // showed it: a target read with no editor open builds that one.
+      if (Main.MainChain != nullptr) Main.MainChain->FrameFor(*device);
       WaveTableDevice* owner = TableDeviceOf(device);
       WaveTable::WavePtr wave;
       if (owner != nullptr) {

@@ -473,4 +473,23 @@ TEST(VelmorThumpkinTest, TheSavedRootNoteIsTheLowestOfTheOscillatorsThatAreOn) {
   }
 }
 
+// A host that never opens the editor gets back the wave being designed
+// with the state it saved (the table that names the wave is its device's
+// frame's, which no editor has built yet).
+TEST(VelmorThumpkinTest, AWaveEditTargetSurvivesAHostsLoadAndSaveWithNoEditorOpen) {
+  Plugin p;
+  p.main.OnIdle();  // the start sound: one oscillator of three waves
+  const std::string element = "<WaveDesignerEditState><WaveTableEditState>";
+  const std::string target =
+      "<DeviceType>1</DeviceType><CEWT>0</CEWT><CEW>1</CEW><WaveDesignerIsOpen>0</WaveDesignerIsOpen>";
+  std::string text = p.main.Core.HostStateText();
+  const size_t from = text.find(element);
+  ASSERT_NE(from, std::string::npos);
+  const size_t to = text.find("</WaveTableEditState>", from);
+  text.replace(from + element.size(), to - from - element.size(), target);
+  p.main.Core.HostState.QueueText(text);
+  ASSERT_TRUE(p.main.Core.ApplyReceivedHostStates());
+  EXPECT_NE(p.main.Core.HostStateToSave().find(element + target), std::string::npos);
+}
+
 }  // namespace

@@ -114,14 +114,25 @@ TEST(MainPresetsTest, AChosenFactoryPresetIsLoadedByTheIdleStepAndPlayed) {
   ASSERT_NE(row, nullptr);
   p.main.Presets.SelectFunc(row);
   EXPECT_TRUE(p.main.Presets.LoadRequest);
+  const VELMOR::RenderProcessor& render = p.main.MainChain->Chain.processor;
+  const int published = render.PublishCount;
   p.main.OnIdle();
   EXPECT_FALSE(p.main.Presets.LoadRequest);
   EXPECT_EQ(p.main.Core.State.Work.Path, "808.VelmorThumpkinPreset");
   EXPECT_EQ(p.main.Core.State.Work.GetDisplayName(), "808");
   EXPECT_FALSE(p.main.Core.State.Work.IsAltered);
   EXPECT_NE(p.main.Core.State.SlotTexts[0].find("1800.00 ms"), std::string::npos) << "committed to the slot";
-  EXPECT_TRUE(p.main.Core.PlayWhenRendered.load()) << "played once its render is ready";
   EXPECT_FALSE(p.main.Presets.PlayRequest);
+  // The load stopped any render under way, so the next result published is
+  // the preset's; on a busy machine it may be out within the load's tick.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (render.PublishCount == published && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.main.OnIdle();
+  }
+  ASSERT_GT(render.PublishCount, published) << "the preset is rendered";
+  EXPECT_TRUE(p.main.Core.Playback.RestartPlayback.load()) << "played once its render is ready";
+  EXPECT_FALSE(p.main.Core.PlayWhenRendered.load());
   for (int i = 0; i < 5; ++i) p.main.OnIdle();
   EXPECT_FALSE(p.main.Core.State.Work.IsAltered) << "reading the preset is no edit of the user's";
   EXPECT_EQ(p.main.Presets.PresetBar.NameText(), "808");

@@ -302,15 +302,22 @@ void ThumpkinCore::SetViewLoopLength(double samples, int unit) {
 void ThumpkinCore::LoopLengthIdle() {
   const double rate = TransportRates::SampleRate.load(std::memory_order_relaxed);
   const double beat = TransportRates::SamplesPerBeat.load(std::memory_order_relaxed);
-  if (rate == mLoopRate && beat == mLoopBeatSamples) return;
-  mLoopRate = rate;
-  mLoopBeatSamples = beat;
+  if (rate == mLoopRate.load() && beat == mLoopBeatSamples.load()) return;
   SampleLength& loop = State.ViewLoop;
   loop.SetFromText(Host.Tune.A4);
-  if (!mChainsBuilt || std::ceil(loop.mLength) == static_cast<double>(MainModel.SignalLength)) return;
-  SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
-  // The published kick has the old length: render the new one.
-  MainModel.processor.RequestRender();
+  if (mChainsBuilt && std::ceil(loop.mLength) != static_cast<double>(MainModel.SignalLength)) {
+    SetViewLoopLength(loop.mLength, SampleLength::Unclassified);
+    // The published kick has the old length: render the new one.
+    MainModel.processor.RequestRender();
+  }
+  // Taken only now: whoever sees this timing as taken also sees the request.
+  mLoopRate.store(rate);
+  mLoopBeatSamples.store(beat);
+}
+
+bool ThumpkinCore::TimingTaken() const {
+  return TransportRates::SampleRate.load(std::memory_order_relaxed) == mLoopRate.load() &&
+         TransportRates::SamplesPerBeat.load(std::memory_order_relaxed) == mLoopBeatSamples.load();
 }
 
 bool ThumpkinCore::LoadDefaultConfig() {

@@ -153,6 +153,10 @@ class ThumpkinCore {
   double GetEnvelopeStage(int stage) const { return mEnvelope[stage].load(); }
   double GetVelocityPercent() const { return mVelocityPercent.load(); }
   int TransportStops() const { return mTransportStops.load(); }
+  // Any thread: whether the idle loop has taken the sample rate and tempo
+  // the audio thread last saw into the kick's length (until it has, a newer
+  // render may still be due).
+  bool TimingTaken() const;
 
   std::atomic<bool> mConstructed{false};
   SampleFunction mRenderSample;  // never empty
@@ -284,9 +288,10 @@ class ThumpkinCore {
   std::string mHostText;
   std::function<void()> mOnTransportStop;
   std::atomic<int> mTransportStops{0};
-  // The sample rate and samples per beat the kick length was last read with.
-  double mLoopRate = 0.0;
-  double mLoopBeatSamples = 0.0;
+  // The sample rate and samples per beat the kick length was last read with
+  // (written by the idle loop once the render they ask for is requested).
+  std::atomic<double> mLoopRate{0.0};
+  std::atomic<double> mLoopBeatSamples{0.0};
 };
 
 }  // namespace VELMOR

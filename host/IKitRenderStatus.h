@@ -15,7 +15,8 @@ class IKitRenderStatus : public Steinberg::FUnknown {
  public:
   static constexpr Steinberg::FUID iid{0x5448554D, 0x504B494E, 0x52454E44, 0x53544154};
   // The sample rate (Hz) the published render was made at, while it is the
-  // render of the current sound (no render asked for since it started); 0
+  // render of the current sound (no render asked for since it started, and
+  // the rate and tempo of the last block taken into the kick's length); 0
   // before the first and while a newer one is due.
   virtual double getCurrentRenderSampleRate() = 0;
 };

@@ -212,7 +212,7 @@ void ThumpkinDemo::OnActivate(bool active) {
 }
 
 double ThumpkinDemo::CurrentRenderSampleRate() const {
-  if (mCore == nullptr || !mCore->ChainsBuilt()) return 0.0;
+  if (mCore == nullptr || !mCore->ChainsBuilt() || !mCore->TimingTaken()) return 0.0;
   return mCore->MainModel.processor.CurrentResultSampleRate();
 }
 

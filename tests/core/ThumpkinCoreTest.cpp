@@ -113,4 +113,25 @@ TEST(ThumpkinCoreTest, TheWaveSwitchsEditStateIsKeptAsTheSwitchWouldTakeIt) {
   }
 }
 
+// A tempo the audio thread has seen but the idle loop has not yet taken may
+// still ask for a new kick length: until it is taken, no host may take the
+// published kick for the current sound.
+TEST(ThumpkinCoreTest, ATempoNotYetTakenByTheIdleLoopLeavesTheTimingOpen) {
+  Processor host;
+  VELMOR::ThumpkinCore core;
+  core.Construct(nullptr, &host);
+  EXPECT_TRUE(core.RunRequestedReset());
+  ASSERT_TRUE(core.PublishSoundNow());
+  PlayBlocks(core, host, 1, 256);
+  EXPECT_TRUE(core.TimingTaken()) << "the tempo the kick was rendered at";
+
+  host.info.mTempo = 60.0;
+  PlayBlocks(core, host, 1, 256);
+  EXPECT_FALSE(core.TimingTaken()) << "seen by the audio thread only";
+
+  core.RenderStepForNote();
+  EXPECT_TRUE(core.TimingTaken());
+  EXPECT_EQ(core.MainModel.processor.CurrentResultSampleRate(), 0.0) << "the new length is asked for";
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/InitialPreset.h"
 #include "core/MidiEngine.h"
 #include "core/SyncEngine.h"
+#include "devices/models/WaveTableModel.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -116,10 +117,10 @@ void VelmorThumpkin::BuildChains() {
   SetupViewPorts();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
   MainChain->Construct(&Core.Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), false,
-                       ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+                       KeepWaveTableModels(ThumpkinDeviceKinds()), ThumpkinDeviceFrames());
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
   DesignerChain.Construct(&Core.Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), true,
-                          ThumpkinDeviceKinds(), ThumpkinDeviceFrames());
+                          KeepWaveTableModels(ThumpkinDeviceKinds()), ThumpkinDeviceFrames());
   MainChain->HoldBackBehind(DesignerChain);
   Core.Playback.Preview = &Preview;
 }

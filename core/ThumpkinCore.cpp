@@ -11,6 +11,7 @@
 #include "core/MidiEngine.h"
 #include "core/SyncEngine.h"
 #include "devices/models/DeviceKinds.h"
+#include "devices/models/WaveTableModel.h"
 #include "foundation/Files.h"
 #include "foundation/Storage.h"
 #include "foundation/TransportRates.h"
@@ -64,8 +65,10 @@ void ThumpkinCore::BuildChains() {
   // The devices that read samples are built with the chains; the library
   // they load into is capped from here on.
   Samples.SubsetLimitSeconds = kSampleLimitSeconds;
-  MainModel.Construct(&Devices, false, ThumpkinDeviceKinds());
-  DesignerModel.Construct(&Devices, true, ThumpkinDeviceKinds());
+  // Their oscillators and distortions keep their wave tables' model half,
+  // which renders and saves the tables with no editor side.
+  MainModel.Construct(&Devices, false, KeepWaveTableModels(ThumpkinDeviceKinds()));
+  DesignerModel.Construct(&Devices, true, KeepWaveTableModels(ThumpkinDeviceKinds()));
   for (ChainModel* chain : {&MainModel, &DesignerModel}) {
     chain->SampleRate = [this] { return Host.SampleRate(); };
     // The devices' curves keep the length of the kick on the chain's time

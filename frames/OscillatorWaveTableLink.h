@@ -1,6 +1,6 @@
 // The oscillator's wave-table link: the device's wave table and its editor
 // window, tied to the designer chain (WaveTableDesignerLink).
-// Thread: ui. Owns the table and the window.
+// Thread: ui. Owns the window (and the table when the device keeps none).
 #pragma once
 
 #include "devices/models/OscillatorDevice.h"
@@ -13,7 +13,8 @@ class OscillatorWaveTableLink : public WaveTableDesignerLink {
   using Model = OscillatorDevice;
 
   OscillatorWaveTableLink(OscillatorDevice& oscillator, DeviceManager& manager)
-      : WaveTableDesignerLink(oscillator, manager, "OSC:WaveTableEditor", &oscillator.tableLink) {}
+      : WaveTableDesignerLink(oscillator, manager, "OSC:WaveTableEditor", &oscillator.tableLink,
+                              oscillator.tableModel.get(), WaveTableModel::Start::Oscillator) {}
 };
 
 }  // namespace VELMOR

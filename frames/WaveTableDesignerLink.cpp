@@ -45,12 +45,16 @@ void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave)
 }  // namespace
 
 WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, DeviceManager& deviceManager,
-                                             const std::string& name, DeviceTableLink** tableSlot)
-    : device(owner), manager(deviceManager), slot(tableSlot), windowName(name) {
-  table.Library = Library();
-  WaveTableEditorGUI::StartTable(table);
-  table.SnapToFullWave = false;
-  TableChanged();
+                                             const std::string& name, DeviceTableLink** tableSlot, WaveTableModel* kept,
+                                             WaveTableModel::Start start)
+    : device(owner),
+      manager(deviceManager),
+      mOwnModel(kept != nullptr ? nullptr : std::make_unique<WaveTableModel>(owner.Host().Library(), start)),
+      model(kept != nullptr ? *kept : *mOwnModel),
+      table(model.table),
+      slot(tableSlot),
+      windowName(name) {
+  static_cast<View3DState&>(scene) = model.view;
   if (slot != nullptr) *slot = this;
   InitCallbacks();
 }
@@ -75,6 +79,7 @@ void WaveTableDesignerLink::TableChanged() {
 }
 
 WaveTableDesignerLink::~WaveTableDesignerLink() {
+  model.view = scene;
   if (slot != nullptr && *slot == this) *slot = nullptr;
 }
 
@@ -84,7 +89,7 @@ DeviceManager* WaveTableDesignerLink::Designer() const {
 
 SampleLibrary* WaveTableDesignerLink::Library() {
   SampleLibrary* main = device.Host().Library();
-  return main != nullptr ? main : &ownLibrary;
+  return main != nullptr ? main : &model.ownLibrary;
 }
 
 WaveTableSwitch* WaveTableDesignerLink::Switch() const { return manager.Instance().TableSwitch(); }
@@ -96,7 +101,7 @@ std::function<void()> WaveTableDesignerLink::WhileAlive(void (WaveTableDesignerL
   };
 }
 
-std::string WaveTableDesignerLink::TableState() { return WaveTableEditorGUI::StateText(table, scene); }
+std::string WaveTableDesignerLink::TableState() { return WaveTableModel::StateText(table, scene); }
 
 void WaveTableDesignerLink::ReadTableState(const StorageItem& item, const std::string& text) {
   if (mWindow) {
@@ -104,7 +109,7 @@ void WaveTableDesignerLink::ReadTableState(const StorageItem& item, const std::s
     return;
   }
   if (item.Find("WaveTableEditorGUI", false) == nullptr) return;
-  (void)WaveTableEditorGUI::ReadStateText(table, scene, item, text);
+  (void)WaveTableModel::ReadStateText(table, scene, item, text);
   // As the window updates it after a read: twice.
   TableChanged();
   TableChanged();

@@ -1,5 +1,6 @@
 // A device's wave-table link (the oscillator's and the distortion's): the
-// device's wave table with the view of its 3D scene, the editor window that
+// device's wave table (its model half, the device's own when the device
+// keeps one, else the link's) with the view of its 3D scene, the editor window that
 // shows them (built when a frame first asks for it), and the callbacks that
 // tie the table's custom waves to the designer chain (the main object's second device manager,
 // which renders a wave designer and a wave selector at 4096 samples). A
@@ -9,8 +10,9 @@
 // points the wave at it; a wave whose sample is missing is rendered again
 // from its designer text by the same rule.
 // Thread: ui (the designer's synchronous render runs on the calling thread).
-// Owns the table, the scene, the window and a sample library for a device
-// whose host has none; the manager builds it with the device (its frame,
+// Owns the scene, the window and, for a device that keeps no model half of
+// its table, that half (the table and a sample library for a device whose
+// host has none); the manager builds it with the device (its frame,
 // when one is built, shares it); the device, the designer chain, the host's
 // library and its wave-table switch (no edit target without one: finished
 // designer renders change no wave) are observed. The designer
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "devices/models/DeviceTableLink.h"
+#include "devices/models/WaveTableModel.h"
 #include "engine/DeviceManager.h"
 #include "render/ThumpkinDevice.h"
 #include "samples/SampleLibrary.h"
@@ -38,11 +41,13 @@ class WaveTableDesignerLink : public DeviceTableLink {
   static constexpr int kDesignerLength = 4096;
   static constexpr double kDesignedRate = 48000.0;
 
-  // Starts the table (a sine at 0, a square at 0.5 and a triangle at 1),
-  // keeps the window's name `windowName` and points the device's `slot` at
-  // the link (cleared again by the destructor).
+  // Takes the device's model half of its table (`kept`), else starts one of
+  // its own as a new device's (`start`); the scene takes the model's view.
+  // Keeps the window's name `windowName` and points the device's `slot` at
+  // the link (cleared again by the destructor, which hands the scene's view
+  // back to the model).
   WaveTableDesignerLink(ThumpkinDevice& device, DeviceManager& manager, const std::string& windowName,
-                        DeviceTableLink** slot);
+                        DeviceTableLink** slot, WaveTableModel* kept, WaveTableModel::Start start);
   ~WaveTableDesignerLink() override;
 
   // OscillatorTableLink.
@@ -75,8 +80,13 @@ class WaveTableDesignerLink : public DeviceTableLink {
 
   ThumpkinDevice& device;
   DeviceManager& manager;  // the device's frame's
-  SampleLibrary ownLibrary;  // used when the host has no library
-  WaveTable table;
+
+ private:
+  std::unique_ptr<WaveTableModel> mOwnModel;  // without the device's
+
+ public:
+  WaveTableModel& model;
+  WaveTable& table;          // the model's
   Simple3D scene;            // the 3D view's angles and zoom (and, with a window, its objects)
   bool waveEdited = false;   // the wave table's edited flag
 

@@ -51,13 +51,6 @@ WaveTableEditorGUI::WaveTableEditorGUI()
 
 WaveTableEditorGUI::WaveTableEditorGUI(WaveTable& table, Simple3D& scene) : Scene(scene), Table(table) {}
 
-void WaveTableEditorGUI::StartTable(WaveTable& table) {
-  table.Clear();
-  table.CreateWave(0.0, kWaveSine, kDefaultNoiseSeed);
-  table.CreateWave(0.5, kWaveSquare, kDefaultNoiseSeed);
-  table.CreateWave(1.0, kWaveTriangle, kDefaultNoiseSeed);
-}
-
 void WaveTableEditorGUI::ShowTip(const Plane& plane, const char* text, float x, float y) {
   ShowEditorToolTip(Hub, plane.Rect(), text, x, y);
 }
@@ -65,7 +58,7 @@ void WaveTableEditorGUI::ShowTip(const Plane& plane, const char* text, float x, 
 void WaveTableEditorGUI::Construct(VELMOR::Hub* hub, const std::string& name, SampleLibrary* library) {
   Hub = hub;
   Table.Library = library;
-  if (library != nullptr && mOwnTable) StartTable(Table);
+  if (library != nullptr && mOwnTable) WaveTableModel::StartTable(Table);
 
   Strip.Construct(hub, &Table, name + ":WTE");
   Strip.ActiveArea = [this] { return BGPlane.Rect(); };
@@ -256,23 +249,9 @@ void WaveTableEditorGUI::DrawRemoteWave(IGfx& g, const IRECT& rect, const IColor
   g.PathStroke(IPattern(c), stroke);
 }
 
-std::string WaveTableEditorGUI::StateText(const WaveTable& table, const Simple3D& scene) {
-  return Tag("WaveTableEditorGUI", Tag("WaveTable", table.TableToString()) + Tag("3DView", scene.WriteViewState()));
-}
-
-bool WaveTableEditorGUI::ReadStateText(WaveTable& table, Simple3D& scene, const StorageItem& item,
-                                       std::string_view text) {
-  const StorageItem* element = item.Find("WaveTableEditorGUI", false);
-  if (element == nullptr) return true;
-  bool read = true;
-  if (const StorageItem* waves = element->Find("WaveTable", false)) read = table.StringToTable(*waves, text);
-  if (const StorageItem* view = element->Find("3DView", false)) scene.ReadViewState(view->GetContent(text, false));
-  return read;
-}
-
 bool WaveTableEditorGUI::StringToState(const StorageItem& item, std::string_view text) {
   if (item.Find("WaveTableEditorGUI", false) == nullptr) return true;
-  const bool read = ReadStateText(Table, Scene, item, text);
+  const bool read = WaveTableModel::ReadStateText(Table, Scene, item, text);
   const bool snap = Table.SnapToFullWave;
   SnapButton.SetState(snap ? 1 : 0);
   Table.SnapToFullWave = snap;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "devices/models/WaveTableModel.h"
 #include "foundation/Storage.h"
 #include "foundation/VelmorColor.h"
 #include "graphics/IGraphicsTypes.h"
@@ -69,17 +70,10 @@ class WaveTableEditorGUI {
   void DrawRemoteWave(ikit::igfx::IGfx& g, const IRECT& rect, const ikit::igfx::IColor* color = nullptr,
                       const float* width = nullptr);
   // "WaveTableEditorGUI" holding "WaveTable" (the table text) and "3DView".
-  std::string StateToString() const { return StateText(Table, Scene); }
+  std::string StateToString() const { return WaveTableModel::StateText(Table, Scene); }
   // Reads that element back. False, with the table unchanged, when the
   // table text inside it is damaged; missing parts keep what they had.
   bool StringToState(const StorageItem& item, std::string_view text);
-  // The same text of a table and a scene, and its reader (the table's
-  // waves and snap setting and the scene's view; the caller updates the
-  // table afterwards), for a table without its window.
-  static std::string StateText(const WaveTable& table, const Simple3D& scene);
-  static bool ReadStateText(WaveTable& table, Simple3D& scene, const StorageItem& item, std::string_view text);
-  // A new table's waves: a sine at 0, a square at 0.5 and a triangle at 1.
-  static void StartTable(WaveTable& table);
   // Lays every plane out from GetBounds.
   void UpdateBounds();
   // The clipboard probe (every tenth call) and the strip's idle step.

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/Storage.h"
-#include "foundation/StringUtils.h"
 #include "graphics/IGfx.h"
 
 namespace VELMOR {
@@ -183,28 +181,6 @@ void Simple3D::Draw(ikit::igfx::IGfx& g, IRECT r, std::vector<int32_t> ids, std:
   for (const Object3D& object : extra) DrawObject(g, r, object, angleX, angleY, zoom);
   ikit::igfx::ILayerPtr layer = g.EndLayer();
   if (layer) g.PaintLayer(layer, nullptr);
-}
-
-std::string Simple3D::WriteViewState() const {
-  return Tag("3DViewPort", Tag("RotateAroundGlobalAxis", BoolToString(RotateAroundGlobalAxis)) +
-                               Tag("rotX", ToStringFixed(rotX)) + Tag("rotY", ToStringFixed(rotY)) +
-                               Tag("cameraZoom", ToStringFixed(cameraZoom)));
-}
-
-bool Simple3D::ReadViewState(std::string_view text) {
-  const StorageItem root = StorageProcessor::Process(text);
-  const StorageItem* view = root.Find("3DViewPort", true);
-  if (view == nullptr) return false;
-  // A key that is missing, not a number or not finite keeps the current value.
-  const auto read = [&](std::string_view key, double current) {
-    const StorageItem* item = view->Find(key);
-    return item != nullptr ? item->GetFiniteDouble(text, current) : current;
-  };
-  RotateAroundGlobalAxis = std::trunc(read("RotateAroundGlobalAxis", RotateAroundGlobalAxis ? 1.0 : 0.0)) != 0.0;
-  rotX = read("rotX", rotX);
-  rotY = read("rotY", rotY);
-  cameraZoom = read("cameraZoom", cameraZoom);
-  return true;
 }
 
 }  // namespace VELMOR

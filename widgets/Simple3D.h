@@ -17,6 +17,7 @@
 
 #include "foundation/IColor.h"
 #include "foundation/IRECT.h"
+#include "render/View3DState.h"
 
 namespace ikit::igfx {
 class IGfx;
@@ -24,7 +25,8 @@ class IGfx;
 
 namespace VELMOR {
 
-class Simple3D {
+// Its turn, zoom and their text are its View3DState.
+class Simple3D : public View3DState {
  public:
   struct Point3D {
     double x = 0.0, y = 0.0, z = 0.0;
@@ -77,19 +79,8 @@ class Simple3D {
   // FadeByDistance trunc(FadeBase * 128) - 10 * mean distance, in 0..255.
   int ObjectAlpha(const Object3D& object, double angleX, double angleY) const;
 
-  // "<3DViewPort>" with "RotateAroundGlobalAxis", "rotX", "rotY", "cameraZoom".
-  std::string WriteViewState() const;
-  // Reads "3DViewPort" from a tag text; false when the text has none. A key
-  // that is missing, not a number or not finite keeps its current value.
-  bool ReadViewState(std::string_view text);
-
   bool HideAxes = true;
-  bool RotateAroundGlobalAxis = true;
-  bool MirrorX = false;
   bool InvertHorizontalDrag = false;  // for the owners' drag gestures; not read here
-  double rotX = 17.0;
-  double rotY = 45.0;
-  double cameraZoom = 1.5;
   // Restores the owner's initial view; the default sets 17, 45 and 1.5.
   std::function<void(Simple3D*)> ResetView;
   std::vector<std::shared_ptr<Object3D>> Objects;

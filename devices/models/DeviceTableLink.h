@@ -1,6 +1,7 @@
-// A device's wave table as its frame holds it: the editor window owns the
-// table, and the device's model sees it only through this interface (its
-// state text, its render copy, the designer chain's callbacks).
+// A device's wave table as its frame's link holds it (over the device's
+// model half of the table when it keeps one): the device's model sees it
+// through this interface (its state text, its render copy, the designer
+// chain's callbacks, the editor window).
 // Thread: ui. Owns nothing.
 #pragma once
 

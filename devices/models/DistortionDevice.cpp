@@ -80,6 +80,10 @@ WaveTableRenderTable DistortionDevice::DefaultTable() {
 
 // The frame goes first: its link holds the table while the device lives.
 
+void DistortionDevice::KeepTableModel() {
+  if (!tableModel) tableModel = std::make_unique<WaveTableModel>(Host().Library(), WaveTableModel::Start::Distortion);
+}
+
 void DistortionDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
   processing = std::make_shared<DistortionDSP>();
   ConstructDevice(KindOf(Distortion), processing, hostIn, chainIn);
@@ -88,6 +92,7 @@ void DistortionDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
 
 std::string DistortionDevice::StateToString() {
   if (tableLink != nullptr) return Tag("DISTWaveTableEditor", tableLink->TableState());
+  if (tableModel) return Tag("DISTWaveTableEditor", tableModel->TableState());
   return editorText ? Tag("DISTWaveTableEditor", *editorText) : std::string();
 }
 
@@ -101,6 +106,11 @@ void DistortionDevice::StringToState(StorageProcessor::StorageItem* item, const 
       tableLink->ReadTableState(*editor, text);
       needsUpdate = true;
     }
+  } else if (tableModel) {
+    if (editor != nullptr) {
+      tableModel->ReadTableState(*editor, text);
+      needsUpdate = true;
+    }
   } else if (editor != nullptr) {
     editorText = editor->GetContent(text);
   }
@@ -108,14 +118,17 @@ void DistortionDevice::StringToState(StorageProcessor::StorageItem* item, const 
 
 void DistortionDevice::SyncDeviceState() {
   if (auto* distortion = processing.get())
-    distortion->table = tableLink != nullptr ? tableLink->RenderTable() : table;
+    distortion->table = tableLink != nullptr ? tableLink->RenderTable()
+                        : tableModel         ? tableModel->RenderTable()
+                                             : table;
 }
 
 bool DistortionDevice::DeviceStateEquals() const {
   const auto* distortion = processing.get();
   if (distortion == nullptr) return true;
-  return tableLink != nullptr ? tableLink->RenderTableCurrent(distortion->table)
-                              : distortion->table.Text == table.Text;
+  if (tableLink != nullptr) return tableLink->RenderTableCurrent(distortion->table);
+  if (tableModel) return tableModel->RenderTableCurrent(distortion->table);
+  return distortion->table.Text == table.Text;
 }
 
 }  // namespace VELMOR

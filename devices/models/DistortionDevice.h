@@ -5,10 +5,11 @@
 // (devices/effects/DistortionShaper). WaveTableMorph picks the table
 // position (a curve reads 1 - height), DistortionAmount the blend.
 // A new device plays its default table (ramp, staircase, double S, signed
-// square, arc tangent, hard clip). Its frame's wave-table link owns the
-// table the device then plays and edits ("DISTWaveTableEditor"); any wave
-// of it can be designed in the designer chain. Without a frame the default
-// table plays and a read "DISTWaveTableEditor" text is kept as read.
+// square, arc tangent, hard clip). Its table's model half (WaveTableModel,
+// which the plug-in core's chains give it), or its frame's wave-table link,
+// holds the table the device then plays and edits ("DISTWaveTableEditor");
+// any wave of it can be designed in the designer chain. With neither the
+// default table plays and a read "DISTWaveTableEditor" text is kept as read.
 // Thread: ui for the device; render for DistortionDSP::render (reads only
 // its table copy and lane copies).
 // Shares the processing part with the render tree; the lanes are its rows'.
@@ -20,8 +21,9 @@
 #include <vector>
 
 #include "devices/models/DeviceTableLink.h"
-#include "render/ThumpkinDevice.h"
+#include "devices/models/WaveTableModel.h"
 #include "render/RenderTable.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -58,6 +60,11 @@ class DistortionDevice : public ThumpkinDevice {
   WaveTableRenderTable table = DefaultTable();
   std::optional<std::string> editorText;  // "DISTWaveTableEditor" as read without a link
   DeviceTableLink* tableLink = nullptr;   // set by its wave-table link
+  // The wave table's model half from now on (the plug-in core's chains give
+  // every distortion one when they build it): without a link it plays and
+  // is read and written.
+  void KeepTableModel();
+  std::unique_ptr<WaveTableModel> tableModel;
   LaneModel* morphLane = nullptr;   // 0..1
   LaneModel* amountLane = nullptr;  // 0..1
   std::shared_ptr<DistortionDSP> processing;

@@ -147,6 +147,10 @@ WaveTableRenderTable OscillatorDevice::DefaultWaveTable() {
   return table;
 }
 
+void OscillatorDevice::KeepTableModel() {
+  if (!tableModel) tableModel = std::make_unique<WaveTableModel>(Host().Library(), WaveTableModel::Start::Oscillator);
+}
+
 double OscillatorDevice::KeyPosition(double note) const {
   const double span = LastKeyNote() + 1.0 - keyboardStartNote;
   return (note - keyboardStartNote) / span + 0.5 / span;
@@ -175,7 +179,9 @@ std::string OscillatorDevice::StateToString() {
   text += Tag("KBStartNote", ToStringFixed(keyboardStartNote, 16, true));
   text += Tag("RootNote", rootNote.StateToString());
   text += Tag("Harmonics", harmonics.HarmonicsToString());
-  text += Tag("OSCWaveTableEditor", tableLink != nullptr ? tableLink->TableState() : waveTableText);
+  text += Tag("OSCWaveTableEditor", tableLink != nullptr ? tableLink->TableState()
+                                    : tableModel         ? tableModel->TableState()
+                                                         : waveTableText);
   text += Tag("PhaseStartPerc", ToStringFixed(PhaseStartPerc, 16, true));
   text += Tag("PhaseStartInverted", PhaseStartInverted ? "1" : "0");
   return text;
@@ -212,6 +218,8 @@ void OscillatorDevice::StringToState(StorageProcessor::StorageItem* item, const 
   InitWaveTableCallbacks();
   each("OSCWaveTableEditor", [&](const StorageItem& e) {
     if (tableLink != nullptr) tableLink->ReadTableState(e, text);
+    else if (tableModel)
+      tableModel->ReadTableState(e, text);
     else waveTableText = e.GetContent(text);
   });
 }
@@ -249,7 +257,7 @@ void OscillatorDevice::SyncDeviceState() {
   auto* osc = processing.get();
   if (osc == nullptr) return;
   osc->pitchPoints = pitchCurve.GetPointsCopy();
-  osc->waveTable = tableLink != nullptr ? tableLink->RenderTable() : waveTable;
+  osc->waveTable = tableLink != nullptr ? tableLink->RenderTable() : tableModel ? tableModel->RenderTable() : waveTable;
   osc->settings = CurrentSettings(osc->globalPhase);
   osc->settings.sampleRate = osc->sampleRate;  // the rate of this render, taken with the base state
 }
@@ -264,7 +272,9 @@ bool OscillatorDevice::DeviceStateEquals() const {
   now.signalLength = osc->settings.signalLength;
   now.tailLength = osc->settings.tailLength;
   return now == osc->settings && pitchCurve.PointsAreEqual(&osc->pitchPoints) &&
-         (tableLink != nullptr ? tableLink->RenderTableCurrent(osc->waveTable) : waveTable.Text == osc->waveTable.Text);
+         (tableLink != nullptr ? tableLink->RenderTableCurrent(osc->waveTable)
+          : tableModel         ? tableModel->RenderTableCurrent(osc->waveTable)
+                               : waveTable.Text == osc->waveTable.Text);
 }
 
 }  // namespace VELMOR

@@ -17,13 +17,14 @@
 
 #include "devices/generators/HarmonicList.h"
 #include "devices/generators/OscillatorRender.h"
-#include "render/CurveTableMemo.h"
+#include "devices/models/DeviceTableLink.h"
 #include "devices/models/OscillatorRootNote.h"
-#include "render/ThumpkinDevice.h"
+#include "devices/models/WaveTableModel.h"
 #include "render/BezierChainModel.h"
+#include "render/CurveTableMemo.h"
 #include "render/RenderTable.h"
 #include "render/SplinePoint.h"
-#include "devices/models/DeviceTableLink.h"
+#include "render/ThumpkinDevice.h"
 
 namespace VELMOR {
 
@@ -91,9 +92,15 @@ class OscillatorDevice : public ThumpkinDevice {
   BezierChainModel pitchCurve;
   double keyboardStartNote = 0.0;
   HarmonicList harmonics;
-  // Set by its wave-table link; null: the default table plays and the wave-table
-  // editor's state is kept as read.
+  // The wave table's model half from now on (the plug-in core's chains give
+  // every oscillator one when they build it).
+  void KeepTableModel();
+
+  // Set by its wave-table link; null: the table's model half plays and is
+  // read and written, and without one the default table plays and the
+  // wave-table editor's state is kept as read.
   OscillatorTableLink* tableLink = nullptr;
+  std::unique_ptr<WaveTableModel> tableModel;
   WaveTableRenderTable waveTable = DefaultWaveTable();
   std::string waveTableText;  // the wave-table editor's state without a link
   OscillatorRootNote rootNote{*this};  // "RootNote": the pitch adjuster and its linked point

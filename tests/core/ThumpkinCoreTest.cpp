@@ -1,7 +1,9 @@
 // The plug-in core alone, with no editor side and no user-interface library
 // linked: a state text the whole plug-in saved is taken as a host's setState
 // gives it, a note is played from it, and the state saved back is the same
-// text byte for byte (the views and the wave switch's edit state included).
+// text byte for byte (the views and the wave switch's edit state included);
+// the core's own start sound and a factory preset save and render what the
+// whole plug-in saves and renders from them (their wave tables included).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/HostProcessor.h"
@@ -26,9 +29,46 @@ class Processor : public VELMOR::HostProcessor {
   ikit::ITimeInfo info;  // 120 beats per minute, transport stopped
 };
 
-std::string SavedStartSound() {
-  std::ifstream in(THUMPKIN_CORE_DATA_DIR "/start-sound.state", std::ios::binary);
+std::string DataFile(const std::string& name) {
+  std::ifstream in(THUMPKIN_CORE_DATA_DIR "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string SavedStartSound() { return DataFile("start-sound.state"); }
+
+// The text with the contents of every `element` left out.
+std::string Without(std::string text, const std::string& element) {
+  const std::string open = "<" + element + ">", close = "</" + element + ">";
+  for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + open.size())) {
+    const size_t end = text.find(close, at);
+    if (end == std::string::npos) break;
+    text.erase(at + open.size(), end - at - open.size());
+  }
+  return text;
+}
+
+// The sounds the core alone saves as the plug-in does: without the device
+// ids (a fresh sound's are drawn at random), the view ports' views (the
+// editor side's view ports start from their planes' extents and keep their
+// own) and the instance's settings ("PlugInterface", which the editor side
+// still refreshes from its preset manager and screen, and whose folders are
+// the Documents folder's of the process).
+std::string Comparable(std::string text) {
+  for (const char* element : {"DeviceID", "CDC-ViewPort", "WTD-ViewPort", "PlugInterface"})
+    text = Without(std::move(text), element);
+  return text;
+}
+
+// FNV-1a over the bytes of both channels of the published kick.
+uint64_t PublishedKickHash(VELMOR::ThumpkinCore& core) {
+  const int slot = core.MainModel.processor.ClaimResult();
+  if (slot < 0) return 0;
+  uint64_t hash = 1469598103934665603ull;
+  for (const auto* channel : {core.MainModel.processor.LeftSlot(slot), core.MainModel.processor.RightSlot(slot)}) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(channel->Samples.data());
+    for (size_t i = 0; i < channel->Samples.size() * sizeof(double); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  }
+  return hash;
 }
 
 // Plays blocks as the plug-in's process call does; the peak of both channels.
@@ -71,6 +111,39 @@ TEST(ThumpkinCoreTest, AStateTextLoadsPlaysANoteAndIsSavedBackByteForByte) {
   const auto differ = std::mismatch(saved.begin(), saved.end(), text.begin(), text.end());
   EXPECT_TRUE(saved == text) << "the first difference at byte " << (differ.first - saved.begin()) << ": \""
                              << saved.substr(static_cast<size_t>(differ.first - saved.begin()), 80) << "\"";
+}
+
+// With no editor side, the oscillators keep their loaded wave tables: the
+// core saves the text and renders the kick that the whole plug-in (the
+// bundle, editor side built) saved and rendered from the same start.
+TEST(ThumpkinCoreTest, AloneItSavesAndRendersWhatThePlugInDoesWithItsEditorSide) {
+  struct Case {
+    const char* what;
+    const char* loaded;  // none: the start sound
+    const char* saved;
+    uint64_t kick;  // PublishedKickHash of the whole plug-in
+  } cases[] = {
+      {"the start sound", nullptr, "start-sound.state", 8937283966486625539ull},
+      {"a factory preset with a noise table", "up-up.state", "up-up.saved.state", 18026482946640925595ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Processor host;
+    VELMOR::ThumpkinCore core;
+    core.Construct(nullptr, &host);
+    ASSERT_TRUE(core.RunRequestedReset());
+    if (c.loaded != nullptr) {
+      core.HostState.QueueText(DataFile(c.loaded));
+      ASSERT_TRUE(core.ApplyReceivedHostStates());
+    }
+    const std::string saved = Comparable(core.HostStateToSave());
+    const std::string expected = Comparable(DataFile(c.saved));
+    const auto differ = std::mismatch(saved.begin(), saved.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(saved == expected) << "the first difference at byte " << (differ.first - saved.begin()) << ": \""
+                                   << saved.substr(static_cast<size_t>(differ.first - saved.begin()), 80) << "\"";
+    ASSERT_TRUE(core.PublishSoundNow());
+    EXPECT_EQ(PublishedKickHash(core), c.kick);
+  }
 }
 
 // The wave switch's edit state without a switch: the core keeps what the

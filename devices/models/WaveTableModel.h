@@ -1,0 +1,67 @@
+// VELMOR::WaveTableModel: the model half of an oscillator's or a wave-table
+// distortion's wave table, which the device keeps while it lives, frame or
+// not: the table (its waves, read and written as the "WaveTableEditorGUI"
+// element with the 3D view's turn and zoom), the render copy the device
+// plays, and a sample library for a device whose host has none. The plug-in
+// core gives one to every such device its chains build
+// (KeepWaveTableModels), so that an instance without an editor renders and
+// saves the tables it loaded; the device's wave-table link on screen, when
+// one is built, edits this table and shows it in its window.
+// Thread: ui. Owns the table, the view record and the own library; the
+// host's library is observed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/Storage.h"
+#include "render/DeviceKind.h"
+#include "render/RenderTable.h"
+#include "render/View3DState.h"
+#include "render/WaveTable.h"
+#include "samples/SampleLibrary.h"
+
+namespace VELMOR {
+
+class WaveTableModel {
+ public:
+  enum class Start { Oscillator, Distortion };
+
+  // A new device's table in `library` (null: the model's own): a sine at 0,
+  // a square at 0.5 and a triangle at 1; a distortion's then holds the six
+  // waves of a new distortion, seen from its own angle.
+  WaveTableModel(SampleLibrary* library, Start start);
+  WaveTableModel(const WaveTableModel&) = delete;
+  WaveTableModel& operator=(const WaveTableModel&) = delete;
+
+  // A new table's waves: a sine at 0, a square at 0.5 and a triangle at 1.
+  static void StartTable(WaveTable& table);
+  // "WaveTableEditorGUI" holding "WaveTable" (the table text) and "3DView",
+  // and its reader (the table's waves and snap setting and the view; the
+  // caller updates the table afterwards): false, with the table unchanged,
+  // when the table text inside it is damaged; missing parts keep what they had.
+  static std::string StateText(const WaveTable& table, const View3DState& view);
+  static bool ReadStateText(WaveTable& table, View3DState& view, const StorageItem& item, std::string_view text);
+
+  // The device's table element's content, and its reader (as the editor
+  // window updates the table after a read: twice).
+  std::string TableState() const { return StateText(table, view); }
+  void ReadTableState(const StorageItem& item, std::string_view text);
+  // After a change of the waves: re-sorted and updated.
+  void TableChanged();
+  // The table of a new distortion.
+  void LoadDistortionTable();
+
+  WaveTableRenderTable RenderTable() { return table.GetRenderTable(); }
+  bool RenderTableCurrent(const WaveTableRenderTable& copy) const { return table.IsRenderTableCurrent(&copy); }
+
+  SampleLibrary ownLibrary;  // used when the host has no library
+  WaveTable table;
+  View3DState view;
+};
+
+// The kinds with the oscillator's and the distortion's creators giving each
+// new device its wave table's model half.
+DeviceKinds KeepWaveTableModels(DeviceKinds kinds);
+
+}  // namespace VELMOR

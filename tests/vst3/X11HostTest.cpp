@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,10 +38,25 @@ using testsupport::X11TestClient;
 
 constexpr int kLongestWaitMs = 20000;  // a bound for slow machines, not a speed goal
 
-size_t CountEntries(const char* folder) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
-  return n;
+// The process's threads (by id) or open descriptors (by number and what each
+// refers to) as /proc lists them now; the listing's own descriptor left out.
+std::set<std::string> Entries(const char* folder) {
+  const std::filesystem::path listing = std::filesystem::path("/proc") / std::to_string(getpid()) / "fd";
+  std::set<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target == listing) continue;
+    out.insert(entry.path().filename().string() + (ec ? std::string() : " -> " + target.string()));
+  }
+  return out;
+}
+
+// What `now` holds that `before` did not.
+std::vector<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& now) {
+  std::vector<std::string> added;
+  std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
+  return added;
 }
 
 // System V shared-memory segments this process made and still has.
@@ -351,8 +368,10 @@ TEST_F(X11Host, TwentyOpeningsLeaveNoWindowConnectionSegmentOrThreadBehind) {
   // One opening first: process-wide helpers (caches, the layer's threads) stay.
   ASSERT_NE(AttachAndShow(hostWindow), XCB_WINDOW_NONE);
   view->removed();
-  const size_t fds = CountEntries("/proc/self/fd");
-  const size_t threads = CountEntries("/proc/self/task");
+  // A thread or descriptor of then may end meanwhile (the instance's scan of
+  // its preset folder, which can outlast the first opening): none may be added.
+  const std::set<std::string> fds = Entries("/proc/self/fd");
+  const std::set<std::string> threads = Entries("/proc/self/task");
   const size_t segments = OwnSharedMemorySegments();
   for (int i = 0; i < 20; ++i) {
     SCOPED_TRACE(i);
@@ -361,12 +380,12 @@ TEST_F(X11Host, TwentyOpeningsLeaveNoWindowConnectionSegmentOrThreadBehind) {
     ASSERT_EQ(view->removed(), kResultOk);
   }
   EXPECT_TRUE(host->Children(hostWindow).empty());
-  EXPECT_EQ(CountEntries("/proc/self/fd"), fds) << "no connection left open";
+  EXPECT_EQ(Added(fds, Entries("/proc/self/fd")), std::vector<std::string>{}) << "no connection left open";
   EXPECT_EQ(OwnSharedMemorySegments(), segments);
   // Threads a closing editor stops are joined; give the scheduler a moment.
-  for (int i = 0; i < 200 && CountEntries("/proc/self/task") > threads; ++i)
+  for (int i = 0; i < 200 && !Added(threads, Entries("/proc/self/task")).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+  EXPECT_EQ(Added(threads, Entries("/proc/self/task")), std::vector<std::string>{}) << "no thread left behind";
   EXPECT_EQ(runLoop->EventHandlerCount() + runLoop->TimerCount(), 0u);
 }
 

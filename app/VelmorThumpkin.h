@@ -361,7 +361,6 @@ class VelmorThumpkin : public MainLook {
   void PresetIdle();
   void InstallPresetSettings(PlugState::Hooks& h);
   void ApplyPresetSetting(std::string_view key);
-  void RefreshPresetSettings(GlobalSettings& s);
   bool mPresetPageAttached = false;
   // Side effects of one global setting just read into State.Settings.
   void ApplySetting(std::string_view key);

@@ -141,7 +141,8 @@ void VelmorThumpkin::PresetIdle() {
 }
 
 void VelmorThumpkin::InstallPresetSettings(PlugState::Hooks& h) {
-  h.PresetFoldersChanged = [this] {
+  h.PresetFoldersChanged = [this, core = h.PresetFoldersChanged] {
+    core();
     Presets.SetPresetsRootFolder(Utf8ToPath(Core.State.Settings.PresetsRootFolder));
     Presets.PresetBrowser.SetCurrentFolder(Utf8ToPath(Core.State.Settings.PresetsCurrentFolder));
     // A scan of the new folders: it is the last one queued, so a scan that
@@ -159,13 +160,6 @@ void VelmorThumpkin::ApplyPresetSetting(std::string_view key) {
     Presets.PresetBrowser.SetListenOnClick(s.PlayPresetOnClick);
     Presets.PlayOnClick = s.PlayPresetOnClick;
   }
-}
-
-void VelmorThumpkin::RefreshPresetSettings(GlobalSettings& s) {
-  s.PresetsRootFolder = Presets.GetPresetsRootFolder();
-  s.PresetsCurrentFolder = WideToUtf8Text(Presets.PresetBrowser.CurrentFolder);
-  s.PlayPresetOnClick = Presets.PlayOnClick;
-  s.FactoryMode = Presets.FactoryMode;
 }
 
 }  // namespace VELMOR

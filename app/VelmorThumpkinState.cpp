@@ -52,7 +52,9 @@ void VelmorThumpkin::InstallStateHooks() {
   };
   InstallPresetSettings(h);
   h.RefreshSettings = [this, core = h.RefreshSettings](GlobalSettings& s) {
-    RefreshPresetSettings(s);
+    // The preset manager's settings into the core's record, which the
+    // core's refresh writes.
+    Presets.StoreSettings(Core.PresetRecord);
     core(s);
     s.WindowWidth = mWindowWidth;
     s.WindowHeight = mWindowHeight;

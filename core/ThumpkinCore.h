@@ -39,6 +39,7 @@
 #include "core/NoteEnvelopeModel.h"
 #include "core/NotePlayback.h"
 #include "core/PlugState.h"
+#include "core/PresetSettings.h"
 #include "core/SaveState.h"
 #include "core/SaveStateFile.h"
 #include "core/StateHistory.h"
@@ -189,6 +190,9 @@ class ThumpkinCore {
   // reads and writes its own instead.
   std::array<ViewPortState, 2> ViewPorts;
   WaveEditState WaveEdit;
+  // The preset manager's settings the settings record carries (the editor
+  // side's preset manager stores its own into it before every refresh).
+  PresetSettings PresetRecord;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
   bool ResetToInitRequested = false;
 

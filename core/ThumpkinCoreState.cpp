@@ -17,6 +17,9 @@ namespace VELMOR {
 
 void ThumpkinCore::ConnectState() {
   State.Library = &Samples;
+  // The preset settings start as the settings record's.
+  PresetRecord.TakeFolders(State.Settings);
+  PresetRecord.TakeSwitches(State.Settings);
   InstallStateHooks();
   // A host thread only copies the finished text, which the ui thread rebuilds
   // at every commit, load and undo step. A host text that waits for the idle
@@ -91,7 +94,9 @@ void ThumpkinCore::InstallStateHooks() {
   h.NoteEnvelopeText = [this] { return Envelope.StateToString(); };
   h.ReadNoteEnvelope = [this](const StorageItem* item, std::string_view text) { Envelope.StringToState(item, text); };
   h.SettingApplied = [this](std::string_view key) { ApplySetting(key); };
+  h.PresetFoldersChanged = [this] { PresetRecord.TakeFolders(State.Settings); };
   h.RefreshSettings = [this](GlobalSettings& s) {
+    PresetRecord.WriteInto(s);
     s.GainDb = Playback.GainDb.load();
     s.Velocity = mVelocityPercent.load();
     s.ConcertPitch = Host.Tune.A4;
@@ -141,6 +146,8 @@ void ThumpkinCore::ApplySetting(std::string_view key) {
   const GlobalSettings& s = State.Settings;
   if (key == "ConcertPitch") {
     Host.Tune.A4 = s.ConcertPitch;
+  } else if (key == "LoadFactoryPresets" || key == "PlayPresetOnClick") {
+    PresetRecord.TakeSwitches(s);
   } else if (key == "GainAdjust") {
     Playback.GainDb.store(s.GainDb);
     SendGainToHost();

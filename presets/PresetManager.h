@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PresetSettings.h"
 #include "core/WorkPreset.h"
 #include "foundation/Storage.h"
 #include "foundation/VelmorColor.h"
@@ -102,6 +103,9 @@ class PresetManager {
   static std::string ReadPresetHeaderText(const FsPath& path);
   void SetPresetsRootFolder(const FsPath& path);
   std::string GetPresetsRootFolder() const;
+  // Its folders, play switch and factory mode into the instance's record
+  // of them (which the settings record is refreshed from).
+  void StoreSettings(PresetSettings& record) const;
 
   void LoadPresetRow(const FileItem* row);
   // Writes the current sound (or `state`) as the preset of the row's "Name",

@@ -108,6 +108,13 @@ void PresetManager::SetPresetsRootFolder(const fs::path& path) { PresetBrowser.S
 
 std::string PresetManager::GetPresetsRootFolder() const { return WideToUtf8Text(PresetBrowser.RootFolder); }
 
+void PresetManager::StoreSettings(PresetSettings& record) const {
+  record.RootFolder = GetPresetsRootFolder();
+  record.CurrentFolder = WideToUtf8Text(PresetBrowser.CurrentFolder);
+  record.PlayOnClick = PlayOnClick;
+  record.FactoryMode = FactoryMode;
+}
+
 // ---- rows ---------------------------------------------------------------------------
 
 void PresetManager::LoadPresetRow(const FI* row) {

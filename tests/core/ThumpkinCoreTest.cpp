@@ -146,6 +146,37 @@ TEST(ThumpkinCoreTest, AloneItSavesAndRendersWhatThePlugInDoesWithItsEditorSide)
   }
 }
 
+// The preset manager's settings are the core's record: a loaded settings
+// record fills it, and the record is what the state saves.
+TEST(ThumpkinCoreTest, ThePresetSettingsAreLoadedIntoAndSavedFromTheCoresRecord) {
+  Processor host;
+  VELMOR::ThumpkinCore core;
+  core.Construct(nullptr, &host);
+  std::string text = SavedStartSound();
+  const auto set = [&](const std::string& element, const std::string& value) {
+    const size_t from = text.find("<" + element + ">") + element.size() + 2;
+    text.replace(from, text.find("</" + element + ">", from) - from, value);
+  };
+  set("PresetsRootFolder", "\\presets");
+  set("PresetsCurrentFolder", "\\presets\\kicks");
+  set("PlayPresetOnClick", "0");
+  set("LoadFactoryPresets", "1|1");
+  core.HostState.QueueText(text);
+  ASSERT_TRUE(core.ApplyReceivedHostStates());
+  EXPECT_EQ(core.PresetRecord.RootFolder, "/presets");
+  EXPECT_EQ(core.PresetRecord.CurrentFolder, "/presets/kicks");
+  EXPECT_FALSE(core.PresetRecord.PlayOnClick);
+  EXPECT_EQ(core.PresetRecord.FactoryMode, 2);
+
+  core.PresetRecord = {"/mine", "/mine/808", true, 0};
+  core.CommitState();
+  const std::string saved = core.HostStateText();
+  for (const char* element :
+       {"<PresetsRootFolder>\\mine</PresetsRootFolder>", "<PresetsCurrentFolder>\\mine\\808</PresetsCurrentFolder>",
+        "<PlayPresetOnClick>1</PlayPresetOnClick>", "<LoadFactoryPresets>0|0</LoadFactoryPresets>"})
+    EXPECT_NE(saved.find(element), std::string::npos) << element;
+}
+
 // The wave switch's edit state without a switch: the core keeps what the
 // switch on screen would take (a target among the main chain's listed
 // devices of its type) and writes it back in the switch's form.

@@ -233,9 +233,16 @@ TEST(ThumpkinCoreTest, ATempoNotYetTakenByTheIdleLoopLeavesTheTimingOpen) {
   PlayBlocks(core, host, 1, 256);
   EXPECT_FALSE(core.TimingTaken()) << "seen by the audio thread only";
 
+  // The render asked for may already be published by the time the step
+  // returns (on two cores it mostly is): then it is the new length's.
+  const VELMOR::RenderProcessor& processor = core.MainModel.processor;
+  const uint64_t asked = processor.EditGeneration;
+  const int published = processor.PublishCount;
   core.RenderStepForNote();
   EXPECT_TRUE(core.TimingTaken());
-  EXPECT_EQ(core.MainModel.processor.CurrentResultSampleRate(), 0.0) << "the new length is asked for";
+  EXPECT_GT(processor.EditGeneration, asked) << "the new length is asked for";
+  EXPECT_TRUE(processor.CurrentResultSampleRate() == 0.0 || processor.PublishCount > published)
+      << "the kick of the old length is no longer current";
 }
 
 }  // namespace

@@ -152,17 +152,7 @@ void VelmorThumpkin::OnIdle() {
   // 8. A loaded velocity sensitivity reaches the host again.
   Core.VelocityIdle();
   // 9. One-shot tasks wait until the audio side has seen the host's time information.
-  if (Core.Host.Sync != nullptr && Core.Host.Sync->HasTimeInfo()) {
-    auto& tasks = Core.Host.Tune.Tasks;
-    for (size_t i = 0; i < tasks.size();) {
-      bool done = true;  // a task that throws is not run again
-      if (tasks[i] != nullptr) Guarded("task", [&] { done = (*tasks[i])(); });
-      if (done)
-        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(i));
-      else
-        ++i;
-    }
-  }
+  Core.TasksIdle();
   // The range selector's finished tasks.
   Guarded("range selector", [this] { RangeHost.OnIdle(); });
   // 12. The kick length follows the tempo and the sample rate.
@@ -181,23 +171,7 @@ void VelmorThumpkin::OnIdle() {
   });
   Guarded("main render", [this] { MainChain->Chain.processor.Process(); });
   // 16. A change the user made: the work preset is altered, the sound committed.
-  Guarded("user edit", [this] {
-    if (mLoadEchoes) {
-      // The first tick after a load: what the new devices' editors report
-      // as they take the loaded values (their first change notice) is no
-      // edit of the user's. Each report names one device.
-      mLoadEchoes = false;
-      const size_t most = MainChain->GetAllDevices().size() + 2;
-      for (size_t i = 0; i < most && MainChain->GetUserInteracted(); ++i) {
-      }
-      return;
-    }
-    if (!MainChain->GetUserInteracted()) return;
-    Core.State.Work.IsAltered = true;
-    Core.State.Work.OnNameChanged();
-    Core.CommitState();
-    MainChain->Chain.processor.RequestRender();
-  });
+  Guarded("user edit", [this] { Core.UserEditIdle([this] { return MainChain->GetUserInteracted(); }); });
   // The render an edit asked for starts in the tick that noticed the edit.
   if (MainChain->Chain.processor.RenderRequested) Guarded("edit render", [this] { MainChain->Chain.processor.Process(); });
   // 17. The sample-to-devices conversion.

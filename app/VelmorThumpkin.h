@@ -370,9 +370,6 @@ class VelmorThumpkin : public MainLook {
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   bool mDesignerShown = false;  // the designer chain's view port is the active one
   std::string mRefusedFileMessage;  // ReportRefusedFile's, until shown
-  // A device tree was loaded: the next idle tick takes what the new
-  // devices report as edits for the echo of the load (ui).
-  bool mLoadEchoes = false;
 };
 
 }  // namespace VELMOR

@@ -36,7 +36,6 @@ void VelmorThumpkin::InstallStateHooks() {
         lane->Switched = false;
       }
     }
-    mLoadEchoes = true;
     return true;
   };
   h.WaveDesignerText = [this] { return TableSwitch.StateToString(); };

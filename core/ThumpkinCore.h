@@ -241,6 +241,19 @@ class ThumpkinCore {
   void LoopLengthIdle();
   // Step 6: host stage changes reach the envelope's knobs and curve.
   void EnvelopeHostIdle();
+  // Step 9: the one-shot tasks, once the audio side has seen the host's
+  // time information (a task that is not done runs again next time).
+  void TasksIdle();
+  // Step 16: a change the user made (`interacted`: the main chain's next
+  // one, told to its chain) alters the work preset and commits the sound,
+  // which renders. The first step after a tree read takes what the new
+  // devices report as they take the loaded values, and commits nothing.
+  void UserEditIdle(const std::function<bool()>& interacted);
+  // The idle step of an instance without its editor side: the editor
+  // side's steps that reach the sound and the state, in its order, with
+  // the chains' devices told as their views would tell them
+  // (ThumpkinCoreIdle.cpp).
+  void OnIdle();
 
   // Runs one step of the idle loop; whatever it throws is logged and the
   // loop goes on (the timer never sees it).
@@ -279,7 +292,11 @@ class ThumpkinCore {
   };
   ChainFeed mFeed{*this};
 
+  // The chain's next change of the user's, told to the chain.
+  static bool TakeUserChange(ChainModel& chain);
+
   bool mChainsBuilt = false;  // BuildChains ran (read on audio, set before it runs)
+  bool mLoadEchoes = false;   // a tree was read: the next user-edit step only takes its echoes
   int mWaveEditType = 0;      // the edit state's device type as last read
   std::atomic<bool> mGainChanged{false};
   // Attack, decay, sustain, release (%): the knobs' defaults a fresh instance plays.

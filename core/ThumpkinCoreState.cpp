@@ -115,6 +115,7 @@ void ThumpkinCore::TreeLoaded() {
   }
   // A load renders (and its render lowers the load-pending flag).
   MainModel.processor.RequestRender();
+  mLoadEchoes = true;
 }
 
 void ThumpkinCore::ReadWaveEdit(std::string_view text) {

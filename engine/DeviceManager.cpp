@@ -61,13 +61,7 @@ void DeviceManager::OnIdle() {
   Table.Refresh();
   CarryOutRequests();
   Table.UpdateVarRects();
-  for (ThumpkinDevice* device : GetListedDevices()) {
-    device->OnIdle();
-    if (device->needsUpdate) {
-      Chain.processor.RequestRender();
-      device->needsUpdate = false;
-    }
-  }
+  Chain.DevicesIdle();
 }
 
 bool DeviceManager::GetUserInteracted() {
@@ -76,27 +70,19 @@ bool DeviceManager::GetUserInteracted() {
     Chain.OnUserInteraction();
     return true;
   }
-  bool result = false;
-  for (ThumpkinDevice* device : GetListedDevices()) {
-    bool changed = device->TakeChanged() || device->interacted;
-    const DeviceFrame* frame = FrameOf(device);
+  // One device per call; the next is reported on the next tick. Its
+  // frame's lanes say whether they were edited.
+  bool result = Chain.TakeUserChange([this](ThumpkinDevice& device) {
+    const DeviceFrame* frame = FrameOf(&device);
     for (DeviceAutomation* lane : frame != nullptr ? frame->laneRows : std::vector<DeviceAutomation*>()) {
       if (lane == nullptr) continue;
-      const bool edited = lane->TakeCurveEdit() || lane->TakeValueEdited() || lane->Switched;
-      if (edited) {
-        changed = true;
+      if (lane->TakeCurveEdit() || lane->TakeValueEdited() || lane->Switched) {
         lane->Switched = false;
-        break;
+        return true;
       }
     }
-    if (changed) device->requestUpdate();
-    device->interacted = false;
-    if (changed) {
-      device->OnUserChanged();
-      result = true;
-      break;  // one device per call; the next is reported on the next tick
-    }
-  }
+    return false;
+  });
   if (TableUserInteraction) {
     TableUserInteraction = false;
     result = true;

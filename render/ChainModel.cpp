@@ -395,4 +395,28 @@ void ChainModel::ViewsApplied() {
   if (View != nullptr) View->ViewsApplied();
 }
 
+void ChainModel::DevicesIdle() {
+  for (ThumpkinDevice* device : GetListedDevices()) {
+    device->OnIdle();
+    if (device->needsUpdate) {
+      processor.RequestRender();
+      device->needsUpdate = false;
+    }
+  }
+}
+
+bool ChainModel::TakeUserChange(const std::function<bool(ThumpkinDevice&)>& edited) {
+  for (ThumpkinDevice* device : GetListedDevices()) {
+    bool changed = device->TakeChanged() || device->interacted;
+    if (edited && edited(*device)) changed = true;
+    if (changed) device->requestUpdate();
+    device->interacted = false;
+    if (changed) {
+      device->OnUserChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace VELMOR

@@ -118,6 +118,16 @@ class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public
   // The devices of the current bands, depth first (the order on screen).
   std::vector<ThumpkinDevice*> GetListedDevices() const override;
   std::vector<ThumpkinDevice*> ListDevicesOfType(int type) const override;
+
+  // ---- The idle step's device rounds (its view runs them with its own) -----
+  // Each listed device's idle step; one that needs an update asks for a
+  // render (the flag is lowered).
+  void DevicesIdle();
+  // The first listed device the user changed (its own change notice, its
+  // interacted flag, or `edited`, the view's say on it) asks for an update
+  // and is told: true when there was one. Every device up to it has its
+  // interacted flag lowered; one device per call, the next on the next.
+  bool TakeUserChange(const std::function<bool(ThumpkinDevice&)>& edited = nullptr);
   // The devices of a band of the device (its current one for -1), in order;
   // the top-level devices for a null device.
   std::vector<ThumpkinDevice*> BandDevices(const ThumpkinDevice* device, int band = -1) const;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,7 +61,8 @@ std::string Comparable(std::string text) {
   return text;
 }
 
-// FNV-1a over the bytes of both channels of the published kick.
+// FNV-1a over the bytes of both channels of the published kick, which
+// becomes the playing one.
 uint64_t PublishedKickHash(VELMOR::ThumpkinCore& core) {
   const int slot = core.MainModel.processor.ClaimResult();
   if (slot < 0) return 0;
@@ -68,6 +71,8 @@ uint64_t PublishedKickHash(VELMOR::ThumpkinCore& core) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(channel->Samples.data());
     for (size_t i = 0; i < channel->Samples.size() * sizeof(double); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
   }
+  // Taken over as the audio side takes it, so that the next render publishes.
+  core.MainModel.processor.FinishTakeOver();
   return hash;
 }
 
@@ -144,6 +149,40 @@ TEST(ThumpkinCoreTest, AloneItSavesAndRendersWhatThePlugInDoesWithItsEditorSide)
     ASSERT_TRUE(core.PublishSoundNow());
     EXPECT_EQ(PublishedKickHash(core), c.kick);
   }
+}
+
+// Idle steps until `done` (at most ten seconds; the renders run on workers).
+template <class Done>
+bool IdleUntil(VELMOR::ThumpkinCore& core, Done done) {
+  for (int i = 0; i < 10000 && !done(); ++i) {
+    core.OnIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// The idle step with no editor side: the start sound is loaded, rendered
+// and published as the whole plug-in renders it; what a tree read reports
+// is no edit, and a device the user changed afterwards commits the sound
+// and renders it again.
+TEST(ThumpkinCoreTest, ItsOwnIdleStepRendersTheSoundAndCommitsTheUsersChanges) {
+  Processor host;
+  VELMOR::ThumpkinCore core;
+  core.Construct(nullptr, &host);
+  ASSERT_TRUE(IdleUntil(core, [&] { return core.MainResultPublished; }));
+  EXPECT_EQ(PublishedKickHash(core), 8937283966486625539ull) << "the whole plug-in's start sound";
+  core.OnIdle();  // the load's echoes
+  const int entries = core.State.Histories[0].Count();
+  core.OnIdle();
+  EXPECT_EQ(core.State.Histories[0].Count(), entries) << "nothing changed";
+  EXPECT_FALSE(core.State.Work.IsAltered);
+
+  core.MainModel.GetListedDevices().front()->interacted = true;
+  core.MainResultPublished = false;
+  core.OnIdle();
+  EXPECT_EQ(core.State.Histories[0].Count(), entries + 1);
+  EXPECT_TRUE(core.State.Work.IsAltered);
+  EXPECT_TRUE(IdleUntil(core, [&] { return core.MainResultPublished; })) << "rendered again";
 }
 
 // The preset manager's settings are the core's record: a loaded settings

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "platform/common/ModuleObjects.h"
+#include "platform/kit/KitTypeface.h"
 #include "platform/win/WinMessageThread.h"
 #include "plugin/ThumpkinDemo.h"
 #include "plugin/ThumpkinFactory.h"
@@ -34,6 +35,16 @@ std::string& ModulePathStorage() {
 void KeepLeakyLibrariesLoaded() {
   for (const char* name : {"libfftw3.so.3", "libpixman-1.so.0"})
     if (void* handle = dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+}
+
+// The 2D library keeps the font faces an editor drew with in its caches
+// after the editor went, and releasing one calls this library's code: it is
+// made to let them go while the library is mapped. Should it keep one all
+// the same, the library stays loaded for the process's life, since that
+// call would otherwise jump into unmapped code and crash the host.
+void ReleaseFontsOrStayLoaded() {
+  if (kit::Typeface::LetCairoReleaseHeldFaces() || ModulePathStorage().empty()) return;
+  if (void* handle = dlopen(ModulePathStorage().c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
 }
 
 // Stands in for the Windows entry point's process attach: records where the
@@ -85,6 +96,7 @@ bool ModuleExit() {
   if (gModuleUseCount.load() <= 0 && !ikit::PluginFactoryAlive() && ThumpkinDemo::LiveInstances() == 0) {
     standin::win::EndMessageThread();
     standin::FreeModuleObjects();
+    ReleaseFontsOrStayLoaded();
   }
   return counted;
 }

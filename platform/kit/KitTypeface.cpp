@@ -9,6 +9,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -36,10 +37,15 @@ FreeTypeLibrary& FreeType() {
 // Cairo owns the FreeType face once the Cairo face exists: it is released with it.
 const cairo_user_data_key_t kFaceKey{};
 
+std::atomic<int> gFacesHeldByCairo{0};
+
 void ReleaseFtFace(void* face) {
-  FreeTypeLibrary& ft = FreeType();
-  std::lock_guard<std::mutex> guard(ft.lock);
-  FT_Done_Face(static_cast<FT_Face>(face));
+  {
+    FreeTypeLibrary& ft = FreeType();
+    std::lock_guard<std::mutex> guard(ft.lock);
+    FT_Done_Face(static_cast<FT_Face>(face));
+  }
+  gFacesHeldByCairo.fetch_sub(1);
 }
 
 }  // namespace
@@ -80,6 +86,7 @@ TypefacePtr Typeface::MakeFromData(DataPtr data, int faceIndex) {
   hb_font_set_scale(tf->mHbFont, tf->mUnitsPerEm, tf->mUnitsPerEm);
 
   tf->mCairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+  gFacesHeldByCairo.fetch_add(1);
   if (cairo_font_face_set_user_data(tf->mCairoFace, &kFaceKey, face, ReleaseFtFace) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(tf->mCairoFace);
     tf->mCairoFace = nullptr;
@@ -88,6 +95,30 @@ TypefacePtr Typeface::MakeFromData(DataPtr data, int faceIndex) {
     return nullptr;
   }
   return tf;
+}
+
+int Typeface::FacesHeldByCairo() { return gFacesHeldByCairo.load(); }
+
+bool Typeface::LetCairoReleaseHeldFaces() {
+  if (FacesHeldByCairo() <= 0) return true;
+  // Cairo keeps the last scaled fonts nobody holds (256 of them) with their
+  // faces, and lets the oldest go as newer ones are dropped: scaled fonts of
+  // Cairo's own face, each at a size of its own, made and dropped, push ours
+  // out.
+  constexpr int kMostPushes = 1024;
+  cairo_font_face_t* own = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_matrix_t ctm;
+  cairo_matrix_init_identity(&ctm);
+  for (int i = 0; i < kMostPushes && FacesHeldByCairo() > 0; ++i) {
+    cairo_matrix_t size;
+    const double scale = 1.0 + 0.125 * i;
+    cairo_matrix_init_scale(&size, scale, scale);
+    cairo_scaled_font_destroy(cairo_scaled_font_create(own, &size, &ctm, options));
+  }
+  cairo_font_options_destroy(options);
+  cairo_font_face_destroy(own);
+  return FacesHeldByCairo() <= 0;
 }
 
 Typeface::~Typeface() {

@@ -44,6 +44,14 @@ class Typeface {
  public:
   // Face `faceIndex` of the bytes; null when they hold no such face.
   static TypefacePtr MakeFromData(DataPtr data, int faceIndex);
+  // Any thread: how many Cairo font faces made here Cairo still holds. Its
+  // font caches keep faces past their typeface, and letting one go calls
+  // this library's code to release the FreeType face.
+  static int FacesHeldByCairo();
+  // Any thread, once no typeface or drawing of this library is left: pushes
+  // the faces Cairo keeps out of its font caches, so that Cairo releases
+  // them now. True when it holds none afterwards.
+  static bool LetCairoReleaseHeldFaces();
   ~Typeface();
   Typeface(const Typeface&) = delete;
   Typeface& operator=(const Typeface&) = delete;

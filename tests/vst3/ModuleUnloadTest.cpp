@@ -12,6 +12,7 @@
 // one-time allocations are not the bundle's). The instance is used on a
 // thread of its own, as a host's worker would, which ends before the unload.
 // Thread: ui (the test's main thread) and one worker per cycle.
+#include <cairo.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
@@ -307,6 +308,23 @@ void KeepLoadedLibrariesBut(const std::string& library) {
     if (name != library) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// Makes the 2D library drop every font it keeps from before: more scaled
+// fonts of its own face made and dropped than its caches hold. A font face
+// of an unloaded library among them would call into unmapped code.
+void FlushCairoFontCaches() {
+  cairo_font_face_t* face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_matrix_t ctm;
+  cairo_matrix_init_identity(&ctm);
+  for (int i = 0; i < 600; ++i) {
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, 3.0 + 0.25 * i, 3.0 + 0.25 * i);
+    cairo_scaled_font_destroy(cairo_scaled_font_create(face, &size, &ctm, options));
+  }
+  cairo_font_options_destroy(options);
+  cairo_font_face_destroy(face);
+}
+
 bool Mapped(const std::string& library) {
   struct Seek {
     const std::string* library;
@@ -331,6 +349,8 @@ TEST(Vst3ModuleUnload, LoadingUsingAndUnloadingTheBundleLosesNothing) {
 
   ASSERT_EQ(Cycle(library), "") << "the first cycle";
   ASSERT_FALSE(Mapped(library)) << "the library went with its unload";
+  // The editor's fonts went with it, not into the process's font caches.
+  FlushCairoFontCaches();
   KeepLoadedLibrariesBut(library);
   // One more before the watched one: the C library's own records that grow
   // with the first cycles (its list of exit handlers) are at their size.

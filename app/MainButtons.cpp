@@ -138,7 +138,6 @@ void MainButtons::BuildCompareSlots() {
     const int index = Compare.IndexOf(slot);
     if (index >= 0) mContext.State().CopyIntoSlot(index);
   };
-  mContext.State().Settings.ChanSelect = 1;
 }
 
 void MainButtons::BuildMenuRows() {

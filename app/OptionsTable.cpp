@@ -103,9 +103,8 @@ void OptionsTables::BuildFolder() {
   const EditorContext& c = mContext;
   Hub* hub = &c.Hub;
   GlobalSettings& s = c.State().Settings;
-  // The sample browser's default folder: shown as its path; a press asks
-  // for another one.
-  if (s.DefaultSampleBrowserPath.empty()) s.DefaultSampleBrowserPath = PathText(DocumentsFolder());
+  // The sample browser's default folder (the core's start: the Documents
+  // folder): shown as its path; a press asks for another one.
   const PlaneRow folder[] = {
       {.plane = *DefaultFolder,
        .key = "PL:DefaultSampleBrowserPath",

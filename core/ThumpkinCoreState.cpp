@@ -11,12 +11,19 @@
 
 #include "core/ThumpkinCore.h"
 #include "devices/models/OscillatorDevice.h"
+#include "foundation/Files.h"
 #include "foundation/Logger.h"
 
 namespace VELMOR {
 
 void ThumpkinCore::ConnectState() {
   State.Library = &Samples;
+  // What a new instance shows of its settings: the oscillograms' second
+  // channel choice and, as the sample browser's default folder, the
+  // Documents folder.
+  State.Settings.ChanSelect = 1;
+  if (State.Settings.DefaultSampleBrowserPath.empty())
+    State.Settings.DefaultSampleBrowserPath = PathText(DocumentsFolder());
   // The preset settings start as the settings record's.
   PresetRecord.TakeFolders(State.Settings);
   PresetRecord.TakeSwitches(State.Settings);

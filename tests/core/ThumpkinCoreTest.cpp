@@ -49,14 +49,13 @@ std::string Without(std::string text, const std::string& element) {
   return text;
 }
 
-// The sounds the core alone saves as the plug-in does: without the device
-// ids (a fresh sound's are drawn at random), the view ports' views (the
-// editor side's view ports start from their planes' extents and keep their
-// own) and the instance's settings ("PlugInterface", which the editor side
-// still refreshes from its preset manager and screen, and whose folders are
-// the Documents folder's of the process).
+// What the core alone saves as the plug-in does: without the device ids (a
+// fresh sound's are drawn at random), the view ports' views (the editor
+// side's view ports start from their planes' extents and keep their own) and
+// the folders (the Documents folder's of the process).
 std::string Comparable(std::string text) {
-  for (const char* element : {"DeviceID", "CDC-ViewPort", "WTD-ViewPort", "PlugInterface"})
+  for (const char* element : {"DeviceID", "CDC-ViewPort", "WTD-ViewPort", "PresetsRootFolder", "PresetsCurrentFolder",
+                              "DefaultSampleBrowserPath"})
     text = Without(std::move(text), element);
   return text;
 }

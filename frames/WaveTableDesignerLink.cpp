@@ -79,7 +79,10 @@ void WaveTableDesignerLink::TableChanged() {
 }
 
 WaveTableDesignerLink::~WaveTableDesignerLink() {
+  // The device's model half outlives the link: it keeps the view and
+  // forgets the callbacks into the link.
   model.view = scene;
+  if (!mOwnModel) table.Callbacks = WaveTableCallbacks{};
   if (slot != nullptr && *slot == this) *slot = nullptr;
 }
 

@@ -126,6 +126,27 @@ TEST_F(WaveTableLinkTest, AFinishedDesignerRenderStoresTheCycleAndPointsTheWaveA
   EXPECT_FALSE(osc->processing->BaseStateEquals(osc)) << "a changed table renders again";
 }
 
+// A device that keeps its table's model half: the link edits that table and
+// gives the model back its view and its table's callbacks (into the link)
+// cleared when it goes before the device.
+TEST_F(WaveTableLinkTest, ALinkOverTheDevicesModelHalfLeavesItTheViewAndNoCallbacks) {
+  LinkedChains chains(hub);
+  auto osc = std::make_shared<OscillatorDevice>();
+  osc->Construct(&chains.host, &chains.main.Chain);
+  osc->KeepTableModel();
+  VELMOR::WaveTableModel& model = *osc->tableModel;
+  {
+    OscillatorWaveTableLink link(*osc, chains.main);
+    EXPECT_EQ(&link.table, &model.table);
+    EXPECT_EQ(osc->tableLink, &link);
+    link.scene.rotX = 60.0;
+    EXPECT_EQ(model.table.Callbacks.GetDesignerChain().rfind("<OSCWaveDesigner>", 0), 0u) << "into the link";
+  }
+  EXPECT_EQ(osc->tableLink, nullptr);
+  EXPECT_EQ(model.view.rotX, 60.0);
+  EXPECT_EQ(model.table.Callbacks.GetDesignerChain(), "") << "no call into the gone link";
+}
+
 TEST_F(WaveTableLinkTest, TheDesignersRenderReturnsTheLastSwitchedOnSelectorsCycle) {
   LinkedChains chains(hub);
   OscillatorDevice* osc = AddOscillator(chains);

@@ -103,10 +103,11 @@ bool Typeface::LetCairoReleaseHeldFaces() {
   if (FacesHeldByCairo() <= 0) return true;
   // Cairo keeps the last scaled fonts nobody holds (256 of them) with their
   // faces, and lets the oldest go as newer ones are dropped: scaled fonts of
-  // Cairo's own face, each at a size of its own, made and dropped, push ours
-  // out.
+  // a face that calls none of our code (a user font face without callbacks,
+  // which also reads no font and loses nothing), each at a size of its own,
+  // made and dropped, push ours out.
   constexpr int kMostPushes = 1024;
-  cairo_font_face_t* own = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_face_t* own = cairo_user_font_face_create();
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_matrix_t ctm;
   cairo_matrix_init_identity(&ctm);

@@ -309,10 +309,11 @@ void KeepLoadedLibrariesBut(const std::string& library) {
 }
 
 // Makes the 2D library drop every font it keeps from before: more scaled
-// fonts of its own face made and dropped than its caches hold. A font face
-// of an unloaded library among them would call into unmapped code.
+// fonts made and dropped than its caches hold (of a user font face without
+// callbacks, which reads no font). A font face of an unloaded library among
+// them would call into unmapped code.
 void FlushCairoFontCaches() {
-  cairo_font_face_t* face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_face_t* face = cairo_user_font_face_create();
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_matrix_t ctm;
   cairo_matrix_init_identity(&ctm);

@@ -1,9 +1,9 @@
-// VELMOR::EditorContext: what every part of the editor side is built with:
+// VELMOR::EditorContext: what every component of the editor side is built with:
 // the core whose state and chains it edits, the hub its planes live in, the
 // skin colours, shared styles and icons it takes its look from, and the
-// chains' views on screen. Parts reach the core only through the few calls
+// chains' views on screen. The components reach the core only through the calls
 // here, so that how the editor side holds the core is said in this one place.
-// Thread: ui (setup while the parts are built, then their callbacks). Holds
+// Thread: ui (setup while the components are built, then their callbacks). Holds
 // references only; the main object owns everything named.
 #pragma once
 

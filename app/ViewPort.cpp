@@ -17,16 +17,7 @@ using ikit::igfx::IMouseMod;
 using ikit::igfx::IRECT;
 
 void ViewPort::ClampView(double& start, double& end, float startLimit, float endLimit) {
-  const double width = static_cast<double>(static_cast<float>(end - start));
-  if (start > startLimit) {
-    start = startLimit;
-    end = start + width;
-  }
-  const double lowestEnd = 1.0 - static_cast<double>(endLimit);
-  if (end < lowestEnd) {
-    end = lowestEnd;
-    start = end - width;
-  }
+  ViewPortState::ClampTime(start, end, startLimit, endLimit);
 }
 
 void ViewPort::Construct(VELMOR::Hub* hub, const std::string& prefix, int32_t* resolution,
@@ -99,7 +90,7 @@ void ViewPort::ConstructScale(VELMOR::Hub* hub, const std::string& prefix) {
   Scale.Construct(hub, "ScalePixelBridge", -1, nullptr, nullptr, nullptr, true);
   Scale.Plane.Layout->Name = prefix + "ScalePixelBridge";
   Scale.Horizontal = false;
-  Scale.MarginStart = Scale.MarginEnd = 0.05f;
+  Scale.MarginStart = Scale.MarginEnd = ViewPortState::kAmplitudeMargin;
   Scale.Plane.DrawStyle = false;
   Scale.OnViewChanged = [this] {
     SyncScalePlanes();
@@ -193,6 +184,15 @@ void ViewPort::ReadState(const StorageItem& item, std::string_view text) {
   if (!taken) return;
   // The views were set without notification: the strip, the gain scaling,
   // the decibel scale and the devices' drawings follow them now.
+  SyncScalePlanes();
+  Owner.ScaleChanged();
+  Owner.UpdateWorkAreaBounds();
+}
+
+void ViewPort::TakeViews(const ViewPortState& state) {
+  if (!state.Time && !state.Amplitude) return;
+  if (state.Time) Data.Current = *state.Time;
+  if (state.Amplitude) Scale.Current = *state.Amplitude;
   SyncScalePlanes();
   Owner.ScaleChanged();
   Owner.UpdateWorkAreaBounds();

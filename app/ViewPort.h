@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ViewPortState.h"
 #include "foundation/Storage.h"
 #include "planes/DataPixelBridge.h"
 #include "planes/Plane.h"
@@ -74,6 +75,10 @@ class ViewPort {
   // whose element is there and reads takes it, and the work area follows.
   // An element without either (an older state) leaves the view as it is.
   void ReadState(const StorageItem& item, std::string_view text);
+  // Takes the views a state record holds (a core that ran before this view
+  // port was built keeps them): each axis whose view is known takes it as
+  // it stands, in place of its reset view, and the work area follows.
+  void TakeViews(const ViewPortState& state);
 
   // The view clamp: a data start later than `startLimit` moves back to it;
   // then a data end earlier than 1 - `endLimit` moves up to it; the width
@@ -91,8 +96,8 @@ class ViewPort {
   Plane DecibelLines;
   Links Owner;
   uint8_t Interaction = 0;  // 1 while the user drags a bridge's view
-  float StartLimit = 0.125f;
-  float EndLimit = 0.05f;
+  float StartLimit = ViewPortState::kTimeStartLimit;
+  float EndLimit = ViewPortState::kTimeEndLimit;
   double Amplitude = 200.0;  // the waveform view's amplitude
   bool GridOff = false;      // the designer's view port never shows a grid
   bool Resizing = false;     // the editor is being resized (its drawing follows the drag)

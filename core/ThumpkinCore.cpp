@@ -92,6 +92,9 @@ void ThumpkinCore::BuildChains() {
   Playback.Midi = Host.Midi.get();
   Playback.Envelope = &EnvelopeDsp;
   Playback.Limiter.store(State.Settings.Limiter);
+  // The view ports' views start as those on screen start over the chains
+  // as they stand now (an editor side built later takes them).
+  ViewPorts = {ViewPortState::Start(MainModel.SignalLength), ViewPortState::Start(DesignerModel.SignalLength)};
   mChainsBuilt = true;
 }
 

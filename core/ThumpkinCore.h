@@ -185,9 +185,11 @@ class ThumpkinCore {
   // fade and audition flags are its atomics).
   NotePlayback Playback;
   // What the editor side shows and the state text keeps, as the core last
-  // read it: the view ports' views (0 the main chain's, 1 the designer's)
-  // and the wave-table switch's edit state. The editor side, when built,
-  // reads and writes its own instead.
+  // read it: the view ports' views (0 the main chain's, 1 the designer's;
+  // from BuildChains on they hold the views the view ports on screen start
+  // with) and the wave-table switch's edit state. The editor side, when
+  // built, reads and writes its own instead (a view port built over a
+  // running core takes these with ViewPort::TakeViews).
   std::array<ViewPortState, 2> ViewPorts;
   WaveEditState WaveEdit;
   // The preset manager's settings the settings record carries (the editor

@@ -6,6 +6,47 @@
 
 namespace VELMOR {
 
+BridgeAxis ViewPortState::TimeAxis() {
+  BridgeAxis axis;
+  axis.Plane = ikit::igfx::IRECT(0.f, 60.f, 1200.f, 500.f);
+  axis.Horizontal = true;
+  axis.Inverted = false;
+  axis.MarginStart = kTimeStartLimit;
+  axis.MarginEnd = kTimeEndLimit;
+  return axis;
+}
+
+BridgeAxis ViewPortState::AmplitudeAxis() {
+  BridgeAxis axis;
+  axis.Plane = ikit::igfx::IRECT(1177.5204f, 60.f, 1200.f, 500.f);
+  axis.Horizontal = false;
+  axis.Inverted = true;
+  axis.MarginStart = axis.MarginEnd = kAmplitudeMargin;
+  return axis;
+}
+
+ViewPortState ViewPortState::Start(int32_t timeSteps) {
+  ViewPortState state;
+  state.Time = ResetBridgeView(TimeAxis(), timeSteps, [](DataPixelBridgeView& view) {
+    ClampTime(view.PSP, view.PEP, kTimeStartLimit, kTimeEndLimit);
+  });
+  state.Amplitude = ResetBridgeView(AmplitudeAxis(), kAmplitudeSteps, nullptr);
+  return state;
+}
+
+void ViewPortState::ClampTime(double& start, double& end, float startLimit, float endLimit) {
+  const double width = static_cast<double>(static_cast<float>(end - start));
+  if (start > startLimit) {
+    start = startLimit;
+    end = start + width;
+  }
+  const double lowestEnd = 1.0 - static_cast<double>(endLimit);
+  if (end < lowestEnd) {
+    end = lowestEnd;
+    start = end - width;
+  }
+}
+
 std::string ViewPortState::Text(const DataPixelBridgeView& time, const DataPixelBridgeView& amplitude) {
   return Tag("DPB", BridgeViewToText(time)) + Tag("SPB", BridgeViewToText(amplitude));
 }

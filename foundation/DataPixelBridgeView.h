@@ -1,13 +1,17 @@
 // VELMOR::DataPixelBridgeView: the five numbers of a data-to-pixel view and
 // their tag text ("Z", "PSP", "PEP", "DS", "DE"), which owners keep in the
-// plug-in state and in presets.
+// plug-in state and in presets; and the view a bridge resets to, computed
+// without the bridge (an instance with no editor starts its views with it).
 // Thread: any (pure). Owns nothing.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "foundation/IRECT.h"
 #include "foundation/Storage.h"
 
 namespace VELMOR {
@@ -33,5 +37,26 @@ std::string BridgeViewToText(const DataPixelBridgeView& view);
 // then keeps its view.
 std::optional<DataPixelBridgeView> BridgeViewFromText(const StorageItem& node, std::string_view text,
                                                       const DataPixelBridgeView& previous);
+
+// What the reset of a bridge reads of it: its plane's rectangle, its
+// direction and its margins (fractions of the plane's extent along the axis
+// that stay free at the data's start and end), its least visible part.
+struct BridgeAxis {
+  ikit::igfx::IRECT Plane;
+  bool Horizontal = true;
+  bool Inverted = true;  // a vertical axis whose data runs upwards
+  float MarginStart = 0.1f;
+  float MarginEnd = 0.1f;
+  float MinVisible = 0.25f;
+};
+
+// The view a bridge over `axis` with `steps` data steps takes when it is
+// reset (no initial zoom): the data scrolled in from both ends by the
+// margins, kept visible, then given to `adjust` (the owner's clamp, may be
+// empty). The same arithmetic in the same order as the bridge's, so that
+// the view's text is the same byte for byte. A plane without extent keeps
+// the default view.
+DataPixelBridgeView ResetBridgeView(const BridgeAxis& axis, int32_t steps,
+                                    const std::function<void(DataPixelBridgeView&)>& adjust);
 
 }  // namespace VELMOR

@@ -175,6 +175,28 @@ TEST(ViewPortClamp, TheDataCoversTheViewFromItsStartLimitToItsEndLimit) {
   }
 }
 
+// The view ports on screen start with the views the core starts with alone,
+// number for number (their texts are saved with every state), and a view
+// port built over a core takes the core's views in place of its own.
+TEST(ViewPortStart, TheViewPortsStartWithTheCoresViewsAndTakeThemOver) {
+  Plugin p;
+  const VELMOR::ViewPort* ports[] = {&p.main.CDCVP, &p.main.WTDVP};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const VELMOR::ViewPortState& core = p.core.ViewPorts[static_cast<size_t>(i)];
+    ASSERT_TRUE(core.Time && core.Amplitude);
+    EXPECT_EQ(ports[i]->Data.Current, *core.Time);
+    EXPECT_EQ(ports[i]->Scale.Current, *core.Amplitude);
+    EXPECT_EQ(ports[i]->StateText(), core.Text());
+  }
+  VELMOR::ViewPortState state = p.core.ViewPorts[0];
+  state.Time->PSP = -0.5;
+  state.Time->PEP = 2.0;
+  state.Time->Z = 2.5;
+  p.main.CDCVP.TakeViews(state);
+  EXPECT_EQ(p.main.CDCVP.StateText(), state.Text());
+}
+
 class MainWindowGestures : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -50,12 +50,10 @@ std::string Without(std::string text, const std::string& element) {
 }
 
 // What the core alone saves as the plug-in does: without the device ids (a
-// fresh sound's are drawn at random), the view ports' views (the editor
-// side's view ports start from their planes' extents and keep their own) and
-// the folders (the Documents folder's of the process).
+// fresh sound's are drawn at random) and the folders (the Documents folder's
+// of the process).
 std::string Comparable(std::string text) {
-  for (const char* element : {"DeviceID", "CDC-ViewPort", "WTD-ViewPort", "PresetsRootFolder", "PresetsCurrentFolder",
-                              "DefaultSampleBrowserPath"})
+  for (const char* element : {"DeviceID", "PresetsRootFolder", "PresetsCurrentFolder", "DefaultSampleBrowserPath"})
     text = Without(std::move(text), element);
   return text;
 }

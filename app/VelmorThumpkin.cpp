@@ -39,41 +39,51 @@ VelmorThumpkin::~VelmorThumpkin() {
   Core.StopRenders();
   // Then the conversion's task (the created devices stay in the chain).
   STD.Cancel();
+  // The core keeps running without anything of this side.
   Core.ViewLoopLengthSet = [](double) {};
+  if (mConstructed) {
+    Core.State.hooks = mCoreHooks;
+    Core.Devices.OnFileRefused = mCoreFileRefused;
+    Core.Playback.Preview = nullptr;
+    auto& tasks = Core.Host.Tune.Tasks;
+    tasks.erase(std::remove(tasks.begin(), tasks.end(), &mEditorResizeTask), tasks.end());
+  }
 }
 
 void VelmorThumpkin::Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                                ikit::igfx::IGfxEditorDelegate* delegate, bool) {
   Logger::LogWith([&] {
-    return std::string("[Thumpkin] VelmorThumpkin::Construct CALLED. CONSTRUCTED: ") + (Core.mConstructed ? "1" : "0");
+    return std::string("[Thumpkin] VelmorThumpkin::Construct CALLED. CONSTRUCTED: ") + (mConstructed ? "1" : "0");
   });
-  if (Core.mConstructed.load()) return;
+  if (mConstructed) return;
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct Start (Proceeding)");
+  // The core alone first, when nobody built it yet: the editor side is
+  // built over a running core.
+  if (!Core.IsConstructed()) Core.Construct(api, processor);
   // Device, wave and colour copies go to the system's clipboard from here on.
   UseWindowClipboard();
-  // The core's engines over the host's processor, then the hub over them.
-  Core.ConnectHost(api, processor);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Allocating HUB");
   BuildHub(plugin, api, processor, delegate);
   Logger::Log("[Thumpkin] Construct");
   if (delegate != nullptr) delegate->SetEditorSizeLimits(340, 8092, 170, 8092);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> LoadByName");
   mHub.Layout->Table.clear();
+  // The log keeps its steps in their order; the core declared the
+  // parameters when it was built.
   Logger::Log("[Thumpkin] VelmorThumpkin::PreConstruct -> InitParams");
-  Core.InitParams();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct");
   ZI.Construct(&mHub);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> ZI.Construct Done");
   FillDefaultLayout(mHub.Layout->Table);
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Layout Definitions Done");
-  Core.CountTransportStops();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> Watch_IsResizeing.Attach");
   Watch_IsResizeing.Attach(&EditorResizing);
   ApplySkin();
   ConnectState();
   BuildChains();
   BuildEditorParts();
-  Core.FinishConstruct();
+  TakeCoreState();
+  mConstructed = true;
   Logger::Log("[Thumpkin] END OF CONSTRUCTOR");
 }
 
@@ -88,9 +98,9 @@ void VelmorThumpkin::ApplySkin() {
 void VelmorThumpkin::ConnectState() {
   // The state hooks reach the chains only when they run, after Construct.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> STATE.Construct");
-  // The core's hooks, the host state and the default configuration; then
-  // the editor side's hooks over some of the core's.
-  Core.ConnectState();
+  // The editor side's hooks over some of the core's (kept, to be put
+  // back when the editor side goes).
+  mCoreHooks = Core.State.hooks;
   InstallStateHooks();
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> SAVE.Construct Done");
   Styles.FillAutomation();
@@ -98,8 +108,8 @@ void VelmorThumpkin::ConnectState() {
 }
 
 void VelmorThumpkin::BuildChains() {
-  // The core's chain models first; their views on screen observe them.
-  Core.BuildChains();
+  // Over the core's chain models.
+  mCoreFileRefused = Core.Devices.OnFileRefused;
   Core.Devices.OnFileRefused = [this](const std::filesystem::path& file, const std::string& reason) {
     ReportRefusedFile(file, reason);
   };
@@ -187,10 +197,13 @@ void VelmorThumpkin::EnvelopeIdle() {
 }
 
 bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
+  return ConstrainEditorSize(width, height, mHub.Graphics());
+}
+
+bool VelmorThumpkin::ConstrainEditorSize(int& width, int& height, const ikit::igfx::IGfx* g) {
   int w = width < 600 ? 600 : width;
   int h = std::max(std::min(width, height), 250);
   // At most 95 % of the screen's work area.
-  const ikit::igfx::IGfx* g = mHub.Graphics();
   int areaW = 0, areaH = 0;
   GetWorkAreaSize(areaW, areaH, g != nullptr ? g->GetScreenScale() : 0.f);
   if (areaW > 0 && areaH > 0) {
@@ -202,6 +215,5 @@ bool VelmorThumpkin::ConstrainEditorResize(int& width, int& height) const {
   height = h;
   return fits;
 }
-
 
 }  // namespace VELMOR

@@ -1,9 +1,11 @@
 // VELMOR::VelmorThumpkin: the main object, the editor side of the plug-in
 // core (ThumpkinCore: host link, host parameters, chains, state, playback);
-// the plug-in class holds both, the core first. It builds the hub and its managers in
-// their fixed order (layout, images, master plane, the overlays cursor
-// animation, tooltips and context menu, engines, colours, text entry), then
-// the core's chains and state hooks between the editor's parts; registers the
+// the plug-in class holds both, the core first. It is built over the running
+// core (which it constructs alone first when nobody did): the hub and its
+// managers in their fixed order (layout, images, master plane, the overlays
+// cursor animation, tooltips and context menu, engines, colours, text entry),
+// its state hooks over the core's, the chains' views over the core's chain
+// models and the editor's parts, then takes what the core holds; registers the
 // skin colours with the default theme and links the tooltip's and the device
 // frames' colours to them, attaches the master plane and the overlays to each
 // new editor with the overlays on top, lays the master plane out when the
@@ -89,8 +91,10 @@ class VelmorThumpkin : public MainLook {
   VelmorThumpkin(const VelmorThumpkin&) = delete;
   VelmorThumpkin& operator=(const VelmorThumpkin&) = delete;
 
-  // The plug-in passes itself as plug-in, API base and editor delegate, and
-  // its processor base.
+  // The editor side over the running core (the core alone is constructed
+  // first when it is not yet); a second call changes nothing. The plug-in
+  // passes itself as plug-in, API base and editor delegate, and its
+  // processor base.
   void Construct(ikit::IKitVST3* plugin, ikit::IKitAPIBase* api, ikit::IKitProcessor* processor,
                  ikit::igfx::IGfxEditorDelegate* delegate, bool isReload);
   void OnIdle();
@@ -100,6 +104,8 @@ class VelmorThumpkin : public MainLook {
   // Width at least 600; height at least 250 and at most the width. True when
   // the request already fits; otherwise the corrected size is written back.
   bool ConstrainEditorResize(int& width, int& height) const;
+  // The same for an editor on `g`'s screen (null: the default screen).
+  static bool ConstrainEditorSize(int& width, int& height, const ikit::igfx::IGfx* g);
   // The layout step for a new editor: restarts the 100 ms attach timeout; the
   // idle step attaches once it expires.
   void AttachBackground(ikit::igfx::IGfx* graphics);
@@ -313,6 +319,9 @@ class VelmorThumpkin : public MainLook {
   MasterOutPanel::Links OutputLinks();
   RangeSelectorHost::Links RangeLinks();
   OptionsTables::Links OptionLinks();
+  // Construct's last step: what the running core holds reaches the editor
+  // side (VelmorThumpkinState.cpp).
+  void TakeCoreState();
   // The editor steps of the idle tick: the finished cursor animation, the
   // attach once its timeout expired, the forgetting of a closed editor.
   void EditorIdle();
@@ -367,6 +376,11 @@ class VelmorThumpkin : public MainLook {
   // The kick-length fields show the length (no notification).
   void ViewLoopLengthSet(double samples);
 
+  bool mConstructed = false;  // Construct ran
+  // The core's state hooks as they were before the editor side's went over
+  // them; put back when it goes.
+  PlugState::Hooks mCoreHooks;
+  CoreDeviceHost::RefusedFunction mCoreFileRefused;
   ikit::igfx::IGfx* mAttachedGraphics = nullptr;  // the editor the planes are attached to
   bool mDesignerShown = false;  // the designer chain's view port is the active one
   std::string mRefusedFileMessage;  // ReportRefusedFile's, until shown

@@ -79,6 +79,11 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
   }
 }
 
+void VelmorThumpkin::TakeCoreState() {
+  // The undo history's first entry was made before the buttons were.
+  Buttons.UpdateUndoRedo();
+}
+
 void VelmorThumpkin::ViewLoopLengthSet(double samples) {
   Buttons.ViewLoop.SetLength(samples, SampleLength::Bars, false);
 }

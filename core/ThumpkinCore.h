@@ -12,9 +12,9 @@
 // tells it. It links no user-interface library. The plug-in class holds it
 // and the main object (VelmorThumpkin), its editor side (the hub of its
 // services, the chains' views on screen, their device managers), as two
-// members; the main object builds both in one order (Construct builds the
-// core alone), and the plug-in class talks to the core for parameters, the
-// host state and audio.
+// members; the core is constructed alone (Construct), the main object over
+// it, and the plug-in class talks to the core for parameters, the host state
+// and audio.
 // Thread: setup for the destructor and InitParams; ui for the state and the
 // idle steps; OnHostParamChange on any thread (source "Host" is the audio
 // thread); RenderSample and RenderSpan on audio; HostStateText and
@@ -74,7 +74,7 @@ class ThumpkinCore {
   // halves taken (either may be null), the six parameters declared, the
   // state's hooks, both chains, the first undo entry; the start sound
   // follows (RunRequestedReset) unless a host state comes first. The main
-  // object builds its editor side between the same steps instead.
+  // object builds its editor side over the constructed core.
   void Construct(HostParameters* params, HostProcessor* processor);
 
   void OnHostParamChange(int paramIdx);
@@ -202,8 +202,8 @@ class ThumpkinCore {
   // editor side installs it while it lives).
   std::function<void(double)> ViewLoopLengthSet = [](double) {};
 
-  // ---- The steps Construct and the idle step are made of, which the main
-  // object runs around its editor side's ----
+  // ---- The steps Construct and the idle step are made of; the main
+  // object runs the idle steps around its editor side's ----
   // Both chains' render workers stop (each may be rendering).
   void StopRenders();
   // The state's library and hooks, the host state's and the default

@@ -73,6 +73,8 @@ ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
     return graphics;
   });
   SetLayoutFunction([this](ikit::igfx::IGfx* graphics) { LayoutEditor(graphics); });
+  // The core alone, then its editor side over it.
+  mCoreObject.Construct(this, static_cast<ikit::IKitProcessor*>(this));
   mMainObject.Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
   mMain = &mMainObject;
   mCore = &mCoreObject;

@@ -142,9 +142,13 @@ void VelmorThumpkin::PresetIdle() {
 
 void VelmorThumpkin::InstallPresetSettings(PlugState::Hooks& h) {
   h.PresetFoldersChanged = [this, core = h.PresetFoldersChanged] {
+    // The core's folder rule keeps the browser's folders where a read one
+    // does not exist; the browser shows what it gave.
+    Core.PresetRecord.RootFolder = Presets.GetPresetsRootFolder();
+    Core.PresetRecord.CurrentFolder = WideToUtf8Text(Presets.PresetBrowser.CurrentFolder);
     core();
-    Presets.SetPresetsRootFolder(Utf8ToPath(Core.State.Settings.PresetsRootFolder));
-    Presets.PresetBrowser.SetCurrentFolder(Utf8ToPath(Core.State.Settings.PresetsCurrentFolder));
+    Presets.PresetBrowser.RootFolder = Utf8ToPath(Core.PresetRecord.RootFolder);
+    Presets.PresetBrowser.CurrentFolder = Utf8ToPath(Core.PresetRecord.CurrentFolder);
     // A scan of the new folders: it is the last one queued, so a scan that
     // still runs with the old ones (the start-up scan) cannot put them back.
     Presets.PresetBrowser.QueueScanRequest({}, {}, std::string(), {});

@@ -24,8 +24,9 @@ void ThumpkinCore::ConnectState() {
   State.Settings.ChanSelect = 1;
   if (State.Settings.DefaultSampleBrowserPath.empty())
     State.Settings.DefaultSampleBrowserPath = PathText(DocumentsFolder());
-  // The preset settings start as the settings record's.
-  PresetRecord.TakeFolders(State.Settings);
+  // The preset settings start with the user preset folder, made now, and
+  // the settings record's switches.
+  PresetRecord.SetUpUserFolder();
   PresetRecord.TakeSwitches(State.Settings);
   InstallStateHooks();
   // A host thread only copies the finished text, which the ui thread rebuilds

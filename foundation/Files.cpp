@@ -331,6 +331,13 @@ bool IsFileOrFolder(const Path& path) {
   return fs::is_directory(status) || fs::is_regular_file(status);
 }
 
+Path NativePath(const Path& path) { return Native(path); }
+
+Path ExistingPathOr(const Path& wanted, const Path& kept) {
+  if (IsFileOrFolder(wanted)) return Native(wanted);
+  return IsFileOrFolder(kept) ? kept : DocumentsFolder();
+}
+
 bool HasExtension(const Path& path, std::string_view extension) {
   const std::string ext = Native(path).extension().string();
   if (ext.size() != extension.size()) return false;

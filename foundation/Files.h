@@ -129,6 +129,12 @@ std::string PathText(const Path& path);
 std::string FolderText(const Path& path);
 
 bool IsFileOrFolder(const Path& path);
+// "\" read as the native separator: the form in which Windows-style texts
+// reach the file system.
+Path NativePath(const Path& path);
+// A folder setting as it is taken: `wanted` in native form when it exists
+// (IsFileOrFolder), else `kept` when it exists, else the Documents folder.
+Path ExistingPathOr(const Path& wanted, const Path& kept);
 // The extension (with its dot) equals the text, ignoring ASCII case.
 bool HasExtension(const Path& path, std::string_view extension);
 bool IsInFolder(const Path& path, const Path& folder, bool anyDepth);

@@ -489,19 +489,9 @@ void FileBrowser::ShowItem(const FI* item) {
 
 // ---- folders and the play switch ----------------------------------------------------
 
-void FileBrowser::SetRootFolder(const FsPath& path) {
-  if (browserfs::ExistsNoThrow(path))
-    RootFolder = browserfs::Native(path);
-  else if (!browserfs::ExistsNoThrow(RootFolder))
-    RootFolder = DocumentsFolder();
-}
+void FileBrowser::SetRootFolder(const FsPath& path) { RootFolder = ExistingPathOr(path, RootFolder); }
 
-void FileBrowser::SetCurrentFolder(const FsPath& path) {
-  if (browserfs::ExistsNoThrow(path))
-    CurrentFolder = browserfs::Native(path);
-  else if (!browserfs::ExistsNoThrow(CurrentFolder))
-    CurrentFolder = DocumentsFolder();
-}
+void FileBrowser::SetCurrentFolder(const FsPath& path) { CurrentFolder = ExistingPathOr(path, CurrentFolder); }
 
 void FileBrowser::SetListenOnClick(bool on) { SpeakerButton.SetState(on ? 1 : 0); }
 

@@ -21,11 +21,7 @@ namespace browserfs {
 namespace fs = std::filesystem;
 
 // "\" read as the native separator.
-inline fs::path Native(const fs::path& path) {
-  std::string text = path.string();
-  std::replace(text.begin(), text.end(), '\\', '/');
-  return fs::path(text);
-}
+inline fs::path Native(const fs::path& path) { return NativePath(path); }
 
 // An existing folder (links followed); false for anything the file system
 // cannot describe.

@@ -244,19 +244,14 @@ void PresetManager::LoadHardcodePresets() {
 }
 
 bool PresetManager::SetupUserPresetFolder() {
-  const fs::path folder = PresetDocument::UserFolder(ProductName);
+  // Made as the instance's core makes it (which has made it already when
+  // the manager is the plug-in's).
+  const std::optional<fs::path> made = PresetSettings::MakeUserFolder(ProductName);
+  if (!made) return false;
+  const fs::path& folder = *made;
   if (folder.empty()) {
-    // Without a Documents folder there are no user presets: nothing is made
-    // anywhere (least of all beside the host's working folder).
-    Logger::Log("[PresetManager] no Documents folder: user presets are unavailable");
     PresetBrowser.RootFolder.clear();
     PresetBrowser.CurrentFolder.clear();
-    return false;
-  }
-  try {
-    CreateFolders(folder);
-  } catch (const std::exception& e) {
-    Logger::Log(std::string("[PresetManager] the user preset folder cannot be made: ") + e.what());
     return false;
   }
   PresetBrowser.SetRootFolder(folder);

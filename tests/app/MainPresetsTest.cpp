@@ -238,4 +238,26 @@ TEST(MainPresetsTest, APresetFolderFromAHostStateOutlivesTheStartUpScan) {
   EXPECT_NE(saved.find(settings), std::string::npos) << saved.substr(0, 400);
 }
 
+// A state naming folders that do not exist leaves the browser where it is,
+// where the user went since the last save included, and the next state
+// holds that.
+TEST(MainPresetsTest, MissingFoldersFromAStateLeaveTheBrowsersOwn) {
+  OwnDocuments docs;
+  const fs::path went = docs.dir / "Velmor" / "ThumpkinPresets" / "went";
+  fs::create_directories(went);
+  apptest::Plugin p;
+  p.main.OnIdle();
+  const fs::path root = p.main.Presets.PresetBrowser.RootFolder;
+  p.main.Presets.PresetBrowser.CurrentFolder = went;
+  const fs::path gone = docs.dir / "gone";
+  p.main.Core.State.LoadState(VELMOR::Tag("PresetsRootFolder", VELMOR::WorkPreset::PathToText(gone.string())) +
+                                  VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(gone.string())),
+                              true);
+  EXPECT_EQ(p.main.Presets.PresetBrowser.RootFolder, root);
+  EXPECT_EQ(p.main.Presets.PresetBrowser.CurrentFolder, went);
+  const std::string saved = p.main.Core.State.SaveState(true, false, false, false);
+  EXPECT_NE(saved.find(VELMOR::Tag("PresetsCurrentFolder", VELMOR::WorkPreset::PathToText(went.string()))),
+            std::string::npos);
+}
+
 }  // namespace

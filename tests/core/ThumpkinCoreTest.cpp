@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,6 +25,8 @@
 #include "core/ThumpkinCore.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class Processor : public VELMOR::HostProcessor {
  public:
@@ -38,6 +43,48 @@ std::string DataFile(const std::string& name) {
 
 std::string SavedStartSound() { return DataFile("start-sound.state"); }
 
+// A Documents folder of the test's own while it lives: the core makes its
+// preset folder there, and the folders of the bundle's texts
+// ("\root\Documents\...", which need not exist here) are moved into it.
+class OwnDocuments {
+ public:
+  OwnDocuments()
+      : dir(fs::path(THUMPKIN_TEST_OUTPUT_DIR) / "core" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() / "Documents") {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (const char* old = std::getenv("XDG_DOCUMENTS_DIR")) mOld = old;
+    ::setenv("XDG_DOCUMENTS_DIR", dir.c_str(), 1);
+  }
+  ~OwnDocuments() {
+    if (mOld)
+      ::setenv("XDG_DOCUMENTS_DIR", mOld->c_str(), 1);
+    else
+      ::unsetenv("XDG_DOCUMENTS_DIR");
+  }
+  OwnDocuments(const OwnDocuments&) = delete;
+  OwnDocuments& operator=(const OwnDocuments&) = delete;
+
+  // A path as a state text holds it.
+  static std::string Text(const fs::path& path) {
+    std::string text = path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+  }
+  // The text with the bundle's Documents folder replaced by this one.
+  std::string Moved(std::string text) const {
+    const std::string from = "\\root\\Documents", to = Text(dir);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  }
+
+  const fs::path dir;
+
+ private:
+  std::optional<std::string> mOld;
+};
+
 // The text with the contents of every `element` left out.
 std::string Without(std::string text, const std::string& element) {
   const std::string open = "<" + element + ">", close = "</" + element + ">";
@@ -50,13 +97,8 @@ std::string Without(std::string text, const std::string& element) {
 }
 
 // What the core alone saves as the plug-in does: without the device ids (a
-// fresh sound's are drawn at random) and the folders (the Documents folder's
-// of the process).
-std::string Comparable(std::string text) {
-  for (const char* element : {"DeviceID", "PresetsRootFolder", "PresetsCurrentFolder", "DefaultSampleBrowserPath"})
-    text = Without(std::move(text), element);
-  return text;
-}
+// fresh sound's are drawn at random).
+std::string Comparable(std::string text) { return Without(std::move(text), "DeviceID"); }
 
 // FNV-1a over the bytes of both channels of the published kick, which
 // becomes the playing one.
@@ -91,7 +133,8 @@ double PlayBlocks(VELMOR::ThumpkinCore& core, const Processor& host, int blocks,
 }
 
 TEST(ThumpkinCoreTest, AStateTextLoadsPlaysANoteAndIsSavedBackByteForByte) {
-  const std::string text = SavedStartSound();
+  const OwnDocuments documents;
+  const std::string text = documents.Moved(SavedStartSound());
   ASSERT_GT(text.size(), 1000u);
   Processor host;
   VELMOR::ThumpkinCore core;
@@ -128,6 +171,7 @@ TEST(ThumpkinCoreTest, AloneItSavesAndRendersWhatThePlugInDoesWithItsEditorSide)
       {"the start sound", nullptr, "start-sound.state", 8937283966486625539ull},
       {"a factory preset with a noise table", "up-up.state", "up-up.saved.state", 18026482946640925595ull},
   };
+  const OwnDocuments documents;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Processor host;
@@ -135,11 +179,11 @@ TEST(ThumpkinCoreTest, AloneItSavesAndRendersWhatThePlugInDoesWithItsEditorSide)
     core.Construct(nullptr, &host);
     ASSERT_TRUE(core.RunRequestedReset());
     if (c.loaded != nullptr) {
-      core.HostState.QueueText(DataFile(c.loaded));
+      core.HostState.QueueText(documents.Moved(DataFile(c.loaded)));
       ASSERT_TRUE(core.ApplyReceivedHostStates());
     }
     const std::string saved = Comparable(core.HostStateToSave());
-    const std::string expected = Comparable(DataFile(c.saved));
+    const std::string expected = Comparable(documents.Moved(DataFile(c.saved)));
     const auto differ = std::mismatch(saved.begin(), saved.end(), expected.begin(), expected.end());
     EXPECT_TRUE(saved == expected) << "the first difference at byte " << (differ.first - saved.begin()) << ": \""
                                    << saved.substr(static_cast<size_t>(differ.first - saved.begin()), 80) << "\"";
@@ -185,22 +229,25 @@ TEST(ThumpkinCoreTest, ItsOwnIdleStepRendersTheSoundAndCommitsTheUsersChanges) {
 // The preset manager's settings are the core's record: a loaded settings
 // record fills it, and the record is what the state saves.
 TEST(ThumpkinCoreTest, ThePresetSettingsAreLoadedIntoAndSavedFromTheCoresRecord) {
+  const OwnDocuments documents;
+  const fs::path presets = documents.dir / "presets";
+  fs::create_directories(presets / "kicks");
   Processor host;
   VELMOR::ThumpkinCore core;
   core.Construct(nullptr, &host);
-  std::string text = SavedStartSound();
+  std::string text = documents.Moved(SavedStartSound());
   const auto set = [&](const std::string& element, const std::string& value) {
     const size_t from = text.find("<" + element + ">") + element.size() + 2;
     text.replace(from, text.find("</" + element + ">", from) - from, value);
   };
-  set("PresetsRootFolder", "\\presets");
-  set("PresetsCurrentFolder", "\\presets\\kicks");
+  set("PresetsRootFolder", OwnDocuments::Text(presets));
+  set("PresetsCurrentFolder", OwnDocuments::Text(presets / "kicks"));
   set("PlayPresetOnClick", "0");
   set("LoadFactoryPresets", "1|1");
   core.HostState.QueueText(text);
   ASSERT_TRUE(core.ApplyReceivedHostStates());
-  EXPECT_EQ(core.PresetRecord.RootFolder, "/presets");
-  EXPECT_EQ(core.PresetRecord.CurrentFolder, "/presets/kicks");
+  EXPECT_EQ(core.PresetRecord.RootFolder, presets.string());
+  EXPECT_EQ(core.PresetRecord.CurrentFolder, (presets / "kicks").string());
   EXPECT_FALSE(core.PresetRecord.PlayOnClick);
   EXPECT_EQ(core.PresetRecord.FactoryMode, 2);
 
@@ -211,6 +258,41 @@ TEST(ThumpkinCoreTest, ThePresetSettingsAreLoadedIntoAndSavedFromTheCoresRecord)
        {"<PresetsRootFolder>\\mine</PresetsRootFolder>", "<PresetsCurrentFolder>\\mine\\808</PresetsCurrentFolder>",
         "<PlayPresetOnClick>1</PlayPresetOnClick>", "<LoadFactoryPresets>0|0</LoadFactoryPresets>"})
     EXPECT_NE(saved.find(element), std::string::npos) << element;
+}
+
+// The core makes the user preset folder as it is built and starts with it
+// as both folders; a loaded folder is taken when it exists, else the one
+// kept stays when it exists, else the Documents folder comes.
+TEST(ThumpkinCoreTest, ItMakesThePresetFolderAndTakesLoadedFoldersThatExist) {
+  const OwnDocuments documents;
+  const fs::path user = documents.dir / "Velmor" / "ThumpkinPresets";
+  const fs::path mine = documents.dir / "mine", gone = documents.dir / "gone";
+  fs::create_directories(mine);
+  Processor host;
+  VELMOR::ThumpkinCore core;
+  core.Construct(nullptr, &host);
+  EXPECT_TRUE(fs::is_directory(user));
+  EXPECT_EQ(core.PresetRecord.RootFolder, user.string());
+  EXPECT_EQ(core.PresetRecord.CurrentFolder, user.string());
+
+  struct Case {
+    const char* what;
+    fs::path kept, loaded, taken;
+  } cases[] = {
+      {"a folder that exists, in the text's form", user, OwnDocuments::Text(mine), mine},
+      {"a missing folder: the kept one stays", user, gone, user},
+      {"neither exists: the Documents folder", gone, gone / "deeper", documents.dir},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VELMOR::PresetSettings record;
+    record.RootFolder = record.CurrentFolder = c.kept.string();
+    VELMOR::GlobalSettings read;
+    read.PresetsRootFolder = read.PresetsCurrentFolder = c.loaded.string();
+    record.TakeFolders(read);
+    EXPECT_EQ(record.RootFolder, c.taken.string());
+    EXPECT_EQ(record.CurrentFolder, c.taken.string());
+  }
 }
 
 // The wave switch's edit state without a switch: the core keeps what the

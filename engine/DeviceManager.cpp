@@ -26,16 +26,27 @@ DeviceManager::~DeviceManager() {
   // Only this chain's worker: the designer chain's manager may be gone.
   if (Chain.processor.LentTo != nullptr) Chain.processor.LentTo->StopWorker();
   Chain.processor.StopWorker();
+  // An observed chain lives on (the core's, with no editor): nothing of it
+  // may call into this view or the parts that go with it.
   Chain.View = nullptr;
+  if (mViewConnected) Chain.SampleRate = std::move(mChainSampleRate);
+  if (Chain.Designer != nullptr) {
+    // Installed by this chain's wave-table links, which go with the view.
+    Chain.Designer->OnRenderFinished = [] {};
+    Chain.Designer->OnUserInteraction = [] {};
+  }
+  if (Designer != nullptr) Designer->mHeldBack = nullptr;
+  if (mHeldBack != nullptr) mHeldBack->Designer = nullptr;
   mFrames.clear();
   mRows.clear();
 }
 
-void DeviceManager::Construct(DeviceHost* host, FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, bool designer,
-                              DeviceKinds kinds, DeviceFrames frames) {
+void DeviceManager::ConnectView(FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, DeviceFrames frames) {
   mFrameHost = frameHost != nullptr ? frameHost : &FrameHost::None();
-  Chain.Construct(host, designer, std::move(kinds));
   Chain.View = this;
+  // The chain's own hook is handed back when the view goes.
+  if (!mViewConnected) mChainSampleRate = Chain.SampleRate;
+  mViewConnected = true;
   Chain.SampleRate = [this] {
     return Hub != nullptr && Hub->Processor != nullptr ? Hub->Processor->GetSampleRate() : 0.0;
   };
@@ -48,11 +59,28 @@ void DeviceManager::Construct(DeviceHost* host, FrameHost* frameHost, VELMOR::Hu
   Table.UpdateVarRects();
   InstallTableCallbacks();
   DeviceStyle = std::move(style);
+}
+
+void DeviceManager::Construct(DeviceHost* host, FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, bool designer,
+                              DeviceKinds kinds, DeviceFrames frames) {
+  Chain.Construct(host, designer, std::move(kinds));
+  ConnectView(frameHost, hub, std::move(style), std::move(frames));
   LoadDefaultDeviceChain();
+}
+
+void DeviceManager::Adopt(FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, DeviceFrames frames) {
+  ConnectView(frameHost, hub, std::move(style), std::move(frames));
+  // As a tree read shows its devices: each as it came, parents first, then
+  // the table once, then the selection.
+  for (ThumpkinDevice* device : Chain.GetAllDevices())
+    if (device != nullptr) DeviceShown(*device);
+  TreeChanged(true);
+  if (ThumpkinDevice* selected = Chain.GetSelectedDevice()) ShowSelection(nullptr, *selected, true, false);
 }
 
 void DeviceManager::HoldBackBehind(DeviceManager& designer) {
   Designer = &designer;
+  designer.mHeldBack = this;
   Chain.HoldBackBehind(designer.Chain);
 }
 

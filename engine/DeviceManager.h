@@ -15,7 +15,9 @@
 // Thread: ui; only the chain's processor's flags and slots cross threads
 // (see RenderProcessor.h).
 // Owns its chain (and through it the devices) or observes one (the plug-in
-// instance's core owns its two chains), owns its table with its rows, the
+// instance's core owns its two chains, which may already hold a tree and a
+// render when an editor first needs their views: Adopt), and leaves an
+// observed chain working when it goes; owns its table with its rows, the
 // frames and the devices' parts (shared with their frames); the hub, the
 // frame host and the designer chain's manager are observed.
 #pragma once
@@ -64,7 +66,10 @@ class DeviceManager final : public ChainView {
   // The view of `chain`, which must outlive it (the plug-in instance's core
   // owns its chains; the manager observes one).
   explicit DeviceManager(ChainModel& chain);
-  // Stops the chain's render before anything on screen goes.
+  // Stops the chain's render before anything on screen goes, and leaves an
+  // observed chain whole: no view, its own sample-rate hook again, and (main
+  // chain) the designer chain's hooks that its devices' parts installed
+  // doing nothing.
   ~DeviceManager();
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
@@ -81,6 +86,18 @@ class DeviceManager final : public ChainView {
   // undefined reference at link time).
   void Construct(DeviceHost* host, FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, bool designer,
                  DeviceKinds kinds = DeviceKinds(), DeviceFrames frames = DeviceFrames());
+  // The view of a chain that is already constructed (host, kinds, designer
+  // or not) and may hold a tree read without a view and a published render
+  // (the plug-in instance's core keeps running without an editor): takes
+  // what Construct takes for the view, but the chain keeps its kinds, tree,
+  // selection and render (no default tree, no render asked, no device
+  // changed). Each device, in tree order, is shown as a tree read shows it
+  // (its row, its part, its frame unless LazyFrames), then the table follows
+  // the tree once and shows the chain's selection without telling the
+  // devices (an editor's Attach selects, and they are told then). The main
+  // chain's manager is held back behind the designer chain's first, so that
+  // its devices' parts find the designer chain as when a tree is read.
+  void Adopt(FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, DeviceFrames frames = DeviceFrames());
   // The plug-in instance as the frames see it; never null (FrameHost::None()
   // without one).
   FrameHost& Instance() const { return *mFrameHost; }
@@ -385,6 +402,13 @@ class DeviceManager final : public ChainView {
   void SyncRows();
   std::vector<Row> RowsOf(const Row& owner, const std::vector<ThumpkinDevice*>& devices,
                           std::vector<Row>& placeholders);
+  // What Construct and Adopt share: the hosts, the hub, the table, the
+  // style and the frames; the chain's view and sample-rate hook.
+  void ConnectView(FrameHost* frameHost, VELMOR::Hub* hub, PlaneStyle style, DeviceFrames frames);
+  // The selection on screen (the table's, the frames' hidden controls, the
+  // stacking order); `tellDevices`: the devices hear of it too (their
+  // selection hooks, the solo state, the stored views).
+  void ShowSelection(ThumpkinDevice* previous, ThumpkinDevice& selected, bool scroll, bool tellDevices);
   ThumpkinDevice* AddMenuDevice(ThumpkinDevice::Type type);
   void CarryOutDelete(ThumpkinDevice* device);
   bool EditorOpen() const;
@@ -407,6 +431,11 @@ class DeviceManager final : public ChainView {
   std::unordered_map<const ThumpkinDevice*, bool> mHiddenControls;
   std::unordered_map<const ThumpkinDevice*, std::shared_ptr<void>> mParts;  // DeviceParts
   FrameHost* mFrameHost = &FrameHost::None();
+  // The chain's sample-rate hook before this view installed its own; handed
+  // back when the view goes.
+  std::function<double()> mChainSampleRate;
+  bool mViewConnected = false;
+  DeviceManager* mHeldBack = nullptr;  // designer chain: the main chain's manager held back behind it
   // The frame the next DeviceShown uses (PlaceDevice); empty: the kind's.
   FrameMaker mNextFrame;
   // Devices shown since the table last followed the tree: they go into an

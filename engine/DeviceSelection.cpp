@@ -10,12 +10,16 @@
 namespace VELMOR {
 
 void DeviceManager::SelectionChanged(ThumpkinDevice* previous, ThumpkinDevice& device, bool scroll) {
+  ShowSelection(previous, device, scroll, true);
+}
+
+void DeviceManager::ShowSelection(ThumpkinDevice* previous, ThumpkinDevice& device, bool scroll, bool tellDevices) {
   // The table's scrolled view stays where it is through the steps below.
   const DataPixelBridge::View view = Table.Bridge.Current;
   LogManagerCall("SelectDevice");
   Table.UpdateVarRects();
   Table.Select(GetVariableByDevice(&device), true);
-  if (previous != nullptr && previous != &device) previous->onDeselected();
+  if (tellDevices && previous != nullptr && previous != &device) previous->onDeselected();
   for (ThumpkinDevice* other : GetListedDevices()) {
     if (other == &device) continue;
     if (DeviceFrame* frame = FrameOf(other))
@@ -26,10 +30,12 @@ void DeviceManager::SelectionChanged(ThumpkinDevice* previous, ThumpkinDevice& d
   if (DeviceFrame* frame = FrameOf(&device)) frame->HideControls(false);
   else
     mHiddenControls[&device] = false;
-  device.onSelected();
-  Chain.UpdateSoloActive();
+  if (tellDevices) {
+    device.onSelected();
+    Chain.UpdateSoloActive();
+  }
   UpdateAttachOrder();
-  if (Links.AdvancedOscillograms()) device.views.Restore();
+  if (tellDevices && Links.AdvancedOscillograms()) device.views.Restore();
   Links.PlaceViewPortScales();
 
   Table.Bridge.Current = view;

@@ -32,6 +32,7 @@ double FilterFrameRate() {
 
 FilterFrame::FilterFrame(FilterDevice& modelIn, DeviceManager& managerIn) : DeviceFrameFor(modelIn, managerIn) {
   VELMOR::Hub* hub = manager.Hub;
+  modelPitch = model.concertPitch;
   if (hub != nullptr) model.concertPitch = [hub] { return hub->Tune != nullptr ? hub->Tune->A4 : 440.0; };
 
   keyboard.Construct(hub, "FILT:KB");
@@ -59,11 +60,16 @@ FilterFrame::FilterFrame(FilterDevice& modelIn, DeviceManager& managerIn) : Devi
     };
   }
   // Every lane edit redraws the display.
-  std::function<void()> previous = model.requestUpdate;
-  model.requestUpdate = [previous, this] {
+  modelUpdate = model.requestUpdate;
+  model.requestUpdate = [previous = modelUpdate, this] {
     if (previous) previous();
     display.Redraw();
   };
+}
+
+FilterFrame::~FilterFrame() {
+  model.requestUpdate = modelUpdate;
+  model.concertPitch = modelPitch;
 }
 
 void FilterFrame::DrawResponse(ikit::igfx::IGfx& g, const IRECT& r, float step, float thickness, bool lines,

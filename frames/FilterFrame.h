@@ -7,6 +7,7 @@
 // Thread: ui. Owns its planes; the model is observed (it owns the frame).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "devices/models/FilterDevice.h"
@@ -20,6 +21,9 @@ namespace VELMOR {
 class FilterFrame : public DeviceFrameFor<FilterDevice> {
  public:
   FilterFrame(FilterDevice& model, DeviceManager& manager);
+  // The model outlives the frame (a core without an editor keeps it): it
+  // gets its own update request and concert pitch back.
+  ~FilterFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;
@@ -36,6 +40,10 @@ class FilterFrame : public DeviceFrameFor<FilterDevice> {
   KeyBoard keyboard;
   std::shared_ptr<VarTable::Var> orderRow;
   float opacity = 1.f;
+
+ private:
+  std::function<void()> modelUpdate;   // the model's own update request
+  std::function<double()> modelPitch;  // the model's own concert pitch
 };
 
 }  // namespace VELMOR

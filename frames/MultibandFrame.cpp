@@ -40,12 +40,14 @@ MultibandFrame::MultibandFrame(MultibandDevice& modelIn, DeviceManager& managerI
   });
   headerIcon = [this](ikit::igfx::IGfx& g, const IRECT& r) { DrawIcon(g, r); };
   ForwardRightButtonToViewPort(editor, manager);
-  std::function<void()> previous = model.requestUpdate;
-  model.requestUpdate = [previous, this] {
+  modelUpdate = model.requestUpdate;
+  model.requestUpdate = [previous = modelUpdate, this] {
     if (previous) previous();
     editor.Redraw();
   };
 }
+
+MultibandFrame::~MultibandFrame() { model.requestUpdate = modelUpdate; }
 
 float MultibandFrame::FrequencyToX(double hz, float left, float right) {
   const double span = std::log(kMultibandHighest) - std::log(kMultibandLowest);

@@ -6,6 +6,8 @@
 // Thread: ui. Owns its plane; the model is observed (it owns the frame).
 #pragma once
 
+#include <functional>
+
 #include "devices/models/MultibandDevice.h"
 #include "engine/DeviceFrame.h"
 #include "foundation/VelmorColor.h"
@@ -16,6 +18,9 @@ namespace VELMOR {
 class MultibandFrame : public DeviceFrameFor<MultibandDevice> {
  public:
   MultibandFrame(MultibandDevice& model, DeviceManager& manager);
+  // The model outlives the frame (a core without an editor keeps it): it
+  // gets its own update request back.
+  ~MultibandFrame() override;
 
   void AttachPlanes(ikit::igfx::IGfx* graphics, int z) override;
   void DetachPlanes(ikit::igfx::IGfx* graphics) override;
@@ -38,6 +43,7 @@ class MultibandFrame : public DeviceFrameFor<MultibandDevice> {
   float opacity = 1.f;
 
  private:
+  std::function<void()> modelUpdate;  // the model's own update request
   void DrawBands(ikit::igfx::IGfx& g);
   void DrawIcon(ikit::igfx::IGfx& g, const ikit::igfx::IRECT& r);
 };

@@ -10,40 +10,6 @@
 
 namespace VELMOR {
 
-
-namespace {
-
-// The options a wave and a wave selector's grabbed wave share, as one set.
-void CopyWaveOptions(const WaveTableWave& from, WaveTableWave& to) {
-  to.NormalizeWave = from.NormalizeWave;
-  to.ZeroOffset = from.ZeroOffset;
-  to.Invert = from.Invert;
-  to.WaveBlend = from.WaveBlend;
-  to.Symmetric = from.Symmetric;
-  to.SymmetryUseLeft = from.SymmetryUseLeft;
-  to.NoiseSeed = from.NoiseSeed;
-}
-
-std::vector<WaveSelectorDevice*> SwitchedOnSelectors(const DeviceManager& chain) {
-  std::vector<WaveSelectorDevice*> selectors;
-  for (ThumpkinDevice* device : chain.GetListedDevices())
-    if (device != nullptr && device->type == ThumpkinDevice::WaveSelector && device->DeviceIsOn)
-      if (auto* selector = device->As<WaveSelectorDevice>()) selectors.push_back(selector);
-  return selectors;
-}
-
-// The wave's options into every switched-on selector, from the last to the first.
-void OptionsIntoSelectors(const DeviceManager& chain, const WaveTableWave& wave) {
-  std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(chain);
-  for (auto it = selectors.rbegin(); it != selectors.rend(); ++it) {
-    CopyWaveOptions(wave, (*it)->grab.wave);
-    (*it)->grab.UpdateBlendMarkers(0);
-    (*it)->needsUpdate = true;
-  }
-}
-
-}  // namespace
-
 WaveTableDesignerLink::WaveTableDesignerLink(ThumpkinDevice& owner, DeviceManager& deviceManager,
                                              const std::string& name, DeviceTableLink** tableSlot, WaveTableModel* kept,
                                              WaveTableModel::Start start)
@@ -80,9 +46,9 @@ void WaveTableDesignerLink::TableChanged() {
 
 WaveTableDesignerLink::~WaveTableDesignerLink() {
   // The device's model half outlives the link: it keeps the view and
-  // forgets the callbacks into the link.
+  // takes its own callbacks back (none into the link).
   model.view = scene;
-  if (!mOwnModel) table.Callbacks = WaveTableCallbacks{};
+  if (!mOwnModel) model.HandBackCallbacks();
   if (slot != nullptr && *slot == this) *slot = nullptr;
 }
 
@@ -170,7 +136,7 @@ void WaveTableDesignerLink::OpenWaveDesigner(WaveTable*, WaveTableWave* wave) {
     wave->WaveDesignerStorage = GetWaveDesignerText();
   }
   InitEditCallbacks();
-  if (wave != nullptr) OptionsIntoSelectors(*designer, *wave);
+  if (wave != nullptr) WaveTableModel::OptionsIntoSelectors(designer->Chain, *wave);
   designer->SetAllDevicesNeedsUpdate();
 }
 
@@ -190,7 +156,7 @@ void WaveTableDesignerLink::LoadWaveDesignerText(const std::string& text, WaveTa
   if (const StorageItem* element = root.Find("OSCWaveDesigner"); element != nullptr && designer != nullptr) {
     designer->Chain.Owner = device.weak_from_this();
     (void)designer->StringToDevices(element->GetContent(text));
-    if (wave != nullptr) OptionsIntoSelectors(*designer, *wave);
+    if (wave != nullptr) WaveTableModel::OptionsIntoSelectors(designer->Chain, *wave);
   }
   TableChanged();
 }
@@ -198,21 +164,14 @@ void WaveTableDesignerLink::LoadWaveDesignerText(const std::string& text, WaveTa
 WaveSelectorDevice* WaveTableDesignerLink::LastSelector() const {
   const DeviceManager* designer = Designer();
   if (designer == nullptr) return nullptr;
-  const std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(*designer);
+  const std::vector<WaveSelectorDevice*> selectors = WaveTableModel::SwitchedOnSelectors(designer->Chain);
   return selectors.empty() ? nullptr : selectors.back();
 }
 
 std::vector<double> WaveTableDesignerLink::RenderWaveDesigner() {
   DeviceManager* designer = Designer();
   if (designer == nullptr) return {};
-  designer->TerminateProcessThread();
-  designer->Chain.processor.RenderNow();
-  // The same selector a finished render takes its wave from, so that a
-  // wave rebuilt from its designer text is the wave that was designed.
-  WaveSelectorDevice* selector = LastSelector();
-  if (selector == nullptr) return {};
-  selector->OnRenderFinished();
-  return selector->grabbedCycle;
+  return WaveTableModel::RenderDesigner(designer->Chain);
 }
 
 void WaveTableDesignerLink::TakeDesignedWave() {
@@ -225,7 +184,7 @@ void WaveTableDesignerLink::TakeDesignedWave() {
   WaveTableWave* wave = target->EditedWavePtr();
   WaveSelectorDevice* selector = LastSelector();
   if (wave != nullptr && selector != nullptr && !selector->grabbedCycle.empty()) {
-    CopyWaveOptions(selector->grab.wave, *wave);
+    WaveTableModel::CopyWaveOptions(selector->grab.wave, *wave);
     wave->WaveDesignerStorage = GetWaveDesignerText();
     SampleLibrary::Sample cycle;  // one channel; equal cycles share one sample
     cycle.FileName = "WaveTableWave";

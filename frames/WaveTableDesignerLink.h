@@ -38,7 +38,7 @@ class WaveTableSwitch;
 
 class WaveTableDesignerLink : public DeviceTableLink {
  public:
-  static constexpr int kDesignerLength = 4096;
+  static constexpr int kDesignerLength = WaveTableModel::kDesignerLength;
   static constexpr double kDesignedRate = 48000.0;
 
   // Takes the device's model half of its table (`kept`), else starts one of

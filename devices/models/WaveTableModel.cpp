@@ -6,7 +6,9 @@
 
 #include "devices/models/DistortionDevice.h"
 #include "devices/models/OscillatorDevice.h"
+#include "devices/models/WaveSelectorDevice.h"
 #include "foundation/StringUtils.h"
+#include "render/ChainModel.h"
 
 namespace VELMOR {
 
@@ -65,21 +67,93 @@ void WaveTableModel::TableChanged() {
   table.Update();
 }
 
+void WaveTableModel::DesignInChain(ThumpkinDevice& device) {
+  // The device's chain owns it: the callbacks (held by the device's model)
+  // never outlive it, and the designer chain is asked for at each call (a
+  // pair of chains forgets the one that goes first).
+  const auto designer = [&device]() -> ChainModel* {
+    auto* chain = dynamic_cast<ChainModel*>(device.chain);
+    return chain != nullptr ? chain->Designer : nullptr;
+  };
+  if (ChainModel* chain = designer()) {
+    chain->TerminateProcessThread();
+    chain->SignalLength = kDesignerLength;
+  }
+  mCallbacks.LoadDesignerChain = [this, &device, designer](const std::string& text, WaveTableWave* wave) {
+    const StorageItem root = StorageProcessor::Process(text);
+    ChainModel* chain = designer();
+    if (const StorageItem* element = root.Find("OSCWaveDesigner"); element != nullptr && chain != nullptr) {
+      chain->Owner = device.weak_from_this();
+      (void)chain->StringToDevices(element->GetContent(text));
+      if (wave != nullptr) OptionsIntoSelectors(*chain, *wave);
+    }
+    TableChanged();
+  };
+  mCallbacks.GetDesignerOutput = [designer] {
+    ChainModel* chain = designer();
+    return chain != nullptr ? RenderDesigner(*chain) : std::vector<double>();
+  };
+  table.Callbacks = mCallbacks;
+}
+
+std::vector<WaveSelectorDevice*> WaveTableModel::SwitchedOnSelectors(const ChainModel& designer) {
+  std::vector<WaveSelectorDevice*> selectors;
+  for (ThumpkinDevice* device : designer.GetListedDevices())
+    if (device != nullptr && device->type == ThumpkinDevice::WaveSelector && device->DeviceIsOn)
+      if (auto* selector = device->As<WaveSelectorDevice>()) selectors.push_back(selector);
+  return selectors;
+}
+
+void WaveTableModel::OptionsIntoSelectors(const ChainModel& designer, const WaveTableWave& wave) {
+  std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(designer);
+  for (auto it = selectors.rbegin(); it != selectors.rend(); ++it) {
+    CopyWaveOptions(wave, (*it)->grab.wave);
+    (*it)->grab.UpdateBlendMarkers(0);
+    (*it)->needsUpdate = true;
+  }
+}
+
+void WaveTableModel::CopyWaveOptions(const WaveTableWave& from, WaveTableWave& to) {
+  to.NormalizeWave = from.NormalizeWave;
+  to.ZeroOffset = from.ZeroOffset;
+  to.Invert = from.Invert;
+  to.WaveBlend = from.WaveBlend;
+  to.Symmetric = from.Symmetric;
+  to.SymmetryUseLeft = from.SymmetryUseLeft;
+  to.NoiseSeed = from.NoiseSeed;
+}
+
+std::vector<double> WaveTableModel::RenderDesigner(ChainModel& designer) {
+  designer.TerminateProcessThread();
+  designer.processor.RenderNow();
+  // The same selector a finished render takes its wave from, so that a
+  // wave rebuilt from its designer text is the wave that was designed.
+  const std::vector<WaveSelectorDevice*> selectors = SwitchedOnSelectors(designer);
+  if (selectors.empty()) return {};
+  WaveSelectorDevice* selector = selectors.back();
+  selector->OnRenderFinished();
+  return selector->grabbedCycle;
+}
+
 DeviceKinds KeepWaveTableModels(DeviceKinds kinds) {
   for (DeviceKind& kind : kinds.list) {
     if (!kind.create) continue;
     if (kind.type == ThumpkinDevice::Oscillator) {
       kind.create = [made = std::move(kind.create)](DeviceHost* host, DeviceChain* chain) {
         std::shared_ptr<ThumpkinDevice> device = made(host, chain);
-        if (auto* oscillator = device != nullptr ? device->As<OscillatorDevice>() : nullptr)
+        if (auto* oscillator = device != nullptr ? device->As<OscillatorDevice>() : nullptr) {
           oscillator->KeepTableModel();
+          oscillator->tableModel->DesignInChain(*oscillator);
+        }
         return device;
       };
     } else if (kind.type == ThumpkinDevice::Distortion) {
       kind.create = [made = std::move(kind.create)](DeviceHost* host, DeviceChain* chain) {
         std::shared_ptr<ThumpkinDevice> device = made(host, chain);
-        if (auto* distortion = device != nullptr ? device->As<DistortionDevice>() : nullptr)
+        if (auto* distortion = device != nullptr ? device->As<DistortionDevice>() : nullptr) {
           distortion->KeepTableModel();
+          distortion->tableModel->DesignInChain(*distortion);
+        }
         return device;
       };
     }

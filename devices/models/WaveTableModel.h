@@ -6,13 +6,18 @@
 // core gives one to every such device its chains build
 // (KeepWaveTableModels), so that an instance without an editor renders and
 // saves the tables it loaded; the device's wave-table link on screen, when
-// one is built, edits this table and shows it in its window.
-// Thread: ui. Owns the table, the view record and the own library; the
-// host's library is observed.
+// one is built, edits this table and shows it in its window. A model its
+// device's chain made also renders the table's designed waves in the
+// chain's designer chain while no link binds them (DesignInChain), as the
+// link renders them.
+// Thread: ui. Owns the table, the view record, the own library and the
+// callbacks it hands back; the host's library and the device's chains are
+// observed.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Storage.h"
 #include "render/DeviceKind.h"
@@ -23,9 +28,14 @@
 
 namespace VELMOR {
 
+class ChainModel;
+class ThumpkinDevice;
+class WaveSelectorDevice;
+
 class WaveTableModel {
  public:
   enum class Start { Oscillator, Distortion };
+  static constexpr int kDesignerLength = 4096;  // samples the designer chain renders
 
   // A new device's table in `library` (null: the model's own): a sine at 0,
   // a square at 0.5 and a triangle at 1; a distortion's then holds the six
@@ -55,13 +65,38 @@ class WaveTableModel {
   WaveTableRenderTable RenderTable() { return table.GetRenderTable(); }
   bool RenderTableCurrent(const WaveTableRenderTable& copy) const { return table.IsRenderTableCurrent(&copy); }
 
+  // The table's callbacks into the designer chain of `device`'s chain (its
+  // owner), looked up at each call: a designer text is loaded into it for
+  // the device, rendered there now, and the last switched-on selector's
+  // cycle is the wave, as the device's link on screen does it (a wave whose
+  // sample is missing is rendered again so); without a designer chain a
+  // designed wave reads as a silent cycle. The designer chain renders one
+  // cycle's length from now on. A link on screen replaces the callbacks
+  // while it lives and hands them back (HandBackCallbacks) when it goes.
+  void DesignInChain(ThumpkinDevice& device);
+  void HandBackCallbacks() { table.Callbacks = mCallbacks; }
+
+  // What the device's designer chain and its link on screen share: the
+  // switched-on wave selectors among its listed devices, in order; a wave's
+  // options into each of them (from the last to the first); the options a
+  // wave and a selector's grabbed wave share; and a render of the chain now,
+  // giving the last switched-on selector's cycle (empty without one).
+  static std::vector<WaveSelectorDevice*> SwitchedOnSelectors(const ChainModel& designer);
+  static void OptionsIntoSelectors(const ChainModel& designer, const WaveTableWave& wave);
+  static void CopyWaveOptions(const WaveTableWave& from, WaveTableWave& to);
+  static std::vector<double> RenderDesigner(ChainModel& designer);
+
   SampleLibrary ownLibrary;  // used when the host has no library
   WaveTable table;
   View3DState view;
+
+ private:
+  WaveTableCallbacks mCallbacks;  // none until DesignInChain
 };
 
 // The kinds with the oscillator's and the distortion's creators giving each
-// new device its wave table's model half.
+// new device its wave table's model half, which designs in the device's
+// chain's designer chain.
 DeviceKinds KeepWaveTableModels(DeviceKinds kinds);
 
 }  // namespace VELMOR

@@ -170,6 +170,8 @@ TEST(ThumpkinCoreTest, AloneItSavesAndRendersWhatThePlugInDoesWithItsEditorSide)
   } cases[] = {
       {"the start sound", nullptr, "start-sound.state", 8937283966486625539ull},
       {"a factory preset with a noise table", "up-up.state", "up-up.saved.state", 18026482946640925595ull},
+      {"a designed wave whose sample is missing", "designer-wave.state", "designer-wave.saved.state",
+       2222549767086730063ull},
   };
   const OwnDocuments documents;
   for (const Case& c : cases) {

@@ -147,6 +147,30 @@ TEST_F(WaveTableLinkTest, ALinkOverTheDevicesModelHalfLeavesItTheViewAndNoCallba
   EXPECT_EQ(model.table.Callbacks.GetDesignerChain(), "") << "no call into the gone link";
 }
 
+// A model half that designs in its chain's designer chain: a link on screen
+// replaces its callbacks while it lives and hands them back when it goes;
+// the model's own render the designer chain as the link does.
+TEST_F(WaveTableLinkTest, ALinkHandsTheModelsDesignerCallbacksBack) {
+  LinkedChains chains(hub);
+  auto osc = std::make_shared<OscillatorDevice>();
+  osc->Construct(&chains.host, &chains.main.Chain);
+  osc->KeepTableModel();
+  VELMOR::WaveTableModel& model = *osc->tableModel;
+  model.DesignInChain(*osc);
+  EXPECT_EQ(chains.designer.Chain.SignalLength, 4096);
+  chains.designer.AddDeviceOfType(ThumpkinDevice::WaveDesigner, -1, nullptr, false);
+  chains.designer.AddDeviceOfType(ThumpkinDevice::WaveSelector, -1, nullptr, false);
+  std::vector<double> linked;
+  {
+    OscillatorWaveTableLink link(*osc, chains.main);
+    EXPECT_EQ(model.table.Callbacks.GetDesignerChain().rfind("<OSCWaveDesigner>", 0), 0u) << "into the link";
+    linked = link.RenderWaveDesigner();
+  }
+  ASSERT_EQ(linked.size(), 2048u);
+  EXPECT_EQ(model.table.Callbacks.GetDesignerChain(), "") << "no call into the gone link";
+  EXPECT_EQ(model.table.Callbacks.GetDesignerOutput(), linked) << "the model's own render";
+}
+
 TEST_F(WaveTableLinkTest, TheDesignersRenderReturnsTheLastSwitchedOnSelectorsCycle) {
   LinkedChains chains(hub);
   OscillatorDevice* osc = AddOscillator(chains);

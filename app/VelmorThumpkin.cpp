@@ -12,7 +12,6 @@
 #include "core/InitialPreset.h"
 #include "core/MidiEngine.h"
 #include "core/SyncEngine.h"
-#include "devices/models/WaveTableModel.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
@@ -44,7 +43,7 @@ VelmorThumpkin::~VelmorThumpkin() {
   if (mConstructed) {
     Core.State.hooks = mCoreHooks;
     Core.Devices.OnFileRefused = mCoreFileRefused;
-    Core.Playback.Preview = nullptr;
+    Core.Playback.Preview.store(nullptr, std::memory_order_release);
     auto& tasks = Core.Host.Tune.Tasks;
     tasks.erase(std::remove(tasks.begin(), tasks.end(), &mEditorResizeTask), tasks.end());
   }
@@ -125,14 +124,15 @@ void VelmorThumpkin::BuildChains() {
   }
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDCVP/WTDVP.Construct");
   SetupViewPorts();
+  // Each manager shows the devices its chain holds already, as a tree read
+  // shows them; the main chain's wave-table links bind the designer
+  // chain's view as they are built.
   Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> CDC->Construct");
-  MainChain->Construct(&Core.Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), false,
-                       KeepWaveTableModels(ThumpkinDeviceKinds()), ThumpkinDeviceFrames());
-  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
-  DesignerChain.Construct(&Core.Devices, &FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), true,
-                          KeepWaveTableModels(ThumpkinDeviceKinds()), ThumpkinDeviceFrames());
   MainChain->HoldBackBehind(DesignerChain);
-  Core.Playback.Preview = &Preview;
+  MainChain->Adopt(&FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), ThumpkinDeviceFrames());
+  Logger::Log("[Thumpkin] VelmorThumpkin::Construct -> WTD.Construct");
+  DesignerChain.Adopt(&FrameHostOfMain, &mHub, Styles.DeviceManagerStyle(), ThumpkinDeviceFrames());
+  Core.Playback.Preview.store(&Preview, std::memory_order_release);
 }
 
 void VelmorThumpkin::SetupColors() { SetupSkinColors(*mHub.Colors, Skin); }

@@ -2,7 +2,8 @@
 // core's that reach the screen (the main chain's view and its frames, the
 // wave-table switch, the buttons that show settings, the preset manager's
 // settings, the window size, the undo buttons), the side effects of the
-// settings the editor side keeps, and the kick length shown in the editor.
+// settings the editor side keeps, the kick length shown in the editor, and
+// what the editor side takes of the running core it is built over.
 // Thread: ui.
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "core/MidiEngine.h"
 #include "engine/DeviceAutomation.h"
 #include "engine/DeviceFrame.h"
+#include "foundation/Files.h"
 #include "foundation/Logger.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TransportRates.h"
@@ -80,6 +82,51 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
 }
 
 void VelmorThumpkin::TakeCoreState() {
+  // The core may have loaded states and run for a while with no editor
+  // side: what its loads did to the screen is done now. Each step changes
+  // only what differs, so that an editor side built with the instance
+  // starts exactly as before.
+  const GlobalSettings& s = Core.State.Settings;
+  // The view ports' views.
+  for (int i = 0; i < 2; ++i) {
+    ViewPort& vp = i == 0 ? CDCVP : WTDVP;
+    const ViewPortState& core = Core.ViewPorts[static_cast<size_t>(i)];
+    if (core.Text() != vp.StateText()) vp.TakeViews(core);
+  }
+  // The wave-table switch's edit state, read as the switch reads a state's.
+  if (const std::string edit = Core.WaveEdit.Text(); edit != TableSwitch.StateToString())
+    TableSwitch.StringToState(edit);
+  // The window's size; one a loaded state asked for is applied once an
+  // editor is attached.
+  mWindowWidth = s.WindowWidth;
+  mWindowHeight = s.WindowHeight;
+  if (Core.WindowSizeAsked) RequestEditorSize(s.WindowWidth, s.WindowHeight);
+  // The preset manager: the core's folders (then a scan) and switches.
+  PresetSettings kept;
+  Presets.StoreSettings(kept);
+  const PresetSettings& record = Core.PresetRecord;
+  if (kept.RootFolder != record.RootFolder || kept.CurrentFolder != record.CurrentFolder) {
+    Presets.PresetBrowser.RootFolder = Utf8ToPath(record.RootFolder);
+    Presets.PresetBrowser.CurrentFolder = Utf8ToPath(record.CurrentFolder);
+    Presets.PresetBrowser.QueueScanRequest({}, {}, std::string(), {});
+  }
+  if (kept.FactoryMode != record.FactoryMode) {
+    Presets.FactoryMode = record.FactoryMode;
+    Presets.ReloadPresets(false);
+  }
+  if (kept.PlayOnClick != record.PlayOnClick) {
+    Presets.PresetBrowser.SetListenOnClick(record.PlayOnClick);
+    Presets.PlayOnClick = record.PlayOnClick;
+  }
+  if (mHub.Tips != nullptr) mHub.Tips->Enabled = s.ShowToolTips;
+  // The kick length, the envelope's knobs, the global phase handle and the
+  // buttons and read-outs that show settings.
+  if (const SampleLengthSelector* shown = Buttons.ViewLoop.Selected;
+      shown != nullptr && shown->Length.mLength != Core.State.ViewLoop.mLength)
+    ViewLoopLengthSet(Core.State.ViewLoop.mLength);
+  EnvelopePanel.SyncKnobs();
+  GlobalPhase.Update();
+  SyncButtonsToSettings();
   // The undo history's first entry was made before the buttons were.
   Buttons.UpdateUndoRedo();
 }

@@ -78,7 +78,9 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
   mSteady = 0;
   const bool fadeActive = FadeActive.load(std::memory_order_relaxed);
   if (!(sampleRate > 0.0) || (fadeActive && mFade.value != mFade.target) || mGain.value != mGain.target) return;
-  if (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) return;
+  if (const AudioStreamer::Player* preview = Preview.load(std::memory_order_acquire);
+      preview != nullptr && preview->Active.load(std::memory_order_relaxed))
+    return;
   int64_t run = std::min(mLeft.SteadyRun(), mRight.SteadyRun());
   // A note envelope whose glides have settled: the run takes its values one
   // by one from it, as the full step would.
@@ -100,11 +102,12 @@ void NotePlayback::FindSteadyRun(double sampleRate) noexcept {
 }
 
 int NotePlayback::SteadySpan(double sampleRate, int count) const noexcept {
+  const AudioStreamer::Player* preview = Preview.load(std::memory_order_acquire);
   if (mSteady <= 0 || count <= 0 || sampleRate != mSteadyRate ||
       FadeActive.load(std::memory_order_relaxed) != mSteadyFadeActive ||
       RestartPlayback.load(std::memory_order_relaxed) || GainDb.load(std::memory_order_relaxed) != mGain.value ||
       (Source != nullptr && Source->ResultWaiting()) ||
-      (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) ||
+      (preview != nullptr && preview->Active.load(std::memory_order_relaxed)) ||
       (mSteadyEnvelope && (Envelope == nullptr || Envelope->SteadyRun(sampleRate) <= 0)))
     return 0;
   int64_t span = std::min<int64_t>(mSteady, count);
@@ -253,10 +256,11 @@ void NotePlayback::FullStep(int sampleIndex, double** outputs, int nOutputs, dou
   right *= k;
 
   // 12. The sample preview, while it plays, in place of the kick.
-  if (Preview != nullptr && Preview->Active.load(std::memory_order_relaxed)) {
-    Preview->Gain.store(static_cast<float>(mGainFactor), std::memory_order_relaxed);
+  if (AudioStreamer::Player* preview = Preview.load(std::memory_order_acquire);
+      preview != nullptr && preview->Active.load(std::memory_order_relaxed)) {
+    preview->Gain.store(static_cast<float>(mGainFactor), std::memory_order_relaxed);
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    Preview->Process(left, right, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    preview->Process(left, right, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   }
 
   FindSteadyRun(sampleRate);

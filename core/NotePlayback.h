@@ -91,7 +91,9 @@ class NotePlayback {
   Feed* Source = nullptr;
   MidiEngine* Midi = nullptr;
   NoteEnvelopeDsp* Envelope = nullptr;       // none: level 1
-  AudioStreamer::Player* Preview = nullptr;  // the range selector's preview, replacing the kick while it plays
+  // The range selector's preview, replacing the kick while it plays; set
+  // when the editor side is built, which may be while the audio thread runs.
+  std::atomic<AudioStreamer::Player*> Preview{nullptr};
 
   std::atomic<double> GainDb{0.0};           // target of the gain ramp (-20..10)
   std::atomic<bool> Limiter{true};           // a taken-over result plays divided by its peak

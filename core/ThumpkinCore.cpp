@@ -76,6 +76,10 @@ void ThumpkinCore::BuildChains() {
     chain->CurvesKeepLength = true;
   }
   MainModel.HoldBackBehind(DesignerModel);
+  // The designer chain starts with its default tree: a wave designer and
+  // the wave selector after it.
+  DesignerModel.AddDevice(ThumpkinDevice::WaveDesigner, nullptr, -1, false);
+  DesignerModel.AddDevice(ThumpkinDevice::WaveSelector, nullptr, -1, false);
   // The peak goes out before the result's ready flag rises.
   MainModel.OnPeak = [this](double peak) { Playback.PublishedPeak.exchange(peak); };
   // A finished render wakes the idle step, which publishes it at once

@@ -196,6 +196,9 @@ class ThumpkinCore {
   // side's preset manager stores its own into it before every refresh).
   PresetSettings PresetRecord;
   std::atomic<bool> PlayWhenRendered{false};  // the next published render plays from its start
+  // A loaded state asked for its window size (the editor side applies it
+  // once an editor is attached).
+  bool WindowSizeAsked = false;
   bool ResetToInitRequested = false;
 
   // The editor side shows the kick length SetViewLoopLength set (ui; the

@@ -155,6 +155,8 @@ void ThumpkinCore::ApplySetting(std::string_view key) {
   const GlobalSettings& s = State.Settings;
   if (key == "ConcertPitch") {
     Host.Tune.A4 = s.ConcertPitch;
+  } else if (key == "PlugWindowSize") {
+    if (s.LoadPlugWindowSizeFromPluginState) WindowSizeAsked = true;
   } else if (key == "LoadFactoryPresets" || key == "PlayPresetOnClick") {
     PresetRecord.TakeSwitches(s);
   } else if (key == "GainAdjust") {

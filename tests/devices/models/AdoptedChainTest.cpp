@@ -1,7 +1,7 @@
 // A device manager built over chain models that already hold a tree (the
 // plug-in instance's core, running without an editor, read a state): it
 // shows and saves what a manager that read the same tree itself does, and
-// when it goes the models keep rendering and saving as they did without it.
+// when it goes the models keep rendering and saving on their own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -256,11 +256,9 @@ TEST_F(AdoptedChainTest, AManagerOverALoadedModelShowsAndSavesWhatOneThatLoadedI
     EXPECT_EQ(chain.GetSampleRate(), kCoreRate);
     core.designer.OnUserInteraction();  // no link is called any more
     core.designer.OnRenderFinished();
-    for (VELMOR::FilterDevice* filter : filters) {
-      filter->requestUpdate();  // no frame is called any more
-      EXPECT_EQ(filter->concertPitch(), 440.0);
-    }
-    for (ThumpkinDevice* device : chain.GetAllDevices()) device->needsUpdate = true;
+    for (VELMOR::FilterDevice* filter : filters) EXPECT_EQ(filter->concertPitch(), 440.0);
+    for (ThumpkinDevice* device : chain.GetAllDevices())
+      if (device->requestUpdate) device->requestUpdate();  // as a lane's edit: no frame is called any more
     EXPECT_EQ(core.Render(c.designer), rendered);
     // As the model of the instance made today saves once its editor side went.
     loadedViews.reset();

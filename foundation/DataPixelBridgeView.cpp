@@ -60,10 +60,11 @@ IRECT DataRect(const BridgeAxis& axis, const DataPixelBridgeView& view) {
   return IRECT(p.L, static_cast<float>(start), p.R, static_cast<float>(end));
 }
 
-// The bridge's least-visible clamp (no stick to the margin).
-void KeepVisible(const BridgeAxis& axis, DataPixelBridgeView& view) {
+}  // namespace
+
+void KeepBridgeViewVisible(DataPixelBridgeView& view, double minVisible) {
   const double d = view.PEP - view.PSP;
-  const double m = axis.MinVisible;
+  const double m = minVisible;
   if (d > m) {
     if (view.PSP > 1.0 - m) {
       view.PSP = 1.0 - m;
@@ -82,8 +83,6 @@ void KeepVisible(const BridgeAxis& axis, DataPixelBridgeView& view) {
     }
   }
 }
-
-}  // namespace
 
 DataPixelBridgeView ResetBridgeView(const BridgeAxis& axis, int32_t steps,
                                     const std::function<void(DataPixelBridgeView&)>& adjust) {
@@ -134,7 +133,7 @@ DataPixelBridgeView ResetBridgeView(const BridgeAxis& axis, int32_t steps,
     v.DE = (p.T - start) / (end - start);
   }
   if (!Finite(v)) return current;
-  KeepVisible(axis, v);
+  KeepBridgeViewVisible(v, axis.MinVisible);
   if (adjust) adjust(v);
   return Finite(v) ? v : current;
 }

@@ -50,6 +50,11 @@ struct BridgeAxis {
   float MinVisible = 0.25f;
 };
 
+// A bridge's least-visible clamp: the data keeps covering at least
+// `minVisible` of the plane (a span narrower than that keeps at least half
+// of it on the plane); the view moves, its span kept.
+void KeepBridgeViewVisible(DataPixelBridgeView& view, double minVisible);
+
 // The view a bridge over `axis` with `steps` data steps takes when it is
 // reset (no initial zoom): the data scrolled in from both ends by the
 // margins, kept visible, then given to `adjust` (the owner's clamp, may be

@@ -251,24 +251,7 @@ void DataPixelBridge::SetViewFromPixels(double a, double b, double c, double d, 
 
 void DataPixelBridge::ClampView(View& view) {
   const double d = view.PEP - view.PSP;
-  const double m = MinVisible;
-  if (d > m) {
-    if (view.PSP > 1.0 - m) {
-      view.PSP = 1.0 - m;
-      view.PEP = 1.0 - m + d;
-    } else if (view.PEP < m) {
-      view.PEP = m;
-      view.PSP = m - d;
-    }
-  } else {
-    if (view.PSP > 1.0 - d / 2.0) {
-      view.PSP = 1.0 - d / 2.0;
-      view.PEP = view.PSP + d;
-    } else if (view.PEP < d / 2.0) {
-      view.PEP = d / 2.0;
-      view.PSP = d / 2.0 - d;
-    }
-  }
+  KeepBridgeViewVisible(view, MinVisible);
   if (StickToMargin && d <= 1.0 - (MarginStart + MarginEnd)) {
     view.PSP = MarginStart;
     view.PEP = MarginStart + d;

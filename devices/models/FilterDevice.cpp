@@ -81,6 +81,11 @@ void FilterDevice::Construct(DeviceHost* hostIn, DeviceChain* chainIn) {
                   options.high = Axis().PositionToHz(1.0);
                   options.def = concertPitch();
                 });
+  // The instance's tuning, whether or not a frame shows the filter: its
+  // frequencies sound the same with the editor closed. After the lanes, whose
+  // start value is the corner at the key of A4.
+  if (const double* a4 = hostIn != nullptr ? hostIn->Oscillators().referenceA4 : nullptr)
+    concertPitch = [a4] { return *a4; };
 }
 
 FilterKeyAxis FilterDevice::Axis() const {

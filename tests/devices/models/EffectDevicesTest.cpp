@@ -347,6 +347,18 @@ TEST_F(FilterDeviceTest, ASineAtTheCornerLosesTwiceTheShownLevelPerOrder) {
   }
 }
 
+TEST_F(FilterDeviceTest, ItsCornerFollowsTheInstancesTuningWithOrWithoutItsFrame) {
+  hub.Tune->A4 = 432.0;
+  host.oscillators.referenceA4 = &hub.Tune->A4;
+  for (bool lazy : {true, false}) {
+    SCOPED_TRACE(lazy ? "no frame" : "a frame");
+    manager.LazyFrames = lazy;
+    auto* filter = Add(ThumpkinDevice::Filter)->As<VELMOR::FilterDevice>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_NEAR(filter->Axis().PositionToHz(filter->freqLane->Value), 432.0, 1e-9);
+  }
+}
+
 TEST_F(FilterDeviceTest, TheOrderIsKeptInItsTextAndAnEditRendersAsAUserEdit) {
   auto* filter = Add(ThumpkinDevice::Filter)->As<VELMOR::FilterDevice>();
   EXPECT_EQ(filter->order, 1);

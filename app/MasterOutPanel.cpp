@@ -277,8 +277,6 @@ void MasterOutPanel::LinkMasterAdjuster() {
   DrawAdjuster& master = mMasterAdjuster;
   master.BindSettings(c.State().MasterAdjuster);
   master.Hub = &c.Hub;
-  master.Settings().ModeA = true;
-  master.Settings().OnWeight = 1.f;
   c.LinkColor(master.OnColor, "MasterOut.DrawAdj.On");
   c.LinkColor(master.OffColor, "MasterOut.DrawAdj.Off");
   c.LinkColor(master.WeightBackground, "MasterOut.DrawAdj.BG");

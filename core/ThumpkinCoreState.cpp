@@ -24,6 +24,10 @@ void ThumpkinCore::ConnectState() {
   State.Settings.ChanSelect = 1;
   if (State.Settings.DefaultSampleBrowserPath.empty())
     State.Settings.DefaultSampleBrowserPath = PathText(DocumentsFolder());
+  // The devices' drawings in their first mode at full weight (the output
+  // panel's master switch shows it).
+  State.MasterAdjuster.ModeA = true;
+  State.MasterAdjuster.OnWeight = 1.f;
   // The preset settings start with the user preset folder, made now, and
   // the settings record's switches.
   PresetRecord.SetUpUserFolder();

@@ -42,6 +42,8 @@ VelmorThumpkin::~VelmorThumpkin() {
   Core.ViewLoopLengthSet = [](double) {};
   if (mConstructed) {
     Core.State.hooks = mCoreHooks;
+    for (ChainModel* chain : {&Core.MainModel, &Core.DesignerModel})
+      chain->OnOverview = [](const std::vector<double>&) {};
     Core.Devices.OnFileRefused = mCoreFileRefused;
     Core.Playback.Preview.store(nullptr, std::memory_order_release);
     auto& tasks = Core.Host.Tune.Tasks;

@@ -78,6 +78,10 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     ApplyPresetSetting(key);
   } else if (key == "ShowToolTips") {
     if (mHub.Tips != nullptr) mHub.Tips->Enabled = s.ShowToolTips;
+    // The zoom options reach the view ports and the options table as after
+    // every read of a state (the start sound's too, which may still be to
+    // come: then it does that).
+    if (!Core.ResetToInitRequested) Core.State.hooks.ZoomOptionsChanged();
   }
 }
 
@@ -87,11 +91,13 @@ void VelmorThumpkin::TakeCoreState() {
   // only what differs, so that an editor side built with the instance
   // starts exactly as before.
   const GlobalSettings& s = Core.State.Settings;
-  // The view ports' views.
+  // The view ports' views, and the waveform of each chain's last result.
   for (int i = 0; i < 2; ++i) {
     ViewPort& vp = i == 0 ? CDCVP : WTDVP;
     const ViewPortState& core = Core.ViewPorts[static_cast<size_t>(i)];
     if (core.Text() != vp.StateText()) vp.TakeViews(core);
+    const std::vector<double>& overview = (i == 0 ? Core.MainModel : Core.DesignerModel).Overview();
+    if (!overview.empty()) vp.SetWaveform(overview);
   }
   // The wave-table switch's edit state, read as the switch reads a state's.
   if (const std::string edit = Core.WaveEdit.Text(); edit != TableSwitch.StateToString())
@@ -119,6 +125,10 @@ void VelmorThumpkin::TakeCoreState() {
     Presets.PlayOnClick = record.PlayOnClick;
   }
   if (mHub.Tips != nullptr) mHub.Tips->Enabled = s.ShowToolTips;
+  // The zoom options reach the view ports and the options table as after
+  // every read of a state (the start sound's too, which may still be to
+  // come: then it does that).
+  if (!Core.ResetToInitRequested) Core.State.hooks.ZoomOptionsChanged();
   // The kick length, the envelope's knobs, the global phase handle and the
   // buttons and read-outs that show settings.
   if (const SampleLengthSelector* shown = Buttons.ViewLoop.Selected;

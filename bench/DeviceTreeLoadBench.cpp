@@ -11,9 +11,10 @@
 // time: the plug-in's state chunk through UnserializeState and
 // OnRestoreState (which renders the new sound before it returns), the whole
 // of a host's setState; "MB held" is the heap the instance holds afterwards
-// beyond what it held before. "lazy" 1 is the plug-in as it is (no editor
-// open: no frame is built), 0 has its managers build every frame with its
-// device.
+// beyond what it held before. "editor" 0 is the plug-in as a host that
+// opened no editor has it (the core alone), 1 has its editor side built
+// (no frame is built while no editor shows them), 2 has its editor side's
+// managers build every frame with its device.
 // Thread: ui (the benchmark's thread plays it).
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ std::string TreeOf(VELMOR::DeviceManager& chain, int count) {
 
 void BM_LoadTreeOf(benchmark::State& state) {
   auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
-  VELMOR::DeviceManager& chain = *plugin->Main()->MainChain;
+  VELMOR::DeviceManager& chain = *plugin->EditorSide().MainChain;
   const int count = static_cast<int>(state.range(0));
   const std::string text = TreeOf(chain, count);
   chain.DeleteAllDevices();
@@ -82,16 +83,16 @@ BENCHMARK(BM_LoadTreeOf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillise
 
 void BM_SetStateOf(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const bool lazy = state.range(1) != 0;
+  const int editor = static_cast<int>(state.range(1));
   HeapBuffer chunk;
   {
     auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
-    VELMOR::DeviceManager& chain = *plugin->Main()->MainChain;
+    VELMOR::DeviceManager& chain = *plugin->EditorSide().MainChain;
     const std::string text = TreeOf(chain, count);
     chain.DeleteAllDevices();
     // The host state is the last one committed.
     const bool read = chain.StringToDevices(text);
-    plugin->Main()->Core.CommitState();
+    plugin->Core()->CommitState();
     if (!read || !plugin->SerializeState(chunk)) state.SkipWithError("no state to load");
     plugin->release();
   }
@@ -99,15 +100,18 @@ void BM_SetStateOf(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
-    for (VELMOR::DeviceManager* manager : {plugin->Main()->MainChain.get(), &plugin->Main()->DesignerChain})
-      manager->LazyFrames = lazy;
+    if (editor != 0) {
+      VELMOR::VelmorThumpkin& main = plugin->EditorSide();
+      for (VELMOR::DeviceManager* manager : {main.MainChain.get(), &main.DesignerChain})
+        manager->LazyFrames = editor == 1;
+    }
     const size_t before = mallinfo2().uordblks;
     state.ResumeTiming();
     const bool read = plugin->UnserializeState(chunk, 0) >= 0;
     plugin->OnRestoreState();
     state.PauseTiming();
     held = static_cast<double>(mallinfo2().uordblks - before) / 1e6;
-    const int devices = static_cast<int>(plugin->Main()->MainChain->GetAllDevices().size());
+    const int devices = static_cast<int>(plugin->Core()->MainModel.GetAllDevices().size());
     plugin->release();
     if (!read || devices != count) {
       state.SkipWithError(read ? "devices missing" : "the state was not read");
@@ -119,8 +123,8 @@ void BM_SetStateOf(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_SetStateOf)
-    ->ArgsProduct({{100, 1000}, {0, 1}})
-    ->ArgNames({"devices", "lazy"})
+    ->ArgsProduct({{100, 1000}, {0, 1, 2}})
+    ->ArgNames({"devices", "editor"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

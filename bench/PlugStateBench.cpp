@@ -19,7 +19,7 @@ namespace {
 void BM_Instantiate(benchmark::State& state) {
   for (auto _ : state) {
     auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
-    benchmark::DoNotOptimize(plugin->Main());
+    benchmark::DoNotOptimize(plugin->Core());
     plugin->release();
   }
 }
@@ -44,7 +44,7 @@ BENCHMARK(BM_InstantiateAndScanInAHost)->Unit(benchmark::kMillisecond)->UseRealT
 
 void SaveAndLoad(benchmark::State& state, bool withSample) {
   auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
-  VELMOR::VelmorThumpkin& main = *plugin->Main();
+  VELMOR::VelmorThumpkin& main = plugin->EditorSide();
   main.OnIdle();  // the initial sound
   if (withSample) {
     std::vector<double> kick(48000);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> after = GetState(*plugin);
   if (answer != Steinberg::kResultOk) Require(after == before);
 
-  VELMOR::RenderProcessor& render = plugin->Main()->MainChain->Chain.processor;
+  VELMOR::RenderProcessor& render = plugin->Core()->MainModel.processor;
   render.RenderNow();
   Require(AllFinite(render.Engine.RenderLeft) && AllFinite(render.Engine.RenderRight));
   Require(render.Engine.Chain.Silenced.empty());

@@ -66,19 +66,28 @@ ThumpkinDemo::ThumpkinDemo(const ikit::InstanceInfo&) : IKitVST3(MakeConfig()) {
   Logger::Log("[IKIT] Constructor");
   SetGraphicsFactory([this]() -> ikit::igfx::IGfx* {
     Logger::Log("[IKIT] mMakeGraphicsFunc()");
+    VELMOR::VelmorThumpkin& main = EditorSide();
     // The context's own frame rate (60); scale 1.
-    auto* graphics = new ikit::igfx::IGfxWin(*this, static_cast<int>(mMainObject.mWindowWidth),
-                                             static_cast<int>(mMainObject.mWindowHeight), 60, 1.f);
+    auto* graphics = new ikit::igfx::IGfxWin(*this, static_cast<int>(main.mWindowWidth),
+                                             static_cast<int>(main.mWindowHeight), 60, 1.f);
     graphics->SetModuleInstance(ikit::ModuleInstance());
     return graphics;
   });
   SetLayoutFunction([this](ikit::igfx::IGfx* graphics) { LayoutEditor(graphics); });
-  // The core alone, then its editor side over it.
+  // The core alone: the editor side waits for the first editor.
   mCoreObject.Construct(this, static_cast<ikit::IKitProcessor*>(this));
-  mMainObject.Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
-  mMain = &mMainObject;
   mCore = &mCoreObject;
   gLiveInstances.fetch_add(1);
+}
+
+VELMOR::VelmorThumpkin& ThumpkinDemo::EditorSide() {
+  if (mMainObject == nullptr) {
+    auto main = std::make_unique<VELMOR::VelmorThumpkin>(mCoreObject);
+    main->Construct(this, this, static_cast<ikit::IKitProcessor*>(this), this, false);
+    mMainObject = std::move(main);
+    mMain = mMainObject.get();
+  }
+  return *mMainObject;
 }
 
 int ThumpkinDemo::LiveInstances() { return gLiveInstances.load(); }
@@ -89,6 +98,8 @@ ThumpkinDemo::~ThumpkinDemo() {
   // No idle tick may reach the main object while it goes.
   StopTimer();
   mMain = nullptr;
+  // The editor side before the core (it stops the renders first).
+  mMainObject.reset();
   mCore = nullptr;
 }
 
@@ -116,7 +127,10 @@ void ThumpkinDemo::LayoutEditor(ikit::igfx::IGfx* g) {
 void ThumpkinDemo::OnIdle() {
   Logger::Log("[IKIT] OnIdle()");
   SendHeldEdits();
-  if (mMain) mMain->OnIdle();
+  if (mMain)
+    mMain->OnIdle();
+  else if (mCore)
+    mCore->OnIdle();
 }
 
 void ThumpkinDemo::OnInitialized() {
@@ -141,8 +155,9 @@ bool ThumpkinDemo::OnKeyDown(const ikit::igfx::IKeyPress&) {
 
 bool ThumpkinDemo::ConstrainEditorResize(int& width, int& height) const {
   Logger::Log("[IKIT] ConstrainEditorResize()");
-  if (mMain == nullptr) return false;
-  return mMain->ConstrainEditorResize(width, height);
+  if (mMain != nullptr) return mMain->ConstrainEditorResize(width, height);
+  // No editor side yet, so no editor on any screen.
+  return mCore != nullptr && VELMOR::VelmorThumpkin::ConstrainEditorSize(width, height, nullptr);
 }
 
 bool ThumpkinDemo::IsViewConfigurationSupported(int width, int height) const {

@@ -1,17 +1,20 @@
 // ThumpkinDemo: the plug-in class the host instantiates. Declares the
-// plug-in's configuration, owns the plug-in core (ThumpkinCore) and the main
-// object, its editor side, as two members, makes and lays out the editor's
-// graphics context and forwards host, audio, MIDI and editor events:
-// parameters, the host state, audio and MIDI to the core, the editor's and
-// the idle step to the main object.
+// plug-in's configuration, owns the plug-in core (ThumpkinCore), built with
+// the instance, and the main object, its editor side, built over the running
+// core the first time a host opens the editor (and kept until the instance
+// goes); makes and lays out the editor's graphics context and forwards host,
+// audio, MIDI and editor events: parameters, the host state, audio and MIDI
+// to the core, the editor's and the idle step to the main object, or to the
+// core while there is none.
 // Thread: audio for ProcessBlock, ProcessMidiMsg and host-automation
 // OnParamChange (offline processing only, ProcessBlock lets a note wait for
 // its render under the user-interface lock); ui for everything else
 // (OnActivate renders under that lock on the host's calling thread). Owns
-// the core and the main object.
+// the core and the main object (once built).
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "app/VelmorThumpkin.h"
 #include "host/IKitVST3.h"
@@ -63,8 +66,14 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   void ProcessBlock(double** inputs, double** outputs, int nFrames) noexcept override;
   void ProcessMidiMsg(const ikit::IMidiMsg& msg) noexcept override;
 
-  // Test and diagnostics access to the main object (null while building or destroying).
+  // Test and diagnostics access to the main object (null until an editor
+  // opened, and while building or destroying).
   VELMOR::VelmorThumpkin* Main() const { return mMain; }
+  // ui: the main object, built over the running core the first time (as the
+  // first editor that opens builds it, before its graphics context exists).
+  VELMOR::VelmorThumpkin& EditorSide();
+  // Test and diagnostics access to the core (null while building or destroying).
+  VELMOR::ThumpkinCore* Core() const { return mCore; }
   // Plug-in objects built and not yet destroyed (any thread).
   static int LiveInstances();
 
@@ -83,10 +92,10 @@ class ThumpkinDemo final : public ikit::IKitVST3 {
   // The plug-in core, and the main object (its editor side) over it: the
   // core is built first and goes last.
   VELMOR::ThumpkinCore mCoreObject;
-  VELMOR::VelmorThumpkin mMainObject{mCoreObject};
-  // Both null while the main object is built or destroyed: the main object
-  // for the editor's calls and idle step, the core for parameters, the host
-  // state, audio and MIDI.
+  std::unique_ptr<VELMOR::VelmorThumpkin> mMainObject;
+  // The main object for the editor's calls and idle step (null until it is
+  // built and while it goes), the core for parameters, the host state,
+  // audio and MIDI (null while the instance is built or destroyed).
   VELMOR::VelmorThumpkin* mMain = nullptr;
   VELMOR::ThumpkinCore* mCore = nullptr;
   // Between setActive(true) and setActive(false): a state the host applies

@@ -229,6 +229,8 @@ class ChainModel : public DeviceChain, public DeviceTree<ThumpkinDevice>, public
   std::function<void()> OnRequestTaken = [] {};      // the view port shows this chain's length again
   std::function<void(double)> OnPeak = [](double) {};  // main chain: the peak of a finished result
   std::function<void(const std::vector<double>&)> OnOverview = [](const std::vector<double>&) {};
+  // What OnOverview was last handed (empty before the first finished result).
+  const std::vector<double>& Overview() const { return mOverview; }
   std::function<void()> OnResultPublished = [] {};   // rescaling, markers, new-render flag, redraws
   std::function<void()> OnRenderSettled = [] {};     // the published result is current
   // Designer chain: after a finished render's devices took their results

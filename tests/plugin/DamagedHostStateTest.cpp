@@ -124,7 +124,7 @@ struct Instance {
     for (const auto& channel : out) both.insert(both.end(), channel.begin(), channel.end());
     return both;
   }
-  const std::vector<std::string>& Report() const { return demo->Main()->Core.State.LastReadReport; }
+  const std::vector<std::string>& Report() const { return demo->Core()->State.LastReadReport; }
 
   vst3host::PluginInstance plugin;
   ThumpkinDemo* demo = nullptr;

@@ -51,6 +51,7 @@ TEST(PluginEntry, APlugInObjectLeftAliveKeepsTheModulesObjects) {
   ASSERT_NE(factory, nullptr);
   factory->release();
   auto* plugin = new ThumpkinDemo(ikit::InstanceInfo{});
+  plugin->EditorSide();
   EXPECT_TRUE(ModuleExit());
   EXPECT_GT(standin::LiveModuleObjects(), 0u) << "a host that exits the module early keeps a working plug-in";
   ASSERT_NE(plugin->Main(), nullptr);

@@ -25,6 +25,7 @@ struct DemoPlugin {
 
 TEST(ThumpkinDemo, FreshObjectConfiguration) {
   DemoPlugin plugin;
+  plugin->EditorSide();
   ASSERT_NE(plugin->Main(), nullptr);
   EXPECT_EQ(plugin->NParams(), 6);
   EXPECT_EQ(plugin->NPresets(), 1);
@@ -108,7 +109,7 @@ TEST(ThumpkinDemo, NotesGoToTheEngineByChannelSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.listen);
     DemoPlugin plugin;
-    VELMOR::MidiEngine* midi = plugin->Main()->mHub.Midi;
+    VELMOR::MidiEngine* midi = plugin->Core()->Host.Midi.get();
     ASSERT_NE(midi, nullptr);
     midi->MidiChannel = c.listen;
     const int before = midi->Input().size();
@@ -120,7 +121,7 @@ TEST(ThumpkinDemo, NotesGoToTheEngineByChannelSetting) {
 
 TEST(ThumpkinDemo, OtherMessagesPassToTheOutputUnlessStopped) {
   DemoPlugin plugin;
-  VELMOR::MidiEngine* midi = plugin->Main()->mHub.Midi;
+  VELMOR::MidiEngine* midi = plugin->Core()->Host.Midi.get();
   ASSERT_NE(midi, nullptr);
   const int before = midi->Input().size();
   plugin->ProcessMidiMsg(ikit::IMidiMsg(4, 0xB0, 7, 99));

@@ -335,8 +335,10 @@ TEST_F(ThumpkinHostTest, ConstructionLogsEachStepInOrder) {
   fs::create_directories(documents / "Velmor");
   std::ofstream(documents / "Velmor" / "Velmor.log").put('\n');
   const std::string key = "0123456789abcdefghij";
-  const ToolRun run = Run({THUMPKIN_HOST_TOOL, "info", THUMPKIN_VST3_BUNDLE},
-                          {"XDG_DOCUMENTS_DIR=" + documents.string(), std::string(Logger::KeyVariable) + "=" + key});
+  // The editor side is built when the first editor opens.
+  const ToolRun run = Run(
+      {THUMPKIN_HOST_TOOL, "snapshot", THUMPKIN_VST3_BUNDLE, "--wait", "1", "--out", (mDir / "editor.png").string()},
+      {"XDG_DOCUMENTS_DIR=" + documents.string(), std::string(Logger::KeyVariable) + "=" + key});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   std::ifstream log(documents / "Velmor" / "Velmor.log");
   std::vector<std::string> steps;
@@ -345,6 +347,7 @@ TEST_F(ThumpkinHostTest, ConstructionLogsEachStepInOrder) {
     if (message.rfind("[Thumpkin] VelmorThumpkin::", 0) == 0 || message == "[Thumpkin] Construct" ||
         message == "[Thumpkin] END OF CONSTRUCTOR")
       steps.push_back(message);
+    if (message == "[Thumpkin] END OF CONSTRUCTOR") break;  // the open editor's steps follow
   }
   const std::string c = "[Thumpkin] VelmorThumpkin::Construct";
   EXPECT_EQ(steps, (std::vector<std::string>{

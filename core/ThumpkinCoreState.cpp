@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/ThumpkinCore.h"
+#include "devices/models/DistortionDevice.h"
 #include "devices/models/OscillatorDevice.h"
+#include "devices/models/WaveTableModel.h"
 #include "foundation/Files.h"
 #include "foundation/Logger.h"
 
@@ -130,22 +132,38 @@ void ThumpkinCore::TreeLoaded() {
   mLoadEchoes = true;
 }
 
+namespace {
+
+// The waves of the table an oscillator or a distortion keeps (none without
+// one).
+size_t WaveCountOf(const ThumpkinDevice& device) {
+  const WaveTableModel* model = nullptr;
+  if (const auto* oscillator = dynamic_cast<const OscillatorDevice*>(&device)) model = oscillator->tableModel.get();
+  if (const auto* distortion = dynamic_cast<const DistortionDevice*>(&device)) model = distortion->tableModel.get();
+  return model != nullptr ? model->table.Waves.size() : 0;
+}
+
+}  // namespace
+
 void ThumpkinCore::ReadWaveEdit(std::string_view text) {
   const std::optional<WaveEditState> read = WaveEditState::Read(text);
   if (!read) return;
   if (read->DeviceType) mWaveEditType = *read->DeviceType;
   if (read->Device != -1 && read->Wave != -1) {
     // The switch on screen takes a target whose device is listed and whose
-    // wave is in its table; without the tables here the wave is not checked.
+    // wave is in its table: the table the device keeps.
     WaveEdit.DeviceType.reset();
     WaveEdit.Device = -1;
     WaveEdit.Wave = -1;
     if (mWaveEditType == ThumpkinDevice::Oscillator || mWaveEditType == ThumpkinDevice::Distortion) {
-      const size_t listed = mChainsBuilt ? MainModel.ListDevicesOfType(mWaveEditType).size() : 0;
+      const std::vector<ThumpkinDevice*> listed =
+          mChainsBuilt ? MainModel.ListDevicesOfType(mWaveEditType) : std::vector<ThumpkinDevice*>();
       // A device beyond the list: the target stays cleared, and so does the
       // rest of the element (as the switch reads it).
-      if (read->Device < 0 || static_cast<size_t>(read->Device) >= listed) return;
-      if (read->Wave >= 0) {
+      if (read->Device < 0 || static_cast<size_t>(read->Device) >= listed.size()) return;
+      // A wave beyond the device's table leaves the target cleared.
+      if (read->Wave >= 0 &&
+          static_cast<size_t>(read->Wave) < WaveCountOf(*listed[static_cast<size_t>(read->Device)])) {
         WaveEdit.DeviceType = mWaveEditType;
         WaveEdit.Device = read->Device;
         WaveEdit.Wave = read->Wave;

@@ -299,7 +299,8 @@ TEST(ThumpkinCoreTest, ItMakesThePresetFolderAndTakesLoadedFoldersThatExist) {
 
 // The wave switch's edit state without a switch: the core keeps what the
 // switch on screen would take (a target among the main chain's listed
-// devices of its type) and writes it back in the switch's form.
+// devices of its type, a wave in that device's table) and writes it back in
+// the switch's form.
 TEST(ThumpkinCoreTest, TheWaveSwitchsEditStateIsKeptAsTheSwitchWouldTakeIt) {
   const std::string element = "<WaveDesignerEditState><WaveTableEditState>";
   const std::string cleared = "<CEWT>-1</CEWT><CEW>-1</CEW><WaveDesignerIsOpen>0</WaveDesignerIsOpen>";
@@ -312,6 +313,9 @@ TEST(ThumpkinCoreTest, TheWaveSwitchsEditStateIsKeptAsTheSwitchWouldTakeIt) {
        "<DeviceType>1</DeviceType><CEWT>0</CEWT><CEW>1</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>"},
       {"a device beyond the list: no target, the rest not taken",
        "<DeviceType>1</DeviceType><CEWT>3</CEWT><CEW>0</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>", cleared},
+      {"a wave beyond the device's table: no target, the designer's switch taken",
+       "<DeviceType>1</DeviceType><CEWT>0</CEWT><CEW>7</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>",
+       "<CEWT>-1</CEWT><CEW>-1</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>"},
       {"a type without wave tables: no target", "<DeviceType>4</DeviceType><CEWT>0</CEWT><CEW>0</CEW>", cleared},
       {"a number that does not read: the element is left out",
        "<DeviceType>1</DeviceType><CEWT>zero</CEWT><CEW>1</CEW><WaveDesignerIsOpen>1</WaveDesignerIsOpen>", cleared},

@@ -41,6 +41,14 @@ VelmorThumpkin::~VelmorThumpkin() {
   // The core keeps running without anything of this side.
   Core.ViewLoopLengthSet = [](double) {};
   if (mConstructed) {
+    // What the screen kept of the state goes back to the core's records
+    // before its hooks answer for them again.
+    for (int i = 0; i < 2; ++i) {
+      const ViewPort& vp = i == 0 ? CDCVP : WTDVP;
+      Core.ViewPorts[static_cast<size_t>(i)].Time = vp.Data.Current;
+      Core.ViewPorts[static_cast<size_t>(i)].Amplitude = vp.Scale.Current;
+    }
+    Core.ReadWaveEdit(TableSwitch.StateToString());
     Core.State.hooks = mCoreHooks;
     for (ChainModel* chain : {&Core.MainModel, &Core.DesignerModel})
       chain->OnOverview = [](const std::vector<double>&) {};

@@ -78,10 +78,6 @@ void VelmorThumpkin::ApplySetting(std::string_view key) {
     ApplyPresetSetting(key);
   } else if (key == "ShowToolTips") {
     if (mHub.Tips != nullptr) mHub.Tips->Enabled = s.ShowToolTips;
-    // The zoom options reach the view ports and the options table as after
-    // every read of a state (the start sound's too, which may still be to
-    // come: then it does that).
-    if (!Core.ResetToInitRequested) Core.State.hooks.ZoomOptionsChanged();
   }
 }
 

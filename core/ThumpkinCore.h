@@ -217,7 +217,7 @@ class ThumpkinCore {
   // user's; the new tree renders.
   void TreeLoaded();
   // The "WaveTableEditState" element into WaveEdit, as the switch on screen
-  // reads it (its waves unchecked).
+  // reads it (a wave checked against the table its device keeps).
   void ReadWaveEdit(std::string_view text);
   // Side effects of one setting the core keeps, just read into State.Settings.
   void ApplySetting(std::string_view key);

@@ -84,6 +84,33 @@ void KeepBridgeViewVisible(DataPixelBridgeView& view, double minVisible) {
   }
 }
 
+DataPixelBridgeView BridgeViewFromPixels(const IRECT& p, bool horizontal, bool inverted, double extent, double n,
+                                         double a, double b, double c, double d, const DataPixelBridgeView& current) {
+  const double s = (!horizontal && inverted) ? c - d : d - c;
+  DataPixelBridgeView v = current;
+  v.Z = s / (b - a) / (extent / n);
+  const double k = (n / extent) * (1.0 / v.Z);
+  const double start = c - a / k;
+  const double end = (n - b) / k + d;
+  if (horizontal) {
+    v.PSP = (start - p.L) / p.W();
+    v.PEP = (end - p.L) / p.W();
+    v.DS = (p.L - start) / (end - start);
+    v.DE = (p.R - start) / (end - start);
+  } else if (inverted) {
+    v.PSP = (p.B - start) / p.H();
+    v.PEP = (p.B - end) / p.H();
+    v.DS = (start - p.B) / (start - end);
+    v.DE = (start - p.T) / (start - end);
+  } else {
+    v.PSP = (start - p.T) / p.H();
+    v.PEP = (end - p.T) / p.H();
+    v.DS = (p.B - start) / (end - start);
+    v.DE = (p.T - start) / (end - start);
+  }
+  return v;
+}
+
 DataPixelBridgeView ResetBridgeView(const BridgeAxis& axis, int32_t steps,
                                     const std::function<void(DataPixelBridgeView&)>& adjust) {
   const DataPixelBridgeView current{};
@@ -107,31 +134,8 @@ DataPixelBridgeView ResetBridgeView(const BridgeAxis& axis, int32_t steps,
     c1 = d.B + b;
   }
   // The view that maps data steps 0 ... steps onto pixels c0 ... c1.
-  const double n = steps;
-  const double first = 0.0;
-  const double last = n;
-  const double s = (!axis.Horizontal && axis.Inverted) ? c0 - c1 : c1 - c0;
-  DataPixelBridgeView v = current;
-  v.Z = s / (last - first) / (extent / n);
-  const double k = (n / extent) * (1.0 / v.Z);
-  const double start = c0 - first / k;
-  const double end = (n - last) / k + c1;
-  if (axis.Horizontal) {
-    v.PSP = (start - p.L) / p.W();
-    v.PEP = (end - p.L) / p.W();
-    v.DS = (p.L - start) / (end - start);
-    v.DE = (p.R - start) / (end - start);
-  } else if (axis.Inverted) {
-    v.PSP = (p.B - start) / p.H();
-    v.PEP = (p.B - end) / p.H();
-    v.DS = (start - p.B) / (start - end);
-    v.DE = (start - p.T) / (start - end);
-  } else {
-    v.PSP = (start - p.T) / p.H();
-    v.PEP = (end - p.T) / p.H();
-    v.DS = (p.B - start) / (end - start);
-    v.DE = (p.T - start) / (end - start);
-  }
+  DataPixelBridgeView v =
+      BridgeViewFromPixels(p, axis.Horizontal, axis.Inverted, extent, steps, 0.0, steps, c0, c1, current);
   if (!Finite(v)) return current;
   KeepBridgeViewVisible(v, axis.MinVisible);
   if (adjust) adjust(v);

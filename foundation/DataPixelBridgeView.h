@@ -55,6 +55,14 @@ struct BridgeAxis {
 // of it on the plane); the view moves, its span kept.
 void KeepBridgeViewVisible(DataPixelBridgeView& view, double minVisible);
 
+// The view that maps data steps a ... b (of n) onto pixels c ... d along an
+// axis of `plane`, whose extent along the axis is `extent`; the bridge's own
+// mapping and its reset's. NaN fields come back when nothing maps (a plane
+// without extent, two pixels at one place): the caller keeps its view.
+DataPixelBridgeView BridgeViewFromPixels(const ikit::igfx::IRECT& plane, bool horizontal, bool inverted, double extent,
+                                         double n, double a, double b, double c, double d,
+                                         const DataPixelBridgeView& current);
+
 // The view a bridge over `axis` with `steps` data steps takes when it is
 // reset (no initial zoom): the data scrolled in from both ends by the
 // margins, kept visible, then given to `adjust` (the owner's clamp, may be

@@ -216,30 +216,7 @@ IRECT DataPixelBridge::GetScrollThumbRect() const {
 void DataPixelBridge::SetViewFromPixels(double a, double b, double c, double d, bool notify, bool raw) {
   if (Resolution == nullptr) return;
   const double n = *Resolution;
-  const IRECT p = PlaneRect();
-  const double extent = Extent();
-  const double s = (!Horizontal && Inverted) ? c - d : d - c;
-  View v = Current;
-  v.Z = s / (b - a) / (extent / n);
-  const double k = (n / extent) * (1.0 / v.Z);
-  const double start = c - a / k;
-  const double end = (n - b) / k + d;
-  if (Horizontal) {
-    v.PSP = (start - p.L) / p.W();
-    v.PEP = (end - p.L) / p.W();
-    v.DS = (p.L - start) / (end - start);
-    v.DE = (p.R - start) / (end - start);
-  } else if (Inverted) {
-    v.PSP = (p.B - start) / p.H();
-    v.PEP = (p.B - end) / p.H();
-    v.DS = (start - p.B) / (start - end);
-    v.DE = (start - p.T) / (start - end);
-  } else {
-    v.PSP = (start - p.T) / p.H();
-    v.PEP = (end - p.T) / p.H();
-    v.DS = (p.B - start) / (end - start);
-    v.DE = (p.T - start) / (end - start);
-  }
+  View v = BridgeViewFromPixels(PlaneRect(), Horizontal, Inverted, Extent(), n, a, b, c, d, Current);
   // A plane without extent, or two pixels at one place, map nothing: the
   // view keeps its last sound value instead of turning into NaN.
   if (!Finite(v)) return;

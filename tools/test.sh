@@ -2,7 +2,8 @@
 # Builds what the tests need and runs every test (CTest, in parallel).
 # Installs missing Debian packages first, like tools/setup.sh; never runs benchmarks.
 # First checks that the lines the branch changed since main are formatted
-# (tools/check-format.sh; nothing to check on main itself).
+# (tools/check-format.sh; on main itself nothing, unless FORMAT_BASE names
+# a base: CI checks main's last commit).
 # BUILD_DIR=<dir>, BUILD_TYPE=<type> and UNITY_BATCH=<n> (a library's unity
 # batch, see CMakeLists.txt) apply when the folder is first configured.
 set -euo pipefail

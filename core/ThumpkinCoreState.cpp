@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/ThumpkinCore.h"
-#include "devices/models/DistortionDevice.h"
 #include "devices/models/OscillatorDevice.h"
 #include "devices/models/WaveTableModel.h"
 #include "foundation/Files.h"
@@ -132,19 +131,6 @@ void ThumpkinCore::TreeLoaded() {
   mLoadEchoes = true;
 }
 
-namespace {
-
-// The waves of the table an oscillator or a distortion keeps (none without
-// one).
-size_t WaveCountOf(const ThumpkinDevice& device) {
-  const WaveTableModel* model = nullptr;
-  if (const auto* oscillator = dynamic_cast<const OscillatorDevice*>(&device)) model = oscillator->tableModel.get();
-  if (const auto* distortion = dynamic_cast<const DistortionDevice*>(&device)) model = distortion->tableModel.get();
-  return model != nullptr ? model->table.Waves.size() : 0;
-}
-
-}  // namespace
-
 void ThumpkinCore::ReadWaveEdit(std::string_view text) {
   const std::optional<WaveEditState> read = WaveEditState::Read(text);
   if (!read) return;
@@ -162,8 +148,8 @@ void ThumpkinCore::ReadWaveEdit(std::string_view text) {
       // rest of the element (as the switch reads it).
       if (read->Device < 0 || static_cast<size_t>(read->Device) >= listed.size()) return;
       // A wave beyond the device's table leaves the target cleared.
-      if (read->Wave >= 0 &&
-          static_cast<size_t>(read->Wave) < WaveCountOf(*listed[static_cast<size_t>(read->Device)])) {
+      const WaveTableModel* model = TableModelOf(*listed[static_cast<size_t>(read->Device)]);
+      if (read->Wave >= 0 && model != nullptr && static_cast<size_t>(read->Wave) < model->table.Waves.size()) {
         WaveEdit.DeviceType = mWaveEditType;
         WaveEdit.Device = read->Device;
         WaveEdit.Wave = read->Wave;

@@ -135,30 +135,39 @@ std::vector<double> WaveTableModel::RenderDesigner(ChainModel& designer) {
   return selector->grabbedCycle;
 }
 
+namespace {
+
+// `made`, with each new device of type D keeping a model half that designs
+// in its chain's designer chain.
+template <class D>
+DeviceKind::Creator KeepingTableModel(DeviceKind::Creator made) {
+  return [made = std::move(made)](DeviceHost* host, DeviceChain* chain) {
+    std::shared_ptr<ThumpkinDevice> device = made(host, chain);
+    if (auto* kept = device != nullptr ? device->As<D>() : nullptr) {
+      kept->KeepTableModel();
+      kept->tableModel->DesignInChain(*kept);
+    }
+    return device;
+  };
+}
+
+}  // namespace
+
 DeviceKinds KeepWaveTableModels(DeviceKinds kinds) {
   for (DeviceKind& kind : kinds.list) {
     if (!kind.create) continue;
-    if (kind.type == ThumpkinDevice::Oscillator) {
-      kind.create = [made = std::move(kind.create)](DeviceHost* host, DeviceChain* chain) {
-        std::shared_ptr<ThumpkinDevice> device = made(host, chain);
-        if (auto* oscillator = device != nullptr ? device->As<OscillatorDevice>() : nullptr) {
-          oscillator->KeepTableModel();
-          oscillator->tableModel->DesignInChain(*oscillator);
-        }
-        return device;
-      };
-    } else if (kind.type == ThumpkinDevice::Distortion) {
-      kind.create = [made = std::move(kind.create)](DeviceHost* host, DeviceChain* chain) {
-        std::shared_ptr<ThumpkinDevice> device = made(host, chain);
-        if (auto* distortion = device != nullptr ? device->As<DistortionDevice>() : nullptr) {
-          distortion->KeepTableModel();
-          distortion->tableModel->DesignInChain(*distortion);
-        }
-        return device;
-      };
-    }
+    if (kind.type == ThumpkinDevice::Oscillator)
+      kind.create = KeepingTableModel<OscillatorDevice>(std::move(kind.create));
+    else if (kind.type == ThumpkinDevice::Distortion)
+      kind.create = KeepingTableModel<DistortionDevice>(std::move(kind.create));
   }
   return kinds;
+}
+
+const WaveTableModel* TableModelOf(const ThumpkinDevice& device) {
+  if (const auto* oscillator = device.As<OscillatorDevice>()) return oscillator->tableModel.get();
+  if (const auto* distortion = device.As<DistortionDevice>()) return distortion->tableModel.get();
+  return nullptr;
 }
 
 }  // namespace VELMOR

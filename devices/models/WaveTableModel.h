@@ -98,5 +98,8 @@ class WaveTableModel {
 // new device its wave table's model half, which designs in the device's
 // chain's designer chain.
 DeviceKinds KeepWaveTableModels(DeviceKinds kinds);
+// The model half an oscillator or a distortion keeps (null for another
+// device, or one its kinds did not give one).
+const WaveTableModel* TableModelOf(const ThumpkinDevice& device);
 
 }  // namespace VELMOR
